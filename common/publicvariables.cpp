@@ -1,0 +1,36 @@
+#include "publicvariables.h"
+
+db::Connection MainConnection;
+db::Connection PriorYearConnection;
+
+QString SqlText;
+db::Recordset SqlRecordset;
+
+ReportForm *PreviewCaller = nullptr;
+DrawingSurface *PreviewTarget = nullptr;
+int PageNumber = 0;
+
+bool REFromQuery = false;
+bool PCFromQuery = false;
+bool REQueryOpen = false;
+bool PCQueryOpen = false;
+bool REQueryReceiptsOpen = false;
+bool PCQueryReceiptsOpen = false;
+QString ScanCallerName;
+core::FixedText<4> ReceiptReportOrder;
+bool Act169Printing = false;
+bool LateBillingPrinting = false;
+
+core::FixedText<12> RefundReceiptNumber;
+core::Money RefundAmount;
+
+core::FixedText<4> CurrentTaxYear;
+
+core::FixedText<6> CommentsBillNo;
+core::FixedText<6> CommentsControl;
+QString CommentsName;
+
+QString PaymentInfoText;
+
+int NumberOfCopies = 0;
+QString CopiesAnswer;

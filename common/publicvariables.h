@@ -1,0 +1,60 @@
+#pragma once
+
+// The program's shared state: the public variables every window reads and sets.
+// Flags are plain bools (-1 set, 0 clear in the original terms); fixed-width texts
+// keep their widths through core::FixedText.
+
+#include "database.h"
+#include "fixedtext.h"
+#include "money.h"
+
+#include <QString>
+
+class ReportForm;      // a report window with a public cmdPrint_Click (form layer)
+class DrawingSurface;  // the surface a report draws on (printing layer)
+
+/// The one connection to the tax-year database.
+extern db::Connection MainConnection;
+/// A prior tax year's database, for the comment import.
+extern db::Connection PriorYearConnection;
+
+/// Scratch SQL text and the recordset ExecuteSql runs through.
+extern QString SqlText;
+extern db::Recordset SqlRecordset;
+
+/// The report window that filled the preview, and the surface it draws on.
+extern ReportForm *PreviewCaller;
+extern DrawingSurface *PreviewTarget;
+/// Page counter shared by printing and preview.
+extern int PageNumber;
+
+extern bool REFromQuery;
+extern bool PCFromQuery;
+extern bool REQueryOpen;
+extern bool PCQueryOpen;
+extern bool REQueryReceiptsOpen;
+extern bool PCQueryReceiptsOpen;
+extern QString ScanCallerName;
+/// "RECN", "BILL" or "DATE".
+extern core::FixedText<4> ReceiptReportOrder;
+extern bool Act169Printing;
+extern bool LateBillingPrinting;
+
+/// The refund hand-over from receive payment to the refund windows.
+extern core::FixedText<12> RefundReceiptNumber;
+extern core::Money RefundAmount;
+
+/// Tax year of the open database.
+extern core::FixedText<4> CurrentTaxYear;
+
+/// The bill handed from receive payment to the comments window.
+extern core::FixedText<6> CommentsBillNo;
+extern core::FixedText<6> CommentsControl;
+extern QString CommentsName;
+
+/// The payment-history text last built.
+extern QString PaymentInfoText;
+
+/// Receipt copies to print (0 to 9) and the raw answer to the copies question.
+extern int NumberOfCopies;
+extern QString CopiesAnswer;

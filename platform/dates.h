@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace core {
+
+/// A date the system can read: month/day/year with "/" or "-", one- or two-digit
+/// month and day, and a two- or four-digit year (00-29 are 2000-2029, 30-99 are
+/// 1930-1999). Blanks around the text are ignored. 02/30/2022 is no date.
+std::optional<QDate> parseDate(QStringView text);
+
+/// True when parseDate() reads the text.
+bool isDate(QStringView text);
+
+/// The system's short date, "mm/dd/yyyy"; empty text for a null date.
+QString shortDate(const QDate &date);
+
+/// "yyyymmdd", the date part of a receipt number.
+QString compactDate(const QDate &date);
+
+/// Today's date. Tests pin it with setToday(); an invalid date unpins it.
+QDate today();
+void setToday(const QDate &date);
+
+} // namespace core

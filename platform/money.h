@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+namespace core {
+
+/// Exact money: a count of ten-thousandths of a dollar (four decimals).
+/// There is no implicit conversion from double: amounts that arrive as doubles
+/// go through fromDouble(), which reads the value as its 15-digit decimal text.
+class Money
+{
+public:
+    static constexpr std::int64_t Scale = 10000;
+
+    constexpr Money() = default;
+
+    static constexpr Money fromUnits(std::int64_t tenThousandths) { return Money(tenThousandths); }
+    static constexpr Money fromCents(std::int64_t cents) { return Money(cents * 100); }
+    static constexpr Money fromDollars(std::int64_t dollars) { return Money(dollars * Scale); }
+    /// A stored double, read through its decimal text (15 significant digits) and
+    /// rounded half away from zero to four decimals, so 1.005 stays 1.005.
+    static Money fromDouble(double value);
+    /// Parses "1234.5", "-12.34", "$1,234.56", ".5"; nullopt for anything else.
+    static std::optional<Money> parse(QStringView text);
+
+    constexpr std::int64_t units() const { return m_units; }
+    double toDouble() const;
+    /// Plain decimal text with as many decimals as given (0 to 4), rounded half away.
+    QString toString(int decimals = 2) const;
+
+    constexpr bool isZero() const { return m_units == 0; }
+    constexpr bool isNegative() const { return m_units < 0; }
+
+    constexpr Money operator-() const { return Money(-m_units); }
+    constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }
+    constexpr Money operator-(Money o) const { return Money(m_units - o.m_units); }
+    constexpr Money &operator+=(Money o) { m_units += o.m_units; return *this; }
+    constexpr Money &operator-=(Money o) { m_units -= o.m_units; return *this; }
+    constexpr Money operator*(std::int64_t n) const { return Money(m_units * n); }
+    constexpr auto operator<=>(const Money &) const = default;
+
+    /// This amount times a rate (a percentage fraction, a millage), rounded half away
+    /// to four decimals. The product is formed exactly from the rate's decimal text.
+    Money times(double rate) const;
+
+private:
+    constexpr explicit Money(std::int64_t units) : m_units(units) {}
+    std::int64_t m_units = 0;
+};
+
+/// Rounds to the given number of decimals (0 to 4), halves away from zero.
+Money roundHalfAway(Money m, int decimals);
+
+} // namespace core

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace core {
+
+/// Settings of the installation: one INI file under the user's configuration folder,
+/// readable by the user alone. Every key may be overridden by an environment variable
+/// TAXCOLLECTOR_<KEY> (upper case), which tests use. Secrets are never logged.
+namespace settings {
+
+/// Keys in use.
+inline constexpr const char *DataSourcePassword = "DataSourcePassword";
+inline constexpr const char *DataFolder = "DataFolder";
+inline constexpr const char *PdfFolder = "PdfFolder";
+inline constexpr const char *DisketteFolder = "DisketteFolder";
+inline constexpr const char *TaxClaimBureauPhone = "TaxClaimBureauPhone";
+
+/// The settings file ($TAXCOLLECTOR_SETTINGS, else <config>/BrelwickTaxCollector/settings.ini).
+QString filePath();
+
+/// A setting's value: the environment override, the file's value, or the default.
+QString value(const char *key, const QString &defaultValue = {});
+/// Stores a value in the file (created readable by the user alone).
+void setValue(const char *key, const QString &value);
+
+/// The program's data folder (Distributions, zip files, the diskette script); created when missing.
+QString dataFolder();
+/// The folder the "PDF File" printer writes into; created when missing.
+QString pdfFolder();
+
+} // namespace settings
+} // namespace core
