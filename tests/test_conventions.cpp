@@ -1,0 +1,247 @@
+#include "conventions.h"
+#include "currentbill.h"
+#include "testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace data;
+using core::Money;
+
+namespace {
+QString s(const char *t) { return QString::fromLatin1(t); }
+}
+
+TEST(BillNumbers, Forms)
+{
+    struct Case { const char *typed; const char *stored; };
+    const Case cases[] = {
+        {"25", "    25"}, {" 25 ", "    25"}, {"123456", "123456"}, {"007", "     7"},
+        {"A00001", "A00001"}, // an added bill passes through
+        {"X123", "  X123"},   // not a number: padded on the left
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BillNumber(s(c.typed)), s(c.stored)) << c.typed;
+    EXPECT_EQ(AddedBill(1), s("A00001"));
+    EXPECT_EQ(AddedBill(12345), s("A12345"));
+    EXPECT_TRUE(isNonTaxableBill(s("X12345")));
+    EXPECT_FALSE(isNonTaxableBill(s("    25")));
+}
+
+TEST(BillNumbers, AddedBillFixup)
+{
+    struct Case { const char *before; const char *after; };
+    const Case cases[] = {
+        {"A1234", "A01234"}, {"A1234 ", "A01234"},
+        {"A12345", "A12345"}, {"X1234", "X1234"}, {" A1234", " A1234"}, // first character untrimmed
+        {"  1234", "  1234"}, {"A01234", "A01234"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AddedBillNumberFixup(s(c.before)), s(c.after)) << c.before;
+}
+
+TEST(Counters, AddedBillAndReceiptNumbers)
+{
+    test::TestDatabase t;
+    t.seedMinimal();
+    auto &c = t.connection();
+    EXPECT_EQ(takeAddedBillNumber(c, BillKind::RealEstate), s("A00001"));
+    EXPECT_EQ(c.scalar(s("SELECT BillNum FROM ZRBillNum")).toInt(), 2);
+
+    c.execute(s("UPDATE ZRReceiptNum SET ReceiptNum = 57"));
+    EXPECT_EQ(*takeReceiptNumber(c, BillKind::RealEstate, QDate(2022, 10, 3)), s("202210030057"));
+    EXPECT_EQ(*takeReceiptNumber(c, BillKind::RealEstate, QDate(2022, 10, 3)), s("202210030058"));
+    // A new day does not restart the counter.
+    EXPECT_EQ(*takeReceiptNumber(c, BillKind::RealEstate, QDate(2022, 10, 4)), s("202210040059"));
+    // The per-capita counter is separate.
+    EXPECT_EQ(*takeReceiptNumber(c, BillKind::PerCapita, QDate(2022, 10, 4)), s("202210040001"));
+
+    c.execute(s("UPDATE ZRReceiptNum SET ReceiptNum = 9999"));
+    EXPECT_EQ(*takeReceiptNumber(c, BillKind::RealEstate, QDate(2022, 12, 1)), s("202212019999"));
+    // Past 9999 the number would repeat: refused, nothing written.
+    EXPECT_FALSE(takeReceiptNumber(c, BillKind::RealEstate, QDate(2022, 12, 1)).has_value());
+    EXPECT_EQ(c.scalar(s("SELECT ReceiptNum FROM ZRReceiptNum")).toInt(), 10000);
+}
+
+TEST(Keys, DistributionAndRefund)
+{
+    EXPECT_EQ(DistributionKey(s("2022"), 7), s("202207"));
+    EXPECT_EQ(DistributionKey(s("2022"), 99), s("202299"));
+    EXPECT_EQ(RefundDistributionKey(s("2022")), s("202200"));
+    EXPECT_EQ(blankDistributionKey().size(), 6);
+}
+
+TEST(Periods, Boundaries)
+{
+    const QDate disc(2022, 4, 30), pen(2022, 7, 1);
+    struct Case { QDate received; QDate d; QDate p; const char *code; };
+    const Case cases[] = {
+        {QDate(2022, 4, 29), disc, pen, "D"},
+        {disc, disc, pen, "D"},                 // the discount date is inclusive
+        {QDate(2022, 5, 1), disc, pen, "F"},
+        {QDate(2022, 6, 30), disc, pen, "F"},
+        {pen, disc, pen, "P"},                  // so is the penalty date
+        {QDate(2022, 6, 1), QDate(2022, 8, 1), pen, "D"}, // discount tested first
+        {QDate(2022, 1, 1), QDate(), pen, "F"},  // no discount date: never D
+        {QDate(2023, 1, 1), disc, QDate(), "F"}, // no penalty date: never P
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PeriodCode(c.received, c.d, c.p), s(c.code)) << c.received.toString().toStdString();
+}
+
+TEST(PayStatus, PaidInFullAndExonerated)
+{
+    struct Case { const char *c, *t, *sc, *p1, *p2, *p3; bool paid; };
+    const Case cases[] = {
+        {"D", "F", "P", " ", " ", " ", true},
+        {"D", " ", "P", " ", " ", " ", false},
+        {"D", "D", "I", "F", "F", " ", false}, // instalments 1 and 2 only
+        {"D", "D", "I", "F", "F", "P", true},
+        {"D", "D", "", "", "", "", false},     // empty text is blank too
+        {"X", "X", "X", " ", " ", " ", true},
+    };
+    for (const Case &c : cases) {
+        PayFlags f{s(c.c), s(c.t), s(c.sc), {s(c.p1), s(c.p2), s(c.p3)}};
+        EXPECT_EQ(isPaidInFull(f, {}), c.paid) << c.c << c.t << c.sc << c.p1 << c.p2 << c.p3;
+    }
+    // A body the district does not levy is not asked for.
+    PayFlags noTwp{s("D"), s(" "), s("F"), {}};
+    EXPECT_TRUE(isPaidInFull(noTwp, {true, false, true}));
+    PayFlags ex{s("X"), s("X"), s(" "), {}};
+    EXPECT_FALSE(isExonerated(ex, {}));
+    EXPECT_TRUE(isExonerated(ex, {true, true, false}));
+}
+
+TEST(PayStatus, UnpaidConditionInSql)
+{
+    test::TestDatabase t;
+    auto &c = t.connection();
+    struct Case { const char *bill; db::Value cf, tf, sf, p1, p2, p3; bool unpaid; };
+    const db::Value blank(s(" ")), F(s("F")), I(s("I")), D(s("D")), null;
+    const Case cases[] = {
+        {"     1", D, D, D, blank, blank, blank, false},
+        {"     2", D, blank, D, blank, blank, blank, true},
+        {"     3", D, D, I, F, F, blank, true},
+        {"     4", D, D, I, F, F, F, false},
+        {"     5", D, null, D, blank, blank, blank, true},
+    };
+    for (const Case &k : cases)
+        t.insert(s("ZRMaster"), {{"BillNo", s(k.bill)}, {"Control", s(k.bill)}, {"CPayFlag", k.cf}, {"TPayFlag", k.tf},
+                                 {"SPayFlag", k.sf}, {"Pay1Flag", k.p1}, {"Pay2Flag", k.p2}, {"Pay3Flag", k.p3}});
+    const SqlCondition cond = unpaidBillCondition(BillKind::RealEstate);
+    db::Recordset rs = c.query(s("SELECT BillNo FROM ZRMaster WHERE ") + cond.sql + s(" ORDER BY BillNo"), cond.params);
+    QStringList got;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        got << rs["BillNo"].toString().trimmed();
+    EXPECT_EQ(got, (QStringList{s("2"), s("3"), s("5")}));
+}
+
+namespace {
+
+void insertBill(test::TestDatabase &t, const char *bill, const char *adjFlag, const char *addrFlag)
+{
+    t.insert(s("ZRMaster"), {{"BillNo", s(bill)}, {"Control", s("C") + s(bill).trimmed()}, {"Name", s("MASTER NAME")},
+                             {"Addr1", s("1 MASTER ST")}, {"County", 100.0}, {"Assland", 1000.0},
+                             {"CPayFlag", s(" ")}, {"TPayFlag", s("D")}, {"SPayFlag", s(" ")},
+                             {"AdjFlag", s(adjFlag)}, {"CAddrFlag", s(addrFlag)}, {"TaxYear", s("2022")},
+                             {"Exempt", s(" ")}, {"District", s("01")}, {"Ward", s("1")}});
+}
+
+} // namespace
+
+TEST(CurrentBill, SnapshotsThenAddressOverlayTheMaster)
+{
+    test::TestDatabase t;
+    insertBill(t, "    25", "A", "A");
+    for (int adj : {2, 1}) // stored out of order: the highest AdjNo wins
+        t.insert(s("ZRAdjust"), {{"BillNo", s("    25")}, {"AdjNo", adj}, {"Name", s("SNAP %1").arg(adj)},
+                                 {"Addr1", s("SNAP ST")}, {"County", 50.0 * adj}, {"Assland", 500.0 * adj},
+                                 {"AdjFlag", s("A")}});
+    t.insert(s("ZRAddress"), {{"BillNo", s("    25")}, {"AddrID", 1}, {"Name", s("ADDR 1")}, {"Addr1", s("1 ADDR")}});
+    t.insert(s("ZRAddress"), {{"BillNo", s("    25")}, {"AddrID", 2}, {"Name", s("ADDR 2")}, {"Addr1", s("2 ADDR")}});
+
+    const CurrentBillLookup r = loadCurrentBill(t.connection(), BillKind::RealEstate, s("    25"));
+    ASSERT_TRUE(r.bill);
+    const CurrentBill &b = *r.bill;
+    EXPECT_EQ(b.adjNo(), 2);
+    EXPECT_EQ(b.text(u"Name"), s("ADDR 2"));         // the last address row
+    EXPECT_EQ(b.text(u"Addr1"), s("2 ADDR"));
+    EXPECT_EQ(b.amount(u"County"), Money::fromDollars(100)); // the last snapshot
+    EXPECT_EQ(b.field(u"Assland").toDouble(), 1000.0);
+    EXPECT_EQ(b.text(u"TPayFlag"), s("D"));          // flags from the master
+    EXPECT_EQ(b.text(u"TaxYear"), s("2022"));
+    EXPECT_EQ(b.text(u"AdjFlag"), s("A"));
+
+    insertBill(t, "    26", " ", " ");
+    const CurrentBillLookup plain = loadCurrentBill(t.connection(), BillKind::RealEstate, s("    26"));
+    ASSERT_TRUE(plain.bill);
+    EXPECT_EQ(plain.bill->adjNo(), 0);
+    EXPECT_EQ(plain.bill->text(u"Name"), s("MASTER NAME"));
+
+    EXPECT_FALSE(loadCurrentBill(t.connection(), BillKind::RealEstate, s("    99")).bill);
+}
+
+TEST(CurrentBill, IncompleteTransactionsStopTheReader)
+{
+    test::TestDatabase t;
+    insertBill(t, "     1", "A", " ");
+    insertBill(t, "     2", " ", "A");
+    const auto adj = loadCurrentBill(t.connection(), BillKind::RealEstate, s("     1"));
+    EXPECT_FALSE(adj.bill);
+    EXPECT_EQ(adj.integrity, Integrity::IncompleteAdjustment);
+    EXPECT_TRUE(integrityMessage(adj.integrity).contains(s("incomplete adjustment transaction")));
+    const auto addr = loadCurrentBill(t.connection(), BillKind::RealEstate, s("     2"));
+    EXPECT_EQ(addr.integrity, Integrity::IncompleteAddress);
+    EXPECT_TRUE(integrityMessage(addr.integrity).contains(s("incomplete address change transaction")));
+}
+
+TEST(ReceiptRows, VoidCopyAndDistributionRow)
+{
+    test::TestDatabase t;
+    auto &c = t.connection();
+    t.insert(s("ZRReceipt"),
+             {{"Control", s("000025")}, {"BillNo", s("    25")}, {"AdjNo", 0}, {"Recnum", s("202210030057")},
+              {"Name", s("SMITH")}, {"Map", s("M-1")}, {"RDate", QDate(2022, 4, 1)},
+              {"County", 100.0}, {"DCounty", -2.0}, {"PCounty", 0.0}, {"Twp", 30.0}, {"DTwp", -0.6},
+              {"School", 300.0}, {"DSchool", 0.0}, {"PSchool", 0.0}, {"Payment2", 100.0}, {"PenPayment2", 10.0},
+              {"Overage", 0.25}, {"Refund", 0.0}, {"Payor", s("SMITH")}, {"Checknum", s("CASH")},
+              {"CPayFlag", s("D")}, {"TPayFlag", s("D")}, {"SPayFlag", s("I")}, {"Pay2Flag", s("P")},
+              {"Pay1Flag", s(" ")}, {"Pay3Flag", s(" ")},
+              {"CDisbNum", s("202201")}, {"TDisbNum", s("      ")}, {"SDisbNum", s("      ")}});
+    db::Recordset receipt = c.query(s("SELECT * FROM ZRReceipt"));
+
+    db::Row v = NegatedVoidCopy(BillKind::RealEstate, receipt, QDate(2022, 11, 2), s("BAD CHECK"), QDate(2022, 11, 3));
+    c.insert(s("ZRVoidReceipt"), v);
+    db::Recordset vr = c.query(s("SELECT * FROM ZRVoidReceipt"));
+    EXPECT_EQ(vr["County"].toMoney(), Money::fromDollars(-100));
+    EXPECT_EQ(vr["DCounty"].toMoney(), Money::fromDollars(2));
+    EXPECT_EQ(vr["DTwp"].toMoney(), Money::fromCents(60));
+    EXPECT_EQ(vr["PenPayment2"].toMoney(), Money::fromDollars(-10));
+    EXPECT_EQ(vr["Overage"].toMoney(), Money::fromCents(-25));
+    EXPECT_EQ(vr["RCDisbNum"].toString(), s("202201"));  // distributed to the county before the void
+    EXPECT_EQ(vr["CDisbNum"].toString(), s("      "));
+    EXPECT_EQ(vr["VDate"].toDate(), QDate(2022, 11, 2));
+    EXPECT_EQ(vr["SysDate"].toDate(), QDate(2022, 11, 3));
+    EXPECT_EQ(vr["SPayFlag"].toString(), s("I"));
+
+    db::Row county = DistributionRow(BillKind::RealEstate, TaxingBody::County, receipt, s("202202"));
+    c.insert(s("ZRDistribution"), county);
+    db::Row school = DistributionRow(BillKind::RealEstate, TaxingBody::School, receipt, s("202203"));
+    c.insert(s("ZRDistribution"), school);
+    db::Recordset d = c.query(s("SELECT * FROM ZRDistribution ORDER BY CTS"));
+    ASSERT_EQ(d.recordCount(), 2);
+    EXPECT_EQ(d["CTS"].toString(), s("C"));
+    EXPECT_EQ(d["County"].toMoney(), Money::fromDollars(100));
+    EXPECT_EQ(d["Twp"].toMoney(), Money());
+    EXPECT_EQ(d["TPayFlag"].toString(), s(" "));
+    EXPECT_EQ(d["Pay2Flag"].toString(), s(" "));   // instalments only on school rows
+    EXPECT_EQ(d["PenPayment2"].toMoney(), Money());
+    EXPECT_EQ(d["CDisbNum"].toString(), s("202202"));
+    EXPECT_EQ(d["SDisbNum"].toString(), s("      "));
+    d.moveNext();
+    EXPECT_EQ(d["CTS"].toString(), s("S"));
+    EXPECT_EQ(d["School"].toMoney(), Money::fromDollars(300));
+    EXPECT_EQ(d["County"].toMoney(), Money());
+    EXPECT_EQ(d["Pay2Flag"].toString(), s("P"));
+    EXPECT_EQ(d["PenPayment2"].toMoney(), Money::fromDollars(10));
+    EXPECT_EQ(d["SDisbNum"].toString(), s("202203"));
+}
