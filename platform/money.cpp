@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace core {
@@ -68,10 +70,14 @@ std::optional<std::int64_t> unitsFromDecimal(const QString &text)
     std::int64_t v = digits.isEmpty() ? 0 : digits.toLongLong(&ok);
     if (!digits.isEmpty() && !ok)
         return std::nullopt;
-    if (decimals == 5)
+    if (decimals == 5) {
         v = divRoundAway(v, 1);
-    else
-        v *= pow10(4 - decimals);
+    } else {
+        const std::int64_t f = pow10(4 - decimals);
+        if (v > INT64_MAX / f)
+            return std::nullopt; // beyond the range of the money type
+        v *= f;
+    }
     return negative ? -v : v;
 }
 
