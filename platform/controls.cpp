@@ -1,0 +1,574 @@
+#include "controls.h"
+
+#include "form.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace controls {
+
+Form *ownerForm(QWidget *control)
+{
+    for (QWidget *w = control; w; w = w->parentWidget())
+        if (auto *f = qobject_cast<Form *>(w))
+            return f;
+    return nullptr;
+}
+
+void fireFromUser(QWidget *control, const Handler &h)
+{
+    if (!h)
+        return;
+    if (Form *f = ownerForm(control))
+        f->runHandler(h, true);
+    else
+        h();
+}
+
+void fireFromCode(QWidget *control, const Handler &h)
+{
+    if (!h)
+        return;
+    if (Form *f = ownerForm(control))
+        f->runHandler(h, false);
+    else
+        h();
+}
+
+bool isWindowFocusReason(Qt::FocusReason r)
+{
+    return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
+}
+
+} // namespace controls
+
+using controls::fireFromCode;
+using controls::fireFromUser;
+using controls::isWindowFocusReason;
+
+namespace {
+
+// Runs a KeyPress handler on a key event; returns false when the key was swallowed.
+// The handler may also change the key: the changed character replaces it.
+bool keyPress(QWidget *w, const KeyHandler &handler, QKeyEvent *e, QKeyEvent *&replacement)
+{
+    replacement = nullptr;
+    if (!handler)
+        return true;
+    const QString t = e->text();
+    int key = 0;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        key = 13;
+    else if (e->key() == Qt::Key_Backspace)
+        key = 8;
+    else if (e->key() == Qt::Key_Escape)
+        key = 27;
+    else if (t.size() == 1 && t.at(0).isPrint())
+        key = t.at(0).unicode();
+    if (key == 0)
+        return true;
+    int changed = key;
+    fireFromUser(w, [&] { handler(changed); });
+    if (changed == 0)
+        return false;
+    if (changed != key && changed >= 32)
+        replacement = new QKeyEvent(QEvent::KeyPress, 0, e->modifiers(), QString(QChar(changed)));
+    return true;
+}
+
+} // namespace
+
+// --- TextBox ---------------------------------------------------------------------
+
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { fireFromUser(this, Change); });
+}
+
+void TextBox::setText(const QString &t)
+{
+    if (t == text())
+        return;
+    const bool blocked = blockSignals(true);
+    QLineEdit::setText(t);
+    blockSignals(blocked);
+    fireFromCode(this, Change);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *e)
+{
+    QKeyEvent *replacement = nullptr;
+    if (!keyPress(this, KeyPress, e, replacement))
+        return;
+    if (replacement) {
+        QLineEdit::keyPressEvent(replacement);
+        delete replacement;
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TextBox::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    if (!isWindowFocusReason(e->reason()))
+        fireFromUser(this, GotFocus);
+}
+
+void TextBox::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (!isWindowFocusReason(e->reason()))
+        fireFromUser(this, LostFocus);
+}
+
+// --- TextArea --------------------------------------------------------------------
+
+TextArea::TextArea(QWidget *parent) : QPlainTextEdit(parent)
+{
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_maxLength > 0 && toPlainText().size() > m_maxLength) {
+            const bool blocked = blockSignals(true);
+            setPlainText(toPlainText().left(m_maxLength));
+            moveCursor(QTextCursor::End);
+            blockSignals(blocked);
+        }
+        fireFromUser(this, Change);
+    });
+}
+
+void TextArea::setText(const QString &t)
+{
+    if (t == toPlainText())
+        return;
+    const bool blocked = blockSignals(true);
+    setPlainText(m_maxLength > 0 ? t.left(m_maxLength) : t);
+    blockSignals(blocked);
+    fireFromCode(this, Change);
+}
+
+void TextArea::keyPressEvent(QKeyEvent *e)
+{
+    QKeyEvent *replacement = nullptr;
+    if (!keyPress(this, KeyPress, e, replacement))
+        return;
+    if (replacement) {
+        QPlainTextEdit::keyPressEvent(replacement);
+        delete replacement;
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void TextArea::focusInEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusInEvent(e);
+    if (!isWindowFocusReason(e->reason()))
+        fireFromUser(this, GotFocus);
+}
+
+void TextArea::focusOutEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusOutEvent(e);
+    if (!isWindowFocusReason(e->reason()))
+        fireFromUser(this, LostFocus);
+}
+
+// --- Label -----------------------------------------------------------------------
+
+Label::Label(const QString &caption, QWidget *parent) : QLabel(caption, parent) {}
+
+void Label::setCaption(const QString &c)
+{
+    if (c == text())
+        return;
+    setText(c);
+    if (m_autoSize)
+        adjustSize();
+    fireFromCode(this, Change);
+}
+
+void Label::setBorderStyle(bool single)
+{
+    setFrameStyle(single ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+}
+
+void Label::setAutoSize(bool on)
+{
+    m_autoSize = on;
+    if (on)
+        adjustSize();
+}
+
+void Label::mousePressEvent(QMouseEvent *e)
+{
+    QLabel::mousePressEvent(e);
+    fireFromUser(this, Click);
+}
+
+// --- CommandButton ---------------------------------------------------------------
+
+CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+{
+    // The click gives no focus by itself: the press handler takes it after MouseDown.
+    setFocusPolicy(Qt::TabFocus);
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] { fireFromUser(this, Click); });
+}
+
+void CommandButton::pressFromKeyboard()
+{
+    fireFromUser(this, Click);
+}
+
+void CommandButton::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && isEnabled()) {
+        fireFromUser(this, MouseDown);
+        setFocus(Qt::MouseFocusReason);
+    }
+    QPushButton::mousePressEvent(e);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        pressFromKeyboard();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
+}
+
+void CommandButton::focusInEvent(QFocusEvent *e)
+{
+    QPushButton::focusInEvent(e);
+    if (!isWindowFocusReason(e->reason()))
+        fireFromUser(this, GotFocus);
+}
+
+void CommandButton::focusOutEvent(QFocusEvent *e)
+{
+    QPushButton::focusOutEvent(e);
+    if (!isWindowFocusReason(e->reason()))
+        fireFromUser(this, LostFocus);
+}
+
+// --- CheckBox --------------------------------------------------------------------
+
+CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
+{
+    connect(this, &QCheckBox::clicked, this, [this] {
+        if (checkState() == Qt::PartiallyChecked)
+            setCheckState(Qt::Checked);
+        fireFromUser(this, Click);
+    });
+}
+
+int CheckBox::Value() const
+{
+    switch (checkState()) {
+    case Qt::Unchecked: return 0;
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    }
+    return 0;
+}
+
+void CheckBox::setValue(int v)
+{
+    if (v == Value())
+        return;
+    const Qt::CheckState s = v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+    if (s == Qt::PartiallyChecked)
+        setTristate(true);
+    const bool blocked = blockSignals(true);
+    setCheckState(s);
+    blockSignals(blocked);
+    fireFromCode(this, Click);
+}
+
+void CheckBox::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && isEnabled())
+        fireFromUser(this, MouseDown);
+    QCheckBox::mousePressEvent(e);
+}
+
+void CheckBox::focusInEvent(QFocusEvent *e)
+{
+    QCheckBox::focusInEvent(e);
+    if (!isWindowFocusReason(e->reason()))
+        fireFromUser(this, GotFocus);
+}
+
+void CheckBox::focusOutEvent(QFocusEvent *e)
+{
+    QCheckBox::focusOutEvent(e);
+    if (!isWindowFocusReason(e->reason()))
+        fireFromUser(this, LostFocus);
+}
+
+// --- OptionButton ----------------------------------------------------------------
+
+OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButton(caption, parent)
+{
+    connect(this, &QRadioButton::clicked, this, [this] { fireFromUser(this, Click); });
+}
+
+void OptionButton::setValue(bool v)
+{
+    const bool was = isChecked();
+    const bool blocked = blockSignals(true);
+    setChecked(v);
+    blockSignals(blocked);
+    if (v && !was)
+        fireFromCode(this, Click);
+}
+
+void OptionButton::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && isEnabled())
+        fireFromUser(this, MouseDown);
+    QRadioButton::mousePressEvent(e);
+}
+
+void OptionButton::focusInEvent(QFocusEvent *e)
+{
+    QRadioButton::focusInEvent(e);
+    if (!isWindowFocusReason(e->reason()))
+        fireFromUser(this, GotFocus);
+}
+
+void OptionButton::focusOutEvent(QFocusEvent *e)
+{
+    QRadioButton::focusOutEvent(e);
+    if (!isWindowFocusReason(e->reason()))
+        fireFromUser(this, LostFocus);
+}
+
+// --- ComboBox --------------------------------------------------------------------
+
+ComboBox::ComboBox(QWidget *parent, Style style) : QComboBox(parent)
+{
+    setEditable(style == Style::DropDownCombo);
+    setInsertPolicy(QComboBox::NoInsert);
+    if (QLineEdit *le = lineEdit()) {
+        le->installEventFilter(this);
+        connect(le, &QLineEdit::textEdited, this, [this] { fireFromUser(this, Change); });
+    }
+    connect(this, &QComboBox::activated, this, [this](int) { fireFromUser(this, Click); });
+}
+
+void ComboBox::setText(const QString &t)
+{
+    if (t == currentText())
+        return;
+    const bool blocked = blockSignals(true);
+    if (isEditable()) {
+        setEditText(t);
+    } else {
+        setCurrentIndex(findText(t));
+    }
+    blockSignals(blocked);
+    fireFromCode(this, Change);
+}
+
+void ComboBox::Clear()
+{
+    const bool blocked = blockSignals(true);
+    clear();
+    blockSignals(blocked);
+}
+
+int ComboBox::ListIndex() const
+{
+    const int i = currentIndex();
+    if (i < 0)
+        return -1;
+    // An edited text that is not the entry's own means no entry is selected.
+    return isEditable() && currentText() != itemText(i) ? -1 : i;
+}
+
+void ComboBox::setListIndex(int index)
+{
+    const bool blocked = blockSignals(true);
+    setCurrentIndex(index);
+    if (isEditable())
+        setEditText(index >= 0 ? itemText(index) : QString());
+    blockSignals(blocked);
+    fireFromCode(this, Click);
+}
+
+void ComboBox::setLocked(bool l)
+{
+    m_locked = l;
+    if (QLineEdit *le = lineEdit())
+        le->setReadOnly(l);
+}
+
+void ComboBox::setMaxLength(int n)
+{
+    if (QLineEdit *le = lineEdit())
+        le->setMaxLength(n > 0 ? n : 32767);
+}
+
+void ComboBox::showPopup()
+{
+    fireFromUser(this, DropDown);
+    QComboBox::showPopup();
+}
+
+bool ComboBox::handleKey(QKeyEvent *e)
+{
+    QKeyEvent *replacement = nullptr;
+    const bool pass = keyPress(this, KeyPress, e, replacement);
+    if (replacement) {
+        if (!m_locked && lineEdit())
+            lineEdit()->insert(replacement->text());
+        delete replacement;
+        return true;
+    }
+    return !pass;
+}
+
+bool ComboBox::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == lineEdit()) {
+        if (e->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(e)))
+            return true;
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            auto *fe = static_cast<QFocusEvent *>(e);
+            if (!isWindowFocusReason(fe->reason())) {
+                const bool in = e->type() == QEvent::FocusIn;
+                if (in != m_inFocus) {
+                    m_inFocus = in;
+                    fireFromUser(this, in ? GotFocus : LostFocus);
+                }
+            }
+        }
+    }
+    return QComboBox::eventFilter(o, e);
+}
+
+void ComboBox::keyPressEvent(QKeyEvent *e)
+{
+    if (!lineEdit() && handleKey(e))
+        return;
+    QComboBox::keyPressEvent(e);
+}
+
+void ComboBox::focusInEvent(QFocusEvent *e)
+{
+    QComboBox::focusInEvent(e);
+    if (!lineEdit() && !isWindowFocusReason(e->reason()) && !m_inFocus) {
+        m_inFocus = true;
+        fireFromUser(this, GotFocus);
+    }
+}
+
+void ComboBox::focusOutEvent(QFocusEvent *e)
+{
+    QComboBox::focusOutEvent(e);
+    if (!lineEdit() && !isWindowFocusReason(e->reason()) && m_inFocus) {
+        m_inFocus = false;
+        fireFromUser(this, LostFocus);
+    }
+}
+
+// --- Image, PictureBox, Line -----------------------------------------------------------
+
+Image::Image(QWidget *parent) : QLabel(parent) {}
+
+void Image::setBorderStyle(bool single)
+{
+    setFrameStyle(single ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+}
+
+void Image::mousePressEvent(QMouseEvent *e)
+{
+    QLabel::mousePressEvent(e);
+    fireFromUser(this, Click);
+}
+
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+}
+
+void PictureBox::setBorderStyle(bool single)
+{
+    m_border = single;
+    update();
+}
+
+void PictureBox::setBackColor(const QColor &c)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, c);
+    setPalette(p);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent *e)
+{
+    QWidget::mousePressEvent(e);
+    fireFromUser(this, Click);
+}
+
+void PictureBox::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    fireFromUser(this, Resize);
+}
+
+void PictureBox::paintEvent(QPaintEvent *e)
+{
+    QWidget::paintEvent(e);
+    if (m_border) {
+        QPainter p(this);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+Line::Line(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Line::setPoints(double x1, double y1, double x2, double y2)
+{
+    m_x1 = x1;
+    m_y1 = y1;
+    m_x2 = x2;
+    m_y2 = y2;
+    const int l = px(std::min(x1, x2)), t = px(std::min(y1, y2));
+    setGeometry(l, t, std::max(1, px(std::abs(x2 - x1))) + m_width, std::max(1, px(std::abs(y2 - y1))) + m_width);
+    update();
+}
+
+void Line::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(QPen(m_color, m_width));
+    const QPointF origin(px(std::min(m_x1, m_x2)), px(std::min(m_y1, m_y2)));
+    p.drawLine(QPointF(px(m_x1), px(m_y1)) - origin, QPointF(px(m_x2), px(m_y2)) - origin);
+}
+
+// --- ScrollBar ---------------------------------------------------------------------
+
+ScrollBar::ScrollBar(Qt::Orientation o, QWidget *parent) : QScrollBar(o, parent)
+{
+    connect(this, &QScrollBar::valueChanged, this, [this] {
+        if (!m_fromCode)
+            fireFromUser(this, isSliderDown() ? Scroll : Change);
+    });
+}
+
+void ScrollBar::setValue(int v)
+{
+    const int before = value();
+    m_fromCode = true;
+    QScrollBar::setValue(v);
+    m_fromCode = false;
+    if (value() != before)
+        fireFromCode(this, Change);
+}

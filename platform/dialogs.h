@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class Form;
+
+/// Buttons and icons of a message box, and its answers (the usual numeric codes,
+/// so a box's style is buttons + icon).
+namespace mb {
+enum Style : int {
+    OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
+    Critical = 16, Question = 32, Exclamation = 48, Information = 64,
+};
+enum Answer : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+inline int buttonsOf(int style) { return style & 7; }
+inline int iconOf(int style) { return style & 0x70; }
+} // namespace mb
+
+/// One box as it was shown.
+struct ShownBox
+{
+    enum class Kind { Message, Input, LongText };
+    Kind kind = Kind::Message;
+    QString text;
+    QString title;
+    int style = 0;      ///< buttons + icon (message boxes)
+    QString answer;     ///< what it answered: the button code or the input text
+};
+
+/// Every message box, input box and modal window of the program goes through here,
+/// so tests can script the answers and read what was shown.
+class DialogService
+{
+public:
+    virtual ~DialogService() = default;
+    virtual int message(const QString &text, int style, const QString &title) = 0;
+    /// The typed text; empty text when cancelled.
+    virtual QString input(const QString &prompt, const QString &title, const QString &defaultText) = 0;
+    /// A long read-only text with an OK button.
+    virtual void longText(const QString &text, const QString &caption) = 0;
+    /// Runs a modal form until it unloads.
+    virtual void runModal(Form &form) = 0;
+};
+
+/// The service in use (the Qt one unless a test installed another).
+DialogService &dialogs();
+/// Installs a service; returns the previous one. nullptr restores the Qt service.
+DialogService *setDialogService(DialogService *service);
+
+/// The message box of the forms: text, buttons + icon, title.
+int MsgBox(const QString &text, int style = mb::OKOnly, const QString &title = QString());
+/// The input box: the typed text, or empty text on Cancel.
+QString InputBox(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString());
+
+/// A scripted service for tests: answers queued in advance, every box recorded.
+/// A box with no queued answer is recorded as unexpected and answered with its first button.
+class ScriptedDialogs : public DialogService
+{
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    /// Queues the answer to the next message box.
+    ScriptedDialogs &answer(int button);
+    /// Queues the text typed into the next input box (empty = Cancel).
+    ScriptedDialogs &type(const QString &text);
+    /// Queues a driver for the next modal form; the form is unloaded afterwards if still loaded.
+    ScriptedDialogs &drive(std::function<void(Form &)> driver);
+
+    const QList<ShownBox> &shown() const { return m_shown; }
+    QStringList texts() const;
+    /// Boxes that had no queued answer, as "title: text".
+    const QStringList &unexpected() const { return m_unexpected; }
+    /// Answers still queued (a test expected boxes that never came).
+    int pending() const { return int(m_answers.size() + m_drivers.size()); }
+    void clear();
+
+    int message(const QString &text, int style, const QString &title) override;
+    QString input(const QString &prompt, const QString &title, const QString &defaultText) override;
+    void longText(const QString &text, const QString &caption) override;
+    void runModal(Form &form) override;
+
+private:
+    struct Queued { bool isText; int button; QString text; };
+    QList<Queued> m_answers;
+    QList<std::function<void(Form &)>> m_drivers;
+    QList<ShownBox> m_shown;
+    QStringList m_unexpected;
+    DialogService *m_previous = nullptr;
+};

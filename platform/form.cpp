@@ -1,0 +1,326 @@
+#include "form.h"
+
+#include "controls.h"
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <exception>
+
+namespace {
+
+QHash<QString, Form *> &registry()
+{
+    static QHash<QString, Form *> forms;
+    return forms;
+}
+
+QPointer<QMdiArea> g_area;
+QPointer<Form> g_background;
+int g_handlerDepth = 0;
+
+std::vector<std::function<void()>> &cleanups()
+{
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+} // namespace
+
+void place(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
+}
+
+Form::Form(Placement placement) : QWidget(nullptr), m_placement(placement)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    if (placement == Placement::TopLevel)
+        setWindowFlag(Qt::Window, true);
+}
+
+Form::~Form()
+{
+    const QString name = QString::fromLatin1(metaObject()->className());
+    if (registry().value(name) == this)
+        registry().remove(name);
+}
+
+QWidget *Form::frameWidget() const
+{
+    return m_sub ? static_cast<QWidget *>(m_sub.data()) : const_cast<Form *>(this);
+}
+
+double Form::Width() const { return twips(frameWidget()->width()); }
+double Form::Height() const { return twips(frameWidget()->height()); }
+double Form::Left() const { return twips(frameWidget()->x()); }
+double Form::Top() const { return twips(frameWidget()->y()); }
+void Form::setWidth(double t) { frameWidget()->resize(std::max(1, px(t)), frameWidget()->height()); }
+void Form::setHeight(double t) { frameWidget()->resize(frameWidget()->width(), std::max(1, px(t))); }
+void Form::setLeft(double t) { frameWidget()->move(px(t), frameWidget()->y()); }
+void Form::setTop(double t) { frameWidget()->move(frameWidget()->x(), px(t)); }
+
+void Form::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    if (m_sub)
+        m_sub->setWindowTitle(caption);
+}
+
+void Form::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    registry().insert(QString::fromLatin1(metaObject()->className()), this);
+    if (m_placement == Placement::Child && g_area) {
+        m_sub = new QMdiSubWindow;
+        m_sub->setWidget(this);
+        m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_sub->setWindowTitle(windowTitle());
+        m_sub->resize(size());
+        g_area->addSubWindow(m_sub);
+        connect(g_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            if (w && w == m_sub)
+                activated();
+            else
+                m_active = false;
+        });
+    }
+    runHandler([this] { Form_Load(); });
+}
+
+void Form::Show()
+{
+    load();
+    if (!isLoaded())
+        return;
+    QWidget *frame = frameWidget();
+    frame->show();
+    show();
+    m_shown = true;
+    frame->raise();
+    if (m_sub && g_area) {
+        g_area->setActiveSubWindow(m_sub);
+    } else {
+        frame->activateWindow();
+    }
+    activated();
+}
+
+void Form::ShowModal()
+{
+    load();
+    if (!isLoaded())
+        return;
+    setWindowModality(Qt::ApplicationModal);
+    Show();
+    if (isLoaded())
+        dialogs().runModal(*this);
+}
+
+void Form::Refresh()
+{
+    if (isLoaded())
+        repaint();
+}
+
+void Form::SetFocus()
+{
+    if (!isLoaded())
+        return;
+    frameWidget()->activateWindow();
+    if (QWidget *w = focusWidget())
+        w->setFocus(Qt::OtherFocusReason);
+    else
+        focusNextChild();
+}
+
+void Form::Hide()
+{
+    frameWidget()->hide();
+}
+
+void Form::Unload()
+{
+    if (!m_loaded || m_unloading)
+        return;
+    bool cancel = false;
+    runHandler([this, &cancel] { Form_Unload(cancel); });
+    // Code that unloads a form does not take no for an answer.
+    finishUnload();
+}
+
+void Form::finishUnload()
+{
+    m_unloading = true;
+    const QString name = QString::fromLatin1(metaObject()->className());
+    if (registry().value(name) == this)
+        registry().remove(name);
+    m_closingFromUnload = true;
+    if (m_sub) {
+        m_sub->hide();
+        if (g_area)
+            g_area->removeSubWindow(m_sub);
+        m_sub->deleteLater();
+    }
+    hide();
+    emit unloaded();
+    deleteLater();
+}
+
+void Form::centreOnBackground()
+{
+    if (!g_background)
+        return;
+    setLeft((g_background->Width() - Width()) / 2);
+    setTop((g_background->Height() - Height()) / 2);
+}
+
+void Form::runHandler(const std::function<void()> &handler, bool isolated)
+{
+    if (g_handlerDepth > 0 && !isolated) {
+        // Nested inside another handler: the outermost one reports.
+        handler();
+        return;
+    }
+    struct Depth
+    {
+        Depth() { ++g_handlerDepth; }
+        ~Depth() { --g_handlerDepth; }
+    };
+    QString error;
+    try {
+        Depth d;
+        handler();
+        return;
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("An unexpected error occurred.");
+    }
+    reportError(Caption(), error);
+}
+
+void Form::reportError(const QString &title, const QString &text)
+{
+    for (const auto &c : cleanups())
+        c();
+    MsgBox(text, mb::Critical, title);
+}
+
+void Form::setDocumentArea(QMdiArea *area)
+{
+    g_area = area;
+}
+
+QMdiArea *Form::documentArea()
+{
+    return g_area;
+}
+
+void Form::setBackground(Form *background)
+{
+    g_background = background;
+}
+
+void Form::addErrorCleanup(std::function<void()> cleanup)
+{
+    cleanups().push_back(std::move(cleanup));
+}
+
+Form *Form::loadedForm(const char *className)
+{
+    Form *f = registry().value(QString::fromLatin1(className));
+    return f && f->isLoaded() ? f : nullptr;
+}
+
+Form *Form::activeForm()
+{
+    if (g_area)
+        if (QMdiSubWindow *s = g_area->activeSubWindow())
+            if (auto *f = qobject_cast<Form *>(s->widget()))
+                return f->isLoaded() ? f : nullptr;
+    if (auto *f = qobject_cast<Form *>(QApplication::activeWindow()))
+        return f->isLoaded() ? f : nullptr;
+    return nullptr;
+}
+
+QList<Form *> Form::loadedForms()
+{
+    QList<Form *> out;
+    for (Form *f : registry())
+        if (f->isLoaded())
+            out << f;
+    return out;
+}
+
+void Form::activated()
+{
+    if (m_active || !isLoaded())
+        return;
+    m_active = true;
+    // Other forms are no longer the active one.
+    for (Form *f : registry())
+        if (f != this)
+            f->m_active = false;
+    runHandler([this] { Form_Activate(); });
+}
+
+bool Form::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::WindowActivate:
+        if (!m_sub)
+            activated();
+        break;
+    case QEvent::WindowDeactivate:
+        if (!m_sub)
+            m_active = false;
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+void Form::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (m_loaded && !m_unloading)
+        runHandler([this] { Form_Resize(); });
+}
+
+void Form::closeEvent(QCloseEvent *e)
+{
+    if (m_closingFromUnload || !m_loaded || m_unloading) {
+        e->accept();
+        return;
+    }
+    bool cancel = false;
+    runHandler([this, &cancel] { Form_Unload(cancel); });
+    if (cancel) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    finishUnload();
+}
+
+void Form::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_default && m_default->isEnabled()
+        && m_default->isVisible()) {
+        m_default->pressFromKeyboard();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && m_cancel && m_cancel->isEnabled() && m_cancel->isVisible()) {
+        m_cancel->pressFromKeyboard();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QMdiArea;
+class QMdiSubWindow;
+class CommandButton;
+
+/// 1440 twips are an inch; a screen pixel is 15 twips at 96 dpi.
+constexpr int TwipsPerPixel = 15;
+inline int px(double twips) { return int(twips / TwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
+inline double twips(int pixels) { return double(pixels) * TwipsPerPixel; }
+/// Places a widget by twips.
+void place(QWidget *w, double left, double top, double width, double height);
+
+/// A window of the program. Each form class has one default instance, reached
+/// through instance<T>(): using a form loads it (its Form_Load runs once), Show()
+/// shows it or brings it forward, Unload() closes it; the next use loads it afresh.
+/// A form is a child of the main window's document area unless made top-level.
+class Form : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Placement { Child, TopLevel };
+    explicit Form(Placement placement = Placement::Child);
+    ~Form() override;
+
+    // Size and position in twips, as the forms lay themselves out.
+    double Width() const;
+    double Height() const;
+    double Left() const;
+    double Top() const;
+    void setWidth(double twips);
+    void setHeight(double twips);
+    void setLeft(double twips);
+    void setTop(double twips);
+    /// Width and height of the area inside the borders.
+    double ScaleWidth() const { return twips(width()); }
+    double ScaleHeight() const { return twips(height()); }
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString &caption);
+
+    /// Loads the form when needed, shows it modeless and brings it to the front.
+    void Show();
+    /// Loads and shows the form as a modal dialog; returns when it has unloaded.
+    void ShowModal();
+    void Refresh();
+    void SetFocus();
+    /// Runs Form_Unload, closes the window and releases it (later, so a handler may unload its own form).
+    void Unload();
+    void Hide();
+
+    bool isLoaded() const { return m_loaded && !m_unloading; }
+    bool isTopLevelForm() const { return m_placement == Placement::TopLevel; }
+    /// The frame the form shows in: its document sub-window, or itself.
+    QWidget *frameWidget() const;
+
+    /// The default and cancel buttons: Enter and Escape press them.
+    void setDefaultButton(CommandButton *b) { m_default = b; }
+    void setCancelButton(CommandButton *b) { m_cancel = b; }
+
+    /// The placement on the background form: centred on its width and height.
+    void centreOnBackground();
+
+    /// Runs an event handler: errors that reach it are rolled back and reported
+    /// (nested handlers let errors pass to the outermost one). An isolated run always
+    /// catches: Qt delivered the event, and errors must not unwind through Qt.
+    void runHandler(const std::function<void()> &handler, bool isolated = false);
+    /// The error report of a handler boundary: cleanups, then a critical message.
+    static void reportError(const QString &title, const QString &text);
+
+    /// The main window's document area, where child forms open (nullptr: top-level).
+    static void setDocumentArea(QMdiArea *area);
+    static QMdiArea *documentArea();
+    /// The form that child forms centre on (the background form).
+    static void setBackground(Form *background);
+    /// Work every error report does first: roll back, abort print jobs.
+    static void addErrorCleanup(std::function<void()> cleanup);
+    /// The loaded form of a class name, or nullptr.
+    static Form *loadedForm(const char *className);
+    /// The active child form of the document area (or the active top-level form).
+    static Form *activeForm();
+    /// Every loaded form.
+    static QList<Form *> loadedForms();
+
+    /// Loads the form: Form_Load runs once. instance<T>() calls it.
+    void load();
+
+signals:
+    void unloaded();
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Resize() {}
+    /// Set cancel to keep the form open (only when the user closes it).
+    virtual void Form_Unload(bool &cancel) { (void)cancel; }
+
+    bool event(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    friend class FormActivation;
+    void activated();
+    void finishUnload();
+
+    Placement m_placement;
+    QPointer<QMdiSubWindow> m_sub;
+    CommandButton *m_default = nullptr;
+    CommandButton *m_cancel = nullptr;
+    bool m_loaded = false;
+    bool m_unloading = false;
+    bool m_active = false;
+    bool m_shown = false;
+    bool m_closingFromUnload = false;
+};
+
+/// The default instance of a form class: loaded on first use.
+template<class T>
+T &instance()
+{
+    if (Form *f = Form::loadedForm(T::staticMetaObject.className()))
+        return *static_cast<T *>(f);
+    T *f = new T();
+    f->setObjectName(QString::fromLatin1(T::staticMetaObject.className()));
+    f->load();
+    return *f;
+}
+
+/// Whether the default instance of a form class is loaded.
+template<class T>
+bool isLoaded()
+{
+    return Form::loadedForm(T::staticMetaObject.className()) != nullptr;
+}
