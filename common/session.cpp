@@ -1,0 +1,74 @@
+#include "session.h"
+
+#include "publicvariables.h"
+#include "settings.h"
+
+namespace {
+QString g_commandLine;
+std::function<void(const QString &)> g_captionHook;
+QString g_caption;
+} // namespace
+
+QString VersionText()
+{
+    return QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
+}
+
+void setCommandLine(const QString &commandLine)
+{
+    g_commandLine = commandLine;
+}
+
+QString DataSourceName()
+{
+    QString name = QString::fromLatin1(EditionDataSource);
+    const QString extra = g_commandLine.trimmed();
+    if (!extra.isEmpty())
+        name += QStringLiteral("-") + extra;
+    return name;
+}
+
+QString MainConnectionString()
+{
+    return QStringLiteral("DSN=") + DataSourceName() + QStringLiteral("; PASSWORD=")
+           + core::settings::value(core::settings::DataSourcePassword);
+}
+
+void OpenMainConnection()
+{
+    MainConnection.open(MainConnectionString());
+}
+
+QString ReadCurrentTaxYear()
+{
+    const db::Recordset county = MainConnection.query(
+        QStringLiteral("SELECT TaxYear FROM Millfile WHERE District = ? AND Ward = ? ORDER BY rowid"),
+        {QStringLiteral("00"), QStringLiteral("0")});
+    if (county.eof())
+        throw db::DbError(QStringLiteral("The county row of Millfile is missing."), {});
+    const QString year = county.field(u"TaxYear").toString();
+    CurrentTaxYear = year;
+    return year;
+}
+
+QString ReconnectedTitle(const QString &taxYear)
+{
+    return taxYear + QStringLiteral(" Brelwick County Tax Collector     Version ") + VersionText();
+}
+
+void setMainWindowCaptionHook(std::function<void(const QString &)> hook)
+{
+    g_captionHook = std::move(hook);
+}
+
+void SetMainWindowCaption(const QString &caption)
+{
+    g_caption = caption;
+    if (g_captionHook)
+        g_captionHook(caption);
+}
+
+QString MainWindowCaption()
+{
+    return g_caption;
+}
