@@ -538,6 +538,14 @@ void Connection::rollback() noexcept
     m_rollbackOnly = false;
 }
 
+void Connection::rollbackAll() noexcept
+{
+    if (m_depth == 0 || !m_dbc)
+        return;
+    m_depth = 1;
+    rollback();
+}
+
 QString Connection::dataSourceDatabase(const QString &dsn)
 {
     char buf[4096] = {};

@@ -142,6 +142,8 @@ public:
     /// Rolls the whole transaction back, never throws.
     void rollback() noexcept;
     bool inTransaction() const { return m_depth > 0; }
+    /// Rolls back whatever is open, at every level (the error report of a handler).
+    void rollbackAll() noexcept;
 
     /// The database file named by a data source's definition (its Database attribute).
     static QString dataSourceDatabase(const QString &dsn);

@@ -1,0 +1,226 @@
+#include "drawingsurface.h"
+
+#include "code39.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+
+#include <cmath>
+
+namespace {
+
+// One device unit is one twip on this image, so its metrics are twips.
+const QImage &twipDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(1440 / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
+// Measuring constructs font engines; a handful of fonts is in use at any time.
+const QFontMetricsF &metricsFor(const SurfaceFont &font)
+{
+    static QHash<QString, QFontMetricsF> cache;
+    const QString key = font.name.toLower() + u'|' + QString::number(font.size) + u'|'
+                        + QChar(u'0' + font.bold) + QChar(u'0' + font.italic);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        // Underline and strikeout do not change widths; keep them out of the key.
+        SurfaceFont plain = font;
+        plain.underline = plain.strikethru = false;
+        it = cache.insert(key, QFontMetricsF(qtFontFor(plain), &twipDevice()));
+    }
+    return *it;
+}
+
+struct Face
+{
+    QStringView alias;
+    QStringView family;
+    QFont::Weight weight;
+};
+
+constexpr Face faces[] = {
+    {u"arial", u"Liberation Sans", QFont::Normal},
+    {u"arial narrow", u"Liberation Sans Narrow", QFont::Normal},
+    {u"arial black", u"Liberation Sans", QFont::Bold}, // the heaviest Liberation Sans
+    {u"courier new", u"Liberation Mono", QFont::Normal},
+    {u"ms sans serif", u"DejaVu Sans", QFont::Normal},
+};
+
+} // namespace
+
+QFont qtFontFor(const SurfaceFont &font)
+{
+    const QString name = font.name.trimmed();
+    QString family = name;
+    QFont::Weight weight = QFont::Normal;
+    for (const Face &f : faces) {
+        if (name.compare(f.alias, Qt::CaseInsensitive) == 0) {
+            family = f.family.toString();
+            weight = f.weight;
+            break;
+        }
+    }
+    QFont q(family);
+    q.setPixelSize(qMax(1, qRound(font.size * 20)));
+    q.setWeight(weight == QFont::Normal && font.bold ? QFont::Bold : weight);
+    q.setItalic(font.italic);
+    q.setUnderline(font.underline);
+    q.setStrikeOut(font.strikethru);
+    // Hinting and kerning would make widths depend on the device and the text around.
+    q.setHintingPreference(QFont::PreferNoHinting);
+    q.setKerning(false);
+    return q;
+}
+
+double surfaceTextWidth(const SurfaceFont &font, const QString &text)
+{
+    if (code39::isBarcodeFont(font.name))
+        return code39::textWidth(text, font.size);
+    return metricsFor(font).horizontalAdvance(text);
+}
+
+double surfaceTextHeight(const SurfaceFont &font)
+{
+    if (code39::isBarcodeFont(font.name))
+        return code39::lineHeight(font.size);
+    return metricsFor(font).lineSpacing();
+}
+
+double surfaceTextAscent(const SurfaceFont &font)
+{
+    if (code39::isBarcodeFont(font.name))
+        return code39::barHeight(font.size);
+    return metricsFor(font).ascent();
+}
+
+QSizeF paperTwips(Paper size, PageOrientation orientation)
+{
+    const QSizeF portrait = size == Paper::Legal ? QSizeF(12240, 20160) : QSizeF(12240, 15840);
+    return orientation == PageOrientation::Landscape ? portrait.transposed() : portrait;
+}
+
+DrawingSurface::~DrawingSurface() = default;
+
+void DrawingSurface::Print(const QString &text)
+{
+    if (!text.isEmpty()) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Text;
+        c.x1 = m_x;
+        c.y1 = m_y;
+        c.text = text;
+        c.font = m_font;
+        c.transparent = m_transparent;
+        c.color = m_foreColor;
+        c.page = commandPage();
+        drawCommand(c);
+    }
+    m_x += TextWidth(text);
+}
+
+void DrawingSurface::PrintLine(const QString &text)
+{
+    Print(text);
+    m_x = ScaleLeft();
+    m_y += TextHeight();
+}
+
+double DrawingSurface::TextWidth(const QString &text) const
+{
+    return text.isEmpty() ? 0.0 : surfaceTextWidth(m_font, text);
+}
+
+double DrawingSurface::TextHeight(const QString &) const
+{
+    return surfaceTextHeight(m_font);
+}
+
+DrawCommand DrawingSurface::lineCommand(DrawCommand::Kind kind, double x1, double y1, double x2,
+                                        double y2) const
+{
+    DrawCommand c;
+    c.kind = kind;
+    c.x1 = x1;
+    c.y1 = y1;
+    c.x2 = x2;
+    c.y2 = y2;
+    c.color = m_foreColor;
+    c.drawWidth = m_drawWidth;
+    c.penTwips = m_drawWidth * TwipsPerPixelX();
+    c.page = commandPage();
+    return c;
+}
+
+void DrawingSurface::Line(double x1, double y1, double x2, double y2)
+{
+    drawCommand(lineCommand(DrawCommand::Kind::Line, x1, y1, x2, y2));
+    m_x = x2;
+    m_y = y2;
+}
+
+void DrawingSurface::Box(double x1, double y1, double x2, double y2)
+{
+    drawCommand(lineCommand(DrawCommand::Kind::Box, x1, y1, x2, y2));
+    m_x = x2;
+    m_y = y2;
+}
+
+void DrawingSurface::FilledBox(double x1, double y1, double x2, double y2, const QColor &color)
+{
+    DrawCommand c = lineCommand(DrawCommand::Kind::FilledBox, x1, y1, x2, y2);
+    c.color = color;
+    drawCommand(c);
+    m_x = x2;
+    m_y = y2;
+}
+
+void DrawingSurface::PrintRotated(double x, double y, double angle, const QString &text,
+                                  const QString &fontName, double fontSize)
+{
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::RotatedText;
+    c.x1 = x;
+    c.y1 = y;
+    c.angle = angle;
+    c.text = text;
+    c.font.name = fontName;
+    c.font.size = fontSize;
+    c.color = m_foreColor;
+    c.page = commandPage();
+    drawCommand(c);
+}
+
+void DrawingSurface::PaintPicture(const QImage &image, double x, double y, double width, double height)
+{
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Picture;
+    c.x1 = x;
+    c.y1 = y;
+    c.x2 = x + width;
+    c.y2 = y + height;
+    c.picture = image;
+    c.page = commandPage();
+    drawCommand(c);
+}
+
+void DrawingSurface::setScaleWidth(double) {}
+void DrawingSurface::setScaleHeight(double) {}
+
+void DrawingSurface::Cls()
+{
+    m_x = 0;
+    m_y = 0;
+}
+
+void DrawingSurface::NewPage() {}
+void DrawingSurface::EndDoc() {}
+void DrawingSurface::KillDoc() {}
+int DrawingSurface::Page() const { return 1; }
+QString DrawingSurface::DeviceName() const { return QString(); }

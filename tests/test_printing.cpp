@@ -1,0 +1,469 @@
+#include "code39.h"
+#include "painter_surface.h"
+#include "previewpicture.h"
+#include "printers.h"
+#include "printjustified.h"
+#include "recordingsurface.h"
+#include "screenprint.h"
+
+#include <QDir>
+#include <QFontInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// ---- Code 39 ----
+
+TEST(Code39, StandardPatterns)
+{
+    // A few rows of the published table, one from each group of the wide space.
+    const struct { QChar c; const char16_t *elements; } rows[] = {
+        {u'1', u"wnnwnnnnw"}, {u'0', u"nnnwwnwnn"}, {u'A', u"wnnnnwnnw"}, {u'K', u"wnnnnnnww"},
+        {u'U', u"wwnnnnnnw"}, {u'*', u"nwnnwnwnn"}, {u' ', u"nwwnnnwnn"}, {u'$', u"nwnwnwnnn"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(code39::characterPattern(row.c), QString::fromUtf16(row.elements)) << row.c.toLatin1();
+}
+
+TEST(Code39, EveryCharacterHasNineElementsThreeWide)
+{
+    const QString set = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*");
+    QStringList seen;
+    for (QChar c : set) {
+        const QString p = code39::characterPattern(c);
+        ASSERT_EQ(p.size(), 9) << c.toLatin1();
+        EXPECT_EQ(p.count(u'w'), 3) << c.toLatin1();
+        EXPECT_FALSE(seen.contains(p)) << c.toLatin1();
+        seen.append(p);
+    }
+    for (QChar c : QStringLiteral("(a#"))
+        EXPECT_TRUE(code39::characterPattern(c).isEmpty()) << c.toLatin1();
+}
+
+TEST(Code39, TextPatternAndWidth)
+{
+    EXPECT_EQ(code39::pattern(u"*A1*"),
+              QStringLiteral("nwnnwnwnn" "g" "wnnnnwnnw" "g" "wnnwnnnnw" "g" "nwnnwnwnn"));
+    // Four characters of 6 narrow + 3 wide (3 modules each) and three gaps: 63 modules,
+    // 15 twips each at 12 points.
+    EXPECT_DOUBLE_EQ(code39::textWidth(u"*A1*", 12), 63 * 15.0);
+    // "(" after the start character is not a Code 39 character: no bars, no width.
+    EXPECT_EQ(code39::pattern(u"*(40123*"), code39::pattern(u"*40123*"));
+
+    const QString receipt = QStringLiteral("*(40202203150001*");
+    const QList<QRectF> bars = code39::bars(receipt, 6150, 2000, 14);
+    ASSERT_EQ(bars.size(), 16 * 5); // five bars to a character
+    EXPECT_DOUBLE_EQ(bars.first().left(), 6150);
+    EXPECT_DOUBLE_EQ(bars.last().right() - 6150, code39::textWidth(receipt, 14));
+    EXPECT_DOUBLE_EQ(bars.first().height(), 14 * 20.0);
+    EXPECT_LT(6150 + code39::textWidth(receipt, 14), 11050); // fits the receipt's column
+}
+
+// ---- The surface's own rules, on the recording ----
+
+TEST(RecordingSurface, PrintStaysOnTheLinePrintLineEndsIt)
+{
+    RecordingSurface s;
+    s.setFontName(QStringLiteral("Arial"));
+    s.setFontSize(12);
+    s.setCurrentX(500);
+    s.setCurrentY(1000);
+    s.Print(QStringLiteral("Land:"));
+    const double afterLand = 500 + s.TextWidth(QStringLiteral("Land:"));
+    EXPECT_DOUBLE_EQ(s.CurrentX(), afterLand);
+    EXPECT_DOUBLE_EQ(s.CurrentY(), 1000);
+
+    s.setFontBold(true);
+    s.PrintLine(QStringLiteral("1,200"));
+    EXPECT_DOUBLE_EQ(s.CurrentX(), 0);
+    EXPECT_DOUBLE_EQ(s.CurrentY(), 1000 + s.TextHeight());
+    s.PrintLine(); // an empty line only moves down
+    EXPECT_DOUBLE_EQ(s.CurrentY(), 1000 + 2 * s.TextHeight());
+
+    ASSERT_EQ(s.commands().size(), 2);
+    const DrawCommand &land = s.commands()[0];
+    const DrawCommand &amount = s.commands()[1];
+    EXPECT_EQ(land.text, QStringLiteral("Land:"));
+    EXPECT_DOUBLE_EQ(land.x1, 500);
+    EXPECT_DOUBLE_EQ(land.y1, 1000);
+    EXPECT_FALSE(land.font.bold);
+    EXPECT_DOUBLE_EQ(amount.x1, afterLand);
+    EXPECT_DOUBLE_EQ(amount.y1, 1000);
+    EXPECT_TRUE(amount.font.bold);
+    EXPECT_DOUBLE_EQ(amount.font.size, 12);
+}
+
+TEST(RecordingSurface, BoxesRotatedTextAndPages)
+{
+    RecordingSurface s;
+    s.setDrawWidth(5);
+    s.Box(700, 9250, 10850, 9700);
+    EXPECT_EQ(s.CurrentX(), 10850); // the far corner
+    EXPECT_EQ(s.CurrentY(), 9700);
+    s.setFontName(QStringLiteral("Arial"));
+    s.setFontBold(true);
+    s.PrintRotated(10440, 9600, 180, QStringLiteral("upside down"), QStringLiteral("ARIAL"), 10);
+    EXPECT_EQ(s.CurrentX(), 10850); // neither position nor font change
+    EXPECT_TRUE(s.FontBold());
+    s.NewPage();
+    EXPECT_EQ(s.Page(), 2);
+    s.PrintLine(QStringLiteral("two"));
+
+    ASSERT_EQ(s.commands().size(), 4);
+    EXPECT_DOUBLE_EQ(s.commands()[0].penTwips, 5 * 2.4);
+    const DrawCommand &rotated = s.commands()[1];
+    EXPECT_EQ(rotated.kind, DrawCommand::Kind::RotatedText);
+    EXPECT_DOUBLE_EQ(rotated.angle, 180);
+    EXPECT_FALSE(rotated.font.bold); // the printer's bold never reaches rotated text
+    EXPECT_EQ(s.commands()[2].kind, DrawCommand::Kind::NewPage);
+    EXPECT_EQ(s.commands()[3].page, 2);
+    s.EndDoc();
+    EXPECT_EQ(s.Page(), 1);
+}
+
+TEST(RecordingSurface, PageSizeFollowsPaperAndOrientation)
+{
+    RecordingSurface s;
+    EXPECT_EQ(QSizeF(s.ScaleWidth(), s.ScaleHeight()), QSizeF(12240, 15840));
+    s.setOrientation(PageOrientation::Landscape);
+    EXPECT_EQ(QSizeF(s.ScaleWidth(), s.ScaleHeight()), QSizeF(15840, 12240));
+    s.setPaperSize(Paper::Legal);
+    EXPECT_EQ(QSizeF(s.ScaleWidth(), s.ScaleHeight()), QSizeF(20160, 12240));
+}
+
+TEST(Fonts, NamesMapToMetricCompatibleFaces)
+{
+    const struct { const char16_t *name; const char16_t *family; } rows[] = {
+        {u"Arial", u"Liberation Sans"},
+        {u"ARIAL", u"Liberation Sans"},
+        {u"Arial Narrow", u"Liberation Sans Narrow"},
+        {u"Courier New", u"Liberation Mono"},
+        {u"MS Sans Serif", u"DejaVu Sans"},
+    };
+    for (const auto &row : rows) {
+        SurfaceFont f;
+        f.name = QString::fromUtf16(row.name);
+        EXPECT_EQ(QFontInfo(qtFontFor(f)).family(), QString::fromUtf16(row.family)) << f.name.toStdString();
+    }
+}
+
+// ---- PrintJustified ----
+
+struct JustifyCase
+{
+    const char *name;
+    double x, y;
+    const char16_t *text;
+    double width; // < 0: the text's natural width
+};
+
+const JustifyCase justifyCases[] = {
+    {"one_word", 1500, 3000, u"Justified", 3050},
+    {"natural_width", 1500, 3000, u"the tax is due", -1},
+    {"spread", 1500, 3000, u"a b c", 3050},
+    {"long_line", 500, 2000, u"you have a right to appeal this per capita bill", 3550},
+    {"double_space", 500, 2000, u"a  b", 2000},       // an empty word between the spaces
+    {"x_rounds_half_even", 2500.5, 1000.5, u"x y", 1000}, // X0 2500, Y0 1000
+};
+
+class PrintJustifiedTest : public ::testing::TestWithParam<JustifyCase>
+{
+};
+
+TEST_P(PrintJustifiedTest, WordsOnOneLineFromX0ToX0PlusWidth)
+{
+    const JustifyCase &c = GetParam();
+    RecordingSurface s;
+    s.setFontName(QStringLiteral("Arial"));
+    s.setFontSize(10);
+    s.setFontTransparent(false);
+    const QString text = QString::fromUtf16(c.text);
+    const double width = c.width < 0 ? std::nearbyint(s.TextWidth(text)) : c.width;
+    s.setCurrentX(c.x);
+    s.setCurrentY(c.y);
+    PrintJustified(s, text, width);
+
+    const double x0 = std::nearbyint(c.x), y0 = std::nearbyint(c.y);
+    QStringList words = text.split(u' ');
+    words.removeAll(QString());
+    ASSERT_EQ(s.texts(), words);
+    EXPECT_TRUE(s.FontTransparent());
+    EXPECT_DOUBLE_EQ(s.commands().first().x1, x0);
+    for (const DrawCommand &cmd : s.commands())
+        EXPECT_DOUBLE_EQ(cmd.y1, y0);
+    EXPECT_DOUBLE_EQ(s.CurrentX(), 0);
+    EXPECT_DOUBLE_EQ(s.CurrentY(), y0 + s.TextHeight());
+
+    const int spaces = int(text.count(u' '));
+    if (spaces > 0) {
+        // Each step rounds to a whole twip, so the end is off by at most a twip a word.
+        const DrawCommand &last = s.commands().last();
+        EXPECT_NEAR(last.x1 + s.TextWidth(last.text), x0 + width, spaces + 1);
+    }
+    if (c.width < 0) {
+        const double space = s.TextWidth(QStringLiteral(" "));
+        for (qsizetype i = 1; i < s.commands().size(); ++i) {
+            const DrawCommand &prev = s.commands()[i - 1];
+            EXPECT_NEAR(s.commands()[i].x1, prev.x1 + s.TextWidth(prev.text) + space, 1.0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintJustifiedTest, ::testing::ValuesIn(justifyCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(PrintJustified, EmptyTextPrintsNothingAndKeepsY)
+{
+    RecordingSurface s;
+    s.setFontTransparent(false);
+    s.setCurrentX(700.4);
+    s.setCurrentY(4321.6);
+    PrintJustified(s, QString(), 3050);
+    EXPECT_TRUE(s.commands().isEmpty());
+    EXPECT_DOUBLE_EQ(s.CurrentY(), 4321.6);
+    EXPECT_TRUE(s.FontTransparent());
+}
+
+// ---- Printers and the "PDF File" printer ----
+
+class PrintersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_pdfDir.isValid());
+        qputenv("TAXCOLLECTOR_PDFFOLDER", m_pdfDir.path().toUtf8());
+        print::setInstalledPrintersForTesting(QStringList{QStringLiteral("Office Laser"),
+                                                          QStringLiteral("Receipt 80mm")});
+    }
+    void TearDown() override
+    {
+        print::currentPrinter().KillDoc();
+        print::setInstalledPrintersForTesting(std::nullopt);
+        qunsetenv("TAXCOLLECTOR_PDFFOLDER");
+    }
+    QStringList pdfFiles() const { return QDir(m_pdfDir.path()).entryList({QStringLiteral("*.pdf")}); }
+
+    QTemporaryDir m_pdfDir;
+};
+
+TEST_F(PrintersTest, SelectionMatchesDeviceNamesExactly)
+{
+    EXPECT_EQ(print::installedPrinters(),
+              (QStringList{QStringLiteral("Office Laser"), QStringLiteral("Receipt 80mm"), QStringLiteral("PDF File")}));
+    EXPECT_EQ(print::currentPrinterName(), QStringLiteral("PDF File")); // no system default among them
+
+    const struct { const char16_t *name; bool found; const char16_t *current; } rows[] = {
+        {u"Receipt 80mm", true, u"Receipt 80mm"},
+        {u"office laser", false, u"Receipt 80mm"}, // letter case differs: stays
+        {u"Office", false, u"Receipt 80mm"},
+        {u"", false, u"Receipt 80mm"},
+        {u"Office Laser", true, u"Office Laser"},
+        {u"PDF File", true, u"PDF File"},
+    };
+    for (const auto &row : rows) {
+        const QString name = QString::fromUtf16(row.name);
+        EXPECT_EQ(print::selectPrinter(name), row.found) << name.toStdString();
+        EXPECT_EQ(print::currentPrinterName(), QString::fromUtf16(row.current)) << name.toStdString();
+    }
+}
+
+TEST_F(PrintersTest, TextWidthIsTheSameOnEverySurface)
+{
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+    RecordingSurface recording;
+    PreviewPicture preview;
+    DrawingSurface *surfaces[] = {&recording, &print::currentPrinter(), &preview};
+    const QString text = QStringLiteral("ABCDEF");
+    for (DrawingSurface *s : surfaces) {
+        s->setFontName(QStringLiteral("Courier New"));
+        s->setFontSize(10);
+        // Liberation Mono advances 0.6 em: six characters of 200 twips.
+        EXPECT_NEAR(s->TextWidth(text), 6 * 0.6 * 200, 1.0);
+        EXPECT_DOUBLE_EQ(s->TextWidth(text), recording.TextWidth(text));
+        EXPECT_DOUBLE_EQ(s->TextHeight(), recording.TextHeight());
+    }
+}
+
+QString runPdfToText(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(PrintersTest, PdfFilePrinterWritesTheDocument)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+    print::setDocumentName(QStringLiteral("Receipt Report"));
+    DrawingSurface &printer = print::currentPrinter();
+    printer.setFontName(QStringLiteral("Arial"));
+    printer.setFontSize(12);
+    printer.setCurrentX(1440);
+    printer.setCurrentY(1440);
+    printer.Print(QStringLiteral("Payment For Tax Year "));
+    const double secondX = printer.CurrentX();
+    printer.PrintLine(QStringLiteral("2022"));
+    printer.NewPage();
+    EXPECT_EQ(printer.Page(), 2);
+    printer.PrintLine(QStringLiteral("Page two"));
+    printer.NewPage(); // the reports' ending: no blank third page
+    printer.EndDoc();
+
+    const QStringList files = pdfFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("Receipt Report "))) << files.first().toStdString();
+    const QString path = QDir(m_pdfDir.path()).filePath(files.first());
+    const QString text = runPdfToText({path, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Payment For Tax Year 2022"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page two")));
+    EXPECT_EQ(text.count(u'\f'), 2); // one form feed a page
+
+    // The word printed after staying on the line starts where TextWidth said (points = twips / 20).
+    const QString boxes = runPdfToText({QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const qsizetype at = boxes.indexOf(QStringLiteral(">2022<"));
+    ASSERT_GT(at, 0);
+    const qsizetype xMin = boxes.lastIndexOf(QStringLiteral("xMin=\""), at);
+    const double x = boxes.mid(xMin + 6, boxes.indexOf(u'"', xMin + 6) - xMin - 6).toDouble();
+    EXPECT_NEAR(x, secondX / 20, 1.0);
+}
+
+TEST_F(PrintersTest, PrintedBarcodeScansWithoutTheParenthesis)
+{
+    for (const char *tool : {"pdftoppm", "zbarimg"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    }
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+    DrawingSurface &printer = print::currentPrinter();
+    printer.setFontName(QStringLiteral("IDAutomationHC39M"));
+    printer.setFontSize(10); // the bills' size, the smaller one
+    printer.setCurrentX(6150);
+    printer.setCurrentY(2000);
+    printer.PrintLine(QStringLiteral("*(2022011234AB*"));
+    printer.EndDoc();
+    ASSERT_EQ(pdfFiles().size(), 1);
+
+    const QString image = QDir(m_pdfDir.path()).filePath(QStringLiteral("page"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                                 QStringLiteral("-singlefile"),
+                                 QDir(m_pdfDir.path()).filePath(pdfFiles().first()), image}),
+              0);
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), image + QStringLiteral(".png")});
+    ASSERT_TRUE(zbar.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), QStringLiteral("CODE-39:2022011234AB"));
+}
+
+TEST_F(PrintersTest, KillDocLeavesNoFile)
+{
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+    DrawingSurface &printer = print::currentPrinter();
+    printer.PrintLine(QStringLiteral("abandoned"));
+    printer.KillDoc();
+    printer.EndDoc(); // nothing left to end
+    EXPECT_TRUE(pdfFiles().isEmpty());
+    EXPECT_EQ(printer.Page(), 1);
+}
+
+TEST_F(PrintersTest, ScreenPrintFitsTheWindowToThePageWidth)
+{
+    RecordingSurface page;
+    print::setPrinterSurfaceForTesting(&page);
+    QWidget window;
+    window.resize(600, 400);
+    print::printScreen(window);
+    print::setPrinterSurfaceForTesting(nullptr);
+
+    ASSERT_EQ(page.commands().size(), 1);
+    const DrawCommand &c = page.commands().first();
+    EXPECT_EQ(c.kind, DrawCommand::Kind::Picture);
+    EXPECT_EQ(QRectF(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2)), QRectF(0, 0, 12240, 8160));
+    EXPECT_EQ(page.endDocCount(), 1);
+}
+
+// ---- Preview picture ----
+
+// The box around the pixels darker than mid-grey.
+QRect inkBounds(const QImage &image)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+TEST(PreviewPicture, GrowsAndClears)
+{
+    PreviewPicture picture;
+    int resized = 0;
+    QObject::connect(&picture, &PreviewPicture::resized, [&] { ++resized; });
+    EXPECT_EQ(picture.size(), QSize(816, 1056)); // a letter page at 15 twips a pixel
+    picture.setScaleWidth(15840 * 1.4);
+    picture.setScaleHeight(3 * 12240);
+    EXPECT_EQ(picture.size(), QSize(1479, 2448));
+    EXPECT_EQ(resized, 2);
+
+    picture.setCurrentY(500);
+    picture.PrintLine(QStringLiteral("Date: 03/15/2022"));
+    ASSERT_EQ(picture.commands().size(), 1);
+    picture.Cls();
+    EXPECT_TRUE(picture.commands().isEmpty());
+    EXPECT_DOUBLE_EQ(picture.CurrentY(), 0);
+    EXPECT_EQ(picture.ScaleHeight(), 3 * 12240); // clearing keeps the size
+}
+
+TEST(PreviewPicture, PaintsWhereTheTwipsSay)
+{
+    const struct { const char *name; const char16_t *font; const char16_t *text; double angle; } rows[] = {
+        {"text", u"Courier New", u"ABCDEF", 0},
+        {"barcode", u"IDAutomationHC39M", u"*(40123*", 0},
+        {"upside_down", u"Arial", u"NOTICE", 180},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        PreviewPicture picture;
+        picture.setScaleWidth(6000);
+        picture.setScaleHeight(6000);
+        picture.setFontName(QString::fromUtf16(row.font));
+        picture.setFontSize(10);
+        const QString text = QString::fromUtf16(row.text);
+        const double width = picture.TextWidth(text) / PreviewPicture::twipsPerPixel;
+        const QRect ink = [&] {
+            if (row.angle == 0) {
+                picture.setCurrentX(1500);
+                picture.setCurrentY(1500);
+                picture.Print(text);
+            } else {
+                picture.PrintRotated(3000, 3000, row.angle, text, picture.FontName(), 10);
+            }
+            return inkBounds(picture.grab().toImage());
+        }();
+        ASSERT_FALSE(ink.isEmpty());
+        if (row.angle == 0) {
+            EXPECT_NEAR(ink.left(), 100, 2);
+            EXPECT_NEAR(ink.right() + 1, 100 + width, 3);
+            EXPECT_GE(ink.top(), 100);
+        } else {
+            // Half a turn about (200, 200) px: the text runs left of and above it.
+            EXPECT_LE(ink.right(), 201);
+            EXPECT_LE(ink.bottom(), 201);
+            EXPECT_NEAR(ink.left(), 200 - width, 3);
+        }
+    }
+}
+
+} // namespace
