@@ -1,0 +1,369 @@
+#include "databasefile.h"
+#include "dates.h"
+#include "dialogs.h"
+#include "form.h"
+#include "frmBackupData.h"
+#include "frmRestoreData.h"
+#include "publicfunctions.h"
+#include "publicvariables.h"
+#include "session.h"
+#include "testdb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+QString s(const char *text) { return QString::fromUtf8(text); }
+
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QString countyTaxYear()
+{
+    return MainConnection.scalar(s("SELECT TaxYear FROM Millfile WHERE District = ? AND Ward = ?"), {s("00"), s("0")})
+        .toString();
+}
+
+/// Any other window of the program, which the utilities close.
+class frmOtherWindow : public Form
+{
+    Q_OBJECT
+};
+
+const QString ReconnectedCaption = s("2022 Brelwick County Tax Collector     Version 22.0.1");
+
+/// A seeded database behind the data source, opened as MainConnection; the desktop
+/// is a folder of the test's own (HOME is moved).
+struct UtilityTest : ::testing::Test
+{
+    ScriptedDialogs dialogs;
+    QTemporaryDir home;
+    std::optional<test::TestDatabase> t;
+    QByteArray oldHome, oldConfig;
+
+    void SetUp() override
+    {
+        oldHome = qgetenv("HOME");
+        oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        QDir(home.path()).mkdir(s("Desktop"));
+        qputenv("TAXCOLLECTOR_DATASOURCEPASSWORD", "test");
+        core::setToday(QDate(2022, 12, 14));
+    }
+    void open(const QString &commandLine = {})
+    {
+        setCommandLine(commandLine);
+        t.emplace(DataSourceName());
+        t->seedMinimal();
+        OpenMainConnection();
+        // Values the reconnection must set again.
+        CurrentTaxYear = QString();
+        SetMainWindowCaption(s("2022 Brelwick County Tax Collector - Test Township     Version 22.0.1"));
+    }
+    void TearDown() override
+    {
+        MainConnection.close();
+        for (Form *f : Form::loadedForms())
+            f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        t.reset();
+        setCommandLine({});
+        core::setToday(QDate());
+        qunsetenv("TAXCOLLECTOR_DATASOURCEPASSWORD");
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+
+    QString folder() const { return t->folder() + u'/'; }
+    QString desktop() const { return home.path() + s("/Desktop/"); }
+    QStringList files(const QString &dir, const QString &pattern) const
+    {
+        return QDir(dir).entryList({pattern}, QDir::Files);
+    }
+    void expectReconnected()
+    {
+        EXPECT_TRUE(MainConnection.isOpen());
+        EXPECT_EQ(CurrentTaxYear.text(), s("2022"));
+        EXPECT_EQ(MainWindowCaption(), ReconnectedCaption);
+    }
+    template<class F>
+    void drive(const std::function<void(F &)> &steps)
+    {
+        dialogs.drive([&](Form &f) { steps(static_cast<F &>(f)); });
+        instance<F>().ShowModal();
+        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+    }
+};
+
+// --- backup ----------------------------------------------------------------------
+
+struct BackupCase
+{
+    const char *name;
+    const char *commandLine;
+    bool desktop;
+    const char *desktopCopy; ///< nullptr: nothing on the desktop
+};
+void PrintTo(const BackupCase &c, std::ostream *os) { *os << c.name; }
+
+class BackupCopies : public UtilityTest, public ::testing::WithParamInterface<BackupCase>
+{
+};
+
+TEST_P(BackupCopies, CopiesTheFileWhileClosedAndReconnects)
+{
+    const BackupCase &c = GetParam();
+    open(s(c.commandLine));
+    instance<frmOtherWindow>().Show();
+    write(folder() + s("Dist01taxyear-12142022.bkp"), "an earlier backup of the day");
+    dialogs.answer(mb::OK);
+    drive<frmBackupData>([&](frmBackupData &f) {
+        EXPECT_EQ(f.Caption(), s("BACKUP Tax Collector Data"));
+        EXPECT_EQ(f.lblFileName1->Caption(), s("taxyear.db"));
+        EXPECT_EQ(f.lblLocation1->Caption(), folder());
+        EXPECT_EQ(f.txtFileName->Text(), s("Dist01taxyear-12142022.bkp"));
+        EXPECT_EQ(f.txtFileLocation->Text(), folder());
+        f.chkDesktop->setValue(c.desktop ? 1 : 0);
+        f.cmdBackup_Click();
+        EXPECT_FALSE(f.isLoaded());
+    });
+
+    const QByteArray database = bytes(t->path());
+    ASSERT_FALSE(database.isEmpty());
+    EXPECT_EQ(files(folder(), s("*.bkp")), QStringList{s("Dist01taxyear-12142022.bkp")});
+    EXPECT_EQ(bytes(folder() + s("Dist01taxyear-12142022.bkp")), database);
+    const QStringList onDesktop = files(desktop(), s("*"));
+    if (c.desktopCopy) {
+        EXPECT_EQ(onDesktop, QStringList{s(c.desktopCopy)});
+        EXPECT_EQ(bytes(desktop() + s(c.desktopCopy)), database);
+    } else {
+        EXPECT_TRUE(onDesktop.isEmpty());
+    }
+    EXPECT_FALSE(isLoaded<frmOtherWindow>());
+    expectReconnected();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, s("Your data has been backed up successfully!"));
+    EXPECT_EQ(dialogs.shown()[0].title, s("Backup Tax Collector Database"));
+    EXPECT_EQ(dialogs.shown()[0].style, mb::Information);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, BackupCopies,
+                         ::testing::Values(BackupCase{"FolderOnly", "", false, nullptr},
+                                           // The desktop copy carries the command line after ".bkp".
+                                           BackupCase{"AlsoDesktop", " TEST ", true, "Dist01taxyear-12142022.bkp-TEST"}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+struct FailedBackupCase
+{
+    const char *name;
+    const char *fileName;
+    bool desktop;
+    bool removeDesktop;
+};
+void PrintTo(const FailedBackupCase &c, std::ostream *os) { *os << c.name; }
+
+class FailedBackup : public UtilityTest, public ::testing::WithParamInterface<FailedBackupCase>
+{
+};
+
+TEST_P(FailedBackup, IsReportedAndTheConnectionIsOpenAgain)
+{
+    const FailedBackupCase &c = GetParam();
+    open();
+    if (c.removeDesktop)
+        QDir(desktop()).removeRecursively();
+    dialogs.answer(mb::OK);
+    drive<frmBackupData>([&](frmBackupData &f) {
+        if (c.fileName)
+            f.txtFileName->setText(s(c.fileName));
+        f.chkDesktop->setValue(c.desktop ? 1 : 0);
+        f.cmdBackup_Click();
+    });
+
+    expectReconnected();
+    EXPECT_EQ(countyTaxYear(), s("2022"));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("Your data has not been backed up.\n\n")))
+        << dialogs.shown()[0].text.toStdString();
+    EXPECT_EQ(dialogs.shown()[0].title, s("Backup Tax Collector Database"));
+    EXPECT_EQ(mb::iconOf(dialogs.shown()[0].style), mb::Critical);
+    EXPECT_TRUE(files(QDir(folder()).filePath(s("..")), s("escape.bkp")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, FailedBackup,
+                         ::testing::Values(FailedBackupCase{"DesktopMissing", nullptr, true, true},
+                                           // A typed name never reaches another folder.
+                                           FailedBackupCase{"NameLeavesFolder", "../escape.bkp", false, false}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+// --- restore ---------------------------------------------------------------------
+
+TEST(SafetyCopy, IsNamedByDateAndTimeAndNeverReplacesAnEarlierOne)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const QDate day(2022, 12, 14);
+    const QString first = utilities::safetyCopyPath(folder, day, QTime(15, 25, 7));
+    EXPECT_EQ(first, folder + s("Merovin 2022-12-14 03-25-07 PM.tmp"));
+    write(first, "earlier");
+    EXPECT_EQ(utilities::safetyCopyPath(folder, day, QTime(15, 25, 7)), folder + s("Merovin 2022-12-14 03-25-07 PM (2).tmp"));
+    EXPECT_EQ(utilities::safetyCopyPath(folder, day, QTime(0, 5, 9)), folder + s("Merovin 2022-12-14 12-05-09 AM.tmp"));
+}
+
+const QString BackupName = s("Dist01taxyear-12012022.bkp");
+
+class RestoreFrom : public UtilityTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RestoreFrom, ReplacesTheDataBehindASafetyCopy)
+{
+    const bool fromDesktop = GetParam();
+    open();
+    const QString backup = (fromDesktop ? desktop() : folder()) + BackupName;
+    ASSERT_TRUE(QFile::copy(t->path(), backup));
+    MainConnection.execute(s("UPDATE Millfile SET TaxYear = ?"), {s("2023")});
+    const QByteArray replaced = bytes(t->path());
+
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    drive<frmRestoreData>([&](frmRestoreData &f) {
+        EXPECT_EQ(f.txtFileName->Text(), s("Dist01taxyear-mmddyyyy.bkp"));
+        f.chkDesktop->setValue(fromDesktop ? 1 : 0);
+        EXPECT_EQ(f.txtFileLocation->isHidden(), fromDesktop);
+        f.txtFileName->setText(BackupName);
+        f.cmdRestore_Click();
+        EXPECT_FALSE(f.isLoaded());
+    });
+
+    EXPECT_EQ(countyTaxYear(), s("2022"));
+    expectReconnected();
+    const QStringList safety = files(folder(), s("Merovin 2022-12-14 *.tmp"));
+    ASSERT_EQ(safety.size(), 1);
+    EXPECT_EQ(bytes(folder() + safety[0]), replaced);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("Do you want to restore the file named '") + backup
+                                                    + s("' with a date of '")));
+    EXPECT_EQ(dialogs.shown()[0].style, mb::YesNo | mb::Question);
+    EXPECT_EQ(dialogs.shown()[1].text, s("Your data has been restored successfully!"));
+    EXPECT_EQ(dialogs.shown()[1].title, s("Restore Tax Collector Database"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, RestoreFrom, ::testing::Values(false, true),
+                         [](const auto &row) { return std::string(row.param ? "Desktop" : "Folder"); });
+
+class RestoreInvalid : public UtilityTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(RestoreInvalid, PutsTheSafetyCopyBack)
+{
+    open();
+    const QByteArray notADatabase = GetParam();
+    write(folder() + BackupName, notADatabase);
+    const QByteArray original = bytes(t->path());
+
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    drive<frmRestoreData>([&](frmRestoreData &f) {
+        f.txtFileName->setText(BackupName);
+        f.cmdRestore_Click();
+        EXPECT_FALSE(f.isLoaded());
+    });
+
+    EXPECT_EQ(bytes(t->path()), original);
+    EXPECT_EQ(bytes(folder() + BackupName), notADatabase);
+    EXPECT_EQ(files(folder(), s("Merovin *.tmp")).size(), 1);
+    expectReconnected();
+    EXPECT_EQ(countyTaxYear(), s("2022"));
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].text, s("This is not a valid tax collector database to restore!"));
+    EXPECT_EQ(dialogs.shown()[1].style, mb::Critical);
+}
+
+// An empty file opens as an empty database without the county row.
+INSTANTIATE_TEST_SUITE_P(Restore, RestoreInvalid, ::testing::Values("not a database\n", ""),
+                         [](const auto &row) { return std::string(*row.param ? "TextFile" : "EmptyFile"); });
+
+struct RefusalCase
+{
+    const char *name;
+    const char *fileName;
+    bool exists;
+    std::vector<int> answers;
+    std::vector<const char *> texts; ///< how each box begins; %1: the chosen file's full path
+};
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+
+class RestoreRefused : public UtilityTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(RestoreRefused, ChangesNothingAndStaysOpen)
+{
+    const RefusalCase &c = GetParam();
+    open();
+    QDir(folder()).mkdir(s("sub"));
+    const QString chosen = folder() + s(c.fileName);
+    if (c.exists) {
+        ASSERT_TRUE(QFile::copy(t->path(), chosen));
+    }
+    const QByteArray original = bytes(t->path());
+    for (int a : c.answers)
+        dialogs.answer(a);
+
+    drive<frmRestoreData>([&](frmRestoreData &f) {
+        f.txtFileName->setText(s(c.fileName));
+        f.cmdRestore_Click();
+        EXPECT_TRUE(f.isLoaded());
+    });
+
+    ASSERT_EQ(dialogs.shown().size(), qsizetype(c.texts.size())) << dialogs.texts().join(u'\n').toStdString();
+    for (size_t i = 0; i < c.texts.size(); ++i)
+        EXPECT_TRUE(dialogs.shown()[i].text.startsWith(s(c.texts[i]).replace(s("%1"), chosen)))
+            << dialogs.shown()[i].text.toStdString();
+    EXPECT_EQ(bytes(t->path()), original);
+    EXPECT_TRUE(files(folder(), s("*.tmp")).isEmpty());
+    EXPECT_TRUE(MainConnection.isOpen());
+}
+
+const char *const Missing = "The file named %1 does not exist. Please enter a valid file name";
+const char *const Question = "Do you want to restore the file named '%1' with a date of '";
+const char *const NotRestored = "File Not Restored";
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, RestoreRefused,
+    ::testing::Values(RefusalCase{"TemplateName", "Dist01taxyear-mmddyyyy.bkp", false, {mb::OK}, {Missing}},
+                      // A name that leads into another folder names no file here.
+                      RefusalCase{"NameLeavesFolder", "sub/Dist01taxyear-12012022.bkp", true, {mb::OK}, {Missing}},
+                      RefusalCase{"Declined", "Dist01taxyear-12012022.bkp", true, {mb::No, mb::OK}, {Question, NotRestored}},
+                      RefusalCase{"OtherDistrictDeclined", "Dist07taxyear-12012022.bkp", true, {mb::Yes, mb::No, mb::OK},
+                                  {Question,
+                                   "WARNING - You have selected a file that has a different district number than "
+                                   "the file currently in use. Do you want to proceed with the restore operation "
+                                   "using the file 'Dist07taxyear-12012022.bkp' ?",
+                                   NotRestored}},
+                      // Too short to hold a district: always the warning.
+                      RefusalCase{"ShortName", "x.bkp", true, {mb::Yes, mb::No, mb::OK}, {Question, "WARNING - ", NotRestored}}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace
+
+#include "test_backup.moc"

@@ -1,0 +1,48 @@
+#pragma once
+
+// The database file that backup and restore work on, the names they give their
+// copies, and a copy that replaces its target whole or not at all.
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+namespace utilities {
+
+/// Where a database file lives: its folder (up to and including the last "/",
+/// empty when the path has none) and its file name.
+struct DatabaseFile
+{
+    QString folder;
+    QString name;
+
+    static DatabaseFile fromPath(const QString &path);
+    QString path() const { return folder + name; }
+    /// The file name without its last extension: "Merovin.mdb" gives "Merovin".
+    QString baseName() const;
+};
+
+/// The database file of the main data source (command-line suffix included), from
+/// the data source's definition.
+DatabaseFile mainDatabaseFile();
+
+/// The default backup name: "Dist", the district, the base name, "-", the date as
+/// "mmddyyyy" and ".bkp". The restore reads characters 5-6 as the district.
+QString backupFileName(const QString &district, const QString &baseName, const QDate &date);
+
+/// The path of the restore's safety copy in folder: "Merovin yyyy-mm-dd hh-mm-ss AM.tmp"
+/// (12-hour clock, the system's morning or afternoon designator). When that name is
+/// taken (two restores within one second), " (2)", " (3)" ... come before ".tmp", so
+/// an earlier safety copy is never replaced.
+QString safetyCopyPath(const QString &folder, const QDate &date, const QTime &time);
+
+/// Whether a typed name names a file inside its folder: not empty, not "." or "..",
+/// and without "/", so it cannot reach another folder.
+bool isPlainFileName(const QString &name);
+
+/// Copies source over target through a temporary file beside the target that is
+/// renamed over it once complete, so a failed copy leaves the target as it was.
+/// Returns the reason of a failure, or empty text.
+QString copyFileReplacing(const QString &source, const QString &target);
+
+} // namespace utilities

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "controls.h"
+#include "databasefile.h"
+#include "form.h"
+
+/// The layout the backup and restore dialogs share (6625 x 5800 twips): the upper
+/// frame with the open database's name and folder and the hidden wait label over
+/// them, the lower frame with the file name, its folder and the desktop box, and the
+/// action and Cancel buttons. Only the texts differ.
+class DatabaseFileDialog : public Form
+{
+    Q_OBJECT
+public:
+    Frame *fraCurrentDatabaseInfo;
+    Image *imgBackup;
+    Label *lblFileName;
+    Label *lblFileName1;
+    Label *lblLocation;
+    Label *lblLocation1;
+    Label *lblMessage;
+    Label *Label3;
+    TextBox *txtFileName;
+    Label *Label2;
+    TextBox *txtFileLocation;
+    CheckBox *chkDesktop;
+    CommandButton *cmdCancel;
+
+protected:
+    struct Texts
+    {
+        QString caption;
+        QString explanation;
+        QString lowerFrame;
+        QString desktop;
+        QString action;
+    };
+    explicit DatabaseFileDialog(const Texts &texts);
+
+    /// Sizes and centres the dialog, reads the district and the open database's file
+    /// and shows its folder and name; the name proposal is the caller's.
+    void loadDatabaseInfo();
+    /// Shows the wait text over the file labels and paints it at once.
+    void showWait(const QString &text);
+    /// Unloads every loaded form but the main window, the background form and this one.
+    void unloadOtherForms();
+
+    Label *m_explanation;
+    Frame *m_lowerFrame;
+    CommandButton *m_action;
+    /// The District of the first tbl_District row.
+    QString m_district;
+    utilities::DatabaseFile m_database;
+};

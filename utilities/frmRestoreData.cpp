@@ -1,0 +1,124 @@
+#include "frmRestoreData.h"
+
+#include "dates.h"
+#include "dialogs.h"
+#include "publicfunctions.h"
+#include "reconnect.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+const QString Title = QStringLiteral("Restore Tax Collector Database");
+const QString RefusedTitle = QStringLiteral("Restore Database");
+
+/// The system's general date: the short date and the time of day.
+QString generalDate(const QDateTime &when)
+{
+    return core::shortDate(when.date()) + u' ' + QLocale::system().toString(when.time(), QStringLiteral("h:mm:ss AP"));
+}
+
+} // namespace
+
+frmRestoreData::frmRestoreData()
+    : DatabaseFileDialog({QStringLiteral("RESTORE Tax Collector Data"),
+                          QStringLiteral("You are about to restore a previous backup of your Tax Collector "
+                                         "database. Using the feature will destroy all data currently in your "
+                                         "database."),
+                          QStringLiteral("Restore Tax Collector Database"),
+                          QStringLiteral("         Copy the Tax Collector database backup from your desktop."
+                                         "      (This is useful if you plan to restore the data file from a CD "
+                                         "or USB drive.)"),
+                          QStringLiteral("&Restore")})
+{
+    lblRestoreMessage = m_explanation;
+    fraRestoreDatabase = m_lowerFrame;
+    cmdRestore = m_action;
+    chkDesktop->Click = [this] { chkDesktop_Click(); };
+    cmdRestore->Click = [this] { cmdRestore_Click(); };
+    cmdCancel->Click = [this] { cmdCancel_Click(); };
+}
+
+void frmRestoreData::Form_Load()
+{
+    loadDatabaseInfo();
+    txtFileName->setText(QStringLiteral("Dist") + m_district + m_database.baseName()
+                         + QStringLiteral("-mmddyyyy.bkp"));
+    txtFileLocation->setText(m_database.folder);
+}
+
+void frmRestoreData::chkDesktop_Click()
+{
+    txtFileLocation->setVisible(chkDesktop->Value() != 1);
+}
+
+QString frmRestoreData::chosenFile() const
+{
+    if (chkDesktop->Value() == 1)
+        return DesktopPath() + u'/' + txtFileName->Text();
+    return txtFileLocation->Text() + txtFileName->Text();
+}
+
+void frmRestoreData::cmdRestore_Click()
+{
+    const QString chosen = chosenFile();
+    // A name that leads out of its folder names no file there.
+    if (!utilities::isPlainFileName(txtFileName->Text()) || !QFileInfo(chosen).isFile()) {
+        MsgBox(QStringLiteral("The file named ") + chosen
+                   + QStringLiteral(" does not exist. Please enter a valid file name"),
+               mb::Exclamation, RefusedTitle);
+        return;
+    }
+    if (MsgBox(QStringLiteral("Do you want to restore the file named '") + chosen
+                   + QStringLiteral("' with a date of '") + generalDate(QFileInfo(chosen).lastModified())
+                   + QStringLiteral("'?"),
+               mb::YesNo | mb::Question, Title)
+        != mb::Yes) {
+        MsgBox(QStringLiteral("File Not Restored"), mb::Exclamation, RefusedTitle);
+        return;
+    }
+    if (txtFileName->Text().mid(4, 2) != m_district
+        && MsgBox(QStringLiteral("WARNING - You have selected a file that has a different district number than "
+                                 "the file currently in use. Do you want to proceed with the restore operation "
+                                 "using the file '")
+                      + txtFileName->Text() + QStringLiteral("' ?"),
+                  mb::YesNo | mb::Question, Title)
+               != mb::Yes) {
+        MsgBox(QStringLiteral("File Not Restored"), mb::Exclamation, RefusedTitle);
+        return;
+    }
+
+    showWait(QStringLiteral("       ***  Restoring Data  ***       ***  Please Wait  ***"));
+    unloadOtherForms();
+    repaint();
+
+    const QString database = m_database.path();
+    bool valid = false;
+    const bool done = utilities::withMainConnectionClosed(
+        Title, QStringLiteral("Your data has not been restored."), [&]() -> QString {
+            const QString safety = utilities::safetyCopyPath(m_database.folder, core::today(), QTime::currentTime());
+            if (QString failure = utilities::copyFileReplacing(database, safety); !failure.isEmpty())
+                return failure;
+            // A failed copy leaves the database file as it was.
+            if (QString failure = utilities::copyFileReplacing(chosen, database); !failure.isEmpty())
+                return failure;
+            valid = utilities::isTaxYearDatabase();
+            if (valid)
+                return {};
+            if (QString failure = utilities::copyFileReplacing(safety, database); !failure.isEmpty())
+                return QStringLiteral("This is not a valid tax collector database to restore! ") + failure
+                       + QStringLiteral("\nThe previous database is kept in ") + safety + u'.';
+            return {};
+        });
+    if (done && valid)
+        MsgBox(QStringLiteral("Your data has been restored successfully!"), mb::Information, Title);
+    else if (done)
+        MsgBox(QStringLiteral("This is not a valid tax collector database to restore!"), mb::Critical, Title);
+    Unload();
+}
+
+void frmRestoreData::cmdCancel_Click()
+{
+    Unload();
+}

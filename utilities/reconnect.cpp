@@ -1,0 +1,65 @@
+#include "reconnect.h"
+
+#include "dialogs.h"
+#include "publicvariables.h"
+#include "session.h"
+
+#include <exception>
+
+namespace utilities {
+
+namespace {
+
+const QString CountyRowSql = QStringLiteral("SELECT TaxYear FROM Millfile WHERE District = ? AND Ward = ? ORDER BY rowid");
+
+QString reasonOf(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+QString reconnectMainConnection()
+{
+    try {
+        OpenMainConnection();
+        SetMainWindowCaption(ReconnectedTitle(ReadCurrentTaxYear()));
+        return {};
+    } catch (const std::exception &e) {
+        return reasonOf(e);
+    }
+}
+
+bool isTaxYearDatabase()
+{
+    try {
+        db::Connection probe;
+        probe.open(MainConnectionString());
+        return !probe.query(CountyRowSql, {QStringLiteral("00"), QStringLiteral("0")}).eof();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool withMainConnectionClosed(const QString &title, const QString &failedText,
+                              const std::function<QString()> &operation)
+{
+    MainConnection.close();
+    QString failure;
+    try {
+        failure = operation();
+    } catch (const std::exception &e) {
+        failure = reasonOf(e);
+    }
+    const QString reconnectFailure = reconnectMainConnection();
+    if (!failure.isEmpty())
+        MsgBox(failedText + QStringLiteral("\n\n") + failure, mb::Critical, title);
+    if (!reconnectFailure.isEmpty())
+        MsgBox(QStringLiteral("The Tax Collector database could not be opened again. "
+                              "Close the program and start it again.\n\n")
+                   + reconnectFailure,
+               mb::Critical, title);
+    return failure.isEmpty();
+}
+
+} // namespace utilities
