@@ -51,6 +51,13 @@ void check(SQLRETURN rc, const QString &context, SQLSMALLINT type, SQLHANDLE han
         fail(context, type, handle);
 }
 
+// The same for the fetch loop, where the message is built only when it is needed.
+void checkColumn(SQLRETURN rc, SQLUSMALLINT col, const QString &sql, SQLHSTMT stmt)
+{
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+        fail(QStringLiteral("Reading column %1 of: %2").arg(col).arg(sql), SQL_HANDLE_STMT, stmt);
+}
+
 // Storage that keeps bound parameter buffers alive until the statement has run.
 struct BoundParams
 {
@@ -119,7 +126,8 @@ void bindParams(SQLHSTMT stmt, const Params &params, BoundParams &b, const QStri
             break;
         }
         }
-        check(rc, QStringLiteral("Binding parameter %1 of: %2").arg(i + 1).arg(sql), SQL_HANDLE_STMT, stmt);
+        if (!SQL_SUCCEEDED(rc))
+            fail(QStringLiteral("Binding parameter %1 of: %2").arg(i + 1).arg(sql), SQL_HANDLE_STMT, stmt);
     }
 }
 
@@ -160,7 +168,7 @@ Value readText(SQLHSTMT stmt, SQLUSMALLINT col, const QString &sql)
         const SQLRETURN rc = SQLGetData(stmt, col, SQL_C_CHAR, buf, sizeof buf, &ind);
         if (rc == SQL_NO_DATA)
             break;
-        check(rc, QStringLiteral("Reading column %1 of: %2").arg(col).arg(sql), SQL_HANDLE_STMT, stmt);
+        checkColumn(rc, col, sql, stmt);
         if (ind == SQL_NULL_DATA)
             return Value();
         if (ind == SQL_NO_TOTAL || ind >= SQLLEN(sizeof buf)) {
@@ -183,19 +191,19 @@ Value readValue(SQLHSTMT stmt, SQLUSMALLINT col, Fetch kind, const QString &sql)
     case Fetch::Integer: {
         SQLBIGINT v = 0;
         rc = SQLGetData(stmt, col, SQL_C_SBIGINT, &v, 0, &ind);
-        check(rc, QStringLiteral("Reading column %1 of: %2").arg(col).arg(sql), SQL_HANDLE_STMT, stmt);
+        checkColumn(rc, col, sql, stmt);
         return ind == SQL_NULL_DATA ? Value() : Value(static_cast<long long>(v));
     }
     case Fetch::Number: {
         double v = 0;
         rc = SQLGetData(stmt, col, SQL_C_DOUBLE, &v, 0, &ind);
-        check(rc, QStringLiteral("Reading column %1 of: %2").arg(col).arg(sql), SQL_HANDLE_STMT, stmt);
+        checkColumn(rc, col, sql, stmt);
         return ind == SQL_NULL_DATA ? Value() : Value(v);
     }
     case Fetch::Date: {
         SQL_DATE_STRUCT d{};
         rc = SQLGetData(stmt, col, SQL_C_TYPE_DATE, &d, 0, &ind);
-        check(rc, QStringLiteral("Reading column %1 of: %2").arg(col).arg(sql), SQL_HANDLE_STMT, stmt);
+        checkColumn(rc, col, sql, stmt);
         if (ind == SQL_NULL_DATA)
             return Value();
         const QDate date(d.year, d.month, d.day);
@@ -204,7 +212,7 @@ Value readValue(SQLHSTMT stmt, SQLUSMALLINT col, Fetch kind, const QString &sql)
     case Fetch::Stamp: {
         SQL_TIMESTAMP_STRUCT t{};
         rc = SQLGetData(stmt, col, SQL_C_TYPE_TIMESTAMP, &t, 0, &ind);
-        check(rc, QStringLiteral("Reading column %1 of: %2").arg(col).arg(sql), SQL_HANDLE_STMT, stmt);
+        checkColumn(rc, col, sql, stmt);
         if (ind == SQL_NULL_DATA)
             return Value();
         return Value(QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)));
@@ -291,15 +299,16 @@ namespace {
 Recordset fetchAll(SQLHSTMT stmt, const QString &sql)
 {
     SQLSMALLINT cols = 0;
-    check(SQLNumResultCols(stmt, &cols), QStringLiteral("Reading columns of: %1").arg(sql), SQL_HANDLE_STMT, stmt);
+    if (!SQL_SUCCEEDED(SQLNumResultCols(stmt, &cols)))
+        fail(QStringLiteral("Reading columns of: %1").arg(sql), SQL_HANDLE_STMT, stmt);
     std::vector<Fetch> kinds;
     QStringList names;
     for (SQLUSMALLINT c = 1; c <= cols; ++c) {
         SQLCHAR name[256] = {};
         SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        check(SQLDescribeCol(stmt, c, name, sizeof name, &nameLen, &type, &size, &digits, &nullable),
-              QStringLiteral("Describing columns of: %1").arg(sql), SQL_HANDLE_STMT, stmt);
+        if (!SQL_SUCCEEDED(SQLDescribeCol(stmt, c, name, sizeof name, &nameLen, &type, &size, &digits, &nullable)))
+            fail(QStringLiteral("Describing columns of: %1").arg(sql), SQL_HANDLE_STMT, stmt);
         names << QString::fromUtf8(reinterpret_cast<char *>(name));
         kinds.push_back(fetchKind(type));
     }
@@ -308,7 +317,8 @@ Recordset fetchAll(SQLHSTMT stmt, const QString &sql)
         const SQLRETURN rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA)
             break;
-        check(rc, QStringLiteral("Fetching rows of: %1").arg(sql), SQL_HANDLE_STMT, stmt);
+        if (!SQL_SUCCEEDED(rc))
+            fail(QStringLiteral("Fetching rows of: %1").arg(sql), SQL_HANDLE_STMT, stmt);
         std::vector<Value> row;
         row.reserve(size_t(cols));
         for (SQLUSMALLINT c = 1; c <= cols; ++c)

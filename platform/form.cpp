@@ -45,9 +45,8 @@ Form::Form(Placement placement) : QWidget(nullptr), m_placement(placement)
 
 Form::~Form()
 {
-    const QString name = QString::fromLatin1(metaObject()->className());
-    if (registry().value(name) == this)
-        registry().remove(name);
+    if (!m_className.isEmpty() && registry().value(m_className) == this)
+        registry().remove(m_className);
 }
 
 QWidget *Form::frameWidget() const
@@ -76,7 +75,8 @@ void Form::load()
     if (m_loaded)
         return;
     m_loaded = true;
-    registry().insert(QString::fromLatin1(metaObject()->className()), this);
+    m_className = QString::fromLatin1(metaObject()->className());
+    registry().insert(m_className, this);
     if (m_placement == Placement::Child && g_area) {
         m_sub = new QMdiSubWindow;
         m_sub->setWidget(this);
@@ -158,9 +158,8 @@ void Form::Unload()
 void Form::finishUnload()
 {
     m_unloading = true;
-    const QString name = QString::fromLatin1(metaObject()->className());
-    if (registry().value(name) == this)
-        registry().remove(name);
+    if (registry().value(m_className) == this)
+        registry().remove(m_className);
     m_closingFromUnload = true;
     if (m_sub) {
         m_sub->hide();

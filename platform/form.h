@@ -112,6 +112,7 @@ private:
     void finishUnload();
 
     Placement m_placement;
+    QString m_className; ///< the name it is registered under (metaObject() is Form's in ~Form)
     QPointer<QMdiSubWindow> m_sub;
     CommandButton *m_default = nullptr;
     CommandButton *m_cancel = nullptr;

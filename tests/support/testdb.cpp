@@ -15,7 +15,7 @@ TestDatabase::TestDatabase(const QString &dsn, bool withSchema) : m_dsn(dsn)
     const QString ini = m_dir.filePath(QStringLiteral("odbc.ini"));
     QFile f(ini);
     if (f.open(QIODevice::WriteOnly)) {
-        f.write(QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2\nTimeout=2000\n").arg(dsn, m_path).toUtf8());
+        f.write(QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2\nTimeout=2000\nStepAPI=1\n").arg(dsn, m_path).toUtf8());
         f.close();
     }
     qputenv("ODBCINI", ini.toUtf8());
