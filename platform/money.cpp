@@ -136,8 +136,9 @@ std::optional<Money> Money::parse(QStringView text)
 
 double Money::toDouble() const
 {
-    // Through text, so 0.1 becomes the double nearest to 0.1.
-    return toString(4).toDouble();
+    // Both operands are exact and IEEE division rounds correctly, so this is the
+    // double nearest to the decimal value (0.1 gives the double nearest to 0.1).
+    return double(m_units) / double(Scale);
 }
 
 QString Money::toString(int decimals) const
