@@ -1,0 +1,40 @@
+#include "formcatalog.h"
+
+#include "frmBackupData.h"
+#include "frmRestoreData.h"
+#include "frmSelectPrinter.h"
+
+#include <QHash>
+#include <QString>
+
+namespace formcatalog {
+
+namespace {
+
+template<class T>
+FormOpener opener()
+{
+    return [] () -> Form & { return instance<T>(); };
+}
+
+const QHash<QString, FormOpener> &catalog()
+{
+    // The forms the menu can open; a command whose form is not listed stays disabled.
+    static const QHash<QString, FormOpener> forms{
+        {QStringLiteral("frmSelectPrinter"), opener<frmSelectPrinter>()},
+        {QStringLiteral("frmBackupData"), opener<frmBackupData>()},
+        {QStringLiteral("frmRestoreData"), opener<frmRestoreData>()},
+    };
+    return forms;
+}
+
+} // namespace
+
+const FormOpener *find(QStringView formName)
+{
+    const auto &c = catalog();
+    auto it = c.constFind(formName.toString());
+    return it == c.constEnd() ? nullptr : &it.value();
+}
+
+} // namespace formcatalog

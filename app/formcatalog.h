@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringView>
+
+#include <functional>
+
+class Form;
+
+/// Shows a form's default instance (loading it when needed) and returns it.
+using FormOpener = std::function<Form &()>;
+
+namespace formcatalog {
+/// The opener of a form by class name, or nullptr when that form is not built.
+const FormOpener *find(QStringView formName);
+} // namespace formcatalog

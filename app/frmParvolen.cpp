@@ -1,0 +1,143 @@
+#include "frmParvolen.h"
+
+#include "billkind.h"
+#include "dialogs.h"
+#include "form.h"
+#include "frmBackupData.h"
+#include "frmKDV.h"
+#include "mainmenu.h"
+#include "publicvariables.h"
+#include "session.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QScreen>
+
+frmParvolen::frmParvolen()
+{
+    setObjectName(QStringLiteral("frmParvolen"));
+    m_area = new QMdiArea(this);
+    m_area->setBackground(QApplication::palette().brush(QPalette::Dark));
+    setCentralWidget(m_area);
+    setWindowTitle(QStringLiteral("Brelwick County Tax Collector"));
+    Form::setDocumentArea(m_area);
+    setMainWindowCaptionHook([this](const QString &c) { setTitle(c); });
+    menu::build(menuBar(), this);
+}
+
+frmParvolen::~frmParvolen()
+{
+    setMainWindowCaptionHook({});
+    Form::setDocumentArea(nullptr);
+    Form::setBackground(nullptr);
+}
+
+QString frmParvolen::firstTitle()
+{
+    return QStringLiteral("Brelwick County Tax Collector     Version ") + VersionText()
+           + QStringLiteral("     Tax Collector Systems Support  (555) 555-0142");
+}
+
+QString frmParvolen::finalTitle(const QString &taxYear, const QString &municipality)
+{
+    return taxYear + QStringLiteral(" Brelwick County Tax Collector - ") + municipality
+           + QStringLiteral("     Version ") + VersionText();
+}
+
+void frmParvolen::setTitle(const QString &t)
+{
+    setWindowTitle(t);
+    m_titles << t;
+}
+
+void RunStartupFixups()
+{
+    db::Transaction tx(MainConnection);
+    for (const QString &table : data::billNumberTables())
+        MainConnection.execute(
+            QStringLiteral("UPDATE %1 SET BillNo = ? || substr(trim(BillNo), -4) "
+                           "WHERE length(trim(BillNo)) = 5 AND substr(BillNo, 1, 1) = ?")
+                .arg(table),
+            {QStringLiteral("A0"), QStringLiteral("A")});
+    for (const char *column : {"CareOf", "Addr3"})
+        for (const char *table : {"ZRMaster", "ZRAdjust", "ZRAddress"})
+            MainConnection.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL")
+                                       .arg(QString::fromLatin1(table), QString::fromLatin1(column)),
+                                   {QString()});
+    tx.commit();
+}
+
+bool frmParvolen::MDIForm_Load()
+{
+    showMaximized();
+    setTitle(firstTitle());
+    frmKDV &kdv = instance<frmKDV>();
+    Form::setBackground(&kdv);
+    kdv.Show();
+    kdv.Refresh();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    REFromQuery = false;
+    PCFromQuery = false;
+    Act169Printing = false;
+    LateBillingPrinting = false;
+    ScanCallerName.clear();
+
+    m_databaseOpened = true;
+    try {
+        OpenMainConnection();
+    } catch (const std::exception &) {
+        MsgBox(QStringLiteral("Tax Collector Database Not Available"), mb::OKOnly,
+               QStringLiteral("Brelwick County Tax Collector System"));
+        m_databaseOpened = false;
+        close();
+        return false;
+    }
+
+    try {
+        RunStartupFixups();
+        const QString year = ReadCurrentTaxYear();
+        const db::Recordset twp = MainConnection.query(QStringLiteral("SELECT Twpboro FROM tbl_Twpboro ORDER BY rowid"));
+        if (twp.eof())
+            throw db::DbError(QStringLiteral("The database holds no row in tbl_Twpboro."), {});
+        SetMainWindowCaption(finalTitle(year, twp.field(u"Twpboro").toString()));
+    } catch (const std::exception &e) {
+        // The database opened but is not a usable tax-year database.
+        MsgBox(QString::fromUtf8(e.what()), mb::Critical, QStringLiteral("Brelwick County Tax Collector System"));
+        close();
+        return false;
+    }
+    return true;
+}
+
+void frmParvolen::MDIForm_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    // Child windows close before the shutdown proper.
+    for (Form *f : Form::loadedForms())
+        if (f->objectName() != QLatin1String("frmKDV") && !f->isTopLevelForm())
+            f->Unload();
+    if (m_databaseOpened) {
+        const int answer = MsgBox(QStringLiteral("It is recommended that you back up your data to avoid any "
+                                                 "accidentalal data loss. Would you like to backup your data now?"),
+                                  mb::YesNo | mb::Question, QStringLiteral("Backup Data"));
+        if (answer == mb::Yes)
+            instance<frmBackupData>().ShowModal();
+    }
+    MainConnection.close();
+    if (isLoaded<frmKDV>())
+        instance<frmKDV>().Unload();
+}
+
+void frmParvolen::closeEvent(QCloseEvent *e)
+{
+    MDIForm_Unload();
+    // The program ends with its last window: top-level forms close with the main window.
+    for (Form *f : Form::loadedForms())
+        f->Unload();
+    e->accept();
+}

@@ -1,0 +1,192 @@
+#include "frmPrintPreview.h"
+
+#include "previewpicture.h"
+#include "publicvariables.h"
+#include "reportform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int ScrollLimit = std::numeric_limits<qint16>::max();
+constexpr double BorderTwips = TwipsPerPixel; // picMain's single border, one pixel
+
+/// Nearest whole number, halves to even, held within the 16-bit scroll range.
+int scrollRound(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double r = std::nearbyint(std::clamp(value, double(-ScrollLimit - 1), double(ScrollLimit)));
+    return int(r);
+}
+
+int atLeastOne(int step)
+{
+    return step == 0 ? 1 : step;
+}
+
+} // namespace
+
+PreviewScrollRange previewScrollRange(double pictureHeight, double frameHeight, double pictureWidth)
+{
+    PreviewScrollRange r;
+    // A frame of no height makes the ratio infinite: the limit.
+    r.verticalMax = frameHeight > 0 ? scrollRound(pictureHeight / frameHeight * 35) : ScrollLimit;
+    if (r.verticalMax == 0)
+        r.verticalMax = 28;
+    r.verticalSmall = atLeastOne(scrollRound(r.verticalMax / 100.0));
+    r.verticalLarge = atLeastOne(scrollRound(r.verticalMax / 10.0));
+    r.horizontalMax = scrollRound(pictureWidth / 125);
+    r.horizontalSmall = atLeastOne(scrollRound(r.horizontalMax / 100.0));
+    r.horizontalLarge = atLeastOne(scrollRound(r.horizontalMax / 10.0));
+    return r;
+}
+
+double previewOffset(double pictureSize, double frameSize, int value)
+{
+    return std::nearbyint(-(pictureSize - frameSize) * value / 100.0);
+}
+
+frmPrintPreview::frmPrintPreview() : Form(Placement::TopLevel)
+{
+    // Fixed border, no control box, no minimise or maximise button, no taskbar entry.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    cmdPrint = new CommandButton(QStringLiteral("&Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdClose = new CommandButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    lblCallerCaption = new Label(QString(), this);
+    lblCallerCaption->setObjectName(QStringLiteral("lblCallerCaption"));
+    lblCallerCaption->setBorderStyle(true);
+    QFont captionFont(QStringLiteral("DejaVu Sans"));
+    captionFont.setPointSizeF(9.75);
+    captionFont.setBold(true);
+    lblCallerCaption->setFont(captionFont);
+    lblCallerCaption->setAutoSize(true);
+    picMain = new PictureBox(this);
+    picMain->setObjectName(QStringLiteral("picMain"));
+    picMain->setBorderStyle(true);
+    picPreview = new PreviewPicture(picMain);
+    picPreview->setObjectName(QStringLiteral("picPreview"));
+    VScroll1 = new ScrollBar(Qt::Vertical, this);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    HScroll1 = new ScrollBar(Qt::Horizontal, this);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+
+    place(cmdPrint, 240, 120, 1215, 375);
+    place(cmdClose, 1680, 120, 1215, 375);
+    lblCallerCaption->move(px(3000), px(180));
+    place(picMain, 240, 600, 9000, 6000);
+    picPreview->move(px(250), px(250));
+    place(VScroll1, 9240, 600, 255, 6000);
+    place(HScroll1, 240, 6600, 9000, 255);
+
+    cmdPrint->Click = [this] { cmdPrint_Click(); };
+    cmdClose->Click = [this] { cmdClose_Click(); };
+    lblCallerCaption->Change = [this] { lblCallerCaption_Change(); };
+    connect(picPreview, &PreviewPicture::resized, this,
+            [this] { controls::fireFromCode(picPreview, [this] { picPreview_Resize(); }); });
+    VScroll1->Change = [this] { SetPreviewTop(); };
+    VScroll1->Scroll = [this] { SetPreviewTop(); };
+    HScroll1->Change = [this] { SetPreviewLeft(); };
+    HScroll1->Scroll = [this] { SetPreviewLeft(); };
+    picPreview_Resize();
+}
+
+frmPrintPreview::~frmPrintPreview()
+{
+    // The picture goes with the window; nothing may draw on it afterwards.
+    if (PreviewTarget == picPreview)
+        PreviewTarget = nullptr;
+}
+
+double frmPrintPreview::frameInsideWidth() const
+{
+    return twips(picMain->width()) - 2 * BorderTwips;
+}
+
+double frmPrintPreview::frameInsideHeight() const
+{
+    return twips(picMain->height()) - 2 * BorderTwips;
+}
+
+void frmPrintPreview::Form_Load()
+{
+    setCaption(QStringLiteral("Print Preview"));
+    setWindowState(Qt::WindowMaximized);
+    picMain->move(px(240), px(600));
+}
+
+void frmPrintPreview::sizeFrame()
+{
+    const double top = twips(picMain->y());
+    const double left = twips(picMain->x());
+    const double height = ScaleHeight() - 2 * top - twips(HScroll1->height());
+    const double width = ScaleWidth() - 2 * left - twips(VScroll1->width());
+    place(picMain, left, top, width, height);
+}
+
+void frmPrintPreview::Form_Activate()
+{
+    sizeFrame();
+    const double top = twips(picMain->y());
+    const double left = twips(picMain->x());
+    const double height = twips(picMain->height());
+    const double width = twips(picMain->width());
+    place(VScroll1, left + width, top, twips(VScroll1->width()), height);
+    place(HScroll1, left, top + height, width, twips(HScroll1->height()));
+    picPreview->move(px(250), px(250));
+    cmdClose->move(px(ScaleWidth() - twips(cmdClose->width()) - 600), cmdClose->y());
+}
+
+void frmPrintPreview::Form_Resize()
+{
+    sizeFrame();
+}
+
+void frmPrintPreview::lblCallerCaption_Change()
+{
+    lblCallerCaption->move(px(ScaleWidth() / 2 - twips(lblCallerCaption->width()) / 2), lblCallerCaption->y());
+}
+
+void frmPrintPreview::picPreview_Resize()
+{
+    const PreviewScrollRange r =
+        previewScrollRange(picPreview->ScaleHeight(), frameInsideHeight(), picPreview->ScaleWidth());
+    VScroll1->setMax(r.verticalMax);
+    VScroll1->setSmallChange(r.verticalSmall);
+    VScroll1->setLargeChange(r.verticalLarge);
+    HScroll1->setMax(r.horizontalMax);
+    HScroll1->setSmallChange(r.horizontalSmall);
+    HScroll1->setLargeChange(r.horizontalLarge);
+}
+
+void frmPrintPreview::SetPreviewTop()
+{
+    const double top = previewOffset(picPreview->ScaleHeight(), frameInsideHeight(), VScroll1->Value());
+    picPreview->move(picPreview->x(), px(top));
+}
+
+void frmPrintPreview::SetPreviewLeft()
+{
+    const double left = previewOffset(picPreview->ScaleWidth(), frameInsideWidth(), HScroll1->Value());
+    picPreview->move(px(left), picPreview->y());
+}
+
+void frmPrintPreview::cmdPrint_Click()
+{
+    // The report closes itself after printing; a second Print finds it gone and does nothing.
+    if (PreviewCaller && PreviewCaller->isLoaded())
+        PreviewCaller->cmdPrint_Click();
+    if (isLoaded())
+        SetFocus();
+}
+
+void frmPrintPreview::cmdClose_Click()
+{
+    picPreview->Cls();
+    Unload();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "controls.h"
+#include "form.h"
+
+class PreviewPicture;
+
+/// The scroll bar settings the preview derives from its picture and frame sizes.
+struct PreviewScrollRange
+{
+    int verticalMax = 0;
+    int verticalSmall = 1;
+    int verticalLarge = 1;
+    int horizontalMax = 0;
+    int horizontalSmall = 1;
+    int horizontalLarge = 1;
+};
+
+/// The preview's scroll rule, all sizes in twips inside their borders. Every division
+/// rounds to the nearest whole number, halves to even, and scroll values stay within
+/// 16 bits. Vertical maximum: picture height / frame height * 35, or 28 when that
+/// rounds to 0; horizontal maximum: picture width / 125. Steps are a hundredth and a
+/// tenth of the maximum, at least 1.
+PreviewScrollRange previewScrollRange(double pictureHeight, double frameHeight, double pictureWidth);
+
+/// The offset of the picture in its frame for a scroll value: -(picture - frame) *
+/// value / 100, rounded halves to even. 100 puts the picture's far edge on the frame's.
+double previewOffset(double pictureSize, double frameSize, int value);
+
+/// The shared print preview: a report draws its pages on picPreview (PreviewTarget)
+/// and Print asks that report (PreviewCaller) to print.
+class frmPrintPreview : public Form
+{
+    Q_OBJECT
+public:
+    frmPrintPreview();
+    ~frmPrintPreview() override;
+
+    CommandButton *cmdPrint;
+    CommandButton *cmdClose;
+    Label *lblCallerCaption;
+    PictureBox *picMain;
+    PreviewPicture *picPreview;
+    ScrollBar *VScroll1;
+    ScrollBar *HScroll1;
+
+    /// The inside of picMain, in twips.
+    double frameInsideWidth() const;
+    double frameInsideHeight() const;
+
+public slots:
+    void cmdPrint_Click();
+    void cmdClose_Click();
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Resize() override;
+
+private:
+    void lblCallerCaption_Change();
+    void picPreview_Resize();
+    void SetPreviewTop();
+    void SetPreviewLeft();
+    void sizeFrame();
+};

@@ -1,0 +1,131 @@
+#include "frmSelectPrinter.h"
+
+#include "dialogs.h"
+#include "frmMessage.h"
+#include "printers.h"
+#include "selectprinter.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Select Printers");
+
+} // namespace
+
+frmSelectPrinter::frmSelectPrinter()
+{
+    lblLetter = new Label(QStringLiteral("Letter Size Printer:"), this);
+    lblLetter->setObjectName(QStringLiteral("lblLetter"));
+    cboLetter = new ComboBox(this);
+    cboLetter->setObjectName(QStringLiteral("cboLetter"));
+    lblReceipt = new Label(QStringLiteral("Receipt Printer:"), this);
+    lblReceipt->setObjectName(QStringLiteral("lblReceipt"));
+    cboReceipt = new ComboBox(this);
+    cboReceipt->setObjectName(QStringLiteral("cboReceipt"));
+    cmdOK = new CommandButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new CommandButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    place(lblLetter, 120, 240, 1575, 255);
+    place(cboLetter, 1740, 180, 2760, 315);
+    place(lblReceipt, 120, 720, 1575, 255);
+    place(cboReceipt, 1740, 660, 2760, 315);
+    place(cmdOK, 960, 1320, 1215, 375);
+    place(cmdCancel, 2520, 1320, 1215, 375);
+
+    cboLetter->DropDown = [this] { cboLetter_DropDown(); };
+    cboLetter->KeyPress = [this](int &key) { cboLetter_KeyPress(key); };
+    cboReceipt->DropDown = [this] { cboReceipt_DropDown(); };
+    cboReceipt->KeyPress = [this](int &key) { cboReceipt_KeyPress(key); };
+    // A pick from the list is the one way a box changes.
+    cboLetter->Click = [this] {
+        m_letterPicked = cboLetter->Text();
+        cboLetter->setLocked(true);
+    };
+    cboReceipt->Click = [this] {
+        m_receiptPicked = cboReceipt->Text();
+        cboReceipt->setLocked(true);
+    };
+    // Delete and paste raise no KeyPress; an edit that gets through is undone.
+    cboLetter->Change = [this] { keepPickedOnly(cboLetter, m_letterPicked); };
+    cboReceipt->Change = [this] { keepPickedOnly(cboReceipt, m_receiptPicked); };
+    cmdOK->Click = [this] { cmdOK_Click(); };
+    cmdCancel->Click = [this] { cmdCancel_Click(); };
+}
+
+void frmSelectPrinter::Form_Load()
+{
+    setCaption(QStringLiteral("Select Printer"));
+    setWidth(4800);
+    setHeight(2550);
+    centreOnBackground();
+
+    const AssignedPrinters stored = loadAssignedPrinters();
+    for (const QString &name : print::installedPrinters()) {
+        cboLetter->AddItem(name);
+        cboReceipt->AddItem(name);
+    }
+    // After the list: Qt shows the first entry when a list gets its first item.
+    // A stored name is shown even when no installed printer has it.
+    m_letterPicked = stored.letter;
+    m_receiptPicked = stored.receipt;
+    cboLetter->setText(stored.letter);
+    cboReceipt->setText(stored.receipt);
+    cboLetter->setLocked(true);
+    cboReceipt->setLocked(true);
+}
+
+void frmSelectPrinter::keepPickedOnly(ComboBox *box, QString &picked)
+{
+    if (box->Text() != picked) {
+        box->setLocked(true);
+        box->setText(picked);
+    }
+}
+
+void frmSelectPrinter::cboLetter_DropDown()
+{
+    cboLetter->setLocked(false);
+}
+
+void frmSelectPrinter::cboLetter_KeyPress(int &keyAscii)
+{
+    (void)keyAscii;
+    cboLetter->setLocked(true);
+}
+
+void frmSelectPrinter::cboReceipt_DropDown()
+{
+    cboReceipt->setLocked(false);
+}
+
+void frmSelectPrinter::cboReceipt_KeyPress(int &keyAscii)
+{
+    (void)keyAscii;
+    cboReceipt->setLocked(true);
+}
+
+void frmSelectPrinter::cmdOK_Click()
+{
+    WaitBox wait(QStringLiteral("   ***  Saving Data  ***   ***  Please Wait  ***"));
+    if (cboLetter->Text().isEmpty()) {
+        wait.close();
+        MsgBox(QStringLiteral("Letter Printer Must Be Specified"), mb::Exclamation, Title);
+        cboLetter->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (cboReceipt->Text().isEmpty()) {
+        wait.close();
+        MsgBox(QStringLiteral("Receipt Printer Must Be Specified"), mb::Exclamation, Title);
+        cboReceipt->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    saveAssignedPrinters(cboLetter->Text(), cboReceipt->Text());
+    wait.close();
+    Unload();
+}
+
+void frmSelectPrinter::cmdCancel_Click()
+{
+    Unload();
+}

@@ -1,0 +1,10 @@
+#include "reportform.h"
+
+#include "publicvariables.h"
+
+ReportForm::~ReportForm()
+{
+    // The preview's Print must not reach a window that no longer exists.
+    if (PreviewCaller == this)
+        PreviewCaller = nullptr;
+}

@@ -1,0 +1,745 @@
+#include "dates.h"
+#include "dialogs.h"
+#include "frmMessage.h"
+#include "frmPrintPreview.h"
+#include "frmSelectPrinter.h"
+#include "previewpicture.h"
+#include "printers.h"
+#include "publicvariables.h"
+#include "recordingsurface.h"
+#include "reportform.h"
+#include "reportframe.h"
+#include "selectprinter.h"
+#include "testdb.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <stdexcept>
+
+// Readable failures: texts as texts.
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+void PrintTo(const QStringList &texts, std::ostream *os)
+{
+    *os << '[' << texts.join(QStringLiteral("|")).toStdString() << ']';
+}
+
+namespace {
+
+QString s(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+const QString NoLetterPrinter = QStringLiteral("There is currently no LETTER size printer assigned.");
+
+/// A small report: a header with two column-heading lines, then what body draws
+/// (by default three detail lines, each after the page-break test).
+class frmTestReport : public ReportForm
+{
+    Q_OBJECT
+public:
+    frmTestReport()
+    {
+        cmdPrint = new CommandButton(QStringLiteral("&Print"), this);
+        cmdPrint->Click = [this] { cmdPrint_Click(); };
+        body = [](report::ReportRun &run) {
+            run.pageHeader(header());
+            for (int i = 1; i <= 3; ++i) {
+                run.breakPage(header());
+                run.surface().PrintLine(QStringLiteral("Line %1").arg(i));
+            }
+        };
+    }
+    CommandButton *cmdPrint;
+    report::Family family = report::family::ChangeOfAddress;
+    PageOrientation orientation = PageOrientation::Landscape;
+    report::ReportRun::Body body;
+
+    static report::PageHeader header()
+    {
+        report::PageHeader h;
+        h.title = QStringLiteral("    TEST REPORT    Page: ");
+        h.district = QStringLiteral("01");
+        h.ward = QStringLiteral("1");
+        h.municipality = QStringLiteral("Test Township");
+        h.range = QStringLiteral("From: 03/01/2022 To: 08/15/2022");
+        h.ruleWidth = 20;
+        h.columnHeadings = {QStringLiteral("Bill No     Name"), QStringLiteral("            Amount")};
+        return h;
+    }
+
+    void cmdPrint_Click() override { report::ReportRun::print(*this, family, orientation, body); }
+    void cmdPrintPreview_Click() override { report::ReportRun::preview(*this, family, orientation, body); }
+
+protected:
+    void Form_Load() override { setCaption(QStringLiteral("Test Report")); }
+};
+
+/// Fresh database, three installed printers, a recording in place of the printer.
+struct FrameTest : ::testing::Test
+{
+    test::TestDatabase t;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<RecordingSurface> printer = std::make_unique<RecordingSurface>();
+
+    void SetUp() override
+    {
+        core::setToday(QDate(2022, 8, 15));
+        MainConnection.open(t.connectionString());
+        print::setInstalledPrintersForTesting(
+            QStringList{QStringLiteral("Office Laser"), QStringLiteral("Receipt 80mm"), QStringLiteral("O'Neil Laser")});
+        print::setPrinterSurfaceForTesting(printer.get());
+        Act169Printing = false;
+        LateBillingPrinting = false;
+        PageNumber = 0;
+    }
+    void TearDown() override
+    {
+        closeForms();
+        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.pending(), 0);
+        Act169Printing = false;
+        LateBillingPrinting = false;
+        print::setPrinterSurfaceForTesting(nullptr);
+        print::setInstalledPrintersForTesting(std::nullopt);
+        MainConnection.close();
+        core::setToday(QDate());
+    }
+    static void closeForms()
+    {
+        for (Form *f : Form::loadedForms())
+            f->Unload();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    /// A new recording as the printer, for one row of a table.
+    RecordingSurface &freshPrinter()
+    {
+        print::setPrinterSurfaceForTesting(nullptr);
+        printer = std::make_unique<RecordingSurface>();
+        print::setPrinterSurfaceForTesting(printer.get());
+        return *printer;
+    }
+
+    void storePrinter(const QString &type, const db::Value &device)
+    {
+        t.insert(QStringLiteral("tbl_Printers"), {{"PrinterType", type}, {"DeviceName", device}});
+    }
+    void assignPrinters()
+    {
+        storePrinter(QStringLiteral("Letter"), QStringLiteral("Office Laser"));
+        storePrinter(QStringLiteral("Receipt"), QStringLiteral("Receipt 80mm"));
+    }
+    QStringList printerRows()
+    {
+        QStringList out;
+        const db::Recordset rs = t.connection().query(
+            QStringLiteral("SELECT PrinterType, DeviceName FROM tbl_Printers ORDER BY rowid"));
+        for (const auto &row : rs.rows())
+            out << row.at(0).toString() + u'=' + (row.at(1).isNull() ? QStringLiteral("<null>") : row.at(1).toString());
+        return out;
+    }
+};
+
+/// Picks an entry from a box's dropped-down list, as the user does.
+void pickFromList(ComboBox *box, const QString &name)
+{
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    view->setCurrentIndex(view->model()->index(box->findText(name), 0));
+    QTest::keyClick(view, Qt::Key_Return);
+}
+
+QStringList headerTexts(const QList<DrawCommand> &commands)
+{
+    QStringList out;
+    for (const DrawCommand &c : commands)
+        if (c.kind == DrawCommand::Kind::Text && c.text.startsWith(u"Date: "))
+            out << c.text;
+    return out;
+}
+
+int newPages(const RecordingSurface &r)
+{
+    int n = 0;
+    for (const DrawCommand &c : r.commands())
+        n += c.kind == DrawCommand::Kind::NewPage;
+    return n;
+}
+
+// ---- The printer choice ----
+
+using SelectPrinterTest = FrameTest;
+
+TEST_F(SelectPrinterTest, AnEmptyBoxIsRefusedAndNothingIsWritten)
+{
+    const struct { const char16_t *letter, *receipt, *message; bool letterFocused; } rows[] = {
+        {u"", u"", u"Letter Printer Must Be Specified", true}, // an empty table
+        {u"", u"Receipt 80mm", u"Letter Printer Must Be Specified", true},
+        {u"Office Laser", u"", u"Receipt Printer Must Be Specified", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.message).toStdString());
+        t.connection().execute(QStringLiteral("DELETE FROM tbl_Printers"));
+        if (*row.letter)
+            storePrinter(QStringLiteral("Letter"), s(row.letter));
+        if (*row.receipt)
+            storePrinter(QStringLiteral("Receipt"), s(row.receipt));
+        const QStringList before = printerRows();
+        auto &f = instance<frmSelectPrinter>();
+        f.Show();
+        EXPECT_EQ(f.cboLetter->Text(), s(row.letter));
+        EXPECT_EQ(f.cboReceipt->Text(), s(row.receipt));
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        f.cmdOK->pressFromKeyboard();
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].text, s(row.message));
+        EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("Select Printers"));
+        EXPECT_EQ(dialogs.shown()[0].style, mb::Exclamation);
+        EXPECT_TRUE(f.isLoaded());
+        EXPECT_FALSE(isLoaded<frmMessage>());
+        ComboBox *focused = row.letterFocused ? f.cboLetter : f.cboReceipt;
+        EXPECT_TRUE(f.focusWidget() == focused || focused->isAncestorOf(f.focusWidget()));
+        EXPECT_EQ(printerRows(), before);
+        closeForms();
+    }
+}
+
+TEST_F(SelectPrinterTest, OkLeavesExactlyTheTwoRowsWhateverTheTableHeld)
+{
+    storePrinter(QStringLiteral("Letter"), QStringLiteral("Office Laser"));
+    storePrinter(QStringLiteral("Letter"), nullptr); // counts as absent
+    storePrinter(QStringLiteral("Receipt"), QStringLiteral("Receipt 80mm"));
+    storePrinter(QStringLiteral("Label"), QStringLiteral("Office Laser"));
+    auto &f = instance<frmSelectPrinter>();
+    f.Show();
+    EXPECT_EQ(f.Caption(), QStringLiteral("Select Printer"));
+    EXPECT_EQ(f.lblLetter->Caption(), QStringLiteral("Letter Size Printer:"));
+    EXPECT_EQ(f.lblReceipt->Caption(), QStringLiteral("Receipt Printer:"));
+    EXPECT_EQ(f.cboLetter->Text(), QStringLiteral("Office Laser"));
+    EXPECT_EQ(f.cboReceipt->Text(), QStringLiteral("Receipt 80mm"));
+
+    // The same printer for both, with an apostrophe in its name.
+    pickFromList(f.cboLetter, QStringLiteral("O'Neil Laser"));
+    pickFromList(f.cboReceipt, QStringLiteral("O'Neil Laser"));
+    f.cmdOK->pressFromKeyboard();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(printerRows(), (QStringList{QStringLiteral("Letter=O'Neil Laser"), QStringLiteral("Receipt=O'Neil Laser")}));
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_FALSE(isLoaded<frmMessage>());
+}
+
+TEST_F(SelectPrinterTest, KeysChangeNothingAndPickingFromTheListDoes)
+{
+    assignPrinters();
+    auto &f = instance<frmSelectPrinter>();
+    f.Show();
+    for (ComboBox *box : {f.cboLetter, f.cboReceipt}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_EQ(box->ListCount(), 4); // the installed printers, then "PDF File"
+        EXPECT_EQ(box->List(0), QStringLiteral("Office Laser"));
+        const QString stored = box->Text();
+        QLineEdit *edit = box->lineEdit();
+        QTest::keyClicks(edit, QStringLiteral("xyz"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(box->Text(), stored);
+
+        // Dropped down and closed without a pick: Delete raises no KeyPress, yet changes nothing.
+        box->showPopup();
+        box->hidePopup();
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        EXPECT_EQ(box->Text(), stored);
+
+        pickFromList(box, QStringLiteral("PDF File"));
+        EXPECT_EQ(box->Text(), QStringLiteral("PDF File"));
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(box->Text(), QStringLiteral("PDF File"));
+    }
+}
+
+TEST_F(SelectPrinterTest, AStoredPrinterNoLongerInstalledIsShownAndSavedAgain)
+{
+    storePrinter(QStringLiteral("Letter"), QStringLiteral("Gone Printer"));
+    storePrinter(QStringLiteral("Receipt"), QStringLiteral("Receipt 80mm"));
+    const QStringList before = printerRows();
+
+    auto &cancelled = instance<frmSelectPrinter>();
+    pickFromList(cancelled.cboLetter, QStringLiteral("Office Laser"));
+    cancelled.cmdCancel->pressFromKeyboard();
+    EXPECT_FALSE(cancelled.isLoaded());
+    EXPECT_EQ(printerRows(), before);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto &f = instance<frmSelectPrinter>();
+    EXPECT_EQ(f.cboLetter->Text(), QStringLiteral("Gone Printer"));
+    EXPECT_EQ(f.cboLetter->findText(QStringLiteral("Gone Printer")), -1);
+    f.cmdOK->pressFromKeyboard();
+    EXPECT_EQ(printerRows(), before);
+}
+
+// ---- The selection rule ----
+
+TEST_F(FrameTest, SelectAssignedPrinterTakesOnlyAnExactlyNamedInstalledPrinter)
+{
+    const struct { const char16_t *stored; const char16_t *current; } rows[] = {
+        {u"Office Laser", u"Office Laser"},
+        {u"office laser", u"Receipt 80mm"}, // letter case differs: the current printer stays
+        {u"Gone Printer", u"Receipt 80mm"}, // not installed: stays, without a word
+        {u"O'Neil Laser", u"O'Neil Laser"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.stored).toStdString());
+        t.connection().execute(QStringLiteral("DELETE FROM tbl_Printers"));
+        storePrinter(QStringLiteral("Letter"), s(row.stored));
+        storePrinter(QStringLiteral("Letter"), QStringLiteral("PDF File")); // only the first row counts
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
+        EXPECT_TRUE(SelectAssignedPrinter(QStringLiteral("Letter"), NoLetterPrinter));
+        EXPECT_EQ(print::currentPrinterName(), s(row.current));
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(FrameTest, SelectAssignedPrinterWithoutARowOfTheTypeRefuses)
+{
+    storePrinter(QStringLiteral("Receipt"), QStringLiteral("Receipt 80mm"));
+    dialogs.answer(mb::OK);
+    EXPECT_FALSE(SelectAssignedPrinter(QStringLiteral("Letter"), NoLetterPrinter));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, NoLetterPrinter);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("Printer Error"));
+    EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
+    EXPECT_TRUE(SelectAssignedPrinter(QStringLiteral("Receipt"), QStringLiteral("There is currently no receipt printer assigned.")));
+    EXPECT_EQ(print::currentPrinterName(), QStringLiteral("Receipt 80mm"));
+}
+
+// ---- The preview's scroll rule ----
+
+TEST(PreviewScroll, RangeFollowsPictureAndFrame)
+{
+    const struct { const char *name; double picH, frameH, picW; PreviewScrollRange r; } rows[] = {
+        {"exact height", 6000, 6000, 12240, {35, 1, 4, 98, 1, 10}}, // 3.5 rounds to even 4
+        {"one seventieth", 100, 7000, 0, {28, 1, 3, 0, 1, 1}},      // 0.5 rounds to 0: 28
+        {"just above", 101, 7000, 0, {1, 1, 1, 0, 1, 1}},
+        {"three pages", 36720, 6000, 15840, {214, 2, 21, 127, 1, 13}},
+        {"landscape x 1.4", 12240, 6000, 22176, {71, 1, 7, 177, 2, 18}},
+        {"width half down", 12240, 6000, 312.5, {71, 1, 7, 2, 1, 1}}, // 2.5 to even 2
+        {"width half up", 12240, 6000, 437.5, {71, 1, 7, 4, 1, 1}},   // 3.5 to even 4
+        {"16-bit limit", 7e6, 6000, 5e6, {32767, 328, 3277, 32767, 328, 3277}},
+    };
+    for (const auto &row : rows) {
+        const PreviewScrollRange r = previewScrollRange(row.picH, row.frameH, row.picW);
+        EXPECT_EQ(r.verticalMax, row.r.verticalMax) << row.name;
+        EXPECT_EQ(r.verticalSmall, row.r.verticalSmall) << row.name;
+        EXPECT_EQ(r.verticalLarge, row.r.verticalLarge) << row.name;
+        EXPECT_EQ(r.horizontalMax, row.r.horizontalMax) << row.name;
+        EXPECT_EQ(r.horizontalSmall, row.r.horizontalSmall) << row.name;
+        EXPECT_EQ(r.horizontalLarge, row.r.horizontalLarge) << row.name;
+    }
+}
+
+TEST(PreviewScroll, ValueHundredPutsTheFarEdgeOnTheFrame)
+{
+    const struct { double picture, frame; int value; double offset; } rows[] = {
+        {36720, 6000, 0, 0},      {36720, 6000, 100, -30720}, {36720, 6000, 50, -15360},
+        {36720, 6000, 214, -65741}, // past 100 the picture moves on (-65740.8)
+        {6000, 6000, 35, 0},      {6001, 6000, 50, 0},        // -0.5 to even 0
+        {6003, 6000, 50, -2},                                  // -1.5 to even -2
+    };
+    for (const auto &row : rows)
+        EXPECT_DOUBLE_EQ(previewOffset(row.picture, row.frame, row.value), row.offset)
+            << row.picture << " " << row.value;
+}
+
+TEST_F(FrameTest, PreviewWindowAppliesItsLayoutAndScrollRules)
+{
+    auto &p = instance<frmPrintPreview>();
+    p.Show();
+    EXPECT_EQ(p.Caption(), QStringLiteral("Print Preview"));
+    EXPECT_TRUE(p.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(p.picMain->pos(), QPoint(px(240), px(600)));
+    EXPECT_EQ(p.VScroll1->x(), p.picMain->geometry().right() + 1);
+    EXPECT_EQ(p.VScroll1->height(), p.picMain->height());
+    EXPECT_EQ(p.HScroll1->y(), p.picMain->geometry().bottom() + 1);
+    EXPECT_EQ(p.HScroll1->width(), p.picMain->width());
+    EXPECT_EQ(p.picPreview->pos(), QPoint(px(250), px(250)));
+
+    const double frame = p.frameInsideHeight();
+    p.picPreview->setScaleHeight(frame);
+    EXPECT_EQ(p.VScroll1->Max(), 35);
+    p.picPreview->setScaleHeight(frame / 70);
+    EXPECT_EQ(p.VScroll1->Max(), 28);
+    p.picPreview->setScaleWidth(22176);
+    EXPECT_EQ(p.HScroll1->Max(), 177);
+
+    p.picPreview->setScaleHeight(3 * frame);
+    p.VScroll1->setValue(100);
+    EXPECT_EQ(p.picPreview->y(), px(-2 * frame));
+    EXPECT_EQ(p.picPreview->geometry().bottom() + 1, px(frame)); // bottom edges meet
+    p.HScroll1->setValue(100);
+    EXPECT_EQ(p.picPreview->x(), px(-(22176 - p.frameInsideWidth())));
+
+    p.lblCallerCaption->setCaption(QStringLiteral(" ***  Some Report  *** "));
+    const int centre = p.lblCallerCaption->x() + p.lblCallerCaption->width() / 2;
+    EXPECT_LE(std::abs(centre - p.width() / 2), 1);
+}
+
+// ---- Header lines ----
+
+TEST_F(FrameTest, HeaderLinesOnAnySurface)
+{
+    RecordingSurface surface;
+    surface.setFontName(QStringLiteral("Courier New"));
+    surface.setFontSize(8);
+    report::PageHeader h = frmTestReport::header();
+    report::drawHeaderLines(surface, h, 12);
+    EXPECT_EQ(surface.texts(), (QStringList{
+                                   QStringLiteral("Date: 08/15/2022    TEST REPORT    Page:   12"),
+                                   QStringLiteral("01-1 Test Township                 From: 03/01/2022 To: 08/15/2022"),
+                                   QStringLiteral("--------------------"),
+                                   QStringLiteral("Bill No     Name"),
+                                   QStringLiteral("            Amount"),
+                                   QStringLiteral("--------------------"),
+                               }));
+    // Seven lines, the last one empty.
+    EXPECT_DOUBLE_EQ(surface.CurrentY(), 7 * surface.TextHeight());
+    EXPECT_DOUBLE_EQ(surface.CurrentX(), 0);
+
+    h.municipality = QStringLiteral("A Municipality Name Longer Than Thirty");
+    EXPECT_EQ(report::headerLines(h, 12345).mid(0, 2),
+              (QStringList{QStringLiteral("Date: 08/15/2022    TEST REPORT    Page: 12345"), // wider: shown whole
+                           QStringLiteral("01-1 A Municipality Name Longer ThaFrom: 03/01/2022 To: 08/15/2022")}));
+}
+
+// ---- The print run ----
+
+TEST_F(FrameTest, PrintRunPrintsOnTheLetterPrinterAndReportsCompletion)
+{
+    assignPrinters();
+    const struct { bool act169, lateBilling, message; } rows[] = {
+        {false, false, true},
+        {true, false, false},
+        {false, true, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.act169) + std::to_string(row.lateBilling));
+        RecordingSurface &rec = freshPrinter();
+        rec.setFontItalic(true);
+        rec.setFontUnderline(true);
+        rec.setFontStrikethru(true);
+        rec.setCurrentX(500);
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
+        Act169Printing = row.act169;
+        LateBillingPrinting = row.lateBilling;
+        dialogs.clear();
+        if (row.message)
+            dialogs.answer(mb::OK);
+
+        auto &f = instance<frmTestReport>();
+        f.cmdPrint->pressFromKeyboard();
+
+        EXPECT_EQ(print::currentPrinterName(), QStringLiteral("Office Laser"));
+        EXPECT_EQ(rec.endDocCount(), 1);
+        EXPECT_EQ(rec.killDocCount(), 0);
+        EXPECT_EQ(rec.Orientation(), PageOrientation::Landscape);
+        EXPECT_EQ(rec.PaperSize(), Paper::Letter);
+        ASSERT_FALSE(rec.commands().isEmpty());
+        const DrawCommand &first = rec.commands().first();
+        EXPECT_EQ(first.x1, 0);
+        EXPECT_EQ(first.font, (SurfaceFont{QStringLiteral("Courier New"), 9, true, false, false, false}));
+        EXPECT_EQ(rec.texts().mid(0, 1), QStringList{QStringLiteral("Date: 08/15/2022    TEST REPORT    Page:    1")});
+        EXPECT_EQ(rec.texts().mid(6), (QStringList{QStringLiteral("Line 1"), QStringLiteral("Line 2"),
+                                                   QStringLiteral("Line 3")}));
+        if (row.message) {
+            ASSERT_EQ(dialogs.shown().size(), 1);
+            EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Printing complete."));
+            EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("Print Change Of Address Report"));
+            EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly);
+        } else {
+            EXPECT_TRUE(dialogs.shown().isEmpty());
+        }
+        EXPECT_FALSE(f.isLoaded());
+        closeForms();
+    }
+}
+
+TEST_F(FrameTest, PrintRunWithoutALetterPrinterClosesTheReportUnprinted)
+{
+    storePrinter(QStringLiteral("Receipt"), QStringLiteral("Receipt 80mm"));
+    const struct { const char *name; report::Family family; bool act169; } rows[] = {
+        {"change of address", report::family::ChangeOfAddress, false},
+        {"distribution under Act 169", report::family::Distribution, true}, // no copies question either
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingSurface &rec = freshPrinter();
+        Act169Printing = row.act169;
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        auto &f = instance<frmTestReport>();
+        f.family = row.family;
+        f.cmdPrint->pressFromKeyboard();
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].text, NoLetterPrinter);
+        EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("Printer Error"));
+        EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
+        EXPECT_TRUE(rec.commands().isEmpty());
+        EXPECT_EQ(rec.endDocCount(), 0);
+        EXPECT_FALSE(f.isLoaded());
+        closeForms();
+    }
+}
+
+TEST_F(FrameTest, PrintRunBreaksThePageOnlyPastTheBottomMargin)
+{
+    assignPrinters();
+    const struct { const char *name; report::Family family; double margin; bool asksCopies; } rows[] = {
+        {"change of address", report::family::ChangeOfAddress, 2000, false}, // printer's page counter
+        {"distribution", report::family::Distribution, 1500, true},          // PageNumber
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingSurface &rec = freshPrinter();
+        dialogs.clear();
+        if (row.asksCopies)
+            dialogs.type(QStringLiteral("1"));
+        dialogs.answer(mb::OK);
+        auto &f = instance<frmTestReport>();
+        f.family = row.family;
+        f.body = [&](report::ReportRun &run) {
+            const auto h = frmTestReport::header();
+            run.pageHeader(h);
+            DrawingSurface &page = run.surface();
+            page.setCurrentY(page.ScaleHeight() - row.margin); // on the limit: same page
+            run.breakPage(h);
+            page.PrintLine(QStringLiteral("at the limit"));
+            page.setCurrentY(page.ScaleHeight() - row.margin + 1);
+            run.breakPage(h);
+            page.PrintLine(QStringLiteral("past the limit"));
+        };
+        f.cmdPrint->pressFromKeyboard();
+        EXPECT_EQ(headerTexts(rec.commands()),
+                  (QStringList{QStringLiteral("Date: 08/15/2022    TEST REPORT    Page:    1"),
+                               QStringLiteral("Date: 08/15/2022    TEST REPORT    Page:    2")}));
+        EXPECT_EQ(newPages(rec), 2); // the break and the end of the document
+        for (const DrawCommand &c : rec.commands()) {
+            if (c.text == QLatin1String("at the limit")) {
+                EXPECT_EQ(c.page, 1);
+            } else if (c.text == QLatin1String("past the limit")) {
+                EXPECT_EQ(c.page, 2);
+            }
+        }
+        EXPECT_EQ(rec.endDocCount(), 1);
+        closeForms();
+    }
+}
+
+TEST_F(FrameTest, DistributionReportsAskForTheNumberOfCopies)
+{
+    assignPrinters();
+    const QString prompt = QStringLiteral("Enter the number of distribution reports to print:");
+    const QString numeric = QStringLiteral("Number Of Receipts Must Be Numeric.");
+    const QString range = QStringLiteral("Invalid Number Of Receipts. Number must be between 0 and 9.");
+    const QString cancel = QStringLiteral("Are you sure you want to cancel the printing of this report?");
+    const QString done = QStringLiteral("Printing Complete.");
+    // Script: typed answers, "#Yes" / "#No" / "#OK" for buttons.
+    const struct { const char *name; QStringList script; bool act169; int copies; QStringList boxes; bool open; } rows[] = {
+        {"two", {QStringLiteral("2"), QStringLiteral("#OK")}, false, 2, {prompt, done}, false},
+        {"zero", {QStringLiteral("0"), QStringLiteral("#OK")}, false, 0, {prompt, done}, false},
+        {"half to even", {QStringLiteral("2.5"), QStringLiteral("#OK")}, false, 2, {prompt, done}, false},
+        {"refused then one",
+         {QStringLiteral("two"), QStringLiteral("#OK"), QStringLiteral("10"), QStringLiteral("#OK"), QStringLiteral("-1"),
+          QStringLiteral("#OK"), QStringLiteral("1"), QStringLiteral("#OK")},
+         false, 1, {prompt, numeric, prompt, range, prompt, range, prompt, done}, false},
+        {"empty then no",
+         {QString(), QStringLiteral("#No"), QStringLiteral("1"), QStringLiteral("#OK")},
+         false, 1, {prompt, cancel, prompt, done}, false},
+        {"empty then yes",
+         {QString(), QStringLiteral("#Yes"), QStringLiteral("#OK")},
+         false, 0, {prompt, cancel, QStringLiteral("Distribution Report NOT printed.")}, true},
+        {"Act 169", {}, true, 1, {}, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingSurface &rec = freshPrinter();
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
+        Act169Printing = row.act169;
+        dialogs.clear();
+        for (const QString &step : row.script) {
+            if (step == QLatin1String("#OK"))
+                dialogs.answer(mb::OK);
+            else if (step == QLatin1String("#Yes"))
+                dialogs.answer(mb::Yes);
+            else if (step == QLatin1String("#No"))
+                dialogs.answer(mb::No);
+            else
+                dialogs.type(step);
+        }
+        auto &f = instance<frmTestReport>();
+        f.family = report::family::Distribution;
+        f.body = [](report::ReportRun &run) {
+            run.pageHeader(frmTestReport::header());
+            run.surface().setCurrentY(run.surface().ScaleHeight()); // a second page in each copy
+            run.breakPage(frmTestReport::header());
+        };
+        f.cmdPrint->pressFromKeyboard();
+
+        EXPECT_EQ(dialogs.texts(), row.boxes);
+        EXPECT_EQ(rec.endDocCount(), row.copies);
+        QStringList pages;
+        for (int copy = 0; copy < row.copies; ++copy)
+            pages << QStringLiteral("Date: 08/15/2022    TEST REPORT    Page:    1")
+                  << QStringLiteral("Date: 08/15/2022    TEST REPORT    Page:    2");
+        EXPECT_EQ(headerTexts(rec.commands()), pages);
+        EXPECT_EQ(f.isLoaded(), row.open);
+        // A cancelled run does not get as far as the printer.
+        EXPECT_EQ(print::currentPrinterName(), row.open ? QStringLiteral("Receipt 80mm") : QStringLiteral("Office Laser"));
+        for (const ShownBox &b : dialogs.shown()) {
+            if (b.text == numeric || b.text == range) {
+                EXPECT_EQ(b.title, QStringLiteral("Print Receipt"));
+            } else if (b.text == cancel) {
+                EXPECT_EQ(b.style, mb::YesNo | mb::Question);
+            } else if (b.text == prompt) {
+                EXPECT_EQ(b.title, QStringLiteral("Print Distribution Report"));
+            }
+        }
+        EXPECT_EQ(dialogs.pending(), 0);
+        closeForms();
+    }
+}
+
+TEST_F(FrameTest, AnErrorAbandonsTheDocumentWithoutACompletionMessage)
+{
+    assignPrinters();
+    auto &f = instance<frmTestReport>();
+    f.body = [](report::ReportRun &run) {
+        run.pageHeader(frmTestReport::header());
+        run.surface().PrintLine(QStringLiteral("Line 1"));
+        throw std::runtime_error("disk full");
+    };
+    dialogs.answer(mb::OK);
+    f.cmdPrint->pressFromKeyboard();
+    EXPECT_EQ(printer->killDocCount(), 1);
+    EXPECT_EQ(printer->endDocCount(), 0);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("disk full"));
+    EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
+}
+
+// ---- The preview run ----
+
+TEST_F(FrameTest, PreviewOfThreePagesGrowsThePictureAndNumbersThePages)
+{
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
+    auto &f = instance<frmTestReport>();
+    f.family = report::family::Distribution;
+    int pages = 3;
+    f.body = [&pages](report::ReportRun &run) {
+        const auto h = frmTestReport::header();
+        run.pageHeader(h);
+        for (int page = 2; page <= pages; ++page) {
+            run.surface().setCurrentY(run.surface().ScaleHeight() - 1500 + 1);
+            run.breakPage(h);
+            run.surface().PrintLine(QStringLiteral("Line %1").arg(page));
+        }
+    };
+    f.cmdPrintPreview_Click();
+
+    auto &p = instance<frmPrintPreview>();
+    PreviewPicture *picture = p.picPreview;
+    EXPECT_EQ(PreviewCaller, &f);
+    EXPECT_EQ(PreviewTarget, picture);
+    EXPECT_EQ(PageNumber, 3);
+    EXPECT_DOUBLE_EQ(picture->ScaleHeight(), 3 * 12240.0); // three landscape pages
+    EXPECT_DOUBLE_EQ(picture->ScaleWidth(), 15840);
+    const QStringList headers = headerTexts(picture->commands());
+    ASSERT_EQ(headers.size(), 3);
+    EXPECT_TRUE(headers[2].endsWith(u"Page:    3")) << headers[2].toStdString();
+    // The third header starts where the second page ended.
+    for (const DrawCommand &c : picture->commands()) {
+        if (c.text == headers[2]) {
+            EXPECT_DOUBLE_EQ(c.y1, 2 * 12240.0);
+        }
+    }
+    EXPECT_EQ(picture->commands().first().font, (SurfaceFont{QStringLiteral("Courier New"), 8, true, false, false, false}));
+    EXPECT_EQ(p.lblCallerCaption->Caption(), QStringLiteral(" ***  Test Report  *** "));
+    EXPECT_EQ(p.VScroll1->Max(),
+              previewScrollRange(picture->ScaleHeight(), p.frameInsideHeight(), picture->ScaleWidth()).verticalMax);
+    // Nothing printed, nothing asked, no printer chosen; the report stays open.
+    EXPECT_TRUE(printer->commands().isEmpty());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(print::currentPrinterName(), QStringLiteral("Receipt 80mm"));
+    EXPECT_TRUE(f.isLoaded());
+
+    // Close clears the picture; the next preview starts again from page 1.
+    p.cmdClose->pressFromKeyboard();
+    EXPECT_TRUE(picture->commands().isEmpty());
+    EXPECT_FALSE(p.isLoaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pages = 1;
+    f.cmdPrintPreview_Click();
+    auto &again = instance<frmPrintPreview>();
+    EXPECT_EQ(PageNumber, 1);
+    EXPECT_DOUBLE_EQ(again.picPreview->ScaleHeight(), 12240);
+    EXPECT_EQ(headerTexts(again.picPreview->commands()).size(), 1);
+}
+
+TEST_F(FrameTest, PreviewWidthFollowsTheFamilysFactor)
+{
+    const struct { const char *name; report::Family family; double width; int horizontalMax; } rows[] = {
+        {"adjustments RE", report::family::AdjustmentRE, 22176, 177},
+        {"receipts PC", report::family::ReceiptsForDepositPC, 22176, 177},
+        {"change of address", report::family::ChangeOfAddress, 15840, 127},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto &f = instance<frmTestReport>();
+        f.family = row.family;
+        f.cmdPrintPreview_Click();
+        auto &p = instance<frmPrintPreview>();
+        EXPECT_DOUBLE_EQ(p.picPreview->ScaleWidth(), row.width);
+        EXPECT_EQ(p.HScroll1->Max(), row.horizontalMax);
+        EXPECT_EQ(p.picPreview->commands().first().font.size, row.family.previewFontSize);
+    }
+}
+
+TEST_F(FrameTest, PreviewPrintReachesTheReportOnlyWhileItIsOpen)
+{
+    assignPrinters();
+    auto &f = instance<frmTestReport>();
+    f.cmdPrintPreview_Click();
+    auto &p = instance<frmPrintPreview>();
+    const qsizetype drawn = p.picPreview->commands().size();
+
+    dialogs.answer(mb::OK);
+    p.cmdPrint->pressFromKeyboard();
+    EXPECT_EQ(printer->endDocCount(), 1);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Printing complete.")});
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_TRUE(p.isLoaded());
+    EXPECT_EQ(p.picPreview->commands().size(), drawn);
+
+    // Closed but not yet released, then released: Print does nothing either way.
+    p.cmdPrint->pressFromKeyboard();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(PreviewCaller, nullptr);
+    p.cmdPrint->pressFromKeyboard();
+    EXPECT_EQ(printer->endDocCount(), 1);
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(p.isLoaded());
+}
+
+} // namespace
+
+#include "test_reportframe.moc"
