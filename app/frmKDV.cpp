@@ -41,12 +41,24 @@ QPixmap frmKDV::picture(const QSize &size)
 
 void frmKDV::Form_Load()
 {
-    // Fixed, borderless and disabled: it takes no clicks or keys.
+    // Fixed and borderless, and it takes no clicks or keys. (Disabling it would gray
+    // the picture out, so it ignores input instead.)
     if (QWidget *frame = frameWidget(); frame != this) {
         frame->setWindowFlags(Qt::FramelessWindowHint);
-        frame->setEnabled(false);
+        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+        frame->setFocusPolicy(Qt::NoFocus);
     }
-    setEnabled(false);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->setFocusPolicy(Qt::NoFocus);
+    if (QMdiArea *area = documentArea()) {
+        // It stays behind every other window, even when the document area activates it.
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            if (w && w == frameWidget())
+                w->lower();
+        });
+    }
     setLeft(0);
     setTop(0);
     QSize client(800, 600);
