@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "form.h"
+#include "printers.h"
 #include "publicvariables.h"
 #include "session.h"
 
@@ -12,4 +13,6 @@ void installProgramServices(const QString &commandLine)
         return;
     installed = true;
     Form::addErrorCleanup([] { MainConnection.rollbackAll(); });
+    // A print run stopped by an error ends its document cleanly.
+    Form::addErrorCleanup([] { print::currentPrinter().KillDoc(); });
 }
