@@ -1,6 +1,13 @@
 #include "formcatalog.h"
 
 #include "frmBackupData.h"
+#include "frmPCDistributeReceipts.h"
+#include "frmPCDistributeReceiptsReversal.h"
+#include "frmPCVoidReceipt.h"
+#include "frmREDistributeReceipts.h"
+#include "frmREDistributeReceiptsReversal.h"
+#include "frmREMortgageCompanies.h"
+#include "frmREVoidReceipt.h"
 #include "frmRestoreData.h"
 #include "frmSelectPrinter.h"
 
@@ -24,6 +31,13 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmSelectPrinter"), opener<frmSelectPrinter>()},
         {QStringLiteral("frmBackupData"), opener<frmBackupData>()},
         {QStringLiteral("frmRestoreData"), opener<frmRestoreData>()},
+        {QStringLiteral("frmREVoidReceipt"), opener<frmREVoidReceipt>()},
+        {QStringLiteral("frmPCVoidReceipt"), opener<frmPCVoidReceipt>()},
+        {QStringLiteral("frmREMortgageCompanies"), opener<frmREMortgageCompanies>()},
+        {QStringLiteral("frmREDistributeReceipts"), opener<frmREDistributeReceipts>()},
+        {QStringLiteral("frmPCDistributeReceipts"), opener<frmPCDistributeReceipts>()},
+        {QStringLiteral("frmREDistributeReceiptsReversal"), opener<frmREDistributeReceiptsReversal>()},
+        {QStringLiteral("frmPCDistributeReceiptsReversal"), opener<frmPCDistributeReceiptsReversal>()},
     };
     return forms;
 }

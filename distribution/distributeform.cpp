@@ -1,0 +1,247 @@
+#include "distributeform.h"
+
+#include "dates.h"
+#include "dialogs.h"
+#include "publicvariables.h"
+
+using data::TaxingBody;
+
+namespace {
+
+const QString Title = QStringLiteral("Distribute Receipts");
+
+Label *rightLabel(const QString &caption, QWidget *parent, double left, double top, double width, double height)
+{
+    auto *l = new Label(caption, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(l, left, top, width, height);
+    return l;
+}
+
+TextBox *box(const char *name, QWidget *parent, int maxLength, double left, double top, double width,
+             double height, bool enabled = true)
+{
+    auto *t = new TextBox(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setMaxLength(maxLength);
+    t->setEnabled(enabled);
+    place(t, left, top, width, height);
+    return t;
+}
+
+} // namespace
+
+DistributeReceiptsForm::DistributeReceiptsForm(data::BillKind kind) : m_kind(kind)
+{
+    setCaption(Title);
+    const QFont plain = font();
+    QFont bold = plain;
+    bold.setBold(true);
+    bold.setPointSizeF(8.25);
+
+    const struct
+    {
+        const char *chk, *fra, *date, *number, *lastDate, *lastNumber;
+        const char16_t *chkCaption, *fraCaption;
+        double top;
+    } layout[] = {
+        {"chkCounty", "fraCounty", "txtCDisbDate", "txtCDisbNum", "txtCPrevDisbDate", "txtCPrevDisbNum",
+         u"Distribute  County", u"County Distribution", 120},
+        {"chkTwp", "fraTwp", "txtTDisbDate", "txtTDisbNum", "txtTPrevDisbDate", "txtTPrevDisbNum",
+         u"Distribute  Township", u"Twp/Boro/City Distribution", 1560},
+        {"chkSchool", "fraSchool", "txtSDisbDate", "txtSDisbNum", "txtSPrevDisbDate", "txtSPrevDisbNum",
+         u"Distribute  School", u"School Distribution", 3000},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const auto &l = layout[i];
+        BodyControls &b = m_bodies[i];
+        b.chk = new CheckBox(QString::fromUtf16(l.chkCaption), this);
+        b.chk->setObjectName(QString::fromLatin1(l.chk));
+        place(b.chk, 240, l.top + 120, 1095, 375);
+        b.fra = new Frame(QString::fromUtf16(l.fraCaption), this);
+        b.fra->setObjectName(QString::fromLatin1(l.fra));
+        b.fra->setFont(bold);
+        place(b.fra, 1560, l.top, 4335, 1335);
+        m_labels << rightLabel(QStringLiteral("Distribute To:"), b.fra, 480, 360, 975, 255);
+        b.date = box(l.date, b.fra, 10, 1560, 360, 975, 285);
+        m_labels << rightLabel(QStringLiteral("Dist. #:"), b.fra, 2880, 360, 615, 255);
+        b.number = box(l.number, b.fra, 2, 3600, 360, 375, 285);
+        m_labels << rightLabel(QStringLiteral("Last Distribution:"), b.fra, 240, 840, 1215, 255);
+        b.lastDate = box(l.lastDate, b.fra, 10, 1560, 840, 975, 285, false);
+        m_labels << rightLabel(QStringLiteral("Dist. #:"), b.fra, 2880, 840, 615, 255);
+        b.lastNumber = box(l.lastNumber, b.fra, 2, 3600, 840, 375, 285, false);
+        // Only the frame's caption is bold.
+        for (QWidget *w : b.fra->findChildren<QWidget *>())
+            w->setFont(plain);
+    }
+    chkCounty = m_bodies[0].chk;
+    chkTwp = m_bodies[1].chk;
+    chkSchool = m_bodies[2].chk;
+    fraCounty = m_bodies[0].fra;
+    fraTwp = m_bodies[1].fra;
+    fraSchool = m_bodies[2].fra;
+    txtCDisbDate = m_bodies[0].date;
+    txtCDisbNum = m_bodies[0].number;
+    txtCPrevDisbDate = m_bodies[0].lastDate;
+    txtCPrevDisbNum = m_bodies[0].lastNumber;
+    txtTDisbDate = m_bodies[1].date;
+    txtTDisbNum = m_bodies[1].number;
+    txtTPrevDisbDate = m_bodies[1].lastDate;
+    txtTPrevDisbNum = m_bodies[1].lastNumber;
+    txtSDisbDate = m_bodies[2].date;
+    txtSDisbNum = m_bodies[2].number;
+    txtSPrevDisbDate = m_bodies[2].lastDate;
+    txtSPrevDisbNum = m_bodies[2].lastNumber;
+
+    cmdDistribute = new CommandButton(QStringLiteral("&Distribute"), this);
+    cmdDistribute->setObjectName(QStringLiteral("cmdDistribute"));
+    place(cmdDistribute, 1680, 4440, 1140, 390);
+    cmdCancel = new CommandButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    place(cmdCancel, 3360, 4440, 1140, 390);
+    setDefaultButton(cmdDistribute);
+    setCancelButton(cmdCancel);
+
+    lblRecnum = rightLabel(QStringLiteral("Receipt #:"), this, 1800, 5040, 855, 255);
+    lblRecnum->setObjectName(QStringLiteral("lblRecnum"));
+    m_labels << lblRecnum;
+    txtRecnum = box("txtRecnum", this, 12, 2760, 5040, 1335, 285, false);
+    txtVoid = box("txtVoid", this, 1, 4200, 5040, 255, 285, false);
+    QFont voidFont = txtVoid->font();
+    voidFont.setBold(true);
+    txtVoid->setFont(voidFont);
+
+    chkCounty->Click = [this] { chkCounty_Click(); };
+    chkTwp->Click = [this] { chkTwp_Click(); };
+    chkSchool->Click = [this] { chkSchool_Click(); };
+    txtCDisbDate->Change = [this] { txtCDisbDate_Change(); };
+    txtTDisbDate->Change = [this] { txtTDisbDate_Change(); };
+    txtSDisbDate->Change = [this] { txtSDisbDate_Change(); };
+    cmdCancel->Click = [this] { cmdCancel_Click(); };
+    cmdDistribute->Click = [this] { cmdDistribute_Click(); };
+}
+
+void DistributeReceiptsForm::colourAll(const QColor &colour)
+{
+    const auto paint = [&](QWidget *w) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, colour);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    };
+    paint(this);
+    for (const BodyControls &b : m_bodies) {
+        paint(b.chk);
+        paint(b.fra);
+    }
+    for (Label *l : m_labels)
+        paint(l);
+}
+
+void DistributeReceiptsForm::Form_Load()
+{
+    setHeight(6015);
+    setWidth(6225);
+    centreOnBackground();
+
+    m_setup = distribution::loadSetup(MainConnection, m_kind);
+    if (!m_setup.missing.isEmpty())
+        MsgBox(m_setup.missing, mb::Critical, Title);
+    for (TaxingBody body : distribution::Bodies) {
+        const BodyControls &b = controls(body);
+        const bool offered = m_setup.isOffered(body);
+        for (QWidget *w : {static_cast<QWidget *>(b.fra), static_cast<QWidget *>(b.chk)}) {
+            w->setVisible(offered);
+            w->setEnabled(offered);
+        }
+    }
+
+    m_noAutoTab = true;
+    for (TaxingBody body : distribution::Bodies) {
+        const BodyControls &b = controls(body);
+        const auto last = distribution::lastDistribution(MainConnection, m_kind, body);
+        b.lastDate->setText(last ? core::shortDate(last->date) : QString());
+        b.lastNumber->setText(last ? QStringLiteral("%1").arg(last->number, 2, 10, QLatin1Char('0')) : QString());
+        b.number->setText(distribution::proposedNumber(last));
+        b.date->setText(core::shortDate(core::today()));
+    }
+    m_noAutoTab = false;
+}
+
+void DistributeReceiptsForm::tickChanged(TaxingBody body)
+{
+    controls(body).fra->setEnabled(controls(body).chk->Value() == 1);
+}
+
+void DistributeReceiptsForm::chkCounty_Click() { tickChanged(TaxingBody::County); }
+void DistributeReceiptsForm::chkTwp_Click() { tickChanged(TaxingBody::Municipality); }
+void DistributeReceiptsForm::chkSchool_Click() { tickChanged(TaxingBody::School); }
+
+void DistributeReceiptsForm::dateChanged(TaxingBody body)
+{
+    const BodyControls &b = controls(body);
+    if (!m_noAutoTab && b.date->Text().size() == 10)
+        b.number->setFocus();
+}
+
+void DistributeReceiptsForm::txtCDisbDate_Change() { dateChanged(TaxingBody::County); }
+void DistributeReceiptsForm::txtTDisbDate_Change() { dateChanged(TaxingBody::Municipality); }
+void DistributeReceiptsForm::txtSDisbDate_Change() { dateChanged(TaxingBody::School); }
+
+void DistributeReceiptsForm::cmdCancel_Click()
+{
+    m_noAutoTab = true;
+    Unload();
+}
+
+void DistributeReceiptsForm::showProgress(const QString &recnum, bool isVoid)
+{
+    txtRecnum->setText(recnum);
+    if (isVoid)
+        txtVoid->setText(QStringLiteral("V"));
+    // Painting every row of a long run would cost more than the run itself.
+    if (!m_repaint.isValid() || m_repaint.elapsed() >= 50) {
+        txtRecnum->repaint();
+        m_repaint.restart();
+    }
+}
+
+void DistributeReceiptsForm::cmdDistribute_Click()
+{
+    for (TaxingBody body : distribution::Bodies) {
+        const BodyControls &b = controls(body);
+        if (b.chk->Value() != 1)
+            continue;
+        const distribution::BodyCheck check = distribution::checkBody(
+            body, {b.date->Text(), b.number->Text(), b.lastDate->Text(), b.lastNumber->Text()});
+        b.date->setText(check.date);
+        b.number->setText(check.number);
+        if (!check.ok()) {
+            MsgBox(check.message, mb::OKOnly | mb::Exclamation, check.title);
+            (check.focus == distribution::BodyCheck::Focus::Date ? b.date : b.number)->setFocus();
+            return;
+        }
+    }
+
+    for (TaxingBody body : distribution::Bodies) {
+        const BodyControls &b = controls(body);
+        if (b.chk->Value() != 1)
+            continue;
+        const QString dateText = b.date->Text();
+        distribution::RunRequest request;
+        request.kind = m_kind;
+        request.body = body;
+        request.date = core::parseDate(dateText).value_or(QDate());
+        request.number = b.number->Text().trimmed().toInt();
+        distribution::RunHooks hooks;
+        hooks.distributeEmpty = [&] { return distributeEmpty(body, dateText); };
+        hooks.progress = [this](const QString &recnum, bool isVoid) { showProgress(recnum, isVoid); };
+        const distribution::RunResult result = distribution::runBody(MainConnection, m_setup, request, hooks);
+        txtRecnum->repaint();
+        if (result.file && !result.file->ok())
+            MsgBox(distribution::fileFailureMessage(body, request.number, *result.file),
+                   mb::OKOnly | mb::Critical, Title);
+    }
+    MsgBox(QStringLiteral("Distibution Complete."), mb::OKOnly, Title);
+    Unload();
+}

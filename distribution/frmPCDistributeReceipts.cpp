@@ -1,0 +1,18 @@
+#include "frmPCDistributeReceipts.h"
+
+#include "dialogs.h"
+
+frmPCDistributeReceipts::frmPCDistributeReceipts() : DistributeReceiptsForm(data::BillKind::PerCapita)
+{
+    colourAll(QColor(192, 255, 255));
+}
+
+bool frmPCDistributeReceipts::distributeEmpty(data::TaxingBody body, const QString &dateText)
+{
+    MsgBox(QStringLiteral("There are no ") + distribution::bodyWord(body)
+               + QStringLiteral(" receipts available to be distributed up to ") + dateText
+               + QStringLiteral(". You may have already distributed these receipts in a prior distribution or "
+                                "there simply may not be any receipts to distribute."),
+           mb::OKOnly | mb::Information, QStringLiteral("Distribute Receiepts"));
+    return false;
+}

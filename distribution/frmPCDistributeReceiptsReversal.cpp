@@ -1,0 +1,6 @@
+#include "frmPCDistributeReceiptsReversal.h"
+
+frmPCDistributeReceiptsReversal::frmPCDistributeReceiptsReversal() : DistributeReversalForm(data::BillKind::PerCapita)
+{
+    colourFrames(QColor(128, 255, 255));
+}

@@ -1,0 +1,3 @@
+#include "frmREDistributeReceiptsReversal.h"
+
+frmREDistributeReceiptsReversal::frmREDistributeReceiptsReversal() : DistributeReversalForm(data::BillKind::RealEstate) {}

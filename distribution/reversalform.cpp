@@ -1,0 +1,201 @@
+#include "reversalform.h"
+
+#include "dates.h"
+#include "dialogs.h"
+#include "publicvariables.h"
+
+using data::TaxingBody;
+
+namespace {
+
+const QString Title = QStringLiteral("Reverse Distribution");
+
+void paint(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+Label *rightLabel(const QString &caption, QWidget *parent, double left, double top, double width, double height)
+{
+    auto *l = new Label(caption, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(l, left, top, width, height);
+    return l;
+}
+
+TextBox *shownBox(const char *name, QWidget *parent, int maxLength, double left, double top, double width,
+                  double height)
+{
+    auto *t = new TextBox(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setMaxLength(maxLength);
+    t->setEnabled(false);
+    place(t, left, top, width, height);
+    return t;
+}
+
+QString question(TaxingBody body)
+{
+    switch (body) {
+    case TaxingBody::County:
+        return QStringLiteral("Are you sure that you want to REVERSE the last County Distribution?");
+    case TaxingBody::Municipality:
+        return QStringLiteral("Are you sure that you want to REVERSE the last Twp/Borough/City Distribution?");
+    case TaxingBody::School:
+        return QStringLiteral("Are you sure that you want to REVERSE the last School Distribution?");
+    }
+    return {};
+}
+
+} // namespace
+
+DistributeReversalForm::DistributeReversalForm(data::BillKind kind) : m_kind(kind)
+{
+    setCaption(Title);
+    const QFont plain = font();
+    QFont bold = plain;
+    bold.setBold(true);
+    bold.setPointSizeF(8.25);
+    const QColor lightRed(255, 128, 128);
+    paint(this, lightRed);
+
+    const struct
+    {
+        const char *chk, *fra, *lastDate, *lastNumber;
+        const char16_t *chkCaption, *fraCaption;
+        double chkTop, chkWidth, fraTop;
+    } layout[] = {
+        {"chkCounty", "fraCounty", "txtCPrevDisbDate", "txtCPrevDisbNum", u"Reverse County Distribution",
+         u"County Distribution", 480, 1455, 240},
+        {"chkTwp", "fraTwp", "txtTPrevDisbDate", "txtTPrevDisbNum", u"Reverse Twp/Boro/City Distribution",
+         u"Twp/Boro/City Distribution", 1920, 1695, 1680},
+        {"chkSchool", "fraSchool", "txtSPrevDisbDate", "txtSPrevDisbNum", u"Reverse School Distribution",
+         u"School Distribution", 3360, 1335, 3120},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const auto &l = layout[i];
+        BodyControls &b = m_bodies[i];
+        b.chk = new CheckBox(QString::fromUtf16(l.chkCaption), this);
+        b.chk->setObjectName(QString::fromLatin1(l.chk));
+        b.chk->setFont(bold);
+        paint(b.chk, lightRed);
+        place(b.chk, 360, l.chkTop, l.chkWidth, 615);
+        b.fra = new Frame(QString::fromUtf16(l.fraCaption), this);
+        b.fra->setObjectName(QString::fromLatin1(l.fra));
+        b.fra->setFont(bold);
+        place(b.fra, 2160, l.fraTop, 4335, 1335);
+        m_labels << rightLabel(QStringLiteral("Last Distribution:"), b.fra, 240, 600, 1215, 255);
+        b.lastDate = shownBox(l.lastDate, b.fra, 10, 1560, 600, 975, 285);
+        m_labels << rightLabel(QStringLiteral("Dist. #:"), b.fra, 2880, 600, 615, 255);
+        b.lastNumber = shownBox(l.lastNumber, b.fra, 2, 3600, 600, 375, 285);
+        for (QWidget *w : b.fra->findChildren<QWidget *>())
+            w->setFont(plain);
+    }
+    chkCounty = m_bodies[0].chk;
+    chkTwp = m_bodies[1].chk;
+    chkSchool = m_bodies[2].chk;
+    fraCounty = m_bodies[0].fra;
+    fraTwp = m_bodies[1].fra;
+    fraSchool = m_bodies[2].fra;
+    txtCPrevDisbDate = m_bodies[0].lastDate;
+    txtCPrevDisbNum = m_bodies[0].lastNumber;
+    txtTPrevDisbDate = m_bodies[1].lastDate;
+    txtTPrevDisbNum = m_bodies[1].lastNumber;
+    txtSPrevDisbDate = m_bodies[2].lastDate;
+    txtSPrevDisbNum = m_bodies[2].lastNumber;
+
+    cmdDistribute = new CommandButton(QStringLiteral("&Reverse"), this);
+    cmdDistribute->setObjectName(QStringLiteral("cmdDistribute"));
+    place(cmdDistribute, 2760, 4560, 1140, 390);
+    cmdCancel = new CommandButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    place(cmdCancel, 4440, 4560, 1140, 390);
+    setDefaultButton(cmdDistribute);
+    setCancelButton(cmdCancel);
+
+    chkCounty->Click = [this] { chkCounty_Click(); };
+    chkTwp->Click = [this] { chkTwp_Click(); };
+    chkSchool->Click = [this] { chkSchool_Click(); };
+    cmdDistribute->Click = [this] { cmdDistribute_Click(); };
+    cmdCancel->Click = [this] { cmdCancel_Click(); };
+}
+
+void DistributeReversalForm::colourFrames(const QColor &colour)
+{
+    for (const BodyControls &b : m_bodies)
+        paint(b.fra, colour);
+    for (Label *l : m_labels)
+        paint(l, colour);
+}
+
+void DistributeReversalForm::Form_Load()
+{
+    setHeight(6180);
+    setWidth(7000);
+    centreOnBackground();
+    MsgBox(QStringLiteral("Make sure you have a good backup of your data before reversing any distributions!"),
+           mb::OKOnly | mb::Exclamation, Title);
+
+    m_setup = distribution::loadSetup(MainConnection, m_kind);
+    if (!m_setup.missing.isEmpty())
+        MsgBox(m_setup.missing, mb::Critical, Title);
+    for (TaxingBody body : distribution::Bodies) {
+        const BodyControls &b = controls(body);
+        const bool shown = m_setup.isOffered(body);
+        for (QWidget *w : {static_cast<QWidget *>(b.fra), static_cast<QWidget *>(b.chk)}) {
+            w->setVisible(shown);
+            w->setEnabled(shown);
+        }
+    }
+    for (TaxingBody body : distribution::Bodies) {
+        const BodyControls &b = controls(body);
+        const auto last = distribution::lastDistribution(MainConnection, m_kind, body);
+        if (!last) {
+            b.lastDate->setText(QString());
+            b.lastNumber->setText(QString());
+            b.chk->setEnabled(false);
+        } else {
+            b.lastDate->setText(core::shortDate(last->date));
+            b.lastNumber->setText(QStringLiteral("%1").arg(last->number, 2, 10, QLatin1Char('0')));
+        }
+    }
+}
+
+void DistributeReversalForm::tickChanged(TaxingBody body)
+{
+    controls(body).fra->setEnabled(controls(body).chk->Value() == 1);
+}
+
+void DistributeReversalForm::chkCounty_Click() { tickChanged(TaxingBody::County); }
+void DistributeReversalForm::chkTwp_Click() { tickChanged(TaxingBody::Municipality); }
+void DistributeReversalForm::chkSchool_Click() { tickChanged(TaxingBody::School); }
+
+void DistributeReversalForm::cmdDistribute_Click()
+{
+    QList<distribution::Reversal> reversals;
+    for (TaxingBody body : distribution::Bodies)
+        if (controls(body).chk->Value() == 1)
+            reversals.push_back({body, int(controls(body).lastNumber->Text().trimmed().toInt())});
+    if (reversals.isEmpty()) {
+        MsgBox(QStringLiteral("There are no Distrtibutions selected."), mb::OKOnly | mb::Exclamation,
+               QStringLiteral("Reverse Distibution"));
+        return;
+    }
+    for (const distribution::Reversal &r : reversals) {
+        if (MsgBox(question(r.body), mb::YesNo | mb::Question, Title) != mb::Yes) {
+            MsgBox(QStringLiteral("Reverse Distribution has ben canceled!"), mb::OKOnly | mb::Exclamation, Title);
+            return;
+        }
+    }
+    distribution::reverse(MainConnection, m_setup, m_kind, reversals);
+    MsgBox(QStringLiteral("Distibution Reversal Complete."), mb::OKOnly, Title);
+    Unload();
+}
+
+void DistributeReversalForm::cmdCancel_Click()
+{
+    Unload();
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+// Distribution runs: the numbering of distributions in tbl_DisbDates, the checks of
+// the Distribute Receipts forms, one body's run (rows, stamps, number record and the
+// file) and the reversal of a body's last distribution. No widget code here: the
+// forms read their boxes into these structs and show what comes back.
+
+#include "billkind.h"
+#include "database.h"
+#include "distributionfile.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace distribution {
+
+/// The three bodies in the order every run and reversal takes them.
+inline constexpr std::array<data::TaxingBody, 3> Bodies{data::TaxingBody::County, data::TaxingBody::Municipality,
+                                                        data::TaxingBody::School};
+
+/// The body's name in the forms' messages: "County", "Twp/Boro/City", "School".
+QString bodyName(data::TaxingBody body);
+/// The body's word in the runs' messages: "COUNTY", "TOWNSHIP/BOROUGH/CITY", "SCHOOL".
+QString bodyWord(data::TaxingBody body);
+
+/// What the distribution and reversal forms read when they load.
+struct Setup
+{
+    QString district, ward; ///< the collector's district (tbl_District)
+    QString taxYear;        ///< TaxYear of the district's Millfile row: the first part of every key
+    std::array<bool, 3> offered{false, false, false}; ///< county, municipality, school
+    QString missing;        ///< why the forms cannot work (a row is missing); empty when they can
+
+    bool isOffered(data::TaxingBody body) const { return offered[size_t(body)]; }
+};
+
+/// Reads the collector's district, the county and district rows of Millfile (the row of
+/// CurrentTaxYear when there is one) and, for real estate, the first three special
+/// taxes, and works out which bodies have rates of the kind.
+Setup loadSetup(db::Connection &c, data::BillKind kind);
+
+/// A body's last distribution of a kind: the tbl_DisbDates row with the highest number.
+struct LastDistribution
+{
+    int number = 0;
+    QDate date;
+};
+std::optional<LastDistribution> lastDistribution(db::Connection &c, data::BillKind kind, data::TaxingBody body);
+
+/// The number the form proposes: "01" for a body's first distribution, else the last
+/// number + 1 in two digits; empty text once number 99 has been made, since a 100th
+/// would not fit the key.
+QString proposedNumber(const std::optional<LastDistribution> &last);
+
+/// The distribution date as "yyyymmdd" followed by "9999": every receipt number entered
+/// on or before the date compares less than or equal to it.
+QString receiptCutOff(const QDate &date);
+
+/// A body's boxes on the Distribute Receipts form, as typed.
+struct BodyBoxes
+{
+    QString date, number, lastDate, lastNumber;
+};
+
+/// The check of one ticked body. date and number are the boxes as they stand after the
+/// check (rewritten as "mm/dd/yyyy" and "00" once they were read); message is empty when
+/// the body passed.
+struct BodyCheck
+{
+    enum class Focus { None, Date, Number };
+    QString date, number;
+    QString message, title;
+    Focus focus = Focus::None;
+    bool ok() const { return message.isEmpty(); }
+};
+BodyCheck checkBody(data::TaxingBody body, const BodyBoxes &boxes);
+
+/// One body's distribution, as the form's checks leave it.
+struct RunRequest
+{
+    data::BillKind kind = data::BillKind::RealEstate;
+    data::TaxingBody body = data::TaxingBody::County;
+    QDate date;
+    int number = 0;
+};
+
+/// What the run asks of its form.
+struct RunHooks
+{
+    /// Nothing qualifies: true to make the distribution anyway (real estate asks the user;
+    /// per capita shows its message and declines). Called before anything is written.
+    std::function<bool()> distributeEmpty;
+    /// The row about to be written (the receipt box of the form).
+    std::function<void(const QString &recnum, bool isVoid)> progress;
+};
+
+struct RunResult
+{
+    bool distributed = false; ///< false when the body was declined
+    QString key;
+    int receipts = 0, voids = 0;
+    std::optional<FileResult> file; ///< set when the file was written or tried
+};
+
+/// One body's run: selects the receipts entered up to the date and the voids (real
+/// estate: voided up to the date; per capita: of receipts entered up to it) that carry
+/// the body's money and are not yet distributed to it, writes their distribution rows,
+/// stamps them with the key and records the number and date, all in one transaction.
+/// Then writes the body's whole file. A number that is not the last one again (a re-run)
+/// or the next one, outside 1 to 99, or a date before the last distribution's, is refused
+/// with std::invalid_argument before anything is written. Database errors propagate
+/// after the transaction has rolled back. When per capita declines a re-run of the last
+/// number, the file of that number is written again from its stored rows.
+RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &request, const RunHooks &hooks);
+
+/// The text the form shows when the file of a made distribution could not be written.
+QString fileFailureMessage(data::TaxingBody body, int number, const FileResult &file);
+
+/// Reverses the last distribution of each body given (number from the form), in one
+/// transaction: deletes the body's distribution rows of the key, blanks the key on the
+/// receipts and voids, deletes the tbl_DisbDates row. Then deletes the files, ignoring
+/// any failure.
+struct Reversal
+{
+    data::TaxingBody body;
+    int number;
+};
+void reverse(db::Connection &c, const Setup &setup, data::BillKind kind, const QList<Reversal> &reversals);
+
+} // namespace distribution

@@ -1,0 +1,217 @@
+#include "mortgageupdate.h"
+
+#include "conventions.h"
+#include "publicfunctions.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+namespace mortgage {
+
+using data::BillKind;
+
+QString disketteFileName()
+{
+    return QStringLiteral("merovin.txt");
+}
+
+QString disketteFolder()
+{
+    return core::settings::value(core::settings::DisketteFolder, core::settings::dataFolder());
+}
+
+bool runInstallationScript(int timeoutMs)
+{
+    const QString script = QDir(core::settings::dataFolder()).filePath(QStringLiteral("RenFile.sh"));
+    if (!QFileInfo(script).isFile())
+        return false;
+    QProcess p;
+    p.setWorkingDirectory(core::settings::dataFolder());
+    p.start(QStringLiteral("/bin/sh"), {script});
+    if (!p.waitForStarted())
+        return false;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return true;
+}
+
+std::optional<QString> waitForDisketteFile(const QString &folder, int timeoutMs)
+{
+    const QString path = QDir(folder).filePath(disketteFileName());
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // The exact name only: the same name in capitals is another file here.
+        if (QFileInfo(path).isFile() && QDir(folder).entryList(QDir::Files).contains(disketteFileName()))
+            return path;
+        if (clock.elapsed() > timeoutMs)
+            return std::nullopt;
+        QThread::msleep(200);
+    }
+}
+
+std::vector<Record> parseDisketteFile(const QByteArray &content)
+{
+    // The company writes the Windows code page; Latin-1 reads its letters and digits.
+    const QString text = QString::fromLatin1(content);
+    std::vector<Record> out;
+    qsizetype pos = 0;
+    int lineNo = 0;
+    while (pos < text.size()) {
+        Record r;
+        r.line = ++lineNo;
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), pos);
+        if (lf < 0) {
+            r.raw = text.mid(pos);
+            r.problem = QStringLiteral("the file ends inside the record");
+            out.push_back(r);
+            break;
+        }
+        QString line = text.mid(pos, lf - pos);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        pos = lf + 1;
+        r.raw = line;
+        if (line.size() < 26) {
+            r.problem = QStringLiteral("the record is too short");
+            out.push_back(r);
+            continue;
+        }
+        const QString cents = line.mid(11, 9).trimmed();
+        bool ok = !cents.isEmpty();
+        for (QChar ch : cents)
+            ok = ok && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+        if (!ok) {
+            r.problem = QStringLiteral("the amount is not a whole number of cents");
+            out.push_back(r);
+            continue;
+        }
+        r.readable = true;
+        r.control = line.left(6);
+        r.billNo = data::BillNumber(line.mid(6, 5).trimmed());
+        r.amount = core::Money::fromCents(cents.toLongLong());
+        r.checknum = line.mid(20, 6).leftJustified(10, QLatin1Char(' '));
+        // A payor runs to the line end, at most 30 characters; more are not kept.
+        r.payor = line.mid(26, 30).leftJustified(50, QLatin1Char(' '));
+        out.push_back(r);
+    }
+    return out;
+}
+
+const QStringList &mortgageLines()
+{
+    static const QStringList lines{QStringLiteral("County"), QStringLiteral("C1Face"), QStringLiteral("Twp"),
+                                   QStringLiteral("S1Face"), QStringLiteral("S2Face"), QStringLiteral("S3Face")};
+    return lines;
+}
+
+PeriodAmounts periodAmounts(const data::CurrentBill &bill, const QString &period)
+{
+    PeriodAmounts a;
+    a.period = period;
+    const bool discount = period == QLatin1String("D");
+    const bool penalty = period == QLatin1String("P");
+    for (int i = 0; i < 6; ++i) {
+        const QString &face = mortgageLines()[i];
+        a.face[i] = bill.amount(face);
+        if (discount) {
+            a.line[i] = bill.amount(QStringLiteral("D") + face);
+            a.discountDiff[i] = a.line[i] - a.face[i];
+        } else if (penalty) {
+            a.line[i] = bill.amount(QStringLiteral("P") + face);
+            a.penaltyDiff[i] = a.line[i] - a.face[i];
+        } else {
+            a.line[i] = a.face[i];
+        }
+    }
+    a.countyTotal = a.line[0] + a.line[1];
+    a.municipalTotal = a.line[2] + a.line[3] + a.line[4] + a.line[5];
+    a.total = a.countyTotal + a.municipalTotal;
+    return a;
+}
+
+std::optional<QString> matchPeriod(const data::CurrentBill &bill, core::Money amount)
+{
+    for (const char *p : {"D", "F", "P"}) {
+        const QString period = QString::fromLatin1(p);
+        if (core::roundHalfAway(periodAmounts(bill, period).total, 2) == amount)
+            return period;
+    }
+    return std::nullopt;
+}
+
+bool isPaidByPayFlag(const data::CurrentBill &bill)
+{
+    const QString flag = bill.master.field(u"PayFlag").toString().trimmed();
+    return flag == QLatin1String("D") || flag == QLatin1String("F") || flag == QLatin1String("P")
+           || flag == QLatin1String("X");
+}
+
+std::optional<QString> writeMortgagePayment(db::Connection &c, const data::CurrentBill &bill, const Record &record,
+                                            const QString &period, const QDate &received, const QDate &entryDate)
+{
+    const PeriodAmounts a = periodAmounts(bill, period);
+    db::Transaction tx(c);
+    const std::optional<QString> recnum = data::takeReceiptNumber(c, BillKind::RealEstate, entryDate);
+    if (!recnum)
+        return std::nullopt;
+    c.execute(QStringLiteral("UPDATE ZRMaster SET PayFlag = ? WHERE BillNo = ?"), {period, record.billNo});
+
+    db::Row row;
+    row.set(QStringLiteral("Control"), bill.text(u"Control"));
+    row.set(QStringLiteral("BillNo"), record.billNo);
+    row.set(QStringLiteral("AdjNo"), bill.adjNo());
+    row.set(QStringLiteral("Recnum"), *recnum);
+    row.set(QStringLiteral("Name"), bill.text(u"Name").trimmed());
+    row.set(QStringLiteral("Map"), bill.text(u"Map").trimmed());
+    row.set(QStringLiteral("RDate"), received);
+    for (int i = 0; i < 6; ++i) {
+        const QString &face = mortgageLines()[i];
+        row.set(face, a.face[i]);
+        row.set(QStringLiteral("D") + face, a.discountDiff[i]);
+        row.set(QStringLiteral("P") + face, a.penaltyDiff[i]);
+    }
+    row.set(QStringLiteral("Overage"), core::Money());
+    row.set(QStringLiteral("Refund"), core::Money());
+    row.set(QStringLiteral("Payor"), record.payor);
+    row.set(QStringLiteral("Checknum"), record.checknum);
+    row.set(QStringLiteral("PayFlag"), period);
+    row.set(QStringLiteral("DisbNum"), data::blankDistributionKey());
+    c.insert(QStringLiteral("ZRReceipt"), row);
+    tx.commit();
+    return recnum;
+}
+
+QString exceptionHeading()
+{
+    return QStringLiteral("Control #   Bill #          Amount                 Payor                   Check #");
+}
+
+QString exceptionLine(const Record &r)
+{
+    const QString five(5, QLatin1Char(' '));
+    return QStringLiteral(" ") + r.control + five + r.billNo + QString(4, QLatin1Char(' '))
+           + FormatRight(r.amount, u"$#,###,###.00") + five + r.payor + five + r.checknum;
+}
+
+QString unreadableLine(const Record &r)
+{
+    return QStringLiteral(" Line %1 cannot be read (%2): ").arg(r.line).arg(r.problem) + r.raw;
+}
+
+QString summaryMessage(int credited, int notCredited, int unreadable)
+{
+    return QStringLiteral("Payments credited: %1\nPayments not credited (on the exception list): %2\n"
+                          "Records that cannot be read (on the exception list): %3")
+        .arg(credited)
+        .arg(notCredited)
+        .arg(unreadable);
+}
+
+} // namespace mortgage

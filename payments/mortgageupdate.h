@@ -1,0 +1,93 @@
+#pragma once
+
+// The mortgage-company diskette update: reading the company's payment file, matching
+// each payment with a real-estate bill's discount, face or penalty total of its six
+// county and municipal lines, and writing the receipt. No widgets here.
+//
+// The update keeps the older payment layout: a bill counts as paid through the
+// master's single PayFlag, and its receipts carry PayFlag and DisbNum only.
+
+#include "currentbill.h"
+#include "database.h"
+#include "money.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace mortgage {
+
+/// The name the company's file must have, letter case included.
+QString disketteFileName();
+/// The folder the diskette file is read from (a setting; the data folder by default).
+QString disketteFolder();
+
+/// The installation's own preparation script, "RenFile.sh" in the data folder, run
+/// with /bin/sh and no arguments when it exists (waiting at most timeoutMs). Returns
+/// whether it ran. Nothing of the diskette's content reaches a shell.
+bool runInstallationScript(int timeoutMs = 15000);
+
+/// The path of the diskette file once it is in the folder, polling until timeoutMs
+/// has passed; nullopt when it never came.
+std::optional<QString> waitForDisketteFile(const QString &folder, int timeoutMs);
+
+/// One record of the file, read by its fixed widths.
+struct Record
+{
+    int line = 0;        ///< 1-based line of the file
+    bool readable = false;
+    QString problem;     ///< why it cannot be read
+    QString raw;         ///< the line as read, without its line end
+    QString control;     ///< positions 1-6, as they stand
+    QString billNo;      ///< positions 7-11 as the six-character bill number
+    core::Money amount;  ///< positions 12-20, whole cents
+    QString checknum;    ///< positions 21-26, padded to ten
+    QString payor;       ///< position 27 on, at most 30 characters, padded to fifty
+};
+
+/// Reads every record of the file (text in the Windows code page, records ended by
+/// carriage return and line feed). A record that cannot be read stays in the list,
+/// marked, and the next one starts after its line end.
+std::vector<Record> parseDisketteFile(const QByteArray &content);
+
+/// The six lines a mortgage payment covers: County, C1Face, Twp, S1Face, S2Face, S3Face.
+const QStringList &mortgageLines();
+
+/// A bill's amounts in one period ("D", "F" or anything else for the face, "P").
+struct PeriodAmounts
+{
+    QString period;
+    core::Money line[6];        ///< the amount shown for each line
+    core::Money face[6];        ///< the face amount of each line
+    core::Money discountDiff[6];///< D column minus face, at "D" only
+    core::Money penaltyDiff[6]; ///< P column minus face, at "P" only
+    core::Money countyTotal, municipalTotal, total;
+};
+PeriodAmounts periodAmounts(const data::CurrentBill &bill, const QString &period);
+
+/// The first of "D", "F", "P" whose total, to the cent, equals the amount.
+std::optional<QString> matchPeriod(const data::CurrentBill &bill, core::Money amount);
+
+/// True when the master's PayFlag says the bill is paid or exonerated.
+bool isPaidByPayFlag(const data::CurrentBill &bill);
+
+/// Writes a matched payment in one transaction: the master's PayFlag, the next receipt
+/// number and the receipt row. Returns the receipt number; nullopt (nothing written)
+/// when the receipt counter is full.
+std::optional<QString> writeMortgagePayment(db::Connection &c, const data::CurrentBill &bill, const Record &record,
+                                            const QString &period, const QDate &received, const QDate &entryDate);
+
+/// The heading of the exception list, and the line of a record that was not credited.
+QString exceptionHeading();
+QString exceptionLine(const Record &record);
+/// The line for a record that could not be read.
+QString unreadableLine(const Record &record);
+
+/// The closing report of a run that left records behind.
+QString summaryMessage(int credited, int notCredited, int unreadable);
+
+} // namespace mortgage

@@ -1,0 +1,604 @@
+#include "conventions.h"
+#include "dates.h"
+#include "dialogs.h"
+#include "distributionfile.h"
+#include "form.h"
+#include "frmPCDistributeReceipts.h"
+#include "frmPCDistributeReceiptsReversal.h"
+#include "frmREDistributeReceipts.h"
+#include "frmREDistributeReceiptsReversal.h"
+#include "publicvariables.h"
+#include "runs.h"
+#include "testdb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using data::BillKind;
+using data::TaxingBody;
+using namespace distribution;
+
+QString s(const char *text) { return QString::fromUtf8(text); }
+
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct DistributionTest : ::testing::Test
+{
+    ScriptedDialogs dialogs;
+    QTemporaryDir dataFolder;
+    std::optional<test::TestDatabase> t;
+
+    void SetUp() override
+    {
+        qputenv("TAXCOLLECTOR_DATAFOLDER", dataFolder.path().toUtf8());
+        core::setToday(QDate(2022, 3, 15));
+        t.emplace();
+        t->seedMinimal();
+        MainConnection.open(t->connectionString());
+        CurrentTaxYear = s("2022");
+    }
+    void TearDown() override
+    {
+        for (Form *f : Form::loadedForms())
+            f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MainConnection.close();
+        t.reset();
+        core::setToday(QDate());
+        qunsetenv("TAXCOLLECTOR_DATAFOLDER");
+    }
+
+    db::Connection &c() { return t->connection(); }
+
+    /// A receipt with every amount 0, blank flags and keys, then the given columns.
+    void receipt(BillKind kind, const QString &recnum, std::initializer_list<std::pair<const char *, db::Value>> values)
+    {
+        const data::KindInfo &k = data::info(kind);
+        db::Row row;
+        row.set(s("Recnum"), recnum);
+        row.set(s("Control"), s("000") + recnum.right(3));
+        row.set(s("BillNo"), s("   ") + recnum.right(3));
+        row.set(s("AdjNo"), 0);
+        row.set(s("Name"), s("TAXPAYER ") + recnum.right(3));
+        if (kind == BillKind::RealEstate)
+            row.set(s("Map"), s("01-01-") + recnum.right(3));
+        for (const QString &col : k.amountColumns + k.instalmentColumns)
+            row.set(col, 0.0);
+        for (const QString &col : QStringList{s("CPayFlag"), s("TPayFlag"), s("SPayFlag")} + k.instalmentFlags)
+            row.set(col, s(" "));
+        for (const char *key : {"CDisbNum", "TDisbNum", "SDisbNum"})
+            row.set(s(key), data::blankDistributionKey());
+        row.set(s("Overage"), 0.0);
+        row.set(s("Refund"), 0.0);
+        for (const auto &[col, v] : values)
+            row.set(s(col), v);
+        c().insert(k.receipt, row);
+    }
+    /// The void row of a stored receipt.
+    void voidReceipt(BillKind kind, const QString &recnum, const QDate &voidDate)
+    {
+        const data::KindInfo &k = data::info(kind);
+        const db::Recordset r = c().query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(k.receipt), {recnum});
+        c().insert(k.voidReceipt, data::NegatedVoidCopy(kind, r, voidDate, s("WRONG BILL"), voidDate));
+    }
+    QString keyOf(const QString &table, const char *column, const QString &recnum)
+    {
+        return c().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Recnum = ?").arg(s(column), table), {recnum}).toString();
+    }
+    long long count(const QString &sql, const db::Params &p = {}) { return c().scalar(sql, p).toInt(); }
+    QString path(BillKind kind, TaxingBody body, const char *key)
+    {
+        return dataFolder.path() + s("/Distributions/") + fileName(kind, s("01"), body, s(key));
+    }
+    void expectNoUnexpectedBoxes()
+    {
+        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+
+    /// Real-estate county distribution 1 made earlier; receipts of several bodies since.
+    void seedRealEstate()
+    {
+        t->insert(s("tbl_DisbDates"), {{"Disbnum", 1}, {"DisbDate", QDate(2022, 3, 1)}, {"CTS", s("C")},
+                                       {"DisbType", s("RE")}});
+        const BillKind re = BillKind::RealEstate;
+        // County at discount, township at face, school by instalment 1.
+        receipt(re, s("202203150001"),
+                {{"Name", s("O'BRIEN, PAT")}, {"Map", s("01-02-003")}, {"County", 250.0}, {"DCounty", -5.0},
+                 {"C1Face", 12.5}, {"DC1Face", -0.25}, {"CPayFlag", s("D")}, {"Twp", 40.0}, {"TPayFlag", s("F")},
+                 {"School", 100.0}, {"SPayFlag", s("I")}, {"Payment1", 100.0}, {"Pay1Flag", s("F")}});
+        // Entered the day after the distribution date.
+        receipt(re, s("202203160001"), {{"County", 10.0}, {"CPayFlag", s("F")}});
+        // School only.
+        receipt(re, s("202203100002"), {{"School", 80.0}, {"DSchool", -1.6}, {"SPayFlag", s("D")}});
+        // Already in county distribution 1.
+        receipt(re, s("202203010003"), {{"County", 5.0}, {"CPayFlag", s("F")}, {"CDisbNum", s("202201")}});
+        // Voided before it was distributed, within the date: receipt and void cancel out.
+        receipt(re, s("202203020004"), {{"Name", s("SMITH \"JR\"")}, {"Map", s("")}, {"AdjNo", 1}, {"County", 100.0},
+                                        {"PCounty", 10.0}, {"CPayFlag", s("P")}});
+        voidReceipt(re, s("202203020004"), QDate(2022, 3, 10));
+        // Voided after the distribution date: the void waits.
+        receipt(re, s("202203030005"), {{"County", 20.0}, {"CPayFlag", s("F")}, {"CDisbNum", s("202201")}});
+        voidReceipt(re, s("202203030005"), QDate(2022, 3, 20));
+    }
+};
+
+const QByteArray CountyFile2 =
+    "\"01\",\"1\",\"000004\",\"   004\",1,\"202203020004\",\"SMITH \"JR\"\",\"\",100.00,10.00,.00,.00,.00,.00,\"P\",\"202202\"\r\n"
+    "\"01\",\"1\",\"000001\",\"   001\",0,\"202203150001\",\"O'BRIEN, PAT\",\"01-02-003\",250.00,-5.00,12.50,-.25,.00,.00,"
+    "\"D\",\"202202\"\r\n"
+    "\"01\",\"1\",\"000004\",\"   004\",1,\"202203020004\",\"SMITH \"JR\"\",\"\",-100.00,-10.00,.00,.00,.00,.00,\"P\","
+    "\"202202\"\r\n";
+
+// --- numbering -------------------------------------------------------------------
+
+struct CheckCase
+{
+    const char *name;
+    TaxingBody body;
+    const char *date, *number, *lastDate, *lastNumber;
+    const char *message; ///< empty: accepted
+    const char *date2, *number2; ///< the boxes afterwards
+};
+
+const CheckCase checkCases[] = {
+    {"first", TaxingBody::County, "03/15/2022", "01", "", "", "", "03/15/2022", "01"},
+    {"firstNotOne", TaxingBody::County, "03/15/2022", "2", "", "", "First County Distribution Number Must Be 1",
+     "03/15/2022", "02"},
+    {"next", TaxingBody::County, "3/5/2022", "6", "03/01/2022", "05", "", "03/05/2022", "06"},
+    {"rerunSameDate", TaxingBody::County, "03/01/2022", "5", "03/01/2022", "05", "", "03/01/2022", "05"},
+    {"behind", TaxingBody::County, "03/05/2022", "4", "03/01/2022", "05", "Invalid County Distribution Number",
+     "03/05/2022", "04"},
+    {"skips", TaxingBody::Municipality, "03/05/2022", "7", "03/01/2022", "05",
+     "Invalid Twp/Boro/City Distribution Number", "03/05/2022", "07"},
+    {"notNumeric", TaxingBody::School, "03/05/2022", "x", "03/01/2022", "05", "Invalid School Distribution Number",
+     "03/05/2022", "x"},
+    {"earlierDate", TaxingBody::County, "02/28/2022", "6", "03/01/2022", "05",
+     "County Distribution Date Must Later Than Previous Distribution Date", "02/28/2022", "6"},
+    {"noDate", TaxingBody::School, "02/30/2022", "6", "03/01/2022", "05", "School Distribution Date Must Be A Valid Date",
+     "02/30/2022", "6"},
+    // Number 99 is the last: the 100th (which the two-character box shows as 10) is refused.
+    {"rerun99", TaxingBody::County, "03/15/2022", "99", "03/01/2022", "99", "", "03/15/2022", "99"},
+    {"hundredth", TaxingBody::County, "03/15/2022", "10", "03/01/2022", "99",
+     "County Distribution Number Cannot Be More Than 99. Distribution 99 is the last County distribution that can "
+     "be made; it may only be run again.",
+     "03/15/2022", "10"},
+    {"hundredthEmpty", TaxingBody::County, "03/15/2022", "", "03/01/2022", "99",
+     "County Distribution Number Cannot Be More Than 99. Distribution 99 is the last County distribution that can "
+     "be made; it may only be run again.",
+     "03/15/2022", ""},
+};
+
+class NumberingCheck : public ::testing::TestWithParam<CheckCase>
+{};
+
+TEST_P(NumberingCheck, RefusesOrRewrites)
+{
+    const CheckCase &k = GetParam();
+    const BodyCheck r = checkBody(k.body, {s(k.date), s(k.number), s(k.lastDate), s(k.lastNumber)});
+    EXPECT_EQ(r.message, s(k.message));
+    EXPECT_EQ(r.date, s(k.date2));
+    EXPECT_EQ(r.number, s(k.number2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumberingCheck, ::testing::ValuesIn(checkCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(Numbering, ProposesTheNextNumberUntil99AndCutsOffAtTheDay)
+{
+    EXPECT_EQ(proposedNumber(std::nullopt), s("01"));
+    EXPECT_EQ(proposedNumber(LastDistribution{5, {}}), s("06"));
+    EXPECT_EQ(proposedNumber(LastDistribution{98, {}}), s("99"));
+    EXPECT_EQ(proposedNumber(LastDistribution{99, {}}), QString());
+    EXPECT_EQ(receiptCutOff(QDate(2022, 3, 5)), s("202203059999"));
+}
+
+TEST_F(DistributionTest, RunRefusesNumbersOutOfSequenceAndThe100thBeforeWriting)
+{
+    t->insert(s("tbl_DisbDates"), {{"Disbnum", 99}, {"DisbDate", QDate(2022, 3, 1)}, {"CTS", s("C")},
+                                   {"DisbType", s("RE")}});
+    receipt(BillKind::RealEstate, s("202203150001"), {{"County", 10.0}, {"CPayFlag", s("F")}});
+    const distribution::Setup setup = loadSetup(MainConnection, BillKind::RealEstate);
+    for (int number : {100, 98, 0}) {
+        EXPECT_THROW(runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), number},
+                             {}),
+                     std::invalid_argument)
+            << number;
+    }
+    // A re-run of 99 before the last date is refused too.
+    EXPECT_THROW(runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 2, 1), 99}, {}),
+                 std::invalid_argument);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 0);
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203150001")), data::blankDistributionKey());
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 1);
+    EXPECT_FALSE(QDir(folder()).exists());
+}
+
+// --- the file's lines ----------------------------------------------------------------
+
+struct LineCase
+{
+    const char *name;
+    BillKind kind;
+    TaxingBody body;
+    const char *key;
+    std::vector<std::pair<const char *, db::Value>> row;
+    const char *expected;
+};
+
+db::Recordset rowOf(const std::vector<std::pair<const char *, db::Value>> &values)
+{
+    QStringList names;
+    std::vector<db::Value> row;
+    for (const auto &[n, v] : values) {
+        names << s(n);
+        row.push_back(v);
+    }
+    return db::Recordset::fromParts(names, {row});
+}
+
+TEST(DistributionFile, LinesAreWrittenByteForByte)
+{
+    const std::vector<std::pair<const char *, db::Value>> head{
+        {"Control", s("004512")}, {"BillNo", s("  1234")}, {"AdjNo", 0}, {"Recnum", s("202203150012")},
+        {"Name", s("SAMPLE TAXPAYER")}, {"Map", s("07-12-034")}};
+    auto with = [&](std::vector<std::pair<const char *, db::Value>> more) {
+        auto all = head;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const LineCase cases[] = {
+        {"countyReceipt", BillKind::RealEstate, TaxingBody::County, "202201",
+         with({{"County", 250.0}, {"DCounty", -5.0}, {"PCounty", 0.0}, {"C1Face", 12.5}, {"DC1Face", -0.25},
+               {"PC1Face", 0.0}, {"C2Face", 0.0}, {"DC2Face", 0.0}, {"PC2Face", 0.0}, {"CPayFlag", s("D")}}),
+         "\"07\",\"1\",\"004512\",\"  1234\",0,\"202203150012\",\"SAMPLE TAXPAYER\",\"07-12-034\",250.00,-5.00,12.50,"
+         "-.25,.00,.00,\"D\",\"202201\"\r\n"},
+        {"schoolVoid", BillKind::RealEstate, TaxingBody::School, "202203",
+         with({{"School", -980.0}, {"DSchool", 19.6}, {"PSchool", 0.0}, {"Sch1Face", -45.0}, {"DSch1Face", 0.9},
+               {"PSch1Face", 0.0}, {"SPayFlag", s("D")}, {"Pay1Flag", s(" ")}, {"Pay2Flag", s(" ")},
+               {"Pay3Flag", s(" ")}}),
+         "\"07\",\"1\",\"004512\",\"  1234\",0,\"202203150012\",\"SAMPLE TAXPAYER\",\"07-12-034\",-980.00,19.60,-45.00,"
+         ".90,\"D\",\" \",\" \",\" \",\"202203\"\r\n"},
+        {"townshipLargeAndPenalty", BillKind::RealEstate, TaxingBody::Municipality, "202204",
+         with({{"Twp", 1234567.89}, {"DTwp", 0.0}, {"PTwp", 0.0}, {"S1Face", 0.25}, {"DS1Face", 0.0},
+               {"PS1Face", 0.025}, {"S2Face", 0.0}, {"DS2Face", 0.0}, {"PS2Face", 0.0}, {"S3Face", -0.25},
+               {"DS3Face", 0.0}, {"PS3Face", 0.0}, {"TPayFlag", s("P")}}),
+         "\"07\",\"1\",\"004512\",\"  1234\",0,\"202203150012\",\"SAMPLE TAXPAYER\",\"07-12-034\",1234567.89,.00,.25,"
+         ".03,.00,.00,-.25,.00,\"P\",\"202204\"\r\n"},
+        {"perCapitaTownship", BillKind::PerCapita, TaxingBody::Municipality, "202202",
+         {{"Control", s("000231")}, {"BillNo", s("   415")}, {"AdjNo", 0}, {"Recnum", s("202204020003")},
+          {"Name", s("SAMPLE TAXPAYER")}, {"TPerCapita", 10.0}, {"DTPerCapita", 0.0}, {"PTPerCapita", 0.0},
+          {"TOccupation", 5.0}, {"DTOccupation", 0.0}, {"PTOccupation", 0.0}, {"TPayFlag", s("F")}},
+         "\"07\",\"1\",\"000231\",\"   415\",0,\"202204020003\",\"SAMPLE TAXPAYER\",10.00,.00,5.00,.00,\"F\","
+         "\"202202\"\r\n"},
+    };
+    for (const LineCase &k : cases)
+        EXPECT_EQ(line(k.kind, k.body, s("07"), s("1"), rowOf(k.row), s(k.key)), QByteArray(k.expected)) << k.name;
+    EXPECT_EQ(fileName(BillKind::RealEstate, s("07"), TaxingBody::County, s("202201")), s("RE07County202201.txt"));
+    EXPECT_EQ(fileName(BillKind::PerCapita, s("07"), TaxingBody::School, s("202201")), s("PC07School202201.txt"));
+    EXPECT_EQ(fileName(BillKind::PerCapita, s("07"), TaxingBody::Municipality, s("202201")),
+              s("PC07TwpBoroCity202201.txt"));
+}
+
+// --- runs ------------------------------------------------------------------------------
+
+TEST_F(DistributionTest, CountyRunMovesOnlyTheCountyShareAndWritesItsFile)
+{
+    seedRealEstate();
+    auto &f = instance<frmREDistributeReceipts>();
+    EXPECT_EQ(f.txtCPrevDisbNum->Text(), s("01"));
+    EXPECT_EQ(f.txtCPrevDisbDate->Text(), s("03/01/2022"));
+    EXPECT_EQ(f.txtCDisbNum->Text(), s("02"));
+    EXPECT_EQ(f.txtCDisbDate->Text(), s("03/15/2022"));
+    EXPECT_EQ(f.txtSDisbNum->Text(), s("01"));
+    f.chkCounty->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdDistribute_Click();
+    ASSERT_EQ(dialogs.texts(), QStringList{s("Distibution Complete.")});
+    expectNoUnexpectedBoxes();
+    EXPECT_FALSE(isLoaded<frmREDistributeReceipts>());
+
+    // Rows: the two receipts and the void within the date, county amounts only.
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 2);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRVoidDistribution")), 1);
+    const db::Recordset r = c().query(s("SELECT * FROM ZRDistribution WHERE Recnum = ?"), {s("202203150001")});
+    EXPECT_EQ(r.field(u"CTS").toString(), s("C"));
+    EXPECT_EQ(r.field(u"County").toMoney(), core::Money::fromDollars(250));
+    EXPECT_EQ(r.field(u"DC1Face").toMoney(), -core::Money::fromCents(25));
+    EXPECT_EQ(r.field(u"Twp").toMoney(), core::Money());
+    EXPECT_EQ(r.field(u"School").toMoney(), core::Money());
+    EXPECT_EQ(r.field(u"CPayFlag").toString(), s("D"));
+    EXPECT_EQ(r.field(u"TPayFlag").toString(), s(" "));
+    EXPECT_EQ(r.field(u"SPayFlag").toString(), s(" "));
+    EXPECT_EQ(r.field(u"Pay1Flag").toString(), s(" "));
+    EXPECT_EQ(r.field(u"Payment1").toMoney(), core::Money());
+    EXPECT_EQ(r.field(u"CDisbNum").toString(), s("202202"));
+    EXPECT_EQ(r.field(u"TDisbNum").toString(), data::blankDistributionKey());
+    EXPECT_EQ(c().scalar(s("SELECT County FROM ZRVoidDistribution")).toMoney(), -core::Money::fromDollars(100));
+
+    // Stamps: only the county key of what was taken; other keys and rows untouched.
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203150001")), s("202202"));
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "TDisbNum", s("202203150001")), data::blankDistributionKey());
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "SDisbNum", s("202203150001")), data::blankDistributionKey());
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203160001")), data::blankDistributionKey());
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203100002")), data::blankDistributionKey());
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203010003")), s("202201"));
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203020004")), s("202202"));
+    EXPECT_EQ(keyOf(s("ZRVoidReceipt"), "CDisbNum", s("202203020004")), s("202202"));
+    EXPECT_EQ(keyOf(s("ZRVoidReceipt"), "CDisbNum", s("202203030005")), data::blankDistributionKey());
+    EXPECT_EQ(keyOf(s("ZRVoidReceipt"), "RCDisbNum", s("202203030005")), s("202201"));
+    EXPECT_EQ(c().scalar(s("SELECT DisbDate FROM tbl_DisbDates WHERE Disbnum = 2 AND CTS = 'C' AND DisbType = 'RE'"))
+                  .toDate(),
+              QDate(2022, 3, 15));
+
+    EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202202")), CountyFile2);
+
+    // The school run takes the instalment receipt and the school-only one; instalments only on school rows.
+    const distribution::Setup setup = loadSetup(MainConnection, BillKind::RealEstate);
+    const RunResult school =
+        runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::School, QDate(2022, 3, 15), 1}, {});
+    EXPECT_EQ(school.receipts, 2);
+    EXPECT_EQ(school.voids, 0);
+    const db::Recordset sr =
+        c().query(s("SELECT * FROM ZRDistribution WHERE CTS = 'S' AND Recnum = ?"), {s("202203150001")});
+    EXPECT_EQ(sr.field(u"SPayFlag").toString(), s("I"));
+    EXPECT_EQ(sr.field(u"Pay1Flag").toString(), s("F"));
+    EXPECT_EQ(sr.field(u"Payment1").toMoney(), core::Money::fromDollars(100));
+    EXPECT_EQ(sr.field(u"County").toMoney(), core::Money());
+    EXPECT_EQ(sr.field(u"CDisbNum").toString(), data::blankDistributionKey());
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203150001")), s("202202"));
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "SDisbNum", s("202203150001")), s("202201"));
+    EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::School, "202201")),
+              QByteArray("\"01\",\"1\",\"000002\",\"   002\",0,\"202203100002\",\"TAXPAYER 002\",\"01-01-002\",80.00,"
+                         "-1.60,.00,.00,\"D\",\" \",\" \",\" \",\"202201\"\r\n"
+                         "\"01\",\"1\",\"000001\",\"   001\",0,\"202203150001\",\"O'BRIEN, PAT\",\"01-02-003\",100.00,"
+                         ".00,.00,.00,\"I\",\"F\",\" \",\" \",\"202201\"\r\n"));
+}
+
+TEST_F(DistributionTest, EmptyBodiesAskOrSayAndMakeNothingWhenDeclined)
+{
+    // Real estate asks; No leaves nothing. Per capita says so and leaves nothing.
+    {
+        auto &f = instance<frmREDistributeReceipts>();
+        f.chkTwp->setValue(1);
+        dialogs.answer(mb::No).answer(mb::OK).answer(mb::OK);
+        f.cmdDistribute_Click();
+        ASSERT_EQ(dialogs.shown().size(), 3);
+        EXPECT_EQ(dialogs.shown()[0].title, s("Distribute Receiepts"));
+        EXPECT_EQ(dialogs.shown()[0].text,
+                  s("There are no TOWNSHIP/BOROUGH/CITY receipts available to be distributed up to 03/15/2022. You may "
+                    "have already distributed these receipts in a prior distribution or there simply may not be any "
+                    "receipts to distribute. Do you want to distribute TOWNSHIP/BOROUGH/CITY receipts anyway?"));
+        EXPECT_EQ(dialogs.shown()[1].text, s("TOWNSHIP/BOROUGH/CITY receipts will NOT be distributed."));
+        EXPECT_EQ(dialogs.shown()[2].text, s("Distibution Complete."));
+    }
+    dialogs.clear();
+    c().execute(s("UPDATE Millfile SET SPC = 10 WHERE District = '01'"));
+    {
+        auto &f = instance<frmPCDistributeReceipts>();
+        EXPECT_TRUE(f.chkSchool->isEnabled());
+        EXPECT_FALSE(f.chkCounty->isEnabled());
+        f.chkSchool->setValue(1);
+        dialogs.answer(mb::OK).answer(mb::OK);
+        f.cmdDistribute_Click();
+        ASSERT_EQ(dialogs.shown().size(), 2);
+        EXPECT_EQ(dialogs.shown()[0].text,
+                  s("There are no SCHOOL receipts available to be distributed up to 03/15/2022. You may have already "
+                    "distributed these receipts in a prior distribution or there simply may not be any receipts to "
+                    "distribute."));
+        EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Information);
+    }
+    expectNoUnexpectedBoxes();
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 0);
+    EXPECT_FALSE(QDir(folder()).exists() && !QDir(folder()).isEmpty());
+}
+
+TEST_F(DistributionTest, FailureInTheMiddleOfARunLeavesNothingChanged)
+{
+    seedRealEstate();
+    c().execute(s("CREATE TRIGGER fail_stamp BEFORE UPDATE OF CDisbNum ON ZRReceipt "
+                  "WHEN NEW.Recnum = '202203150001' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    auto &f = instance<frmREDistributeReceipts>();
+    f.chkCounty->setValue(1);
+    dialogs.answer(mb::OK);
+    f.runHandler([&] { f.cmdDistribute_Click(); }, true);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(s("disk full")));
+    expectNoUnexpectedBoxes();
+
+    // The first receipt (taken before the failing one) is neither written nor stamped.
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRVoidDistribution")), 0);
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203020004")), data::blankDistributionKey());
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 1);
+    EXPECT_FALSE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202202")));
+}
+
+// A second run of the same number adds rows under the key; the file written again
+// holds every row of the key, and a lost file is written again by the re-run path.
+struct RerunCase
+{
+    const char *name;
+    BillKind kind;
+    bool yesToEmpty; ///< real estate asks and is answered Yes; per capita declines
+};
+
+class Rerun : public DistributionTest, public ::testing::WithParamInterface<RerunCase>
+{};
+
+TEST_P(Rerun, FileKeepsTheFirstRunsLines)
+{
+    const BillKind kind = GetParam().kind;
+    const data::KindInfo &k = data::info(kind);
+    const QString face = k.levyLines[0].face, discount = k.levyLines[0].discount;
+    const auto add = [&](const char *recnum, double amount) {
+        receipt(kind, s(recnum), {{"CPayFlag", s("F")}});
+        c().execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE Recnum = ?").arg(k.receipt, face, discount),
+                    {amount, -0.25, s(recnum)});
+    };
+    add("202203100001", 10.0);
+    const distribution::Setup setup = loadSetup(MainConnection, kind);
+    RunHooks hooks;
+    int asked = 0;
+    hooks.distributeEmpty = [&] { ++asked; return GetParam().yesToEmpty; };
+
+    RunResult r = runBody(MainConnection, setup, {kind, TaxingBody::County, QDate(2022, 3, 15), 1}, hooks);
+    ASSERT_TRUE(r.file && r.file->ok());
+    const QString file = path(kind, TaxingBody::County, "202201");
+    const QByteArray first = bytes(file);
+    EXPECT_EQ(first.count("\r\n"), 1);
+
+    add("202203180001", 5.0);
+    r = runBody(MainConnection, setup, {kind, TaxingBody::County, QDate(2022, 3, 20), 1}, hooks);
+    EXPECT_EQ(r.receipts, 1);
+    const QByteArray both = bytes(file);
+    EXPECT_TRUE(both.startsWith(first)) << both.constData();
+    EXPECT_EQ(both.count("\r\n"), 2);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 1);
+    EXPECT_EQ(lastDistribution(MainConnection, kind, TaxingBody::County)->date, QDate(2022, 3, 20));
+
+    // The file is lost; running the number again with nothing new writes it whole.
+    ASSERT_TRUE(QFile::remove(file));
+    r = runBody(MainConnection, setup, {kind, TaxingBody::County, QDate(2022, 3, 21), 1}, hooks);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(r.distributed, GetParam().yesToEmpty);
+    EXPECT_EQ(bytes(file), both);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.distribution)), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Rerun,
+                         ::testing::Values(RerunCase{"RealEstate", BillKind::RealEstate, true},
+                                           RerunCase{"PerCapita", BillKind::PerCapita, false}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(DistributionTest, FileThatCannotBeWrittenIsReportedAndTheDistributionStands)
+{
+    seedRealEstate();
+    // A file where the folder should be: the folder cannot be made.
+    {
+        QFile blocker(folder());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    auto &f = instance<frmREDistributeReceipts>();
+    f.chkCounty->setValue(1);
+    dialogs.answer(mb::OK).answer(mb::OK);
+    f.cmdDistribute_Click();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Critical);
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(
+        s("County distribution 02 has been made and recorded, but its distribution file could not be written:")))
+        << dialogs.shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.endsWith(
+        s("To write the file, distribute County receipts again with distribution number 02.")));
+    EXPECT_EQ(dialogs.shown()[1].text, s("Distibution Complete."));
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 2);
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 2);
+
+    // The re-run path writes it once the folder can be made.
+    ASSERT_TRUE(QFile::remove(folder()));
+    dialogs.clear();
+    auto &again = instance<frmREDistributeReceipts>();
+    EXPECT_EQ(again.txtCDisbNum->Text(), s("03"));
+    again.txtCDisbNum->setText(s("2"));
+    again.chkCounty->setValue(1);
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    again.cmdDistribute_Click();
+    expectNoUnexpectedBoxes();
+    EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202202")), CountyFile2);
+}
+
+// --- reversal -----------------------------------------------------------------------------
+
+TEST_F(DistributionTest, ReversalUndoesTheLastDistributionAndItsNumberIsProposedAgain)
+{
+    seedRealEstate();
+    const distribution::Setup setup = loadSetup(MainConnection, BillKind::RealEstate);
+    runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2}, {});
+    runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::School, QDate(2022, 3, 15), 1}, {});
+    ASSERT_TRUE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202202")));
+
+    // County and school ticked, No to the school: nothing is reversed.
+    {
+        dialogs.answer(mb::OK);
+        auto &f = instance<frmREDistributeReceiptsReversal>();
+        EXPECT_EQ(f.txtCPrevDisbNum->Text(), s("02"));
+        EXPECT_EQ(f.txtTPrevDisbNum->Text(), QString());
+        EXPECT_FALSE(f.chkTwp->isEnabled());
+        f.chkCounty->setValue(1);
+        f.chkSchool->setValue(1);
+        dialogs.answer(mb::Yes).answer(mb::No).answer(mb::OK);
+        f.cmdDistribute_Click();
+        EXPECT_EQ(dialogs.texts().last(), s("Reverse Distribution has ben canceled!"));
+        EXPECT_TRUE(isLoaded<frmREDistributeReceiptsReversal>());
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 4);
+
+        // Only the county this time.
+        f.chkSchool->setValue(0);
+        dialogs.answer(mb::Yes).answer(mb::OK);
+        f.cmdDistribute_Click();
+        EXPECT_EQ(dialogs.texts().last(), s("Distibution Reversal Complete."));
+        EXPECT_EQ(dialogs.texts().first(),
+                  s("Make sure you have a good backup of your data before reversing any distributions!"));
+    }
+    expectNoUnexpectedBoxes();
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution WHERE CTS = 'C'")), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution WHERE CTS = 'S'")), 2);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRVoidDistribution")), 0);
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203150001")), data::blankDistributionKey());
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "SDisbNum", s("202203150001")), s("202201"));
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203010003")), s("202201"));
+    EXPECT_EQ(keyOf(s("ZRVoidReceipt"), "CDisbNum", s("202203020004")), data::blankDistributionKey());
+    EXPECT_FALSE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202202")));
+    EXPECT_TRUE(QFile::exists(path(BillKind::RealEstate, TaxingBody::School, "202201")));
+
+    // The Distribute Receipts form proposes 02 again and the run takes the same rows.
+    dialogs.clear();
+    auto &f = instance<frmREDistributeReceipts>();
+    EXPECT_EQ(f.txtCPrevDisbNum->Text(), s("01"));
+    EXPECT_EQ(f.txtCDisbNum->Text(), s("02"));
+    f.chkCounty->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdDistribute_Click();
+    expectNoUnexpectedBoxes();
+    EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202202")), CountyFile2);
+}
+
+TEST_F(DistributionTest, PerCapitaReversalTakesOnlyItsKind)
+{
+    c().execute(s("UPDATE Millfile SET SPC = 5 WHERE District = '00'"));
+    const distribution::Setup peSetup = loadSetup(MainConnection, BillKind::PerCapita);
+    receipt(BillKind::PerCapita, s("202203100001"), {{"CPerCapita", 10.0}, {"CPayFlag", s("F")}});
+    receipt(BillKind::RealEstate, s("202203100001"), {{"County", 10.0}, {"CPayFlag", s("F")}});
+    runBody(MainConnection, peSetup, {BillKind::PerCapita, TaxingBody::County, QDate(2022, 3, 15), 1}, {});
+    runBody(MainConnection, loadSetup(MainConnection, BillKind::RealEstate),
+            {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 1}, {});
+
+    dialogs.answer(mb::OK);
+    auto &f = instance<frmPCDistributeReceiptsReversal>();
+    f.chkCounty->setValue(1);
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    f.cmdDistribute_Click();
+    expectNoUnexpectedBoxes();
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM PCDistribution")), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 1);
+    EXPECT_EQ(keyOf(s("PCReceipt"), "CDisbNum", s("202203100001")), data::blankDistributionKey());
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203100001")), s("202201"));
+    EXPECT_FALSE(lastDistribution(MainConnection, BillKind::PerCapita, TaxingBody::County));
+    EXPECT_FALSE(QFile::exists(path(BillKind::PerCapita, TaxingBody::County, "202201")));
+    EXPECT_TRUE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202201")));
+}
+
+} // namespace
