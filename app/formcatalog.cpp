@@ -7,6 +7,8 @@
 #include "frmREDistributeReceipts.h"
 #include "frmREDistributeReceiptsReversal.h"
 #include "frmREMortgageCompanies.h"
+#include "frmREReprintReceipt.h"
+#include "frmPCReprintReceipt.h"
 #include "frmREVoidReceipt.h"
 #include "frmRestoreData.h"
 #include "frmSelectPrinter.h"
@@ -32,6 +34,8 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmBackupData"), opener<frmBackupData>()},
         {QStringLiteral("frmRestoreData"), opener<frmRestoreData>()},
         {QStringLiteral("frmREVoidReceipt"), opener<frmREVoidReceipt>()},
+        {QStringLiteral("frmREReprintReceipt"), opener<frmREReprintReceipt>()},
+        {QStringLiteral("frmPCReprintReceipt"), opener<frmPCReprintReceipt>()},
         {QStringLiteral("frmPCVoidReceipt"), opener<frmPCVoidReceipt>()},
         {QStringLiteral("frmREMortgageCompanies"), opener<frmREMortgageCompanies>()},
         {QStringLiteral("frmREDistributeReceipts"), opener<frmREDistributeReceipts>()},

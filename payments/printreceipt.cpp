@@ -1,0 +1,861 @@
+#include "printreceipt.h"
+
+#include "code39.h"
+#include "dates.h"
+#include "dialogs.h"
+#include "drawingsurface.h"
+#include "printers.h"
+#include "publicfunctions.h"
+#include "publicvariables.h"
+#include "selectprinter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <cmath>
+#include <stdexcept>
+
+using data::BillKind;
+
+namespace receipts {
+
+namespace {
+
+// The receipt column: every section lies between these.
+constexpr double ColumnLeft = 500;
+constexpr double ColumnRight = 11050;
+constexpr double ColumnWidth = 10550;
+
+const QString MoneyPattern = QStringLiteral("$#,###,###.##");
+
+int wholeTwips(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+QString textOf(const db::Recordset &rs, QStringView column)
+{
+    return rs[column].toString();
+}
+
+core::Money moneyOf(const db::Recordset &rs, QStringView column)
+{
+    return rs[column].toMoney();
+}
+
+core::Money sumOf(const db::Recordset &rs, std::initializer_list<QStringView> columns)
+{
+    core::Money total;
+    for (QStringView c : columns)
+        total += moneyOf(rs, c);
+    return total;
+}
+
+QString boxText(const QWidget &window, const char *name)
+{
+    const QString objectName = QString::fromLatin1(name);
+    const QWidget *w = window.findChild<QWidget *>(objectName);
+    if (const auto *edit = qobject_cast<const QLineEdit *>(w))
+        return edit->text();
+    if (const auto *combo = qobject_cast<const QComboBox *>(w))
+        return combo->currentText();
+    throw std::invalid_argument(
+        QStringLiteral("The window %1 has no box %2 for the receipt.").arg(window.objectName(), objectName).toStdString());
+}
+
+/// The municipal word of the amounts tables. Any other flag prints a word of its own
+/// rather than whatever the row before held.
+QString municipalWord(const QString &btFlag)
+{
+    if (btFlag == u"T")
+        return QStringLiteral("TOWNSHIP");
+    if (btFlag == u"B")
+        return QStringLiteral("BOROUGH");
+    if (btFlag == u"C")
+        return QStringLiteral("CITY");
+    return QStringLiteral("MUNICIPALITY");
+}
+
+QString periodWord(const QString &flag)
+{
+    if (flag == u"D")
+        return QStringLiteral("Discount");
+    if (flag == u"F")
+        return QStringLiteral("Face");
+    if (flag == u"P")
+        return QStringLiteral("Penalty");
+    return QString();
+}
+
+QString rightTrimmed(QString s)
+{
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    return s;
+}
+
+/// The seven cells of one amounts row.
+struct AmountRow
+{
+    QString year, description, rate, face, discount, penalty, total;
+};
+
+struct Column
+{
+    double left, width;
+    double end() const { return left + width - 150; }
+};
+constexpr Column YearColumn{500, 800};
+constexpr Column DescriptionColumn{1300, 2550};
+constexpr Column RateColumn{3850, 1440};
+constexpr Column FaceColumn{5290, 1440};
+constexpr Column DiscountColumn{6730, 1440};
+constexpr Column PenaltyColumn{8170, 1440};
+constexpr Column TotalColumn{9610, 1440};
+constexpr double DescriptionX = 1550;
+
+/// Draws one receipt page after another on a surface; the marks chain the sections.
+class ReceiptPage
+{
+public:
+    ReceiptPage(DrawingSurface &s, const ReceiptSource &src) : m_s(s), m_src(src) {}
+
+    void draw()
+    {
+        header();
+        party();
+        if (m_src.kind == BillKind::RealEstate)
+            realEstateAmounts();
+        else
+            perCapitaAmounts();
+        footer();
+    }
+
+private:
+    bool realEstate() const { return m_src.kind == BillKind::RealEstate; }
+    const db::Recordset &receipt() const { return m_src.receipt; }
+    QString taxYear() const { return textOf(m_src.districtRow, u"TaxYear"); }
+
+    void centred(const QString &text)
+    {
+        const int width = wholeTwips(m_s.TextWidth(text));
+        m_s.setCurrentX(ColumnLeft + (ColumnWidth - width) / 2.0);
+        m_s.PrintLine(text);
+    }
+
+    void at(double x, const QString &text)
+    {
+        m_s.setCurrentX(x);
+        m_s.PrintLine(text);
+    }
+
+    void box(double x1, double y1, double x2, double y2)
+    {
+        m_s.setDrawWidth(10);
+        m_s.Box(x1, y1, x2, y2);
+        m_s.setDrawWidth(1);
+    }
+
+    void header()
+    {
+        m_s.setFontName(QStringLiteral("Arial"));
+        m_s.setFontSize(14);
+        m_s.setFontBold(false);
+        m_s.setCurrentY(250);
+        m_upper = 250;
+        m_s.PrintLine();
+        const db::Recordset &d = m_src.districtRow;
+        centred(textOf(d, u"Line1").trimmed());
+        m_s.setFontBold(true);
+        centred(textOf(m_src.twpboro, u"Twpboro").trimmed() + QStringLiteral(" Tax Collector"));
+        m_s.setFontBold(false);
+        centred(textOf(d, u"Line2").trimmed());
+        centred(textOf(d, u"Line3").trimmed());
+        m_s.setCurrentY(m_s.CurrentY() + 100);
+        m_lower = wholeTwips(m_s.CurrentY());
+        m_s.setCurrentX(ColumnLeft);
+        m_s.setCurrentY(m_upper);
+        box(ColumnLeft, m_upper, ColumnRight, m_lower);
+        m_s.setFontBold(false);
+    }
+
+    static QString cityLine(const QString &city, const QString &state, const QString &zip, const QString &zip2)
+    {
+        QString line = rightTrimmed(city) + QStringLiteral(", ") + state + QStringLiteral(".  ") + zip;
+        if (!zip2.trimmed().isEmpty())
+            line = line.trimmed() + QStringLiteral("-") + zip2;
+        return line;
+    }
+
+    void payorLines()
+    {
+        const ReceiptBoxes &b = m_src.boxes;
+        const bool addr1 = !b.pAddr1.trimmed().isEmpty(), addr2 = !b.pAddr2.trimmed().isEmpty();
+        if (!addr1 || !addr2)
+            at(1200, QString());
+        at(1200, b.payor);
+        if (addr1)
+            at(1200, b.pAddr1);
+        if (addr2)
+            at(1200, b.pAddr2);
+        at(1200, cityLine(b.pCity, b.pState, b.pZipCode, b.pZipCode2));
+        if (!addr1 && !addr2)
+            at(1200, QString());
+    }
+
+    void ownerLines()
+    {
+        const ReceiptBoxes &b = m_src.boxes;
+        const bool addr1 = !b.addr1.trimmed().isEmpty(), addr2 = !b.addr2.trimmed().isEmpty();
+        const bool coOwner = realEstate() && !b.coOwner.trimmed().isEmpty();
+        if (!addr1 || !addr2)
+            at(1200, QString());
+        at(1200, b.name);
+        if (coOwner)
+            at(1200, b.coOwner);
+        if (addr1)
+            at(1200, b.addr1);
+        if (addr2)
+            at(1200, b.addr2);
+        at(1200, cityLine(b.city, b.state, b.zipCode, b.zipCode2));
+        if (realEstate() && !coOwner)
+            at(1200, QString());
+        if (!addr1 && !addr2)
+            at(1200, QString());
+        if (!realEstate())
+            at(1200, QString());
+        at(1200, QString());
+        at(1200, QString());
+        at(1200, QStringLiteral("Check #/Cash: ") + b.checknum);
+        at(1200, QString());
+    }
+
+    void party()
+    {
+        const int y0 = wholeTwips(m_s.CurrentY());
+        box(ColumnLeft, y0, ColumnRight, y0 + 250);
+        const int pt = y0 + 250;
+        m_upper = m_block = pt;
+
+        m_s.setCurrentY(pt + 100);
+        m_s.setFontName(QStringLiteral("Arial"));
+        m_s.setFontSize(10);
+        m_s.setFontBold(false);
+        m_s.PrintLine();
+        at(600, QStringLiteral("Payor:"));
+        m_s.setFontSize(12);
+        payorLines();
+        m_s.setCurrentY(m_s.CurrentY() + 650);
+        const int pb = wholeTwips(m_s.CurrentY());
+        m_lower = pb;
+        box(ColumnLeft, pt, ColumnRight, pb);
+        box(5745, pt, 5745 + 60, pb);
+        m_return = m_upper = pb;
+
+        m_s.setCurrentY(pb + 100);
+        m_s.setFontSize(10);
+        m_s.PrintLine();
+        at(600, QStringLiteral("Owner:"));
+        m_s.setFontSize(12);
+        ownerLines();
+        m_s.setCurrentY(m_s.CurrentY() + 100);
+        const int ob = wholeTwips(m_s.CurrentY());
+        m_lower = ob;
+        box(ColumnLeft, pb, ColumnRight, ob);
+        box(5745, pb, 5745 + 60, ob);
+        m_upper = ob;
+
+        // Right column of the payor band.
+        m_s.setFontSize(12);
+        m_s.setFontBold(false);
+        const QString recnum = textOf(receipt(), u"Recnum");
+        m_s.setCurrentY(m_block + 125);
+        at(6150, QStringLiteral("Receipt #: ") + recnum.mid(0, 4) + u'-' + recnum.mid(4, 2) + u'-' + recnum.mid(6, 2)
+                     + u'-' + recnum.mid(8, 4));
+        at(6150, QStringLiteral("Payment For Tax Year ") + taxYear());
+        m_s.setCurrentY(m_s.CurrentY() + 125);
+        m_s.setDrawWidth(10);
+        m_s.Line(ColumnLeft + 5305, m_s.CurrentY(), ColumnRight, m_s.CurrentY());
+        m_s.setDrawWidth(1);
+        m_s.setCurrentY(m_s.CurrentY() + 150);
+        m_s.setCurrentX(6150);
+        m_s.Print(QStringLiteral("DATE: "));
+        m_s.PrintLine(core::shortDate(core::today()));
+        m_s.setCurrentY(m_s.CurrentY() + 50);
+        m_s.setFontName(code39::fontName.toString());
+        m_s.setFontSize(14);
+        m_s.setFontBold(false);
+        at(6150, receiptBarcode(m_src.kind, recnum));
+        m_s.setFontName(QStringLiteral("Arial"));
+        m_s.setFontSize(12);
+
+        // Right column of the owner band.
+        const ReceiptBoxes &b = m_src.boxes;
+        const db::Recordset &muni = m_src.twpboro;
+        m_s.setCurrentY(m_return + 200);
+        m_s.setCurrentX(6250);
+        const QString control = QStringLiteral("Control #: ") + textOf(muni, u"District") + u'-'
+                                + textOf(muni, u"Ward") + u'-' + b.control;
+        const QString bill = QStringLiteral("Bill #: ") + textOf(receipt(), u"BillNo");
+        if (realEstate()) {
+            m_s.Print(control);
+            m_s.setCurrentX(10550 - m_s.TextWidth(bill));
+            m_s.PrintLine(bill);
+            at(6250, QStringLiteral("Map #: ") + b.map);
+            at(6250, textOf(muni, u"Twpboro"));
+            at(6250, b.desc1);
+            at(6250, b.desc2);
+            at(6250, b.desc3);
+            m_s.PrintLine();
+            const long long land = wholeNumber(b.assLand), impr = wholeNumber(b.assImpr);
+            assessment(QStringLiteral("Land:"), land);
+            assessment(QStringLiteral("Impr:"), impr);
+            assessment(QStringLiteral("Total:"), land + impr);
+        } else {
+            m_s.PrintLine(control);
+            at(6250, bill);
+            m_s.PrintLine();
+            at(6250, textOf(muni, u"Twpboro"));
+            m_s.PrintLine();
+            m_s.PrintLine();
+        }
+    }
+
+    /// The assessed values as whole numbers; a box without a number counts as 0.
+    static long long wholeNumber(const QString &text)
+    {
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        return ok && std::isfinite(v) ? static_cast<long long>(std::nearbyint(v)) : 0;
+    }
+
+    void assessment(const QString &label, long long value)
+    {
+        m_s.setCurrentX(6250);
+        m_s.Print(label);
+        m_s.setCurrentX(8250);
+        m_s.PrintLine(FormatRight(value, u"###,###,###,###"));
+    }
+
+    // ---- The amounts table ----
+
+    void band(const QString &title, const QString &rateCaption)
+    {
+        const int l = m_lower;
+        m_s.setDrawWidth(10);
+        m_s.Box(ColumnLeft, l, ColumnRight, l + 125);
+        m_upper = l + 125;
+        m_s.Box(ColumnLeft, m_upper, ColumnRight, m_upper + 400);
+        m_lower = l + 525;
+        m_s.setFontSize(12);
+        m_s.setFontBold(true);
+        m_s.setCurrentY(m_upper + 100);
+        m_s.setCurrentX(ColumnLeft + (ColumnWidth - m_s.TextWidth(title)) / 2);
+        m_s.PrintLine(title);
+        m_s.setCurrentY(m_lower);
+        m_upper = m_lower;
+        const Column columns[] = {YearColumn,     DescriptionColumn, RateColumn,  FaceColumn,
+                                  DiscountColumn, PenaltyColumn,     TotalColumn};
+        for (const Column &c : columns)
+            m_s.Box(c.left, m_upper, c.left + c.width, m_upper + 400);
+        m_s.setDrawWidth(1);
+        m_lower = m_upper + 400;
+        m_s.setFontSize(10);
+        m_s.setFontBold(true);
+        m_s.setCurrentY(m_upper + 100);
+        const QString captions[] = {QStringLiteral("YEAR"), QStringLiteral("DESCRIPTION"), rateCaption,
+                                    QStringLiteral("FACE"), QStringLiteral("DISCOUNT"),    QStringLiteral("PENALTY"),
+                                    QStringLiteral("TOTAL")};
+        for (int i = 0; i < 7; ++i) {
+            m_s.setCurrentX(columns[i].left + (columns[i].width - m_s.TextWidth(captions[i])) / 2);
+            m_s.Print(captions[i]);
+        }
+        m_s.PrintLine();
+        m_s.setFontBold(false);
+    }
+
+    void rightAt(double end, const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        m_s.setCurrentX(end - m_s.TextWidth(text));
+        m_s.Print(text);
+    }
+
+    void row(const AmountRow &r)
+    {
+        m_s.setFontSize(10);
+        m_s.setFontBold(false);
+        if (!r.year.isEmpty()) {
+            m_s.setCurrentX(YearColumn.left + (YearColumn.width - m_s.TextWidth(r.year)) / 2);
+            m_s.Print(r.year);
+        }
+        if (!r.description.isEmpty()) {
+            m_s.setCurrentX(DescriptionX);
+            m_s.Print(r.description);
+        }
+        rightAt(RateColumn.end(), r.rate);
+        rightAt(FaceColumn.end(), r.face);
+        rightAt(DiscountColumn.end(), r.discount);
+        rightAt(PenaltyColumn.end(), r.penalty);
+        rightAt(TotalColumn.end(), r.total);
+        m_s.PrintLine();
+    }
+
+    void closingRow(const core::Money &grandTotal)
+    {
+        const int t = m_upper;
+        m_s.setCurrentY(t + 100);
+        m_s.setFontSize(10);
+        m_s.setFontBold(true);
+        const QString label1 = QStringLiteral("TOTAL"), label2 = QStringLiteral("PAYMENT:");
+        m_s.setCurrentX(PenaltyColumn.left + (PenaltyColumn.width - m_s.TextWidth(label1)) / 2);
+        m_s.PrintLine(label1);
+        m_s.setCurrentX(PenaltyColumn.left + (PenaltyColumn.width - m_s.TextWidth(label2)) / 2);
+        m_s.Print(label2);
+        const QString total = FormatRight(grandTotal, MoneyPattern);
+        m_s.setCurrentX(TotalColumn.end() - m_s.TextWidth(total));
+        m_s.PrintLine(total);
+        m_s.setFontBold(false);
+        m_s.setCurrentY(m_s.CurrentY() + 100);
+        m_s.setDrawWidth(10);
+        m_lower = wholeTwips(m_s.CurrentY() + 100);
+        m_s.Box(ColumnLeft, t, PenaltyColumn.left, m_lower);
+        m_s.Box(PenaltyColumn.left, t, TotalColumn.left, m_lower);
+        m_s.Box(TotalColumn.left, t, ColumnRight, m_lower);
+        m_upper = m_lower;
+        m_s.setDrawWidth(1);
+    }
+
+    void bodyBox()
+    {
+        m_s.setCurrentY(m_s.CurrentY() + 100);
+        m_lower = wholeTwips(m_s.CurrentY());
+        box(ColumnLeft, m_upper, ColumnRight, m_lower);
+        m_upper = m_lower;
+    }
+
+    /// A levy row: the discount cell for a "D" body, the penalty cell for a "P" body,
+    /// the total always.
+    AmountRow levyRow(const QString &description, const QString &rate, const core::Money &face,
+                      const core::Money &discount, const core::Money &penalty, const QString &flag,
+                      bool penaltyShown) const
+    {
+        AmountRow r;
+        r.year = taxYear();
+        r.description = description;
+        r.rate = rate;
+        r.face = FormatRight(face, MoneyPattern);
+        if (flag == u"D")
+            r.discount = FormatRight(discount, MoneyPattern);
+        if (penaltyShown)
+            r.penalty = FormatRight(penalty, MoneyPattern);
+        r.total = FormatRight(face + discount + penalty, MoneyPattern);
+        return r;
+    }
+
+    void realEstateAmounts()
+    {
+        const db::Recordset &rc = receipt();
+        const db::Recordset &d = m_src.districtRow;
+        band(QStringLiteral("REAL ESTATE TAX PAYMENT - TAX YEAR ") + taxYear(), QStringLiteral("MILLS"));
+        m_upper = m_lower;
+        m_s.setCurrentY(m_lower + 100);
+
+        const auto mills = [](double m) { return FormatRight(m, u"###.000"); };
+        const double lmr = d[u"LMR"].toDouble();
+        const QString c = textOf(rc, u"CPayFlag"), t = textOf(rc, u"TPayFlag"), s = textOf(rc, u"SPayFlag");
+
+        if (!c.trimmed().isEmpty()) {
+            row(levyRow(QStringLiteral("COUNTY"), mills(m_src.countyMillage + lmr), sumOf(rc, {u"County", u"C1Face"}),
+                        sumOf(rc, {u"DCounty", u"DC1Face"}), sumOf(rc, {u"PCounty", u"PC1Face"}), c, c == u"P"));
+            if (lmr != 0) {
+                AmountRow library;
+                library.year = taxYear();
+                library.description = QStringLiteral("LIBRARY");
+                row(library);
+            }
+            // The county debt is part of the grand total, so it has a row of its own.
+            if (!moneyOf(rc, u"C2Face").isZero()) {
+                const QString name =
+                    m_src.countyDebtName.isEmpty() ? QStringLiteral("COUNTY DEBT") : m_src.countyDebtName;
+                row(levyRow(name, mills(m_src.countyDebtMillage), moneyOf(rc, u"C2Face"), moneyOf(rc, u"DC2Face"),
+                            moneyOf(rc, u"PC2Face"), c, c == u"P"));
+            }
+        }
+        if (!t.trimmed().isEmpty()) {
+            row(levyRow(municipalWord(textOf(m_src.twpboro, u"BTFlag")), mills(d[u"TMR"].toDouble()),
+                        moneyOf(rc, u"Twp"), moneyOf(rc, u"DTwp"), moneyOf(rc, u"PTwp"), t, t == u"P"));
+            for (int n = 1; n <= 3; ++n) {
+                const QString face = QStringLiteral("S%1Face").arg(n);
+                if (moneyOf(rc, face).isZero())
+                    continue;
+                const QString name = n <= m_src.specialNames.size() ? m_src.specialNames.at(n - 1) : QString();
+                const double mill = n <= m_src.specialMills.size() ? m_src.specialMills.at(n - 1) : 0.0;
+                row(levyRow(name, mills(mill), moneyOf(rc, face), moneyOf(rc, u'D' + face), moneyOf(rc, u'P' + face),
+                            t, t == u"P"));
+            }
+        }
+        if (!s.trimmed().isEmpty()) {
+            const bool instalmentPenalty = s == u"I"
+                                           && (textOf(rc, u"Pay1Flag") == u"P" || textOf(rc, u"Pay2Flag") == u"P"
+                                               || textOf(rc, u"Pay3Flag") == u"P");
+            row(levyRow(QStringLiteral("SCHOOL"), mills(d[u"SMR"].toDouble()), moneyOf(rc, u"School"),
+                        moneyOf(rc, u"DSchool"), moneyOf(rc, u"PSchool"), s, s == u"P" || instalmentPenalty));
+            if (!moneyOf(rc, u"Sch1Face").isZero())
+                row(levyRow(textOf(d, u"S1TaxName"), mills(d[u"S1MR"].toDouble()), moneyOf(rc, u"Sch1Face"),
+                            moneyOf(rc, u"DSch1Face"), moneyOf(rc, u"PSch1Face"), s, s == u"P"));
+        }
+        bodyBox();
+        closingRow(grandTotal());
+    }
+
+    void perCapitaAmounts()
+    {
+        const db::Recordset &rc = receipt();
+        const db::Recordset &d = m_src.districtRow;
+        band(QStringLiteral("PER CAPITA TAX PAYMENT - TAX YEAR ") + taxYear(), QStringLiteral("RATE"));
+        m_upper = m_lower;
+        m_s.setCurrentY(m_lower + 100);
+
+        const QString muni = municipalWord(textOf(m_src.twpboro, u"BTFlag"));
+        const struct
+        {
+            const char16_t *flag;
+            QString description;
+            const char16_t *perCapita, *occupation;
+            double perCapitaRate, occupationRate;
+        } bodies[] = {
+            {u"CPayFlag", QStringLiteral("COUNTY"), u"CPerCapita", u"COccupation", m_src.countyPerCapita,
+             m_src.countyOccupation},
+            {u"TPayFlag", muni, u"TPerCapita", u"TOccupation", d[u"TPC"].toDouble(), d[u"TMO"].toDouble()},
+            {u"SPayFlag", QStringLiteral("SCHOOL"), u"SPerCapita", u"SOccupation", d[u"SPC"].toDouble(),
+             d[u"SMO"].toDouble()},
+        };
+        for (const auto &b : bodies) {
+            const QString flag = textOf(rc, b.flag);
+            if (flag.trimmed().isEmpty())
+                continue;
+            const std::pair<QString, double> lines[] = {{QString::fromUtf16(b.perCapita), b.perCapitaRate},
+                                                        {QString::fromUtf16(b.occupation), b.occupationRate}};
+            for (const auto &[face, rate] : lines) {
+                if (moneyOf(rc, face).isZero())
+                    continue;
+                row(levyRow(b.description, FormatRight(rate, u"####.00"), moneyOf(rc, face),
+                            moneyOf(rc, u'D' + face), moneyOf(rc, u'P' + face), flag, flag == u"P"));
+            }
+        }
+        bodyBox();
+        closingRow(grandTotal());
+    }
+
+    core::Money grandTotal() const
+    {
+        core::Money total;
+        for (const QString &c : data::info(m_src.kind).amountColumns)
+            total += moneyOf(receipt(), c);
+        return total;
+    }
+
+    // ---- The footer ----
+
+    QString creditText() const
+    {
+        const db::Recordset &rc = receipt();
+        QString text = QStringLiteral("Your payment was credited on ")
+                       + rc[u"RDate"].toDate().toString(QStringLiteral("MM/dd/yy")) + QStringLiteral(". (");
+        const QString c = textOf(rc, u"CPayFlag"), t = textOf(rc, u"TPayFlag"), s = textOf(rc, u"SPayFlag");
+        if (!periodWord(c).isEmpty())
+            text += QStringLiteral("County paid at ") + periodWord(c) + QStringLiteral(". ");
+        if (!periodWord(t).isEmpty()) {
+            const QString bt = textOf(m_src.twpboro, u"BTFlag");
+            QString body;
+            if (bt == u"T")
+                body = QStringLiteral("Township");
+            else if (bt == u"B")
+                body = QStringLiteral("Borough");
+            else if (bt == u"C")
+                body = QStringLiteral("City");
+            if (!body.isEmpty())
+                text += body + QStringLiteral(" paid at ") + periodWord(t) + QStringLiteral(". ");
+        }
+        if (!periodWord(s).isEmpty())
+            text += QStringLiteral("School paid at ") + periodWord(s) + QStringLiteral(". ");
+        if (realEstate() && rightTrimmed(text).endsWith(u'('))
+            text.chop(1);
+        else
+            text = rightTrimmed(text) + u')';
+        return text;
+    }
+
+    QString instalmentText() const
+    {
+        QString text = QStringLiteral("Installment payments received. (");
+        for (int n = 1; n <= 3; ++n) {
+            const QString flag = textOf(receipt(), QStringLiteral("Pay%1Flag").arg(n));
+            if (flag == u"F")
+                text += QStringLiteral("Payment #%1 paid at Face. ").arg(n);
+            else if (flag == u"P")
+                text += QStringLiteral("Payment #%1 paid at Penalty. ").arg(n);
+        }
+        return rightTrimmed(text) + u')';
+    }
+
+    void footer()
+    {
+        m_block = wholeTwips(m_s.CurrentY());
+        m_s.PrintLine();
+        m_s.setCurrentY(m_s.CurrentY() + 100);
+
+        m_s.setFontSize(16);
+        m_s.setFontBold(true);
+        const QString duplicateCaller =
+            realEstate() ? QStringLiteral("frmREReprintReceipt") : QStringLiteral("frmPCReprintReceipt");
+        if (m_src.callerName == duplicateCaller)
+            centred(QStringLiteral("DUPLICATE RECEIPT"));
+        else
+            m_s.PrintLine();
+
+        m_s.setFontSize(9);
+        m_s.PrintLine();
+        centred(creditText());
+        if (realEstate() && textOf(receipt(), u"SPayFlag") == u"I")
+            centred(instalmentText());
+        else
+            m_s.PrintLine();
+
+        m_s.setFontSize(48);
+        const db::Value &vdate = receipt()[u"VDate"];
+        if (!vdate.toString().trimmed().isEmpty()) {
+            const QDate d = vdate.toDate();
+            centred(QStringLiteral("VOIDED ") + (d.isValid() ? core::shortDate(d) : vdate.toString().trimmed()));
+        } else {
+            m_s.PrintLine();
+        }
+
+        m_s.setFontSize(10);
+        m_s.PrintLine();
+
+        m_upper = wholeTwips(m_s.CurrentY());
+        m_s.setCurrentY(m_upper + 200);
+        m_s.setFontName(QStringLiteral("Arial"));
+        m_s.setFontSize(9);
+        const QString label = QStringLiteral("Received Payment: ");
+        const QString line = label + QString(46, u'_');
+        const int labelWidth = wholeTwips(m_s.TextWidth(label));
+        centred(line);
+        const QString words = QStringLiteral("Tax Collector");
+        m_s.setCurrentX(ColumnLeft + (ColumnWidth - m_s.TextWidth(words)) / 2 + labelWidth / 2.0);
+        m_s.PrintLine(words);
+
+        m_s.setFontSize(12);
+        m_s.PrintLine();
+        m_s.PrintLine();
+        m_s.setFontBold(true);
+        m_s.setFontItalic(true);
+        m_s.setFontUnderline(true);
+        centred(QStringLiteral("Thank you for your payment!"));
+        m_s.setCurrentY(m_s.CurrentY() + 150);
+        m_s.setFontBold(false);
+        m_s.setFontItalic(false);
+        m_s.setFontUnderline(false);
+        m_s.PrintLine();
+        m_s.setFontName(QStringLiteral("Arial"));
+        m_s.setFontSize(12);
+
+        m_lower = wholeTwips(m_s.CurrentY());
+        m_s.setCurrentX(ColumnLeft);
+        m_s.setCurrentY(m_block);
+        box(ColumnLeft, m_block, ColumnRight, m_lower);
+    }
+
+    DrawingSurface &m_s;
+    const ReceiptSource &m_src;
+    int m_upper = 0;
+    int m_lower = 0;
+    int m_block = 0;
+    int m_return = 0;
+};
+
+bool printReceipt(BillKind kind, const QString &callerName, const ReceiptBoxes &boxes, const db::Recordset &receipt,
+                  const db::Recordset &twpboro)
+{
+    if (!SelectAssignedPrinter(QStringLiteral("Receipt"), QStringLiteral("There is currently no receipt printer assigned.")))
+        return false;
+    const ReceiptSource source = loadReceiptSource(kind, callerName, boxes, receipt, twpboro);
+    print::setDocumentName(QStringLiteral("Receipt ") + textOf(receipt, u"Recnum"));
+    drawReceipt(print::currentPrinter(), source, NumberOfCopies);
+    return NumberOfCopies > 0;
+}
+
+} // namespace
+
+ReceiptBoxes receiptBoxesOf(const QWidget &window, BillKind kind)
+{
+    ReceiptBoxes b;
+    b.payor = boxText(window, "txtPayor");
+    b.pAddr1 = boxText(window, "txtPAddr1");
+    b.pAddr2 = boxText(window, "txtPAddr2");
+    b.pCity = boxText(window, "txtPCity");
+    b.pState = boxText(window, "cboPState");
+    b.pZipCode = boxText(window, "txtPZipCode");
+    b.pZipCode2 = boxText(window, "txtPZipCode2");
+    b.name = boxText(window, "txtName");
+    b.addr1 = boxText(window, "txtAddr1");
+    b.addr2 = boxText(window, "txtAddr2");
+    b.city = boxText(window, "txtCity");
+    b.state = boxText(window, "cboState");
+    b.zipCode = boxText(window, "txtZipCode");
+    b.zipCode2 = boxText(window, "txtZipCode2");
+    b.checknum = boxText(window, "txtChecknum");
+    b.control = boxText(window, "txtControl");
+    if (kind == BillKind::RealEstate) {
+        b.coOwner = boxText(window, "txtCoOwner");
+        b.map = boxText(window, "txtMap");
+        b.desc1 = boxText(window, "txtDesc1");
+        b.desc2 = boxText(window, "txtDesc2");
+        b.desc3 = boxText(window, "txtDesc3");
+        b.assLand = boxText(window, "txtAssLand");
+        b.assImpr = boxText(window, "txtAssImpr");
+    }
+    return b;
+}
+
+QString receiptBarcode(BillKind kind, const QString &recnum)
+{
+    return (kind == BillKind::RealEstate ? QStringLiteral("*(40") : QStringLiteral("*(41")) + recnum + u'*';
+}
+
+db::Recordset millfileRow(const QString &district, const QString &ward)
+{
+    return MainConnection.query(QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? "
+                                               "ORDER BY CASE WHEN TaxYear = ? THEN 0 ELSE 1 END, rowid LIMIT 1"),
+                                {district, ward, CurrentTaxYear.text()});
+}
+
+ReceiptSource loadReceiptSource(BillKind kind, const QString &callerName, const ReceiptBoxes &boxes,
+                                const db::Recordset &receipt, const db::Recordset &twpboro)
+{
+    ReceiptSource src;
+    src.kind = kind;
+    src.callerName = callerName;
+    src.boxes = boxes;
+    src.receipt = receipt;
+    src.twpboro = twpboro;
+
+    const db::Recordset county = millfileRow(QStringLiteral("00"), QStringLiteral("0"));
+    if (county.eof())
+        throw std::runtime_error("The county row of Millfile is missing.");
+    if (kind == BillKind::RealEstate) {
+        src.countyMillage = county[u"SMR"].toDouble();
+        src.countyDebtMillage = county[u"S1MR"].toDouble();
+        src.countyDebtName = county[u"S1TaxName"].toString().trimmed();
+    } else {
+        src.countyPerCapita = county[u"SPC"].toDouble();
+        src.countyOccupation = county[u"SMO"].toDouble();
+    }
+
+    const QString district = textOf(twpboro, u"District"), ward = textOf(twpboro, u"Ward");
+    src.districtRow = millfileRow(district, ward);
+    if (src.districtRow.eof())
+        throw std::runtime_error(
+            QStringLiteral("The Millfile row of district %1 ward %2 is missing.").arg(district, ward).toStdString());
+
+    if (kind == BillKind::RealEstate) {
+        // TaxKey order lines the slots up with S1Face to S3Face of the receipt.
+        const db::Recordset spectax = MainConnection.query(
+            QStringLiteral("SELECT Desc1, Mill FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey, rowid"),
+            {district, ward});
+        for (const auto &r : spectax.rows()) {
+            if (src.specialNames.size() == 3)
+                break;
+            src.specialNames << r.at(0).toString().trimmed();
+            src.specialMills << r.at(1).toDouble();
+        }
+    }
+    return src;
+}
+
+void drawReceipt(DrawingSurface &surface, const ReceiptSource &source, int copies)
+{
+    try {
+        surface.setOrientation(PageOrientation::Portrait);
+        surface.setPaperSize(Paper::Letter);
+        surface.setCurrentX(0);
+        surface.setFontName(QStringLiteral("Arial"));
+        surface.setFontItalic(false);
+        surface.setFontStrikethru(false);
+        surface.setFontUnderline(false);
+        for (int copy = 1; copy <= copies; ++copy) {
+            ReceiptPage(surface, source).draw();
+            surface.NewPage();
+        }
+        surface.setCurrentX(0);
+        surface.EndDoc();
+    } catch (...) {
+        surface.KillDoc();
+        throw;
+    }
+}
+
+bool AskNumberOfCopies()
+{
+    const QString title = QStringLiteral("Print Receipt");
+    for (;;) {
+        CopiesAnswer = InputBox(QStringLiteral("Enter the number of receipts to print:"), title, QStringLiteral("1"));
+        if (CopiesAnswer.isEmpty()) {
+            if (MsgBox(QStringLiteral("Are you sure you want to cancel the printing of this receipt?"),
+                       mb::YesNo + mb::Question, QStringLiteral("Cancel Print Receipt"))
+                == mb::Yes) {
+                MsgBox(QStringLiteral("Receipt NOT printed."), mb::Exclamation, title);
+                return false;
+            }
+            continue;
+        }
+        bool numeric = false;
+        const double value = CopiesAnswer.trimmed().toDouble(&numeric);
+        if (!numeric || !std::isfinite(value)) {
+            MsgBox(QStringLiteral("Number Of Receipts Must Be Numeric."), mb::Exclamation, title);
+            continue;
+        }
+        const double copies = std::nearbyint(value); // halves to the even number
+        if (copies < 0 || copies > 9) {
+            MsgBox(QStringLiteral("Invalid Number Of Receipts. Number must be between 0 and 9."), mb::Exclamation,
+                   title);
+            continue;
+        }
+        NumberOfCopies = int(copies);
+        return true;
+    }
+}
+
+} // namespace receipts
+
+bool PrintREReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
+                    const db::Recordset &master, const db::Recordset &twpboro)
+{
+    (void)master;
+    return receipts::printReceipt(BillKind::RealEstate, callerName, boxes, receipt, twpboro);
+}
+
+bool PrintREReceipt(const QWidget &caller, const db::Recordset &receipt, const db::Recordset &master,
+                    const db::Recordset &twpboro)
+{
+    return PrintREReceipt(caller.objectName(), receipts::receiptBoxesOf(caller, BillKind::RealEstate), receipt, master,
+                          twpboro);
+}
+
+bool PrintPCReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
+                    const db::Recordset &master, const db::Recordset &twpboro)
+{
+    (void)master;
+    return receipts::printReceipt(BillKind::PerCapita, callerName, boxes, receipt, twpboro);
+}
+
+bool PrintPCReceipt(const QWidget &caller, const db::Recordset &receipt, const db::Recordset &master,
+                    const db::Recordset &twpboro)
+{
+    return PrintPCReceipt(caller.objectName(), receipts::receiptBoxesOf(caller, BillKind::PerCapita), receipt, master,
+                          twpboro);
+}

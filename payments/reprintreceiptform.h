@@ -1,0 +1,134 @@
+#pragma once
+
+// What the two reprint windows share: the receipt number box and its lookup, the
+// PRINT, Print Screen, Query, Clear Screen and Exit buttons, the payor block and the
+// totals. frmREReprintReceipt and frmPCReprintReceipt add their own boxes, lines and
+// captions through the hooks below.
+
+#include "billkind.h"
+#include "controls.h"
+#include "database.h"
+#include "form.h"
+
+#include <functional>
+
+class ReprintReceiptForm : public Form
+{
+    Q_OBJECT
+public:
+    /// Shows the scan window as a modal dialog unless it is visible already; set by
+    /// the program once that window exists (without it "*" only clears the box).
+    static std::function<void()> ShowScanData;
+
+    TextBox *txtRecnum;
+    TextBox *txtCPayFlag;
+    TextBox *txtTPayFlag;
+    TextBox *txtSPayFlag;
+    CommandButton *cmdPrint;
+    CommandButton *cmdPrintScreen;
+    CommandButton *cmdQuery;
+    CommandButton *cmdClearScreen;
+    CommandButton *cmdExit;
+
+    Frame *fraAccountInfo;
+    TextBox *txtControl;
+    Label *lblTwpBoro;
+
+    Frame *fraAddress;
+    TextBox *txtName;
+    TextBox *txtAddr1;
+    TextBox *txtAddr2;
+    TextBox *txtCity;
+    ComboBox *cboState;
+    TextBox *txtZipCode;
+    TextBox *txtZipCode2;
+
+    Frame *fraPaymentInfo;
+    TextBox *txtPayor;
+    TextBox *txtPAddr1;
+    TextBox *txtPAddr2;
+    TextBox *txtPCity;
+    ComboBox *cboPState;
+    TextBox *txtPZipCode;
+    TextBox *txtPZipCode2;
+    TextBox *txtCDisbnum;
+    TextBox *txtTDisbnum;
+    TextBox *txtSDisbnum;
+    TextBox *txtChecknum;
+    TextBox *txtAmount;
+
+    Frame *fraAmounts;
+    Label *lblCounty;
+    Label *lblTwp;
+    Label *lblSchool;
+    TextBox *txtCTotal;
+    TextBox *txtTTotal;
+    TextBox *txtSTotal;
+    TextBox *txtTotal;
+    Label *lblCTotal;
+    Label *lblTTotal;
+    Label *lblTotal;
+
+    /// The rows the lookup holds; PRINT passes them to the receipt printer.
+    db::Recordset rsDistrict;
+    db::Recordset rsMillfile;
+    db::Recordset rsTwpboro;
+    db::Recordset rsReceipt;
+    db::Recordset rsMaster;
+    bool ButtonPressed = false;
+
+public slots:
+    /// The lookup of the number in txtRecnum; the receipt query and scan windows call
+    /// it after filling the box.
+    void txtRecnum_LostFocus();
+    void cmdClearScreen_Click();
+    void cmdPrint_Click();
+    void cmdPrintScreen_Click();
+    void cmdQuery_Click();
+    void cmdExit_Click();
+
+protected:
+    ReprintReceiptForm(data::BillKind kind, double formHeight);
+
+    void Form_Load() override;
+
+    // ---- What each window does its own way ----
+    /// Form_Load after tbl_District is read: the shown or hidden lines and captions.
+    virtual void setUpLines() = 0;
+    /// The lookup, after the pay flags: the window's own boxes of the master and
+    /// receipt rows.
+    virtual void showBill() = 0;
+    /// The levy-line boxes and the three body totals.
+    virtual void showAmounts() = 0;
+    /// After the municipality row of a lookup (the special taxes of real estate).
+    virtual void refreshAfterLookup() {}
+    virtual bool printReceipt() = 0;
+    virtual void openQuery() = 0;
+    virtual QString letterPrinterMessage() const = 0;
+
+    // ---- Building blocks for the windows ----
+    static TextBox *displayBox(QWidget *parent, const char *name, double left, double top, double width,
+                               bool amount = false);
+    /// A plain label ending just left of a box at boxLeft.
+    static Label *labelFor(QWidget *parent, const QString &caption, double boxLeft, double top,
+                           const char *name = nullptr, double width = 1335);
+    static void showLine(Label *label, QWidget *box, bool shown);
+    /// A field of a row; null when the row is missing.
+    static db::Value valueOf(const db::Recordset &rs, QStringView column);
+    static QString textOf(const db::Recordset &rs, QStringView column) { return valueOf(rs, column).toString(); }
+    /// An amount as the boxes show it: "$###,###,###.00".
+    static QString amountText(const core::Money &m);
+    /// Face + discount + penalty of a levy line on the receipt, to the cent.
+    core::Money lineAmount(const QString &faceColumn) const;
+
+    data::BillKind m_kind;
+
+private:
+    void txtRecnum_Change();
+    void txtRecnum_KeyPress(int &keyAscii);
+    void refuse(const QString &text, const QString &title);
+
+    double m_height;
+    /// The number of the receipt on screen; empty when none is (PRINT then prints nothing).
+    QString m_shownRecnum;
+};

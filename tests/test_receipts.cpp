@@ -1,0 +1,748 @@
+#include "billkind.h"
+#include "code39.h"
+#include "dates.h"
+#include "dialogs.h"
+#include "frmPCReprintReceipt.h"
+#include "frmREReprintReceipt.h"
+#include "printers.h"
+#include "printpaymentinfo.h"
+#include "printreceipt.h"
+#include "publicvariables.h"
+#include "recordingsurface.h"
+#include "testdb.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using data::BillKind;
+
+namespace {
+
+const QString ReceiptPrinter = QStringLiteral("Receipt 80mm");
+const QString LetterPrinter = QStringLiteral("Office Laser");
+const QString Recnum = QStringLiteral("202210030057");
+
+QString s(const char16_t *t)
+{
+    return QString::fromUtf16(t);
+}
+
+/// A money cell as the receipt prints it: right-justified in the pattern's 13 places.
+QString m(const char16_t *t)
+{
+    return QString::fromUtf16(t).rightJustified(13);
+}
+
+/// One row of a printed amounts table, by column.
+struct TableRow
+{
+    QString year, description, rate, face, discount, penalty, total;
+    bool operator==(const TableRow &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const TableRow &r)
+{
+    return os << '[' << r.year.toStdString() << '|' << r.description.toStdString() << '|' << r.rate.toStdString()
+              << '|' << r.face.toStdString() << '|' << r.discount.toStdString() << '|' << r.penalty.toStdString()
+              << '|' << r.total.toStdString() << ']';
+}
+
+/// The body rows of the amounts tables on a page: the 10-point plain lines whose year
+/// cell is centred in the year column. Cells are told apart by where they end.
+QList<TableRow> tableRows(const RecordingSurface &page, int pageNumber = 1)
+{
+    QList<TableRow> rows;
+    QList<double> ys;
+    for (const DrawCommand &c : page.commands()) {
+        if (c.kind != DrawCommand::Kind::Text || c.page != pageNumber || c.font.size != 10 || c.font.bold)
+            continue;
+        const double end = c.x1 + surfaceTextWidth(c.font, c.text);
+        if (c.x1 >= 500 && end <= 1300 && std::abs((c.x1 - 500) - (1300 - end)) < 1) {
+            ys << c.y1;
+            rows << TableRow{c.text, {}, {}, {}, {}, {}, {}};
+        }
+    }
+    for (const DrawCommand &c : page.commands()) {
+        if (c.kind != DrawCommand::Kind::Text || c.page != pageNumber || c.font.size != 10 || c.font.bold)
+            continue;
+        const qsizetype i = ys.indexOf(c.y1);
+        if (i < 0)
+            continue;
+        const double end = c.x1 + surfaceTextWidth(c.font, c.text);
+        TableRow &r = rows[i];
+        if (c.x1 == 1550)
+            r.description = c.text;
+        else if (std::abs(end - 5140) < 0.5)
+            r.rate = c.text;
+        else if (std::abs(end - 6580) < 0.5)
+            r.face = c.text;
+        else if (std::abs(end - 8020) < 0.5)
+            r.discount = c.text;
+        else if (std::abs(end - 9460) < 0.5)
+            r.penalty = c.text;
+        else if (std::abs(end - 10900) < 0.5)
+            r.total = c.text;
+    }
+    return rows;
+}
+
+/// The grand total of the closing row: the bold text that ends at the total column.
+QString grandTotal(const RecordingSurface &page)
+{
+    for (const DrawCommand &c : page.commands())
+        if (c.kind == DrawCommand::Kind::Text && c.font.bold && c.font.size == 10
+            && std::abs(c.x1 + surfaceTextWidth(c.font, c.text) - 10900) < 0.5)
+            return c.text;
+    return QString();
+}
+
+core::Money cellMoney(const QString &cell)
+{
+    return core::Money::parse(QString(cell).remove(u'$').trimmed().replace(QStringLiteral("-"), QString())).value_or(core::Money())
+           * (cell.contains(u'-') ? -1 : 1);
+}
+
+class ReceiptsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        t.seedMinimal();
+        db::Connection &c = t.connection();
+        c.execute(QStringLiteral("UPDATE Millfile SET Line1 = ?, Line2 = ?, Line3 = ?, S1MR = ?, S1TaxName = ?, "
+                                 "TPC = ?, TMO = ?, SPC = ?, SMO = ? WHERE District = '01'"),
+                  {s(u"Jane Collector"), s(u"12 Main Street"), s(u"Millton, PA 17000"), 1.25, s(u"SCH DEBT"), 5.0,
+                   0.0, 10.0, 10.0});
+        c.execute(QStringLiteral("UPDATE Millfile SET SPC = ?, SMO = ? WHERE District = '00'"), {10.0, 5.0});
+        t.insert(QStringLiteral("tbl_Printers"), {{"PrinterType", s(u"Letter")}, {"DeviceName", LetterPrinter}});
+        t.insert(QStringLiteral("tbl_Printers"), {{"PrinterType", s(u"Receipt")}, {"DeviceName", ReceiptPrinter}});
+        for (int n = 1; n <= 3; ++n)
+            t.insert(QStringLiteral("Spectax"), {{"District", s(u"01")}, {"Ward", s(u"1")},
+                                                 {"TaxKey", QStringLiteral("K%1").arg(n)},
+                                                 {"Desc1", QStringLiteral("SPEC%1 ").arg(n)}, {"Mill", 0.5 * n}});
+        t.insert(QStringLiteral("ZRMaster"),
+                 {{"District", s(u"01")}, {"Ward", s(u"1")}, {"Control", s(u"000123")}, {"BillNo", s(u"   101")},
+                  {"Name", s(u"SMITH JOHN")}, {"CoOwner", s(u"SMITH MARY")}, {"Addr1", s(u"1 Oak Lane")},
+                  {"Addr2", s(u"")}, {"City", s(u"Millton")}, {"State", s(u"PA")}, {"ZipCode", s(u"17000")},
+                  {"ZipCode2", s(u"")}, {"Desc1", s(u"LOT 4")}, {"Desc2", s(u"")}, {"Desc3", s(u"")},
+                  {"AssLand", 12000}, {"AssImpr", 30500}, {"SitusDesc1", s(u"1 OAK LANE")},
+                  {"CPayFlag", s(u" ")}, {"TPayFlag", s(u" ")}, {"SPayFlag", s(u" ")}, {"CAddrFlag", s(u" ")}});
+        t.insert(QStringLiteral("PCMaster"),
+                 {{"District", s(u"01")}, {"Ward", s(u"1")}, {"Control", s(u"000777")}, {"BillNo", s(u"   501")},
+                  {"Name", s(u"DOE JANE")}, {"Addr1", s(u"")}, {"Addr2", s(u"")}, {"City", s(u"Millton")},
+                  {"State", s(u"PA")}, {"ZipCode", s(u"17000")}, {"ZipCode2", s(u"1234")},
+                  {"OccuCode", s(u"12")}, {"OccuDesc", s(u"CLERK")}, {"OccuValue", 100},
+                  {"CPayFlag", s(u" ")}, {"TPayFlag", s(u" ")}, {"SPayFlag", s(u" ")}, {"CAddrFlag", s(u" ")}});
+
+        MainConnection.open(t.connectionString());
+        CurrentTaxYear = QStringLiteral("2022");
+        core::setToday(QDate(2022, 10, 3));
+        print::setInstalledPrintersForTesting(QStringList{LetterPrinter, ReceiptPrinter});
+        print::setPrinterSurfaceForTesting(&page);
+        NumberOfCopies = 1;
+    }
+
+    void TearDown() override
+    {
+        for (Form *f : Form::loadedForms())
+            f->Unload();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        print::setPrinterSurfaceForTesting(nullptr);
+        print::setInstalledPrintersForTesting(std::nullopt);
+        MainConnection.close();
+        core::setToday(QDate());
+        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+    }
+
+    /// A receipt row with every amount 0 and every flag blank; set() adds the rest.
+    static db::Row receiptRow(BillKind kind, const QString &recnum = Recnum)
+    {
+        db::Row r;
+        r.set(QStringLiteral("Recnum"), recnum);
+        r.set(QStringLiteral("Control"), kind == BillKind::RealEstate ? s(u"000123") : s(u"000777"));
+        r.set(QStringLiteral("BillNo"), kind == BillKind::RealEstate ? s(u"   101") : s(u"   501"));
+        r.set(QStringLiteral("RDate"), QDate(2022, 4, 15));
+        for (const QString &c : data::info(kind).amountColumns)
+            r.set(c, 0.0);
+        for (const char *f : {"CPayFlag", "TPayFlag", "SPayFlag"})
+            r.set(QString::fromLatin1(f), s(u" "));
+        if (kind == BillKind::RealEstate) {
+            for (const QString &c : data::info(kind).instalmentColumns)
+                r.set(c, 0.0);
+            for (const QString &c : data::info(kind).instalmentFlags)
+                r.set(c, s(u" "));
+            r.set(QStringLiteral("Map"), s(u"12-34-56"));
+        }
+        r.set(QStringLiteral("Payor"), s(u"SMITH JOHN"));
+        r.set(QStringLiteral("PAddr1"), s(u"1 Oak Lane"));
+        r.set(QStringLiteral("PCity"), s(u"Millton"));
+        r.set(QStringLiteral("PState"), s(u"PA"));
+        r.set(QStringLiteral("PZipCode"), s(u"17000"));
+        r.set(QStringLiteral("Checknum"), s(u"CHECK # 1001"));
+        for (const char *k : {"CDisbNum", "TDisbNum", "SDisbNum"})
+            r.set(QString::fromLatin1(k), s(u"      "));
+        return r;
+    }
+
+    void insertReceipt(BillKind kind, const db::Row &row)
+    {
+        t.connection().insert(data::info(kind).receipt, row);
+    }
+
+    db::Recordset readReceipt(BillKind kind, const QString &recnum = Recnum)
+    {
+        return MainConnection.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(data::info(kind).receipt),
+                                    {recnum});
+    }
+
+    db::Recordset twpboro()
+    {
+        return MainConnection.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = '01' AND Ward = '1'"));
+    }
+
+    static receipts::ReceiptBoxes boxes()
+    {
+        receipts::ReceiptBoxes b;
+        b.payor = s(u"SMITH JOHN");
+        b.pAddr1 = s(u"1 Oak Lane");
+        b.pCity = s(u"Millton");
+        b.pState = s(u"PA");
+        b.pZipCode = s(u"17000");
+        b.name = s(u"SMITH JOHN");
+        b.city = s(u"Millton");
+        b.state = s(u"PA");
+        b.zipCode = s(u"17000");
+        b.checknum = s(u"CASH");
+        b.control = s(u"000123");
+        b.map = s(u"12-34-56");
+        b.assLand = s(u"12000");
+        b.assImpr = s(u"30500");
+        return b;
+    }
+
+    /// Draws one copy of a stored receipt as the payment window would print it.
+    void draw(BillKind kind, const db::Row &row, const QString &caller = s(u"frmREReceivePayment"))
+    {
+        insertReceipt(kind, row);
+        const receipts::ReceiptSource src =
+            receipts::loadReceiptSource(kind, caller, boxes(), readReceipt(kind, row.get(u"Recnum").toString()),
+                                        twpboro());
+        receipts::drawReceipt(page, src, 1);
+    }
+
+    test::TestDatabase t;
+    ScriptedDialogs dialogs;
+    RecordingSurface page;
+};
+
+// ---- The barcode ----
+
+TEST_F(ReceiptsTest, BarcodeCarriesKindAndNumberInCode39Bars)
+{
+    for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
+        page.Cls();
+        const QString recnum = kind == BillKind::RealEstate ? Recnum : s(u"202210030058");
+        draw(kind, receiptRow(kind, recnum));
+        const QString expected = (kind == BillKind::RealEstate ? s(u"*(40") : s(u"*(41")) + recnum + u'*';
+        EXPECT_EQ(receipts::receiptBarcode(kind, recnum), expected);
+
+        QList<DrawCommand> barcodes;
+        for (const DrawCommand &c : page.commands())
+            if (c.kind == DrawCommand::Kind::Text && code39::isBarcodeFont(c.font.name))
+                barcodes << c;
+        ASSERT_EQ(barcodes.size(), 1);
+        const DrawCommand &bar = barcodes.first();
+        EXPECT_EQ(bar.text, expected);
+        EXPECT_EQ(bar.x1, 6150);
+        EXPECT_EQ(bar.font.size, 14);
+        EXPECT_FALSE(bar.font.bold);
+        // The "(" draws no bars: the scanner reads the kind and the number alone.
+        EXPECT_EQ(code39::pattern(bar.text), code39::pattern(QString(expected).remove(u'(')));
+        EXPECT_EQ(code39::bars(bar.text, bar.x1, bar.y1, 14).size(), (2 + 2 + 12) * 5);
+        EXPECT_LT(bar.x1 + code39::textWidth(bar.text, 14), 11050);
+        EXPECT_TRUE(page.texts().contains(QStringLiteral("Receipt #: 2022-10-03-") + recnum.right(4)));
+    }
+}
+
+// ---- The footer's credit line ----
+
+TEST_F(ReceiptsTest, CreditLineNamesEachBodyAndItsPeriod)
+{
+    const struct
+    {
+        const char *name;
+        BillKind kind;
+        const char16_t *btFlag, *c, *t, *sc, *pay1, *pay2;
+        const char16_t *credit, *instalments;
+    } cases[] = {
+        {"borough_discount_and_face", BillKind::RealEstate, u"B", u"D", u" ", u"F", u" ", u" ",
+         u"Your payment was credited on 04/15/22. (County paid at Discount. School paid at Face.)", nullptr},
+        {"borough_all_three", BillKind::RealEstate, u"B", u"D", u"P", u"F", u" ", u" ",
+         u"Your payment was credited on 04/15/22. (County paid at Discount. Borough paid at Penalty. School paid at "
+         u"Face.)",
+         nullptr},
+        // Instalments only: no parenthesis on the credit line, the instalments on the next.
+        {"instalments", BillKind::RealEstate, u"T", u" ", u" ", u"I", u"F", u"P",
+         u"Your payment was credited on 04/15/22. ",
+         u"Installment payments received. (Payment #1 paid at Face. Payment #2 paid at Penalty.)"},
+        // A flag outside T, B and C names no municipality.
+        {"unknown_municipality", BillKind::RealEstate, u"X", u" ", u"F", u" ", u" ", u" ",
+         u"Your payment was credited on 04/15/22. ", nullptr},
+        {"per_capita_nothing_paid", BillKind::PerCapita, u"T", u" ", u" ", u" ", u" ", u" ",
+         u"Your payment was credited on 04/15/22. ()", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        page.Cls();
+        MainConnection.execute(QStringLiteral("UPDATE tbl_Twpboro SET BTFlag = ?"), {s(c.btFlag)});
+        MainConnection.execute(QStringLiteral("DELETE FROM ZRReceipt"));
+        MainConnection.execute(QStringLiteral("DELETE FROM PCReceipt"));
+        db::Row r = receiptRow(c.kind);
+        r.set(QStringLiteral("CPayFlag"), s(c.c));
+        r.set(QStringLiteral("TPayFlag"), s(c.t));
+        r.set(QStringLiteral("SPayFlag"), s(c.sc));
+        if (c.kind == BillKind::RealEstate) {
+            r.set(QStringLiteral("Pay1Flag"), s(c.pay1));
+            r.set(QStringLiteral("Pay2Flag"), s(c.pay2));
+        }
+        draw(c.kind, r);
+        const QStringList texts = page.texts();
+        EXPECT_TRUE(texts.contains(s(c.credit))) << texts.join(u'\n').toStdString();
+        if (c.instalments) {
+            EXPECT_TRUE(texts.contains(s(c.instalments)));
+        }
+        EXPECT_FALSE(texts.contains(s(u"DUPLICATE RECEIPT")));
+        EXPECT_FALSE(texts.filter(s(u"VOIDED")).size());
+        EXPECT_TRUE(texts.contains(s(u"Thank you for your payment!")));
+    }
+}
+
+// ---- The amounts tables ----
+
+TEST_F(ReceiptsTest, EveryLevyLineOfTheTotalHasARowOfItsOwn)
+{
+    db::Row r = receiptRow(BillKind::RealEstate);
+    r.set(QStringLiteral("CPayFlag"), s(u"D"));
+    r.set(QStringLiteral("TPayFlag"), s(u"F"));
+    r.set(QStringLiteral("SPayFlag"), s(u"P"));
+    const struct { const char *face; double amount, d, p; } lines[] = {
+        {"County", 100, -2, 0}, {"C1Face", 10, -0.2, 0}, {"C2Face", 20, -0.4, 0}, {"Twp", 50, 0, 0},
+        {"S1Face", 5, 0, 0},    {"S2Face", 6, 0, 0},     {"S3Face", 7, 0, 0},     {"School", 300, 0, 30},
+        {"Sch1Face", 40, 0, 4},
+    };
+    for (const auto &l : lines) {
+        const QString face = QString::fromLatin1(l.face);
+        r.set(face, l.amount);
+        r.set(u'D' + face, l.d);
+        r.set(u'P' + face, l.p);
+    }
+    draw(BillKind::RealEstate, r);
+
+    const QList<TableRow> rows = tableRows(page);
+    const QList<TableRow> expected = {
+        {s(u"2022"), s(u"COUNTY"), s(u"  4.750"), m(u"$110.00"), m(u"-$2.20"), {}, m(u"$107.80")},
+        {s(u"2022"), s(u"LIBRARY"), {}, {}, {}, {}, {}},
+        {s(u"2022"), s(u"DEBT"), s(u"   .500"), m(u"$20.00"), m(u"-$.40"), {}, m(u"$19.60")},
+        {s(u"2022"), s(u"TOWNSHIP"), s(u"  1.500"), m(u"$50.00"), {}, {}, m(u"$50.00")},
+        {s(u"2022"), s(u"SPEC1"), s(u"   .500"), m(u"$5.00"), {}, {}, m(u"$5.00")},
+        {s(u"2022"), s(u"SPEC2"), s(u"  1.000"), m(u"$6.00"), {}, {}, m(u"$6.00")},
+        {s(u"2022"), s(u"SPEC3"), s(u"  1.500"), m(u"$7.00"), {}, {}, m(u"$7.00")},
+        {s(u"2022"), s(u"SCHOOL"), s(u" 20.000"), m(u"$300.00"), {}, m(u"$30.00"), m(u"$330.00")},
+        {s(u"2022"), s(u"SCH DEBT"), s(u"  1.250"), m(u"$40.00"), {}, m(u"$4.00"), m(u"$44.00")},
+    };
+    ASSERT_EQ(rows.size(), expected.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i], expected[i]) << i;
+
+    // The rows add up to the grand total.
+    core::Money sum;
+    for (const TableRow &row : rows)
+        sum += cellMoney(row.total);
+    EXPECT_EQ(grandTotal(page), m(u"$569.40"));
+    EXPECT_EQ(cellMoney(grandTotal(page)), sum);
+}
+
+TEST_F(ReceiptsTest, CountyOnlyAndPerCapitaTables)
+{
+    db::Row county = receiptRow(BillKind::RealEstate);
+    county.set(QStringLiteral("CPayFlag"), s(u"F"));
+    county.set(QStringLiteral("County"), 100.0);
+    county.set(QStringLiteral("C1Face"), 10.0);
+    draw(BillKind::RealEstate, county);
+    EXPECT_EQ(tableRows(page), (QList<TableRow>{
+                                   {s(u"2022"), s(u"COUNTY"), s(u"  4.750"), m(u"$110.00"), {}, {}, m(u"$110.00")},
+                                   {s(u"2022"), s(u"LIBRARY"), {}, {}, {}, {}, {}},
+                               }));
+    EXPECT_EQ(grandTotal(page), m(u"$110.00"));
+
+    // Per capita: two lines a body, each only when its face is not 0; the county's rate
+    // comes from the county row.
+    page.Cls();
+    MainConnection.execute(QStringLiteral("UPDATE tbl_Twpboro SET BTFlag = 'Q'"));
+    db::Row pc = receiptRow(BillKind::PerCapita);
+    pc.set(QStringLiteral("CPayFlag"), s(u"D"));
+    pc.set(QStringLiteral("TPayFlag"), s(u"F"));
+    pc.set(QStringLiteral("SPayFlag"), s(u"F"));
+    pc.set(QStringLiteral("CPerCapita"), 10.0);
+    pc.set(QStringLiteral("DCPerCapita"), -0.2);
+    pc.set(QStringLiteral("COccupation"), 5.0);
+    pc.set(QStringLiteral("DCOccupation"), -0.1);
+    pc.set(QStringLiteral("TPerCapita"), 5.0);
+    pc.set(QStringLiteral("SPerCapita"), 10.0);
+    draw(BillKind::PerCapita, pc);
+    EXPECT_EQ(tableRows(page), (QList<TableRow>{
+                                   {s(u"2022"), s(u"COUNTY"), s(u"  10.00"), m(u"$10.00"), m(u"-$.20"), {}, m(u"$9.80")},
+                                   {s(u"2022"), s(u"COUNTY"), s(u"   5.00"), m(u"$5.00"), m(u"-$.10"), {}, m(u"$4.90")},
+                                   // An unknown municipal flag prints a fixed word.
+                                   {s(u"2022"), s(u"MUNICIPALITY"), s(u"   5.00"), m(u"$5.00"), {}, {}, m(u"$5.00")},
+                                   {s(u"2022"), s(u"SCHOOL"), s(u"  10.00"), m(u"$10.00"), {}, {}, m(u"$10.00")},
+                               }));
+    EXPECT_EQ(grandTotal(page), m(u"$29.70"));
+    EXPECT_TRUE(page.texts().contains(s(u"PER CAPITA TAX PAYMENT - TAX YEAR 2022")));
+    EXPECT_TRUE(page.texts().contains(s(u"RATE")));
+}
+
+// ---- Copies ----
+
+TEST_F(ReceiptsTest, CopiesQuestionTakesZeroToNineAndAsksAgainOtherwise)
+{
+    // A script step: a typed answer ("t" then the text) or a button ("b" then its code).
+    const struct
+    {
+        const char *name;
+        QStringList script;
+        bool accepted;
+        int copies;
+        QStringList messages; // the message boxes shown, in order
+    } cases[] = {
+        {"zero", {s(u"t0")}, true, 0, {}},
+        {"two", {s(u"t2")}, true, 2, {}},
+        {"ten_then_one", {s(u"t10"), s(u"b1"), s(u"t1")}, true, 1,
+         {s(u"Invalid Number Of Receipts. Number must be between 0 and 9.")}},
+        {"negative_then_large", {s(u"t-1"), s(u"b1"), s(u"t99999"), s(u"b1"), s(u"t3")}, true, 3,
+         {s(u"Invalid Number Of Receipts. Number must be between 0 and 9."),
+          s(u"Invalid Number Of Receipts. Number must be between 0 and 9.")}},
+        {"letters", {s(u"tabc"), s(u"b1"), s(u"t4")}, true, 4, {s(u"Number Of Receipts Must Be Numeric.")}},
+        {"half_to_even", {s(u"t2.5")}, true, 2, {}},
+        {"cancel_no_then_one", {s(u"t"), QStringLiteral("b%1").arg(mb::No), s(u"t1")}, true, 1,
+         {s(u"Are you sure you want to cancel the printing of this receipt?")}},
+        {"cancel_yes", {s(u"t"), QStringLiteral("b%1").arg(mb::Yes), s(u"b1")}, false, 7,
+         {s(u"Are you sure you want to cancel the printing of this receipt?"), s(u"Receipt NOT printed.")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        NumberOfCopies = 7;
+        QString lastTyped;
+        for (const QString &step : c.script) {
+            if (step.startsWith(u't')) {
+                lastTyped = step.mid(1);
+                dialogs.type(lastTyped);
+            } else {
+                dialogs.answer(step.mid(1).toInt());
+            }
+        }
+        EXPECT_EQ(receipts::AskNumberOfCopies(), c.accepted);
+        EXPECT_EQ(NumberOfCopies, c.copies);
+        EXPECT_EQ(CopiesAnswer, lastTyped);
+        QStringList messages;
+        for (const ShownBox &b : dialogs.shown()) {
+            if (b.kind == ShownBox::Kind::Input) {
+                EXPECT_EQ(b.text, s(u"Enter the number of receipts to print:"));
+                EXPECT_EQ(b.title, s(u"Print Receipt"));
+            } else {
+                messages << b.text;
+            }
+        }
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+}
+
+TEST_F(ReceiptsTest, TwoCopiesAreTwoWholePagesOnTheReceiptPrinter)
+{
+    print::selectPrinter(LetterPrinter);
+    db::Row r = receiptRow(BillKind::RealEstate);
+    r.set(QStringLiteral("CPayFlag"), s(u"F"));
+    r.set(QStringLiteral("County"), 100.0);
+    insertReceipt(BillKind::RealEstate, r);
+    NumberOfCopies = 2;
+    const db::Recordset master = MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster"));
+    EXPECT_TRUE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), master, twpboro()));
+    EXPECT_EQ(print::currentPrinterName(), ReceiptPrinter);
+    EXPECT_EQ(page.endDocCount(), 1);
+    int pages = 0;
+    for (const DrawCommand &c : page.commands())
+        pages += c.kind == DrawCommand::Kind::NewPage;
+    EXPECT_EQ(pages, 2);
+    for (int p = 1; p <= 2; ++p) {
+        QStringList texts;
+        for (const DrawCommand &c : page.commands())
+            if (c.kind == DrawCommand::Kind::Text && c.page == p)
+                texts << c.text;
+        EXPECT_TRUE(texts.contains(s(u"Test Township Tax Collector"))) << p;
+        EXPECT_TRUE(texts.contains(s(u"Jane Collector"))) << p;
+        EXPECT_TRUE(texts.contains(s(u"Control #: 01-1-000123"))) << p;
+        EXPECT_TRUE(texts.contains(s(u"Thank you for your payment!"))) << p;
+        EXPECT_EQ(tableRows(page, p).size(), 2) << p; // county and library
+    }
+
+    // Without a receipt printer: the message, and nothing printed.
+    page.Cls();
+    MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = 'Receipt'"));
+    dialogs.answer(mb::OK);
+    EXPECT_FALSE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), master, twpboro()));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().text, s(u"There is currently no receipt printer assigned."));
+    EXPECT_EQ(dialogs.shown().first().title, s(u"Printer Error"));
+    EXPECT_EQ(mb::iconOf(dialogs.shown().first().style), mb::Critical);
+    EXPECT_TRUE(page.commands().isEmpty());
+    EXPECT_EQ(page.endDocCount(), 1);
+}
+
+// ---- The reprint windows ----
+
+void activate(QWidget *w)
+{
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+}
+
+TEST_F(ReceiptsTest, ReprintOfAVoidedReceiptIsADuplicateWithItsVoidMark)
+{
+    // Another district's municipality stored first: the lookup must not take it.
+    MainConnection.execute(QStringLiteral("DELETE FROM tbl_Twpboro"));
+    t.insert(QStringLiteral("tbl_Twpboro"), {{"District", s(u"02")}, {"Ward", s(u"1")}, {"Twpboro", s(u"Other Borough")},
+                                             {"BTFlag", s(u"B")}});
+    t.insert(QStringLiteral("tbl_Twpboro"), {{"District", s(u"01")}, {"Ward", s(u"1")}, {"Twpboro", s(u"Test Township")},
+                                             {"BTFlag", s(u"T")}});
+    db::Row r = receiptRow(BillKind::RealEstate);
+    r.set(QStringLiteral("CPayFlag"), s(u"F"));
+    r.set(QStringLiteral("SPayFlag"), s(u"F"));
+    r.set(QStringLiteral("County"), 100.0);
+    r.set(QStringLiteral("School"), 300.0);
+    r.set(QStringLiteral("VDate"), QDate(2022, 10, 5));
+    insertReceipt(BillKind::RealEstate, r);
+
+    auto &f = instance<frmREReprintReceipt>();
+    f.Show();
+    activate(&f);
+    EXPECT_EQ(f.Caption(), s(u"Reprint A Receipt"));
+    f.txtRecnum->setText(Recnum);
+    f.txtRecnum_LostFocus();
+    EXPECT_EQ(f.lblTwpBoro->Caption(), s(u"Test Township"));
+    EXPECT_EQ(f.txtName->Text(), s(u"SMITH JOHN"));
+    EXPECT_EQ(f.txtCTotal->Text(), s(u"$100.00"));
+    EXPECT_EQ(f.txtSTotal->Text(), s(u"$300.00"));
+    EXPECT_EQ(f.txtAmount->Text(), s(u"$400.00"));
+    EXPECT_EQ(f.txtC2Face->Text(), s(u"$.00"));
+    EXPECT_TRUE(f.cmdPrint->isEnabled());
+
+    dialogs.type(s(u"2")).answer(mb::OK);
+    f.cmdPrint_Click();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].text, s(u"Receipt Printed"));
+    EXPECT_EQ(dialogs.shown()[1].title, s(u"Reprint Receipt"));
+    const QStringList texts = page.texts();
+    EXPECT_EQ(texts.count(s(u"DUPLICATE RECEIPT")), 2);
+    EXPECT_EQ(texts.count(s(u"VOIDED 10/05/2022")), 2);
+    EXPECT_EQ(texts.count(s(u"Control #: 01-1-000123")), 2);
+    EXPECT_EQ(texts.count(s(u"Test Township Tax Collector")), 2);
+    EXPECT_EQ(texts.count(s(u"Land:")), 2);
+    EXPECT_EQ(texts.count(QString(9, u' ') + s(u"42,500")), 2); // the assessed total
+    EXPECT_TRUE(f.txtRecnum->Text().isEmpty()); // cleared after printing
+    EXPECT_FALSE(f.cmdPrint->isEnabled());
+}
+
+TEST_F(ReceiptsTest, ReprintSaysPrintedOnlyWhenAReceiptWasPrinted)
+{
+    insertReceipt(BillKind::PerCapita, receiptRow(BillKind::PerCapita));
+    auto &f = instance<frmPCReprintReceipt>();
+    f.Show();
+    activate(&f);
+    const auto lookUp = [&] {
+        f.txtRecnum->setText(Recnum);
+        f.txtRecnum_LostFocus();
+        ASSERT_EQ(f.txtName->Text(), s(u"DOE JANE"));
+    };
+
+    // Zero copies: nothing printed, no "Receipt Printed".
+    lookUp();
+    dialogs.type(s(u"0"));
+    f.cmdPrint_Click();
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(page.commands().isEmpty());
+    EXPECT_EQ(page.endDocCount(), 0);
+
+    // The number edited after the lookup: PRINT prints nothing and asks nothing.
+    lookUp();
+    dialogs.clear();
+    f.txtRecnum->setText(s(u"20221003005"));
+    EXPECT_FALSE(f.cmdPrint->isEnabled());
+    f.cmdPrint_Click();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(page.commands().isEmpty());
+
+    // No receipt printer: its message, then no "Receipt Printed".
+    MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = 'Receipt'"));
+    lookUp();
+    dialogs.type(s(u"1")).answer(mb::OK);
+    f.cmdPrint_Click();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].text, s(u"There is currently no receipt printer assigned."));
+    EXPECT_TRUE(page.commands().isEmpty());
+
+    // A receipt printer again: one duplicate copy and the message.
+    t.insert(QStringLiteral("tbl_Printers"), {{"PrinterType", s(u"Receipt")}, {"DeviceName", ReceiptPrinter}});
+    lookUp();
+    dialogs.clear();
+    dialogs.type(s(u"1")).answer(mb::OK);
+    f.cmdPrint_Click();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].text, s(u"Receipt Printed"));
+    EXPECT_EQ(page.texts().count(s(u"DUPLICATE RECEIPT")), 1);
+    EXPECT_TRUE(page.texts().contains(s(u"Bill #:    501")));
+}
+
+TEST_F(ReceiptsTest, EachReprintWindowAnswersOnlyForItself)
+{
+    insertReceipt(BillKind::RealEstate, receiptRow(BillKind::RealEstate));
+    insertReceipt(BillKind::PerCapita, receiptRow(BillKind::PerCapita));
+    auto &re = instance<frmREReprintReceipt>();
+    auto &pc = instance<frmPCReprintReceipt>();
+    re.Show();
+    pc.Show();
+    activate(&pc);
+    ASSERT_EQ(Form::activeForm(), &pc);
+    re.txtRecnum->setText(Recnum);
+    re.txtRecnum_LostFocus(); // not the active window: no lookup
+    EXPECT_TRUE(re.txtName->Text().isEmpty());
+    pc.txtRecnum->setText(Recnum);
+    pc.txtRecnum_LostFocus();
+    EXPECT_EQ(pc.txtName->Text(), s(u"DOE JANE"));
+
+    // A number not on file is refused and the screen cleared.
+    dialogs.answer(mb::OK);
+    pc.txtRecnum->setText(s(u"20221003"));
+    pc.txtRecnum_LostFocus();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().text, s(u"Receipt Number Not On File"));
+    EXPECT_TRUE(pc.txtName->Text().isEmpty());
+    EXPECT_TRUE(pc.txtRecnum->Text().isEmpty());
+}
+
+// ---- The payment record ----
+
+TEST_F(ReceiptsTest, PaymentRecordShowsEachBodyAndTheInstalmentsWithTheTotal)
+{
+    MainConnection.execute(QStringLiteral("UPDATE ZRMaster SET CPayFlag = 'D', TPayFlag = 'X', SPayFlag = 'I'"));
+    db::Row first = receiptRow(BillKind::RealEstate, s(u"202204150001"));
+    first.set(QStringLiteral("CPayFlag"), s(u"D"));
+    first.set(QStringLiteral("County"), 100.0);
+    first.set(QStringLiteral("DCounty"), -2.0);
+    first.set(QStringLiteral("SPayFlag"), s(u"I"));
+    first.set(QStringLiteral("Pay1Flag"), s(u"F"));
+    first.set(QStringLiteral("Payment1"), 100.0);
+    insertReceipt(BillKind::RealEstate, first);
+    db::Row voided = receiptRow(BillKind::RealEstate, s(u"202207010002"));
+    voided.set(QStringLiteral("SPayFlag"), s(u"I"));
+    voided.set(QStringLiteral("Pay2Flag"), s(u"P"));
+    voided.set(QStringLiteral("Payment2"), 100.0);
+    insertReceipt(BillKind::RealEstate, voided);
+    t.insert(QStringLiteral("ZRVoidReceipt"), {{"Recnum", s(u"202207010002")}, {"BillNo", s(u"   101")}});
+    db::Row second = receiptRow(BillKind::RealEstate, s(u"202207010003"));
+    second.set(QStringLiteral("SPayFlag"), s(u"I"));
+    second.set(QStringLiteral("Pay2Flag"), s(u"P"));
+    second.set(QStringLiteral("Payment2"), 100.0);
+    second.set(QStringLiteral("PenPayment2"), 10.0);
+    second.set(QStringLiteral("RDate"), QDate(2022, 7, 1));
+    insertReceipt(BillKind::RealEstate, second);
+
+    const db::Recordset bill = MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster"));
+    dialogs.answer(mb::OK);
+    PrintREPaymentInfo(bill, twpboro());
+    EXPECT_EQ(print::currentPrinterName(), LetterPrinter);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().text, s(u"Printing Complete"));
+    EXPECT_EQ(dialogs.shown().first().title, s(u"Print Payment Info"));
+
+    const QString pad(10, u' ');
+    const QStringList expected = {
+        s(u"Real Estate"), s(u"Payment Record Receipt"), s(u"For"), s(u"Test Township"), s(u"Brelwick"),
+        s(u"As Of 10/03/2022"),
+        s(u"Tax Year: 2022          Tax Bill #: 101          Control #: 000123"), s(u"Owner:"), s(u"SMITH JOHN"),
+        s(u"SMITH MARY"), s(u"1 Oak Lane"), s(u"Millton PA  17000"), s(u"Situs: 1 OAK LANE"),
+        s(u"The COUNTY portion of this bill has been paid in full at DISCOUNT."),
+        pad + s(u"Paid By: SMITH JOHN"), pad + s(u"Receipt #: 202204150001 - Check #: CHECK # 1001"),
+        pad + s(u"Date Credited: 04/15/2022 - Amount Paid: $98.00"),
+        s(u"The TOWNSHIP portion of this bill has been exonerated."),
+        s(u"The SCHOOL PAYMENT #1 portion of this bill has been paid at FACE."),
+        pad + s(u"Paid By: SMITH JOHN"), pad + s(u"Receipt #: 202204150001 - Check #: CHECK # 1001"),
+        pad + s(u"Date Credited: 04/15/2022 - Amount Paid: $100.00"),
+        s(u"The SCHOOL PAYMENT #2 portion of this bill has been paid at PENALTY."),
+        pad + s(u"Paid By: SMITH JOHN"), pad + s(u"Receipt #: 202207010003 - Check #: CHECK # 1001"),
+        pad + s(u"Date Credited: 07/01/2022 - Amount Paid: $110.00"),
+        s(u"TOTAL PAID: $308.00"),
+    };
+    EXPECT_EQ(page.texts(), expected);
+    EXPECT_EQ(page.endDocCount(), 1);
+
+    // Every line is centred on the page.
+    for (const DrawCommand &c : page.commands())
+        EXPECT_NEAR(c.x1 + surfaceTextWidth(c.font, c.text) / 2, 12240 / 2.0, 0.01) << c.text.toStdString();
+
+    // No flag set: the no-payments line.
+    page.Cls();
+    dialogs.clear();
+    MainConnection.execute(QStringLiteral("UPDATE ZRMaster SET CPayFlag = ' ', TPayFlag = ' ', SPayFlag = ' '"));
+    dialogs.answer(mb::OK);
+    PrintREPaymentInfo(MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro());
+    EXPECT_EQ(page.texts().last(), s(u"There are no payments for this tax bill"));
+}
+
+// ---- A real PDF through the "PDF File" printer ----
+
+TEST_F(ReceiptsTest, ReceiptPrintsToAPdfFile)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    qputenv("TAXCOLLECTOR_PDFFOLDER", folder.path().toUtf8());
+    print::setPrinterSurfaceForTesting(nullptr);
+    MainConnection.execute(QStringLiteral("UPDATE tbl_Printers SET DeviceName = 'PDF File' WHERE PrinterType = 'Receipt'"));
+    db::Row r = receiptRow(BillKind::RealEstate);
+    r.set(QStringLiteral("CPayFlag"), s(u"D"));
+    r.set(QStringLiteral("County"), 100.0);
+    r.set(QStringLiteral("DCounty"), -2.0);
+    insertReceipt(BillKind::RealEstate, r);
+    NumberOfCopies = 1;
+    const bool printed = PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate),
+                                        MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro());
+    qunsetenv("TAXCOLLECTOR_PDFFOLDER");
+    EXPECT_TRUE(printed);
+
+    const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(files.size(), 1);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(folder.path()).filePath(files.first()),
+                                          QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char16_t *expected : {u"Test Township Tax Collector", u"Receipt #: 2022-10-03-0057",
+                                     u"Payment For Tax Year 2022", u"REAL ESTATE TAX PAYMENT - TAX YEAR 2022",
+                                     u"Your payment was credited on 04/15/22. (County paid at Discount.)",
+                                     u"Thank you for your payment!", u"$98.00"})
+        EXPECT_TRUE(text.contains(s(expected))) << s(expected).toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(text.count(u'\f'), 1); // one page
+}
+
+} // namespace
