@@ -6,7 +6,9 @@
 #include "frmPCVoidReceipt.h"
 #include "frmREDistributeReceipts.h"
 #include "frmREDistributeReceiptsReversal.h"
+#include "frmPCReceivePayment.h"
 #include "frmREMortgageCompanies.h"
+#include "frmREReceivePayment.h"
 #include "frmREReprintReceipt.h"
 #include "frmPCReprintReceipt.h"
 #include "frmREVoidReceipt.h"
@@ -33,6 +35,8 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmSelectPrinter"), opener<frmSelectPrinter>()},
         {QStringLiteral("frmBackupData"), opener<frmBackupData>()},
         {QStringLiteral("frmRestoreData"), opener<frmRestoreData>()},
+        {QStringLiteral("frmREReceivePayment"), opener<frmREReceivePayment>()},
+        {QStringLiteral("frmPCReceivePayment"), opener<frmPCReceivePayment>()},
         {QStringLiteral("frmREVoidReceipt"), opener<frmREVoidReceipt>()},
         {QStringLiteral("frmREReprintReceipt"), opener<frmREReprintReceipt>()},
         {QStringLiteral("frmPCReprintReceipt"), opener<frmPCReprintReceipt>()},

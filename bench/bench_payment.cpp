@@ -1,0 +1,213 @@
+// Times the real-estate receive-payment window on a demo database: leaving the bill
+// box until the bill is shown, and Accept until the window is cleared (no printing),
+// each as a median over many bills, beside the bare queries the same steps run
+// (through our ODBC layer, and the lookup's reads straight through sqlite3).
+//
+//   bench_payment [--parcels N] [--bills N] [database.db]
+//
+// Without a database path a demo database of N parcels (default 100000) is made in a
+// temporary folder first. The database is written to (pay flags, receipts).
+
+#include "currentbill.h"
+#include "database.h"
+#include "dates.h"
+#include "demodb.h"
+#include "dialogs.h"
+#include "frmREReceivePayment.h"
+#include "paymentinfo.h"
+#include "publicvariables.h"
+#include "receivepayment.h"
+#include "schema.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The lookup's reads through the sqlite3 library: master, snapshots, address rows,
+// the bill's receipts and voids for the payment history.
+struct Direct
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *stmts[4] = {};
+
+    explicit Direct(const QString &path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const char *sql[4] = {"SELECT * FROM ZRMaster WHERE BillNo = ?",
+                              "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo",
+                              "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID",
+                              "SELECT * FROM ZRReceipt WHERE BillNo = ? AND Recnum NOT IN "
+                              "(SELECT Recnum FROM ZRVoidReceipt WHERE BillNo = ?) ORDER BY Recnum"};
+        for (int i = 0; i < 4; ++i)
+            sqlite3_prepare_v2(db, sql[i], -1, &stmts[i], nullptr);
+    }
+    ~Direct()
+    {
+        for (sqlite3_stmt *s : stmts)
+            sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    void lookup(const QByteArray &billNo)
+    {
+        for (sqlite3_stmt *s : stmts) {
+            for (int p = 1; p <= sqlite3_bind_parameter_count(s); ++p)
+                sqlite3_bind_text(s, p, billNo.constData(), int(billNo.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                for (int i = 0; i < sqlite3_column_count(s); ++i)
+                    (void)sqlite3_column_text(s, i);
+            sqlite3_reset(s);
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int parcels = 100000;
+    int bills = 300;
+    QString path;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--parcels") && i + 1 < args.size())
+            parcels = args[++i].toInt();
+        else if (args[i] == QLatin1String("--bills") && i + 1 < args.size())
+            bills = args[++i].toInt();
+        else
+            path = args[i];
+    }
+
+    QTemporaryDir tmp;
+    if (path.isEmpty()) {
+        path = tmp.filePath(QStringLiteral("bench.db"));
+        std::printf("making a demo database of %d parcels ...\n", parcels);
+        db::Connection c;
+        c.open(QStringLiteral("DRIVER=SQLite3;Database=") + path);
+        data::createSchema(c);
+        data::DemoOptions o;
+        o.parcels = parcels;
+        o.perCapita = 1000;
+        data::makeDemoDatabase(c, o);
+    }
+    if (!QFileInfo::exists(path)) {
+        std::fprintf(stderr, "no database at %s\n", qPrintable(path));
+        return 1;
+    }
+
+    MainConnection.open(QStringLiteral("DRIVER=SQLite3;StepAPI=1;Database=") + path);
+    CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY rowid")).toString();
+    core::setToday(MainConnection.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY rowid")).toDate());
+
+    // Unpaid bills, shuffled: the first half for the window, the second for the bare queries.
+    const db::Recordset unpaid = MainConnection.query(QStringLiteral(
+        "SELECT BillNo FROM ZRMaster WHERE TRIM(CPayFlag) = '' AND TRIM(TPayFlag) = '' AND TRIM(SPayFlag) = '' "
+        "ORDER BY rowid"));
+    std::vector<QString> sample;
+    for (const auto &row : unpaid.rows())
+        sample.push_back(row[0].toString());
+    std::mt19937 rng(7);
+    std::shuffle(sample.begin(), sample.end(), rng);
+    sample.resize(std::min<size_t>(sample.size(), size_t(bills) * 2));
+    const size_t half = sample.size() / 2;
+
+    ScriptedDialogs dialogs; // every box answered with its first button (Yes, OK)
+    auto &f = instance<frmREReceivePayment>();
+    std::vector<double> lookups, accepts;
+    int refused = 0;
+    QElapsedTimer t;
+    for (size_t i = 0; i < half; ++i) {
+        dialogs.clear();
+        f.txtBillNo->setText(sample[i]);
+        t.start();
+        f.txtBillNo_LostFocus();
+        lookups.push_back(ms(t));
+        if (!f.isLoaded())
+            return 2;
+        if (!f.billShown()) {
+            if (refused++ == 0 && !dialogs.texts().isEmpty())
+                std::printf("first refusal: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+            continue;
+        }
+        // The ticks carry over from bill to bill: pay every body this bill owes.
+        for (CheckBox *c : {f.chkCounty, f.chkTwp, f.chkSchool})
+            if (c->isEnabled())
+                c->setValue(1);
+        f.txtPayor->setText(QStringLiteral("BENCH PAYOR"));
+        f.txtChecknum->setText(QStringLiteral("CASH"));
+        t.start();
+        f.cmdAccept_Click();
+        accepts.push_back(ms(t));
+        if (f.billShown()) {
+            ++refused;
+            f.cmdClearScreen_Click();
+        }
+    }
+
+    // The same steps' queries alone.
+    std::vector<double> bareLookups, bareAccepts;
+    payments::DistrictRows rows = payments::loadDistrictRows(MainConnection, data::BillKind::RealEstate);
+    const payments::Periods periods =
+        payments::periodsFor(data::BillKind::RealEstate, core::today(), rows.countyRow, rows.districtRow);
+    for (size_t i = half; i < sample.size(); ++i) {
+        t.start();
+        data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, data::BillKind::RealEstate, sample[i]);
+        if (found.bill)
+            (void)BuildREPaymentInfo(found.bill->master, rows.twpboroRow);
+        bareLookups.push_back(ms(t));
+        if (!found.bill)
+            continue;
+        payments::Payment p;
+        p.billNo = sample[i];
+        p.control = found.bill->text(u"Control");
+        p.received = core::today();
+        p.ticks.body = {true, true, true};
+        p.periods = periods;
+        const db::Recordset &amounts = found.bill->hasSnapshot() ? found.bill->snapshots : found.bill->master;
+        p.due = payments::amountsDue(data::BillKind::RealEstate, amounts, found.bill->master, rows.districtRow,
+                                     periods, core::today());
+        t.start();
+        payments::writePayment(MainConnection, p, core::today());
+        bareAccepts.push_back(ms(t));
+    }
+
+    Direct direct(path);
+    std::vector<double> directLookups;
+    for (size_t i = half; i < sample.size(); ++i) {
+        t.start();
+        direct.lookup(sample[i].toUtf8());
+        directLookups.push_back(ms(t));
+    }
+
+    std::printf("receive payment, real estate, %zu bills (%d not payable):\n", lookups.size(), refused);
+    std::printf("  leave bill box -> bill shown:  median %.2f ms (bare queries %.2f ms, through sqlite3 %.3f ms)\n",
+                median(lookups), median(bareLookups), median(directLookups));
+    std::printf("  Accept -> window cleared:      median %.2f ms (bare queries %.2f ms)\n", median(accepts),
+                median(bareAccepts));
+    f.Unload();
+    MainConnection.close();
+    return 0;
+}

@@ -1,0 +1,70 @@
+#include "frmPCReceivePayment.h"
+
+#include "dates.h"
+
+namespace {
+
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+QString column(const db::Recordset &row, QStringView name)
+{
+    return row.hasField(name) ? row.field(name).toString().trimmed() : QString();
+}
+
+} // namespace
+
+frmPCReceivePayment::frmPCReceivePayment() : ReceivePaymentForm(data::BillKind::PerCapita)
+{
+    const auto make = [](QWidget *parent, const char *name, const char *caption, double left, double top,
+                         double width, Label *&lbl, TextBox *&txt) {
+        lbl = new Label(s(caption), parent);
+        lbl->setObjectName(s("lbl") + s(name));
+        txt = new TextBox(parent);
+        txt->setObjectName(s("txt") + s(name));
+        txt->setEnabled(false);
+        place(lbl, left, top, 1300, 285);
+        place(txt, left + 1320, top, width, 315);
+    };
+    const auto row = [](int n) { return 300.0 + 360.0 * n; };
+    make(fraAddress, "OccuCode", "Code:", 120, row(7), 1000, lblOccuCode, txtOccuCode);
+    make(fraAddress, "OccuDesc", "Description:", 120, row(8), 3900, lblOccuDesc, txtOccuDesc);
+    make(fraAddress, "OccuValue", "Value:", 120, row(9), 2000, lblOccuValue, txtOccuValue);
+    make(fraAddress, "Birthdate", "Birthdate:", 120, row(10), 1300, lblBirthdate, txtBirthdate);
+
+    const double colW = 1740;
+    const auto levy = [&](const char *name, const char *caption, int body, int rowNo, Label *&lbl, TextBox *&txt) {
+        lbl = new Label(s(caption), fraAmounts);
+        lbl->setObjectName(s("lbl") + s(name));
+        txt = new TextBox(fraAmounts);
+        txt->setObjectName(s("txt") + s(name));
+        txt->setEnabled(false);
+        place(lbl, 60 + colW * body, 600 + 400.0 * rowNo, colW / 2, 285);
+        place(txt, 60 + colW * body + colW / 2, 600 + 400.0 * rowNo, colW / 2 - 60, 315);
+    };
+    levy("CPerCapita", "Per Capita:", 0, 0, lblCPerCapita, txtCPerCapita);
+    levy("COccupation", "Occupation:", 0, 1, lblCOccuPation, txtCOccupation);
+    lblCOccuPation->setObjectName(s("lblCOccuPation"));
+    levy("TPerCapita", "Per Capita:", 1, 0, lblTPerCapita, txtTPerCapita);
+    levy("TOccupation", "Occupation:", 1, 1, lblTOccupation, txtTOccupation);
+    levy("SPerCapita", "Per Capita:", 2, 0, lblSPerCapita, txtSPerCapita);
+    levy("SOccupation", "Occupation:", 2, 1, lblSOccupation, txtSOccupation);
+    setLevyControls({txtCPerCapita, txtCOccupation, txtTPerCapita, txtTOccupation, txtSPerCapita, txtSOccupation},
+                    {lblCPerCapita, lblCOccuPation, lblTPerCapita, lblTOccupation, lblSPerCapita, lblSOccupation});
+}
+
+void frmPCReceivePayment::showBillDetails(const db::Recordset &row)
+{
+    txtOccuCode->setText(column(row, u"OccuCode"));
+    txtOccuDesc->setText(column(row, u"OccuDesc"));
+    txtOccuValue->setText(column(row, u"OccuValue"));
+    txtBirthdate->setText(row.hasField(u"Birthdate") ? core::shortDate(row.field(u"Birthdate").toDate()) : QString());
+}
+
+void frmPCReceivePayment::clearBillDetails()
+{
+    for (TextBox *b : {txtOccuCode, txtOccuDesc, txtOccuValue, txtBirthdate})
+        b->setText(QString());
+}

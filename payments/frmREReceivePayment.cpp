@@ -1,0 +1,333 @@
+#include "frmREReceivePayment.h"
+
+#include "dates.h"
+#include "publicfunctions.h"
+
+using namespace payments;
+
+namespace {
+
+template<class T>
+T *named(T *w, const QString &name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+Label *label(QWidget *parent, const QString &name, const QString &caption)
+{
+    return named(new Label(caption, parent), name);
+}
+
+TextBox *box(QWidget *parent, const QString &name)
+{
+    auto *t = named(new TextBox(parent), name);
+    t->setEnabled(false);
+    return t;
+}
+
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+QString column(const db::Recordset &row, QStringView name)
+{
+    return row.hasField(name) ? row.field(name).toString().trimmed() : QString();
+}
+
+// A number as its plain text: no separators, no fixed decimals.
+QString plain(core::Money m)
+{
+    QString t = m.toString(4);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t;
+}
+
+} // namespace
+
+frmREReceivePayment::frmREReceivePayment() : ReceivePaymentForm(data::BillKind::RealEstate)
+{
+    const auto row = [](int n) { return 300.0 + 360.0 * n; };
+    lblCoOwner = label(fraAddress, s("lblCoOwner"), s("Co Owner:"));
+    txtCoOwner = box(fraAddress, s("txtCoOwner"));
+    place(lblCoOwner, 120, row(2), 1300, 285);
+    place(txtCoOwner, 1440, row(2), 5000, 315);
+    struct Entry { Label **lbl; TextBox **txt; const char *name; const char *caption; double left, top, width; };
+    const Entry lines[] = {
+        {&lblMap, &txtMap, "Map", "Map #:", 120, row(7), 2400},
+        {&lblDesc1, &txtDesc1, "Desc1", "Description 1:", 120, row(8), 5000},
+        {&lblDesc2, &txtDesc2, "Desc2", "Description 2:", 120, row(9), 5000},
+        {&lblDesc3, &txtDesc3, "Desc3", "Description 3:", 120, row(10), 5000},
+        {&lblDeedRef, &txtDeedRef, "DeedRef", "Deed Ref:", 3600, row(7), 1700},
+        {&lblAcreage, &txtAcreage, "Acreage", "Acreage:", 3600, row(11), 1200},
+        {&lblAssLand, &txtAssLand, "AssLand", "Assessed Land:", 120, row(12), 1200},
+        {&lblAssImpr, &txtAssImpr, "AssImpr", "Assessed Impr.:", 120, row(13), 1200},
+        {&lblAssTotal, &txtAssTotal, "AssTotal", "Assessed Total:", 3600, row(12), 1200},
+        {&lblHSExclusion, &txtHSExclusion, "HSExclusion", "HS Exclusion:", 3600, row(13), 1200},
+        {&lblFSExclusion, &txtFSExclusion, "FSExclusion", "FS Exclusion:", 120, row(14), 1200},
+    };
+    for (const Entry &l : lines) {
+        *l.lbl = label(fraAddress, s("lbl") + s(l.name), s(l.caption));
+        *l.txt = box(fraAddress, s("txt") + s(l.name));
+        place(*l.lbl, l.left, l.top, 1300, 285);
+        place(*l.txt, l.left + 1320, l.top, l.width, 315);
+    }
+    lblLandUse = label(fraAddress, s("lblLandUse"), s("Land Use:"));
+    cboLandUse = named(new ComboBox(fraAddress), s("cboLandUse"));
+    cboLandUse->setEnabled(false);
+    place(lblLandUse, 120, row(11), 1300, 285);
+    place(cboLandUse, 1440, row(11), 1800, 315);
+    chkHFFlag = named(new CheckBox(s("Homestead/Farmstead"), fraAddress), s("chkHFFlag"));
+    chkHFFlag->setEnabled(false);
+    place(chkHFFlag, 3600, row(14), 2600, 285);
+
+    fraExclusion = named(new Frame(s("Exclusion"), this), s("fraExclusion"));
+    place(fraExclusion, 6840, 4300, 3000, 800);
+    lblExcFace = label(fraExclusion, s("lblExcFace"), s("Exclusion:"));
+    txtExcFace = box(fraExclusion, s("txtExcFace"));
+    place(lblExcFace, 120, 340, 1100, 285);
+    place(txtExcFace, 1240, 300, 1500, 315);
+
+    // Levy lines: three columns of the amounts frame.
+    const double colW = 2280;
+    const auto levy = [&](const char *name, const char *caption, int body, int rowNo, Label *&lbl, TextBox *&txt) {
+        lbl = label(fraAmounts, s("lbl") + s(name), s(caption));
+        txt = box(fraAmounts, s("txt") + s(name));
+        place(lbl, 60 + colW * body, 600 + 400.0 * rowNo, colW / 2, 285);
+        place(txt, 60 + colW * body + colW / 2, 600 + 400.0 * rowNo, colW / 2 - 60, 315);
+    };
+    levy("County", "County:", 0, 0, lblCounty, txtCounty);
+    levy("C1Face", "Library:", 0, 1, lblC1Face, txtC1Face);
+    levy("C2Face", "County Debt:", 0, 2, lblC2Face, txtC2Face);
+    levy("Twp", "Twp/Boro:", 1, 0, lblTwp, txtTwp);
+    for (int i = 1; i <= 3; ++i) {
+        Label *l = nullptr;
+        TextBox *t = nullptr;
+        const QByteArray caption = QStringLiteral("Special %1:").arg(i).toUtf8();
+        levy("SpecFace", caption.constData(), 1, i, l, t);
+        lblSpecFace.add(i, l);
+        txtSpecFace.add(i, t);
+    }
+    levy("School", "School:", 2, 0, lblSchool, txtSchool);
+    levy("Sch1Face", "School Debt:", 2, 1, lblSch1Face, txtSch1Face);
+    // Hidden in the design until the set-up shows them.
+    for (QWidget *w : std::initializer_list<QWidget *>{txtC1Face, lblC1Face, txtC2Face, lblC2Face, txtSch1Face,
+                                                       lblSch1Face, lblSpecFace(1), lblSpecFace(2), lblSpecFace(3),
+                                                       txtSpecFace(1), txtSpecFace(2), txtSpecFace(3)})
+        w->hide();
+    setLevyControls({txtCounty, txtC1Face, txtC2Face, txtTwp, txtSpecFace(1), txtSpecFace(2), txtSpecFace(3),
+                     txtSchool, txtSch1Face},
+                    {lblCounty, lblC1Face, lblC2Face, lblTwp, lblSpecFace(1), lblSpecFace(2), lblSpecFace(3),
+                     lblSchool, lblSch1Face});
+
+    // Instalments.
+    fraInstallments = named(new Frame(s("Installment Payments"), this), s("fraInstallments"));
+    place(fraInstallments, 9960, 4300, 3765, 1700);
+    for (const auto &[caption, left] : {std::pair{"Pay", 120.0}, {"F/P", 2520.0}, {"Pd", 3000.0}})
+        place(label(fraInstallments, s("lblCol") + s(caption), s(caption)), left, 180, 500, 240);
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        m_pay[size_t(i)] = named(new CheckBox(QString(), fraInstallments), s("chkPay") + n);
+        Label *cap = label(fraInstallments, s("lblPayment") + n, s("Payment #") + n + s(":"));
+        m_payment[size_t(i)] = box(fraInstallments, s("txtPayment") + n);
+        m_dfp[size_t(i)] = box(fraInstallments, s("txtInstDFP") + n);
+        m_pd[size_t(i)] = box(fraInstallments, s("txtPayment") + n + s("Pd"));
+        const double top = 420 + 300.0 * i;
+        place(m_pay[size_t(i)], 120, top, 300, 285);
+        place(cap, 420, top, 1000, 285);
+        place(m_payment[size_t(i)], 1400, top, 1080, 300);
+        place(m_dfp[size_t(i)], 2520, top, 400, 300);
+        place(m_pd[size_t(i)], 3000, top, 400, 300);
+        m_payment[size_t(i)]->setAlignment(Qt::AlignRight);
+    }
+    chkPay1 = m_pay[0];
+    chkPay2 = m_pay[1];
+    chkPay3 = m_pay[2];
+    txtPayment1 = m_payment[0];
+    txtPayment2 = m_payment[1];
+    txtPayment3 = m_payment[2];
+    txtInstDFP1 = m_dfp[0];
+    txtInstDFP2 = m_dfp[1];
+    txtInstDFP3 = m_dfp[2];
+    txtPayment1Pd = m_pd[0];
+    txtPayment2Pd = m_pd[1];
+    txtPayment3Pd = m_pd[2];
+    place(label(fraInstallments, s("lblPaymentDate"), s("Payment Due:")), 120, 1340, 1200, 285);
+    txtPaymentDate = box(fraInstallments, s("txtPaymentDate"));
+    place(txtPaymentDate, 1400, 1320, 1080, 300);
+    lblInstPeriod = label(fraInstallments, s("lblInstPeriod"), QString());
+    place(lblInstPeriod, 2520, 1340, 1200, 285);
+    fraInstallments->hide();
+
+    chkPay1->Click = [this] { chkPay1_Click(); };
+    chkPay2->Click = [this] { chkPay2_Click(); };
+    chkPay3->Click = [this] { chkPay3_Click(); };
+    for (CheckBox *c : m_pay)
+        c->MouseDown = [this] { ButtonPressed = false; };
+}
+
+void frmREReceivePayment::applyLayoutCaptions(const LevyLayout &layout)
+{
+    if (!layout.twpCaption.isEmpty())
+        lblTwp->setCaption(layout.twpCaption);
+    lblC2Face->setCaption(layout.countyDebtCaption);
+    lblSch1Face->setCaption(layout.schoolDebtCaption);
+    for (int i = 0; i < layout.specialCaptions.size(); ++i)
+        lblSpecFace(i + 1)->setCaption(layout.specialCaptions[i]);
+}
+
+void frmREReceivePayment::showBillDetails(const db::Recordset &row)
+{
+    txtCoOwner->setText(column(row, u"CoOwner"));
+    txtMap->setText(column(row, u"Map"));
+    txtDesc1->setText(column(row, u"Desc1"));
+    txtDesc2->setText(column(row, u"Desc2"));
+    txtDesc3->setText(column(row, u"Desc3"));
+    txtDeedRef->setText(column(row, u"DeedRef"));
+    cboLandUse->setText(column(row, u"LandUse"));
+    txtAcreage->setText(column(row, u"Acreage"));
+    txtAssLand->setText(column(row, u"AssLand"));
+    txtAssImpr->setText(column(row, u"AssImpr"));
+    txtAssTotal->setText(plain(row.field(u"AssLand").toMoney() + row.field(u"AssImpr").toMoney()));
+    txtHSExclusion->setText(column(row, u"HSExclusion"));
+    txtFSExclusion->setText(column(row, u"FSExclusion"));
+    txtExcFace->setText(column(row, u"ExcFace"));
+    chkHFFlag->setValue(column(row, u"HFFlag") == QLatin1String("A") ? 1 : 0);
+}
+
+void frmREReceivePayment::showAddressDetails(const db::Recordset &row)
+{
+    txtCoOwner->setText(column(row, u"CoOwner"));
+}
+
+void frmREReceivePayment::clearBillDetails()
+{
+    chkHFFlag->setValue(0);
+    txtCoOwner->setText(QString());
+    for (TextBox *b : {txtMap, txtDesc1, txtDesc2, txtDesc3, txtDeedRef})
+        b->setText(QString());
+    cboLandUse->setText(QString());
+    for (TextBox *b : {txtAcreage, txtAssLand, txtAssImpr, txtAssTotal, txtHSExclusion, txtFSExclusion, txtExcFace})
+        b->setText(QString());
+}
+
+void frmREReceivePayment::setBackColor(int index, const QColor &c)
+{
+    m_backColor[size_t(index)] = c;
+    m_payment[size_t(index)]->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+}
+
+void frmREReceivePayment::showInstalments(const AmountsDue &due)
+{
+    if (!due.byInstalments) {
+        fraInstallments->hide();
+        return;
+    }
+    fraInstallments->show();
+    for (int i = 0; i < 3; ++i) {
+        m_payment[size_t(i)]->setText(FormatNumber(due.inst[size_t(i)].amount, LevyFormat));
+        m_dfp[size_t(i)]->setText(due.inst[size_t(i)].dfp);
+        m_pd[size_t(i)]->setText(due.inst[size_t(i)].pd);
+        setBackColor(i, QColor(255, 255, 255));
+    }
+    lblInstPeriod->setCaption(due.instCaption);
+    if (due.markedInstalment >= 0) {
+        static const QColor colours[] = {QColor(255, 255, 255), QColor(0, 255, 0), QColor(255, 0, 0),
+                                         QColor(255, 255, 0)};
+        setBackColor(due.markedInstalment, colours[int(due.marker)]);
+    }
+    if (due.paymentDue)
+        txtPaymentDate->setText(core::shortDate(*due.paymentDue));
+    for (int i = 0; i < 3; ++i)
+        if (!m_pd[size_t(i)]->Text().trimmed().isEmpty())
+            m_pay[size_t(i)]->setEnabled(false);
+}
+
+void frmREReceivePayment::clearInstalments()
+{
+    lblInstPeriod->setCaption(QString());
+    for (CheckBox *c : m_pay)
+        c->setValue(0);
+    for (int i = 0; i < 3; ++i) {
+        m_payment[size_t(i)]->setText(QString());
+        m_dfp[size_t(i)]->setText(QString());
+        m_pd[size_t(i)]->setText(QString());
+    }
+    txtPaymentDate->setText(QString());
+    for (CheckBox *c : m_pay)
+        c->setEnabled(true);
+    fraInstallments->hide();
+}
+
+void frmREReceivePayment::untickInstalments()
+{
+    for (CheckBox *c : m_pay)
+        c->setValue(0);
+}
+
+std::array<bool, 3> frmREReceivePayment::instalmentTicks() const
+{
+    return {chkPay1->Value() == 1, chkPay2->Value() == 1, chkPay3->Value() == 1};
+}
+
+void frmREReceivePayment::tickInstalment(int index)
+{
+    m_pay[size_t(index)]->setValue(1);
+}
+
+void frmREReceivePayment::chkPay1_Click()
+{
+    if (instalmentRulesQuiet())
+        return;
+    if (chkSchool->Value() != 1)
+        chkPay1->setValue(0);
+    if (!txtPayment1Pd->Text().trimmed().isEmpty())
+        chkPay1->setValue(0);
+    if (paymentRed())
+        chkPay1->setValue(0);
+    if (chkPay1->Value() != 1) {
+        chkPay2->setValue(0);
+        chkPay3->setValue(0);
+    }
+    ShowTotals();
+}
+
+void frmREReceivePayment::chkPay2_Click()
+{
+    if (instalmentRulesQuiet())
+        return;
+    if (chkSchool->Value() != 1)
+        chkPay2->setValue(0);
+    if (!txtPayment2Pd->Text().trimmed().isEmpty())
+        chkPay2->setValue(0);
+    if (paymentRed())
+        chkPay1->setValue(0);
+    if (chkPay1->Value() != 1 && txtPayment1Pd->Text().trimmed().isEmpty())
+        chkPay2->setValue(0);
+    if (chkPay2->Value() != 1 && txtPayment2Pd->Text().trimmed().isEmpty())
+        chkPay3->setValue(0);
+    ShowTotals();
+}
+
+void frmREReceivePayment::chkPay3_Click()
+{
+    if (instalmentRulesQuiet())
+        return;
+    if (chkSchool->Value() != 1)
+        chkPay3->setValue(0);
+    if (!txtPayment3Pd->Text().trimmed().isEmpty())
+        chkPay3->setValue(0);
+    if (paymentRed())
+        chkPay1->setValue(0);
+    if (chkPay1->Value() != 1 && txtPayment1Pd->Text().trimmed().isEmpty())
+        chkPay3->setValue(0);
+    if (chkPay2->Value() != 1 && txtPayment2Pd->Text().trimmed().isEmpty())
+        chkPay3->setValue(0);
+    ShowTotals();
+}

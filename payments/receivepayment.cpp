@@ -1,0 +1,552 @@
+#include "receivepayment.h"
+
+#include "publicfunctions.h"
+#include "publicvariables.h"
+
+namespace payments {
+
+namespace {
+
+using data::TaxingBody;
+
+Money money(const db::Recordset &row, QStringView column)
+{
+    return row.field(column).toMoney(); // null counts as 0
+}
+
+bool nonZero(const db::Recordset &row, QStringView column)
+{
+    return !row.eof() && !money(row, column).isZero();
+}
+
+QString text(const db::Recordset &row, QStringView column)
+{
+    return row.eof() ? QString() : row.field(column).toString();
+}
+
+QDate date(const db::Recordset &row, QStringView column)
+{
+    return row.eof() ? QDate() : row.field(column).toDate();
+}
+
+bool earlyBilled(const db::Recordset &districtRow, QStringView column)
+{
+    return text(districtRow, column).trimmed().compare(u"E", Qt::CaseInsensitive) == 0;
+}
+
+// Millfile rows are read whatever their tax year: the current year's row first.
+db::Recordset millfileRow(db::Connection &c, const QString &district, const QString &ward)
+{
+    return c.query(QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? "
+                                  "ORDER BY CASE WHEN TaxYear = ? THEN 0 ELSE 1 END, rowid LIMIT 1"),
+                   {district, ward, CurrentTaxYear.trimmed()});
+}
+
+const QString Blank = QStringLiteral(" ");
+
+QString flagOrBlank(const QString &f)
+{
+    return f.isEmpty() ? Blank : f;
+}
+
+const char16_t *const InstFlagNames[3] = {u"Pay1Flag", u"Pay2Flag", u"Pay3Flag"};
+const char16_t *const InstFaceNames[3] = {u"Payment1", u"Payment2", u"Payment3"};
+const char16_t *const InstPenaltyNames[3] = {u"PenPayment1", u"PenPayment2", u"PenPayment3"};
+const char16_t *const InstDueNames[3] = {u"LatePayment1Date", u"LatePayment2Date", u"LatePayment3Date"};
+
+} // namespace
+
+int bodyIndex(data::TaxingBody body)
+{
+    switch (body) {
+    case TaxingBody::County: return County;
+    case TaxingBody::Municipality: return Municipality;
+    case TaxingBody::School: return School;
+    }
+    return County;
+}
+
+DistrictRows loadDistrictRows(db::Connection &c, BillKind kind)
+{
+    DistrictRows r;
+    r.collectorDistrict = c.query(QStringLiteral("SELECT * FROM tbl_District ORDER BY rowid"));
+    r.countyRow = millfileRow(c, QStringLiteral("00"), QStringLiteral("0"));
+    const QString district = text(r.collectorDistrict, u"District");
+    const QString ward = text(r.collectorDistrict, u"Ward");
+    r.districtRow = millfileRow(c, district, ward);
+    r.twpboroRow = c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ? ORDER BY rowid"),
+                           {district, ward});
+    if (kind == BillKind::RealEstate)
+        r.specials = c.query(QStringLiteral("SELECT * FROM Spectax WHERE District = ? AND Ward = ? "
+                                            "ORDER BY TaxKey, rowid"),
+                             {text(r.twpboroRow, u"District"), text(r.twpboroRow, u"Ward")});
+    const db::Recordset states = c.query(QStringLiteral("SELECT State FROM tbl_States ORDER BY rowid"));
+    for (const auto &row : states.rows())
+        r.states << row[0].toString();
+    return r;
+}
+
+QString whyNotUsable(BillKind kind, const DistrictRows &rows)
+{
+    if (rows.collectorDistrict.eof())
+        return QStringLiteral("The collector's district (tbl_District) is not on file.");
+    if (rows.countyRow.eof())
+        return QStringLiteral("The county's millage row is not on file.");
+    if (rows.districtRow.eof())
+        return QStringLiteral("The district's millage row is not on file.");
+    if (rows.twpboroRow.eof())
+        return QStringLiteral("The township/borough/city row (tbl_Twpboro) is not on file.");
+    const bool re = kind == BillKind::RealEstate;
+    if (!date(rows.countyRow, re ? u"DiscDate" : u"PCDiscDate").isValid()
+        || !date(rows.countyRow, re ? u"PenDate" : u"PCPenDate").isValid())
+        return QStringLiteral("The county's discount and penalty dates are not on file.");
+    return QString();
+}
+
+LevyLayout levyLayout(BillKind kind, const DistrictRows &rows)
+{
+    const data::KindInfo &k = data::info(kind);
+    LevyLayout l;
+    l.lineShown.assign(size_t(k.levyLines.size()), false);
+    const auto show = [&](QStringView face, bool on) {
+        for (qsizetype i = 0; i < k.levyLines.size(); ++i)
+            if (QStringView(k.levyLines[i].face).compare(face, Qt::CaseInsensitive) == 0)
+                l.lineShown[size_t(i)] = on;
+    };
+    const db::Recordset &cr = rows.countyRow;
+    const db::Recordset &dr = rows.districtRow;
+    if (kind == BillKind::RealEstate) {
+        const bool county = nonZero(cr, u"SMR"), library = nonZero(dr, u"LMR"), countyDebt = nonZero(cr, u"S1MR");
+        show(u"County", county);
+        show(u"C1Face", library);
+        show(u"C2Face", countyDebt);
+        l.bodyShown[County] = county || library || countyDebt;
+        l.countyDebtCaption = text(cr, u"S1TaxName").trimmed() + QStringLiteral(":");
+
+        const bool twp = nonZero(dr, u"TMR");
+        bool specialMill = false;
+        db::Recordset specials = rows.specials;
+        specials.moveFirst();
+        for (int slot = 1; slot <= 3 && !specials.eof(); ++slot, specials.moveNext()) {
+            l.specialCaptions << specials.field(u"Desc1").toString().trimmed() + QStringLiteral(":");
+            show(QStringLiteral("S%1Face").arg(slot), true);
+            specialMill = specialMill || !money(specials, u"Mill").isZero();
+        }
+        show(u"Twp", twp);
+        l.bodyShown[Municipality] = twp || specialMill;
+        const QString bt = text(rows.twpboroRow, u"BTFlag");
+        if (bt == QLatin1String("T"))
+            l.twpCaption = QStringLiteral("Township:");
+        else if (bt == QLatin1String("B"))
+            l.twpCaption = QStringLiteral("Borough:");
+        else if (bt == QLatin1String("C"))
+            l.twpCaption = QStringLiteral("City:");
+
+        const bool school = nonZero(dr, u"SMR");
+        const QString debtName = text(dr, u"S1TaxName").trimmed();
+        show(u"School", school);
+        show(u"Sch1Face", !debtName.isEmpty());
+        l.bodyShown[School] = school || !debtName.isEmpty();
+        l.schoolDebtCaption = debtName + QStringLiteral(":");
+    } else {
+        // The county lines go by the county's real-estate millages.
+        const bool cpc = nonZero(cr, u"SMR"), cocc = nonZero(cr, u"S1MR");
+        show(u"CPerCapita", cpc);
+        show(u"COccupation", cocc);
+        l.bodyShown[County] = cpc || cocc;
+        const bool tpc = nonZero(dr, u"TPC"), tocc = nonZero(dr, u"TMO");
+        show(u"TPerCapita", tpc);
+        show(u"TOccupation", tocc);
+        l.bodyShown[Municipality] = tpc || tocc;
+        const bool spc = nonZero(dr, u"SPC"), socc = nonZero(dr, u"SMO");
+        show(u"SPerCapita", spc);
+        show(u"SOccupation", socc);
+        l.bodyShown[School] = spc || socc;
+    }
+    return l;
+}
+
+Periods periodsFor(BillKind kind, const QDate &received, const db::Recordset &countyRow,
+                   const db::Recordset &districtRow)
+{
+    Periods p;
+    if (kind == BillKind::RealEstate) {
+        p.code[County] = data::PeriodCode(received, date(countyRow, u"DiscDate"), date(countyRow, u"PenDate"));
+        const auto body = [&](QStringView frame) {
+            return earlyBilled(districtRow, frame)
+                       ? data::PeriodCode(received, date(districtRow, u"DiscDate"), date(districtRow, u"PenDate"))
+                       : data::PeriodCode(received, date(districtRow, u"LateDiscDate"),
+                                          date(districtRow, u"LatePenDate"));
+        };
+        p.code[Municipality] = body(u"BillTwp");
+        p.code[School] = body(u"BillSchool");
+    } else {
+        p.code[County] = data::PeriodCode(received, date(countyRow, u"PCDiscDate"), date(countyRow, u"PCPenDate"));
+        const auto body = [&](QStringView frame) {
+            return earlyBilled(districtRow, frame)
+                       ? data::PeriodCode(received, date(districtRow, u"PCDiscDate"),
+                                          date(districtRow, u"PCPenDate"))
+                       : data::PeriodCode(received, date(districtRow, u"PCLateDiscDate"),
+                                          date(districtRow, u"PCLatePenDate"));
+        };
+        p.code[Municipality] = body(u"BillTwpPC");
+        p.code[School] = body(u"BillSchoolPC");
+    }
+    return p;
+}
+
+QString periodCaption(const QString &code)
+{
+    if (code == QLatin1String("D"))
+        return QStringLiteral("DISCOUNT");
+    if (code == QLatin1String("P"))
+        return QStringLiteral("PENALTY");
+    return QStringLiteral("FACE");
+}
+
+AmountsDue amountsDue(BillKind kind, const db::Recordset &amountRow, const db::Recordset &masterRow,
+                      const db::Recordset &districtRow, const Periods &periods, const QDate &received)
+{
+    const data::KindInfo &k = data::info(kind);
+    AmountsDue a;
+    for (const data::LevyLine &line : k.levyLines) {
+        const int body = bodyIndex(line.body);
+        const QString &code = periods.of(body);
+        LineDue l;
+        l.face = money(amountRow, line.face);
+        const Money d = money(amountRow, line.discount), p = money(amountRow, line.penalty);
+        if (code == QLatin1String("D")) {
+            l.shown = d;
+            l.discountDiff = d - l.face;
+        } else if (code == QLatin1String("P")) {
+            l.shown = p;
+            l.penaltyDiff = p - l.face;
+        } else {
+            l.shown = l.face;
+        }
+        a.bodyTotal[size_t(body)] += l.shown;
+        a.lines.push_back(l);
+    }
+    a.total = a.bodyTotal[County] + a.bodyTotal[Municipality] + a.bodyTotal[School];
+
+    if (kind != BillKind::RealEstate || money(amountRow, u"Payment1") <= Money())
+        return a;
+    a.byInstalments = true;
+    QDate due[3];
+    bool blank[3];
+    for (int i = 0; i < 3; ++i) {
+        InstalmentDue &in = a.inst[size_t(i)];
+        in.face = money(amountRow, InstFaceNames[i]);
+        in.penaltyAmount = money(amountRow, InstPenaltyNames[i]);
+        in.pd = masterRow.field(InstFlagNames[i]).toString();
+        due[i] = date(districtRow, InstDueNames[i]);
+        blank[i] = data::isBlankFlag(in.pd);
+        const QString paid = in.pd.trimmed();
+        if (i == 0) {
+            // Instalment 1 has no penalty amount.
+            in.amount = in.face;
+            in.dfp = QStringLiteral("F");
+        } else if (paid == QLatin1String("F") || paid == QLatin1String("P")) {
+            in.dfp = paid;
+            in.amount = paid == QLatin1String("F") ? in.face : in.penaltyAmount;
+        } else if (!due[i].isValid() || received <= due[i]) {
+            in.amount = in.face;
+            in.dfp = QStringLiteral("F");
+        } else {
+            in.amount = in.penaltyAmount;
+            in.dfp = QStringLiteral("P");
+        }
+    }
+    const auto mark = [&](int i, bool penaltyIsPastDate) {
+        if (!due[i].isValid())
+            return; // no due date on file: no marker
+        a.markedInstalment = i;
+        if (received <= due[i]) {
+            a.instCaption = QStringLiteral("FACE");
+            a.marker = Marker::Green;
+        } else if (penaltyIsPastDate) {
+            a.instCaption = QStringLiteral("PAST DATE!");
+            a.marker = Marker::Red;
+        } else {
+            a.instCaption = QStringLiteral("PENALTY");
+            a.marker = Marker::Yellow;
+        }
+    };
+    if (blank[0])
+        mark(0, true);
+    else if (blank[1])
+        mark(1, false);
+    else if (!blank[2])
+        a.instCaption = QStringLiteral("PAID IN FULL");
+    else
+        mark(2, false);
+    for (int i = 0; i < 3; ++i)
+        if (blank[i]) {
+            a.paymentDue = due[i];
+            break;
+        }
+    return a;
+}
+
+Proposal proposedAmount(const AmountsDue &due, const Ticks &ticks)
+{
+    Proposal p;
+    if (ticks.body[County])
+        p.amount += due.bodyTotal[County];
+    if (ticks.body[Municipality])
+        p.amount += due.bodyTotal[Municipality];
+    if (ticks.body[School]) {
+        const auto blank = [&](int i) { return due.inst[size_t(i)].pd.trimmed().isEmpty(); };
+        if (blank(0) && blank(1) && blank(2)) {
+            p.amount += due.bodyTotal[School];
+        } else if (blank(1)) {
+            p.amount += due.inst[1].amount;
+            p.tickInstalment = 1;
+        } else if (blank(2)) {
+            p.amount += due.inst[2].amount;
+            p.tickInstalment = 2;
+        }
+    }
+    return p;
+}
+
+Totals showTotals(BillKind kind, const data::PayFlags &master, const AmountsDue &due, const Ticks &ticks)
+{
+    const data::KindInfo &k = data::info(kind);
+    Totals t;
+    for (int i = 0; i < 3; ++i)
+        t.instPeriod[size_t(i)] = Blank;
+    if (due.lines.size() != size_t(k.levyLines.size()))
+        return t; // no bill's amounts yet
+    const auto addLines = [&](int body) {
+        for (qsizetype i = 0; i < k.levyLines.size(); ++i)
+            if (bodyIndex(k.levyLines[i].body) == body)
+                t.amount += due.lines[size_t(i)].shown;
+    };
+    if (ticks.body[County] && data::isBlankFlag(master.county))
+        addLines(County);
+    if (ticks.body[Municipality] && data::isBlankFlag(master.municipality))
+        addLines(Municipality);
+    if (kind != BillKind::RealEstate) {
+        if (ticks.body[School] && data::isBlankFlag(master.school))
+            addLines(School);
+        return t;
+    }
+    if (ticks.body[School]) {
+        if (data::isBlankFlag(master.school) && !ticks.anyInstalment()) {
+            addLines(School);
+        } else if (ticks.anyInstalment()) {
+            for (int i = 0; i < 3; ++i)
+                if (ticks.pay[size_t(i)])
+                    t.amount += due.inst[size_t(i)].amount;
+        } else {
+            const Proposal next = proposedAmount(due, Ticks{{false, false, true}, {}});
+            t.amount += next.amount;
+            t.tickInstalment = next.tickInstalment;
+        }
+    }
+    if (ticks.anyInstalment()) {
+        t.schoolOverridden = true;
+        for (int i = 0; i < 3; ++i) {
+            const InstalmentDue &in = due.inst[size_t(i)];
+            if (ticks.pay[size_t(i)] && in.dfp == QLatin1String("P")) {
+                t.instPenaltyDiff[size_t(i)] = in.penaltyAmount - in.face;
+                t.schoolPenaltyDiff += t.instPenaltyDiff[size_t(i)];
+                t.instPeriod[size_t(i)] = QStringLiteral("P");
+            } else {
+                t.instPeriod[size_t(i)] = QStringLiteral("F");
+            }
+        }
+    }
+    return t;
+}
+
+Money amountDueOfTicks(BillKind kind, const AmountsDue &due, const Ticks &ticks)
+{
+    Money m;
+    if (ticks.body[County])
+        m += due.bodyTotal[County];
+    if (ticks.body[Municipality])
+        m += due.bodyTotal[Municipality];
+    if (ticks.body[School]) {
+        if (kind != BillKind::RealEstate || !ticks.anyInstalment()) {
+            m += due.bodyTotal[School];
+        } else {
+            for (int i = 0; i < 3; ++i)
+                if (ticks.pay[size_t(i)])
+                    m += due.inst[size_t(i)].amount;
+        }
+    }
+    return m;
+}
+
+Tolerance toleranceCase(Money d, Money t)
+{
+    if (d > t)
+        return Tolerance::Refund;
+    if (d > Money())
+        return Tolerance::Overage;
+    if (d.isZero())
+        return Tolerance::Exact;
+    if (d >= -t)
+        return Tolerance::Underage;
+    return Tolerance::Refused;
+}
+
+QString toleranceQuestion(Tolerance c, Money d)
+{
+    const QString amount = FormatNumber(d, u"$##,###,##0.00");
+    switch (c) {
+    case Tolerance::Refund: return QStringLiteral("Do you want to apply a refund of ") + amount + QStringLiteral(" ?");
+    case Tolerance::Overage:
+        return QStringLiteral("Do you want to apply an overage of  ") + amount + QStringLiteral(" ?");
+    case Tolerance::Underage:
+        return QStringLiteral("Do you want to apply an underage of  ") + amount + QStringLiteral(" ?");
+    case Tolerance::Exact:
+    case Tolerance::Refused: break;
+    }
+    return QString();
+}
+
+QString toleranceTitle(Tolerance c)
+{
+    return c == Tolerance::Refund ? QStringLiteral("Apply Refund") : QStringLiteral("Apply Overage");
+}
+
+QString toleranceRefusal(Money t)
+{
+    return QStringLiteral("Payment must be within ") + FormatNumber(t, u"$##.00") + QStringLiteral(" of total due.");
+}
+
+NewFlags newPayFlags(const Payment &p)
+{
+    NewFlags f;
+    for (int b = 0; b < 3; ++b)
+        f.body[size_t(b)] = p.ticks.body[size_t(b)] ? flagOrBlank(p.periods.of(b)) : Blank;
+    for (int i = 0; i < 3; ++i)
+        f.pay[size_t(i)] = Blank;
+    if (p.kind == BillKind::RealEstate)
+        for (int i = 0; i < 3; ++i)
+            if (p.ticks.pay[size_t(i)]) {
+                f.body[School] = QStringLiteral("I");
+                f.pay[size_t(i)] = flagOrBlank(p.totals.instPeriod[size_t(i)].trimmed());
+            }
+    return f;
+}
+
+db::Row receiptRow(const Payment &p, const QString &receiptNumber)
+{
+    const data::KindInfo &k = data::info(p.kind);
+    const bool re = p.kind == BillKind::RealEstate;
+    const bool byInstalments = re && p.ticks.body[School] && p.ticks.anyInstalment();
+    const NewFlags flags = newPayFlags(p);
+
+    db::Row r;
+    r.set(QStringLiteral("Control"), p.control);
+    r.set(QStringLiteral("BillNo"), p.billNo);
+    r.set(QStringLiteral("AdjNo"), p.adjNo);
+    r.set(QStringLiteral("Recnum"), receiptNumber);
+    r.set(QStringLiteral("Name"), p.name);
+    if (re)
+        r.set(QStringLiteral("Map"), p.map);
+    r.set(QStringLiteral("RDate"), p.received);
+    for (qsizetype i = 0; i < k.levyLines.size(); ++i) {
+        const data::LevyLine &line = k.levyLines[i];
+        const LineDue &due = p.due.lines[size_t(i)];
+        Money face, d, pen;
+        if (p.ticks.body[size_t(bodyIndex(line.body))]) {
+            if (byInstalments && line.body == data::TaxingBody::School) {
+                // Instalments: the school line holds the ticked faces and penalty
+                // differences, the school debt line nothing.
+                if (line.face.compare(QLatin1String("School"), Qt::CaseInsensitive) == 0) {
+                    for (int n = 0; n < 3; ++n)
+                        if (p.ticks.pay[size_t(n)])
+                            face += p.due.inst[size_t(n)].face;
+                    pen = p.totals.schoolPenaltyDiff;
+                }
+            } else {
+                face = due.face;
+                d = due.discountDiff;
+                pen = due.penaltyDiff;
+            }
+        }
+        r.set(line.face, face);
+        r.set(line.discount, d);
+        r.set(line.penalty, pen);
+    }
+    r.set(QStringLiteral("Overage"), p.overage);
+    r.set(QStringLiteral("Refund"), p.refund);
+    const QStringList &payor = data::payorColumns();
+    for (int i = 0; i < payor.size(); ++i)
+        r.set(payor[i], p.payor[size_t(i)]);
+    r.set(QStringLiteral("Checknum"), p.checknum);
+    r.set(QStringLiteral("CPayFlag"), flags.body[County]);
+    r.set(QStringLiteral("TPayFlag"), flags.body[Municipality]);
+    r.set(QStringLiteral("SPayFlag"), flags.body[School]);
+    for (const char *col : {"CDisbNum", "TDisbNum", "SDisbNum"})
+        r.set(QString::fromLatin1(col), data::blankDistributionKey());
+    if (re) {
+        for (int n = 0; n < 3; ++n)
+            r.set(QString::fromUtf16(InstFaceNames[n]),
+                  byInstalments && p.ticks.pay[size_t(n)] ? p.due.inst[size_t(n)].face : Money());
+        for (int n = 0; n < 3; ++n)
+            r.set(QString::fromUtf16(InstPenaltyNames[n]),
+                  byInstalments && p.ticks.pay[size_t(n)] ? p.totals.instPenaltyDiff[size_t(n)] : Money());
+        for (int n = 0; n < 3; ++n)
+            r.set(QString::fromUtf16(InstFlagNames[n]), flags.pay[size_t(n)]);
+    }
+    return r;
+}
+
+std::optional<QString> writePayment(db::Connection &c, const Payment &p, const QDate &entryDate)
+{
+    const data::KindInfo &k = data::info(p.kind);
+    db::Transaction tx(c);
+    // The counter first: when it is full nothing at all is written.
+    const std::optional<QString> recnum = data::takeReceiptNumber(c, p.kind, entryDate);
+    if (!recnum)
+        return std::nullopt;
+
+    const NewFlags flags = newPayFlags(p);
+    QStringList sets;
+    db::Params params;
+    static const char *const bodyFlags[3] = {"CPayFlag", "TPayFlag", "SPayFlag"};
+    for (int b = 0; b < 3; ++b)
+        if (p.ticks.body[size_t(b)] || (b == School && flags.body[School] == QLatin1String("I"))) {
+            sets << QString::fromLatin1(bodyFlags[b]) + QStringLiteral(" = ?");
+            params.push_back(flags.body[size_t(b)]);
+        }
+    if (p.kind == BillKind::RealEstate)
+        for (int n = 0; n < 3; ++n)
+            if (p.ticks.pay[size_t(n)]) {
+                sets << QString::fromUtf16(InstFlagNames[n]) + QStringLiteral(" = ?");
+                params.push_back(flags.pay[size_t(n)]);
+            }
+    if (!sets.isEmpty()) {
+        params.push_back(p.billNo);
+        c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?").arg(k.master, sets.join(QStringLiteral(", "))),
+                  params);
+    }
+    c.insert(k.receipt, receiptRow(p, *recnum));
+    tx.commit();
+    return recnum;
+}
+
+std::optional<Money> readAmount(const QString &text)
+{
+    return Money::parse(QStringView(text).trimmed());
+}
+
+QString expandChecknum(const QString &text)
+{
+    QString t = text;
+    if (t.trimmed().toUpper() == QLatin1String("C"))
+        t = QStringLiteral("CASH");
+    if (t.trimmed().toUpper() == QLatin1String("CH"))
+        t = QStringLiteral("CHECK # ");
+    if (t.trimmed().toUpper() == QLatin1String("MO"))
+        t = QStringLiteral("MONEY ORDER ");
+    return t;
+}
+
+} // namespace payments

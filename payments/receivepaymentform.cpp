@@ -1,0 +1,1075 @@
+#include "receivepaymentform.h"
+
+#include "printpaymentinfo.h"
+#include "printreceipt.h"
+
+#include "currentbill.h"
+#include "dates.h"
+#include "dialogs.h"
+#include "frmPCRefund.h"
+#include "frmRERefund.h"
+#include "paymentinfo.h"
+#include "publicfunctions.h"
+#include "publicvariables.h"
+#include "screenprint.h"
+#include "selectprinter.h"
+#include "settings.h"
+
+#include <QFocusEvent>
+
+using namespace payments;
+
+namespace {
+
+const QString Title = QStringLiteral("Receive Payment");
+const QString RefusalTitle = QStringLiteral("Receive A Payment");
+
+// Windows of later work: their buttons stay disabled until the windows exist.
+constexpr bool QueryWindowAvailable = false;
+constexpr bool CommentsWindowAvailable = false;
+
+template<class T>
+T *named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+Label *label(QWidget *parent, const char *name, const char *caption)
+{
+    return named(new Label(QString::fromUtf8(caption), parent), name);
+}
+
+TextBox *box(QWidget *parent, const char *name, int maxLength = 0, const char *tip = nullptr)
+{
+    auto *t = named(new TextBox(parent), name);
+    if (maxLength > 0)
+        t->setMaxLength(maxLength);
+    if (tip)
+        t->setToolTipText(QString::fromUtf8(tip));
+    return t;
+}
+
+CommandButton *button(QWidget *parent, const char *name, const char *caption)
+{
+    return named(new CommandButton(QString::fromUtf8(caption), parent), name);
+}
+
+QString trimmedText(const db::Recordset &row, QStringView column)
+{
+    return row.hasField(column) ? row.field(column).toString().trimmed() : QString();
+}
+
+} // namespace
+
+ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
+{
+    const bool re = kind == data::BillKind::RealEstate;
+    const double w = re ? 13845 : 11040;
+
+    lblBillNo = label(this, "lblBillNo", "Bill #:");
+    txtBillNo = box(this, "txtBillNo", 6, "Enter Bill #");
+    lblAdjNo = label(this, "lblAdjNo", "Adj #:");
+    txtAdjNo = box(this, "txtAdjNo");
+    lblDate = label(this, "lblDate", "Date Received:");
+    txtDate = box(this, "txtDate", 10, "Enter Payment Date");
+    txtDate->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+    cmdDate = button(this, "cmdDate", "Change Date");
+    place(lblBillNo, 120, 180, 700, 285);
+    place(txtBillNo, 840, 120, 1000, 315);
+    place(lblAdjNo, 2000, 180, 600, 285);
+    place(txtAdjNo, 2640, 120, 600, 315);
+    place(lblDate, 3480, 180, 1300, 285);
+    place(txtDate, 4800, 120, 1300, 315);
+    place(cmdDate, 6240, 90, 1400, 375);
+    txtAdjNo->setEnabled(false);
+
+    // Owner frame; the twins add their own boxes below row 8.
+    fraAddress = named(new Frame(QStringLiteral("Property Description"), this), "fraAddress");
+    place(fraAddress, 120, 600, re ? 6600 : 5400, re ? 5300 : 4300);
+    lblControl = label(fraAddress, "lblControl", "Control #:");
+    txtControl = box(fraAddress, "txtControl");
+    lblName = label(fraAddress, "lblName", "Name:");
+    txtName = box(fraAddress, "txtName");
+    lblAddr1 = label(fraAddress, "lblAddr1", "Address 1:");
+    txtAddr1 = box(fraAddress, "txtAddr1");
+    lblAddr2 = label(fraAddress, "lblAddr2", "Address 2:");
+    txtAddr2 = box(fraAddress, "txtAddr2");
+    lblCity = label(fraAddress, "lblCity", "City:");
+    txtCity = box(fraAddress, "txtCity");
+    lblState = label(fraAddress, "lblState", "State:");
+    cboState = named(new ComboBox(fraAddress), "cboState");
+    lblZipCode = label(fraAddress, "lblZipCode", "Zipcode:");
+    txtZipCode = box(fraAddress, "txtZipCode");
+    lblZipDash = label(fraAddress, "lblZipDash", "-");
+    txtZipCode2 = box(fraAddress, "txtZipCode2");
+    const double bw = re ? 5000 : 3900;
+    const auto row = [](int n) { return 300.0 + 360.0 * n; };
+    place(lblControl, 120, row(0), 1300, 285);
+    place(txtControl, 1440, row(0), 1000, 315);
+    place(lblName, 120, row(1), 1300, 285);
+    place(txtName, 1440, row(1), bw, 315);
+    // Row 2 is the co-owner's (real estate).
+    place(lblAddr1, 120, row(3), 1300, 285);
+    place(txtAddr1, 1440, row(3), bw, 315);
+    place(lblAddr2, 120, row(4), 1300, 285);
+    place(txtAddr2, 1440, row(4), bw, 315);
+    place(lblCity, 120, row(5), 1300, 285);
+    place(txtCity, 1440, row(5), 2400, 315);
+    place(lblState, 3900, row(5), 500, 285);
+    place(cboState, 4400, row(5), 800, 315);
+    place(lblZipCode, 120, row(6), 1300, 285);
+    place(txtZipCode, 1440, row(6), 800, 315);
+    place(lblZipDash, 2280, row(6), 120, 285);
+    place(txtZipCode2, 2440, row(6), 700, 315);
+    for (QWidget *b : {static_cast<QWidget *>(txtControl), static_cast<QWidget *>(txtName),
+                       static_cast<QWidget *>(txtAddr1), static_cast<QWidget *>(txtAddr2),
+                       static_cast<QWidget *>(txtCity), static_cast<QWidget *>(cboState),
+                       static_cast<QWidget *>(txtZipCode), static_cast<QWidget *>(txtZipCode2)})
+        b->setEnabled(false);
+
+    // Amounts: three body columns; the twins put their levy lines in rows 1 to 4.
+    fraAmounts = named(new Frame(QString(), this), "fraAmounts");
+    place(fraAmounts, re ? 6840 : 5640, 600, re ? 6885 : 5280, re ? 3600 : 4300);
+    const double colW = re ? 2280 : 1740;
+    const auto colX = [colW](int body) { return 60.0 + colW * body; };
+    lblCPeriod = label(fraAmounts, "lblCPeriod", "");
+    lblTPeriod = label(fraAmounts, "lblTPeriod", "");
+    lblSPeriod = label(fraAmounts, "lblSPeriod", "");
+    lblCTotal = label(fraAmounts, "lblCTotal", "Tot County:");
+    lblTTotal = label(fraAmounts, "lblTTotal", re ? "Tot Twp:" : "Tot T/B/C:");
+    lblSTotal = label(fraAmounts, "lblSTotal", "Tot School:");
+    txtCTotal = box(fraAmounts, "txtCTotal");
+    txtTTotal = box(fraAmounts, "txtTTotal");
+    txtSTotal = box(fraAmounts, "txtSTotal");
+    lblTotal = label(fraAmounts, "lblTotal", "Grand Total:");
+    txtTotal = box(fraAmounts, "txtTotal");
+    lblAdjustment = label(fraAmounts, "lblAdjustment", "Adjusted Tax Bill");
+    lblAddressChange = label(fraAmounts, "lblAddressChange", "Address Changed");
+    Label *periodLabels[3] = {lblCPeriod, lblTPeriod, lblSPeriod};
+    Label *totalLabels[3] = {lblCTotal, lblTTotal, lblSTotal};
+    TextBox *totals[3] = {txtCTotal, txtTTotal, txtSTotal};
+    for (int b = 0; b < 3; ++b) {
+        place(periodLabels[b], colX(b), 240, colW - 120, 285);
+        periodLabels[b]->setAlignment(Qt::AlignCenter);
+        place(totalLabels[b], colX(b), 2340, colW / 2, 285);
+        place(totals[b], colX(b) + colW / 2, 2340, colW / 2 - 60, 315);
+    }
+    place(lblTotal, colX(1), 2880, colW / 2, 285);
+    place(txtTotal, colX(1) + colW / 2, 2880, colW / 2 - 60, 315);
+    place(lblAdjustment, colX(0), 3240, colW, 285);
+    place(lblAddressChange, colX(2), 3240, colW, 285);
+    for (TextBox *t : {txtCTotal, txtTTotal, txtSTotal, txtTotal}) {
+        t->setLocked(true);
+        t->setAlignment(Qt::AlignRight);
+    }
+    lblAdjustment->hide();
+    lblAddressChange->hide();
+
+    // Payment information.
+    fraPaymentInfo = named(new Frame(QStringLiteral("Payment &Information"), this), "fraPaymentInfo");
+    const double payTop = re ? 6000 : 5000;
+    place(fraPaymentInfo, 120, payTop, w - 360, 3000);
+    chkCounty = named(new CheckBox(QStringLiteral("County Payment"), fraPaymentInfo), "chkCounty");
+    chkTwp = named(new CheckBox(QStringLiteral("Twp/Boro/City Payment"), fraPaymentInfo), "chkTwp");
+    chkSchool = named(new CheckBox(QStringLiteral("School Payment"), fraPaymentInfo), "chkSchool");
+    lblPayor = label(fraPaymentInfo, "lblPayor", "Payor:");
+    txtPayor = box(fraPaymentInfo, "txtPayor", 50, "Enter Payor or \"O\" for Owner");
+    lblPAddr1 = label(fraPaymentInfo, "lblPAddr1", "Address 1:");
+    txtPAddr1 = box(fraPaymentInfo, "txtPAddr1", 50, "Enter Address Line 1");
+    lblPAddr2 = label(fraPaymentInfo, "lblPAddr2", "Address 2:");
+    txtPAddr2 = box(fraPaymentInfo, "txtPAddr2", 50, "Enter Address Line 2");
+    lblPCity = label(fraPaymentInfo, "lblPCity", "City:");
+    txtPCity = box(fraPaymentInfo, "txtPCity", 25, "Enter City");
+    lblPState = label(fraPaymentInfo, "lblPState", "State:");
+    cboPState = named(new ComboBox(fraPaymentInfo), "cboPState");
+    cboPState->setToolTipText(QStringLiteral("Enter State"));
+    lblPZipCode = label(fraPaymentInfo, "lblPZipCode", "Zipcode:");
+    txtPZipCode = box(fraPaymentInfo, "txtPZipCode", 5, "Enter Zip Code");
+    lblPZipDash = label(fraPaymentInfo, "lblPZipDash", "-");
+    txtPZipCode2 = box(fraPaymentInfo, "txtPZipCode2", 4, "Enter Zip Code Extension");
+    lblChecknum = label(fraPaymentInfo, "lblChecknum", "Check #/ Cash:");
+    txtChecknum = box(fraPaymentInfo, "txtChecknum", 80, "Enter Check # or \"C\" for Cash");
+    lblAmount = label(fraPaymentInfo, "lblAmount", "Amount:");
+    txtAmount = box(fraPaymentInfo, "txtAmount", 0, "Enter Payment Amount");
+    txtAmount->setAlignment(Qt::AlignRight);
+    lblPaymentReceived = label(fraPaymentInfo, "lblPaymentReceived", "Payment Received");
+    lblPaymentReceived->hide();
+    cmdPaymentInfo = button(fraPaymentInfo, "cmdPaymentInfo", "Payment &Info");
+    cmdPrintPaymentInfo = button(fraPaymentInfo, "cmdPrintPaymentInfo", "&Print Payment Info");
+    cmdPrevComments = button(fraPaymentInfo, "cmdPrevComments", "Previous &Check #");
+    cmdPrevPayor = button(fraPaymentInfo, "cmdPrevPayor", "Previous Pa&yor Info");
+    if (!re)
+        cmdPrevPayor->setToolTipText(QStringLiteral("Previous Payor Info"));
+    const auto prow = [](int n) { return 300.0 + 380.0 * n; };
+    place(cmdPrevPayor, 120, prow(0), 2000, 340);
+    place(lblPayor, 120, prow(1), 1200, 285);
+    place(txtPayor, 1320, prow(1), 4200, 315);
+    place(lblPAddr1, 120, prow(2), 1200, 285);
+    place(txtPAddr1, 1320, prow(2), 4200, 315);
+    place(lblPAddr2, 120, prow(3), 1200, 285);
+    place(txtPAddr2, 1320, prow(3), 4200, 315);
+    place(lblPCity, 120, prow(4), 1200, 285);
+    place(txtPCity, 1320, prow(4), 2200, 315);
+    place(lblPState, 3600, prow(4), 500, 285);
+    place(cboPState, 4100, prow(4), 800, 315);
+    place(lblPZipCode, 120, prow(5), 1200, 285);
+    place(txtPZipCode, 1320, prow(5), 800, 315);
+    place(lblPZipDash, 2160, prow(5), 120, 285);
+    place(txtPZipCode2, 2320, prow(5), 700, 315);
+    const double px2 = 5760;
+    place(cmdPrevComments, px2, prow(0), 1900, 340);
+    place(lblChecknum, px2, prow(1), 1300, 285);
+    place(txtChecknum, px2 + 1320, prow(1), 2600, 315);
+    place(lblAmount, px2, prow(2), 1300, 285);
+    place(txtAmount, px2 + 1320, prow(2), 1600, 315);
+    place(chkCounty, px2, prow(3), 2400, 285);
+    place(chkTwp, px2, prow(4), 2400, 285);
+    place(chkSchool, px2, prow(5), 2400, 285);
+    const double px3 = re ? 10800 : 8600;
+    place(lblPaymentReceived, px3, prow(1), 2000, 285);
+    place(cmdPaymentInfo, px3, prow(3), 1900, 340);
+    place(cmdPrintPaymentInfo, px3, prow(4), 1900, 340);
+    chkCounty->setValue(1);
+    chkTwp->setValue(1);
+    chkSchool->setValue(1);
+
+    // Command row.
+    cmdAccept = button(this, "cmdAccept", "&Accept");
+    chkPrintReceipt = named(new CheckBox(QStringLiteral("Print A Receipt"), this), "chkPrintReceipt");
+    cmdClearScreen = button(this, "cmdClearScreen", "Clea&r Screen");
+    cmdQuery = button(this, "cmdQuery", "&Query");
+    cmdPrintScreen = button(this, "cmdPrintScreen", "&Print Screen");
+    cmdComments = button(this, "cmdComments", "&Comments");
+    cmdExit = button(this, "cmdExit", "E&xit");
+    const double by = payTop + 3150;
+    double bx = 120;
+    for (QWidget *b : {static_cast<QWidget *>(cmdAccept), static_cast<QWidget *>(chkPrintReceipt),
+                       static_cast<QWidget *>(cmdClearScreen), static_cast<QWidget *>(cmdQuery),
+                       static_cast<QWidget *>(cmdPrintScreen), static_cast<QWidget *>(cmdComments),
+                       static_cast<QWidget *>(cmdExit)}) {
+        place(b, bx, by, 1500, 420);
+        bx += (w - 240) / 7;
+    }
+
+    const QList<QWidget *> tabs{cmdPrevPayor, txtPayor,        txtPAddr1,   txtPAddr2, txtPCity,
+                                cboPState,    txtPZipCode,     txtPZipCode2, cmdPrevComments, txtChecknum,
+                                txtAmount,    chkCounty,       chkTwp,      chkSchool, cmdAccept};
+    for (qsizetype i = 1; i < tabs.size(); ++i)
+        QWidget::setTabOrder(tabs[i - 1], tabs[i]);
+
+    // Events.
+    txtBillNo->KeyPress = [this](int &k) { txtBillNo_KeyPress(k); };
+    txtBillNo->Change = [this] { txtBillNo_Change(); };
+    txtBillNo->LostFocus = [this] { txtBillNo_LostFocus(); };
+    txtDate->LostFocus = [this] { txtDate_LostFocus(); };
+    const auto pressed = [this] { ButtonPressed = true; };
+    for (CommandButton *b : {cmdClearScreen, cmdDate, cmdExit, cmdQuery, cmdPrintScreen, cmdPaymentInfo,
+                             cmdPrevPayor, cmdAccept})
+        b->MouseDown = pressed;
+    if (re)
+        cmdPrevComments->MouseDown = pressed;
+    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
+    cmdDate->Click = [this] { cmdDate_Click(); };
+    cmdExit->Click = [this] { cmdExit_Click(); };
+    cmdAccept->Click = [this] { cmdAccept_Click(); };
+    cmdQuery->Click = [this] { cmdQuery_Click(); };
+    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
+    cmdComments->Click = [this] { cmdComments_Click(); };
+    cmdPaymentInfo->Click = [this] { cmdPaymentInfo_Click(); };
+    cmdPrintPaymentInfo->Click = [this] { cmdPrintPaymentInfo_Click(); };
+    cmdPrevComments->Click = [this] { cmdPrevComments_Click(); };
+    cmdPrevPayor->Click = [this] { cmdPrevPayor_Click(); };
+    chkCounty->Click = [this] { chkCounty_Click(); };
+    chkTwp->Click = [this] { chkTwp_Click(); };
+    chkSchool->Click = [this] { chkSchool_Click(); };
+    // The collector's own click on a body box always obeys the rules, even when a
+    // button press ended outside its button and left the flag set.
+    for (CheckBox *c : {chkCounty, chkTwp, chkSchool})
+        c->MouseDown = [this] { ButtonPressed = false; };
+    txtPayor->GotFocus = [this] { txtPayor_GotFocus(); };
+    txtPCity->GotFocus = [this] { txtPCity_GotFocus(); };
+    txtPZipCode->GotFocus = [this] { txtPZipCode_GotFocus(); };
+    txtPZipCode2->GotFocus = [this] { txtPZipCode2_GotFocus(); };
+    txtPayor->LostFocus = [this] { txtPayor_LostFocus(); };
+    txtChecknum->LostFocus = [this] { txtChecknum_LostFocus(); };
+    txtAmount->LostFocus = [this] { txtAmount_LostFocus(); };
+}
+
+void ReceivePaymentForm::setLevyControls(std::vector<TextBox *> boxes, std::vector<Label *> labels)
+{
+    m_levyBox = std::move(boxes);
+    m_levyLabel = std::move(labels);
+    for (TextBox *b : m_levyBox) {
+        b->setLocked(true);
+        b->setAlignment(Qt::AlignRight);
+    }
+}
+
+bool ReceivePaymentForm::fromQuery() const
+{
+    return isRealEstate() ? REFromQuery : PCFromQuery;
+}
+
+payments::Ticks ReceivePaymentForm::ticks() const
+{
+    payments::Ticks t;
+    t.body = {chkCounty->Value() == 1, chkTwp->Value() == 1, chkSchool->Value() == 1};
+    t.pay = instalmentTicks();
+    return t;
+}
+
+void ReceivePaymentForm::focusInEvent(QFocusEvent *e)
+{
+    Form::focusInEvent(e);
+    if (isRealEstate())
+        ButtonPressed = false; // Form_GotFocus (the per-capita window has none)
+}
+
+void ReceivePaymentForm::focusOutEvent(QFocusEvent *e)
+{
+    Form::focusOutEvent(e);
+    ButtonPressed = true; // Form_LostFocus
+}
+
+// --- Opening, periods, date, clearing --------------------------------------------
+
+void ReceivePaymentForm::Form_Load()
+{
+    setCaption(Title);
+    setWidth(isRealEstate() ? 13845 : 11040);
+    setHeight(isRealEstate() ? 10170 : 8910);
+    centreOnBackground();
+    setTop(std::max(0.0, Top() - 390));
+
+    m_rows = loadDistrictRows(MainConnection, m_kind);
+    const QString why = whyNotUsable(m_kind, m_rows);
+    if (!why.isEmpty()) {
+        // The window takes no payment without its rates and dates.
+        MsgBox(why + QStringLiteral(" Payments cannot be received."), mb::Exclamation, Title);
+        Unload();
+        return;
+    }
+    m_layout = levyLayout(m_kind, m_rows);
+    applyLayoutCaptions(m_layout);
+    const data::KindInfo &k = data::info(m_kind);
+    for (int b = 0; b < 3; ++b) {
+        // County lines before the municipal ones, those before the school's.
+        for (qsizetype i = 0; i < k.levyLines.size(); ++i) {
+            if (bodyIndex(k.levyLines[i].body) != b)
+                continue;
+            const bool on = m_layout.lineShown[size_t(i)];
+            m_levyLabel[size_t(i)]->setVisible(on);
+            m_levyBox[size_t(i)]->setVisible(on);
+            m_levyBox[size_t(i)]->setEnabled(on);
+        }
+        const bool on = m_layout.bodyShown[size_t(b)];
+        Label *period[3] = {lblCPeriod, lblTPeriod, lblSPeriod};
+        Label *total[3] = {lblCTotal, lblTTotal, lblSTotal};
+        TextBox *totals[3] = {txtCTotal, txtTTotal, txtSTotal};
+        CheckBox *chk[3] = {chkCounty, chkTwp, chkSchool};
+        period[b]->setVisible(on);
+        total[b]->setVisible(on);
+        totals[b]->setVisible(on);
+        chk[b]->setVisible(on);
+        chk[b]->setValue(on ? 1 : 0);
+        m_savedTick[size_t(b)] = on ? 1 : 0;
+    }
+    for (const QString &s : m_rows.states)
+        cboPState->AddItem(s);
+    cboPState->setText(QString());
+
+    for (QWidget *c : std::initializer_list<QWidget *>{
+             chkCounty, chkTwp, chkSchool, txtPayor, txtPAddr1, txtPAddr2, txtPCity, cboPState, txtPZipCode,
+             txtPZipCode2, txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments, cmdAccept, cmdComments,
+             cmdPaymentInfo, cmdPrintPaymentInfo})
+        c->setEnabled(false);
+    // The per-capita window opens with its date box open.
+    txtDate->setEnabled(!isRealEstate());
+    cmdQuery->setEnabled(QueryWindowAvailable);
+
+    ButtonPressed = false;
+    ClearingAfterAccept = false;
+    ValidatedDate.clear();
+    ValidatedPayor.clear();
+    ValidatedChecknum.clear();
+    ValidatedAmount.clear();
+    PreviousPayor = PreviousPayorRecord{};
+    PreviousChecknum.clear();
+
+    txtDate->setText(core::shortDate(core::today()));
+    computePeriods(core::today());
+}
+
+void ReceivePaymentForm::computePeriods(const QDate &received)
+{
+    m_periods = periodsFor(m_kind, received, m_rows.countyRow, m_rows.districtRow);
+    m_periodDate = received;
+    lblCPeriod->setCaption(periodCaption(m_periods.of(County)));
+    lblTPeriod->setCaption(periodCaption(m_periods.of(Municipality)));
+    lblSPeriod->setCaption(periodCaption(m_periods.of(School)));
+}
+
+void ReceivePaymentForm::applyDate(const QDate &received)
+{
+    computePeriods(received);
+    if (billShown()) {
+        ShowAmountsDue();
+        if (isRealEstate())
+            ShowTotals();
+    }
+    ValidatedDate = txtDate->Text();
+    txtDate->setEnabled(false);
+}
+
+void ReceivePaymentForm::cmdDate_Click()
+{
+    ButtonPressed = true;
+    txtDate->setEnabled(true);
+    txtDate->setFocus(Qt::OtherFocusReason);
+    ButtonPressed = false;
+}
+
+void ReceivePaymentForm::txtDate_LostFocus()
+{
+    if (fromQuery() || ButtonPressed)
+        return;
+    const std::optional<QDate> d = core::parseDate(txtDate->Text());
+    if (!d) {
+        MsgBox(QStringLiteral("Invalid Date Received"), mb::Exclamation, QStringLiteral("Enter Date Received"));
+        ButtonPressed = false;
+        txtDate->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    applyDate(*d);
+}
+
+void ReceivePaymentForm::cmdExit_Click()
+{
+    Unload();
+}
+
+void ReceivePaymentForm::cmdClearScreen_Click()
+{
+    ButtonPressed = true;
+    txtBillNo->setText(QString());
+    txtControl->setText(QString());
+    clearBillDetails();
+    txtName->setText(QString());
+    txtAddr1->setText(QString());
+    txtAddr2->setText(QString());
+    txtCity->setText(QString());
+    cboState->setText(QString());
+    txtZipCode->setText(QString());
+    txtZipCode2->setText(QString());
+    for (TextBox *b : m_levyBox)
+        b->setText(QString());
+    for (TextBox *b : {txtCTotal, txtTTotal, txtSTotal, txtTotal, txtPayor, txtPAddr1, txtPAddr2, txtPCity})
+        b->setText(QString());
+    cboPState->setText(QString());
+    txtPZipCode->setText(QString());
+    txtPZipCode2->setText(QString());
+    txtChecknum->setText(QString());
+    txtAmount->setText(QString());
+    ValidatedDate.clear();
+    ValidatedPayor.clear();
+    ValidatedChecknum.clear();
+    ValidatedAmount.clear();
+    clearInstalments();
+    m_due.inst = {};
+
+    txtBillNo->setEnabled(true);
+    for (QWidget *c : std::initializer_list<QWidget *>{
+             chkCounty, chkTwp, chkSchool, txtDate, txtPayor, txtPAddr1, txtPAddr2, txtPCity, cboPState,
+             txtPZipCode, txtPZipCode2, txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments, cmdAccept,
+             cmdComments, cmdPaymentInfo, cmdPrintPaymentInfo})
+        c->setEnabled(false);
+    cmdQuery->setEnabled(QueryWindowAvailable);
+    chkCounty->setValue(m_savedTick[County]);
+    chkTwp->setValue(m_savedTick[Municipality]);
+    chkSchool->setValue(m_savedTick[School]);
+    lblAdjustment->hide();
+    lblAddressChange->hide();
+    lblPaymentReceived->hide();
+    if (!fromQuery())
+        txtBillNo->setFocus(Qt::OtherFocusReason);
+    ButtonPressed = false;
+}
+
+void ReceivePaymentForm::txtBillNo_KeyPress(int &keyAscii)
+{
+    if (keyAscii >= 'a' && keyAscii <= 'z')
+        keyAscii -= 'a' - 'A';
+    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
+        // "*" in the empty box is for the scan window, which this program does not
+        // have yet: the key is swallowed and nothing opens.
+        keyAscii = 0;
+    }
+}
+
+void ReceivePaymentForm::txtBillNo_Change()
+{
+    if (txtBillNo->Text().trimmed() == QLatin1String("*"))
+        txtBillNo->setText(QString());
+}
+
+// --- Lookup ------------------------------------------------------------------------
+
+void ReceivePaymentForm::txtBillNo_LostFocus()
+{
+    if (ButtonPressed)
+        return;
+    if (txtBillNo->Text().trimmed().isEmpty())
+        return;
+    if (billShown()) {
+        // Driven while a bill is shown (the scan window): the new bill alone.
+        const QString typed = txtBillNo->Text();
+        cmdClearScreen_Click();
+        txtBillNo->setText(typed);
+    }
+    lookUp();
+}
+
+void ReceivePaymentForm::lookUp()
+{
+    const QString billNo = data::BillNumber(txtBillNo->Text());
+    txtBillNo->setText(billNo);
+    data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, m_kind, billNo);
+    if (found.integrity != data::Integrity::Ok) {
+        MsgBox(data::integrityMessage(found.integrity), mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));
+        ButtonPressed = false;
+        Unload();
+        return;
+    }
+    if (!found.bill) {
+        MsgBox(QStringLiteral("Bill Number Not On File"), mb::Exclamation, Title);
+        ButtonPressed = false;
+        return;
+    }
+    MasterRow = found.bill->master;
+    SnapshotRows = found.bill->snapshots;
+    AddressRows = found.bill->addresses;
+
+    m_currentIsSnapshot = false;
+    ShowBill(MasterRow, false);
+    const bool adjusted = MasterRow.field(u"AdjFlag").toString() == QLatin1String("A");
+    const bool moved = MasterRow.field(u"CAddrFlag").toString() == QLatin1String("A");
+    if (adjusted)
+        lblAdjustment->show();
+    else if (moved)
+        lblAddressChange->show();
+    if (adjusted) {
+        // Every snapshot in AdjNo order; the last one stands.
+        m_currentIsSnapshot = true;
+        for (int i = 0; i < SnapshotRows.recordCount(); ++i) {
+            SnapshotRows.move(i);
+            ShowBill(SnapshotRows, true);
+        }
+        SnapshotRows.moveLast();
+    }
+    if (moved) {
+        for (int i = 0; i < AddressRows.recordCount(); ++i) {
+            AddressRows.move(i);
+            ShowAddressRow(AddressRows);
+        }
+        AddressRows.moveLast();
+    }
+
+    PaymentInfoText = isRealEstate() ? BuildREPaymentInfo(MasterRow, m_rows.twpboroRow)
+                                     : BuildPCPaymentInfo(MasterRow, m_rows.twpboroRow);
+    if (!PaymentInfoText.trimmed().isEmpty())
+        lblPaymentReceived->show();
+
+    const data::PayFlags flags = data::PayFlags::of(MasterRow);
+    const data::ShownBodies shown{m_layout.bodyShown[County], m_layout.bodyShown[Municipality],
+                                  m_layout.bodyShown[School]};
+    QString refusal;
+    if (data::isExonerated(flags, shown))
+        refusal = QStringLiteral("This tax bill has been exonerated. You cannot receive a payment on this account.");
+    else if (data::isPaidInFull(flags, shown))
+        refusal = QStringLiteral("This Account has already been paid in full. You cannot receive a payment on this "
+                                 "account.");
+    if (!refusal.isEmpty()) {
+        if (isRealEstate())
+            txtAmount->setText(QString());
+        MsgBox(refusal, mb::Exclamation, RefusalTitle);
+        cmdClearScreen_Click();
+        return;
+    }
+    if (isRealEstate() && MasterRow.field(u"TaxClaimFlag").toString() == QLatin1String("Y"))
+        MsgBox(QStringLiteral("There may be outstanding delinquent taxes due on this account. Please contact the Tax "
+                              "Claim Bureau at ")
+                   + core::settings::value(core::settings::TaxClaimBureauPhone) + QStringLiteral("."),
+               mb::Exclamation, RefusalTitle);
+
+    cmdAccept->setEnabled(true);
+    cmdComments->setEnabled(CommentsWindowAvailable);
+    cmdPaymentInfo->setEnabled(true);
+    cmdPrintPaymentInfo->setEnabled(true);
+    cmdQuery->setEnabled(false);
+    txtBillNo->setEnabled(false);
+
+    CheckBox *chk[3] = {chkCounty, chkTwp, chkSchool};
+    const QString bodyFlag[3] = {flags.county, flags.municipality, flags.school};
+    const data::KindInfo &k = data::info(m_kind);
+    for (int b = 0; b < 3; ++b) {
+        if (!m_layout.bodyShown[size_t(b)])
+            continue;
+        Money faces;
+        for (qsizetype i = 0; i < k.levyLines.size(); ++i)
+            if (bodyIndex(k.levyLines[i].body) == b)
+                faces += m_due.lines[size_t(i)].face;
+        bool closed = !data::isBlankFlag(bodyFlag[b]);
+        if (b == School && isRealEstate() && flags.school.trimmed() == QLatin1String("I")) {
+            closed = true;
+            for (const QString &f : flags.instalment)
+                closed = closed && !data::isBlankFlag(f);
+        }
+        if (closed || faces.isZero()) {
+            chk[b]->setEnabled(false);
+            chk[b]->setValue(0);
+        } else {
+            chk[b]->setEnabled(true);
+        }
+    }
+    for (int b = 0; b < 3; ++b)
+        if (chk[b]->Value() == 1)
+            setBodyBoxesEnabled(b, true);
+    for (QWidget *c : std::initializer_list<QWidget *>{txtPayor, txtPAddr1, txtPAddr2, txtPCity, cboPState,
+                                                         txtPZipCode, txtPZipCode2, txtChecknum, txtAmount,
+                                                         cmdPrevPayor, cmdPrevComments})
+        c->setEnabled(true);
+    ButtonPressed = false;
+    txtPayor->setFocus(Qt::OtherFocusReason);
+}
+
+void ReceivePaymentForm::ShowBill(const db::Recordset &row, bool snapshot)
+{
+    txtControl->setText(trimmedText(row, u"Control"));
+    txtName->setText(trimmedText(row, u"Name"));
+    txtAddr1->setText(trimmedText(row, u"Addr1"));
+    txtAddr2->setText(trimmedText(row, u"Addr2"));
+    txtCity->setText(trimmedText(row, u"City"));
+    cboState->setText(trimmedText(row, u"State"));
+    txtZipCode->setText(trimmedText(row, u"ZipCode"));
+    txtZipCode2->setText(trimmedText(row, u"ZipCode2"));
+    showBillDetails(row);
+    txtAdjNo->setText(snapshot ? row.field(u"AdjNo").toString() : QString());
+    ShowAmountsDue();
+    if (isRealEstate())
+        ShowTotals();
+}
+
+void ReceivePaymentForm::ShowAddressRow(const db::Recordset &row)
+{
+    txtName->setText(trimmedText(row, u"Name"));
+    showAddressDetails(row);
+    txtAddr1->setText(trimmedText(row, u"Addr1"));
+    txtAddr2->setText(trimmedText(row, u"Addr2"));
+    txtCity->setText(trimmedText(row, u"City"));
+    cboState->setText(trimmedText(row, u"State"));
+    txtZipCode->setText(trimmedText(row, u"ZipCode"));
+    txtZipCode2->setText(trimmedText(row, u"ZipCode2"));
+}
+
+// --- Amounts and totals --------------------------------------------------------------
+
+void ReceivePaymentForm::ShowAmountsDue()
+{
+    const QDate received = core::parseDate(txtDate->Text()).value_or(m_periodDate);
+    AmountsDue due = payments::amountsDue(m_kind, currentRow(), MasterRow, m_rows.districtRow, m_periods, received);
+    if (!due.byInstalments)
+        due.inst = m_due.inst; // a hidden instalment frame keeps its boxes
+    m_due = due;
+    for (size_t i = 0; i < m_levyBox.size(); ++i)
+        m_levyBox[i]->setText(FormatNumber(m_due.lines[i].shown, LevyFormat));
+    txtCTotal->setText(FormatNumber(m_due.bodyTotal[County], LevyFormat));
+    txtTTotal->setText(FormatNumber(m_due.bodyTotal[Municipality], LevyFormat));
+    txtSTotal->setText(FormatNumber(m_due.bodyTotal[School], LevyFormat));
+    txtTotal->setText(FormatNumber(m_due.total, LevyFormat));
+    showInstalments(due);
+
+    const Proposal p = proposedAmount(m_due, ticks());
+    if (p.tickInstalment >= 0)
+        tickInstalment(p.tickInstalment); // runs its click handler, nested
+    txtAmount->setText(FormatNumber(p.amount, LevyFormat));
+}
+
+void ReceivePaymentForm::ShowTotals()
+{
+    if (MasterRow.eof() || txtName->Text().trimmed().isEmpty())
+        return;
+    const data::PayFlags flags = data::PayFlags::of(MasterRow);
+    Totals t = payments::showTotals(m_kind, flags, m_due, ticks());
+    if (t.tickInstalment >= 0 && !m_autoTicking) {
+        // The tick runs the instalment's click handler and its totals first; a tick
+        // the order rules take back must not start the same tick again.
+        m_autoTicking = true;
+        tickInstalment(t.tickInstalment);
+        m_autoTicking = false;
+        const Money proposed = t.amount;
+        t = payments::showTotals(m_kind, flags, m_due, ticks());
+        t.amount = proposed;
+    }
+    txtAmount->setText(FormatNumber(t.amount, AmountFormat));
+    m_totals = t;
+    m_savedTick = {chkCounty->Value(), chkTwp->Value(), chkSchool->Value()};
+}
+
+void ReceivePaymentForm::setBodyBoxesEnabled(int body, bool on)
+{
+    const data::KindInfo &k = data::info(m_kind);
+    for (qsizetype i = 0; i < k.levyLines.size(); ++i)
+        if (bodyIndex(k.levyLines[i].body) == body)
+            m_levyBox[size_t(i)]->setEnabled(on);
+}
+
+void ReceivePaymentForm::chkCounty_Click()
+{
+    if (ButtonPressed && !ClearingAfterAccept)
+        return;
+    setBodyBoxesEnabled(County, chkCounty->Value() == 1);
+    ShowTotals();
+}
+
+void ReceivePaymentForm::chkTwp_Click()
+{
+    if (ButtonPressed && !ClearingAfterAccept)
+        return;
+    setBodyBoxesEnabled(Municipality, chkTwp->Value() == 1);
+    ShowTotals();
+}
+
+void ReceivePaymentForm::chkSchool_Click()
+{
+    if (ButtonPressed && !ClearingAfterAccept)
+        return;
+    const bool on = chkSchool->Value() == 1;
+    setBodyBoxesEnabled(School, on);
+    if (!on)
+        untickInstalments();
+    ShowTotals();
+}
+
+// --- Payor and field checks -------------------------------------------------------------
+
+void ReceivePaymentForm::txtPayor_GotFocus()
+{
+    txtPayor->setSelLength(int(txtPayor->Text().trimmed().size()));
+}
+
+void ReceivePaymentForm::txtPCity_GotFocus()
+{
+    txtPCity->setSelLength(int(txtPCity->Text().trimmed().size()));
+}
+
+void ReceivePaymentForm::txtPZipCode_GotFocus()
+{
+    txtPZipCode->setSelLength(int(txtPZipCode->Text().trimmed().size()));
+}
+
+void ReceivePaymentForm::txtPZipCode2_GotFocus()
+{
+    txtPZipCode2->setSelLength(int(txtPZipCode2->Text().trimmed().size()));
+}
+
+void ReceivePaymentForm::txtPayor_LostFocus()
+{
+    if (fromQuery() || ButtonPressed)
+        return;
+    if (txtPayor->Text().trimmed().toUpper() == QLatin1String("O")) {
+        txtPayor->setText(txtName->Text().trimmed());
+        txtPAddr1->setText(txtAddr1->Text().trimmed());
+        txtPAddr2->setText(txtAddr2->Text().trimmed());
+        txtPCity->setText(txtCity->Text().trimmed());
+        cboPState->setText(cboState->Text().trimmed());
+        txtPZipCode->setText(txtZipCode->Text().trimmed());
+        txtPZipCode2->setText(txtZipCode2->Text().trimmed());
+        txtChecknum->setFocus(Qt::OtherFocusReason);
+    }
+    ValidatedPayor = txtPayor->Text();
+}
+
+void ReceivePaymentForm::txtChecknum_LostFocus()
+{
+    if (fromQuery() || ButtonPressed)
+        return;
+    txtChecknum->setText(expandChecknum(txtChecknum->Text()));
+    ValidatedChecknum = txtChecknum->Text();
+}
+
+bool ReceivePaymentForm::checkAmountBox()
+{
+    const std::optional<Money> m = readAmount(txtAmount->Text());
+    const QString title = QStringLiteral("Enter Payment Amount");
+    if (!m) {
+        MsgBox(QStringLiteral("Invalid Payment Amount"), mb::Exclamation, title);
+        txtAmount->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (*m <= Money()) {
+        MsgBox(QStringLiteral("Payment Amount Must Be Greater Than Zero"), mb::Exclamation, title);
+        txtAmount->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    txtAmount->setText(FormatNumber(*m, AmountFormat));
+    return true;
+}
+
+void ReceivePaymentForm::txtAmount_LostFocus()
+{
+    if (fromQuery() || ButtonPressed)
+        return;
+    if (checkAmountBox())
+        ValidatedAmount = txtAmount->Text();
+}
+
+void ReceivePaymentForm::cmdPrevPayor_Click()
+{
+    ButtonPressed = true;
+    const auto right = [](const QString &s) {
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+            --n;
+        return s.left(n);
+    };
+    txtPayor->setText(right(PreviousPayor.payor));
+    txtPAddr1->setText(right(PreviousPayor.pAddr1));
+    txtPAddr2->setText(right(PreviousPayor.pAddr2));
+    txtPCity->setText(right(PreviousPayor.pCity));
+    cboPState->setText(right(PreviousPayor.pState));
+    txtPZipCode->setText(right(PreviousPayor.pZipCode));
+    txtPZipCode2->setText(right(PreviousPayor.pZipCode2));
+    ButtonPressed = false;
+}
+
+// --- Side commands --------------------------------------------------------------------------
+
+void ReceivePaymentForm::cmdPaymentInfo_Click()
+{
+    ButtonPressed = true;
+    PaymentInfoText = isRealEstate() ? BuildREPaymentInfo(MasterRow, m_rows.twpboroRow)
+                                     : BuildPCPaymentInfo(MasterRow, m_rows.twpboroRow);
+    if (!PaymentInfoText.trimmed().isEmpty())
+        dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
+    else
+        MsgBox(QStringLiteral("There have been no payments made on this account"), mb::Information,
+               QStringLiteral("Receive Payments"));
+    txtPayor->setFocus(Qt::OtherFocusReason);
+    ButtonPressed = false;
+}
+
+void ReceivePaymentForm::cmdPrintPaymentInfo_Click()
+{
+    ButtonPressed = true;
+    if (isRealEstate())
+        PrintREPaymentInfo(MasterRow, m_rows.twpboroRow);
+    else
+        PrintPCPaymentInfo(MasterRow, m_rows.twpboroRow);
+    ButtonPressed = false;
+}
+
+void ReceivePaymentForm::cmdPrevComments_Click()
+{
+    // The per-capita button neither sets nor clears the flag.
+    if (isRealEstate())
+        ButtonPressed = true;
+    txtChecknum->setText(PreviousChecknum);
+    if (isRealEstate())
+        ButtonPressed = false;
+}
+
+void ReceivePaymentForm::cmdPrintScreen_Click()
+{
+    ButtonPressed = true;
+    if (SelectAssignedPrinter(QStringLiteral("Letter"),
+                              QStringLiteral("There is currently no LETTER size printer assigned.")))
+        print::printScreen(*this);
+    ButtonPressed = false;
+}
+
+void ReceivePaymentForm::cmdQuery_Click()
+{
+    ButtonPressed = true;
+    // The taxpayer query window belongs to later work; the button stays disabled.
+    ButtonPressed = false;
+}
+
+void ReceivePaymentForm::cmdComments_Click()
+{
+    // The caller-comments window belongs to later work; the button stays disabled.
+}
+
+// --- Accept ---------------------------------------------------------------------------
+
+void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
+{
+    // The payment stands whatever happens here: a receipt can be printed again later.
+    if (!receipts::AskNumberOfCopies() || NumberOfCopies == 0)
+        return;
+    const data::KindInfo &k = data::info(m_kind);
+    const db::Recordset receipt =
+        MainConnection.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(k.receipt), {receiptNumber});
+    const db::Recordset master = MainConnection.query(
+        QStringLiteral("SELECT * FROM %1 WHERE District = ? AND Ward = ? AND Control = ?").arg(k.master),
+        {m_rows.collectorDistrict.field(u"District"), m_rows.collectorDistrict.field(u"Ward"), txtControl->Text()});
+    if (receipt.eof())
+        return;
+    if (isRealEstate())
+        PrintREReceipt(*this, receipt, master, m_rows.twpboroRow);
+    else
+        PrintPCReceipt(*this, receipt, master, m_rows.twpboroRow);
+}
+
+void ReceivePaymentForm::requeryOpenQuery()
+{
+    // The taxpayer query windows belong to later work: when REQueryOpen / PCQueryOpen
+    // is set, their Query_ReQuery is to run here.
+}
+
+void ReceivePaymentForm::cmdAccept_Click()
+{
+    ButtonPressed = true;
+    struct ClearFlag
+    {
+        bool &flag;
+        ~ClearFlag() { flag = false; }
+    } clearOnEveryWayOut{ButtonPressed};
+
+    if (chkCounty->Value() != 1 && chkTwp->Value() != 1 && chkSchool->Value() != 1) {
+        MsgBox(QStringLiteral("County, Twp/Boro/City and/or School Payment must be checked"), mb::Exclamation, Title);
+        return;
+    }
+    const QString dateText = txtDate->Text().trimmed();
+    if (dateText.isEmpty() || dateText != ValidatedDate.trimmed()) {
+        if (!core::isDate(dateText)) {
+            MsgBox(QStringLiteral("Invalid Date Received"), mb::Exclamation, QStringLiteral("Enter Date Received"));
+            txtDate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    const QDate received = core::parseDate(dateText).value_or(m_periodDate);
+    if (received != m_periodDate) {
+        // The date the receipt records is the date its amounts are taken at: the
+        // periods and amounts follow it, and the amount typed stays.
+        const QString typedAmount = txtAmount->Text();
+        applyDate(received);
+        txtAmount->setText(typedAmount);
+    }
+
+    if (txtPayor->Text().trimmed().isEmpty() || txtPayor->Text().trimmed() != ValidatedPayor.trimmed()) {
+        if (txtPayor->Text().trimmed().isEmpty()) {
+            MsgBox(QStringLiteral("Payor Must Be Specified"), mb::Exclamation, QStringLiteral("Enter Payor"));
+            txtPayor->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (txtPayor->Text().trimmed().toUpper() == QLatin1String("O"))
+            txtPayor->setText(txtName->Text().trimmed());
+        ValidatedPayor = txtPayor->Text();
+    }
+    if (txtChecknum->Text().trimmed().isEmpty() || txtChecknum->Text().trimmed() != ValidatedChecknum.trimmed()) {
+        if (txtChecknum->Text().trimmed().isEmpty()) {
+            MsgBox(QStringLiteral("Check Number/Cash Must Be Specified"), mb::Exclamation,
+                   QStringLiteral("Enter Check Number"));
+            txtChecknum->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (txtChecknum->Text().trimmed().toUpper() == QLatin1String("C"))
+            txtChecknum->setText(QStringLiteral("CASH"));
+        ValidatedChecknum = txtChecknum->Text();
+    }
+    if (txtAmount->Text().trimmed().isEmpty() || txtAmount->Text().trimmed() != ValidatedAmount.trimmed()) {
+        if (!checkAmountBox())
+            return;
+    }
+
+    if (MsgBox(QStringLiteral("Are you sure you want to receive this payment?"), mb::YesNo | mb::Question, Title)
+        != mb::Yes) {
+        MsgBox(QStringLiteral("Payment NOT received."), mb::Exclamation, Title);
+        return;
+    }
+    PreviousPayor.payor = txtPayor->Text();
+    PreviousPayor.pAddr1 = txtPAddr1->Text();
+    PreviousPayor.pAddr2 = txtPAddr2->Text();
+    PreviousPayor.pCity = txtPCity->Text();
+    PreviousPayor.pState = cboPState->Text();
+    PreviousPayor.pZipCode = txtPZipCode->Text();
+    PreviousPayor.pZipCode2 = txtPZipCode2->Text();
+    PreviousChecknum = txtChecknum->Text();
+
+    Payment p;
+    p.kind = m_kind;
+    p.ticks = ticks();
+    p.periods = m_periods;
+    p.due = m_due;
+    p.totals = m_totals;
+    const Money amount = readAmount(txtAmount->Text()).value_or(Money());
+    Money d = amount - amountDueOfTicks(m_kind, m_due, p.ticks);
+    const Money tolerance = m_rows.districtRow.field(u"Tolerance").toMoney();
+    const Tolerance outcome = toleranceCase(d, tolerance);
+    const QString notApplied = QStringLiteral("Payment NOT applied.");
+    switch (outcome) {
+    case Tolerance::Refused:
+        MsgBox(toleranceRefusal(tolerance), mb::Exclamation, Title);
+        return;
+    case Tolerance::Exact: break;
+    case Tolerance::Refund:
+    case Tolerance::Overage:
+    case Tolerance::Underage:
+        if (MsgBox(toleranceQuestion(outcome, d), mb::YesNo | mb::Question, toleranceTitle(outcome)) != mb::Yes) {
+            MsgBox(notApplied, mb::Exclamation, Title);
+            return;
+        }
+        if (outcome == Tolerance::Refund) {
+            p.refund = d;
+            d = Money();
+        }
+        break;
+    }
+    p.overage = d;
+
+    p.billNo = txtBillNo->Text();
+    p.control = txtControl->Text();
+    p.name = txtName->Text();
+    if (TextBox *map = findChild<TextBox *>(QStringLiteral("txtMap")))
+        p.map = map->Text();
+    p.adjNo = txtAdjNo->Text().trimmed().isEmpty() ? 0 : txtAdjNo->Text().trimmed().toInt();
+    p.received = received;
+    p.payor = {txtPayor->Text(),   txtPAddr1->Text(),   txtPAddr2->Text(),   txtPCity->Text(),
+               cboPState->Text(),  txtPZipCode->Text(), txtPZipCode2->Text()};
+    p.checknum = txtChecknum->Text();
+
+    const std::optional<QString> receipt = writePayment(MainConnection, p, core::today());
+    if (!receipt) {
+        MsgBox(data::receiptCounterFullMessage(), mb::Exclamation, Title);
+        return;
+    }
+
+    if (chkPrintReceipt->Value() == 1)
+        printReceipt(*receipt);
+    if (p.refund > Money()) {
+        RefundReceiptNumber = *receipt;
+        RefundAmount = p.refund;
+        const payments::RefundAddress payor{txtPayor->Text(),  txtPAddr1->Text(),   txtPAddr2->Text(),
+                                            txtPCity->Text(),  cboPState->Text(),   txtPZipCode->Text(),
+                                            txtPZipCode2->Text()};
+        const payments::RefundAddress owner{txtName->Text(), txtAddr1->Text(),   txtAddr2->Text(),
+                                            txtCity->Text(), cboState->Text(),   txtZipCode->Text(),
+                                            txtZipCode2->Text()};
+        const payments::RefundHandOver handOver{txtControl->Text(), p.map, txtBillNo->Text(), txtAdjNo->Text(),
+                                                payor, owner};
+        if (isRealEstate())
+            frmRERefund::ShowRefund(handOver);
+        else
+            frmPCRefund::ShowRefund(handOver);
+    }
+    if (isRealEstate() ? REQueryOpen : PCQueryOpen)
+        requeryOpenQuery();
+    MsgBox(QStringLiteral("Payment Received"), mb::OKOnly, Title);
+
+    ClearingAfterAccept = true;
+    cmdClearScreen_Click();
+    ButtonPressed = false;
+    ClearingAfterAccept = false;
+    txtBillNo->setFocus(Qt::OtherFocusReason);
+}
