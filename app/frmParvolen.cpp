@@ -71,6 +71,9 @@ void RunStartupFixups()
 
 bool frmParvolen::MDIForm_Load()
 {
+    // The whole screen even where no window manager maximises it.
+    if (QScreen *s = QApplication::primaryScreen())
+        setGeometry(s->availableGeometry());
     showMaximized();
     setTitle(firstTitle());
     frmKDV &kdv = instance<frmKDV>();

@@ -60,7 +60,7 @@ frmREReceivePayment::frmREReceivePayment() : ReceivePaymentForm(data::BillKind::
     place(txtCoOwner, 1440, row(2), 5000, 315);
     struct Entry { Label **lbl; TextBox **txt; const char *name; const char *caption; double left, top, width; };
     const Entry lines[] = {
-        {&lblMap, &txtMap, "Map", "Map #:", 120, row(7), 2400},
+        {&lblMap, &txtMap, "Map", "Map #:", 120, row(7), 2100},
         {&lblDesc1, &txtDesc1, "Desc1", "Description 1:", 120, row(8), 5000},
         {&lblDesc2, &txtDesc2, "Desc2", "Description 2:", 120, row(9), 5000},
         {&lblDesc3, &txtDesc3, "Desc3", "Description 3:", 120, row(10), 5000},

@@ -86,7 +86,7 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
 
     // Owner frame; the twins add their own boxes below row 8.
     fraAddress = named(new Frame(QStringLiteral("Property Description"), this), "fraAddress");
-    place(fraAddress, 120, 600, re ? 6600 : 5400, re ? 5300 : 4300);
+    place(fraAddress, 120, 600, re ? 6600 : 5400, re ? 5800 : 4300);
     lblControl = label(fraAddress, "lblControl", "Control #:");
     txtControl = box(fraAddress, "txtControl");
     lblName = label(fraAddress, "lblName", "Name:");
@@ -168,7 +168,7 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
 
     // Payment information.
     fraPaymentInfo = named(new Frame(QStringLiteral("Payment &Information"), this), "fraPaymentInfo");
-    const double payTop = re ? 6000 : 5000;
+    const double payTop = re ? 6500 : 5000;
     place(fraPaymentInfo, 120, payTop, w - 360, 3000);
     chkCounty = named(new CheckBox(QStringLiteral("County Payment"), fraPaymentInfo), "chkCounty");
     chkTwp = named(new CheckBox(QStringLiteral("Twp/Boro/City Payment"), fraPaymentInfo), "chkTwp");
@@ -248,7 +248,7 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
                        static_cast<QWidget *>(cmdClearScreen), static_cast<QWidget *>(cmdQuery),
                        static_cast<QWidget *>(cmdPrintScreen), static_cast<QWidget *>(cmdComments),
                        static_cast<QWidget *>(cmdExit)}) {
-        place(b, bx, by, 1500, 420);
+        place(b, bx, by, b == chkPrintReceipt ? 1800 : 1500, 420);
         bx += (w - 240) / 7;
     }
 
@@ -338,7 +338,7 @@ void ReceivePaymentForm::Form_Load()
 {
     setCaption(Title);
     setWidth(isRealEstate() ? 13845 : 11040);
-    setHeight(isRealEstate() ? 10170 : 8910);
+    setHeight(isRealEstate() ? 10670 : 8910);
     centreOnBackground();
     setTop(std::max(0.0, Top() - 390));
 

@@ -176,8 +176,10 @@ void Form::centreOnBackground()
 {
     if (!g_background)
         return;
-    setLeft((g_background->Width() - Width()) / 2);
-    setTop((g_background->Height() - Height()) / 2);
+    // A form larger than the background stays at its top-left corner, where all of it
+    // can be reached.
+    setLeft(std::max(0.0, (g_background->Width() - Width()) / 2));
+    setTop(std::max(0.0, (g_background->Height() - Height()) / 2));
 }
 
 void Form::runHandler(const std::function<void()> &handler, bool isolated)
