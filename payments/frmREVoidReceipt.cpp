@@ -1,158 +1,12 @@
 #include "frmREVoidReceipt.h"
 
-#include "currentbill.h"
-#include "dates.h"
-#include "dialogs.h"
-#include "printers.h"
 #include "publicvariables.h"
-#include "screenprint.h"
 
-namespace {
-
-using data::BillKind;
-
-QFont sansFont(bool bold, double points = 8.25)
+frmREVoidReceipt::frmREVoidReceipt() : VoidReceiptForm(data::BillKind::RealEstate, 7035, 2805)
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-template<class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-Label *label(QWidget *parent, const char *name, const QString &caption, double left, double top, double width,
-             bool rightAligned = true)
-{
-    auto *l = named(new Label(caption, parent), name);
-    l->setFont(sansFont(false));
-    l->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    place(l, left, top, width, 255);
-    return l;
-}
-
-/// A display box inside a frame: disabled, bold.
-TextBox *shownBox(QWidget *parent, const char *name, double left, double top, double width, int maxLength = 0)
-{
-    auto *t = named(new TextBox(parent), name);
-    t->setFont(sansFont(true));
-    t->setMaxLength(maxLength);
-    t->setEnabled(false);
-    place(t, left, top, width, 285);
-    return t;
-}
-
-TextBox *amountBox(QWidget *parent, const char *name, double left, double top, bool locked = false)
-{
-    TextBox *t = shownBox(parent, name, left, top, 1575);
-    t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    t->setLocked(locked);
-    return t;
-}
-
-QString twpboroWord(const QString &btFlag, const QString &township, const QString &borough, const QString &city)
-{
-    if (btFlag == QLatin1String("T"))
-        return township;
-    if (btFlag == QLatin1String("B"))
-        return borough;
-    return city;
-}
-
-/// The first Millfile row of a district and ward, the current tax year's when there is one.
-db::Recordset millfileRow(const QString &district, const QString &ward)
-{
-    return MainConnection.query(QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? "
-                                               "ORDER BY CASE WHEN TaxYear = ? THEN 0 ELSE 1 END, rowid"),
-                                {district, ward, CurrentTaxYear.text()});
-}
-
-/// Clears ButtonPressed when a handler ends, also when an error ends it.
-struct ButtonRelease
-{
-    bool &flag;
-    ~ButtonRelease() { flag = false; }
-};
-
-} // namespace
-
-frmREVoidReceipt::frmREVoidReceipt()
-{
-    setFont(sansFont(false));
-
-    lblRecnum = label(this, "lblRecnum", QStringLiteral("Receipt #:"), 240, 240, 855);
-    txtRecnum = named(new TextBox(this), "txtRecnum");
-    txtRecnum->setMaxLength(12);
-    place(txtRecnum, 1200, 240, 1335, 285);
-    lblReason = label(this, "lblReason", QStringLiteral("Reason:"), 2640, 240, 615);
-    txtReason = named(new TextBox(this), "txtReason");
-    txtReason->setMaxLength(50);
-    place(txtReason, 3360, 240, 3255, 285);
-    lblVDate = label(this, "lblVDate", QStringLiteral("Void Date:"), 6960, 240, 855);
-    txtVDate = named(new TextBox(this), "txtVDate");
-    txtVDate->setMaxLength(10);
-    place(txtVDate, 7920, 240, 1095, 285);
-
-    cmdAccept = named(new CommandButton(QStringLiteral("&Accept"), this), "cmdAccept");
-    cmdAccept->setFont(sansFont(true, 9.75));
-    cmdAccept->setToolTipText(QStringLiteral("Accept Data"));
-    place(cmdAccept, 7560, 720, 1095, 375);
-    cmdQuery = named(new CommandButton(QStringLiteral("&Query"), this), "cmdQuery");
-    cmdQuery->setToolTipText(QStringLiteral("Display Query Screen"));
-    place(cmdQuery, 6960, 1320, 1095, 375);
-    cmdPrintScreen = named(new CommandButton(QStringLiteral("&Print Screen"), this), "cmdPrintScreen");
-    place(cmdPrintScreen, 8280, 1320, 1095, 375);
-    cmdClearScreen = named(new CommandButton(QStringLiteral("Clea&r Screen"), this), "cmdClearScreen");
-    cmdClearScreen->setToolTipText(QStringLiteral("Clear Screen"));
-    place(cmdClearScreen, 6960, 1800, 1095, 375);
-    cmdExit = named(new CommandButton(QStringLiteral("E&xit"), this), "cmdExit");
-    cmdExit->setToolTipText(QStringLiteral("Exit"));
-    place(cmdExit, 8280, 1800, 1095, 375);
-
-    fraAccountInfo = named(new Frame(QStringLiteral("Account Information"), this), "fraAccountInfo");
-    fraAccountInfo->setFont(sansFont(true));
-    place(fraAccountInfo, 240, 720, 6375, 1455);
-    fraPaymentInfo = named(new Frame(QStringLiteral("Payment Information"), this), "fraPaymentInfo");
-    fraPaymentInfo->setFont(sansFont(true));
-    place(fraPaymentInfo, 240, 2280, 9135, 1335);
-    fraAmounts = named(new Frame(QString(), this), "fraAmounts");
-    fraAmounts->setFont(sansFont(true));
-    place(fraAmounts, 240, 3720, 9135, 2805);
-
     QWidget *a = fraAccountInfo;
-    lblControl = label(a, "lblControl", QStringLiteral("Control #:"), 240, 240, 735);
-    txtControl = shownBox(a, "txtControl", 1080, 240, 975, 6);
-    lblBill = label(a, "lblBill", QStringLiteral("Bill #:"), 2400, 240, 615);
-    txtBillNo = shownBox(a, "txtBillNo", 3120, 240, 975, 6);
-    lblAdjNo = label(a, "lblAdjNo", QStringLiteral("Adj #:"), 4200, 240, 615);
-    txtAdjNo = shownBox(a, "txtAdjNo", 4920, 240, 375, 2);
     lblMap = label(a, "lblMap", QStringLiteral("Map #:"), 480, 600, 615, false);
     txtMap = shownBox(a, "txtMap", 1080, 600, 2535);
-    lblName = label(a, "lblName", QStringLiteral("Name:"), 360, 960, 615);
-    txtName = shownBox(a, "txtName", 1080, 960, 3255, 50);
-
-    QWidget *p = fraPaymentInfo;
-    lblDateReceived = label(p, "lblDateReceived", QStringLiteral("Date Received:"), 240, 240, 1215);
-    txtDate = shownBox(p, "txtDate", 1560, 240, 1095);
-    lblAmount = label(p, "lblAmount", QStringLiteral("Amount:"), 840, 600, 615);
-    txtAmount = shownBox(p, "txtAmount", 1560, 600, 1095);
-    lblTendered = label(p, "lblTendered", QString(), 2880, 600, 3255, false);
-    lblTendered->setBorderStyle(true);
-    lblPayor = label(p, "lblPayor", QStringLiteral("Payor:"), 840, 960, 615);
-    txtPayor = shownBox(p, "txtPayor", 1560, 960, 3255, 50);
-    lblCheckCash = label(p, "lblCheckCash", QStringLiteral("Check #/ Cash:"), 4080, 240, 1215);
-    txtChecknum = shownBox(p, "txtChecknum", 5400, 240, 735);
-    lblCDisbnum = label(p, "lblCDisbnum", QStringLiteral("County Distribution #:"), 6480, 240, 1575);
-    txtCDisbnum = shownBox(p, "txtCDisbnum", 8160, 240, 735);
-    lblTDisbnum = label(p, "lblTDisbnum", QStringLiteral("Township Distribution #:"), 6240, 600, 1815);
-    txtTDisbnum = shownBox(p, "txtTDisbnum", 8160, 600, 735);
-    lblSDisbnum = label(p, "lblSDisbnum", QStringLiteral("School Distribution #:"), 6480, 960, 1575);
-    txtSDisbnum = shownBox(p, "txtSDisbnum", 8160, 960, 735);
 
     QWidget *m = fraAmounts;
     lblCounty = label(m, "lblCounty", QStringLiteral("County:"), 480, 360, 615);
@@ -187,55 +41,17 @@ frmREVoidReceipt::frmREVoidReceipt()
                        static_cast<QWidget *>(lblC2Face), static_cast<QWidget *>(txtC2Face),
                        static_cast<QWidget *>(lblSch1Face), static_cast<QWidget *>(txtSch1Face)})
         w->hide();
-
-    setTabOrder(txtRecnum, txtReason);
-    setTabOrder(txtReason, txtVDate);
-    setTabOrder(txtVDate, cmdAccept);
-    setTabOrder(cmdAccept, cmdClearScreen);
-    setTabOrder(cmdClearScreen, cmdPrintScreen);
-    setTabOrder(cmdPrintScreen, cmdExit);
-    setTabOrder(cmdExit, cmdQuery);
-
-    txtRecnum->Change = [this] { txtRecnum_Change(); };
-    txtRecnum->KeyPress = [this](int &key) { txtRecnum_KeyPress(key); };
-    txtRecnum->LostFocus = [this] { txtRecnum_LostFocus(); };
-    txtVDate->LostFocus = [this] { txtVDate_LostFocus(); };
-    cmdAccept->MouseDown = [this] { cmdAccept_MouseDown(); };
-    cmdAccept->Click = [this] { cmdAccept_Click(); };
-    cmdClearScreen->MouseDown = [this] { cmdClearScreen_MouseDown(); };
-    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
-    cmdExit->MouseDown = [this] { cmdExit_MouseDown(); };
-    cmdExit->Click = [this] { cmdExit_Click(); };
-    cmdPrintScreen->MouseDown = [this] { cmdPrintScreen_MouseDown(); };
-    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
-    cmdQuery->Click = [this] { cmdQuery_Click(); };
 }
 
-void frmREVoidReceipt::Form_Load()
+void frmREVoidReceipt::setUpLines(const QString &district, const QString &ward, const QString &btFlag)
 {
-    setCaption(QStringLiteral("Void Receipt"));
-    setHeight(7035);
-    setWidth(9735);
-    centreOnBackground();
-    setTop(Top() - 390);
-
-    const db::Recordset district = MainConnection.query(QStringLiteral("SELECT * FROM tbl_District ORDER BY rowid"));
-    const QString d = district.eof() ? QString() : district.field(u"District").toString();
-    const QString w = district.eof() ? QString() : district.field(u"Ward").toString();
-
-    const db::Recordset twpboro = MainConnection.query(
-        QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ? ORDER BY rowid"), {d, w});
-    const QString btFlag = twpboro.eof() ? QString() : twpboro.field(u"BTFlag").toString();
-    lblTDisbnum->setCaption(twpboroWord(btFlag, QStringLiteral("Township Distribution #:"),
-                                        QStringLiteral("Borough Distribution #:"), QStringLiteral("City Distribution #:")));
-
     const db::Recordset county = millfileRow(QStringLiteral("00"), QStringLiteral("0"));
     if (!county.eof() && !county.field(u"S1TaxName").toString().trimmed().isEmpty()) {
         lblC2Face->setCaption(county.field(u"S1TaxName").toString().trimmed() + QStringLiteral(":"));
         lblC2Face->show();
         txtC2Face->show();
     }
-    const db::Recordset districtRow = millfileRow(d, w);
+    const db::Recordset districtRow = millfileRow(district, ward);
     if (!districtRow.eof()) {
         if (!districtRow.field(u"LMR").toMoney().isZero()) {
             lblC1Face->show();
@@ -251,186 +67,32 @@ void frmREVoidReceipt::Form_Load()
 
     // Three slots; further rows have no place on the form.
     const db::Recordset spectax = MainConnection.query(
-        QStringLiteral("SELECT Desc1 FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey"), {d, w});
+        QStringLiteral("SELECT Desc1 FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey"), {district, ward});
     for (int slot = 1; slot <= 3 && slot <= spectax.recordCount(); ++slot) {
         const QString name = spectax.rows()[size_t(slot - 1)][0].toString().trimmed();
         lblSpecFace(slot)->setCaption(name + QStringLiteral(":"));
         lblSpecFace(slot)->show();
         txtSpecFace(slot)->show();
     }
-
-    cmdAccept->setEnabled(false);
-    ButtonPressed = false;
 }
 
-void frmREVoidReceipt::cmdClearScreen_Click()
+QList<TextBox *> frmREVoidReceipt::lineBoxes() const
 {
-    ButtonPressed = true;
-    for (TextBox *t : {txtRecnum, txtReason, txtVDate, txtControl, txtBillNo, txtAdjNo, txtName, txtMap, txtDate,
-                       txtCDisbnum, txtTDisbnum, txtSDisbnum, txtPayor, txtChecknum, txtAmount})
-        t->setText(QString());
-    lblTendered->setCaption(QString());
-    for (TextBox *t : {txtCounty, txtC1Face, txtC2Face, txtTwp, txtSpecFace(1), txtSpecFace(2), txtSpecFace(3),
-                       txtSchool, txtSch1Face, txtCTotal, txtTTotal, txtSTotal, txtTotal})
-        t->setText(QString());
-    cmdAccept->setEnabled(false);
-    if (!REFromQuery)
-        txtRecnum->setFocus(Qt::OtherFocusReason);
-    ButtonPressed = false;
+    return {txtCounty, txtC1Face, txtC2Face, txtTwp, txtSpecFace(1), txtSpecFace(2), txtSpecFace(3), txtSchool,
+            txtSch1Face};
 }
 
-void frmREVoidReceipt::cmdExit_Click()
+void frmREVoidReceipt::clearAccount()
 {
-    Unload();
+    txtMap->setText(QString());
 }
 
-void frmREVoidReceipt::cmdPrintScreen_Click()
+void frmREVoidReceipt::showAccount(const voids::Display &d)
 {
-    ButtonRelease release{ButtonPressed};
-    print::printScreen(*this);
-}
-
-void frmREVoidReceipt::cmdQuery_Click()
-{
-    ButtonPressed = true;
-    // Opens the real-estate receipts query (frmREQueryReceipts) once that window is
-    // built; until then the button does nothing.
-    ButtonPressed = false;
-}
-
-void frmREVoidReceipt::cmdAccept_MouseDown() { ButtonPressed = true; }
-void frmREVoidReceipt::cmdClearScreen_MouseDown() { ButtonPressed = true; }
-void frmREVoidReceipt::cmdExit_MouseDown() { ButtonPressed = true; }
-void frmREVoidReceipt::cmdPrintScreen_MouseDown() { ButtonPressed = true; }
-
-void frmREVoidReceipt::txtRecnum_KeyPress(int &keyAscii)
-{
-    if (keyAscii >= 'a' && keyAscii <= 'z')
-        keyAscii -= 'a' - 'A';
-    // "*" in an empty box calls the scan window (frmScanData) once it is built; the
-    // change rule takes the star out of the box either way.
-}
-
-void frmREVoidReceipt::txtRecnum_Change()
-{
-    if (txtRecnum->Text().trimmed() == QLatin1String("*"))
-        txtRecnum->setText(QString());
-    if (txtRecnum->Text().size() == 12)
-        txtRecnum_LostFocus();
-}
-
-void frmREVoidReceipt::txtVDate_LostFocus()
-{
-    if (ButtonPressed)
-        return;
-    if (!core::isDate(txtVDate->Text())) {
-        MsgBox(QStringLiteral("Invalid Date Voided"), mb::Exclamation, voids::voidTitle());
-        txtVDate->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    cmdAccept->setEnabled(!txtRecnum->Text().trimmed().isEmpty() && !txtVDate->Text().trimmed().isEmpty());
-}
-
-void frmREVoidReceipt::txtRecnum_LostFocus()
-{
-    if (ButtonPressed)
-        return;
-    lookUpReceipt();
-}
-
-void frmREVoidReceipt::lookUpReceipt()
-{
-    if (txtRecnum->Text().trimmed().isEmpty())
-        return;
-    voids::Lookup found =
-        voids::lookupReceipt(MainConnection, BillKind::RealEstate, txtRecnum->Text(), CurrentTaxYear.text());
-    m_lookup.reset();
-    if (found.status == voids::Lookup::Status::IncompleteAdjustment) {
-        MsgBox(voids::refusalMessage(BillKind::RealEstate, found), mb::Critical,
-               QString::fromLatin1(data::IntegrityErrorTitle));
-        Unload();
-        return;
-    }
-    if (!found.found()) {
-        MsgBox(voids::refusalMessage(BillKind::RealEstate, found), mb::Exclamation, voids::voidTitle());
-        cmdClearScreen_Click();
-        return;
-    }
-    if (found.hasRefunds()) {
-        if (found.distributedRefunds)
-            MsgBox(QStringLiteral("There are DISTRIBUTED REFUNDS with this receipt. Refunds will NOT be removed."),
-                   mb::Critical, voids::voidTitle());
-        else
-            MsgBox(QStringLiteral("There are refunds with this receipt. Refunds will be removed."), mb::Exclamation,
-                   voids::voidTitle());
-    }
-    showReceipt(voids::displayOf(BillKind::RealEstate, found.receipt));
-    m_lookup = std::move(found);
-    txtVDate->setText(core::shortDate(core::today()));
-    cmdAccept->setEnabled(true);
-    if (!REFromQuery)
-        txtReason->setFocus(Qt::OtherFocusReason);
-}
-
-void frmREVoidReceipt::showReceipt(const voids::Display &d)
-{
-    txtControl->setText(d.control);
-    txtBillNo->setText(d.billNo);
-    txtAdjNo->setText(d.adjNo);
     txtMap->setText(d.map);
-    txtName->setText(d.name);
-    txtDate->setText(d.dateReceived);
-    txtCDisbnum->setText(d.cDisbnum);
-    txtTDisbnum->setText(d.tDisbnum);
-    txtSDisbnum->setText(d.sDisbnum);
-    txtPayor->setText(d.payor);
-    txtChecknum->setText(d.checknum);
-    txtAmount->setText(d.amount);
-    // A receipt without over- or underpayment leaves no line of an earlier one.
-    lblTendered->setCaption(d.tendered);
-    TextBox *const lines[] = {txtCounty, txtC1Face, txtC2Face, txtTwp, txtSpecFace(1), txtSpecFace(2),
-                              txtSpecFace(3), txtSchool, txtSch1Face};
-    for (int i = 0; i < 9; ++i)
-        lines[i]->setText(d.lines.value(i));
-    txtCTotal->setText(d.cTotal);
-    txtTTotal->setText(d.tTotal);
-    txtSTotal->setText(d.sTotal);
-    txtTotal->setText(d.total);
 }
 
-void frmREVoidReceipt::cmdAccept_Click()
+bool frmREVoidReceipt::fromQuery() const
 {
-    ButtonPressed = true;
-    ButtonRelease release{ButtonPressed};
-    const voids::AcceptInput in{txtRecnum->Text(), txtReason->Text(), txtVDate->Text()};
-    switch (voids::whyNotVoidable(m_lookup ? &*m_lookup : nullptr, in)) {
-    case voids::Refusal::NotLookedUp:
-        MsgBox(voids::lookUpAgainMessage(), mb::Exclamation, voids::voidTitle());
-        lookUpReceipt();
-        return;
-    case voids::Refusal::NoReason:
-        MsgBox(QStringLiteral("Reason must be specified"), mb::Exclamation, QStringLiteral("Enter Reason"));
-        txtReason->setFocus(Qt::OtherFocusReason);
-        return;
-    case voids::Refusal::BadVoidDate:
-        MsgBox(QStringLiteral("Invalid Date Voided"), mb::Exclamation, voids::voidTitle());
-        txtVDate->setFocus(Qt::OtherFocusReason);
-        return;
-    case voids::Refusal::None:
-        break;
-    }
-    const voids::Outcome out = voids::voidReceipt(MainConnection, BillKind::RealEstate, *m_lookup, txtReason->Text(),
-                                                  *core::parseDate(txtVDate->Text()), core::today());
-    m_lookup.reset();
-    if (!out.voided) {
-        MsgBox(voids::alreadyVoidedMessage(out.alreadyVoidedOn), mb::Exclamation, voids::voidTitle());
-        cmdClearScreen_Click();
-        return;
-    }
-    if (REQueryReceiptsOpen) {
-        // frmREQueryReceipts::Query_ReQuery() goes here once the receipts query is
-        // built, so its grid shows the receipt's void date.
-    }
-    MsgBox(QStringLiteral("Receipt Voided"), mb::OKOnly, voids::voidTitle());
-    cmdClearScreen_Click();
+    return REFromQuery;
 }

@@ -1,0 +1,97 @@
+#pragma once
+
+// What the two void-receipt windows share: the receipt number, reason and void date
+// boxes, the buttons, the account and payment frames and the totals, with the lookup
+// and the void. frmREVoidReceipt and frmPCVoidReceipt add their own amount lines and
+// captions through the hooks below.
+
+#include "billkind.h"
+#include "controls.h"
+#include "database.h"
+#include "form.h"
+#include "voids.h"
+
+#include <optional>
+
+class VoidReceiptForm : public Form
+{
+    Q_OBJECT
+public:
+    Label *lblRecnum, *lblReason, *lblVDate;
+    TextBox *txtRecnum, *txtReason, *txtVDate;
+    CommandButton *cmdAccept, *cmdQuery, *cmdPrintScreen, *cmdClearScreen, *cmdExit;
+    Frame *fraAccountInfo, *fraPaymentInfo, *fraAmounts;
+
+    Label *lblControl, *lblBill, *lblAdjNo, *lblName;
+    TextBox *txtControl, *txtBillNo, *txtAdjNo, *txtName;
+
+    Label *lblDateReceived, *lblAmount, *lblTendered, *lblPayor, *lblCheckCash, *lblCDisbnum, *lblTDisbnum,
+        *lblSDisbnum;
+    TextBox *txtDate, *txtAmount, *txtPayor, *txtChecknum, *txtCDisbnum, *txtTDisbnum, *txtSDisbnum;
+
+    // Made by each window with its amount lines.
+    Label *lblCounty, *lblTwp, *lblSchool, *lblCTotal, *lblTTotal, *lblTotal;
+    TextBox *txtCTotal, *txtTTotal, *txtSTotal, *txtTotal;
+
+public slots:
+    /// Empties the form and disables Accept; the focus goes to the Receipt # box
+    /// unless the receipts query drives the form.
+    void cmdClearScreen_Click();
+    /// The receipt lookup of the number in the Receipt # box.
+    void txtRecnum_LostFocus();
+
+protected:
+    VoidReceiptForm(data::BillKind kind, double formHeight, double amountsHeight);
+
+    void Form_Load() override;
+
+    // ---- What each window does its own way ----
+    /// Form_Load after the district and municipality rows: the shown lines and captions.
+    virtual void setUpLines(const QString &district, const QString &ward, const QString &btFlag) = 0;
+    /// The amount-line boxes, in the order of voids::Display::lines.
+    virtual QList<TextBox *> lineBoxes() const = 0;
+    /// The window's own account boxes: emptied, or filled from a receipt.
+    virtual void clearAccount() {}
+    virtual void showAccount(const voids::Display &) {}
+    /// Whether the receipts query drives the form (the focus is then left alone).
+    virtual bool fromQuery() const { return false; }
+    /// Whether Accept is enabled by a lookup; asked before it fills the void date box.
+    virtual bool acceptAfterLookup() const { return true; }
+
+    // ---- Building blocks for the windows ----
+    static QFont sansFont(bool bold, double points = 8.25);
+    /// A caption; on the per-capita window on its background colour.
+    Label *label(QWidget *parent, const char *name, const QString &caption, double left, double top, double width,
+                 bool rightAligned = true) const;
+    /// A display box inside a frame: disabled, bold.
+    static TextBox *shownBox(QWidget *parent, const char *name, double left, double top, double width,
+                             int maxLength = 0);
+    static TextBox *amountBox(QWidget *parent, const char *name, double left, double top, bool locked = false);
+    static QString twpboroWord(const QString &btFlag, const QString &township, const QString &borough,
+                               const QString &city);
+    /// The first Millfile row of a district and ward, the current tax year's when there is one.
+    static db::Recordset millfileRow(const QString &district, const QString &ward);
+
+private:
+    void cmdAccept_Click();
+    void cmdAccept_MouseDown();
+    void cmdClearScreen_MouseDown();
+    void cmdExit_MouseDown();
+    void cmdPrintScreen_MouseDown();
+    void cmdExit_Click();
+    void cmdPrintScreen_Click();
+    void cmdQuery_Click();
+    void txtRecnum_Change();
+    void txtRecnum_KeyPress(int &keyAscii);
+    void txtVDate_LostFocus();
+
+    /// The lookup itself, also run by Accept when the number changed since the last one.
+    void lookUpReceipt();
+    void showReceipt(const voids::Display &d);
+
+    data::BillKind m_kind;
+    double m_height;
+    bool ButtonPressed = false;
+    /// The receipt on screen: Accept voids this one and no other.
+    std::optional<voids::Lookup> m_lookup;
+};
