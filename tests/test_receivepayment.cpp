@@ -460,13 +460,23 @@ TEST_P(BothWindows, PrintAReceiptPrintsTheCopiesAskedOnTheReceiptPrinter)
     EXPECT_EQ(printed.filter(s("202204150001")).size() >= 2, true) << printed.join(u'|').toStdString();
     EXPECT_EQ(f.chkPrintReceipt->Value(), 1); // kept for the next payment
 
-    // The printed payment record goes to the letter printer.
+    // Print Screen goes to the letter printer, even right after a receipt.
+    dialogs.clear();
+    f.cmdPrintScreen->pressFromKeyboard();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(print::currentPrinterName(), s("Office"));
+    EXPECT_EQ(paper.endDocCount(), 2);
+
+    // The printed payment record goes to the letter printer, and so does Print Screen after it.
     lookUp(f, "1");
     dialogs.clear();
     dialogs.answer(mb::OK);
     f.cmdPrintPaymentInfo->pressFromKeyboard();
     EXPECT_EQ(dialogs.texts(), QStringList{s("Printing Complete")});
-    EXPECT_EQ(paper.endDocCount(), 2);
+    EXPECT_EQ(paper.endDocCount(), 3);
+    f.cmdPrintScreen->pressFromKeyboard();
+    EXPECT_EQ(print::currentPrinterName(), s("Office"));
+    EXPECT_EQ(paper.endDocCount(), 4);
 
     print::setPrinterSurfaceForTesting(nullptr);
     print::setInstalledPrintersForTesting(std::nullopt);
