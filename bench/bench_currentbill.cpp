@@ -6,14 +6,12 @@
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first.
 
+#include "benchdb.h"
 #include "currentbill.h"
 #include "database.h"
-#include "demodb.h"
-#include "schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -110,38 +108,16 @@ struct Direct
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int parcels = 100000;
-    int lookups = 2000;
-    QString path;
     const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--parcels") && i + 1 < args.size())
-            parcels = args[++i].toInt();
-        else if (args[i] == QLatin1String("--lookups") && i + 1 < args.size())
-            lookups = args[++i].toInt();
-        else
-            path = args[i];
-    }
-
+    const int parcels = bench::intOption(args, "--parcels", 100000);
+    const int lookups = bench::intOption(args, "--lookups", 2000);
     QTemporaryDir tmp;
-    if (path.isEmpty()) {
-        path = tmp.filePath(QStringLiteral("bench.db"));
-        std::printf("making a demo database of %d parcels ...\n", parcels);
-        db::Connection c;
-        c.open(QStringLiteral("DRIVER=SQLite3;Database=") + path);
-        data::createSchema(c);
-        data::DemoOptions o;
-        o.parcels = parcels;
-        o.perCapita = 1000;
-        data::makeDemoDatabase(c, o);
-    }
-    if (!QFileInfo::exists(path)) {
-        std::fprintf(stderr, "no database at %s\n", qPrintable(path));
+    const QString path = bench::databaseFor(args, tmp, parcels);
+    if (path.isEmpty())
         return 1;
-    }
 
     db::Connection c;
-    c.open(QStringLiteral("DRIVER=SQLite3;StepAPI=1;Database=") + path);
+    c.open(bench::connectionString(path));
     const db::Recordset bills = c.query(QStringLiteral("SELECT BillNo FROM ZRMaster ORDER BY rowid"));
     std::vector<QString> sample;
     std::mt19937 rng(7);

@@ -8,20 +8,18 @@
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first. The database is written to (pay flags, receipts).
 
+#include "benchdb.h"
 #include "currentbill.h"
 #include "database.h"
 #include "dates.h"
-#include "demodb.h"
 #include "dialogs.h"
 #include "frmREReceivePayment.h"
 #include "paymentinfo.h"
 #include "publicvariables.h"
 #include "receivepayment.h"
-#include "schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -88,37 +86,15 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int parcels = 100000;
-    int bills = 300;
-    QString path;
     const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--parcels") && i + 1 < args.size())
-            parcels = args[++i].toInt();
-        else if (args[i] == QLatin1String("--bills") && i + 1 < args.size())
-            bills = args[++i].toInt();
-        else
-            path = args[i];
-    }
-
+    const int parcels = bench::intOption(args, "--parcels", 100000);
+    const int bills = bench::intOption(args, "--bills", 300);
     QTemporaryDir tmp;
-    if (path.isEmpty()) {
-        path = tmp.filePath(QStringLiteral("bench.db"));
-        std::printf("making a demo database of %d parcels ...\n", parcels);
-        db::Connection c;
-        c.open(QStringLiteral("DRIVER=SQLite3;Database=") + path);
-        data::createSchema(c);
-        data::DemoOptions o;
-        o.parcels = parcels;
-        o.perCapita = 1000;
-        data::makeDemoDatabase(c, o);
-    }
-    if (!QFileInfo::exists(path)) {
-        std::fprintf(stderr, "no database at %s\n", qPrintable(path));
+    const QString path = bench::databaseFor(args, tmp, parcels);
+    if (path.isEmpty())
         return 1;
-    }
 
-    MainConnection.open(QStringLiteral("DRIVER=SQLite3;StepAPI=1;Database=") + path);
+    MainConnection.open(bench::connectionString(path));
     CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY rowid")).toString();
     core::setToday(MainConnection.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY rowid")).toDate());
 

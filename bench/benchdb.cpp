@@ -1,0 +1,55 @@
+#include "benchdb.h"
+
+#include "demodb.h"
+#include "schema.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace bench {
+
+QString connectionString(const QString &path)
+{
+    return QStringLiteral("DRIVER=SQLite3;StepAPI=1;Database=") + path;
+}
+
+QString makeDemo(const QTemporaryDir &folder, int parcels)
+{
+    const QString path = folder.filePath(QStringLiteral("bench.db"));
+    std::printf("making a demo database of %d parcels ...\n", parcels);
+    db::Connection c;
+    c.open(connectionString(path));
+    data::createSchema(c);
+    data::DemoOptions o;
+    o.parcels = parcels;
+    o.perCapita = 1000;
+    data::makeDemoDatabase(c, o);
+    return path;
+}
+
+int intOption(const QStringList &args, const char *name, int defaultValue)
+{
+    const int i = int(args.indexOf(QString::fromLatin1(name)));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : defaultValue;
+}
+
+QString databaseFor(const QStringList &args, const QTemporaryDir &folder, int parcels)
+{
+    QString path;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i].startsWith(QLatin1String("--")))
+            ++i; // an option and its value
+        else
+            path = args[i];
+    }
+    if (path.isEmpty())
+        return makeDemo(folder, parcels);
+    if (!QFileInfo::exists(path)) {
+        std::fprintf(stderr, "no database at %s\n", qPrintable(path));
+        return QString();
+    }
+    return path;
+}
+
+} // namespace bench

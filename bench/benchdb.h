@@ -1,0 +1,29 @@
+#pragma once
+
+// What the benchmarks share: a demo database made in a temporary folder, unless the
+// command line names one.
+
+#include "database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace bench {
+
+/// The connection string of a database file through the SQLite ODBC driver.
+QString connectionString(const QString &path);
+
+/// A demo database of the given parcels (and 1,000 per-capita bills) in folder;
+/// returns its path.
+QString makeDemo(const QTemporaryDir &folder, int parcels);
+
+/// The database to measure: the path given on the command line when it exists, else a
+/// new demo database. Options "--name N" the caller reads are taken out of args first.
+/// An empty result means the given path does not exist (the message is printed).
+QString databaseFor(const QStringList &args, const QTemporaryDir &folder, int parcels);
+
+/// The value of "--name N" in args, or the default.
+int intOption(const QStringList &args, const char *name, int defaultValue);
+
+} // namespace bench
