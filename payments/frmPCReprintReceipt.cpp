@@ -127,13 +127,6 @@ void frmPCReprintReceipt::setUpLines()
 
 void frmPCReprintReceipt::showBill()
 {
-    txtName->setText(textOf(rsMaster, u"Name"));
-    txtAddr1->setText(textOf(rsMaster, u"Addr1"));
-    txtAddr2->setText(textOf(rsMaster, u"Addr2"));
-    txtCity->setText(textOf(rsMaster, u"City"));
-    cboState->setText(textOf(rsMaster, u"State"));
-    txtZipCode->setText(textOf(rsMaster, u"ZipCode"));
-    txtZipCode2->setText(textOf(rsMaster, u"ZipCode2"));
     txtOccuCode->setText(textOf(rsMaster, u"OccuCode"));
     txtOccuDesc->setText(textOf(rsMaster, u"OccuDesc"));
     txtOccuValue->setText(textOf(rsMaster, u"OccuValue"));

@@ -151,14 +151,7 @@ void frmREReprintReceipt::refreshAfterLookup()
 void frmREReprintReceipt::showBill()
 {
     txtMap->setText(textOf(rsReceipt, u"Map"));
-    txtName->setText(textOf(rsMaster, u"Name"));
     txtCoOwner->setText(textOf(rsMaster, u"CoOwner"));
-    txtAddr1->setText(textOf(rsMaster, u"Addr1"));
-    txtAddr2->setText(textOf(rsMaster, u"Addr2"));
-    txtCity->setText(textOf(rsMaster, u"City"));
-    cboState->setText(textOf(rsMaster, u"State"));
-    txtZipCode->setText(textOf(rsMaster, u"ZipCode"));
-    txtZipCode2->setText(textOf(rsMaster, u"ZipCode2"));
     txtDesc1->setText(textOf(rsMaster, u"Desc1"));
     txtDesc2->setText(textOf(rsMaster, u"Desc2"));
     txtDesc3->setText(textOf(rsMaster, u"Desc3"));

@@ -273,6 +273,7 @@ void ReprintReceiptForm::txtRecnum_LostFocus()
     txtTPayFlag->setText(textOf(rsReceipt, u"TPayFlag"));
     txtSPayFlag->setText(textOf(rsReceipt, u"SPayFlag"));
     txtControl->setText(textOf(rsReceipt, u"Control"));
+    showOwner();
     showBill();
     txtPayor->setText(textOf(rsReceipt, u"Payor"));
     txtPAddr1->setText(textOf(rsReceipt, u"PAddr1"));
@@ -370,4 +371,15 @@ void ReprintReceiptForm::txtRecnum_KeyPress(int &keyAscii)
         if (ShowScanData)
             ShowScanData();
     }
+}
+
+void ReprintReceiptForm::showOwner()
+{
+    txtName->setText(textOf(rsMaster, u"Name"));
+    txtAddr1->setText(textOf(rsMaster, u"Addr1"));
+    txtAddr2->setText(textOf(rsMaster, u"Addr2"));
+    txtCity->setText(textOf(rsMaster, u"City"));
+    cboState->setText(textOf(rsMaster, u"State"));
+    txtZipCode->setText(textOf(rsMaster, u"ZipCode"));
+    txtZipCode2->setText(textOf(rsMaster, u"ZipCode2"));
 }

@@ -95,8 +95,8 @@ protected:
     // ---- What each window does its own way ----
     /// Form_Load after tbl_District is read: the shown or hidden lines and captions.
     virtual void setUpLines() = 0;
-    /// The lookup, after the pay flags: the window's own boxes of the master and
-    /// receipt rows.
+    /// The lookup, after the pay flags and the owner boxes (showOwner): the window's
+    /// own boxes of the master and receipt rows.
     virtual void showBill() = 0;
     /// The levy-line boxes and the three body totals.
     virtual void showAmounts() = 0;
@@ -107,6 +107,8 @@ protected:
     virtual QString letterPrinterMessage() const = 0;
 
     // ---- Building blocks for the windows ----
+    /// The owner's name and address boxes both windows have, from the master row.
+    void showOwner();
     static TextBox *displayBox(QWidget *parent, const char *name, double left, double top, double width,
                                bool amount = false);
     /// A plain label ending just left of a box at boxLeft.
