@@ -8,6 +8,7 @@
 #include "controls.h"
 #include "fixedtext.h"
 #include "form.h"
+#include "printreceipt.h"
 #include "receivepayment.h"
 
 #include <array>
@@ -92,6 +93,8 @@ public:
     Label *levyLabel(int line) const { return m_levyLabel[size_t(line)]; }
     /// Whether a bill is on the window (the bill box is closed then).
     bool billShown() const { return !txtBillNo->isEnabled(); }
+    /// The texts of the boxes the receipt prints, as the window shows them.
+    virtual receipts::ReceiptBoxes receiptBoxes() const;
 
 protected:
     explicit ReceivePaymentForm(data::BillKind kind);

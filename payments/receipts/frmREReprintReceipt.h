@@ -43,6 +43,7 @@ protected:
     void showAmounts() override;
     void refreshAfterLookup() override;
     bool printReceipt() override;
+    receipts::ReceiptBoxes receiptBoxes() const override;
     void openQuery() override;
     QString letterPrinterMessage() const override;
 

@@ -4,12 +4,9 @@
 #include "conventions.h"
 #include "currentbill.h"
 #include "dates.h"
-#include "dialogs.h"
 #include "drawingsurface.h"
-#include "printers.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
-#include "selectprinter.h"
 
 using data::BillKind;
 
@@ -57,11 +54,8 @@ public:
         if (textOf(m_bill, u"CAddrFlag") == u"A") {
             owner = MainConnection.query(
                 QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AddrID, rowid").arg(info.address), {billNo});
-            if (owner.eof()) {
-                MsgBox(data::integrityMessage(data::Integrity::IncompleteAddress), mb::Critical,
-                       QString::fromLatin1(data::IntegrityErrorTitle));
+            if (owner.eof())
                 return false;
-            }
             owner.moveLast();
         }
         const db::Recordset county =
@@ -308,16 +302,6 @@ private:
     bool m_printed = false;
 };
 
-void printPaymentInfo(BillKind kind, const db::Recordset &billRow, const db::Recordset &twpboro)
-{
-    if (!SelectAssignedPrinter(QStringLiteral("Letter"), QStringLiteral("There is currently no LETTER size printer assigned.")))
-        return;
-    print::setDocumentName(QStringLiteral("Payment Record ") + textOf(billRow, u"BillNo").trimmed());
-    if (!PaymentRecord(print::currentPrinter(), kind, billRow, twpboro).draw())
-        return;
-    MsgBox(QStringLiteral("Printing Complete"), mb::OKOnly, QStringLiteral("Print Payment Info"));
-}
-
 } // namespace
 
 bool drawREPaymentInfo(DrawingSurface &surface, const db::Recordset &billRow, const db::Recordset &twpboro)
@@ -331,13 +315,3 @@ bool drawPCPaymentInfo(DrawingSurface &surface, const db::Recordset &billRow, co
 }
 
 } // namespace paymentinfo
-
-void PrintREPaymentInfo(const db::Recordset &billRow, const db::Recordset &twpboro)
-{
-    paymentinfo::printPaymentInfo(BillKind::RealEstate, billRow, twpboro);
-}
-
-void PrintPCPaymentInfo(const db::Recordset &billRow, const db::Recordset &twpboro)
-{
-    paymentinfo::printPaymentInfo(BillKind::PerCapita, billRow, twpboro);
-}

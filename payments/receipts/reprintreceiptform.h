@@ -6,6 +6,7 @@
 // captions through the hooks below.
 
 #include "billkind.h"
+#include "printreceipt.h"
 #include "controls.h"
 #include "database.h"
 #include "form.h"
@@ -76,6 +77,9 @@ public:
     db::Recordset rsReceipt;
     db::Recordset rsMaster;
     bool ButtonPressed = false;
+
+    /// The texts of the boxes the receipt prints, as the window shows them.
+    virtual receipts::ReceiptBoxes receiptBoxes() const;
 
 public slots:
     /// The lookup of the number in txtRecnum; the receipt query and scan windows call

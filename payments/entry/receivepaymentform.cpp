@@ -1,7 +1,7 @@
 #include "receivepaymentform.h"
 
-#include "printpaymentinfo.h"
-#include "printreceipt.h"
+#include "paymentinfoprinting.h"
+#include "receiptprinting.h"
 
 #include "currentbill.h"
 #include "dates.h"
@@ -902,6 +902,28 @@ void ReceivePaymentForm::cmdComments_Click()
 
 // --- Accept ---------------------------------------------------------------------------
 
+receipts::ReceiptBoxes ReceivePaymentForm::receiptBoxes() const
+{
+    receipts::ReceiptBoxes b;
+    b.payor = txtPayor->Text();
+    b.pAddr1 = txtPAddr1->Text();
+    b.pAddr2 = txtPAddr2->Text();
+    b.pCity = txtPCity->Text();
+    b.pState = cboPState->Text();
+    b.pZipCode = txtPZipCode->Text();
+    b.pZipCode2 = txtPZipCode2->Text();
+    b.name = txtName->Text();
+    b.addr1 = txtAddr1->Text();
+    b.addr2 = txtAddr2->Text();
+    b.city = txtCity->Text();
+    b.state = cboState->Text();
+    b.zipCode = txtZipCode->Text();
+    b.zipCode2 = txtZipCode2->Text();
+    b.checknum = txtChecknum->Text();
+    b.control = txtControl->Text();
+    return b;
+}
+
 void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
 {
     // The payment stands whatever happens here: a receipt can be printed again later.
@@ -916,9 +938,9 @@ void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
     if (receipt.eof())
         return;
     if (isRealEstate())
-        PrintREReceipt(*this, receipt, master, m_rows.twpboroRow);
+        PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_rows.twpboroRow);
     else
-        PrintPCReceipt(*this, receipt, master, m_rows.twpboroRow);
+        PrintPCReceipt(objectName(), receiptBoxes(), receipt, master, m_rows.twpboroRow);
 }
 
 void ReceivePaymentForm::requeryOpenQuery()
@@ -1031,8 +1053,7 @@ void ReceivePaymentForm::cmdAccept_Click()
     p.billNo = txtBillNo->Text();
     p.control = txtControl->Text();
     p.name = txtName->Text();
-    if (TextBox *map = findChild<TextBox *>(QStringLiteral("txtMap")))
-        p.map = map->Text();
+    p.map = receiptBoxes().map;
     p.adjNo = txtAdjNo->Text().trimmed().isEmpty() ? 0 : txtAdjNo->Text().trimmed().toInt();
     p.received = received;
     p.payor = {txtPayor->Text(),   txtPAddr1->Text(),   txtPAddr2->Text(),   txtPCity->Text(),

@@ -12,6 +12,7 @@ class frmREReceivePayment : public ReceivePaymentForm
     Q_OBJECT
 public:
     frmREReceivePayment();
+    receipts::ReceiptBoxes receiptBoxes() const override;
 
     // Property description.
     Label *lblCoOwner, *lblMap, *lblDesc1, *lblDesc2, *lblDesc3, *lblDeedRef, *lblLandUse, *lblAcreage, *lblAssLand,

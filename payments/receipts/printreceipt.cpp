@@ -2,16 +2,9 @@
 
 #include "code39.h"
 #include "dates.h"
-#include "dialogs.h"
 #include "drawingsurface.h"
-#include "printers.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
-#include "selectprinter.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QWidget>
 
 #include <cmath>
 #include <stdexcept>
@@ -52,19 +45,6 @@ core::Money sumOf(const db::Recordset &rs, std::initializer_list<QStringView> co
     return total;
 }
 
-QString boxText(const QWidget &window, const char *name)
-{
-    const QString objectName = QString::fromLatin1(name);
-    const QWidget *w = window.findChild<QWidget *>(objectName);
-    if (const auto *edit = qobject_cast<const QLineEdit *>(w))
-        return edit->text();
-    if (const auto *combo = qobject_cast<const QComboBox *>(w))
-        return combo->currentText();
-    throw std::invalid_argument(
-        QStringLiteral("The window %1 has no box %2 for the receipt.").arg(window.objectName(), objectName).toStdString());
-}
-
-/// The municipal word of the amounts tables. Any other flag prints a word of its own
 /// rather than whatever the row before held.
 QString municipalWord(const QString &btFlag)
 {
@@ -678,49 +658,7 @@ private:
     int m_return = 0;
 };
 
-bool printReceipt(BillKind kind, const QString &callerName, const ReceiptBoxes &boxes, const db::Recordset &receipt,
-                  const db::Recordset &twpboro)
-{
-    if (!SelectAssignedPrinter(QStringLiteral("Receipt"), QStringLiteral("There is currently no receipt printer assigned.")))
-        return false;
-    const ReceiptSource source = loadReceiptSource(kind, callerName, boxes, receipt, twpboro);
-    print::setDocumentName(QStringLiteral("Receipt ") + textOf(receipt, u"Recnum"));
-    drawReceipt(print::currentPrinter(), source, NumberOfCopies);
-    return NumberOfCopies > 0;
-}
-
 } // namespace
-
-ReceiptBoxes receiptBoxesOf(const QWidget &window, BillKind kind)
-{
-    ReceiptBoxes b;
-    b.payor = boxText(window, "txtPayor");
-    b.pAddr1 = boxText(window, "txtPAddr1");
-    b.pAddr2 = boxText(window, "txtPAddr2");
-    b.pCity = boxText(window, "txtPCity");
-    b.pState = boxText(window, "cboPState");
-    b.pZipCode = boxText(window, "txtPZipCode");
-    b.pZipCode2 = boxText(window, "txtPZipCode2");
-    b.name = boxText(window, "txtName");
-    b.addr1 = boxText(window, "txtAddr1");
-    b.addr2 = boxText(window, "txtAddr2");
-    b.city = boxText(window, "txtCity");
-    b.state = boxText(window, "cboState");
-    b.zipCode = boxText(window, "txtZipCode");
-    b.zipCode2 = boxText(window, "txtZipCode2");
-    b.checknum = boxText(window, "txtChecknum");
-    b.control = boxText(window, "txtControl");
-    if (kind == BillKind::RealEstate) {
-        b.coOwner = boxText(window, "txtCoOwner");
-        b.map = boxText(window, "txtMap");
-        b.desc1 = boxText(window, "txtDesc1");
-        b.desc2 = boxText(window, "txtDesc2");
-        b.desc3 = boxText(window, "txtDesc3");
-        b.assLand = boxText(window, "txtAssLand");
-        b.assImpr = boxText(window, "txtAssImpr");
-    }
-    return b;
-}
 
 QString receiptBarcode(BillKind kind, const QString &recnum)
 {
@@ -799,63 +737,4 @@ void drawReceipt(DrawingSurface &surface, const ReceiptSource &source, int copie
     }
 }
 
-bool AskNumberOfCopies()
-{
-    const QString title = QStringLiteral("Print Receipt");
-    for (;;) {
-        CopiesAnswer = InputBox(QStringLiteral("Enter the number of receipts to print:"), title, QStringLiteral("1"));
-        if (CopiesAnswer.isEmpty()) {
-            if (MsgBox(QStringLiteral("Are you sure you want to cancel the printing of this receipt?"),
-                       mb::YesNo + mb::Question, QStringLiteral("Cancel Print Receipt"))
-                == mb::Yes) {
-                MsgBox(QStringLiteral("Receipt NOT printed."), mb::Exclamation, title);
-                return false;
-            }
-            continue;
-        }
-        bool numeric = false;
-        const double value = CopiesAnswer.trimmed().toDouble(&numeric);
-        if (!numeric || !std::isfinite(value)) {
-            MsgBox(QStringLiteral("Number Of Receipts Must Be Numeric."), mb::Exclamation, title);
-            continue;
-        }
-        const double copies = std::nearbyint(value); // halves to the even number
-        if (copies < 0 || copies > 9) {
-            MsgBox(QStringLiteral("Invalid Number Of Receipts. Number must be between 0 and 9."), mb::Exclamation,
-                   title);
-            continue;
-        }
-        NumberOfCopies = int(copies);
-        return true;
-    }
-}
-
 } // namespace receipts
-
-bool PrintREReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &master, const db::Recordset &twpboro)
-{
-    (void)master;
-    return receipts::printReceipt(BillKind::RealEstate, callerName, boxes, receipt, twpboro);
-}
-
-bool PrintREReceipt(const QWidget &caller, const db::Recordset &receipt, const db::Recordset &master,
-                    const db::Recordset &twpboro)
-{
-    return PrintREReceipt(caller.objectName(), receipts::receiptBoxesOf(caller, BillKind::RealEstate), receipt, master,
-                          twpboro);
-}
-
-bool PrintPCReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &master, const db::Recordset &twpboro)
-{
-    (void)master;
-    return receipts::printReceipt(BillKind::PerCapita, callerName, boxes, receipt, twpboro);
-}
-
-bool PrintPCReceipt(const QWidget &caller, const db::Recordset &receipt, const db::Recordset &master,
-                    const db::Recordset &twpboro)
-{
-    return PrintPCReceipt(caller.objectName(), receipts::receiptBoxesOf(caller, BillKind::PerCapita), receipt, master,
-                          twpboro);
-}

@@ -331,3 +331,16 @@ void frmREReceivePayment::chkPay3_Click()
         chkPay3->setValue(0);
     ShowTotals();
 }
+
+receipts::ReceiptBoxes frmREReceivePayment::receiptBoxes() const
+{
+    receipts::ReceiptBoxes b = ReceivePaymentForm::receiptBoxes();
+    b.coOwner = txtCoOwner->Text();
+    b.map = txtMap->Text();
+    b.desc1 = txtDesc1->Text();
+    b.desc2 = txtDesc2->Text();
+    b.desc3 = txtDesc3->Text();
+    b.assLand = txtAssLand->Text();
+    b.assImpr = txtAssImpr->Text();
+    return b;
+}

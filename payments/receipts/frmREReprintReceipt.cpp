@@ -1,6 +1,6 @@
 #include "frmREReprintReceipt.h"
 
-#include "printreceipt.h"
+#include "receiptprinting.h"
 #include "publicvariables.h"
 
 std::function<void()> frmREReprintReceipt::ShowQueryReceipts;
@@ -186,7 +186,20 @@ void frmREReprintReceipt::showAmounts()
 
 bool frmREReprintReceipt::printReceipt()
 {
-    return PrintREReceipt(*this, rsReceipt, rsMaster, rsTwpboro);
+    return PrintREReceipt(objectName(), receiptBoxes(), rsReceipt, rsMaster, rsTwpboro);
+}
+
+receipts::ReceiptBoxes frmREReprintReceipt::receiptBoxes() const
+{
+    receipts::ReceiptBoxes b = ReprintReceiptForm::receiptBoxes();
+    b.coOwner = txtCoOwner->Text();
+    b.map = txtMap->Text();
+    b.desc1 = txtDesc1->Text();
+    b.desc2 = txtDesc2->Text();
+    b.desc3 = txtDesc3->Text();
+    b.assLand = txtAssLand->Text();
+    b.assImpr = txtAssImpr->Text();
+    return b;
 }
 
 void frmREReprintReceipt::openQuery()

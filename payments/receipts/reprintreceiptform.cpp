@@ -2,7 +2,7 @@
 
 #include "dialogs.h"
 #include "printers.h"
-#include "printreceipt.h"
+#include "receiptprinting.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
 #include "screenprint.h"
@@ -382,4 +382,26 @@ void ReprintReceiptForm::showOwner()
     cboState->setText(textOf(rsMaster, u"State"));
     txtZipCode->setText(textOf(rsMaster, u"ZipCode"));
     txtZipCode2->setText(textOf(rsMaster, u"ZipCode2"));
+}
+
+receipts::ReceiptBoxes ReprintReceiptForm::receiptBoxes() const
+{
+    receipts::ReceiptBoxes b;
+    b.payor = txtPayor->Text();
+    b.pAddr1 = txtPAddr1->Text();
+    b.pAddr2 = txtPAddr2->Text();
+    b.pCity = txtPCity->Text();
+    b.pState = cboPState->Text();
+    b.pZipCode = txtPZipCode->Text();
+    b.pZipCode2 = txtPZipCode2->Text();
+    b.name = txtName->Text();
+    b.addr1 = txtAddr1->Text();
+    b.addr2 = txtAddr2->Text();
+    b.city = txtCity->Text();
+    b.state = cboState->Text();
+    b.zipCode = txtZipCode->Text();
+    b.zipCode2 = txtZipCode2->Text();
+    b.checknum = txtChecknum->Text();
+    b.control = txtControl->Text();
+    return b;
 }

@@ -1,6 +1,6 @@
 #include "frmPCReprintReceipt.h"
 
-#include "printreceipt.h"
+#include "receiptprinting.h"
 #include "publicvariables.h"
 
 std::function<void()> frmPCReprintReceipt::ShowQueryReceipts;
@@ -151,7 +151,7 @@ void frmPCReprintReceipt::showAmounts()
 
 bool frmPCReprintReceipt::printReceipt()
 {
-    return PrintPCReceipt(*this, rsReceipt, rsMaster, rsTwpboro);
+    return PrintPCReceipt(objectName(), receiptBoxes(), rsReceipt, rsMaster, rsTwpboro);
 }
 
 void frmPCReprintReceipt::openQuery()

@@ -1,0 +1,42 @@
+#pragma once
+
+// The receipt print run of the payment and reprint windows: the copies question, the
+// receipt printer, and the boxes of the calling window the receipt prints.
+//
+// How a payment window prints the receipt it has just saved:
+//
+//     if (chkPrintReceipt->Value() == 1 && receipts::AskNumberOfCopies() && NumberOfCopies > 0) {
+//         const db::Recordset receipt = MainConnection.query(
+//             QStringLiteral("SELECT * FROM ZRReceipt WHERE Recnum = ?"), {recnum});
+//         const db::Recordset master = ...; // the ZRMaster row of the bill
+//         PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_twpboro);
+//     }
+//
+// The window hands over the texts of its boxes (ReceiptBoxes) and its own name; only
+// the reprint windows, "frmREReprintReceipt" and "frmPCReprintReceipt", get
+// "DUPLICATE RECEIPT".
+
+#include "printreceipt.h"
+
+namespace receipts {
+
+/// The copies question of the payment and reprint windows: asks "Enter the number of
+/// receipts to print:" into CopiesAnswer until it gets a number from 0 to 9, which goes
+/// into NumberOfCopies, and returns true. An empty answer confirmed as a cancel shows
+/// "Receipt NOT printed." and returns false, NumberOfCopies unchanged.
+bool AskNumberOfCopies();
+
+} // namespace receipts
+
+
+/// Prints NumberOfCopies copies of a real-estate receipt on the receipt printer.
+/// receipt: the ZRReceipt row; master: the bill's ZRMaster row (kept for the callers'
+/// symmetry, nothing of it is printed); twpboro: the collector's tbl_Twpboro row.
+/// Without a receipt printer assigned it shows "There is currently no receipt printer
+/// assigned." and prints nothing. Returns whether at least one copy was printed.
+bool PrintREReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
+                    const db::Recordset &master, const db::Recordset &twpboro);
+
+/// The per-capita twins, over PCReceipt and PCMaster rows.
+bool PrintPCReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
+                    const db::Recordset &master, const db::Recordset &twpboro);
