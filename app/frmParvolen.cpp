@@ -102,6 +102,7 @@ bool frmParvolen::MDIForm_Load()
     try {
         RunStartupFixups();
         const QString year = ReadCurrentTaxYear();
+        LoadDistrictContext();
         const db::Recordset twp = MainConnection.query(QStringLiteral("SELECT Twpboro FROM tbl_Twpboro ORDER BY rowid"));
         if (twp.eof())
             throw db::DbError(QStringLiteral("The database holds no row in tbl_Twpboro."), {});

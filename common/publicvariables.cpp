@@ -25,6 +25,7 @@ core::FixedText<12> RefundReceiptNumber;
 core::Money RefundAmount;
 
 core::FixedText<4> CurrentTaxYear;
+data::DistrictContext CurrentDistrict;
 
 core::FixedText<6> CommentsBillNo;
 core::FixedText<6> CommentsControl;

@@ -5,6 +5,7 @@
 // keep their widths through core::FixedText.
 
 #include "database.h"
+#include "districtcontext.h"
 #include "fixedtext.h"
 #include "money.h"
 
@@ -46,6 +47,9 @@ extern core::Money RefundAmount;
 
 /// Tax year of the open database.
 extern core::FixedText<4> CurrentTaxYear;
+/// The collector's district and the tax year's rows, read by LoadDistrictContext().
+/// Windows hand it to the rules; rules never read it themselves.
+extern data::DistrictContext CurrentDistrict;
 
 /// The bill handed from receive payment to the comments window.
 extern core::FixedText<6> CommentsBillNo;

@@ -51,6 +51,11 @@ QString ReadCurrentTaxYear()
     return year;
 }
 
+void LoadDistrictContext()
+{
+    CurrentDistrict = data::loadDistrictContext(MainConnection, CurrentTaxYear.trimmed());
+}
+
 QString ReconnectedTitle(const QString &taxYear)
 {
     return taxYear + QStringLiteral(" Brelwick County Tax Collector     Version ") + VersionText();

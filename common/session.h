@@ -25,6 +25,9 @@ QString MainConnectionString();
 void OpenMainConnection();
 /// Reads the county row's TaxYear (the first county row) into CurrentTaxYear and returns it.
 QString ReadCurrentTaxYear();
+/// Reads CurrentDistrict for CurrentTaxYear on MainConnection: at start-up, after a
+/// reconnect and after every save that changes the district's rows.
+void LoadDistrictContext();
 
 /// The title the database utilities set after they reconnect:
 /// tax year + " Brelwick County Tax Collector     Version " + version.

@@ -1,5 +1,6 @@
 #include "conventions.h"
 #include "currentbill.h"
+#include "districtcontext.h"
 #include "testdb.h"
 
 #include <gtest/gtest.h>
@@ -244,4 +245,52 @@ TEST(ReceiptRows, VoidCopyAndDistributionRow)
     EXPECT_EQ(d["Pay2Flag"].toString(), s("P"));
     EXPECT_EQ(d["PenPayment2"].toMoney(), Money::fromDollars(10));
     EXPECT_EQ(d["SDisbNum"].toString(), s("202203"));
+}
+
+TEST(DistrictContext, MunicipalityWords)
+{
+    const MunicipalityWords words{s("Township:"), s("Borough:"), s("City:"), s("City:")};
+    struct Case { const char *flag; MunicipalityKind kind; const char *word; };
+    const Case cases[] = {
+        {"T", MunicipalityKind::Township, "Township:"}, {"B", MunicipalityKind::Borough, "Borough:"},
+        {"C", MunicipalityKind::City, "City:"},
+        {"t", MunicipalityKind::Unknown, "City:"}, // the flag is compared exactly
+        {"", MunicipalityKind::Unknown, "City:"}, {"X", MunicipalityKind::Unknown, "City:"},
+    };
+    for (const Case &c : cases) {
+        DistrictContext x;
+        x.municipality = municipalityKind(s(c.flag));
+        EXPECT_EQ(x.municipality, c.kind) << c.flag;
+        EXPECT_EQ(x.municipalityWord(words), s(c.word)) << c.flag;
+    }
+}
+
+TEST(DistrictContext, LoadsTheTaxYearsRows)
+{
+    test::TestDatabase t;
+    t.seedMinimal();
+    // A prior year's rows stored first: the current year's rows are the ones read.
+    auto &c = t.connection();
+    c.execute(s("UPDATE Millfile SET TaxYear = '2021', SMR = 99 WHERE District = '01'"));
+    t.insert(s("Millfile"), {{"District", s("01")}, {"Ward", s("1")}, {"TaxYear", s("2022")}, {"SMR", 21.0}});
+    t.insert(s("Spectax"), {{"District", s("01")}, {"Ward", s("1")}, {"TaxKey", s("2")}, {"Desc1", s("FIRE")}});
+    t.insert(s("Spectax"), {{"District", s("01")}, {"Ward", s("1")}, {"TaxKey", s("1")}, {"Desc1", s("LIGHT")}});
+    t.insert(s("Spectax"), {{"District", s("02")}, {"Ward", s("1")}, {"TaxKey", s("0")}, {"Desc1", s("OTHER")}});
+
+    const DistrictContext x = loadDistrictContext(c, s("2022 "));
+    EXPECT_EQ(x.taxYear, s("2022"));
+    EXPECT_EQ(x.district, s("01"));
+    EXPECT_EQ(x.ward, s("1"));
+    ASSERT_TRUE(x.hasCountyRow());
+    EXPECT_EQ(x.countyRow[u"SMR"].toDouble(), 4.5);
+    ASSERT_TRUE(x.hasDistrictRow());
+    EXPECT_EQ(x.districtRow[u"SMR"].toDouble(), 21.0);
+    EXPECT_EQ(x.municipality, MunicipalityKind::Township);
+    EXPECT_EQ(x.municipalityName(), s("Test Township"));
+    ASSERT_EQ(x.specials.recordCount(), 2);
+    EXPECT_EQ(x.specials[u"Desc1"].toString(), s("LIGHT"));
+
+    // Only a prior year's row: that one is read.
+    const DistrictContext prior = loadDistrictContext(c, s("2023"));
+    EXPECT_EQ(prior.districtRow[u"SMR"].toDouble(), 99.0);
 }

@@ -24,6 +24,7 @@ QString reconnectMainConnection()
     try {
         OpenMainConnection();
         SetMainWindowCaption(ReconnectedTitle(ReadCurrentTaxYear()));
+        LoadDistrictContext();
         return {};
     } catch (const std::exception &e) {
         return reasonOf(e);
