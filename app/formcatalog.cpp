@@ -15,6 +15,8 @@
 #include "frmRestoreData.h"
 #include "frmSelectPrinter.h"
 
+#include "windowdriver.h"
+
 #include <QHash>
 #include <QString>
 
@@ -51,6 +53,24 @@ const QHash<QString, FormOpener> &catalog()
 }
 
 } // namespace
+
+void registerWindowEntries()
+{
+    using data::BillKind;
+    using namespace windows;
+    setBillWindow(BillWindow::Payment, BillKind::RealEstate,
+                  [](const QString &billNo) { instance<frmREReceivePayment>().showBill(billNo); });
+    setBillWindow(BillWindow::Payment, BillKind::PerCapita,
+                  [](const QString &billNo) { instance<frmPCReceivePayment>().showBill(billNo); });
+    setReceiptWindow(ReceiptWindow::Void, BillKind::RealEstate,
+                     [](const QString &recnum) { instance<frmREVoidReceipt>().showReceipt(recnum); });
+    setReceiptWindow(ReceiptWindow::Void, BillKind::PerCapita,
+                     [](const QString &recnum) { instance<frmPCVoidReceipt>().showReceipt(recnum); });
+    setReceiptWindow(ReceiptWindow::Reprint, BillKind::RealEstate,
+                     [](const QString &recnum) { instance<frmREReprintReceipt>().showReceipt(recnum); });
+    setReceiptWindow(ReceiptWindow::Reprint, BillKind::PerCapita,
+                     [](const QString &recnum) { instance<frmPCReprintReceipt>().showReceipt(recnum); });
+}
 
 const FormOpener *find(QStringView formName)
 {

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "form.h"
+#include "formcatalog.h"
 #include "printers.h"
 #include "publicvariables.h"
 #include "session.h"
@@ -12,6 +13,7 @@ void installProgramServices(const QString &commandLine)
     if (installed)
         return;
     installed = true;
+    formcatalog::registerWindowEntries();
     Form::addErrorCleanup([] { MainConnection.rollbackAll(); });
     // A print run stopped by an error ends its document cleanly.
     Form::addErrorCleanup([] { print::currentPrinter().KillDoc(); });

@@ -1,5 +1,6 @@
 #include "runs.h"
 
+#include "changenotice.h"
 #include "conventions.h"
 #include "dates.h"
 #include "publicvariables.h"
@@ -317,6 +318,7 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
                 c.execute(QStringLiteral("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, CTS, DisbType) "
                                          "VALUES (?, ?, ?, ?)"),
                           {request.number, request.date, data::ctsCode(body), k.disbType});
+            data::notifyChange(c, {data::Change::What::Distribution, request.kind, {}, {}});
             tx.commit();
             result.distributed = true;
             result.receipts = receipts.recordCount();
@@ -357,6 +359,7 @@ void reverse(db::Connection &c, const Setup &setup, BillKind kind, const QList<R
             c.execute(QStringLiteral("DELETE FROM tbl_DisbDates WHERE Disbnum = ? AND CTS = ? AND DisbType = ?"),
                       {r.number, data::ctsCode(r.body), k.disbType});
         }
+        data::notifyChange(c, {data::Change::What::Distribution, kind, {}, {}});
         tx.commit();
     }
     for (const Reversal &r : reversals)

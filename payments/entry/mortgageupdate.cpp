@@ -1,5 +1,6 @@
 #include "mortgageupdate.h"
 
+#include "changenotice.h"
 #include "conventions.h"
 #include "publicfunctions.h"
 #include "settings.h"
@@ -184,6 +185,7 @@ std::optional<QString> writeMortgagePayment(db::Connection &c, const data::Curre
     row.set(QStringLiteral("PayFlag"), period);
     row.set(QStringLiteral("DisbNum"), data::blankDistributionKey());
     c.insert(QStringLiteral("ZRReceipt"), row);
+    data::notifyChange(c, {data::Change::What::Payment, BillKind::RealEstate, record.billNo, *recnum});
     tx.commit();
     return recnum;
 }

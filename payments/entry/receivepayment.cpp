@@ -1,5 +1,6 @@
 #include "receivepayment.h"
 
+#include "changenotice.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
 
@@ -528,6 +529,7 @@ std::optional<QString> writePayment(db::Connection &c, const Payment &p, const Q
                   params);
     }
     c.insert(k.receipt, receiptRow(p, *recnum));
+    data::notifyChange(c, {data::Change::What::Payment, p.kind, p.billNo, *recnum});
     tx.commit();
     return recnum;
 }

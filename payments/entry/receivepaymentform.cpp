@@ -14,6 +14,7 @@
 #include "screenprint.h"
 #include "selectprinter.h"
 #include "settings.h"
+#include "windowdriver.h"
 
 #include <QFocusEvent>
 
@@ -23,10 +24,6 @@ namespace {
 
 const QString Title = QStringLiteral("Receive Payment");
 const QString RefusalTitle = QStringLiteral("Receive A Payment");
-
-// Windows of later work: their buttons stay disabled until the windows exist.
-constexpr bool QueryWindowAvailable = false;
-constexpr bool CommentsWindowAvailable = false;
 
 template<class T>
 T *named(T *w, const char *name)
@@ -386,7 +383,7 @@ void ReceivePaymentForm::Form_Load()
         c->setEnabled(false);
     // The per-capita window opens with its date box open.
     txtDate->setEnabled(!isRealEstate());
-    cmdQuery->setEnabled(QueryWindowAvailable);
+    cmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, m_kind));
 
     ButtonPressed = false;
     ClearingAfterAccept = false;
@@ -484,7 +481,7 @@ void ReceivePaymentForm::cmdClearScreen_Click()
              txtPZipCode, txtPZipCode2, txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments, cmdAccept,
              cmdComments, cmdPaymentInfo, cmdPrintPaymentInfo})
         c->setEnabled(false);
-    cmdQuery->setEnabled(QueryWindowAvailable);
+    cmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, m_kind));
     chkCounty->setValue(m_savedTick[County]);
     chkTwp->setValue(m_savedTick[Municipality]);
     chkSchool->setValue(m_savedTick[School]);
@@ -501,9 +498,10 @@ void ReceivePaymentForm::txtBillNo_KeyPress(int &keyAscii)
     if (keyAscii >= 'a' && keyAscii <= 'z')
         keyAscii -= 'a' - 'A';
     if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
-        // "*" in the empty box is for the scan window, which this program does not
-        // have yet: the key is swallowed and nothing opens.
+        // "*" in the empty box opens the scan window (when the program has one); the
+        // star never reaches the box.
         keyAscii = 0;
+        windows::open(windows::ToolWindow::Scan, m_kind);
     }
 }
 
@@ -603,7 +601,7 @@ void ReceivePaymentForm::lookUp()
                mb::Exclamation, RefusalTitle);
 
     cmdAccept->setEnabled(true);
-    cmdComments->setEnabled(CommentsWindowAvailable);
+    cmdComments->setEnabled(windows::has(windows::ToolWindow::Comments, m_kind));
     cmdPaymentInfo->setEnabled(true);
     cmdPrintPaymentInfo->setEnabled(true);
     cmdQuery->setEnabled(false);
@@ -891,13 +889,26 @@ void ReceivePaymentForm::cmdPrintScreen_Click()
 void ReceivePaymentForm::cmdQuery_Click()
 {
     ButtonPressed = true;
-    // The taxpayer query window belongs to later work; the button stays disabled.
+    windows::open(windows::ToolWindow::TaxpayerQuery, m_kind);
     ButtonPressed = false;
 }
 
 void ReceivePaymentForm::cmdComments_Click()
 {
-    // The caller-comments window belongs to later work; the button stays disabled.
+    // The bill is handed over in the public variables; the comments window takes it
+    // when it holds no bill yet. Until that window exists the button stays disabled.
+    CommentsBillNo = txtBillNo->Text();
+    CommentsControl = txtControl->Text();
+    CommentsName = txtName->Text();
+    windows::open(windows::ToolWindow::Comments, m_kind);
+}
+
+void ReceivePaymentForm::showBill(const QString &billNo)
+{
+    Show();
+    cmdClearScreen_Click();
+    txtBillNo->setText(billNo);
+    txtBillNo_LostFocus();
 }
 
 // --- Accept ---------------------------------------------------------------------------

@@ -43,6 +43,10 @@ public:
     Label *lblPaymentReceived;
     CommandButton *cmdPaymentInfo, *cmdPrintPaymentInfo, *cmdPrevComments, *cmdPrevPayor;
 
+    /// Shows the window with a bill looked up, as the query and scan windows hand one
+    /// over: Clear Screen, the number into the bill box, the lookup.
+    void showBill(const QString &billNo);
+
     // Handlers other windows call, and the ones tests drive.
     void cmdClearScreen_Click();
     void txtBillNo_LostFocus();

@@ -1,5 +1,6 @@
 #include "refunds.h"
 
+#include "changenotice.h"
 #include "conventions.h"
 #include "publicfunctions.h"
 
@@ -84,6 +85,7 @@ void writeRefund(db::Connection &c, data::BillKind kind, const db::Row &row)
 {
     db::Transaction t(c);
     c.insert(data::info(kind).refund, row);
+    data::notifyChange(c, {data::Change::What::Refund, kind, row.get(u"BillNo").toString(), row.get(u"RecNum").toString()});
     t.commit();
 }
 

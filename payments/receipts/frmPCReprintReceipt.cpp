@@ -3,8 +3,6 @@
 #include "receiptprinting.h"
 #include "publicvariables.h"
 
-std::function<void()> frmPCReprintReceipt::ShowQueryReceipts;
-
 namespace {
 
 const QColor LightCyan(192, 255, 255);
@@ -152,12 +150,6 @@ void frmPCReprintReceipt::showAmounts()
 bool frmPCReprintReceipt::printReceipt()
 {
     return PrintPCReceipt(objectName(), receiptBoxes(), rsReceipt, rsMaster, rsTwpboro);
-}
-
-void frmPCReprintReceipt::openQuery()
-{
-    if (ShowQueryReceipts)
-        ShowQueryReceipts();
 }
 
 QString frmPCReprintReceipt::letterPrinterMessage() const

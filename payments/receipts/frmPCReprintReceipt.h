@@ -8,10 +8,6 @@ class frmPCReprintReceipt : public ReprintReceiptForm
 {
     Q_OBJECT
 public:
-    /// Shows frmPCQueryReceipts and gives it the focus; set by the program once that
-    /// window exists.
-    static std::function<void()> ShowQueryReceipts;
-
     frmPCReprintReceipt();
 
     TextBox *txtOccuCode;
@@ -38,6 +34,5 @@ protected:
     void showBill() override;
     void showAmounts() override;
     bool printReceipt() override;
-    void openQuery() override;
     QString letterPrinterMessage() const override;
 };

@@ -3,8 +3,6 @@
 #include "receiptprinting.h"
 #include "publicvariables.h"
 
-std::function<void()> frmREReprintReceipt::ShowQueryReceipts;
-
 namespace {
 
 Label *lineLabel(QWidget *parent, const QString &caption, const char *name, double boxLeft, double top)
@@ -200,12 +198,6 @@ receipts::ReceiptBoxes frmREReprintReceipt::receiptBoxes() const
     b.assLand = txtAssLand->Text();
     b.assImpr = txtAssImpr->Text();
     return b;
-}
-
-void frmREReprintReceipt::openQuery()
-{
-    if (ShowQueryReceipts)
-        ShowQueryReceipts();
 }
 
 QString frmREReprintReceipt::letterPrinterMessage() const

@@ -8,10 +8,6 @@ class frmREReprintReceipt : public ReprintReceiptForm
 {
     Q_OBJECT
 public:
-    /// Shows frmREQueryReceipts and gives it the focus; set by the program once that
-    /// window exists.
-    static std::function<void()> ShowQueryReceipts;
-
     frmREReprintReceipt();
 
     TextBox *txtMap;
@@ -44,7 +40,6 @@ protected:
     void refreshAfterLookup() override;
     bool printReceipt() override;
     receipts::ReceiptBoxes receiptBoxes() const override;
-    void openQuery() override;
     QString letterPrinterMessage() const override;
 
 private:

@@ -7,8 +7,8 @@
 #include "publicvariables.h"
 #include "screenprint.h"
 #include "selectprinter.h"
+#include "windowdriver.h"
 
-std::function<void()> ReprintReceiptForm::ShowScanData;
 
 namespace {
 
@@ -222,7 +222,7 @@ void ReprintReceiptForm::Form_Load()
     centreOnBackground();
     rsDistrict = MainConnection.query(QStringLiteral("SELECT District, Ward FROM tbl_District ORDER BY rowid"));
     setUpLines();
-    cmdQuery->setEnabled(true);
+    cmdQuery->setEnabled(windows::has(windows::ToolWindow::ReceiptQuery, m_kind));
     cmdPrint->setEnabled(false);
     ButtonPressed = false;
 }
@@ -323,7 +323,15 @@ void ReprintReceiptForm::cmdPrintScreen_Click()
 void ReprintReceiptForm::cmdQuery_Click()
 {
     Pressed pressed(ButtonPressed);
-    openQuery();
+    windows::open(windows::ToolWindow::ReceiptQuery, m_kind);
+}
+
+void ReprintReceiptForm::showReceipt(const QString &recnum)
+{
+    Show();
+    cmdClearScreen_Click();
+    txtRecnum->setText(recnum);
+    txtRecnum_LostFocus();
 }
 
 void ReprintReceiptForm::cmdExit_Click()
@@ -343,7 +351,7 @@ void ReprintReceiptForm::cmdClearScreen_Click()
         for (ComboBox *c : combos)
             c->setText(QString());
         lblTwpBoro->setCaption(QString());
-        cmdQuery->setEnabled(true);
+        cmdQuery->setEnabled(windows::has(windows::ToolWindow::ReceiptQuery, m_kind));
         cmdPrint->setEnabled(false);
     }
     txtRecnum->setFocus(Qt::OtherFocusReason);
@@ -368,8 +376,7 @@ void ReprintReceiptForm::txtRecnum_KeyPress(int &keyAscii)
         keyAscii -= 'a' - 'A';
     if (keyAscii == '*' && txtRecnum->Text().trimmed().isEmpty()) {
         keyAscii = 0; // the star never reaches the box
-        if (ShowScanData)
-            ShowScanData();
+        windows::open(windows::ToolWindow::Scan, m_kind);
     }
 }
 

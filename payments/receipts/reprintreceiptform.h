@@ -17,10 +17,6 @@ class ReprintReceiptForm : public Form
 {
     Q_OBJECT
 public:
-    /// Shows the scan window as a modal dialog unless it is visible already; set by
-    /// the program once that window exists (without it "*" only clears the box).
-    static std::function<void()> ShowScanData;
-
     TextBox *txtRecnum;
     TextBox *txtCPayFlag;
     TextBox *txtTPayFlag;
@@ -85,6 +81,9 @@ public slots:
     /// The lookup of the number in txtRecnum; the receipt query and scan windows call
     /// it after filling the box.
     void txtRecnum_LostFocus();
+    /// Shows the window with a receipt looked up, as the query and scan windows hand
+    /// one over: Clear Screen, the number into the box, the lookup.
+    void showReceipt(const QString &recnum);
     void cmdClearScreen_Click();
     void cmdPrint_Click();
     void cmdPrintScreen_Click();
@@ -107,7 +106,6 @@ protected:
     /// After the municipality row of a lookup (the special taxes of real estate).
     virtual void refreshAfterLookup() {}
     virtual bool printReceipt() = 0;
-    virtual void openQuery() = 0;
     virtual QString letterPrinterMessage() const = 0;
 
     // ---- Building blocks for the windows ----

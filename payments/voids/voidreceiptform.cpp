@@ -6,6 +6,7 @@
 #include "printers.h"
 #include "publicvariables.h"
 #include "screenprint.h"
+#include "windowdriver.h"
 
 namespace {
 
@@ -217,6 +218,7 @@ void VoidReceiptForm::Form_Load()
     setUpLines(d, w, btFlag);
 
     cmdAccept->setEnabled(false);
+    cmdQuery->setEnabled(windows::has(windows::ToolWindow::ReceiptQuery, m_kind));
     ButtonPressed = false;
 }
 
@@ -253,9 +255,15 @@ void VoidReceiptForm::cmdPrintScreen_Click()
 void VoidReceiptForm::cmdQuery_Click()
 {
     ButtonPressed = true;
-    // Opens the receipts query of the kind (frmREQueryReceipts, frmPCQueryReceipts)
-    // once that window is built; until then the button does nothing.
+    windows::open(windows::ToolWindow::ReceiptQuery, m_kind);
     ButtonPressed = false;
+}
+
+void VoidReceiptForm::showReceipt(const QString &recnum)
+{
+    Show();
+    cmdClearScreen_Click();
+    txtRecnum->setText(recnum);
 }
 
 void VoidReceiptForm::cmdAccept_MouseDown() { ButtonPressed = true; }
@@ -267,8 +275,10 @@ void VoidReceiptForm::txtRecnum_KeyPress(int &keyAscii)
 {
     if (keyAscii >= 'a' && keyAscii <= 'z')
         keyAscii -= 'a' - 'A';
-    // "*" in an empty box calls the scan window (frmScanData) once it is built; the
+    // "*" in an empty box opens the scan window (when the program has one); the
     // change rule takes the star out of the box either way.
+    if (keyAscii == '*' && txtRecnum->Text().trimmed().isEmpty())
+        windows::open(windows::ToolWindow::Scan, m_kind);
 }
 
 void VoidReceiptForm::txtRecnum_Change()

@@ -39,6 +39,10 @@ public slots:
     void cmdClearScreen_Click();
     /// The receipt lookup of the number in the Receipt # box.
     void txtRecnum_LostFocus();
+    /// Shows the window with a receipt looked up, as the query and scan windows hand
+    /// one over: Clear Screen and the number into the box (twelve characters start
+    /// the lookup).
+    void showReceipt(const QString &recnum);
 
 protected:
     VoidReceiptForm(data::BillKind kind, double formHeight, double amountsHeight);

@@ -1,5 +1,6 @@
 #include "voids.h"
 
+#include "changenotice.h"
 #include "conventions.h"
 #include "currentbill.h"
 #include "dates.h"
@@ -227,6 +228,7 @@ Outcome voidReceipt(db::Connection &c, BillKind kind, const Lookup &lookup, cons
     c.execute(QStringLiteral("UPDATE %1 SET VDate = ? WHERE Recnum = ?").arg(k.receipt), {entryDate, recnum});
     if (lookup.hasRefunds() && !lookup.distributedRefunds)
         c.execute(QStringLiteral("DELETE FROM %1 WHERE RecNum = ?").arg(k.refund), {recnum});
+    data::notifyChange(c, {data::Change::What::Void, kind, receipt.field(u"BillNo").toString(), recnum.toString()});
     tx.commit();
     out.voided = true;
     return out;

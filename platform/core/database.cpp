@@ -5,6 +5,7 @@
 #include <odbcinst.h>
 
 #include <cstring>
+#include <utility>
 
 namespace db {
 
@@ -400,6 +401,7 @@ void Connection::close() noexcept
         m_depth = 0;
         m_rollbackOnly = false;
     }
+    m_afterCommit.clear();
     SQLDisconnect(m_dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
     m_dbc = nullptr;
@@ -531,6 +533,18 @@ void Connection::commit()
     }
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     m_depth = 0;
+    // The write stands: run what waited for it (a callback may begin a new transaction).
+    const auto pending = std::exchange(m_afterCommit, {});
+    for (const auto &f : pending)
+        f();
+}
+
+void Connection::afterCommit(std::function<void()> f)
+{
+    if (m_depth == 0)
+        f();
+    else
+        m_afterCommit.push_back(std::move(f));
 }
 
 void Connection::rollback() noexcept
@@ -546,6 +560,7 @@ void Connection::rollback() noexcept
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     m_depth = 0;
     m_rollbackOnly = false;
+    m_afterCommit.clear();
 }
 
 void Connection::rollbackAll() noexcept

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -142,6 +143,10 @@ public:
     /// Rolls the whole transaction back, never throws.
     void rollback() noexcept;
     bool inTransaction() const { return m_depth > 0; }
+    /// Runs f once the outermost transaction has committed, or at once when none is
+    /// open; a rollback or a close drops it. What others must hear of a write waits
+    /// here until the write stands.
+    void afterCommit(std::function<void()> f);
     /// Rolls back whatever is open, at every level (the error report of a handler).
     void rollbackAll() noexcept;
 
@@ -156,6 +161,7 @@ private:
     QString m_connectionString;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    std::vector<std::function<void()>> m_afterCommit;
 };
 
 class PreparedStatement

@@ -1,0 +1,116 @@
+#include "windowdriver.h"
+
+#include <QHash>
+
+namespace windows {
+
+namespace {
+
+template<class W, class F>
+struct Registry
+{
+    QHash<int, F> entries;
+    static int key(W w, data::BillKind kind) { return int(w) * 2 + (kind == data::BillKind::PerCapita ? 1 : 0); }
+    const F *find(W w, data::BillKind kind) const
+    {
+        auto it = entries.constFind(key(w, kind));
+        return it == entries.constEnd() ? nullptr : &it.value();
+    }
+    void set(W w, data::BillKind kind, F f)
+    {
+        if (f)
+            entries.insert(key(w, kind), std::move(f));
+        else
+            entries.remove(key(w, kind));
+    }
+};
+
+Registry<BillWindow, KeyEntry> &bills()
+{
+    static Registry<BillWindow, KeyEntry> r;
+    return r;
+}
+
+Registry<ReceiptWindow, KeyEntry> &receipts()
+{
+    static Registry<ReceiptWindow, KeyEntry> r;
+    return r;
+}
+
+Registry<ToolWindow, Opener> &tools()
+{
+    static Registry<ToolWindow, Opener> r;
+    return r;
+}
+
+} // namespace
+
+bool has(BillWindow window, data::BillKind kind)
+{
+    return bills().find(window, kind) != nullptr;
+}
+
+bool has(ReceiptWindow window, data::BillKind kind)
+{
+    return receipts().find(window, kind) != nullptr;
+}
+
+bool has(ToolWindow window, data::BillKind kind)
+{
+    return tools().find(window, kind) != nullptr;
+}
+
+bool showBill(BillWindow window, data::BillKind kind, const QString &billNo)
+{
+    // A copy: the entry may replace the registrations while it runs.
+    const KeyEntry *f = bills().find(window, kind);
+    if (!f)
+        return false;
+    const KeyEntry show = *f;
+    show(billNo);
+    return true;
+}
+
+bool showReceipt(ReceiptWindow window, data::BillKind kind, const QString &recnum)
+{
+    const KeyEntry *f = receipts().find(window, kind);
+    if (!f)
+        return false;
+    const KeyEntry show = *f;
+    show(recnum);
+    return true;
+}
+
+bool open(ToolWindow window, data::BillKind kind)
+{
+    const Opener *f = tools().find(window, kind);
+    if (!f)
+        return false;
+    const Opener o = *f;
+    o();
+    return true;
+}
+
+void setBillWindow(BillWindow window, data::BillKind kind, KeyEntry show)
+{
+    bills().set(window, kind, std::move(show));
+}
+
+void setReceiptWindow(ReceiptWindow window, data::BillKind kind, KeyEntry show)
+{
+    receipts().set(window, kind, std::move(show));
+}
+
+void setToolWindow(ToolWindow window, data::BillKind kind, Opener open)
+{
+    tools().set(window, kind, std::move(open));
+}
+
+void clearRegistrations()
+{
+    bills().entries.clear();
+    receipts().entries.clear();
+    tools().entries.clear();
+}
+
+} // namespace windows

@@ -1,0 +1,46 @@
+#pragma once
+
+// How one window drives another without knowing it: the query and scan windows hand a
+// bill or a receipt to the payment, adjustment, address-change, tax-bill,
+// certification, void or reprint window by kind, and buttons open the query, scan and
+// comments windows the same way. The program registers each window's entry point
+// (app/formcatalog); a window the program does not have is simply not registered, and
+// the buttons that would open it stay disabled.
+
+#include "billkind.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace windows {
+
+/// The windows that show one bill, looked up by its bill number.
+enum class BillWindow { Payment, Adjustment, AddressChange, TaxBill, Certification };
+/// The windows that show one receipt, looked up by its receipt number.
+enum class ReceiptWindow { Void, Reprint };
+/// The windows other windows' buttons open.
+enum class ToolWindow { TaxpayerQuery, ReceiptQuery, Scan, Comments };
+
+bool has(BillWindow window, data::BillKind kind);
+bool has(ReceiptWindow window, data::BillKind kind);
+bool has(ToolWindow window, data::BillKind kind);
+
+/// Shows the window with billNo in its bill box and its lookup run, as if the
+/// collector had typed the number and left the box. False when there is no such window.
+bool showBill(BillWindow window, data::BillKind kind, const QString &billNo);
+/// The same for a receipt number.
+bool showReceipt(ReceiptWindow window, data::BillKind kind, const QString &recnum);
+/// Opens the window. False when there is no such window.
+bool open(ToolWindow window, data::BillKind kind);
+
+using KeyEntry = std::function<void(const QString &key)>;
+using Opener = std::function<void()>;
+/// The program's registrations; registering again replaces, an empty function removes.
+void setBillWindow(BillWindow window, data::BillKind kind, KeyEntry show);
+void setReceiptWindow(ReceiptWindow window, data::BillKind kind, KeyEntry show);
+void setToolWindow(ToolWindow window, data::BillKind kind, Opener open);
+/// Forgets every registration.
+void clearRegistrations();
+
+} // namespace windows
