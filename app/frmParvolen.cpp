@@ -8,6 +8,7 @@
 #include "mainmenu.h"
 #include "publicvariables.h"
 #include "session.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -88,6 +89,12 @@ bool frmParvolen::MDIForm_Load()
     LateBillingPrinting = false;
     ScanCallerName.clear();
 
+    if (core::settings::tightenFilePermissions())
+        MsgBox(QStringLiteral("The settings file %1 holds the data source's password and could be read by other "
+                              "users of this computer. It is now readable by you alone.")
+                   .arg(core::settings::filePath()),
+               mb::Exclamation, QStringLiteral("Brelwick County Tax Collector System"));
+
     m_databaseOpened = true;
     try {
         OpenMainConnection();
@@ -100,16 +107,19 @@ bool frmParvolen::MDIForm_Load()
     }
 
     try {
-        RunStartupFixups();
+        // A database that is not a tax-year database is refused before anything is
+        // written to it.
         const QString year = ReadCurrentTaxYear();
-        LoadDistrictContext();
         const db::Recordset twp = MainConnection.query(QStringLiteral("SELECT Twpboro FROM tbl_Twpboro ORDER BY rowid"));
         if (twp.eof())
             throw db::DbError(QStringLiteral("The database holds no row in tbl_Twpboro."), {});
+        RunStartupFixups();
+        LoadDistrictContext();
         SetMainWindowCaption(finalTitle(year, twp.field(u"Twpboro").toString()));
     } catch (const std::exception &e) {
-        // The database opened but is not a usable tax-year database.
         MsgBox(QString::fromUtf8(e.what()), mb::Critical, QStringLiteral("Brelwick County Tax Collector System"));
+        // Nothing was backed up from a database the program refused.
+        m_databaseOpened = false;
         close();
         return false;
     }

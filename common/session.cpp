@@ -3,6 +3,8 @@
 #include "publicvariables.h"
 #include "settings.h"
 
+#include <QFileInfo>
+
 namespace {
 QString g_commandLine;
 std::function<void(const QString &)> g_captionHook;
@@ -28,15 +30,19 @@ QString DataSourceName()
     return name;
 }
 
-QString MainConnectionString()
+void OpenDataSource(db::Connection &c)
 {
-    return QStringLiteral("DSN=") + DataSourceName() + QStringLiteral("; PASSWORD=")
-           + core::settings::value(core::settings::DataSourcePassword);
+    const QString name = DataSourceName();
+    // The driver would create an empty database where a file is missing.
+    const QString file = db::Connection::dataSourceDatabase(name);
+    if (!file.isEmpty() && !QFileInfo::exists(file))
+        throw db::DbError(QStringLiteral("The database %1 of the data source %2 does not exist.").arg(file, name), {});
+    c.openDataSource(name, core::settings::value(core::settings::DataSourcePassword));
 }
 
 void OpenMainConnection()
 {
-    MainConnection.open(MainConnectionString());
+    OpenDataSource(MainConnection);
 }
 
 QString ReadCurrentTaxYear()

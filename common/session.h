@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,9 +20,12 @@ inline constexpr const char *EditionDataSource = "BrelMerovin2022-2";
 void setCommandLine(const QString &commandLine);
 /// The data-source name: the edition's, then "-" and the trimmed command line when there is one.
 QString DataSourceName();
-/// "DSN=" + the data-source name + "; PASSWORD=" + the password setting.
-QString MainConnectionString();
-
+/// Opens a connection on the data source of DataSourceName() with the password
+/// setting. The name and the password reach the driver manager as separate values,
+/// so neither can add a keyword to the connection (a ";" in the password stays part
+/// of the password). A data source whose database file is missing is refused, never
+/// created. Throws db::DbError.
+void OpenDataSource(db::Connection &c);
 /// Opens MainConnection by the start-up rule; throws db::DbError.
 void OpenMainConnection();
 /// Reads the county row's TaxYear (the first county row) into CurrentTaxYear and returns it.

@@ -98,9 +98,6 @@ TEST_F(AppTest, CommandLineExtendsTheDataSourceName)
     EXPECT_EQ(DataSourceName(), s("BrelMerovin2022-2"));
     setCommandLine(s("  2021 "));
     EXPECT_EQ(DataSourceName(), s("BrelMerovin2022-2-2021"));
-    qputenv("TAXCOLLECTOR_DATASOURCEPASSWORD", "pw");
-    EXPECT_EQ(MainConnectionString(), s("DSN=BrelMerovin2022-2-2021; PASSWORD=pw"));
-    qunsetenv("TAXCOLLECTOR_DATASOURCEPASSWORD");
 
     test::TestDatabase t(s("BrelMerovin2022-2-2021"));
     t.seedMinimal();

@@ -35,7 +35,7 @@ bool isTaxYearDatabase()
 {
     try {
         db::Connection probe;
-        probe.open(MainConnectionString());
+        OpenDataSource(probe);
         return !probe.query(CountyRowSql, {QStringLiteral("00"), QStringLiteral("0")}).eof();
     } catch (const std::exception &) {
         return false;

@@ -386,10 +386,58 @@ void Connection::open(const QString &connectionString)
         // The password is never part of the message.
         throw DbError(QStringLiteral("Opening the data source"), d);
     }
-    m_dbc = dbc;
     m_connectionString = connectionString;
+    m_dsn.clear();
+    m_password.clear();
+    connected(dbc);
+}
+
+void Connection::openDataSource(const QString &dsn, const QString &password)
+{
+    close();
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
+        fail(QStringLiteral("Allocating a connection"), SQL_HANDLE_ENV, environment());
+    QByteArray name = dsn.toUtf8(), pwd = password.toUtf8();
+    const SQLRETURN rc = SQLConnect(dbc, reinterpret_cast<SQLCHAR *>(name.data()), SQL_NTS, nullptr, 0,
+                                    reinterpret_cast<SQLCHAR *>(pwd.data()), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc)) {
+        auto d = diagnostics(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        throw DbError(QStringLiteral("Opening the data source %1").arg(dsn), d);
+    }
+    m_connectionString.clear();
+    m_dsn = dsn;
+    m_password = password;
+    connected(dbc);
+}
+
+void Connection::connected(void *dbc)
+{
+    m_dbc = dbc;
     m_depth = 0;
     m_rollbackOnly = false;
+    // SQLite's driver runs with synchronous NORMAL unless told otherwise: a power cut
+    // could then lose a committed payment or damage the file.
+    if (engineName() == u"SQLite") {
+        try {
+            execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+QString Connection::engineName() const
+{
+    if (!m_dbc)
+        return {};
+    SQLCHAR name[128] = {};
+    SQLSMALLINT len = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_DBMS_NAME, name, sizeof name, &len)))
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char *>(name));
 }
 
 void Connection::close() noexcept
@@ -409,9 +457,12 @@ void Connection::close() noexcept
 
 void Connection::reopen()
 {
-    const QString cs = m_connectionString;
+    const QString cs = m_connectionString, dsn = m_dsn, password = m_password;
     close();
-    open(cs);
+    if (!dsn.isEmpty())
+        openDataSource(dsn, password);
+    else
+        open(cs);
 }
 
 namespace {

@@ -118,11 +118,18 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     /// Opens with an ODBC connection string ("DSN=...; PASSWORD=..."); throws DbError.
+    /// The program's own connection opens by name instead (openDataSource), so that
+    /// no value can add a keyword to a string.
     void open(const QString &connectionString);
+    /// Opens a data source by its name with a password, handed to the driver manager
+    /// as separate values (no connection string is parsed); throws DbError.
+    void openDataSource(const QString &dsn, const QString &password);
     /// Closes; never throws. An open transaction is rolled back.
     void close() noexcept;
-    /// Closes and opens again with the last connection string.
+    /// Closes and opens again the way it was last opened.
     void reopen();
+    /// The engine behind the data source, as the driver names it ("SQLite", ...).
+    QString engineName() const;
     bool isOpen() const;
     QString connectionString() const { return m_connectionString; }
 
@@ -157,8 +164,11 @@ public:
 
 private:
     friend class PreparedStatement;
+    void connected(void *dbc);
+
     void *m_dbc = nullptr;
     QString m_connectionString;
+    QString m_dsn, m_password; ///< when opened by name
     int m_depth = 0;
     bool m_rollbackOnly = false;
     std::vector<std::function<void()>> m_afterCommit;

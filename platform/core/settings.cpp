@@ -10,6 +10,8 @@ namespace core::settings {
 
 namespace {
 
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 QString envName(const char *key)
 {
     return QStringLiteral("TAXCOLLECTOR_") + QString::fromLatin1(key).toUpper();
@@ -45,12 +47,33 @@ void setValue(const char *key, const QString &value)
 {
     const QString path = filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // The file exists, readable by the user alone, before anything is written into it.
+    if (!QFileInfo::exists(path)) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly))
+            f.close();
+    }
     {
         QSettings s(path, QSettings::IniFormat);
         s.setValue(QString::fromLatin1(key), value);
         s.sync();
     }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(path, OwnerOnly);
+}
+
+bool tightenFilePermissions()
+{
+    const QString path = filePath();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!(info.permissions() & others))
+        return false;
+    if (!QSettings(path, QSettings::IniFormat).contains(QString::fromLatin1(DataSourcePassword)))
+        return false;
+    return QFile::setPermissions(path, OwnerOnly);
 }
 
 QString dataFolder()

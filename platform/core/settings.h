@@ -24,6 +24,11 @@ QString value(const char *key, const QString &defaultValue = {});
 /// Stores a value in the file (created readable by the user alone).
 void setValue(const char *key, const QString &value);
 
+/// A settings file that holds the password and that others may read is made readable
+/// by the user alone. True when it was (the program says so); false when there was
+/// nothing to do.
+bool tightenFilePermissions();
+
 /// The program's data folder (Distributions, zip files, the diskette script); created when missing.
 QString dataFolder();
 /// The folder the "PDF File" printer writes into; created when missing.

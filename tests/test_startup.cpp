@@ -1,0 +1,130 @@
+#include "dialogs.h"
+#include "form.h"
+#include "frmParvolen.h"
+#include "publicvariables.h"
+#include "session.h"
+#include "settings.h"
+#include "startup.h"
+#include "testdb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString s(const char *t) { return QString::fromUtf8(t); }
+
+struct StartupTest : ::testing::Test
+{
+    ScriptedDialogs dialogs;
+    void SetUp() override { installProgramServices(QString()); }
+    void TearDown() override
+    {
+        for (Form *f : Form::loadedForms())
+            f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MainConnection.close();
+        setCommandLine(QString());
+        qunsetenv("TAXCOLLECTOR_DATASOURCEPASSWORD");
+        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'|').toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(StartupTest, APasswordCannotAddAKeywordToTheConnection)
+{
+    test::TestDatabase t;
+    t.seedMinimal();
+    const QString other = t.folder() + s("/other.db");
+    for (const char *password : {"abc;Database=%1", "x}; DATABASE=%1", "{;Database=%1}"}) {
+        qputenv("TAXCOLLECTOR_DATASOURCEPASSWORD", s(password).arg(other).toUtf8());
+        frmParvolen main;
+        ASSERT_TRUE(main.MDIForm_Load()) << password;
+        EXPECT_EQ(CurrentTaxYear.text(), s("2022"));
+        EXPECT_FALSE(QFileInfo::exists(other)) << password;
+        dialogs.answer(mb::No);
+        main.close();
+    }
+}
+
+TEST_F(StartupTest, ARefusedDatabaseIsNotWrittenAndNoBackupIsOffered)
+{
+    test::TestDatabase t;
+    t.seedMinimal();
+    t.connection().execute(s("DELETE FROM tbl_Twpboro"));
+    t.insert(s("ZRMaster"), {{"BillNo", s("A1234")}, {"Control", s("000001")}});
+    dialogs.answer(mb::OK);
+    {
+        frmParvolen main;
+        EXPECT_FALSE(main.MDIForm_Load());
+        EXPECT_FALSE(main.databaseOpened());
+    } // closing asks nothing
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].title, s("Brelwick County Tax Collector System"));
+    EXPECT_EQ(t.connection().scalar(s("SELECT BillNo FROM ZRMaster")).toString(), s("A1234"));
+}
+
+TEST_F(StartupTest, AMissingDatabaseFileIsNotCreated)
+{
+    test::TestDatabase t;
+    t.connection().close();
+    QFile::remove(t.path());
+    dialogs.answer(mb::OK);
+    frmParvolen main;
+    EXPECT_FALSE(main.MDIForm_Load());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, s("Tax Collector Database Not Available"));
+    EXPECT_FALSE(QFileInfo::exists(t.path()));
+}
+
+TEST_F(StartupTest, TheConnectionWritesDurably)
+{
+    test::TestDatabase t;
+    t.seedMinimal();
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    EXPECT_EQ(MainConnection.engineName(), s("SQLite"));
+    EXPECT_EQ(MainConnection.scalar(s("PRAGMA synchronous")).toInt(), 2); // FULL
+    // A reconnect keeps it.
+    MainConnection.reopen();
+    EXPECT_EQ(MainConnection.scalar(s("PRAGMA synchronous")).toInt(), 2);
+    dialogs.answer(mb::No);
+    main.close();
+}
+
+TEST_F(StartupTest, TheSettingsFileIsTheUsersAlone)
+{
+    const QString path = core::settings::filePath();
+    QFile::remove(path);
+    const mode_t old = umask(022);
+    core::settings::setValue(core::settings::PdfFolder, s("/tmp"));
+    umask(old);
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0) << "group or others may read it";
+    EXPECT_FALSE(core::settings::tightenFilePermissions()); // no password in it yet
+
+    core::settings::setValue(core::settings::DataSourcePassword, s("secret"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    test::TestDatabase t;
+    t.seedMinimal();
+    qputenv("TAXCOLLECTOR_DATASOURCEPASSWORD", "test");
+    {
+        dialogs.answer(mb::OK); // said once
+        frmParvolen main;
+        ASSERT_TRUE(main.MDIForm_Load());
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_TRUE(dialogs.shown()[0].text.contains(path));
+        EXPECT_FALSE(dialogs.shown()[0].text.contains(s("secret")));
+        dialogs.answer(mb::No);
+        main.close();
+    }
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
+    EXPECT_FALSE(core::settings::tightenFilePermissions());
+    QFile::remove(path);
+}
