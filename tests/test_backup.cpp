@@ -147,14 +147,15 @@ TEST_P(BackupCopies, CopiesTheFileWhileClosedAndReconnects)
         EXPECT_FALSE(f.isLoaded());
     });
 
-    const QByteArray database = bytes(t->path());
-    ASSERT_FALSE(database.isEmpty());
-    EXPECT_EQ(files(folder(), s("*.bkp")), QStringList{s("Dist01taxyear-12142022.bkp")});
-    EXPECT_EQ(bytes(folder() + s("Dist01taxyear-12142022.bkp")), database);
+    // The backup is the engine's own copy: a sound database with the data, not the
+    // file's bytes.
+    const QString backup = folder() + s("Dist01taxyear-12142022.bkp");
+    EXPECT_EQ(files(folder(), s("*.bkp*")), QStringList{s("Dist01taxyear-12142022.bkp")});
+    EXPECT_EQ(utilities::checkDatabaseCopy(MainConnection, backup), QString());
     const QStringList onDesktop = files(desktop(), s("*"));
     if (c.desktopCopy) {
         EXPECT_EQ(onDesktop, QStringList{s(c.desktopCopy)});
-        EXPECT_EQ(bytes(desktop() + s(c.desktopCopy)), database);
+        EXPECT_EQ(bytes(desktop() + s(c.desktopCopy)), bytes(backup));
     } else {
         EXPECT_TRUE(onDesktop.isEmpty());
     }
@@ -214,6 +215,52 @@ INSTANTIATE_TEST_SUITE_P(Backup, FailedBackup,
                                            // A typed name never reaches another folder.
                                            FailedBackupCase{"NameLeavesFolder", "../escape.bkp", false, false}),
                          [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(UtilityTest, ABackupTakenWhileAnotherWorkstationWritesHoldsOnlyWhatWasCommitted)
+{
+    open();
+    db::Connection other;
+    OpenDataSource(other);
+    other.execute(s("INSERT INTO tbl_County (County) VALUES (?)"), {s("COMMITTED")});
+    other.begin();
+    other.execute(s("INSERT INTO tbl_County (County) VALUES (?)"), {s("NOT YET")});
+    const QString target = folder() + s("during.bkp");
+    EXPECT_EQ(utilities::backupDatabase(MainConnection, target), QString());
+    other.commit();
+
+    db::Connection copy;
+    copy.open(s("Driver=SQLite3;Database=%1;NoCreat=1").arg(target));
+    EXPECT_EQ(copy.scalar(s("SELECT COUNT(*) FROM tbl_County WHERE County = ?"), {s("COMMITTED")}).toInt(), 1);
+    EXPECT_EQ(copy.scalar(s("SELECT COUNT(*) FROM tbl_County WHERE County = ?"), {s("NOT YET")}).toInt(), 0);
+    EXPECT_TRUE(files(folder(), s("*.part")).isEmpty());
+}
+
+TEST_F(UtilityTest, ACopyThatIsNotATaxYearDatabaseIsNotABackup)
+{
+    open();
+    const QString junk = folder() + s("junk.bkp");
+    write(junk, "not a database");
+    EXPECT_FALSE(utilities::checkDatabaseCopy(MainConnection, junk).isEmpty());
+    db::Connection empty;
+    empty.open(s("Driver=SQLite3;Database=%1").arg(folder() + s("empty.db")));
+    empty.execute(s("CREATE TABLE Millfile (District TEXT, Ward TEXT)"));
+    empty.close();
+    EXPECT_TRUE(utilities::checkDatabaseCopy(MainConnection, folder() + s("empty.db")).contains(s("has no table")));
+    EXPECT_TRUE(MainConnection.isOpen());
+    EXPECT_EQ(countyTaxYear(), s("2022")); // the check leaves the connection on its own database
+}
+
+TEST(FileCopy, AFullDiskGivesTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(s("source"));
+    write(source, QByteArray(200000, 'x'));
+    QFile in(source);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile full(s("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    EXPECT_EQ(utilities::copyAll(in, full), s("No space left on device"));
+}
 
 // --- restore ---------------------------------------------------------------------
 
@@ -290,7 +337,8 @@ TEST_P(RestoreInvalid, PutsTheSafetyCopyBack)
 
     EXPECT_EQ(bytes(t->path()), original);
     EXPECT_EQ(bytes(folder() + BackupName), notADatabase);
-    EXPECT_EQ(files(folder(), s("Merovin *.tmp")).size(), 1);
+    // The database is back as it was: no safety copy is left behind.
+    EXPECT_TRUE(files(folder(), s("Merovin *.tmp")).isEmpty());
     expectReconnected();
     EXPECT_EQ(countyTaxYear(), s("2022"));
     ASSERT_EQ(dialogs.shown().size(), 2);
@@ -351,8 +399,9 @@ const char *const NotRestored = "File Not Restored";
 INSTANTIATE_TEST_SUITE_P(
     Restore, RestoreRefused,
     ::testing::Values(RefusalCase{"TemplateName", "Dist01taxyear-mmddyyyy.bkp", false, {mb::OK}, {Missing}},
-                      // A name that leads into another folder names no file here.
-                      RefusalCase{"NameLeavesFolder", "sub/Dist01taxyear-12012022.bkp", true, {mb::OK}, {Missing}},
+                      // A name that leads into another folder is refused as such.
+                      RefusalCase{"NameLeavesFolder", "sub/Dist01taxyear-12012022.bkp", true, {mb::OK},
+                                  {"The file name sub/Dist01taxyear-12012022.bkp leads out of its folder."}},
                       RefusalCase{"Declined", "Dist01taxyear-12012022.bkp", true, {mb::No, mb::OK}, {Question, NotRestored}},
                       RefusalCase{"OtherDistrictDeclined", "Dist07taxyear-12012022.bkp", true, {mb::Yes, mb::No, mb::OK},
                                   {Question,

@@ -8,6 +8,10 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace utilities {
 
 DatabaseFile DatabaseFile::fromPath(const QString &path)
@@ -48,6 +52,24 @@ bool isPlainFileName(const QString &name)
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/');
 }
 
+QString copyAll(QIODevice &in, QFileDevice &out)
+{
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return in.errorString();
+        if (n == 0)
+            break;
+        if (out.write(buffer.constData(), n) != n)
+            return out.errorString();
+    }
+    // The error of a failed flush is lost once the file closes: read it here.
+    if (!out.flush())
+        return out.errorString();
+    return {};
+}
+
 QString copyFileReplacing(const QString &source, const QString &target)
 {
     const auto failed = [&](const QString &reason) {
@@ -59,20 +81,96 @@ QString copyFileReplacing(const QString &source, const QString &target)
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return failed(out.errorString());
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0)
-            return failed(in.errorString()); // out is discarded unless committed
-        if (n == 0)
-            break;
-        if (out.write(buffer.constData(), n) != n)
-            return failed(out.errorString());
-    }
+    if (const QString reason = copyAll(in, out); !reason.isEmpty())
+        return failed(reason); // out is discarded unless committed
     if (!out.commit())
         return failed(out.errorString());
     // The copy is as private as the database it was taken from.
     QFile::setPermissions(target, in.permissions());
+    return {};
+}
+
+namespace {
+
+const QString CheckSchema = QStringLiteral("backupcheck");
+
+/// Tables every tax-year database holds.
+const char *const TaxTables[] = {"Millfile", "tbl_District", "tbl_Twpboro", "ZRMaster", "ZRReceipt", "PCMaster",
+                                 "PCReceipt", "ZRReceiptNum", "PCReceiptNum"};
+
+} // namespace
+
+QString checkDatabaseCopy(db::Connection &c, const QString &path)
+{
+    if (c.engineName() != u"SQLite")
+        return QStringLiteral("A copy of a %1 database cannot be checked here.").arg(c.engineName());
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("%1 does not exist.").arg(path);
+    try {
+        c.execute(QStringLiteral("ATTACH DATABASE ? AS ") + CheckSchema, {path});
+    } catch (const std::exception &e) {
+        return QStringLiteral("The copy %1 cannot be read: %2").arg(path, QString::fromUtf8(e.what()));
+    }
+    QString reason;
+    try {
+        const QString integrity = c.scalar(QStringLiteral("PRAGMA %1.integrity_check").arg(CheckSchema)).toString();
+        if (integrity != u"ok") {
+            reason = QStringLiteral("The copy %1 is damaged: %2").arg(path, integrity);
+        } else {
+            for (const char *table : TaxTables) {
+                const long long n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = "
+                                                            "'table' AND name = ?")
+                                                 .arg(CheckSchema),
+                                             {QString::fromLatin1(table)})
+                                        .toInt();
+                if (n == 0) {
+                    reason = QStringLiteral("The copy %1 has no table %2.").arg(path, QString::fromLatin1(table));
+                    break;
+                }
+            }
+            if (reason.isEmpty()
+                && c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1.Millfile WHERE District = ? AND Ward = ?")
+                                .arg(CheckSchema),
+                            {QStringLiteral("00"), QStringLiteral("0")})
+                           .toInt()
+                       == 0)
+                reason = QStringLiteral("The copy %1 has no county row in Millfile.").arg(path);
+        }
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    try {
+        c.execute(QStringLiteral("DETACH DATABASE ") + CheckSchema);
+    } catch (const std::exception &e) {
+        if (reason.isEmpty())
+            reason = QString::fromUtf8(e.what());
+    }
+    return reason;
+}
+
+QString backupDatabase(db::Connection &c, const QString &target)
+{
+    if (c.engineName() != u"SQLite")
+        return QStringLiteral("A consistent copy of a %1 database cannot be made here.").arg(c.engineName());
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    const auto fail = [&](const QString &reason) {
+        QFile::remove(part);
+        return QStringLiteral("The backup %1 could not be made: %2").arg(target, reason);
+    };
+    try {
+        // The engine's own copy: one read transaction, so a commit elsewhere is either
+        // all in it or not at all.
+        c.execute(QStringLiteral("VACUUM INTO ?"), {part});
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    if (const QString reason = checkDatabaseCopy(c, part); !reason.isEmpty())
+        return fail(reason);
+    QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // rename(2) replaces the target in one step.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     return {};
 }
 

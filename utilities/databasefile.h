@@ -3,7 +3,10 @@
 // The database file that backup and restore work on, the names they give their
 // copies, and a copy that replaces its target whole or not at all.
 
+#include "database.h"
+
 #include <QDate>
+#include <QFileDevice>
 #include <QString>
 #include <QTime>
 
@@ -42,7 +45,22 @@ bool isPlainFileName(const QString &name);
 
 /// Copies source over target through a temporary file beside the target that is
 /// renamed over it once complete, so a failed copy leaves the target as it was.
-/// Returns the reason of a failure, or empty text.
+/// Returns the reason of a failure (the system's own words), or empty text.
 QString copyFileReplacing(const QString &source, const QString &target);
+
+/// Copies everything of in to out and flushes it; the system's reason of a failure
+/// (a full disk says so), or empty text.
+QString copyAll(QIODevice &in, QFileDevice &out);
+
+/// Writes a consistent copy of the database behind c to target, even while another
+/// workstation commits: the engine's own copy into a temporary file beside target,
+/// checked (checkDatabaseCopy), then renamed over target. A failure leaves target as
+/// it was and returns the reason; empty text when the copy stands.
+QString backupDatabase(db::Connection &c, const QString &target);
+
+/// Whether the database file at path is a sound tax-year database: the engine's
+/// integrity check passes and the tax tables with the county row are there. Read
+/// through c (which stays on its own database). The reason it is not, or empty text.
+QString checkDatabaseCopy(db::Connection &c, const QString &path);
 
 } // namespace utilities

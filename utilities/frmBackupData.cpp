@@ -1,5 +1,6 @@
 #include "frmBackupData.h"
 
+#include "databasefile.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "publicfunctions.h"
@@ -49,7 +50,6 @@ void frmBackupData::cmdBackup_Click()
     unloadOtherForms();
     repaint();
 
-    const QString source = m_database.path();
     const QString name = txtFileName->Text();
     const QString folder = txtFileLocation->Text();
     const bool toDesktop = chkDesktop->Value() == 1;
@@ -58,8 +58,12 @@ void frmBackupData::cmdBackup_Click()
             // The typed name is a file name, never a way into another folder.
             if (!utilities::isPlainFileName(name))
                 return QStringLiteral("\"%1\" is not a file name.").arg(name);
-            if (QString failure = utilities::copyFileReplacing(source, folder + name); !failure.isEmpty())
+            // The engine's consistent copy, checked before it takes the name.
+            db::Connection source;
+            OpenDataSource(source);
+            if (QString failure = utilities::backupDatabase(source, folder + name); !failure.isEmpty())
                 return failure;
+            source.close();
             if (!toDesktop)
                 return {};
             if (DesktopPath().isEmpty())
@@ -67,7 +71,7 @@ void frmBackupData::cmdBackup_Click()
             const QString desktopName = name + commandLineSuffix();
             if (!utilities::isPlainFileName(desktopName))
                 return QStringLiteral("\"%1\" is not a file name.").arg(desktopName);
-            return utilities::copyFileReplacing(source, DesktopPath() + u'/' + desktopName);
+            return utilities::copyFileReplacing(folder + name, DesktopPath() + u'/' + desktopName);
         });
     if (copied)
         MsgBox(QStringLiteral("Your data has been backed up successfully!"), mb::Information, Title);

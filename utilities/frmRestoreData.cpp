@@ -5,6 +5,7 @@
 #include "publicfunctions.h"
 #include "reconnect.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -63,8 +64,14 @@ QString frmRestoreData::chosenFile() const
 void frmRestoreData::cmdRestore_Click()
 {
     const QString chosen = chosenFile();
-    // A name that leads out of its folder names no file there.
-    if (!utilities::isPlainFileName(txtFileName->Text()) || !QFileInfo(chosen).isFile()) {
+    if (!utilities::isPlainFileName(txtFileName->Text())) {
+        MsgBox(QStringLiteral("The file name ") + txtFileName->Text()
+                   + QStringLiteral(" leads out of its folder. Please enter the name of a file in ")
+                   + (chkDesktop->Value() == 1 ? DesktopPath() + u'/' : txtFileLocation->Text()),
+               mb::Exclamation, RefusedTitle);
+        return;
+    }
+    if (!QFileInfo(chosen).isFile()) {
         MsgBox(QStringLiteral("The file named ") + chosen
                    + QStringLiteral(" does not exist. Please enter a valid file name"),
                mb::Exclamation, RefusedTitle);
@@ -109,6 +116,8 @@ void frmRestoreData::cmdRestore_Click()
             if (QString failure = utilities::copyFileReplacing(safety, database); !failure.isEmpty())
                 return QStringLiteral("This is not a valid tax collector database to restore! ") + failure
                        + QStringLiteral("\nThe previous database is kept in ") + safety + u'.';
+            // The database is as it was: the refused restore leaves no copy behind.
+            QFile::remove(safety);
             return {};
         });
     if (done && valid)
