@@ -1,10 +1,12 @@
 #include "code39.h"
+#include "golden.h"
 #include "painter_surface.h"
 #include "previewpicture.h"
 #include "printers.h"
 #include "printjustified.h"
 #include "recordingsurface.h"
 #include "screenprint.h"
+#include "textdump.h"
 
 #include <QDir>
 #include <QFontInfo>
@@ -125,6 +127,77 @@ TEST(RecordingSurface, BoxesRotatedTextAndPages)
     EXPECT_EQ(s.commands()[3].page, 2);
     s.EndDoc();
     EXPECT_EQ(s.Page(), 1);
+}
+
+TEST(TextDump, OneLineForEveryCallInAFixedForm)
+{
+    RecordingSurface s;
+    s.setFontName(QStringLiteral("MS Sans Serif")); // the name asked, whatever face draws it
+    s.setFontSize(8.25);
+    s.setCurrentX(1000.04);
+    s.setCurrentY(-0.04); // a negative zero reads as zero
+    s.Print(QStringLiteral("Say \"when\" \\ now "));
+    s.setFontName(QStringLiteral("Arial"));
+    s.setFontSize(12);
+    s.setFontBold(true);
+    s.setFontItalic(true);
+    s.setFontUnderline(true);
+    s.setFontStrikethru(true);
+    s.setFontTransparent(false);
+    s.setForeColor(Qt::red);
+    s.setCurrentX(500);
+    s.setCurrentY(250.25);
+    s.PrintLine(QStringLiteral("ALL"));
+    s.setForeColor(Qt::black);
+    s.setDrawWidth(10);
+    s.Line(500, 1000, 11050, 1000);
+    s.setDrawWidth(1);
+    s.Box(500, 250, 11050, 1960);
+    s.FilledBox(0, 0, 100, 50, Qt::gray);
+    s.PrintRotated(10440, 9600, 180, QStringLiteral("upside down"), QStringLiteral("Arial"), 10);
+    s.PaintPicture(QImage(4, 3, QImage::Format_RGB32), 0, 0, 12240, 8160);
+    s.NewPage();
+    EXPECT_EQ(print::textDump(s.commands()),
+              QStringLiteral("1 text 1000.0 0.0 \"MS Sans Serif\" 8.25 \"Say \\\"when\\\" \\\\ now \"\n"
+                             "1 text 500.0 250.3 \"Arial\" 12 bold italic underline strikethru opaque color=#ff0000 \"ALL\"\n"
+                             "1 line 500.0 1000.0 11050.0 1000.0 width=10\n"
+                             "1 box 500.0 250.0 11050.0 1960.0\n"
+                             "1 filledbox 0.0 0.0 100.0 50.0 color=#a0a0a4\n"
+                             "1 rotated 10440.0 9600.0 180.0 \"Arial\" 10 \"upside down\"\n"
+                             "1 picture 0.0 0.0 12240.0 8160.0 image=4x3\n"
+                             "2 newpage\n"));
+}
+
+TEST(GoldenFiles, AMissingOrDifferingFileFailsWithTheCommandThatWritesIt)
+{
+    // Never write here, whatever the environment says.
+    const QByteArray update = qgetenv("UPDATE_GOLDEN");
+    qunsetenv("UPDATE_GOLDEN");
+    const ::testing::AssertionResult missing = test::matchesGolden(u"no_such_document", QStringLiteral("x\n"));
+    const ::testing::AssertionResult differing =
+        test::matchesGolden(u"golden_helper_sample", QStringLiteral("1 text 0.0 0.0 \"Arial\" 10 \"other\"\n"));
+    const ::testing::AssertionResult same = test::matchesGolden(
+        u"golden_helper_sample", QStringLiteral("1 text 500.0 250.0 \"Arial\" 10 \"the golden helper's own sample\"\n"));
+    if (!update.isNull())
+        qputenv("UPDATE_GOLDEN", update);
+
+    EXPECT_TRUE(same);
+    EXPECT_FALSE(missing);
+    const std::string command = "UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen ";
+    const std::string filter = "--gtest_filter='GoldenFiles.AMissingOrDifferingFileFailsWithTheCommandThatWritesIt'";
+    EXPECT_NE(std::string(missing.message()).find("no_such_document.txt is missing"), std::string::npos)
+        << missing.message();
+    EXPECT_NE(std::string(missing.message()).find(command), std::string::npos) << missing.message();
+    EXPECT_NE(std::string(missing.message()).find(filter), std::string::npos) << missing.message();
+    EXPECT_FALSE(QFile::exists(QDir(test::goldenFolder()).filePath(QStringLiteral("no_such_document.txt"))));
+
+    EXPECT_FALSE(differing);
+    EXPECT_NE(std::string(differing.message()).find("line 1\n  golden: 1 text 500.0 250.0"), std::string::npos)
+        << differing.message();
+    EXPECT_NE(std::string(differing.message()).find("  actual: 1 text 0.0 0.0 \"Arial\" 10 \"other\""),
+              std::string::npos)
+        << differing.message();
+    EXPECT_NE(std::string(differing.message()).find(filter), std::string::npos) << differing.message();
 }
 
 TEST(RecordingSurface, PageSizeFollowsPaperAndOrientation)
