@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFontInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -537,6 +538,60 @@ TEST(PreviewPicture, PaintsWhereTheTwipsSay)
             EXPECT_NEAR(ink.left(), 200 - width, 3);
         }
     }
+}
+
+TEST(PreviewPicture, KeepsEachPagesCommandsForItsPaint)
+{
+    PreviewPicture picture;
+    picture.setScaleWidth(3000);
+    picture.setScaleHeight(3 * 2000);
+    picture.setPageHeight(2000);
+    picture.setFontName(QStringLiteral("Courier New"));
+    picture.setFontSize(10);
+    for (int page = 0; page < 3; ++page) {
+        picture.setCurrentX(100);
+        picture.setCurrentY(page * 2000 + 300);
+        picture.PrintLine(QStringLiteral("Page %1").arg(page + 1)); // 0, 2, 4
+        picture.Line(100, page * 2000 + 600, 2900, page * 2000 + 600); // 1, 3, 5
+    }
+    picture.setDrawWidth(10);
+    picture.Box(50, 1900, 2950, 2100);                                                      // 6: over pages 1 and 2
+    picture.PrintRotated(1500, 3990, 180, QStringLiteral("UP"), QStringLiteral("Arial"), 10); // 7: reaches up into 2
+    picture.NewPage();                                                                       // draws nothing
+
+    const auto band = [&](double top, double bottom) {
+        QList<qsizetype> out;
+        for (qsizetype i : picture.commandsIn(top, bottom))
+            out << i;
+        return out;
+    };
+    EXPECT_EQ(band(0, 1500), (QList<qsizetype>{0, 1, 6}));
+    EXPECT_EQ(band(2000, 2200), (QList<qsizetype>{3, 6, 7}));      // the page's text lies below the band
+    EXPECT_EQ(band(1500, 2500), (QList<qsizetype>{1, 2, 3, 6, 7})); // two pages, each command once, in order
+    EXPECT_EQ(band(4000, 6000), (QList<qsizetype>{4, 5, 7}));
+    EXPECT_TRUE(band(9000, 9999).isEmpty());
+
+    // The same pixels as painting every command, whatever part is exposed.
+    QImage everything(picture.size(), QImage::Format_RGB32);
+    everything.fill(Qt::white);
+    {
+        QPainter p(&everything);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(1 / PreviewPicture::twipsPerPixel, 1 / PreviewPicture::twipsPerPixel);
+        for (const DrawCommand &c : picture.commands())
+            print::paintCommand(p, c);
+    }
+    const QImage grabbed = picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(grabbed, everything);
+    const QRect middle(0, 120, 200, 40); // pixels 1800 to 2400 twips down
+    EXPECT_EQ(picture.grab(middle).toImage().convertToFormat(QImage::Format_RGB32), everything.copy(middle));
+
+    // A new page height sorts the commands again; Cls forgets them.
+    picture.setPageHeight(6000);
+    EXPECT_EQ(band(2000, 2200), (QList<qsizetype>{1, 3, 5, 6, 7})); // one page: every line and box comes in
+    picture.Cls();
+    EXPECT_TRUE(band(0, 6000).isEmpty());
 }
 
 } // namespace
