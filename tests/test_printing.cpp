@@ -1,13 +1,16 @@
 #include "code39.h"
+#include "golden.h"
 #include "painter_surface.h"
 #include "previewpicture.h"
 #include "printers.h"
 #include "printjustified.h"
 #include "recordingsurface.h"
 #include "screenprint.h"
+#include "textdump.h"
 
 #include <QDir>
 #include <QFontInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -125,6 +128,77 @@ TEST(RecordingSurface, BoxesRotatedTextAndPages)
     EXPECT_EQ(s.commands()[3].page, 2);
     s.EndDoc();
     EXPECT_EQ(s.Page(), 1);
+}
+
+TEST(TextDump, OneLineForEveryCallInAFixedForm)
+{
+    RecordingSurface s;
+    s.setFontName(QStringLiteral("MS Sans Serif")); // the name asked, whatever face draws it
+    s.setFontSize(8.25);
+    s.setCurrentX(1000.04);
+    s.setCurrentY(-0.04); // a negative zero reads as zero
+    s.Print(QStringLiteral("Say \"when\" \\ now "));
+    s.setFontName(QStringLiteral("Arial"));
+    s.setFontSize(12);
+    s.setFontBold(true);
+    s.setFontItalic(true);
+    s.setFontUnderline(true);
+    s.setFontStrikethru(true);
+    s.setFontTransparent(false);
+    s.setForeColor(Qt::red);
+    s.setCurrentX(500);
+    s.setCurrentY(250.25);
+    s.PrintLine(QStringLiteral("ALL"));
+    s.setForeColor(Qt::black);
+    s.setDrawWidth(10);
+    s.Line(500, 1000, 11050, 1000);
+    s.setDrawWidth(1);
+    s.Box(500, 250, 11050, 1960);
+    s.FilledBox(0, 0, 100, 50, Qt::gray);
+    s.PrintRotated(10440, 9600, 180, QStringLiteral("upside down"), QStringLiteral("Arial"), 10);
+    s.PaintPicture(QImage(4, 3, QImage::Format_RGB32), 0, 0, 12240, 8160);
+    s.NewPage();
+    EXPECT_EQ(print::textDump(s.commands()),
+              QStringLiteral("1 text 1000.0 0.0 \"MS Sans Serif\" 8.25 \"Say \\\"when\\\" \\\\ now \"\n"
+                             "1 text 500.0 250.3 \"Arial\" 12 bold italic underline strikethru opaque color=#ff0000 \"ALL\"\n"
+                             "1 line 500.0 1000.0 11050.0 1000.0 width=10\n"
+                             "1 box 500.0 250.0 11050.0 1960.0\n"
+                             "1 filledbox 0.0 0.0 100.0 50.0 color=#a0a0a4\n"
+                             "1 rotated 10440.0 9600.0 180.0 \"Arial\" 10 \"upside down\"\n"
+                             "1 picture 0.0 0.0 12240.0 8160.0 image=4x3\n"
+                             "2 newpage\n"));
+}
+
+TEST(GoldenFiles, AMissingOrDifferingFileFailsWithTheCommandThatWritesIt)
+{
+    // Never write here, whatever the environment says.
+    const QByteArray update = qgetenv("UPDATE_GOLDEN");
+    qunsetenv("UPDATE_GOLDEN");
+    const ::testing::AssertionResult missing = test::matchesGolden(u"no_such_document", QStringLiteral("x\n"));
+    const ::testing::AssertionResult differing =
+        test::matchesGolden(u"golden_helper_sample", QStringLiteral("1 text 0.0 0.0 \"Arial\" 10 \"other\"\n"));
+    const ::testing::AssertionResult same = test::matchesGolden(
+        u"golden_helper_sample", QStringLiteral("1 text 500.0 250.0 \"Arial\" 10 \"the golden helper's own sample\"\n"));
+    if (!update.isNull())
+        qputenv("UPDATE_GOLDEN", update);
+
+    EXPECT_TRUE(same);
+    EXPECT_FALSE(missing);
+    const std::string command = "UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen ";
+    const std::string filter = "--gtest_filter='GoldenFiles.AMissingOrDifferingFileFailsWithTheCommandThatWritesIt'";
+    EXPECT_NE(std::string(missing.message()).find("no_such_document.txt is missing"), std::string::npos)
+        << missing.message();
+    EXPECT_NE(std::string(missing.message()).find(command), std::string::npos) << missing.message();
+    EXPECT_NE(std::string(missing.message()).find(filter), std::string::npos) << missing.message();
+    EXPECT_FALSE(QFile::exists(QDir(test::goldenFolder()).filePath(QStringLiteral("no_such_document.txt"))));
+
+    EXPECT_FALSE(differing);
+    EXPECT_NE(std::string(differing.message()).find("line 1\n  golden: 1 text 500.0 250.0"), std::string::npos)
+        << differing.message();
+    EXPECT_NE(std::string(differing.message()).find("  actual: 1 text 0.0 0.0 \"Arial\" 10 \"other\""),
+              std::string::npos)
+        << differing.message();
+    EXPECT_NE(std::string(differing.message()).find(filter), std::string::npos) << differing.message();
 }
 
 TEST(RecordingSurface, PageSizeFollowsPaperAndOrientation)
@@ -464,6 +538,60 @@ TEST(PreviewPicture, PaintsWhereTheTwipsSay)
             EXPECT_NEAR(ink.left(), 200 - width, 3);
         }
     }
+}
+
+TEST(PreviewPicture, KeepsEachPagesCommandsForItsPaint)
+{
+    PreviewPicture picture;
+    picture.setScaleWidth(3000);
+    picture.setScaleHeight(3 * 2000);
+    picture.setPageHeight(2000);
+    picture.setFontName(QStringLiteral("Courier New"));
+    picture.setFontSize(10);
+    for (int page = 0; page < 3; ++page) {
+        picture.setCurrentX(100);
+        picture.setCurrentY(page * 2000 + 300);
+        picture.PrintLine(QStringLiteral("Page %1").arg(page + 1)); // 0, 2, 4
+        picture.Line(100, page * 2000 + 600, 2900, page * 2000 + 600); // 1, 3, 5
+    }
+    picture.setDrawWidth(10);
+    picture.Box(50, 1900, 2950, 2100);                                                      // 6: over pages 1 and 2
+    picture.PrintRotated(1500, 3990, 180, QStringLiteral("UP"), QStringLiteral("Arial"), 10); // 7: reaches up into 2
+    picture.NewPage();                                                                       // draws nothing
+
+    const auto band = [&](double top, double bottom) {
+        QList<qsizetype> out;
+        for (qsizetype i : picture.commandsIn(top, bottom))
+            out << i;
+        return out;
+    };
+    EXPECT_EQ(band(0, 1500), (QList<qsizetype>{0, 1, 6}));
+    EXPECT_EQ(band(2000, 2200), (QList<qsizetype>{3, 6, 7}));      // the page's text lies below the band
+    EXPECT_EQ(band(1500, 2500), (QList<qsizetype>{1, 2, 3, 6, 7})); // two pages, each command once, in order
+    EXPECT_EQ(band(4000, 6000), (QList<qsizetype>{4, 5, 7}));
+    EXPECT_TRUE(band(9000, 9999).isEmpty());
+
+    // The same pixels as painting every command, whatever part is exposed.
+    QImage everything(picture.size(), QImage::Format_RGB32);
+    everything.fill(Qt::white);
+    {
+        QPainter p(&everything);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(1 / PreviewPicture::twipsPerPixel, 1 / PreviewPicture::twipsPerPixel);
+        for (const DrawCommand &c : picture.commands())
+            print::paintCommand(p, c);
+    }
+    const QImage grabbed = picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(grabbed, everything);
+    const QRect middle(0, 120, 200, 40); // pixels 1800 to 2400 twips down
+    EXPECT_EQ(picture.grab(middle).toImage().convertToFormat(QImage::Format_RGB32), everything.copy(middle));
+
+    // A new page height sorts the commands again; Cls forgets them.
+    picture.setPageHeight(6000);
+    EXPECT_EQ(band(2000, 2200), (QList<qsizetype>{1, 3, 5, 6, 7})); // one page: every line and box comes in
+    picture.Cls();
+    EXPECT_TRUE(band(0, 6000).isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "code39.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "golden.h"
 #include "frmPCReprintReceipt.h"
 #include "frmREReprintReceipt.h"
 #include "printers.h"
@@ -10,7 +11,9 @@
 #include "receiptprinting.h"
 #include "publicvariables.h"
 #include "recordingsurface.h"
+#include "session.h"
 #include "testdb.h"
+#include "textdump.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,6 +147,7 @@ protected:
 
         MainConnection.open(t.connectionString());
         CurrentTaxYear = QStringLiteral("2022");
+        LoadDistrictContext();
         core::setToday(QDate(2022, 10, 3));
         print::setInstalledPrintersForTesting(QStringList{LetterPrinter, ReceiptPrinter});
         print::setPrinterSurfaceForTesting(&page);
@@ -159,6 +163,7 @@ protected:
         print::setPrinterSurfaceForTesting(nullptr);
         print::setInstalledPrintersForTesting(std::nullopt);
         MainConnection.close();
+        CurrentDistrict = data::DistrictContext();
         core::setToday(QDate());
         EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
     }
@@ -229,14 +234,17 @@ protected:
         return b;
     }
 
+    /// The district's rows as they stand now.
+    data::DistrictContext district() { return data::loadDistrictContext(MainConnection, QStringLiteral("2022")); }
+
     /// Draws one copy of a stored receipt as the payment window would print it.
     void draw(BillKind kind, const db::Row &row, const QString &caller = s(u"frmREReceivePayment"))
     {
         insertReceipt(kind, row);
-        const receipts::ReceiptSource src =
-            receipts::loadReceiptSource(kind, caller, boxes(), readReceipt(kind, row.get(u"Recnum").toString()),
-                                        twpboro());
-        receipts::drawReceipt(page, src, 1);
+        const receipts::ReceiptSource src = receipts::loadReceiptSource(
+            district(), kind, caller, boxes(), readReceipt(kind, row.get(u"Recnum").toString()));
+        report::PageFrame frame(page, receipts::receiptSetup());
+        receipts::drawReceipt(frame, src, 1);
     }
 
     test::TestDatabase t;
@@ -525,6 +533,7 @@ TEST_F(ReceiptsTest, ReprintOfAVoidedReceiptIsADuplicateWithItsVoidMark)
                                              {"BTFlag", s(u"B")}});
     t.insert(QStringLiteral("tbl_Twpboro"), {{"District", s(u"01")}, {"Ward", s(u"1")}, {"Twpboro", s(u"Test Township")},
                                              {"BTFlag", s(u"T")}});
+    LoadDistrictContext();
     db::Row r = receiptRow(BillKind::RealEstate);
     r.set(QStringLiteral("CPayFlag"), s(u"F"));
     r.set(QStringLiteral("SPayFlag"), s(u"F"));
@@ -707,6 +716,296 @@ TEST_F(ReceiptsTest, PaymentRecordShowsEachBodyAndTheInstalmentsWithTheTotal)
     dialogs.answer(mb::OK);
     PrintREPaymentInfo(MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro());
     EXPECT_EQ(page.texts().last(), s(u"There are no payments for this tax bill"));
+}
+
+// ---- Whole documents, as text dumps ----
+
+/// Whole receipts and payment records, compared with their golden dumps.
+class ReceiptDumpTest : public ReceiptsTest
+{
+protected:
+    static receipts::ReceiptBoxes fullBoxes();
+    static db::Row fullRealEstateReceipt();
+    void payRealEstateBill();
+};
+
+/// Every box the party block prints, both address lines and the second zip code filled.
+receipts::ReceiptBoxes ReceiptDumpTest::fullBoxes()
+{
+    receipts::ReceiptBoxes b;
+    b.payor = s(u"FIRST NATIONAL MORTGAGE");
+    b.pAddr1 = s(u"PO BOX 77");
+    b.pAddr2 = s(u"ESCROW DEPT");
+    b.pCity = s(u"Harbor City");
+    b.pState = s(u"PA");
+    b.pZipCode = s(u"17100");
+    b.pZipCode2 = s(u"0077");
+    b.name = s(u"SMITH JOHN");
+    b.coOwner = s(u"SMITH MARY");
+    b.addr1 = s(u"1 Oak Lane");
+    b.addr2 = s(u"Apt \"B\"");
+    b.city = s(u"Millton");
+    b.state = s(u"PA");
+    b.zipCode = s(u"17000");
+    b.zipCode2 = s(u"1234");
+    b.checknum = s(u"CHECK # 1001");
+    b.control = s(u"000123");
+    b.map = s(u"12-34-56");
+    b.desc1 = s(u"LOT 4");
+    b.desc2 = s(u"OAK LANE");
+    b.desc3 = s(u"0.25 ACRES");
+    b.assLand = s(u"12000");
+    b.assImpr = s(u"30500");
+    return b;
+}
+
+/// A real-estate receipt with a row on every levy line: county at discount with the
+/// library and the county debt, the municipality at face with three special taxes,
+/// the school at penalty with its debt.
+db::Row ReceiptDumpTest::fullRealEstateReceipt()
+{
+    db::Row r = receiptRow(BillKind::RealEstate);
+    r.set(QStringLiteral("CPayFlag"), s(u"D"));
+    r.set(QStringLiteral("TPayFlag"), s(u"F"));
+    r.set(QStringLiteral("SPayFlag"), s(u"P"));
+    const struct { const char *face; double amount, d, p; } lines[] = {
+        {"County", 100, -2, 0}, {"C1Face", 10, -0.2, 0}, {"C2Face", 20, -0.4, 0}, {"Twp", 50, 0, 0},
+        {"S1Face", 5, 0, 0},    {"S2Face", 6, 0, 0},     {"S3Face", 7, 0, 0},     {"School", 300, 0, 30},
+        {"Sch1Face", 40, 0, 4},
+    };
+    for (const auto &l : lines) {
+        const QString face = QString::fromLatin1(l.face);
+        r.set(face, l.amount);
+        r.set(u'D' + face, l.d);
+        r.set(u'P' + face, l.p);
+    }
+    return r;
+}
+
+TEST_F(ReceiptDumpTest, WholeRealEstateReceiptAsADump)
+{
+    const db::Row row = fullRealEstateReceipt();
+    insertReceipt(BillKind::RealEstate, row);
+    const receipts::ReceiptSource source = receipts::loadReceiptSource(
+        district(), BillKind::RealEstate, s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate));
+    RecordingSurface drawn;
+    {
+        report::PageFrame frame(drawn, receipts::receiptSetup());
+        receipts::drawReceipt(frame, source, 1);
+    }
+    const QString dump = print::textDump(drawn.commands());
+    EXPECT_TRUE(test::matchesGolden(u"receipt_re_full", dump));
+    EXPECT_EQ(drawn.endDocCount(), 1);
+
+    // The receipt printer's run draws the very same page from CurrentDistrict.
+    NumberOfCopies = 1;
+    ASSERT_TRUE(PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate),
+                               MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro()));
+    EXPECT_EQ(print::textDump(page.commands()), dump);
+}
+
+TEST_F(ReceiptDumpTest, DuplicateOfAVoidedInstalmentReceiptAsADump)
+{
+    db::Row r = receiptRow(BillKind::RealEstate);
+    r.set(QStringLiteral("CPayFlag"), s(u"F"));
+    r.set(QStringLiteral("County"), 100.0);
+    r.set(QStringLiteral("SPayFlag"), s(u"I"));
+    r.set(QStringLiteral("Pay1Flag"), s(u"F"));
+    r.set(QStringLiteral("Pay2Flag"), s(u"P"));
+    r.set(QStringLiteral("School"), 200.0);
+    r.set(QStringLiteral("PSchool"), 10.0);
+    r.set(QStringLiteral("VDate"), QDate(2022, 10, 5));
+    draw(BillKind::RealEstate, r, s(u"frmREReprintReceipt"));
+    EXPECT_TRUE(test::matchesGolden(u"receipt_re_duplicate_voided", print::textDump(page.commands())));
+}
+
+TEST_F(ReceiptDumpTest, WholePerCapitaReceiptAsADump)
+{
+    MainConnection.execute(QStringLiteral("UPDATE tbl_Twpboro SET BTFlag = 'B', Twpboro = 'Millton Borough'"));
+    db::Row r = receiptRow(BillKind::PerCapita);
+    r.set(QStringLiteral("CPayFlag"), s(u"D"));
+    r.set(QStringLiteral("TPayFlag"), s(u"F"));
+    r.set(QStringLiteral("SPayFlag"), s(u"P"));
+    const struct { const char *face; double amount, d, p; } lines[] = {
+        {"CPerCapita", 10, -0.2, 0}, {"COccupation", 5, -0.1, 0}, {"TPerCapita", 5, 0, 0},
+        {"SPerCapita", 10, 0, 1},    {"SOccupation", 10, 0, 1},
+    };
+    for (const auto &l : lines) {
+        const QString face = QString::fromLatin1(l.face);
+        r.set(face, l.amount);
+        r.set(u'D' + face, l.d);
+        r.set(u'P' + face, l.p);
+    }
+    receipts::ReceiptBoxes b = fullBoxes();
+    b.control = s(u"000777");
+    b.name = s(u"DOE JANE");
+    insertReceipt(BillKind::PerCapita, r);
+    const receipts::ReceiptSource source = receipts::loadReceiptSource(
+        district(), BillKind::PerCapita, s(u"frmPCReceivePayment"), b, readReceipt(BillKind::PerCapita));
+    report::PageFrame frame(page, receipts::receiptSetup());
+    receipts::drawReceipt(frame, source, 1);
+    EXPECT_TRUE(test::matchesGolden(u"receipt_pc_full", print::textDump(page.commands())));
+}
+
+TEST_F(ReceiptDumpTest, AnErrorWhileDrawingDropsTheReceiptUnprinted)
+{
+    insertReceipt(BillKind::RealEstate, fullRealEstateReceipt());
+    receipts::ReceiptSource source = receipts::loadReceiptSource(
+        district(), BillKind::RealEstate, s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate));
+    source.districtRow = db::Recordset(); // no row to read Line1 from: the drawing fails part-way
+    {
+        report::PageFrame frame(page, receipts::receiptSetup());
+        EXPECT_THROW(receipts::drawReceipt(frame, source, 2), db::DbError);
+    }
+    EXPECT_EQ(page.killDocCount(), 1);
+    EXPECT_EQ(page.endDocCount(), 0);
+
+    // Without the county or the district row of Millfile nothing is drawn at all.
+    for (const char16_t *missing : {u"00", u"01"}) {
+        SCOPED_TRACE(QString::fromUtf16(missing).toStdString());
+        MainConnection.execute(QStringLiteral("UPDATE Millfile SET District = '99' WHERE District = ?"),
+                               {s(missing)});
+        EXPECT_THROW(receipts::loadReceiptSource(district(), BillKind::RealEstate, s(u"frmREReceivePayment"),
+                                                 fullBoxes(), readReceipt(BillKind::RealEstate)),
+                     std::runtime_error);
+        MainConnection.execute(QStringLiteral("UPDATE Millfile SET District = ? WHERE District = '99'"),
+                               {s(missing)});
+    }
+}
+
+/// The real-estate bill of the fixture paid in every way the record tells: the county
+/// at discount, the municipality exonerated, the school by instalments over three
+/// receipts, one of them voided; the owner from the latest of two address changes.
+void ReceiptDumpTest::payRealEstateBill()
+{
+    t.connection().execute(
+        QStringLiteral("UPDATE ZRMaster SET CPayFlag = 'D', TPayFlag = 'X', SPayFlag = 'I', CAddrFlag = 'A'"));
+    for (int id = 1; id <= 2; ++id)
+        t.insert(QStringLiteral("ZRAddress"),
+                 {{"Control", s(u"000123")}, {"BillNo", s(u"   101")}, {"AddrID", id},
+                  {"Name", id == 1 ? s(u"SMITH JOHN") : s(u"SMITH JOHN & MARY")}, {"CoOwner", s(u"C/O SMITH TRUST")},
+                  {"Addr1", s(u"")}, {"Addr2", s(u"44 ELM ST")}, {"City", s(u"NEWTOWN")}, {"State", s(u"PA")},
+                  {"ZipCode", s(u"17300")}, {"ZipCode2", s(u"")}});
+    db::Row first = receiptRow(BillKind::RealEstate, s(u"202204150001"));
+    first.set(QStringLiteral("CPayFlag"), s(u"D"));
+    first.set(QStringLiteral("County"), 100.0);
+    first.set(QStringLiteral("DCounty"), -2.0);
+    first.set(QStringLiteral("SPayFlag"), s(u"I"));
+    first.set(QStringLiteral("Pay1Flag"), s(u"F"));
+    first.set(QStringLiteral("Payment1"), 100.0);
+    insertReceipt(BillKind::RealEstate, first);
+    db::Row voided = receiptRow(BillKind::RealEstate, s(u"202207010002"));
+    voided.set(QStringLiteral("SPayFlag"), s(u"I"));
+    voided.set(QStringLiteral("Pay2Flag"), s(u"P"));
+    voided.set(QStringLiteral("Payment2"), 100.0);
+    insertReceipt(BillKind::RealEstate, voided);
+    t.insert(QStringLiteral("ZRVoidReceipt"), {{"Recnum", s(u"202207010002")}, {"BillNo", s(u"   101")}});
+    db::Row second = receiptRow(BillKind::RealEstate, s(u"202207010003"));
+    second.set(QStringLiteral("SPayFlag"), s(u"I"));
+    second.set(QStringLiteral("Pay2Flag"), s(u"P"));
+    second.set(QStringLiteral("Payment2"), 100.0);
+    second.set(QStringLiteral("PenPayment2"), 10.0);
+    second.set(QStringLiteral("Pay3Flag"), s(u"F"));
+    second.set(QStringLiteral("Payment3"), 95.5);
+    second.set(QStringLiteral("RDate"), QDate(2022, 7, 1));
+    second.set(QStringLiteral("Payor"), s(u"O'NEILL \"ESCROW\""));
+    insertReceipt(BillKind::RealEstate, second);
+}
+
+TEST_F(ReceiptDumpTest, WholeRealEstatePaymentRecordAsADump)
+{
+    payRealEstateBill();
+    const db::Recordset bill = MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster"));
+    const std::optional<paymentinfo::PaymentRecord> record =
+        paymentinfo::paymentRecord(MainConnection, district(), BillKind::RealEstate, bill);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->owner, (QStringList{s(u"SMITH JOHN & MARY"), s(u"C/O SMITH TRUST"), s(u"44 ELM ST"),
+                                          s(u"NEWTOWN PA  17300")}));
+    EXPECT_EQ(record->total, core::Money::fromCents(40350)); // 98 + 100 + 110 + 95.50; the voided receipt not told
+    RecordingSurface drawn;
+    {
+        report::PageFrame frame(drawn, paymentinfo::paymentRecordSetup());
+        paymentinfo::drawPaymentRecord(frame, *record);
+    }
+    const QString dump = print::textDump(drawn.commands());
+    EXPECT_TRUE(test::matchesGolden(u"payment_record_re_full", dump));
+
+    // The letter printer's run draws the same pages from MainConnection and CurrentDistrict.
+    dialogs.answer(mb::OK);
+    PrintREPaymentInfo(bill, twpboro());
+    EXPECT_EQ(dialogs.texts(), QStringList{s(u"Printing Complete")});
+    EXPECT_EQ(print::textDump(page.commands()), dump);
+}
+
+TEST_F(ReceiptDumpTest, WholePerCapitaPaymentRecordAsADump)
+{
+    MainConnection.execute(QStringLiteral("UPDATE tbl_Twpboro SET BTFlag = 'C', Twpboro = 'Millton City'"));
+    MainConnection.execute(QStringLiteral("UPDATE PCMaster SET CPayFlag = 'D', TPayFlag = 'P', SPayFlag = 'F'"));
+    db::Row first = receiptRow(BillKind::PerCapita, s(u"202204150011"));
+    first.set(QStringLiteral("CPayFlag"), s(u"D"));
+    first.set(QStringLiteral("CPerCapita"), 10.0);
+    first.set(QStringLiteral("DCPerCapita"), -0.2);
+    first.set(QStringLiteral("COccupation"), 5.0);
+    first.set(QStringLiteral("DCOccupation"), -0.1);
+    first.set(QStringLiteral("SPayFlag"), s(u"F"));
+    first.set(QStringLiteral("SPerCapita"), 10.0);
+    first.set(QStringLiteral("SOccupation"), 10.0);
+    insertReceipt(BillKind::PerCapita, first);
+    db::Row second = receiptRow(BillKind::PerCapita, s(u"202208010012"));
+    second.set(QStringLiteral("TPayFlag"), s(u"P"));
+    second.set(QStringLiteral("TPerCapita"), 5.0);
+    second.set(QStringLiteral("PTPerCapita"), 0.5);
+    second.set(QStringLiteral("RDate"), QDate(2022, 8, 1));
+    second.set(QStringLiteral("Checknum"), s(u"CASH"));
+    insertReceipt(BillKind::PerCapita, second);
+
+    const db::Recordset bill = MainConnection.query(QStringLiteral("SELECT * FROM PCMaster"));
+    const std::optional<paymentinfo::PaymentRecord> record =
+        paymentinfo::paymentRecord(MainConnection, district(), BillKind::PerCapita, bill);
+    ASSERT_TRUE(record);
+    report::PageFrame frame(page, paymentinfo::paymentRecordSetup());
+    paymentinfo::drawPaymentRecord(frame, *record);
+    EXPECT_TRUE(test::matchesGolden(u"payment_record_pc_full", print::textDump(page.commands())));
+}
+
+TEST_F(ReceiptDumpTest, PaymentRecordGoesOnToANewPageBeforeALineWouldPassTheFoot)
+{
+    // Five receipts of three school instalments each: fifteen sections of four lines.
+    MainConnection.execute(QStringLiteral("UPDATE ZRMaster SET SPayFlag = 'I'"));
+    for (int n = 1; n <= 5; ++n) {
+        db::Row r = receiptRow(BillKind::RealEstate, QStringLiteral("20220415%1").arg(n, 4, 10, QChar(u'0')));
+        r.set(QStringLiteral("SPayFlag"), s(u"I"));
+        for (int i = 1; i <= 3; ++i) {
+            r.set(QStringLiteral("Pay%1Flag").arg(i), s(u"F"));
+            r.set(QStringLiteral("Payment%1").arg(i), 10.0 * n + i);
+        }
+        insertReceipt(BillKind::RealEstate, r);
+    }
+    const std::optional<paymentinfo::PaymentRecord> record = paymentinfo::paymentRecord(
+        MainConnection, district(), BillKind::RealEstate, MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")));
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->sections.size(), 15);
+    report::PageFrame frame(page, paymentinfo::paymentRecordSetup());
+    paymentinfo::drawPaymentRecord(frame, *record);
+
+    int newPages = 0;
+    bool secondPageStartsAtTheTop = false;
+    for (const DrawCommand &c : page.commands()) {
+        if (c.kind == DrawCommand::Kind::NewPage) {
+            ++newPages;
+            continue;
+        }
+        // Every line ends above the foot of its page.
+        EXPECT_LE(c.y1 + surfaceTextHeight(c.font), page.ScaleHeight()) << c.text.toStdString();
+        if (c.page == 2 && c.y1 == 0)
+            secondPageStartsAtTheTop = true;
+    }
+    EXPECT_EQ(newPages, 1); // the break only: the document ends without one
+    EXPECT_TRUE(secondPageStartsAtTheTop);
+    EXPECT_EQ(page.texts().last(), s(u"TOTAL PAID: $480.00"));
+    EXPECT_EQ(frame.pageNumber(), 2);
+    EXPECT_EQ(page.endDocCount(), 1);
+    EXPECT_TRUE(test::matchesGolden(u"payment_record_re_two_pages", print::textDump(page.commands())));
 }
 
 // ---- A real PDF through the "PDF File" printer ----

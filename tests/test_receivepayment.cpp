@@ -7,6 +7,7 @@
 #include "receivepayment.h"
 #include "recordingsurface.h"
 #include "refundform.h"
+#include "session.h"
 #include "testdb.h"
 
 #include <QApplication>
@@ -151,6 +152,7 @@ struct Window : ::testing::Test
             {QDate(2022, 4, 30), QDate(2022, 7, 1)});
         MainConnection.open(t.connectionString());
         CurrentTaxYear = s("2022");
+        LoadDistrictContext(); // the receipt and the payment record read the district's rows from it
     }
     void TearDown() override
     {

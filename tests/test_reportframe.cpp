@@ -11,6 +11,7 @@
 #include "reportframe.h"
 #include "selectprinter.h"
 #include "testdb.h"
+#include "textdump.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -635,6 +636,74 @@ TEST_F(FrameTest, AnErrorAbandonsTheDocumentWithoutACompletionMessage)
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("disk full"));
     EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
+}
+
+TEST_F(FrameTest, TheHookRunsOnceBetweenThePrinterChoiceAndTheCopies)
+{
+    assignPrinters();
+    const struct { const char *name; QStringList typed; bool printer; int calls, copies; } rows[] = {
+        {"three copies", {QStringLiteral("3")}, true, 1, 3},
+        {"no copies", {QStringLiteral("0")}, true, 1, 0},
+        {"cancelled", {QString()}, true, 0, 0},     // the copies question comes first
+        {"no letter printer", {QStringLiteral("1")}, false, 0, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingSurface &rec = freshPrinter();
+        t.connection().execute(QStringLiteral("DELETE FROM tbl_Printers"));
+        if (row.printer)
+            assignPrinters();
+        dialogs.clear();
+        for (const QString &typed : row.typed)
+            dialogs.type(typed);
+        if (row.typed.first().isEmpty())
+            dialogs.answer(mb::Yes).answer(mb::OK); // sure to cancel; NOT printed
+        else
+            dialogs.answer(mb::OK); // completion, or the printer error
+        int calls = 0;
+        QStringList seen;
+        auto &f = instance<frmTestReport>();
+        report::ReportRun::print(
+            f, report::family::Distribution, PageOrientation::Landscape,
+            [&](report::PageFrame &frame) { frame.line(QStringLiteral("copy")); },
+            [&](report::ReportRun &run) {
+                ++calls;
+                seen << print::currentPrinterName() << QString::number(run.copies())
+                     << QString::number(rec.commands().size());
+            });
+        EXPECT_EQ(calls, row.calls);
+        if (row.calls) {
+            EXPECT_EQ(seen, (QStringList{QStringLiteral("Office Laser"), QString::number(row.copies), QStringLiteral("0")}));
+        }
+        EXPECT_EQ(rec.endDocCount(), row.copies);
+        EXPECT_EQ(rec.texts().count(QStringLiteral("copy")), row.copies);
+        closeForms();
+    }
+}
+
+TEST_F(FrameTest, PrintAndPreviewDrawTheSamePagesFromOneFunction)
+{
+    // A report drawn by a function of the frame alone, as the rules libraries draw them.
+    const auto draw = [](report::PageFrame &frame) {
+        frame.pageHeader(frmTestReport::header());
+        for (int i = 1; i <= 3; ++i)
+            frame.detailLine(QStringLiteral("Line %1").arg(i));
+        frame.line(QStringLiteral("TOTAL"));
+    };
+    assignPrinters();
+    auto &f = instance<frmTestReport>();
+    f.body = draw;
+    f.cmdPrintPreview_Click(); // change of address: the same font size and width on both
+    const QList<DrawCommand> previewed = instance<frmPrintPreview>().picPreview->commands();
+    EXPECT_DOUBLE_EQ(instance<frmPrintPreview>().picPreview->pageHeight(), 12240); // its pages: the printer's
+    dialogs.answer(mb::OK);
+    f.cmdPrint->pressFromKeyboard();
+    QList<DrawCommand> printed = printer->commands();
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_EQ(printed.last().kind, DrawCommand::Kind::NewPage); // the end of the printed page
+    printed.removeLast();
+    EXPECT_EQ(print::textDump(printed), print::textDump(previewed));
+    EXPECT_TRUE(print::textDump(previewed).contains(QStringLiteral("\"TOTAL\"")));
 }
 
 // ---- The preview run ----

@@ -1,11 +1,9 @@
 #include "reportframe.h"
 
-#include "dates.h"
 #include "dialogs.h"
 #include "frmPrintPreview.h"
 #include "previewpicture.h"
 #include "printers.h"
-#include "publicfunctions.h"
 #include "publicvariables.h"
 #include "reportform.h"
 #include "selectprinter.h"
@@ -17,8 +15,6 @@
 namespace report {
 
 namespace {
-
-const QString ReportFont = QStringLiteral("Courier New");
 
 /// The value of a typed number, or none when the text is not a number.
 std::optional<double> numericValue(const QString &text)
@@ -67,53 +63,21 @@ std::optional<int> askCopies()
 
 } // namespace
 
-QStringList headerLines(const PageHeader &header, int pageNumber)
-{
-    const QString rule(header.ruleWidth, u'-');
-    QStringList lines;
-    lines << QStringLiteral("Date: ") + core::shortDate(core::today()) + header.title + FormatRight(pageNumber, u"###0");
-    lines << header.district + u'-' + header.ward + u' ' + header.municipality.leftJustified(30, u' ', true)
-                 + header.range;
-    lines << rule;
-    lines << header.columnHeadings;
-    lines << rule << QString();
-    return lines;
-}
-
-void drawHeaderLines(DrawingSurface &surface, const PageHeader &header, int pageNumber)
-{
-    for (const QString &line : headerLines(header, pageNumber))
-        surface.PrintLine(line);
-}
-
-ReportRun::ReportRun(ReportForm &form, const Family &family, DrawingSurface &surface, PreviewPicture *picture)
-    : m_form(form), m_family(family), m_surface(surface), m_picture(picture)
+ReportRun::ReportRun(ReportForm &form, const Family &family, DrawingSurface &printer, PageOrientation orientation,
+                     int copies)
+    : PageFrame(printer, familySetup(family, orientation, false)), m_form(form), m_family(family), m_copies(copies)
 {
 }
 
-ReportRun::~ReportRun()
+ReportRun::ReportRun(ReportForm &form, const Family &family, PreviewPicture &picture, PageOrientation orientation,
+                     QSizeF pageSize)
+    : PageFrame(picture, familySetup(family, orientation, true), pageSize, family.previewWidthFactor), m_form(form),
+      m_family(family)
 {
-    // Left with a document open means an error stopped the run: drop it unprinted.
-    if (m_documentOpen) {
-        try {
-            m_surface.KillDoc();
-        } catch (...) {
-        }
-    }
 }
 
-void ReportRun::setUpSurface(double fontSize)
-{
-    m_surface.setCurrentX(0);
-    m_surface.setFontItalic(false);
-    m_surface.setFontStrikethru(false);
-    m_surface.setFontUnderline(false);
-    m_surface.setFontName(ReportFont);
-    m_surface.setFontBold(true);
-    m_surface.setFontSize(fontSize);
-}
-
-void ReportRun::print(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body)
+void ReportRun::print(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body,
+                      const Hook &beforeCopies)
 {
     int copies = 1;
     if (family.distribution) {
@@ -128,19 +92,18 @@ void ReportRun::print(ReportForm &form, const Family &family, PageOrientation or
         return;
     }
     ::print::setDocumentName(form.Caption());
-    ReportRun run(form, family, ::print::currentPrinter(), nullptr);
+    ReportRun run(form, family, ::print::currentPrinter(), orientation, copies);
+    if (beforeCopies)
+        beforeCopies(run);
     for (int copy = 1; copy <= copies; ++copy) {
-        run.m_surface.setOrientation(orientation);
-        run.m_surface.setPaperSize(Paper::Letter);
-        run.setUpSurface(family.printerFontSize);
+        run.beginDocument();
         if (family.distribution)
-            PageNumber = 1;
-        run.m_firstPage = true;
-        run.m_documentOpen = true;
+            PageNumber = run.pageNumber();
         body(run);
-        run.m_surface.NewPage();
-        run.m_documentOpen = false;
-        run.m_surface.EndDoc();
+        if (family.distribution)
+            PageNumber = run.pageNumber();
+        run.endPage();
+        run.endDocument();
     }
     if (!Act169Printing && !LateBillingPrinting)
         MsgBox(family.completionMessage.toString(), mb::OKOnly, family.title.toString());
@@ -162,54 +125,13 @@ void ReportRun::preview(ReportForm &form, const Family &family, PageOrientation 
     PreviewCaller = &form;
     PreviewTarget = &picture;
 
-    ReportRun run(form, family, picture, &picture);
-    run.m_pageHeight = printer.ScaleHeight();
-    picture.setScaleHeight(run.m_pageHeight);
-    // Whole twips: the widened width would otherwise carry the factor's binary error.
-    picture.setScaleWidth(std::round(printer.ScaleWidth() * family.previewWidthFactor));
-    PageNumber = 1;
-    run.setUpSurface(family.previewFontSize);
-    run.m_firstPage = true;
+    const QSizeF page(printer.ScaleWidth(), printer.ScaleHeight());
+    picture.setPageHeight(page.height());
+    ReportRun run(form, family, picture, orientation, page);
+    run.beginDocument();
+    PageNumber = run.pageNumber();
     body(run);
-}
-
-void ReportRun::startPage()
-{
-    if (m_firstPage) {
-        m_firstPage = false;
-        return;
-    }
-    if (m_picture) {
-        m_picture->setCurrentY(m_picture->ScaleHeight());
-        m_picture->setScaleHeight(m_picture->ScaleHeight() + m_pageHeight);
-        ++PageNumber;
-        return;
-    }
-    m_surface.NewPage();
-    if (m_family.distribution)
-        ++PageNumber;
-}
-
-int ReportRun::pageNumber() const
-{
-    return m_picture || m_family.distribution ? PageNumber : m_surface.Page();
-}
-
-void ReportRun::pageHeader(const PageHeader &header)
-{
-    startPage();
-    drawHeaderLines(m_surface, header, pageNumber());
-}
-
-bool ReportRun::pageFull() const
-{
-    return m_surface.CurrentY() > m_surface.ScaleHeight() - m_family.bottomMargin.value_or(0);
-}
-
-void ReportRun::breakPage(const PageHeader &header)
-{
-    if (pageFull())
-        pageHeader(header);
+    PageNumber = run.pageNumber();
 }
 
 } // namespace report

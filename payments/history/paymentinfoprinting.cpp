@@ -4,24 +4,27 @@
 #include "dialogs.h"
 #include "printers.h"
 #include "printpaymentinfo.h"
+#include "publicvariables.h"
 #include "selectprinter.h"
 
 using data::BillKind;
 
 namespace {
 
-void printPaymentInfo(BillKind kind, const db::Recordset &billRow, const db::Recordset &twpboro)
+void printPaymentInfo(BillKind kind, const db::Recordset &billRow)
 {
     if (!SelectAssignedPrinter(QStringLiteral("Letter"), QStringLiteral("There is currently no LETTER size printer assigned.")))
         return;
     print::setDocumentName(QStringLiteral("Payment Record ") + billRow[u"BillNo"].toString().trimmed());
-    const bool re = kind == BillKind::RealEstate;
-    if (!(re ? paymentinfo::drawREPaymentInfo : paymentinfo::drawPCPaymentInfo)(print::currentPrinter(), billRow,
-                                                                                 twpboro)) {
+    const std::optional<paymentinfo::PaymentRecord> record =
+        paymentinfo::paymentRecord(MainConnection, CurrentDistrict, kind, billRow);
+    if (!record) {
         MsgBox(data::integrityMessage(data::Integrity::IncompleteAddress), mb::Critical,
                QString::fromLatin1(data::IntegrityErrorTitle));
         return;
     }
+    report::PageFrame frame(print::currentPrinter(), paymentinfo::paymentRecordSetup());
+    paymentinfo::drawPaymentRecord(frame, *record);
     MsgBox(QStringLiteral("Printing Complete"), mb::OKOnly, QStringLiteral("Print Payment Info"));
 }
 
@@ -29,10 +32,12 @@ void printPaymentInfo(BillKind kind, const db::Recordset &billRow, const db::Rec
 
 void PrintREPaymentInfo(const db::Recordset &billRow, const db::Recordset &twpboro)
 {
-    printPaymentInfo(BillKind::RealEstate, billRow, twpboro);
+    (void)twpboro;
+    printPaymentInfo(BillKind::RealEstate, billRow);
 }
 
 void PrintPCPaymentInfo(const db::Recordset &billRow, const db::Recordset &twpboro)
 {
-    printPaymentInfo(BillKind::PerCapita, billRow, twpboro);
+    (void)twpboro;
+    printPaymentInfo(BillKind::PerCapita, billRow);
 }

@@ -9,8 +9,10 @@
 
 /// Prints the real-estate record of the bill on billRow's current row (ZRMaster or a
 /// query row with BillNo, Control, CAddrFlag, Name, CoOwner, Addr1, Addr2, City, State,
-/// ZipCode, ZipCode2, SitusDesc1 and the three pay flags); twpboro is the collector's
-/// tbl_Twpboro row. Neither is moved. Without a letter printer assigned it shows
+/// ZipCode, ZipCode2, SitusDesc1 and the three pay flags; not moved), read on
+/// MainConnection with the municipality and tax year of CurrentDistrict; twpboro, the
+/// collector's tbl_Twpboro row that CurrentDistrict holds too, is kept for the callers'
+/// symmetry and not read. Without a letter printer assigned it shows
 /// "There is currently no LETTER size printer assigned." and prints nothing; a bill
 /// marked with an address change that has no address row gets "Database Integrity
 /// Error" and nothing is printed. Ends with "Printing Complete".

@@ -4,7 +4,6 @@
 #include "dates.h"
 #include "drawingsurface.h"
 #include "publicfunctions.h"
-#include "publicvariables.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -43,18 +42,6 @@ core::Money sumOf(const db::Recordset &rs, std::initializer_list<QStringView> co
     for (QStringView c : columns)
         total += moneyOf(rs, c);
     return total;
-}
-
-/// rather than whatever the row before held.
-QString municipalWord(const QString &btFlag)
-{
-    if (btFlag == u"T")
-        return QStringLiteral("TOWNSHIP");
-    if (btFlag == u"B")
-        return QStringLiteral("BOROUGH");
-    if (btFlag == u"C")
-        return QStringLiteral("CITY");
-    return QStringLiteral("MUNICIPALITY");
 }
 
 QString periodWord(const QString &flag)
@@ -465,8 +452,8 @@ private:
             }
         }
         if (!t.trimmed().isEmpty()) {
-            row(levyRow(municipalWord(textOf(m_src.twpboro, u"BTFlag")), mills(d[u"TMR"].toDouble()),
-                        moneyOf(rc, u"Twp"), moneyOf(rc, u"DTwp"), moneyOf(rc, u"PTwp"), t, t == u"P"));
+            row(levyRow(m_src.levyWord, mills(d[u"TMR"].toDouble()), moneyOf(rc, u"Twp"), moneyOf(rc, u"DTwp"),
+                        moneyOf(rc, u"PTwp"), t, t == u"P"));
             for (int n = 1; n <= 3; ++n) {
                 const QString face = QStringLiteral("S%1Face").arg(n);
                 if (moneyOf(rc, face).isZero())
@@ -499,7 +486,7 @@ private:
         m_upper = m_lower;
         m_s.setCurrentY(m_lower + 100);
 
-        const QString muni = municipalWord(textOf(m_src.twpboro, u"BTFlag"));
+        const QString muni = m_src.levyWord;
         const struct
         {
             const char16_t *flag;
@@ -548,18 +535,8 @@ private:
         const QString c = textOf(rc, u"CPayFlag"), t = textOf(rc, u"TPayFlag"), s = textOf(rc, u"SPayFlag");
         if (!periodWord(c).isEmpty())
             text += QStringLiteral("County paid at ") + periodWord(c) + QStringLiteral(". ");
-        if (!periodWord(t).isEmpty()) {
-            const QString bt = textOf(m_src.twpboro, u"BTFlag");
-            QString body;
-            if (bt == u"T")
-                body = QStringLiteral("Township");
-            else if (bt == u"B")
-                body = QStringLiteral("Borough");
-            else if (bt == u"C")
-                body = QStringLiteral("City");
-            if (!body.isEmpty())
-                text += body + QStringLiteral(" paid at ") + periodWord(t) + QStringLiteral(". ");
-        }
+        if (!periodWord(t).isEmpty() && !m_src.creditWord.isEmpty())
+            text += m_src.creditWord + QStringLiteral(" paid at ") + periodWord(t) + QStringLiteral(". ");
         if (!periodWord(s).isEmpty())
             text += QStringLiteral("School paid at ") + periodWord(s) + QStringLiteral(". ");
         if (realEstate() && rightTrimmed(text).endsWith(u'('))
@@ -665,26 +642,23 @@ QString receiptBarcode(BillKind kind, const QString &recnum)
     return (kind == BillKind::RealEstate ? QStringLiteral("*(40") : QStringLiteral("*(41")) + recnum + u'*';
 }
 
-db::Recordset millfileRow(const QString &district, const QString &ward)
-{
-    return MainConnection.query(QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? "
-                                               "ORDER BY CASE WHEN TaxYear = ? THEN 0 ELSE 1 END, rowid LIMIT 1"),
-                                {district, ward, CurrentTaxYear.text()});
-}
-
-ReceiptSource loadReceiptSource(BillKind kind, const QString &callerName, const ReceiptBoxes &boxes,
-                                const db::Recordset &receipt, const db::Recordset &twpboro)
+ReceiptSource loadReceiptSource(const data::DistrictContext &district, BillKind kind, const QString &callerName,
+                                const ReceiptBoxes &boxes, const db::Recordset &receipt)
 {
     ReceiptSource src;
     src.kind = kind;
     src.callerName = callerName;
     src.boxes = boxes;
     src.receipt = receipt;
-    src.twpboro = twpboro;
+    src.twpboro = district.twpboroRow;
+    src.levyWord = district.municipalityWord(
+        {QStringLiteral("TOWNSHIP"), QStringLiteral("BOROUGH"), QStringLiteral("CITY"), QStringLiteral("MUNICIPALITY")});
+    src.creditWord = district.municipalityWord(
+        {QStringLiteral("Township"), QStringLiteral("Borough"), QStringLiteral("City"), QString()});
 
-    const db::Recordset county = millfileRow(QStringLiteral("00"), QStringLiteral("0"));
-    if (county.eof())
+    if (!district.hasCountyRow())
         throw std::runtime_error("The county row of Millfile is missing.");
+    const db::Recordset &county = district.countyRow;
     if (kind == BillKind::RealEstate) {
         src.countyMillage = county[u"SMR"].toDouble();
         src.countyDebtMillage = county[u"S1MR"].toDouble();
@@ -694,47 +668,41 @@ ReceiptSource loadReceiptSource(BillKind kind, const QString &callerName, const 
         src.countyOccupation = county[u"SMO"].toDouble();
     }
 
-    const QString district = textOf(twpboro, u"District"), ward = textOf(twpboro, u"Ward");
-    src.districtRow = millfileRow(district, ward);
-    if (src.districtRow.eof())
-        throw std::runtime_error(
-            QStringLiteral("The Millfile row of district %1 ward %2 is missing.").arg(district, ward).toStdString());
+    if (!district.hasDistrictRow())
+        throw std::runtime_error(QStringLiteral("The Millfile row of district %1 ward %2 is missing.")
+                                     .arg(district.district, district.ward)
+                                     .toStdString());
+    src.districtRow = district.districtRow;
 
     if (kind == BillKind::RealEstate) {
         // TaxKey order lines the slots up with S1Face to S3Face of the receipt.
-        const db::Recordset spectax = MainConnection.query(
-            QStringLiteral("SELECT Desc1, Mill FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey, rowid"),
-            {district, ward});
-        for (const auto &r : spectax.rows()) {
-            if (src.specialNames.size() == 3)
-                break;
-            src.specialNames << r.at(0).toString().trimmed();
-            src.specialMills << r.at(1).toDouble();
+        db::Recordset specials = district.specials;
+        for (specials.moveFirst(); !specials.eof() && src.specialNames.size() < 3; specials.moveNext()) {
+            src.specialNames << specials[u"Desc1"].toString().trimmed();
+            src.specialMills << specials[u"Mill"].toDouble();
         }
     }
     return src;
 }
 
-void drawReceipt(DrawingSurface &surface, const ReceiptSource &source, int copies)
+report::PageSetup receiptSetup()
 {
-    try {
-        surface.setOrientation(PageOrientation::Portrait);
-        surface.setPaperSize(Paper::Letter);
-        surface.setCurrentX(0);
-        surface.setFontName(QStringLiteral("Arial"));
-        surface.setFontItalic(false);
-        surface.setFontStrikethru(false);
-        surface.setFontUnderline(false);
-        for (int copy = 1; copy <= copies; ++copy) {
-            ReceiptPage(surface, source).draw();
-            surface.NewPage();
-        }
-        surface.setCurrentX(0);
-        surface.EndDoc();
-    } catch (...) {
-        surface.KillDoc();
-        throw;
+    report::PageSetup setup;
+    setup.orientation = PageOrientation::Portrait;
+    setup.paper = Paper::Letter;
+    setup.font.name = QStringLiteral("Arial");
+    return setup;
+}
+
+void drawReceipt(report::PageFrame &frame, const ReceiptSource &source, int copies)
+{
+    frame.beginDocument();
+    for (int copy = 1; copy <= copies; ++copy) {
+        frame.startPage();
+        ReceiptPage(frame.surface(), source).draw();
+        frame.endPage();
     }
+    frame.endDocument();
 }
 
 } // namespace receipts

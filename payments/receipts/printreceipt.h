@@ -1,17 +1,22 @@
 #pragma once
 
 // The receipt: the rows it is drawn from and the one routine that draws its pages on
-// any surface. The print run on the receipt printer, with the copies question, is the
-// windows' side (receiptprinting.h).
+// a page frame. The print run on the receipt printer, with the copies question, is the
+// windows' side (receiptprinting.h):
+//
+//     const receipts::ReceiptSource source =
+//         receipts::loadReceiptSource(CurrentDistrict, kind, objectName(), boxes, receipt);
+//     report::PageFrame frame(print::currentPrinter(), receipts::receiptSetup());
+//     receipts::drawReceipt(frame, source, NumberOfCopies);
 
 #include "billkind.h"
 #include "database.h"
+#include "districtcontext.h"
+#include "pageframe.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class DrawingSurface;
 
 namespace receipts {
 
@@ -36,8 +41,14 @@ struct ReceiptSource
     QString callerName;          ///< objectName of the calling window
     ReceiptBoxes boxes;
     db::Recordset receipt;       ///< positioned on the receipt row
-    db::Recordset twpboro;       ///< positioned on the collector's tbl_Twpboro row
-    db::Recordset districtRow;   ///< Millfile row of the municipality's district and ward
+    db::Recordset twpboro;       ///< the collector's tbl_Twpboro row
+    db::Recordset districtRow;   ///< Millfile row of the collector's district and ward
+    /// The municipality's word on its amounts rows: "TOWNSHIP", "BOROUGH", "CITY", or
+    /// "MUNICIPALITY" for any other flag.
+    QString levyWord;
+    /// Its word on the credit line: "Township", "Borough", "City"; none for any other
+    /// flag, which leaves the municipality off the line.
+    QString creditWord;
     // From the county row of Millfile.
     double countyMillage = 0;     ///< SMR (real estate)
     double countyDebtMillage = 0; ///< S1MR (real estate)
@@ -49,18 +60,19 @@ struct ReceiptSource
     QList<double> specialMills;
 };
 
-/// Reads the county row, the district row of the municipality row's district and ward
-/// and (real estate) the special taxes on MainConnection. A missing county or district
-/// row of Millfile is a std::runtime_error that names it; nothing has been drawn then.
-ReceiptSource loadReceiptSource(data::BillKind kind, const QString &callerName, const ReceiptBoxes &boxes,
-                                const db::Recordset &receipt, const db::Recordset &twpboro);
+/// Gathers a receipt's source: the county and district rows of Millfile, the
+/// municipality and (real estate) the special taxes, all of the collector's district
+/// as the context holds them. A missing county or district row of Millfile is a
+/// std::runtime_error that names it; nothing has been drawn then.
+ReceiptSource loadReceiptSource(const data::DistrictContext &district, data::BillKind kind,
+                                const QString &callerName, const ReceiptBoxes &boxes, const db::Recordset &receipt);
 
-/// Draws copies pages of the receipt on surface (portrait letter, one page a copy) and
-/// ends the document. An error while drawing abandons the document and propagates.
-void drawReceipt(DrawingSurface &surface, const ReceiptSource &source, int copies);
+/// The receipt's page set-up: portrait letter, "Arial".
+report::PageSetup receiptSetup();
 
-/// The first Millfile row of a district and ward: the row of CurrentTaxYear when there
-/// is one, else the first in stored order. Empty when there is none.
-db::Recordset millfileRow(const QString &district, const QString &ward);
+/// Draws copies pages of the receipt in one document on the frame (one page a copy,
+/// each ended) and ends the document. An error while drawing leaves the document
+/// open for the frame to abandon.
+void drawReceipt(report::PageFrame &frame, const ReceiptSource &source, int copies);
 
 } // namespace receipts

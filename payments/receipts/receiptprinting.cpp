@@ -5,7 +5,6 @@
 #include "publicvariables.h"
 #include "selectprinter.h"
 
-
 #include <cmath>
 
 using data::BillKind;
@@ -14,14 +13,14 @@ namespace receipts {
 
 namespace {
 
-bool printReceipt(BillKind kind, const QString &callerName, const ReceiptBoxes &boxes, const db::Recordset &receipt,
-                  const db::Recordset &twpboro)
+bool printReceipt(BillKind kind, const QString &callerName, const ReceiptBoxes &boxes, const db::Recordset &receipt)
 {
     if (!SelectAssignedPrinter(QStringLiteral("Receipt"), QStringLiteral("There is currently no receipt printer assigned.")))
         return false;
-    const ReceiptSource source = loadReceiptSource(kind, callerName, boxes, receipt, twpboro);
+    const ReceiptSource source = loadReceiptSource(CurrentDistrict, kind, callerName, boxes, receipt);
     print::setDocumentName(QStringLiteral("Receipt ") + receipt[u"Recnum"].toString());
-    drawReceipt(print::currentPrinter(), source, NumberOfCopies);
+    report::PageFrame frame(print::currentPrinter(), receiptSetup());
+    drawReceipt(frame, source, NumberOfCopies);
     return NumberOfCopies > 0;
 }
 
@@ -58,18 +57,25 @@ bool AskNumberOfCopies()
     }
 }
 
+db::Recordset millfileRow(const QString &district, const QString &ward)
+{
+    return data::millfileRow(MainConnection, CurrentTaxYear.text(), district, ward);
+}
+
 } // namespace receipts
 
 bool PrintREReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
                     const db::Recordset &master, const db::Recordset &twpboro)
 {
     (void)master;
-    return receipts::printReceipt(BillKind::RealEstate, callerName, boxes, receipt, twpboro);
+    (void)twpboro;
+    return receipts::printReceipt(BillKind::RealEstate, callerName, boxes, receipt);
 }
 
 bool PrintPCReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
                     const db::Recordset &master, const db::Recordset &twpboro)
 {
     (void)master;
-    return receipts::printReceipt(BillKind::PerCapita, callerName, boxes, receipt, twpboro);
+    (void)twpboro;
+    return receipts::printReceipt(BillKind::PerCapita, callerName, boxes, receipt);
 }

@@ -12,6 +12,9 @@
 //         PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_twpboro);
 //     }
 //
+// The receipt is drawn from CurrentDistrict: the county and district rows of Millfile,
+// the municipality and the special taxes.
+//
 // The window hands over the texts of its boxes (ReceiptBoxes) and its own name; only
 // the reprint windows, "frmREReprintReceipt" and "frmPCReprintReceipt", get
 // "DUPLICATE RECEIPT".
@@ -26,14 +29,21 @@ namespace receipts {
 /// "Receipt NOT printed." and returns false, NumberOfCopies unchanged.
 bool AskNumberOfCopies();
 
+/// The first Millfile row of a district and ward on MainConnection: the row of
+/// CurrentTaxYear when there is one, else the first in stored order. Empty when there
+/// is none. The reprint windows' own lookup; the receipt reads CurrentDistrict.
+db::Recordset millfileRow(const QString &district, const QString &ward);
+
 } // namespace receipts
 
 
-/// Prints NumberOfCopies copies of a real-estate receipt on the receipt printer.
-/// receipt: the ZRReceipt row; master: the bill's ZRMaster row (kept for the callers'
-/// symmetry, nothing of it is printed); twpboro: the collector's tbl_Twpboro row.
-/// Without a receipt printer assigned it shows "There is currently no receipt printer
-/// assigned." and prints nothing. Returns whether at least one copy was printed.
+/// Prints NumberOfCopies copies of a real-estate receipt on the receipt printer, with
+/// the county, district and municipality rows of CurrentDistrict.
+/// receipt: the ZRReceipt row; master: the bill's ZRMaster row and twpboro: the
+/// collector's tbl_Twpboro row, which CurrentDistrict holds too (both kept for the
+/// callers' symmetry, nothing of them is read). Without a receipt printer assigned it
+/// shows "There is currently no receipt printer assigned." and prints nothing.
+/// Returns whether at least one copy was printed.
 bool PrintREReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
                     const db::Recordset &master, const db::Recordset &twpboro);
 

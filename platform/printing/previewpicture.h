@@ -9,6 +9,10 @@
 /// it and paints it again whenever needed, until Cls. It measures and lays out text
 /// exactly as the printer does. Its size is in twips, 15 to a screen pixel: growing
 /// ScaleHeight makes the widget taller and emits resized().
+///
+/// The pages of a report lie one below the other. The picture keeps, per page, the
+/// commands that reach into it, so a paint draws only the commands of the pages it
+/// exposes, however many pages the picture holds.
 class PreviewPicture : public QWidget, public DrawingSurface
 {
     Q_OBJECT
@@ -20,6 +24,15 @@ public:
 
     /// Everything drawn since the last Cls.
     const QList<DrawCommand> &commands() const { return m_commands; }
+
+    /// The height of one page, by which the commands are kept: the printer's page of
+    /// the report shown (a letter page until set).
+    double pageHeight() const { return m_pageHeight; }
+    void setPageHeight(double twips);
+    /// The commands a paint of the band from top to bottom (twips) draws, in drawing
+    /// order (indices into commands()): those of the pages the band touches, less the
+    /// texts that lie wholly outside it.
+    QList<qsizetype> commandsIn(double top, double bottom) const;
 
     double ScaleWidth() const override { return m_width; }
     double ScaleHeight() const override { return m_height; }
@@ -39,8 +52,12 @@ protected:
 
 private:
     void fitWidget();
+    void index(qsizetype i);
+    qsizetype pageOf(double y) const;
 
     QList<DrawCommand> m_commands;
+    double m_pageHeight = 15840;
+    QList<QList<qsizetype>> m_pages; ///< per page, the commands reaching into it, in order
     double m_width = 12240;
     double m_height = 15840;
 };

@@ -1,3 +1,5 @@
+#include "golden.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -8,6 +10,7 @@
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    test::setProgramPath(QString::fromLocal8Bit(argv[0]));
     std::setlocale(LC_ALL, "C");
     // Tests never read or write the user's own settings, data or documents.
     // The font cache stays where it was, or every test program would rebuild it.

@@ -1,0 +1,29 @@
+#pragma once
+
+// Golden files: a test compares a text (a document's dump) with tests/golden/<name>.txt.
+//
+//     EXPECT_TRUE(test::matchesGolden(u"receipt_re_full", print::textDump(page.commands())));
+//
+// A missing or differing file fails the test with the first differing line and the
+// command that writes the file anew: the test program run with UPDATE_GOLDEN=1 and a
+// filter on the test. Look at the change (git diff tests/golden) before committing it.
+
+#include <QString>
+#include <QStringView>
+
+#include <gtest/gtest.h>
+
+namespace test {
+
+/// The test program's own path, as main() was given it.
+QString programPath();
+void setProgramPath(const QString &path);
+
+/// The folder of the golden files in the source tree.
+QString goldenFolder();
+
+/// Whether text equals the golden file name (without folder or ".txt"). With
+/// UPDATE_GOLDEN=1 in the environment it writes the file instead and succeeds.
+::testing::AssertionResult matchesGolden(QStringView name, const QString &text);
+
+} // namespace test
