@@ -58,8 +58,8 @@ void RunStartupFixups()
     db::Transaction tx(MainConnection);
     for (const QString &table : data::billNumberTables())
         MainConnection.execute(
-            QStringLiteral("UPDATE %1 SET BillNo = ? || substr(trim(BillNo), -4) "
-                           "WHERE length(trim(BillNo)) = 5 AND substr(BillNo, 1, 1) = ?")
+            QStringLiteral("UPDATE %1 SET BillNo = ? || substr(trim(BillNo), 2, 4) "
+                           "WHERE length(trim(BillNo)) = 5 AND upper(substr(BillNo, 1, 1)) = ?")
                 .arg(table),
             {QStringLiteral("A0"), QStringLiteral("A")});
     for (const char *column : {"CareOf", "Addr3"})

@@ -128,3 +128,17 @@ TEST_F(StartupTest, TheSettingsFileIsTheUsersAlone)
     EXPECT_FALSE(core::settings::tightenFilePermissions());
     QFile::remove(path);
 }
+
+TEST_F(StartupTest, TheAddedBillRepairIgnoresLetterCase)
+{
+    test::TestDatabase t;
+    t.seedMinimal();
+    t.insert(s("ZRMaster"), {{"BillNo", s("a1234")}, {"Control", s("000001")}});
+    t.insert(s("PCRefund"), {{"BillNo", s("A1234 ")}, {"RecNum", s("1")}, {"RecNumID", 1}});
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    EXPECT_EQ(t.connection().scalar(s("SELECT BillNo FROM ZRMaster")).toString(), s("A01234"));
+    EXPECT_EQ(t.connection().scalar(s("SELECT BillNo FROM PCRefund")).toString(), s("A01234"));
+    dialogs.answer(mb::No);
+    main.close();
+}

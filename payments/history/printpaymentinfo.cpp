@@ -294,8 +294,8 @@ void drawPaymentRecord(report::PageFrame &frame, const PaymentRecord &record)
     if (re) {
         page.centred(record.situs);
         page.blank();
-        page.blank();
     }
+    page.blank();
 
     s.setFontSize(10);
     s.setFontBold(false);
