@@ -2,6 +2,7 @@
 #include "form.h"
 #include "frmParvolen.h"
 #include "mainmenu.h"
+#include "programtest.h"
 #include "publicvariables.h"
 #include "session.h"
 #include "startup.h"
@@ -18,17 +19,12 @@ namespace {
 
 QString s(const char *t) { return QString::fromUtf8(t); }
 
-struct AppTest : ::testing::Test
+struct AppTest : test::ProgramTest
 {
-    ScriptedDialogs dialogs;
-    void SetUp() override { installProgramServices(QString()); }
-    void TearDown() override
+    void SetUp() override
     {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainConnection.close();
-        setCommandLine(QString());
+        ProgramTest::SetUp();
+        installProgramServices(QString());
     }
 };
 
@@ -98,9 +94,9 @@ TEST_F(AppTest, CommandLineExtendsTheDataSourceName)
     EXPECT_EQ(DataSourceName(), s("BrelMerovin2022-2"));
     setCommandLine(s("  2021 "));
     EXPECT_EQ(DataSourceName(), s("BrelMerovin2022-2-2021"));
-    qputenv("TAXCOLLECTOR_DATASOURCEPASSWORD", "pw");
+    setEnv("TAXCOLLECTOR_DATASOURCEPASSWORD", "pw");
     EXPECT_EQ(MainConnectionString(), s("DSN=BrelMerovin2022-2-2021; PASSWORD=pw"));
-    qunsetenv("TAXCOLLECTOR_DATASOURCEPASSWORD");
+    unsetEnv("TAXCOLLECTOR_DATASOURCEPASSWORD");
 
     test::TestDatabase t(s("BrelMerovin2022-2-2021"));
     t.seedMinimal();
