@@ -115,7 +115,8 @@ int main(int argc, char **argv)
     insertReceipts(c, receipts);
     std::printf("inserted %d receipts (prepared, one transaction): %.2f s\n", receipts, seconds(t));
 
-    const distribution::Setup setup = distribution::loadSetup(c, data::BillKind::RealEstate);
+    const distribution::Setup setup =
+        distribution::loadSetup(data::loadDistrictContext(c, CurrentTaxYear.trimmed()), data::BillKind::RealEstate);
     const QDate date(2022, 6, 30);
     t.restart();
     const distribution::RunResult r = distribution::runBody(

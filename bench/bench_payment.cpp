@@ -17,6 +17,7 @@
 #include "paymentinfo.h"
 #include "publicvariables.h"
 #include "receivepayment.h"
+#include "session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
     MainConnection.open(bench::connectionString(path));
     CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY rowid")).toString();
     core::setToday(MainConnection.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY rowid")).toDate());
+    LoadDistrictContext();
 
     // Unpaid bills, shuffled: the first half for the window, the second for the bare queries.
     const db::Recordset unpaid = MainConnection.query(QStringLiteral(
@@ -145,14 +147,13 @@ int main(int argc, char **argv)
 
     // The same steps' queries alone.
     std::vector<double> bareLookups, bareAccepts;
-    payments::DistrictRows rows = payments::loadDistrictRows(MainConnection, data::BillKind::RealEstate);
-    const payments::Periods periods =
-        payments::periodsFor(data::BillKind::RealEstate, core::today(), rows.countyRow, rows.districtRow);
+    const data::DistrictContext &district = CurrentDistrict;
+    const payments::Periods periods = payments::periodsFor(data::BillKind::RealEstate, district, core::today());
     for (size_t i = half; i < sample.size(); ++i) {
         t.start();
         data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, data::BillKind::RealEstate, sample[i]);
         if (found.bill)
-            (void)BuildREPaymentInfo(found.bill->master, rows.twpboroRow);
+            (void)BuildREPaymentInfo(MainConnection, district, found.bill->master);
         bareLookups.push_back(ms(t));
         if (!found.bill)
             continue;
@@ -163,8 +164,8 @@ int main(int argc, char **argv)
         p.ticks.body = {true, true, true};
         p.periods = periods;
         const db::Recordset &amounts = found.bill->hasSnapshot() ? found.bill->snapshots : found.bill->master;
-        p.due = payments::amountsDue(data::BillKind::RealEstate, amounts, found.bill->master, rows.districtRow,
-                                     periods, core::today());
+        p.due = payments::amountsDue(data::BillKind::RealEstate, district, amounts, found.bill->master, periods,
+                                     core::today());
         t.start();
         payments::writePayment(MainConnection, p, core::today());
         bareAccepts.push_back(ms(t));

@@ -35,3 +35,30 @@ QString PaymentInfoText;
 
 int NumberOfCopies = 0;
 QString CopiesAnswer;
+
+void ResetPublicVariables()
+{
+    MainConnection.close();
+    PriorYearConnection.close();
+    SqlText.clear();
+    SqlRecordset = db::Recordset();
+    PreviewCaller = nullptr;
+    PreviewTarget = nullptr;
+    PageNumber = 0;
+    REFromQuery = PCFromQuery = false;
+    REQueryOpen = PCQueryOpen = false;
+    REQueryReceiptsOpen = PCQueryReceiptsOpen = false;
+    ScanCallerName.clear();
+    ReceiptReportOrder = QString();
+    Act169Printing = LateBillingPrinting = false;
+    RefundReceiptNumber = QString();
+    RefundAmount = core::Money();
+    CurrentTaxYear = QString();
+    CurrentDistrict = data::DistrictContext();
+    CommentsBillNo = QString();
+    CommentsControl = QString();
+    CommentsName.clear();
+    PaymentInfoText.clear();
+    NumberOfCopies = 0;
+    CopiesAnswer.clear();
+}

@@ -29,15 +29,20 @@ db::Recordset millfileRow(db::Connection &c, const QString &taxYear, const QStri
                    {district, ward, taxYear.trimmed()});
 }
 
-QString DistrictContext::municipalityWord(const MunicipalityWords &words) const
+QString municipalityWord(MunicipalityKind kind, const MunicipalityWords &words)
 {
-    switch (municipality) {
+    switch (kind) {
     case MunicipalityKind::Township: return words.township;
     case MunicipalityKind::Borough: return words.borough;
     case MunicipalityKind::City: return words.city;
     case MunicipalityKind::Unknown: break;
     }
     return words.unknown;
+}
+
+QString DistrictContext::municipalityWord(const MunicipalityWords &words) const
+{
+    return data::municipalityWord(municipality, words);
 }
 
 QString DistrictContext::municipalityName() const

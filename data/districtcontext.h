@@ -23,6 +23,9 @@ struct MunicipalityWords
     QString township, borough, city, unknown;
 };
 
+/// The word of a kind: the one way every caption and report decodes BTFlag.
+QString municipalityWord(MunicipalityKind kind, const MunicipalityWords &words);
+
 /// The Millfile row of a district and ward for a tax year: the row of that tax year
 /// when there is one, else the first in stored order. Empty when there is none.
 db::Recordset millfileRow(db::Connection &c, const QString &taxYear, const QString &district, const QString &ward);
@@ -31,7 +34,7 @@ db::Recordset millfileRow(db::Connection &c, const QString &taxYear, const QStri
 /// where the database has no row.
 struct DistrictContext
 {
-    QString taxYear;                 ///< CurrentTaxYear, trimmed
+    QString taxYear;                 ///< the tax year the rows were read for, trimmed
     QString district, ward;          ///< of the tbl_District row
     db::Recordset collectorDistrict; ///< the tbl_District row (the first in stored order)
     db::Recordset countyRow;         ///< Millfile "00"/"0"

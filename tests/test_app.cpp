@@ -2,6 +2,7 @@
 #include "form.h"
 #include "frmParvolen.h"
 #include "mainmenu.h"
+#include "programtest.h"
 #include "publicvariables.h"
 #include "session.h"
 #include "startup.h"
@@ -18,17 +19,12 @@ namespace {
 
 QString s(const char *t) { return QString::fromUtf8(t); }
 
-struct AppTest : ::testing::Test
+struct AppTest : test::ProgramTest
 {
-    ScriptedDialogs dialogs;
-    void SetUp() override { installProgramServices(QString()); }
-    void TearDown() override
+    void SetUp() override
     {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainConnection.close();
-        setCommandLine(QString());
+        ProgramTest::SetUp();
+        installProgramServices(QString());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "form.h"
 #include "frmBackupData.h"
 #include "frmRestoreData.h"
+#include "programtest.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
 #include "session.h"
@@ -51,21 +52,18 @@ const QString ReconnectedCaption = s("2022 Brelwick County Tax Collector     Ver
 
 /// A seeded database behind the data source, opened as MainConnection; the desktop
 /// is a folder of the test's own (HOME is moved).
-struct UtilityTest : ::testing::Test
+struct UtilityTest : test::ProgramTest
 {
-    ScriptedDialogs dialogs;
     QTemporaryDir home;
     std::optional<test::TestDatabase> t;
-    QByteArray oldHome, oldConfig;
 
     void SetUp() override
     {
-        oldHome = qgetenv("HOME");
-        oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", home.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
+        ProgramTest::SetUp();
+        setEnv("HOME", home.path().toUtf8());
+        unsetEnv("XDG_CONFIG_HOME");
         QDir(home.path()).mkdir(s("Desktop"));
-        qputenv("TAXCOLLECTOR_DATASOURCEPASSWORD", "test");
+        setEnv("TAXCOLLECTOR_DATASOURCEPASSWORD", "test");
         core::setToday(QDate(2022, 12, 14));
     }
     void open(const QString &commandLine = {})
@@ -78,21 +76,6 @@ struct UtilityTest : ::testing::Test
         CurrentTaxYear = QString();
         SetMainWindowCaption(s("2022 Brelwick County Tax Collector - Test Township     Version 22.0.1"));
     }
-    void TearDown() override
-    {
-        MainConnection.close();
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        t.reset();
-        setCommandLine({});
-        core::setToday(QDate());
-        qunsetenv("TAXCOLLECTOR_DATASOURCEPASSWORD");
-        qputenv("HOME", oldHome);
-        if (!oldConfig.isEmpty())
-            qputenv("XDG_CONFIG_HOME", oldConfig);
-    }
-
     QString folder() const { return t->folder() + u'/'; }
     QString desktop() const { return home.path() + s("/Desktop/"); }
     QStringList files(const QString &dir, const QString &pattern) const
@@ -103,6 +86,7 @@ struct UtilityTest : ::testing::Test
     {
         EXPECT_TRUE(MainConnection.isOpen());
         EXPECT_EQ(CurrentTaxYear.text(), s("2022"));
+        EXPECT_TRUE(CurrentDistrict.hasDistrictRow()); // read again with the tax year
         EXPECT_EQ(MainWindowCaption(), ReconnectedCaption);
     }
     template<class F>

@@ -7,6 +7,7 @@
 #include "frmPCDistributeReceiptsReversal.h"
 #include "frmREDistributeReceipts.h"
 #include "frmREDistributeReceiptsReversal.h"
+#include "programtest.h"
 #include "publicvariables.h"
 #include "runs.h"
 #include "testdb.h"
@@ -34,30 +35,19 @@ QByteArray bytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct DistributionTest : ::testing::Test
+struct DistributionTest : test::ProgramTest
 {
-    ScriptedDialogs dialogs;
     QTemporaryDir dataFolder;
     std::optional<test::TestDatabase> t;
 
     void SetUp() override
     {
-        qputenv("TAXCOLLECTOR_DATAFOLDER", dataFolder.path().toUtf8());
+        ProgramTest::SetUp();
+        setEnv("TAXCOLLECTOR_DATAFOLDER", dataFolder.path().toUtf8());
         core::setToday(QDate(2022, 3, 15));
         t.emplace();
         t->seedMinimal();
-        MainConnection.open(t->connectionString());
-        CurrentTaxYear = s("2022");
-    }
-    void TearDown() override
-    {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainConnection.close();
-        t.reset();
-        core::setToday(QDate());
-        qunsetenv("TAXCOLLECTOR_DATAFOLDER");
+        openProgram(*t);
     }
 
     db::Connection &c() { return t->connection(); }
@@ -210,7 +200,7 @@ TEST_F(DistributionTest, RunRefusesNumbersOutOfSequenceAndThe100thBeforeWriting)
     t->insert(s("tbl_DisbDates"), {{"Disbnum", 99}, {"DisbDate", QDate(2022, 3, 1)}, {"CTS", s("C")},
                                    {"DisbType", s("RE")}});
     receipt(BillKind::RealEstate, s("202203150001"), {{"County", 10.0}, {"CPayFlag", s("F")}});
-    const distribution::Setup setup = loadSetup(MainConnection, BillKind::RealEstate);
+    const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
     for (int number : {100, 98, 0}) {
         EXPECT_THROW(runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), number},
                              {}),
@@ -346,7 +336,7 @@ TEST_F(DistributionTest, CountyRunMovesOnlyTheCountyShareAndWritesItsFile)
     EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202202")), CountyFile2);
 
     // The school run takes the instalment receipt and the school-only one; instalments only on school rows.
-    const distribution::Setup setup = loadSetup(MainConnection, BillKind::RealEstate);
+    const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
     const RunResult school =
         runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::School, QDate(2022, 3, 15), 1}, {});
     EXPECT_EQ(school.receipts, 2);
@@ -386,6 +376,7 @@ TEST_F(DistributionTest, EmptyBodiesAskOrSayAndMakeNothingWhenDeclined)
     }
     dialogs.clear();
     c().execute(s("UPDATE Millfile SET SPC = 10 WHERE District = '01'"));
+    reloadDistrict();
     {
         auto &f = instance<frmPCDistributeReceipts>();
         EXPECT_TRUE(f.chkSchool->isEnabled());
@@ -450,7 +441,7 @@ TEST_P(Rerun, FileKeepsTheFirstRunsLines)
                     {amount, -0.25, s(recnum)});
     };
     add("202203100001", 10.0);
-    const distribution::Setup setup = loadSetup(MainConnection, kind);
+    const distribution::Setup setup = loadSetup(CurrentDistrict, kind);
     RunHooks hooks;
     int asked = 0;
     hooks.distributeEmpty = [&] { ++asked; return GetParam().yesToEmpty; };
@@ -525,7 +516,7 @@ TEST_F(DistributionTest, FileThatCannotBeWrittenIsReportedAndTheDistributionStan
 TEST_F(DistributionTest, ReversalUndoesTheLastDistributionAndItsNumberIsProposedAgain)
 {
     seedRealEstate();
-    const distribution::Setup setup = loadSetup(MainConnection, BillKind::RealEstate);
+    const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
     runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2}, {});
     runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::School, QDate(2022, 3, 15), 1}, {});
     ASSERT_TRUE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202202")));
@@ -579,11 +570,12 @@ TEST_F(DistributionTest, ReversalUndoesTheLastDistributionAndItsNumberIsProposed
 TEST_F(DistributionTest, PerCapitaReversalTakesOnlyItsKind)
 {
     c().execute(s("UPDATE Millfile SET SPC = 5 WHERE District = '00'"));
-    const distribution::Setup peSetup = loadSetup(MainConnection, BillKind::PerCapita);
+    reloadDistrict();
+    const distribution::Setup peSetup = loadSetup(CurrentDistrict, BillKind::PerCapita);
     receipt(BillKind::PerCapita, s("202203100001"), {{"CPerCapita", 10.0}, {"CPayFlag", s("F")}});
     receipt(BillKind::RealEstate, s("202203100001"), {{"County", 10.0}, {"CPayFlag", s("F")}});
     runBody(MainConnection, peSetup, {BillKind::PerCapita, TaxingBody::County, QDate(2022, 3, 15), 1}, {});
-    runBody(MainConnection, loadSetup(MainConnection, BillKind::RealEstate),
+    runBody(MainConnection, loadSetup(CurrentDistrict, BillKind::RealEstate),
             {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 1}, {});
 
     dialogs.answer(mb::OK);

@@ -1,6 +1,7 @@
 #include "controls.h"
 #include "dialogs.h"
 #include "form.h"
+#include "programtest.h"
 
 #include <QApplication>
 #include <QTest>
@@ -91,16 +92,12 @@ void activate(QWidget *w)
     QApplication::setActiveWindow(w);
 }
 
-struct FormTest : ::testing::Test
+struct FormTest : test::ProgramTest
 {
-    ScriptedDialogs dialogs;
-    void SetUp() override { g_log.clear(); }
-    void TearDown() override
+    void SetUp() override
     {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgramTest::SetUp();
+        g_log.clear();
     }
 };
 
@@ -196,6 +193,7 @@ TEST_F(FormTest, AnErrorAtTheHandlerBoundaryIsRolledBackAndReported)
     auto &f = instance<frmTestEvents>();
     f.Show();
     f.failNext = true;
+    dialogs.answer(mb::OK);
     f.cmdPlain->pressFromKeyboard();
     EXPECT_EQ(cleanups, 1);
     ASSERT_EQ(dialogs.shown().size(), 1);
@@ -214,6 +212,7 @@ TEST_F(FormTest, ScriptedBoxesAndModalForms)
     EXPECT_TRUE(dialogs.unexpected().isEmpty());
     EXPECT_EQ(MsgBox(QStringLiteral("Surprise"), mb::OKOnly, QStringLiteral("T")), mb::OK);
     EXPECT_EQ(dialogs.unexpected(), QStringList{QStringLiteral("T: Surprise")});
+    dialogs.clear(); // seen: the end of the test wants no other
 
     QString seen;
     dialogs.drive([&](Form &form) {

@@ -5,6 +5,7 @@
 #include "conventions.h"
 #include "mortgageupdate.h"
 #include "printers.h"
+#include "programtest.h"
 #include "publicvariables.h"
 #include "recordingsurface.h"
 #include "testdb.h"
@@ -21,15 +22,15 @@ QString s(const char *t) { return QString::fromUtf8(t); }
 
 const QDate Today(2022, 10, 3);
 
-struct MortgageTest : ::testing::Test
+struct MortgageTest : test::ProgramTest
 {
-    ScriptedDialogs dialogs;
     test::TestDatabase t;
     QTemporaryDir diskette, dataFolder;
     RecordingSurface printer;
 
     void SetUp() override
     {
+        ProgramTest::SetUp();
         t.seedMinimal();
         t.insert(s("tbl_Printers"), {{"PrinterType", s("Letter")}, {"DeviceName", s("PDF File")}});
         // A bill whose six lines total 156.80 at discount, 160.00 at face, 176.00 at penalty.
@@ -38,24 +39,11 @@ struct MortgageTest : ::testing::Test
                                  {"C1Face", 10.0}, {"DC1Face", 9.8}, {"PC1Face", 11.0}, {"Twp", 50.0},
                                  {"DTwp", 49.0}, {"PTwp", 55.0}, {"School", 900.0}, {"PayFlag", s(" ")},
                                  {"CPayFlag", s(" ")}});
-        MainConnection.open(t.connectionString());
-        CurrentTaxYear = s("2022");
+        openProgram(t);
         core::setToday(Today);
-        qputenv("TAXCOLLECTOR_DISKETTEFOLDER", diskette.path().toUtf8());
-        qputenv("TAXCOLLECTOR_DATAFOLDER", dataFolder.path().toUtf8());
+        setEnv("TAXCOLLECTOR_DISKETTEFOLDER", diskette.path().toUtf8());
+        setEnv("TAXCOLLECTOR_DATAFOLDER", dataFolder.path().toUtf8());
         print::setPrinterSurfaceForTesting(&printer);
-    }
-    void TearDown() override
-    {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        print::setPrinterSurfaceForTesting(nullptr);
-        qunsetenv("TAXCOLLECTOR_DISKETTEFOLDER");
-        qunsetenv("TAXCOLLECTOR_DATAFOLDER");
-        MainConnection.close();
-        core::setToday(QDate());
-        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'|').toStdString();
     }
 
     void writeFile(const QString &path, const QByteArray &content)

@@ -1,6 +1,8 @@
 // The payment history texts.
 
+#include "districtcontext.h"
 #include "paymentinfo.h"
+#include "programtest.h"
 #include "publicvariables.h"
 #include "testdb.h"
 
@@ -28,25 +30,26 @@ db::Recordset billRow(const char *billNo, const char *control, const char *c, co
                                     {{s(billNo), s(control), s(c), s(t), s(sc)}});
 }
 
-db::Recordset twpboro(const db::Value &btFlag)
+/// The collector's district with a municipality row of this BTFlag.
+data::DistrictContext districtOf(const db::Value &btFlag)
 {
-    return db::Recordset::fromParts({s("District"), s("Ward"), s("BTFlag")}, {{s("01"), s("1"), btFlag}});
+    data::DistrictContext x;
+    x.twpboroRow = db::Recordset::fromParts({s("District"), s("Ward"), s("BTFlag")}, {{s("01"), s("1"), btFlag}});
+    x.btFlag = btFlag.toString();
+    x.municipality = data::municipalityKind(x.btFlag);
+    return x;
 }
 
-struct PaymentInfoTest : ::testing::Test
+struct PaymentInfoTest : test::ProgramTest
 {
     std::optional<test::TestDatabase> t;
 
     void SetUp() override
     {
+        ProgramTest::SetUp();
         t.emplace();
         t->seedMinimal();
-        MainConnection.open(t->connectionString());
-    }
-    void TearDown() override
-    {
-        MainConnection.close();
-        t.reset();
+        openProgram(*t);
     }
     void receipt(const char *table, std::initializer_list<std::pair<const char *, db::Value>> values)
     {
@@ -100,7 +103,8 @@ TEST_F(PaymentInfoTest, RealEstateExampleOfThePart)
         "",
         "TOTAL PAID: $1,334.90",
     });
-    EXPECT_EQ(BuildREPaymentInfo(billRow("   101", "000101", "D", "D", "I"), twpboro(s("B"))), expected);
+    EXPECT_EQ(BuildREPaymentInfo(MainConnection, districtOf(s("B")), billRow("   101", "000101", "D", "D", "I")),
+              expected);
 }
 
 // A bill paid partly by instalments and partly in full: county at discount and the
@@ -130,8 +134,8 @@ TEST_F(PaymentInfoTest, RealEstatePaidPartlyByInstalments)
                           {"CPayFlag", s("F")}, {"TPayFlag", s("F")}, {"SPayFlag", s("F")}, {"County", 5.0}});
 
     db::Recordset master = MainConnection.query(s("SELECT * FROM ZRMaster WHERE BillNo = ?"), {s("    77")});
-    db::Recordset municipality = MainConnection.query(s("SELECT * FROM tbl_Twpboro"));
-    const QString text = BuildREPaymentInfo(master, municipality);
+    const data::DistrictContext &municipality = CurrentDistrict;
+    const QString text = BuildREPaymentInfo(MainConnection, municipality, master);
     EXPECT_EQ(text, lines({
                         "The COUNTY portion of this bill has been paid in full at DISCOUNT.",
                         "          Paid By: O'NEILL MORTGAGE CO",
@@ -158,7 +162,7 @@ TEST_F(PaymentInfoTest, RealEstatePaidPartlyByInstalments)
     EXPECT_FALSE(text.endsWith(s("\r")));
     // Neither recordset was moved.
     EXPECT_EQ(master.position(), 0);
-    EXPECT_EQ(municipality.position(), 0);
+    EXPECT_EQ(municipality.twpboroRow.position(), 0);
 }
 
 TEST_F(PaymentInfoTest, RealEstateVoidedReceiptLeftOut)
@@ -174,7 +178,8 @@ TEST_F(PaymentInfoTest, RealEstateVoidedReceiptLeftOut)
                           {"CPayFlag", s("F")}, {"TPayFlag", s("F")}, {"SPayFlag", s(" ")},
                           {"County", 100.0}, {"Twp", 30.0}, {"VDate", QDate(2022, 5, 2)}});
     voidReceipt("ZRVoidReceipt", "202205010002");
-    const QString text = BuildREPaymentInfo(billRow("   101", "000101", "D", " ", " "), twpboro(s("T")));
+    const QString text =
+        BuildREPaymentInfo(MainConnection, districtOf(s("T")), billRow("   101", "000101", "D", " ", " "));
     EXPECT_EQ(text, lines({
                         "The COUNTY portion of this bill has been paid in full at DISCOUNT.",
                         "          Paid By: FIRST PAYOR",
@@ -188,7 +193,7 @@ TEST_F(PaymentInfoTest, RealEstateVoidedReceiptLeftOut)
 
 TEST_F(PaymentInfoTest, RealEstateExoneratedBodies)
 {
-    EXPECT_EQ(BuildREPaymentInfo(billRow("   101", "000101", "X", "X", "X"), twpboro(s("C"))),
+    EXPECT_EQ(BuildREPaymentInfo(MainConnection, districtOf(s("C")), billRow("   101", "000101", "X", "X", "X")),
               lines({
                   "The COUNTY portion of this bill has been exonerated.",
                   "",
@@ -199,9 +204,9 @@ TEST_F(PaymentInfoTest, RealEstateExoneratedBodies)
                   "TOTAL PAID: $.00",
               }));
     // A municipality word that is not T, B or C leaves two blanks after "The".
-    EXPECT_EQ(BuildREPaymentInfo(billRow("   101", "000101", " ", "X", " "), twpboro(s("t"))),
+    EXPECT_EQ(BuildREPaymentInfo(MainConnection, districtOf(s("t")), billRow("   101", "000101", " ", "X", " ")),
               lines({"The  portion of this bill has been exonerated.", "", "TOTAL PAID: $.00"}));
-    EXPECT_EQ(BuildREPaymentInfo(billRow("   101", "000101", " ", "X", " "), twpboro(db::Value())),
+    EXPECT_EQ(BuildREPaymentInfo(MainConnection, districtOf(db::Value()), billRow("   101", "000101", " ", "X", " ")),
               lines({"The  portion of this bill has been exonerated.", "", "TOTAL PAID: $.00"}));
 }
 
@@ -211,7 +216,7 @@ TEST_F(PaymentInfoTest, ExoneratedBodyBesidePaidOnes)
                           {"RDate", QDate(2022, 6, 30)}, {"Payor", s("PAYOR")}, {"Checknum", s("9")},
                           {"CPayFlag", s(" ")}, {"TPayFlag", s(" ")}, {"SPayFlag", s("P")},
                           {"School", 0.4}, {"PSchool", 0.04}, {"Sch1Face", 0.05}, {"PSch1Face", 0.01}});
-    EXPECT_EQ(BuildREPaymentInfo(billRow("   101", "000101", "X", " ", "P"), twpboro(s("B"))),
+    EXPECT_EQ(BuildREPaymentInfo(MainConnection, districtOf(s("B")), billRow("   101", "000101", "X", " ", "P")),
               lines({
                   "The COUNTY portion of this bill has been exonerated.",
                   "",
@@ -229,11 +234,13 @@ TEST_F(PaymentInfoTest, EmptyWhenNothingWasPaid)
     // Receipts on file do not matter: the bill's flags decide.
     receipt("ZRReceipt", {{"Recnum", s("202204010001")}, {"BillNo", s("   101")}, {"Control", s("000101")},
                           {"CPayFlag", s("D")}, {"County", 100.0}});
-    EXPECT_EQ(BuildREPaymentInfo(billRow("   101", "000101", " ", "", " "), twpboro(s("T"))), QString());
-    EXPECT_EQ(BuildPCPaymentInfo(billRow("   101", "000101", " ", " ", " "), twpboro(s("T"))), QString());
+    EXPECT_EQ(BuildREPaymentInfo(MainConnection, districtOf(s("T")), billRow("   101", "000101", " ", "", " ")),
+              QString());
+    EXPECT_EQ(BuildPCPaymentInfo(MainConnection, districtOf(s("T")), billRow("   101", "000101", " ", " ", " ")),
+              QString());
     db::Recordset null = db::Recordset::fromParts({s("BillNo"), s("Control"), s("CPayFlag"), s("TPayFlag"), s("SPayFlag")},
                                                   {{s("   101"), s("000101"), db::Value(), db::Value(), db::Value()}});
-    EXPECT_EQ(BuildREPaymentInfo(null, db::Recordset()), QString());
+    EXPECT_EQ(BuildREPaymentInfo(MainConnection, data::DistrictContext(), null), QString());
 }
 
 TEST_F(PaymentInfoTest, BillFlagChoosesThePeriodWord)
@@ -242,7 +249,7 @@ TEST_F(PaymentInfoTest, BillFlagChoosesThePeriodWord)
     receipt("ZRReceipt", {{"Recnum", s("202204010001")}, {"BillNo", s("   101")}, {"Control", s("000101")},
                           {"RDate", QDate(2022, 4, 1)}, {"Payor", s("P")}, {"Checknum", s("1")},
                           {"CPayFlag", s("D")}, {"County", 100.0}});
-    EXPECT_TRUE(BuildREPaymentInfo(billRow("   101", "000101", "P", " ", " "), twpboro(s("T")))
+    EXPECT_TRUE(BuildREPaymentInfo(MainConnection, districtOf(s("T")), billRow("   101", "000101", "P", " ", " "))
                     .startsWith(s("The COUNTY portion of this bill has been paid in full at PENALTY.\n\r")));
 }
 
@@ -252,7 +259,7 @@ TEST_F(PaymentInfoTest, FlaggedBodyWithoutReceiptStillGivesAText)
     receipt("ZRReceipt", {{"Recnum", s("202204010001")}, {"BillNo", s("   101")}, {"Control", s("000101")},
                           {"RDate", QDate(2022, 4, 1)}, {"Payor", s("PAYOR")}, {"Checknum", s("1")},
                           {"CPayFlag", s("F")}, {"TPayFlag", s(" ")}, {"County", 10.0}});
-    EXPECT_EQ(BuildREPaymentInfo(billRow("   101", "000101", "F", "F", " "), twpboro(s("T"))),
+    EXPECT_EQ(BuildREPaymentInfo(MainConnection, districtOf(s("T")), billRow("   101", "000101", "F", "F", " ")),
               lines({
                   "The COUNTY portion of this bill has been paid in full at FACE.",
                   "          Paid By: PAYOR",
@@ -285,8 +292,8 @@ TEST_F(PaymentInfoTest, PerCapitaExampleOfThePart)
                           {"RDate", QDate(2023, 11, 2)}, {"Payor", s("SOMEONE ELSE")}, {"Checknum", s("1")},
                           {"CPayFlag", s("F")}, {"SPayFlag", s("F")}, {"SPerCapita", 99.0}});
     db::Recordset bill = billRow("   101", "000101", "D", "X", "F");
-    db::Recordset municipality = twpboro(s("B"));
-    EXPECT_EQ(BuildPCPaymentInfo(bill, municipality),
+    const data::DistrictContext municipality = districtOf(s("B"));
+    EXPECT_EQ(BuildPCPaymentInfo(MainConnection, municipality, bill),
               lines({
                   "The COUNTY portion of this bill has been paid in full at DISCOUNT.",
                   "          Paid By: PAYOR ONE",
@@ -303,7 +310,7 @@ TEST_F(PaymentInfoTest, PerCapitaExampleOfThePart)
                   "TOTAL PAID: $19.90",
               }));
     EXPECT_EQ(bill.position(), 0);
-    EXPECT_EQ(municipality.position(), 0);
+    EXPECT_EQ(municipality.twpboroRow.position(), 0);
 }
 
 TEST_F(PaymentInfoTest, PerCapitaPaidAgainAfterAVoid)
@@ -318,7 +325,7 @@ TEST_F(PaymentInfoTest, PerCapitaPaidAgainAfterAVoid)
                           {"CPayFlag", s("P")}, {"TPayFlag", s("P")}, {"SPayFlag", s(" ")},
                           {"CPerCapita", 5.0}, {"PCPerCapita", 0.5}, {"TPerCapita", 5.0}, {"PTPerCapita", 0.5},
                           {"TOccupation", 1.0}, {"PTOccupation", 0.1}});
-    EXPECT_EQ(BuildPCPaymentInfo(billRow("   101", "000101", "P", "P", " "), twpboro(s("T"))),
+    EXPECT_EQ(BuildPCPaymentInfo(MainConnection, districtOf(s("T")), billRow("   101", "000101", "P", "P", " ")),
               lines({
                   "The COUNTY portion of this bill has been paid in full at PENALTY.",
                   "          Paid By: SECOND",
@@ -336,7 +343,7 @@ TEST_F(PaymentInfoTest, PerCapitaPaidAgainAfterAVoid)
 
 TEST_F(PaymentInfoTest, PerCapitaExonerated)
 {
-    EXPECT_EQ(BuildPCPaymentInfo(billRow("   101", "000101", "X", "X", "X"), twpboro(s(" "))),
+    EXPECT_EQ(BuildPCPaymentInfo(MainConnection, districtOf(s(" ")), billRow("   101", "000101", "X", "X", "X")),
               lines({
                   "The COUNTY portion of this bill has been exonerated.",
                   "",
@@ -350,11 +357,10 @@ TEST_F(PaymentInfoTest, PerCapitaExonerated)
 
 TEST(PaymentInfoWords, MunicipalityWord)
 {
-    EXPECT_EQ(payments::municipalityWord(s("T")), s("TOWNSHIP"));
-    EXPECT_EQ(payments::municipalityWord(s("B")), s("BOROUGH"));
-    EXPECT_EQ(payments::municipalityWord(s("C")), s("CITY"));
-    EXPECT_EQ(payments::municipalityWord(s("b")), QString());
-    EXPECT_EQ(payments::municipalityWord(QString()), QString());
+    const std::pair<const char *, const char *> words[] = {
+        {"T", "TOWNSHIP"}, {"B", "BOROUGH"}, {"C", "CITY"}, {"b", ""}, {"", ""}};
+    for (const auto &[flag, word] : words)
+        EXPECT_EQ(districtOf(s(flag)).municipalityWord(payments::historyMunicipalityWords()), s(word)) << flag;
     EXPECT_EQ(payments::paymentInfoLineBreak(), QString(QChar(10)) + QChar(13));
 }
 

@@ -1,3 +1,4 @@
+#include "programtest.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
 #include "testdb.h"
@@ -251,7 +252,12 @@ TEST(NullHandling, ReplacesOnlyNull)
     }
 }
 
-TEST(DesktopPath, FollowsXdgUserDirs)
+/// Tests that set the program's state or the environment.
+struct ProgramState : test::ProgramTest
+{
+};
+
+TEST_F(ProgramState, DesktopPathFollowsXdgUserDirs)
 {
     QTemporaryDir config;
     const QString desk = QDir(config.path()).filePath(QStringLiteral("Desk"));
@@ -260,26 +266,21 @@ TEST(DesktopPath, FollowsXdgUserDirs)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(desk).toUtf8());
     f.close();
-    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    const QString path = DesktopPath();
-    if (old.isEmpty())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", old);
-    EXPECT_EQ(path, desk);
+    setEnv("XDG_CONFIG_HOME", config.path().toUtf8());
+    EXPECT_EQ(DesktopPath(), desk);
 }
 
-TEST(ExecuteSql, RunsBoundStatementOnMainConnection)
+/// MainConnection open on a database of the test's own.
+struct OnMainConnection : test::ProgramTest
 {
     test::TestDatabase t;
+};
+
+TEST_F(OnMainConnection, ExecuteSqlRunsBoundStatement)
+{
     t.insert(QStringLiteral("ZRMaster"),
              {{"BillNo", QStringLiteral("    25")}, {"Control", QStringLiteral("000025")}, {"Name", QStringLiteral("Smith")}});
-    MainConnection.open(t.connectionString());
-    struct CloseMain
-    {
-        ~CloseMain() { MainConnection.close(); }
-    } closeMain;
+    openProgram(t);
 
     const QString sql = QStringLiteral("UPDATE ZRMaster SET Name = ? WHERE Control = ?");
     const QString name = QStringLiteral("O'Brien's");

@@ -1,7 +1,9 @@
 #include "dates.h"
 #include "dialogs.h"
+#include "districtcontext.h"
 #include "frmPCReceivePayment.h"
 #include "frmREReceivePayment.h"
+#include "programtest.h"
 #include "publicvariables.h"
 #include "printers.h"
 #include "receivepayment.h"
@@ -34,6 +36,15 @@ db::Recordset oneRow(std::initializer_list<std::pair<const char *, db::Value>> v
     return db::Recordset::fromParts(names, {row});
 }
 
+/// A district context of the rows given; the rest empty.
+data::DistrictContext contextOf(const db::Recordset &countyRow, const db::Recordset &districtRow)
+{
+    data::DistrictContext x;
+    x.countyRow = countyRow;
+    x.districtRow = districtRow;
+    return x;
+}
+
 // --- Rules without a window ---------------------------------------------------------
 
 struct PeriodCase
@@ -60,7 +71,7 @@ TEST_P(Periods, LettersAtTheBoundariesEarlyAndLate)
                                            {re ? "LatePenDate" : "PCLatePenDate", latePen},
                                            {re ? "BillTwp" : "BillTwpPC", s(c.billTwp)},
                                            {re ? "BillSchool" : "BillSchoolPC", s(c.billSchool)}});
-    const payments::Periods p = payments::periodsFor(c.kind, c.received, county, district);
+    const payments::Periods p = payments::periodsFor(c.kind, contextOf(county, district), c.received);
     EXPECT_EQ(p.of(payments::County), s(c.county));
     EXPECT_EQ(p.of(payments::Municipality), s(c.twp));
     EXPECT_EQ(p.of(payments::School), s(c.school));
@@ -87,9 +98,11 @@ TEST(ReceiveRules, LevyLinesShownByTheRates)
     const auto district = [](double tmr, const char *debt) {
         return oneRow({{"SMR", 20.0}, {"TMR", tmr}, {"LMR", 0.0}, {"S1TaxName", debt ? db::Value(s(debt)) : db::Value()}});
     };
-    payments::DistrictRows rows;
+    data::DistrictContext rows;
     rows.countyRow = oneRow({{"SMR", 4.5}, {"S1MR", 0.0}, {"S1TaxName", s(" CDEBT ")}});
     rows.twpboroRow = oneRow({{"BTFlag", s("B")}});
+    rows.btFlag = s("B");
+    rows.municipality = data::MunicipalityKind::Borough;
     rows.specials = db::Recordset::fromParts({s("Mill"), s("Desc1")}, {{1.0, s("STREET ")}});
 
     // TMR 0 with one special tax that has a millage: the body shows with slot 1 only.
@@ -100,6 +113,10 @@ TEST(ReceiveRules, LevyLinesShownByTheRates)
     EXPECT_EQ(l.specialCaptions, QStringList{s("STREET:")});
     EXPECT_EQ(l.twpCaption, s("Borough:"));
     EXPECT_EQ(l.countyDebtCaption, s("CDEBT:"));
+    // An unknown flag keeps the design caption.
+    rows.municipality = data::MunicipalityKind::Unknown;
+    EXPECT_EQ(payments::levyLayout(BillKind::RealEstate, rows).twpCaption, QString());
+    rows.municipality = data::MunicipalityKind::Borough;
 
     // TMR 0 and no special tax: the municipal body is hidden; a school-debt name shows its line.
     rows.specials = db::Recordset::fromParts({s("Mill"), s("Desc1")}, {});
@@ -132,17 +149,442 @@ TEST(ReceiveRules, ToleranceDecisionAndTexts)
     EXPECT_EQ(payments::toleranceRefusal(Money()), s("Payment must be within $.00 of total due."));
 }
 
+// --- School instalments: what the amounts area shows --------------------------------
+
+/// The amounts of a real-estate bill paid by instalments: 70, 70, 60 at face, 77 and 66
+/// in their penalty periods; every levy line 0.
+db::Recordset instalmentBill()
+{
+    const data::KindInfo &k = data::info(BillKind::RealEstate);
+    QStringList names = k.amountColumns;
+    std::vector<db::Value> row;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        row.emplace_back(0.0);
+    const std::pair<const char *, double> inst[] = {{"Payment1", 70}, {"Payment2", 70}, {"Payment3", 60},
+                                                    {"PenPayment1", 0}, {"PenPayment2", 77}, {"PenPayment3", 66}};
+    for (const auto &[n, v] : inst) {
+        names << s(n);
+        row.push_back(v);
+    }
+    return db::Recordset::fromParts(names, {row});
+}
+
+struct InstalmentStateCase
+{
+    const char *name;
+    const char *pay[3];  ///< the master's Pay1Flag..Pay3Flag
+    QDate received;
+    bool dueDates;       ///< the district has LatePayment1Date..3 (03/31, 06/30, 09/30/2022)
+    const char *caption;
+    payments::Marker marker;
+    int marked;
+    const char *amounts; ///< the three instalment amounts, "|" between them
+    const char *dfp;     ///< the three period letters
+    const char *paymentDue; ///< nullptr: the box is left alone; "": no date on file
+};
+
+void PrintTo(const InstalmentStateCase &c, std::ostream *os) { *os << c.name; }
+
+class InstalmentStates : public ::testing::TestWithParam<InstalmentStateCase> {};
+
+TEST_P(InstalmentStates, MarkerCaptionAmountsAndDueDate)
+{
+    const InstalmentStateCase &c = GetParam();
+    const db::Recordset master =
+        oneRow({{"Pay1Flag", s(c.pay[0])}, {"Pay2Flag", s(c.pay[1])}, {"Pay3Flag", s(c.pay[2])}});
+    const db::Recordset districtRow =
+        c.dueDates ? oneRow({{"LatePayment1Date", QDate(2022, 3, 31)},
+                             {"LatePayment2Date", QDate(2022, 6, 30)},
+                             {"LatePayment3Date", QDate(2022, 9, 30)}})
+                   : oneRow({{"LatePayment1Date", db::Value()}, {"LatePayment2Date", db::Value()},
+                             {"LatePayment3Date", db::Value()}});
+    const payments::AmountsDue due = payments::amountsDue(BillKind::RealEstate, contextOf({}, districtRow),
+                                                          instalmentBill(), master, payments::Periods(), c.received);
+    ASSERT_TRUE(due.byInstalments);
+    EXPECT_EQ(due.instCaption, s(c.caption));
+    EXPECT_EQ(due.marker, c.marker);
+    EXPECT_EQ(due.markedInstalment, c.marked);
+    const QStringList amounts = s(c.amounts).split(u'|');
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(due.inst[size_t(i)].amount, m(amounts[i].toUtf8().constData())) << i + 1;
+        EXPECT_EQ(due.inst[size_t(i)].dfp, s(c.dfp).mid(i, 1)) << i + 1;
+        EXPECT_EQ(due.inst[size_t(i)].pd, s(c.pay[i])) << i + 1;
+    }
+    if (!c.paymentDue) {
+        EXPECT_FALSE(due.paymentDue.has_value());
+    } else {
+        EXPECT_EQ(due.paymentDue, core::parseDate(s(c.paymentDue)).value_or(QDate()));
+    }
+}
+
+using payments::Marker;
+INSTANTIATE_TEST_SUITE_P(
+    Receive, InstalmentStates,
+    ::testing::Values(
+        // The due date itself is on time.
+        InstalmentStateCase{"FirstOnItsDate", {" ", " ", " "}, QDate(2022, 3, 31), true, "FACE", Marker::Green, 0,
+                            "70|70|60", "FFF", "03/31/2022"},
+        // Instalment 1 past its date stays at face, red.
+        InstalmentStateCase{"FirstPastItsDateIsRed", {" ", " ", " "}, QDate(2022, 4, 1), true, "PAST DATE!",
+                            Marker::Red, 0, "70|70|60", "FFF", "03/31/2022"},
+        InstalmentStateCase{"RedWithTheOthersInPenalty", {" ", " ", " "}, QDate(2022, 10, 1), true, "PAST DATE!",
+                            Marker::Red, 0, "70|77|66", "FPP", "03/31/2022"},
+        InstalmentStateCase{"SecondOnItsDate", {"F", " ", " "}, QDate(2022, 6, 30), true, "FACE", Marker::Green, 1,
+                            "70|70|60", "FFF", "06/30/2022"},
+        InstalmentStateCase{"SecondPastItsDateIsYellow", {"F", " ", " "}, QDate(2022, 7, 1), true, "PENALTY",
+                            Marker::Yellow, 1, "70|77|60", "FPF", "06/30/2022"},
+        InstalmentStateCase{"ThirdOnItsDate", {"F", "F", " "}, QDate(2022, 9, 30), true, "FACE", Marker::Green, 2,
+                            "70|70|60", "FFF", "09/30/2022"},
+        // A paid instalment keeps the period it was paid in, whatever the date.
+        InstalmentStateCase{"ThirdPastItsDateIsYellow", {"F", "P", " "}, QDate(2022, 10, 1), true, "PENALTY",
+                            Marker::Yellow, 2, "70|77|66", "FPP", "09/30/2022"},
+        InstalmentStateCase{"PaidInFull", {"F", "F", "P"}, QDate(2022, 10, 1), true, "PAID IN FULL", Marker::None,
+                            -1, "70|70|66", "FFP", nullptr},
+        // The first unpaid instalment is the one marked, even after a later one was paid.
+        InstalmentStateCase{"FirstUnpaidBeforeAPaidOne", {" ", "F", " "}, QDate(2022, 4, 1), true, "PAST DATE!",
+                            Marker::Red, 0, "70|70|60", "FFF", "03/31/2022"},
+        InstalmentStateCase{"ThirdPaidSecondNot", {"F", " ", "F"}, QDate(2022, 5, 1), true, "FACE", Marker::Green, 1,
+                            "70|70|60", "FFF", "06/30/2022"},
+        // No due dates on file: face amounts, no marker, an empty due date.
+        InstalmentStateCase{"NoDueDates", {" ", " ", " "}, QDate(2022, 10, 1), false, "", Marker::None, -1,
+                            "70|70|60", "FFF", ""}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// --- The order rules of the instalment boxes -------------------------------------------
+
+struct OrderCase
+{
+    const char *name;
+    int clicked;           ///< the box whose handler runs: 0 to 2
+    bool school;           ///< "School Payment" ticked
+    const char *ticked;    ///< the three ticks as the click left them, "1" or "0"
+    const char *paid;      ///< the three "Pd" boxes
+    bool red;              ///< instalment 1 past its date
+    const char *expected;  ///< the ticks the rules leave
+};
+
+void PrintTo(const OrderCase &c, std::ostream *os) { *os << c.name; }
+
+class InstalmentOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(InstalmentOrder, RulesOfTheClickedBox)
+{
+    const OrderCase &c = GetParam();
+    payments::InstalmentBoxes b;
+    b.school = c.school;
+    for (int i = 0; i < 3; ++i) {
+        b.ticked[size_t(i)] = c.ticked[i] == '1';
+        b.paid[size_t(i)] = s(c.paid).mid(i, 1);
+    }
+    b.firstPastDue = c.red;
+    const std::array<bool, 3> out = payments::instalmentOrder(c.clicked, b);
+    QString got;
+    for (bool t : out)
+        got += t ? u'1' : u'0';
+    EXPECT_EQ(got, s(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receive, InstalmentOrder,
+    ::testing::Values(
+        OrderCase{"FirstAlone", 0, true, "100", "   ", false, "100"},
+        OrderCase{"AllThreeInOrder", 2, true, "111", "   ", false, "111"},
+        // 1: "School Payment" not ticked takes the tick back.
+        OrderCase{"FirstWithoutSchool", 0, false, "100", "   ", false, "000"},
+        OrderCase{"SecondWithoutSchool", 1, false, "110", "   ", false, "100"},
+        // 2: a paid instalment cannot be ticked.
+        OrderCase{"FirstPaid", 0, true, "100", "F  ", false, "000"},
+        OrderCase{"ThirdPaid", 2, true, "111", "  P", false, "110"},
+        // 3: instalment 1 past its date: none of them stays ticked.
+        OrderCase{"FirstRed", 0, true, "100", "   ", true, "000"},
+        OrderCase{"SecondWhileFirstRed", 1, true, "010", "   ", true, "000"},
+        OrderCase{"ThirdWhileFirstRedAndTicked", 2, true, "111", "   ", true, "000"},
+        // 4: instalment 1 unticked takes 2 and 3; 2 and 3 need 1 paid or ticked.
+        OrderCase{"UntickFirstTakesTheOthers", 0, true, "011", "   ", false, "000"},
+        OrderCase{"SecondWithoutFirst", 1, true, "010", "   ", false, "000"},
+        OrderCase{"SecondAfterFirstPaid", 1, true, "010", "F  ", false, "010"},
+        OrderCase{"SecondWithFirstTicked", 1, true, "110", "   ", false, "110"},
+        OrderCase{"ThirdWithoutFirst", 2, true, "011", "   ", false, "010"},
+        // 5: an unpaid instalment 2 unticked takes 3; 3 needs 2 paid or ticked.
+        OrderCase{"UntickSecondTakesThird", 1, true, "101", "   ", false, "100"},
+        OrderCase{"UntickSecondAfterFirstPaid", 1, true, "001", "F  ", false, "000"},
+        OrderCase{"ThirdWithoutSecond", 2, true, "101", "   ", false, "100"},
+        OrderCase{"ThirdAfterTwoPaid", 2, true, "001", "FF ", false, "001"},
+        OrderCase{"ThirdAfterFirstPaidSecondTicked", 2, true, "011", "F  ", false, "011"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(ReceiveRules, BodyBoxClicks)
+{
+    // The rules act unless a button's own handler set the ticks; the clearing after an
+    // accepted payment runs them.
+    EXPECT_TRUE(payments::tickRulesApply(false, false));
+    EXPECT_FALSE(payments::tickRulesApply(true, false));
+    EXPECT_TRUE(payments::tickRulesApply(true, true));
+
+    const struct { BillKind kind; int body; bool ticked, enabled, untick; } cases[] = {
+        {BillKind::RealEstate, payments::County, true, true, false},
+        {BillKind::RealEstate, payments::County, false, false, false},
+        {BillKind::RealEstate, payments::School, true, true, false},
+        {BillKind::RealEstate, payments::School, false, false, true},
+        {BillKind::PerCapita, payments::School, false, false, false}, // no instalments
+    };
+    for (const auto &c : cases) {
+        const payments::BodyClick click = payments::bodyClick(c.kind, c.body, c.ticked);
+        EXPECT_EQ(click.boxesEnabled, c.enabled) << kindName(c.kind).toStdString() << c.body << c.ticked;
+        EXPECT_EQ(click.untickInstalments, c.untick) << kindName(c.kind).toStdString() << c.body << c.ticked;
+    }
+}
+
+struct BodyBoxCase
+{
+    const char *name;
+    BillKind kind;
+    const char *flags;        ///< CPayFlag, TPayFlag, SPayFlag
+    const char *instalments;  ///< Pay1Flag..Pay3Flag
+    double faces[3];          ///< of each body on the bill
+    bool municipalityShown;
+    const char *expected;     ///< per body: "O" open, "C" closed, "H" hidden
+};
+
+void PrintTo(const BodyBoxCase &c, std::ostream *os) { *os << c.name; }
+
+class BodyBoxes : public ::testing::TestWithParam<BodyBoxCase> {};
+
+TEST_P(BodyBoxes, OpenOnlyWhatIsOwed)
+{
+    const BodyBoxCase &c = GetParam();
+    const data::KindInfo &k = data::info(c.kind);
+    payments::AmountsDue due;
+    std::array<bool, 3> first{true, true, true};
+    for (const data::LevyLine &l : k.levyLines) {
+        const int b = payments::bodyIndex(l.body);
+        payments::LineDue line;
+        line.face = first[size_t(b)] ? Money::fromDouble(c.faces[b]) : Money();
+        first[size_t(b)] = false;
+        due.lines.push_back(line);
+    }
+    data::PayFlags flags;
+    flags.county = s(c.flags).mid(0, 1);
+    flags.municipality = s(c.flags).mid(1, 1);
+    flags.school = s(c.flags).mid(2, 1);
+    for (int i = 0; i < 3; ++i)
+        flags.instalment[i] = s(c.instalments).mid(i, 1);
+    payments::LevyLayout layout;
+    layout.bodyShown = {true, c.municipalityShown, true};
+    const std::array<payments::BodyBox, 3> boxes = payments::bodyBoxes(c.kind, flags, due, layout);
+    QString got;
+    for (payments::BodyBox b : boxes)
+        got += b == payments::BodyBox::Open ? u'O' : b == payments::BodyBox::Closed ? u'C' : u'H';
+    EXPECT_EQ(got, s(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receive, BodyBoxes,
+    ::testing::Values(
+        BodyBoxCase{"REAllOwed", BillKind::RealEstate, "   ", "   ", {100, 50, 200}, true, "OOO"},
+        BodyBoxCase{"REPaidAndExonerated", BillKind::RealEstate, "DX ", "   ", {100, 50, 200}, true, "CCO"},
+        BodyBoxCase{"RENothingOwedOnABody", BillKind::RealEstate, "   ", "   ", {0, 50, 200}, true, "COO"},
+        BodyBoxCase{"RESchoolByInstalmentsOneLeft", BillKind::RealEstate, "  I", "FF ", {100, 50, 200}, true, "OOO"},
+        BodyBoxCase{"RESchoolByInstalmentsAllPaid", BillKind::RealEstate, "  I", "FFP", {100, 50, 200}, true, "OOC"},
+        // A body the district does not show is left as the window set it up.
+        BodyBoxCase{"REHiddenBody", BillKind::RealEstate, " D ", "   ", {100, 0, 200}, false, "OHO"},
+        // Per capita has no instalments: "I" is a flag like any other.
+        BodyBoxCase{"PCSchoolFlagged", BillKind::PerCapita, "  I", "   ", {10, 5, 10}, true, "OOC"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// --- Accept: the entry checks ------------------------------------------------------------
+
+struct EntryCase
+{
+    const char *name;
+    const char *bodies;                 ///< "1" per ticked body
+    const char *date, *validatedDate;
+    const char *payor, *validatedPayor;
+    const char *checknum, *validatedChecknum;
+    const char *amount, *validatedAmount;
+    const char *message, *title;        ///< "" when the entries pass
+    payments::Focus focus;
+    const char *payorOut, *checknumOut, *amountOut; ///< nullptr: the box is not rewritten
+};
+
+void PrintTo(const EntryCase &c, std::ostream *os) { *os << c.name; }
+
+class EntryChecks : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(EntryChecks, FirstRefusalAndRewrites)
+{
+    const EntryCase &c = GetParam();
+    payments::AcceptEntries in;
+    for (int b = 0; b < 3; ++b)
+        in.bodies[size_t(b)] = c.bodies[b] == '1';
+    in.date = s(c.date);
+    in.validatedDate = s(c.validatedDate);
+    in.payor = s(c.payor);
+    in.validatedPayor = s(c.validatedPayor);
+    in.ownerName = s(" SMITH JOHN ");
+    in.checknum = s(c.checknum);
+    in.validatedChecknum = s(c.validatedChecknum);
+    in.amount = s(c.amount);
+    in.validatedAmount = s(c.validatedAmount);
+    const payments::EntryCheck out = payments::whyNotAcceptable(in);
+    EXPECT_EQ(out.refusal.message, s(c.message));
+    EXPECT_EQ(out.refusal.title, s(c.title));
+    EXPECT_EQ(out.refusal.focus, c.focus);
+    const auto expectRewrite = [](const std::optional<QString> &got, const char *want, const char *box) {
+        if (want) {
+            EXPECT_EQ(got, std::optional<QString>(s(want))) << box;
+        } else {
+            EXPECT_FALSE(got.has_value()) << box << ": " << got.value_or(QString()).toStdString();
+        }
+    };
+    expectRewrite(out.payor, c.payorOut, "payor");
+    expectRewrite(out.checknum, c.checknumOut, "checknum");
+    expectRewrite(out.amount, c.amountOut, "amount");
+    if (!out.refusal.refused()) {
+        EXPECT_EQ(out.received, core::parseDate(s(c.date)));
+    }
+}
+
+using payments::Focus;
+const char *const NoBody = "County, Twp/Boro/City and/or School Payment must be checked";
+INSTANTIATE_TEST_SUITE_P(
+    Receive, EntryChecks,
+    ::testing::Values(
+        EntryCase{"NoBodyTicked", "000", "04/15/2022", "", "SMITH", "", "CASH", "", "$10.00", "", NoBody,
+                  "Receive Payment", Focus::None, nullptr, nullptr, nullptr},
+        EntryCase{"DateNotADate", "100", "13/45/2022", "", "SMITH", "", "CASH", "", "$10.00", "",
+                  "Invalid Date Received", "Enter Date Received", Focus::Date, nullptr, nullptr, nullptr},
+        EntryCase{"DateEmpty", "100", " ", "04/15/2022", "SMITH", "", "CASH", "", "$10.00", "",
+                  "Invalid Date Received", "Enter Date Received", Focus::Date, nullptr, nullptr, nullptr},
+        EntryCase{"PayorEmpty", "001", "04/15/2022", "", " ", "", "CASH", "", "$10.00", "",
+                  "Payor Must Be Specified", "Enter Payor", Focus::Payor, nullptr, nullptr, nullptr},
+        // The payor rewritten before the refusal stands.
+        EntryCase{"ChecknumEmpty", "010", "04/15/2022", "04/15/2022", " o ", "", "", "", "$10.00", "",
+                  "Check Number/Cash Must Be Specified", "Enter Check Number", Focus::Checknum, "SMITH JOHN",
+                  nullptr, nullptr},
+        EntryCase{"AmountNotANumber", "100", "04/15/2022", "", "SMITH", "SMITH", "c", "", "abc", "",
+                  "Invalid Payment Amount", "Enter Payment Amount", Focus::Amount, nullptr, "CASH", nullptr},
+        EntryCase{"AmountEmpty", "100", "04/15/2022", "", "SMITH", "SMITH", "CASH", "CASH", "", "",
+                  "Invalid Payment Amount", "Enter Payment Amount", Focus::Amount, nullptr, nullptr, nullptr},
+        EntryCase{"AmountZero", "100", "04/15/2022", "", "SMITH", "SMITH", "CASH", "CASH", "0", "",
+                  "Payment Amount Must Be Greater Than Zero", "Enter Payment Amount", Focus::Amount, nullptr,
+                  nullptr, nullptr},
+        EntryCase{"AmountNegative", "100", "04/15/2022", "", "SMITH", "SMITH", "CASH", "CASH", "-5", "",
+                  "Payment Amount Must Be Greater Than Zero", "Enter Payment Amount", Focus::Amount, nullptr,
+                  nullptr, nullptr},
+        // Changed boxes are checked again: "O" copies the owner's name alone, "C" is CASH,
+        // "CH" stays as typed, the amount is formatted.
+        EntryCase{"ChangedBoxesRewritten", "111", "7/5/2022", "04/15/2022", "o", "", "c", "", "1500", "", "", "",
+                  Focus::None, "SMITH JOHN", "CASH", "$1,500.00"},
+        EntryCase{"CheckShortcutNotExpanded", "100", "04/15/2022", "", "JONES", "", "ch", "", "$10.00", "", "", "",
+                  Focus::None, "JONES", "ch", "$10.00"},
+        // Boxes that passed their own checks are not checked again.
+        EntryCase{"UnchangedBoxesLeftAlone", "100", "04/15/2022", "04/15/2022", "JONES ", "JONES", "CHECK # 1",
+                  "CHECK # 1", "$10.00", "$10.00", "", "", Focus::None, nullptr, nullptr, nullptr}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// --- Accept: the questions and the payment ---------------------------------------------
+
+struct DecisionCase
+{
+    const char *name;
+    BillKind kind;
+    const char *ticks;      ///< county, municipality, school, then instalments 1 to 3
+    const char *amount;     ///< the amount box
+    db::Value tolerance;
+    const char *question;   ///< "" when none is asked
+    const char *questionTitle;
+    const char *refusal;    ///< "" when the payment is taken
+    const char *overage, *refund;
+};
+
+void PrintTo(const DecisionCase &c, std::ostream *os) { *os << c.name; }
+
+class Decisions : public ::testing::TestWithParam<DecisionCase> {};
+
+TEST_P(Decisions, ToleranceQuestionsAndTheAmountsOfThePayment)
+{
+    const DecisionCase &c = GetParam();
+    // Due: county 100, municipality 40, school 300 (instalments 120, 100, 80).
+    payments::AcceptInput in;
+    in.kind = c.kind;
+    for (int i = 0; i < 3; ++i) {
+        in.ticks.body[size_t(i)] = c.ticks[i] == '1';
+        in.ticks.pay[size_t(i)] = c.ticks[3 + i] == '1';
+    }
+    in.due.bodyTotal = {m("100"), m("40"), m("300")};
+    in.due.inst[0].amount = m("120");
+    in.due.inst[1].amount = m("100");
+    in.due.inst[2].amount = m("80");
+    in.amount = s(c.amount);
+    in.billNo = s("     7");
+    in.adjNo = s(" 2 ");
+    in.received = QDate(2022, 4, 15);
+    in.checknum = s("CASH");
+    const payments::AcceptDecision d =
+        payments::decideAccept(contextOf({}, oneRow({{"Tolerance", c.tolerance}})), in);
+
+    EXPECT_EQ(d.confirm.text, s("Are you sure you want to receive this payment?"));
+    EXPECT_EQ(d.confirm.title, s("Receive Payment"));
+    EXPECT_EQ(d.confirm.declined, s("Payment NOT received."));
+    EXPECT_EQ(d.refusal.message, s(c.refusal));
+    if (*c.refusal) {
+        EXPECT_EQ(d.refusal.title, s("Receive Payment"));
+    }
+    ASSERT_EQ(d.tolerance.has_value(), *c.question != 0);
+    if (d.tolerance) {
+        EXPECT_EQ(d.tolerance->text, s(c.question));
+        EXPECT_EQ(d.tolerance->title, s(c.questionTitle));
+        EXPECT_EQ(d.tolerance->declined, s("Payment NOT applied."));
+        EXPECT_EQ(d.tolerance->declinedTitle, s("Receive Payment"));
+    }
+    if (*c.refusal)
+        return;
+    EXPECT_EQ(d.payment.overage, m(c.overage));
+    EXPECT_EQ(d.payment.refund, m(c.refund));
+    EXPECT_EQ(d.payment.adjNo, 2);
+    EXPECT_EQ(d.payment.billNo, s("     7"));
+    EXPECT_EQ(d.payment.received, QDate(2022, 4, 15));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receive, Decisions,
+    ::testing::Values(
+        DecisionCase{"Exact", BillKind::RealEstate, "100000", "$100.00", 1.0, "", "", "", "0", "0"},
+        DecisionCase{"OverageInside", BillKind::RealEstate, "100000", "$101.00", 1.0,
+                     "Do you want to apply an overage of  $1.00 ?", "Apply Overage", "", "1", "0"},
+        DecisionCase{"RefundBeyond", BillKind::RealEstate, "100000", "101.01", 1.0,
+                     "Do you want to apply a refund of $1.01 ?", "Apply Refund", "", "0", "1.01"},
+        DecisionCase{"UnderageInside", BillKind::RealEstate, "100000", "$99.00", 1.0,
+                     "Do you want to apply an underage of  -$1.00 ?", "Apply Overage", "", "-1", "0"},
+        DecisionCase{"ShortfallRefused", BillKind::RealEstate, "100000", "$98.99", 1.0, "", "",
+                     "Payment must be within $1.00 of total due.", "0", "0"},
+        // A null tolerance counts as 0: every excess a refund, every shortfall refused.
+        DecisionCase{"NullToleranceRefund", BillKind::RealEstate, "100000", "$100.01", db::Value(),
+                     "Do you want to apply a refund of $0.01 ?", "Apply Refund", "", "0", "0.01"},
+        DecisionCase{"NullToleranceShortfall", BillKind::RealEstate, "100000", "$99.99", db::Value(), "", "",
+                     "Payment must be within $.00 of total due.", "0", "0"},
+        // Ticked instalments stand for the school; the bodies add up.
+        DecisionCase{"InstalmentsForTheSchool", BillKind::RealEstate, "011110", "$260.00", 1.0, "", "", "", "0",
+                     "0"},
+        DecisionCase{"WholeSchoolWithoutInstalments", BillKind::RealEstate, "111000", "$440.00", 1.0, "", "", "",
+                     "0", "0"},
+        // Per capita subtracts the school total whatever else is ticked.
+        DecisionCase{"PerCapitaSchoolTotal", BillKind::PerCapita, "001110", "$300.50", 1.0,
+                     "Do you want to apply an overage of  $0.50 ?", "Apply Overage", "", "0.5", "0"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
 // --- The windows against a small database ----------------------------------------------
 
 const QDate Today(2022, 4, 15); // discount period of the minimal seed
 
-struct Window : ::testing::Test
+struct Window : test::ProgramTest
 {
     test::TestDatabase t;
-    ScriptedDialogs dialogs;
 
     void SetUp() override
     {
+        ProgramTest::SetUp();
         core::setToday(Today);
         t.seedMinimal();
         // Per-capita rates and dates of the district, so all three bodies show.
@@ -150,18 +592,7 @@ struct Window : ::testing::Test
             s("UPDATE Millfile SET TPC = 10, TMO = 5, SPC = 10, SMO = 5, PCDiscDate = ?, PCPenDate = ?, "
               "BillTwpPC = 'E', BillSchoolPC = 'E' WHERE District = '01'"),
             {QDate(2022, 4, 30), QDate(2022, 7, 1)});
-        MainConnection.open(t.connectionString());
-        CurrentTaxYear = s("2022");
-        LoadDistrictContext(); // the receipt and the payment record read the district's rows from it
-    }
-    void TearDown() override
-    {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainConnection.close();
-        core::setToday(QDate());
-        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(s("\n")).toStdString();
+        openProgram(t);
     }
 
     /// A bill with a face per levy line (D 2% less, P 10% more) and blank flags.
@@ -348,13 +779,12 @@ TEST_P(BothWindows, LookupShowsTheCurrentBillAndRefusesWhatCannotBePaid)
 
 TEST_F(Window, TaxClaimWarningEndsWithTheBureauPhone)
 {
-    qputenv("TAXCOLLECTOR_TAXCLAIMBUREAUPHONE", "(555) 010-0000");
+    setEnv("TAXCOLLECTOR_TAXCLAIMBUREAUPHONE", "(555) 010-0000");
     insertStandardBill(BillKind::RealEstate);
     t.connection().execute(s("UPDATE ZRMaster SET TaxClaimFlag = 'Y'"));
     ReceivePaymentForm &f = open(BillKind::RealEstate);
     dialogs.answer(mb::OK);
     lookUp(f, "1");
-    qunsetenv("TAXCOLLECTOR_TAXCLAIMBUREAUPHONE");
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].text, s("There may be outstanding delinquent taxes due on this account. Please "
                                          "contact the Tax Claim Bureau at (555) 010-0000."));
@@ -479,9 +909,6 @@ TEST_P(BothWindows, PrintAReceiptPrintsTheCopiesAskedOnTheReceiptPrinter)
     f.cmdPrintScreen->pressFromKeyboard();
     EXPECT_EQ(print::currentPrinterName(), s("Office"));
     EXPECT_EQ(paper.endDocCount(), 4);
-
-    print::setPrinterSurfaceForTesting(nullptr);
-    print::setInstalledPrintersForTesting(std::nullopt);
 }
 
 TEST_F(Window, SchoolByInstalmentsTwoAndThreeWithThreeInPenalty)
@@ -492,6 +919,7 @@ TEST_F(Window, SchoolByInstalmentsTwoAndThreeWithThreeInPenalty)
     t.connection().execute(s("UPDATE Millfile SET LatePayment1Date = ?, LatePayment2Date = ?, LatePayment3Date = ? "
                              "WHERE District = '01'"),
                            {QDate(2022, 3, 31), QDate(2022, 6, 30), QDate(2022, 6, 10)});
+    reloadDistrict();
     core::setToday(QDate(2022, 6, 15));
     auto &f = instance<frmREReceivePayment>();
     lookUp(f, "1");

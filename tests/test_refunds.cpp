@@ -5,6 +5,7 @@
 #include "form.h"
 #include "frmPCRefund.h"
 #include "frmRERefund.h"
+#include "programtest.h"
 #include "publicvariables.h"
 #include "refunds.h"
 #include "testdb.h"
@@ -35,31 +36,21 @@ payments::RefundHandOver handOver()
     return h;
 }
 
-struct RefundTest : ::testing::Test
+struct RefundTest : test::ProgramTest
 {
-    ScriptedDialogs dialogs;
     std::optional<test::TestDatabase> t;
 
     void SetUp() override
     {
+        ProgramTest::SetUp();
         t.emplace();
         t->seedMinimal();
         for (const char *st : {"PA", "NJ", "OH"})
             t->insert(s("tbl_States"), {{"State", s(st)}});
-        MainConnection.open(t->connectionString());
-        CurrentTaxYear = s("2022");
+        openProgram(*t);
         core::setToday(QDate(2022, 12, 14));
         RefundReceiptNumber = s("202212140007");
         RefundAmount = Money::fromDollars(25);
-    }
-    void TearDown() override
-    {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainConnection.close();
-        t.reset();
-        core::setToday(QDate());
     }
 
     /// Opens the window as the receive-payment window does; steps drive it.

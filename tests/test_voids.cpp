@@ -3,6 +3,7 @@
 #include "form.h"
 #include "frmPCVoidReceipt.h"
 #include "frmREVoidReceipt.h"
+#include "programtest.h"
 #include "publicvariables.h"
 #include "testdb.h"
 #include "voids.h"
@@ -20,26 +21,16 @@ QString s(const char *t) { return QString::fromUtf8(t); }
 const QString Blank6 = s("      ");
 const QDate Today(2022, 10, 3);
 
-struct VoidTest : ::testing::Test
+struct VoidTest : test::ProgramTest
 {
-    ScriptedDialogs dialogs;
     test::TestDatabase t;
 
     void SetUp() override
     {
+        ProgramTest::SetUp();
         t.seedMinimal();
-        MainConnection.open(t.connectionString());
-        CurrentTaxYear = s("2022");
+        openProgram(t);
         core::setToday(Today);
-    }
-    void TearDown() override
-    {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainConnection.close();
-        core::setToday(QDate());
-        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'|').toStdString();
     }
 
     db::Value scalar(const QString &sql, const db::Params &p = {}) { return t.connection().scalar(sql, p); }

@@ -144,7 +144,7 @@ void DistributeReceiptsForm::Form_Load()
     setWidth(6225);
     centreOnBackground();
 
-    m_setup = distribution::loadSetup(MainConnection, m_kind);
+    m_setup = distribution::loadSetup(CurrentDistrict, m_kind);
     if (!m_setup.missing.isEmpty())
         MsgBox(m_setup.missing, mb::Critical, Title);
     for (TaxingBody body : distribution::Bodies) {

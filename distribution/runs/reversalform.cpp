@@ -139,7 +139,7 @@ void DistributeReversalForm::Form_Load()
     MsgBox(QStringLiteral("Make sure you have a good backup of your data before reversing any distributions!"),
            mb::OKOnly | mb::Exclamation, Title);
 
-    m_setup = distribution::loadSetup(MainConnection, m_kind);
+    m_setup = distribution::loadSetup(CurrentDistrict, m_kind);
     if (!m_setup.missing.isEmpty())
         MsgBox(m_setup.missing, mb::Critical, Title);
     for (TaxingBody body : distribution::Bodies) {

@@ -3,7 +3,6 @@
 #include "changenotice.h"
 #include "conventions.h"
 #include "dates.h"
-#include "publicvariables.h"
 
 #include <QDir>
 
@@ -56,15 +55,6 @@ bool nonZero(const db::Recordset &row, const char16_t *column)
     return row.field(column).toDouble() != 0.0; // a null rate counts as 0
 }
 
-/// The Millfile row of a district and ward: the current tax year's when there is one,
-/// else the first stored.
-db::Recordset millfileRow(db::Connection &c, const QString &district, const QString &ward)
-{
-    return c.query(QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? "
-                                  "ORDER BY CASE WHEN TaxYear = ? THEN 0 ELSE 1 END, rowid LIMIT 1"),
-                   {district, ward, CurrentTaxYear.text()});
-}
-
 /// The columns a body's run reads from a receipt or void row.
 QStringList selectedColumns(BillKind kind, TaxingBody body)
 {
@@ -115,18 +105,17 @@ private:
 
 } // namespace
 
-Setup loadSetup(db::Connection &c, BillKind kind)
+Setup loadSetup(const data::DistrictContext &district, BillKind kind)
 {
     Setup s;
-    const db::Recordset district = c.query(QStringLiteral("SELECT District, Ward FROM tbl_District ORDER BY rowid"));
-    if (district.eof()) {
+    if (district.collectorDistrict.eof()) {
         s.missing = QStringLiteral("The collector's district is missing from tbl_District.");
         return s;
     }
-    s.district = district.field(u"District").toString();
-    s.ward = district.field(u"Ward").toString();
-    const db::Recordset county = millfileRow(c, QStringLiteral("00"), QStringLiteral("0"));
-    const db::Recordset row = millfileRow(c, s.district, s.ward);
+    s.district = district.district;
+    s.ward = district.ward;
+    const db::Recordset &county = district.countyRow;
+    const db::Recordset &row = district.districtRow;
     if (county.eof()) {
         s.missing = QStringLiteral("The county row (district 00, ward 0) is missing from Millfile.");
         return s;
@@ -138,13 +127,12 @@ Setup loadSetup(db::Connection &c, BillKind kind)
     s.taxYear = row.field(u"TaxYear").toString();
 
     if (kind == BillKind::RealEstate) {
+        // The first three special taxes: the slots of the receipt.
         bool special = false;
-        const db::Recordset spectax =
-            c.query(QStringLiteral("SELECT Mill FROM Spectax WHERE District = ? AND Ward = ? "
-                                   "ORDER BY TaxKey, rowid LIMIT 3"),
-                    {s.district, s.ward});
-        for (const auto &r : spectax.rows())
-            special = special || r[0].toDouble() != 0.0;
+        db::Recordset specials = district.specials;
+        int taken = 0;
+        for (specials.moveFirst(); !specials.eof() && taken < 3; specials.moveNext(), ++taken)
+            special = special || specials.field(u"Mill").toDouble() != 0.0;
         s.offered[size_t(TaxingBody::County)] = nonZero(county, u"SMR") || nonZero(county, u"S1MR")
                                                 || nonZero(row, u"LMR");
         s.offered[size_t(TaxingBody::Municipality)] = nonZero(row, u"TMR") || special;

@@ -8,6 +8,7 @@
 #include "billkind.h"
 #include "database.h"
 #include "distributionfile.h"
+#include "districtcontext.h"
 
 #include <QDate>
 #include <QString>
@@ -38,10 +39,10 @@ struct Setup
     bool isOffered(data::TaxingBody body) const { return offered[size_t(body)]; }
 };
 
-/// Reads the collector's district, the county and district rows of Millfile (the row of
-/// CurrentTaxYear when there is one) and, for real estate, the first three special
-/// taxes, and works out which bodies have rates of the kind.
-Setup loadSetup(db::Connection &c, data::BillKind kind);
+/// Takes the collector's district, the county and district rows of Millfile and, for
+/// real estate, the first three special taxes from the district context, and works out
+/// which bodies have rates of the kind.
+Setup loadSetup(const data::DistrictContext &district, data::BillKind kind);
 
 /// A body's last distribution of a kind: the tbl_DisbDates row with the highest number.
 struct LastDistribution

@@ -54,13 +54,6 @@ ComboBox *combo(QWidget *parent, const char *name, double left, double top, doub
     return c;
 }
 
-db::Recordset millfileRow(const QString &district, const QString &ward)
-{
-    return MainConnection.query(QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? "
-                                               "ORDER BY CASE WHEN TaxYear = ? THEN 0 ELSE 1 END, rowid"),
-                                {district, ward, CurrentTaxYear.text()});
-}
-
 } // namespace
 
 frmREMortgageCompanies::frmREMortgageCompanies()
@@ -160,37 +153,23 @@ void frmREMortgageCompanies::Form_Load()
     centreOnBackground();
     setTop(Top() - 390);
 
-    const db::Recordset district = MainConnection.query(QStringLiteral("SELECT * FROM tbl_District ORDER BY rowid"));
-    const QString d = district.eof() ? QString() : district.field(u"District").toString();
-    const QString w = district.eof() ? QString() : district.field(u"Ward").toString();
-
-    const db::Recordset county = millfileRow(QStringLiteral("00"), QStringLiteral("0"));
-    if (!county.eof() && !county.field(u"S1TaxName").toString().trimmed().isEmpty()) {
-        lblC1Face->setCaption(county.field(u"S1TaxName").toString().trimmed() + QStringLiteral(":"));
+    const data::DistrictContext &district = CurrentDistrict;
+    const mortgage::Layout layout = mortgage::layoutOf(district);
+    if (!layout.libraryCaption.isEmpty()) {
+        lblC1Face->setCaption(layout.libraryCaption);
         lblC1Face->show();
         txtC1Face->show();
     }
-    const db::Recordset districtRow = millfileRow(d, w);
-
-    const db::Recordset twpboro = MainConnection.query(
-        QStringLiteral("SELECT BTFlag FROM tbl_Twpboro WHERE District = ? AND Ward = ? ORDER BY rowid"), {d, w});
-    const QString btFlag = twpboro.eof() ? QString() : twpboro.field(u"BTFlag").toString();
-    lblTwp->setCaption(btFlag == QLatin1String("T")   ? QStringLiteral("Township:")
-                       : btFlag == QLatin1String("B") ? QStringLiteral("Borough:")
-                                                      : QStringLiteral("City:"));
-    const db::Recordset spectax = MainConnection.query(
-        QStringLiteral("SELECT Desc1 FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey"), {d, w});
-    for (int slot = 1; slot <= 3 && slot <= spectax.recordCount(); ++slot) {
-        lblSpecFace(slot)->setCaption(spectax.rows()[size_t(slot - 1)][0].toString().trimmed() + QStringLiteral(":"));
+    lblTwp->setCaption(layout.twpCaption);
+    for (int slot = 1; slot <= layout.specialCaptions.size(); ++slot) {
+        lblSpecFace(slot)->setCaption(layout.specialCaptions[slot - 1]);
         lblSpecFace(slot)->show();
         txtSpecFace(slot)->show();
     }
 
     m_record = mortgage::Record();
     txtDate->setText(core::shortDate(core::today()));
-    MatchPeriod = districtRow.eof() ? QStringLiteral("F")
-                                    : data::PeriodCode(core::today(), districtRow.field(u"DiscDate").toDate(),
-                                                       districtRow.field(u"PenDate").toDate());
+    MatchPeriod = mortgage::openingPeriod(district, core::today());
 }
 
 void frmREMortgageCompanies::Form_Activate()

@@ -281,55 +281,38 @@ void frmREReceivePayment::tickInstalment(int index)
     m_pay[size_t(index)]->setValue(1);
 }
 
+void frmREReceivePayment::instalment_Click(int index)
+{
+    if (m_applyingOrder || !tickRulesApply(ButtonPressed, ClearingAfterAccept))
+        return;
+    InstalmentBoxes boxes;
+    boxes.school = chkSchool->Value() == 1;
+    boxes.ticked = instalmentTicks();
+    for (int i = 0; i < 3; ++i)
+        boxes.paid[size_t(i)] = m_pd[size_t(i)]->Text();
+    boxes.firstPastDue = paymentRed();
+    const std::array<bool, 3> ticked = instalmentOrder(index, boxes);
+    // The rule has taken the steps of the handlers the unticked boxes run: they stay quiet here.
+    m_applyingOrder = true;
+    for (int i = 0; i < 3; ++i)
+        m_pay[size_t(i)]->setValue(ticked[size_t(i)] ? 1 : 0);
+    m_applyingOrder = false;
+    ShowTotals();
+}
+
 void frmREReceivePayment::chkPay1_Click()
 {
-    if (instalmentRulesQuiet())
-        return;
-    if (chkSchool->Value() != 1)
-        chkPay1->setValue(0);
-    if (!txtPayment1Pd->Text().trimmed().isEmpty())
-        chkPay1->setValue(0);
-    if (paymentRed())
-        chkPay1->setValue(0);
-    if (chkPay1->Value() != 1) {
-        chkPay2->setValue(0);
-        chkPay3->setValue(0);
-    }
-    ShowTotals();
+    instalment_Click(0);
 }
 
 void frmREReceivePayment::chkPay2_Click()
 {
-    if (instalmentRulesQuiet())
-        return;
-    if (chkSchool->Value() != 1)
-        chkPay2->setValue(0);
-    if (!txtPayment2Pd->Text().trimmed().isEmpty())
-        chkPay2->setValue(0);
-    if (paymentRed())
-        chkPay1->setValue(0);
-    if (chkPay1->Value() != 1 && txtPayment1Pd->Text().trimmed().isEmpty())
-        chkPay2->setValue(0);
-    if (chkPay2->Value() != 1 && txtPayment2Pd->Text().trimmed().isEmpty())
-        chkPay3->setValue(0);
-    ShowTotals();
+    instalment_Click(1);
 }
 
 void frmREReceivePayment::chkPay3_Click()
 {
-    if (instalmentRulesQuiet())
-        return;
-    if (chkSchool->Value() != 1)
-        chkPay3->setValue(0);
-    if (!txtPayment3Pd->Text().trimmed().isEmpty())
-        chkPay3->setValue(0);
-    if (paymentRed())
-        chkPay1->setValue(0);
-    if (chkPay1->Value() != 1 && txtPayment1Pd->Text().trimmed().isEmpty())
-        chkPay3->setValue(0);
-    if (chkPay2->Value() != 1 && txtPayment2Pd->Text().trimmed().isEmpty())
-        chkPay3->setValue(0);
-    ShowTotals();
+    instalment_Click(2);
 }
 
 receipts::ReceiptBoxes frmREReceivePayment::receiptBoxes() const

@@ -59,9 +59,11 @@ protected:
 private:
     void setBackColor(int index, const QColor &c);
     bool paymentRed() const { return m_backColor[0] == QColor(255, 0, 0); }
-    bool instalmentRulesQuiet() const { return ButtonPressed && !ClearingAfterAccept; }
+    /// The click of an instalment box (0 to 2): the order rules, then the totals.
+    void instalment_Click(int index);
 
     std::array<CheckBox *, 3> m_pay{};
     std::array<TextBox *, 3> m_payment{}, m_dfp{}, m_pd{};
     std::array<QColor, 3> m_backColor{QColor(255, 255, 255), QColor(255, 255, 255), QColor(255, 255, 255)};
+    bool m_applyingOrder = false; ///< the ticks of instalmentOrder are being set
 };

@@ -15,6 +15,30 @@ namespace mortgage {
 
 using data::BillKind;
 
+Layout layoutOf(const data::DistrictContext &district)
+{
+    Layout l;
+    const QString libraryName =
+        district.hasCountyRow() ? district.countyRow.field(u"S1TaxName").toString().trimmed() : QString();
+    if (!libraryName.isEmpty())
+        l.libraryCaption = libraryName + QStringLiteral(":");
+    l.twpCaption = district.municipalityWord(
+        {QStringLiteral("Township:"), QStringLiteral("Borough:"), QStringLiteral("City:"), QStringLiteral("City:")});
+    // Three slots; further rows have no place on the window.
+    db::Recordset specials = district.specials;
+    for (specials.moveFirst(); !specials.eof() && l.specialCaptions.size() < 3; specials.moveNext())
+        l.specialCaptions << specials.field(u"Desc1").toString().trimmed() + QStringLiteral(":");
+    return l;
+}
+
+QString openingPeriod(const data::DistrictContext &district, const QDate &today)
+{
+    if (!district.hasDistrictRow())
+        return QStringLiteral("F");
+    return data::PeriodCode(today, district.districtRow.field(u"DiscDate").toDate(),
+                            district.districtRow.field(u"PenDate").toDate());
+}
+
 QString disketteFileName()
 {
     return QStringLiteral("merovin.txt");

@@ -9,6 +9,7 @@
 
 #include "currentbill.h"
 #include "database.h"
+#include "districtcontext.h"
 #include "money.h"
 
 #include <QByteArray>
@@ -53,6 +54,19 @@ struct Record
 /// carriage return and line feed). A record that cannot be read stays in the list,
 /// marked, and the next one starts after its line end.
 std::vector<Record> parseDisketteFile(const QByteArray &content);
+
+/// The captions the window takes from the district when it opens.
+struct Layout
+{
+    QString libraryCaption;      ///< the county's S1TaxName + ":"; empty hides the line
+    QString twpCaption;          ///< by the municipality's kind; an unknown flag reads "City:"
+    QStringList specialCaptions; ///< Desc1 + ":" of the first three special taxes
+};
+Layout layoutOf(const data::DistrictContext &district);
+
+/// The period the window's amounts show before a record is matched: the district's
+/// for that day, "F" without a district row.
+QString openingPeriod(const data::DistrictContext &district, const QDate &today);
 
 /// The six lines a mortgage payment covers: County, C1Face, Twp, S1Face, S2Face, S3Face.
 const QStringList &mortgageLines();

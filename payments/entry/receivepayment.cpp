@@ -1,8 +1,8 @@
 #include "receivepayment.h"
 
 #include "changenotice.h"
+#include "dates.h"
 #include "publicfunctions.h"
-#include "publicvariables.h"
 
 namespace payments {
 
@@ -35,14 +35,6 @@ bool earlyBilled(const db::Recordset &districtRow, QStringView column)
     return text(districtRow, column).trimmed().compare(u"E", Qt::CaseInsensitive) == 0;
 }
 
-// Millfile rows are read whatever their tax year: the current year's row first.
-db::Recordset millfileRow(db::Connection &c, const QString &district, const QString &ward)
-{
-    return c.query(QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? "
-                                  "ORDER BY CASE WHEN TaxYear = ? THEN 0 ELSE 1 END, rowid LIMIT 1"),
-                   {district, ward, CurrentTaxYear.trimmed()});
-}
-
 const QString Blank = QStringLiteral(" ");
 
 QString flagOrBlank(const QString &f)
@@ -67,44 +59,33 @@ int bodyIndex(data::TaxingBody body)
     return County;
 }
 
-DistrictRows loadDistrictRows(db::Connection &c, BillKind kind)
+QStringList loadStates(db::Connection &c)
 {
-    DistrictRows r;
-    r.collectorDistrict = c.query(QStringLiteral("SELECT * FROM tbl_District ORDER BY rowid"));
-    r.countyRow = millfileRow(c, QStringLiteral("00"), QStringLiteral("0"));
-    const QString district = text(r.collectorDistrict, u"District");
-    const QString ward = text(r.collectorDistrict, u"Ward");
-    r.districtRow = millfileRow(c, district, ward);
-    r.twpboroRow = c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ? ORDER BY rowid"),
-                           {district, ward});
-    if (kind == BillKind::RealEstate)
-        r.specials = c.query(QStringLiteral("SELECT * FROM Spectax WHERE District = ? AND Ward = ? "
-                                            "ORDER BY TaxKey, rowid"),
-                             {text(r.twpboroRow, u"District"), text(r.twpboroRow, u"Ward")});
-    const db::Recordset states = c.query(QStringLiteral("SELECT State FROM tbl_States ORDER BY rowid"));
-    for (const auto &row : states.rows())
-        r.states << row[0].toString();
-    return r;
+    QStringList states;
+    const db::Recordset rows = c.query(QStringLiteral("SELECT State FROM tbl_States ORDER BY rowid"));
+    for (const auto &row : rows.rows())
+        states << row[0].toString();
+    return states;
 }
 
-QString whyNotUsable(BillKind kind, const DistrictRows &rows)
+QString whyNotUsable(BillKind kind, const data::DistrictContext &district)
 {
-    if (rows.collectorDistrict.eof())
+    if (district.collectorDistrict.eof())
         return QStringLiteral("The collector's district (tbl_District) is not on file.");
-    if (rows.countyRow.eof())
+    if (!district.hasCountyRow())
         return QStringLiteral("The county's millage row is not on file.");
-    if (rows.districtRow.eof())
+    if (!district.hasDistrictRow())
         return QStringLiteral("The district's millage row is not on file.");
-    if (rows.twpboroRow.eof())
+    if (!district.hasTwpboroRow())
         return QStringLiteral("The township/borough/city row (tbl_Twpboro) is not on file.");
     const bool re = kind == BillKind::RealEstate;
-    if (!date(rows.countyRow, re ? u"DiscDate" : u"PCDiscDate").isValid()
-        || !date(rows.countyRow, re ? u"PenDate" : u"PCPenDate").isValid())
+    if (!date(district.countyRow, re ? u"DiscDate" : u"PCDiscDate").isValid()
+        || !date(district.countyRow, re ? u"PenDate" : u"PCPenDate").isValid())
         return QStringLiteral("The county's discount and penalty dates are not on file.");
     return QString();
 }
 
-LevyLayout levyLayout(BillKind kind, const DistrictRows &rows)
+LevyLayout levyLayout(BillKind kind, const data::DistrictContext &district)
 {
     const data::KindInfo &k = data::info(kind);
     LevyLayout l;
@@ -114,8 +95,8 @@ LevyLayout levyLayout(BillKind kind, const DistrictRows &rows)
             if (QStringView(k.levyLines[i].face).compare(face, Qt::CaseInsensitive) == 0)
                 l.lineShown[size_t(i)] = on;
     };
-    const db::Recordset &cr = rows.countyRow;
-    const db::Recordset &dr = rows.districtRow;
+    const db::Recordset &cr = district.countyRow;
+    const db::Recordset &dr = district.districtRow;
     if (kind == BillKind::RealEstate) {
         const bool county = nonZero(cr, u"SMR"), library = nonZero(dr, u"LMR"), countyDebt = nonZero(cr, u"S1MR");
         show(u"County", county);
@@ -126,7 +107,7 @@ LevyLayout levyLayout(BillKind kind, const DistrictRows &rows)
 
         const bool twp = nonZero(dr, u"TMR");
         bool specialMill = false;
-        db::Recordset specials = rows.specials;
+        db::Recordset specials = district.specials;
         specials.moveFirst();
         for (int slot = 1; slot <= 3 && !specials.eof(); ++slot, specials.moveNext()) {
             l.specialCaptions << specials.field(u"Desc1").toString().trimmed() + QStringLiteral(":");
@@ -135,13 +116,9 @@ LevyLayout levyLayout(BillKind kind, const DistrictRows &rows)
         }
         show(u"Twp", twp);
         l.bodyShown[Municipality] = twp || specialMill;
-        const QString bt = text(rows.twpboroRow, u"BTFlag");
-        if (bt == QLatin1String("T"))
-            l.twpCaption = QStringLiteral("Township:");
-        else if (bt == QLatin1String("B"))
-            l.twpCaption = QStringLiteral("Borough:");
-        else if (bt == QLatin1String("C"))
-            l.twpCaption = QStringLiteral("City:");
+        // An unknown flag keeps the design caption.
+        l.twpCaption = district.municipalityWord(
+            {QStringLiteral("Township:"), QStringLiteral("Borough:"), QStringLiteral("City:"), QString()});
 
         const bool school = nonZero(dr, u"SMR");
         const QString debtName = text(dr, u"S1TaxName").trimmed();
@@ -167,9 +144,10 @@ LevyLayout levyLayout(BillKind kind, const DistrictRows &rows)
     return l;
 }
 
-Periods periodsFor(BillKind kind, const QDate &received, const db::Recordset &countyRow,
-                   const db::Recordset &districtRow)
+Periods periodsFor(BillKind kind, const data::DistrictContext &district, const QDate &received)
 {
+    const db::Recordset &countyRow = district.countyRow;
+    const db::Recordset &districtRow = district.districtRow;
     Periods p;
     if (kind == BillKind::RealEstate) {
         p.code[County] = data::PeriodCode(received, date(countyRow, u"DiscDate"), date(countyRow, u"PenDate"));
@@ -205,8 +183,8 @@ QString periodCaption(const QString &code)
     return QStringLiteral("FACE");
 }
 
-AmountsDue amountsDue(BillKind kind, const db::Recordset &amountRow, const db::Recordset &masterRow,
-                      const db::Recordset &districtRow, const Periods &periods, const QDate &received)
+AmountsDue amountsDue(BillKind kind, const data::DistrictContext &district, const db::Recordset &amountRow,
+                      const db::Recordset &masterRow, const Periods &periods, const QDate &received)
 {
     const data::KindInfo &k = data::info(kind);
     AmountsDue a;
@@ -240,7 +218,7 @@ AmountsDue amountsDue(BillKind kind, const db::Recordset &amountRow, const db::R
         in.face = money(amountRow, InstFaceNames[i]);
         in.penaltyAmount = money(amountRow, InstPenaltyNames[i]);
         in.pd = masterRow.field(InstFlagNames[i]).toString();
-        due[i] = date(districtRow, InstDueNames[i]);
+        due[i] = date(district.districtRow, InstDueNames[i]);
         blank[i] = data::isBlankFlag(in.pd);
         const QString paid = in.pd.trimmed();
         if (i == 0) {
@@ -360,6 +338,96 @@ Totals showTotals(BillKind kind, const data::PayFlags &master, const AmountsDue 
         }
     }
     return t;
+}
+
+bool tickRulesApply(bool buttonPressed, bool clearingAfterAccept)
+{
+    return !buttonPressed || clearingAfterAccept;
+}
+
+BodyClick bodyClick(BillKind kind, int body, bool ticked)
+{
+    BodyClick c;
+    c.boxesEnabled = ticked;
+    c.untickInstalments = kind == BillKind::RealEstate && body == School && !ticked;
+    return c;
+}
+
+std::array<BodyBox, 3> bodyBoxes(BillKind kind, const data::PayFlags &master, const AmountsDue &due,
+                                 const LevyLayout &layout)
+{
+    const data::KindInfo &k = data::info(kind);
+    const QString flag[3] = {master.county, master.municipality, master.school};
+    std::array<BodyBox, 3> boxes{};
+    for (int b = 0; b < 3; ++b) {
+        if (!layout.bodyShown[size_t(b)]) {
+            boxes[size_t(b)] = BodyBox::Hidden;
+            continue;
+        }
+        Money faces;
+        for (qsizetype i = 0; i < k.levyLines.size() && size_t(i) < due.lines.size(); ++i)
+            if (bodyIndex(k.levyLines[i].body) == b)
+                faces += due.lines[size_t(i)].face;
+        bool closed = !data::isBlankFlag(flag[b]);
+        if (b == School && kind == BillKind::RealEstate && master.school.trimmed() == QLatin1String("I")) {
+            closed = true;
+            for (const QString &f : master.instalment)
+                closed = closed && !data::isBlankFlag(f);
+        }
+        boxes[size_t(b)] = closed || faces.isZero() ? BodyBox::Closed : BodyBox::Open;
+    }
+    return boxes;
+}
+
+QString whyNotPayable(const data::PayFlags &master, const LevyLayout &layout)
+{
+    const data::ShownBodies shown{layout.bodyShown[County], layout.bodyShown[Municipality], layout.bodyShown[School]};
+    if (data::isExonerated(master, shown))
+        return QStringLiteral("This tax bill has been exonerated. You cannot receive a payment on this account.");
+    if (data::isPaidInFull(master, shown))
+        return QStringLiteral("This Account has already been paid in full. You cannot receive a payment on this "
+                              "account.");
+    return QString();
+}
+
+namespace {
+
+// One handler's steps; an instalment a step unticks runs its own steps at once.
+void runInstalmentRules(int n, const InstalmentBoxes &b, std::array<bool, 3> &ticked)
+{
+    const auto blank = [&](int i) { return b.paid[size_t(i)].trimmed().isEmpty(); };
+    const auto untick = [&](int i) {
+        if (!ticked[size_t(i)])
+            return; // an unchanged box runs no handler
+        ticked[size_t(i)] = false;
+        runInstalmentRules(i, b, ticked);
+    };
+    if (!b.school)
+        untick(n);
+    if (!blank(n))
+        untick(n);
+    if (b.firstPastDue)
+        untick(0);
+    if (n == 0) {
+        if (!ticked[0]) {
+            untick(1);
+            untick(2);
+        }
+        return;
+    }
+    if (!ticked[0] && blank(0))
+        untick(n);
+    if (!ticked[1] && blank(1))
+        untick(2);
+}
+
+} // namespace
+
+std::array<bool, 3> instalmentOrder(int clicked, const InstalmentBoxes &boxes)
+{
+    std::array<bool, 3> ticked = boxes.ticked;
+    runInstalmentRules(clicked, boxes, ticked);
+    return ticked;
 }
 
 Money amountDueOfTicks(BillKind kind, const AmountsDue &due, const Ticks &ticks)
@@ -532,6 +600,128 @@ std::optional<QString> writePayment(db::Connection &c, const Payment &p, const Q
     data::notifyChange(c, {data::Change::What::Payment, p.kind, p.billNo, *recnum});
     tx.commit();
     return recnum;
+}
+
+namespace {
+
+const QString AcceptTitle = QStringLiteral("Receive Payment");
+
+Refusal refusal(const QString &message, const QString &title, Focus focus = Focus::None)
+{
+    return Refusal{message, title, focus};
+}
+
+// A box is checked again when it is blank or differs from the text its check passed.
+bool checkAgain(const QString &text, const QString &validated)
+{
+    return text.trimmed().isEmpty() || text.trimmed() != validated.trimmed();
+}
+
+} // namespace
+
+AmountCheck checkAmount(const QString &text)
+{
+    AmountCheck c;
+    const QString title = QStringLiteral("Enter Payment Amount");
+    const std::optional<Money> m = readAmount(text);
+    if (!m) {
+        c.refusal = refusal(QStringLiteral("Invalid Payment Amount"), title, Focus::Amount);
+        return c;
+    }
+    if (*m <= Money()) {
+        c.refusal = refusal(QStringLiteral("Payment Amount Must Be Greater Than Zero"), title, Focus::Amount);
+        return c;
+    }
+    c.amount = *m;
+    c.text = FormatNumber(*m, AmountFormat);
+    return c;
+}
+
+EntryCheck whyNotAcceptable(const AcceptEntries &in)
+{
+    EntryCheck c;
+    if (!in.bodies[County] && !in.bodies[Municipality] && !in.bodies[School]) {
+        c.refusal = refusal(QStringLiteral("County, Twp/Boro/City and/or School Payment must be checked"), AcceptTitle);
+        return c;
+    }
+    const QString date = in.date.trimmed();
+    if (checkAgain(date, in.validatedDate) && !core::isDate(date)) {
+        c.refusal =
+            refusal(QStringLiteral("Invalid Date Received"), QStringLiteral("Enter Date Received"), Focus::Date);
+        return c;
+    }
+    c.received = core::parseDate(date);
+
+    if (checkAgain(in.payor, in.validatedPayor)) {
+        if (in.payor.trimmed().isEmpty()) {
+            c.refusal = refusal(QStringLiteral("Payor Must Be Specified"), QStringLiteral("Enter Payor"), Focus::Payor);
+            return c;
+        }
+        // Only the name: the payor's address boxes keep what they hold.
+        c.payor = in.payor.trimmed().toUpper() == QLatin1String("O") ? in.ownerName.trimmed() : in.payor;
+    }
+    if (checkAgain(in.checknum, in.validatedChecknum)) {
+        if (in.checknum.trimmed().isEmpty()) {
+            c.refusal = refusal(QStringLiteral("Check Number/Cash Must Be Specified"),
+                                QStringLiteral("Enter Check Number"), Focus::Checknum);
+            return c;
+        }
+        // "CH" and "MO" are the focus-loss check's alone.
+        c.checknum = in.checknum.trimmed().toUpper() == QLatin1String("C") ? QStringLiteral("CASH") : in.checknum;
+    }
+    if (checkAgain(in.amount, in.validatedAmount)) {
+        const AmountCheck amount = checkAmount(in.amount);
+        if (amount.refusal.refused()) {
+            c.refusal = amount.refusal;
+            return c;
+        }
+        c.amount = amount.text;
+    }
+    return c;
+}
+
+AcceptDecision decideAccept(const data::DistrictContext &district, const AcceptInput &in)
+{
+    AcceptDecision d;
+    d.confirm = Question{QStringLiteral("Are you sure you want to receive this payment?"), AcceptTitle,
+                         QStringLiteral("Payment NOT received."), AcceptTitle};
+
+    Payment &p = d.payment;
+    p.kind = in.kind;
+    p.billNo = in.billNo;
+    p.control = in.control;
+    p.name = in.name;
+    p.map = in.map;
+    p.adjNo = in.adjNo.trimmed().isEmpty() ? 0 : in.adjNo.trimmed().toInt();
+    p.received = in.received;
+    p.payor = in.payor;
+    p.checknum = in.checknum;
+    p.ticks = in.ticks;
+    p.periods = in.periods;
+    p.due = in.due;
+    p.totals = in.totals;
+
+    const Money received = readAmount(in.amount).value_or(Money());
+    Money diff = received - amountDueOfTicks(in.kind, in.due, in.ticks);
+    const Money tolerance =
+        district.hasDistrictRow() ? district.districtRow.field(u"Tolerance").toMoney() : Money(); // null counts as 0
+    const Tolerance outcome = toleranceCase(diff, tolerance);
+    switch (outcome) {
+    case Tolerance::Refused: d.refusal = refusal(toleranceRefusal(tolerance), AcceptTitle); break;
+    case Tolerance::Exact: break;
+    case Tolerance::Refund:
+    case Tolerance::Overage:
+    case Tolerance::Underage:
+        d.tolerance = Question{toleranceQuestion(outcome, diff), toleranceTitle(outcome),
+                               QStringLiteral("Payment NOT applied."), AcceptTitle};
+        if (outcome == Tolerance::Refund) {
+            p.refund = diff;
+            diff = Money();
+        }
+        break;
+    }
+    p.overage = outcome == Tolerance::Refused ? Money() : diff;
+    return d;
 }
 
 std::optional<Money> readAmount(const QString &text)

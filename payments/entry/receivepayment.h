@@ -9,6 +9,7 @@
 #include "billkind.h"
 #include "conventions.h"
 #include "database.h"
+#include "districtcontext.h"
 #include "money.h"
 
 #include <QDate>
@@ -33,24 +34,12 @@ inline constexpr QStringView AmountFormat = u"$###,###,##0.00";
 enum Body { County = 0, Municipality = 1, School = 2 };
 int bodyIndex(data::TaxingBody body);
 
-/// The rows a window reads when it opens and keeps while it is open.
-struct DistrictRows
-{
-    db::Recordset collectorDistrict; ///< the single tbl_District row
-    db::Recordset countyRow;         ///< Millfile "00"/"0"
-    db::Recordset districtRow;       ///< Millfile of the collector's district and ward
-    db::Recordset twpboroRow;        ///< tbl_Twpboro of the collector's district and ward
-    db::Recordset specials;          ///< Spectax of that district and ward, in TaxKey order
-    QStringList states;              ///< tbl_States, as the table returns them
-};
+/// The states of the state boxes (tbl_States), as the table returns them.
+QStringList loadStates(db::Connection &c);
 
-/// Reads the rows. A Millfile row read whatever its tax year is the row of
-/// CurrentTaxYear when there is one, else the first in stored order.
-DistrictRows loadDistrictRows(db::Connection &c, BillKind kind);
-
-/// Why payments cannot be taken with these rows (a row missing, the county's dates
+/// Why payments cannot be taken in this district (a row missing, the county's dates
 /// not dates); empty when they can.
-QString whyNotUsable(BillKind kind, const DistrictRows &rows);
+QString whyNotUsable(BillKind kind, const data::DistrictContext &district);
 
 /// Which levy lines and bodies the window shows, with the captions the rows give.
 struct LevyLayout
@@ -62,7 +51,7 @@ struct LevyLayout
     QString schoolDebtCaption;           ///< district S1TaxName + ":" (real estate)
     QStringList specialCaptions;         ///< Desc1 + ":" of the slots filled (at most 3)
 };
-LevyLayout levyLayout(BillKind kind, const DistrictRows &rows);
+LevyLayout levyLayout(BillKind kind, const data::DistrictContext &district);
 
 /// The PeriodCode of each body for one date received.
 struct Periods
@@ -72,8 +61,7 @@ struct Periods
 };
 /// The county by its own dates whatever its billing time frame; the municipality and
 /// the school by the regular dates when billed early ("E"), else the "Late" dates.
-Periods periodsFor(BillKind kind, const QDate &received, const db::Recordset &countyRow,
-                   const db::Recordset &districtRow);
+Periods periodsFor(BillKind kind, const data::DistrictContext &district, const QDate &received);
 /// "DISCOUNT", "FACE" or "PENALTY".
 QString periodCaption(const QString &code);
 
@@ -112,10 +100,10 @@ struct AmountsDue
 
 /// The amounts of one amount row (master or snapshot) in the bodies' periods; the
 /// instalment flags always come from the master row, the due dates from the
-/// district's LatePayment1Date..3. A null amount counts as 0; a missing due date
+/// district row's LatePayment1Date..3. A null amount counts as 0; a missing due date
 /// never puts an instalment into its penalty period and gives no marker.
-AmountsDue amountsDue(BillKind kind, const db::Recordset &amountRow, const db::Recordset &masterRow,
-                      const db::Recordset &districtRow, const Periods &periods, const QDate &received);
+AmountsDue amountsDue(BillKind kind, const data::DistrictContext &district, const db::Recordset &amountRow,
+                      const db::Recordset &masterRow, const Periods &periods, const QDate &received);
 
 /// The ticks of the body and instalment boxes.
 struct Ticks
@@ -146,6 +134,48 @@ struct Totals
 /// The amount due of the ticked, unpaid bodies (real estate with the instalment
 /// rules; per capita the school like the other bodies).
 Totals showTotals(BillKind kind, const data::PayFlags &master, const AmountsDue &due, const Ticks &ticks);
+
+// --- The ticks of the body and instalment boxes --------------------------------------
+
+/// Whether the click handlers of the body and instalment boxes apply their rules: not
+/// while a button's own handler changes the ticks (Clear Screen putting the saved ticks
+/// back), except during the clearing after an accepted payment.
+bool tickRulesApply(bool buttonPressed, bool clearingAfterAccept);
+
+/// What a tick change of a body box does: the body's amount boxes follow the tick, and
+/// an unticked real-estate school takes the instalment ticks with it.
+struct BodyClick
+{
+    bool boxesEnabled = false;
+    bool untickInstalments = false;
+};
+BodyClick bodyClick(BillKind kind, int body, bool ticked);
+
+/// A body box once a bill is shown: left alone when the district shows no such body;
+/// closed (disabled and unticked) when the body is paid or exonerated (the school paid
+/// by instalments counts as paid once all three are) or its faces on the bill are 0.
+enum class BodyBox { Hidden, Open, Closed };
+std::array<BodyBox, 3> bodyBoxes(BillKind kind, const data::PayFlags &master, const AmountsDue &due,
+                                 const LevyLayout &layout);
+
+/// Why no payment can be taken on the bill shown: exonerated, or paid in full, for the
+/// bodies the district shows. Empty when a payment can be taken.
+QString whyNotPayable(const data::PayFlags &master, const LevyLayout &layout);
+
+/// The instalment boxes as their order rules read them.
+struct InstalmentBoxes
+{
+    bool school = false;           ///< "School Payment" ticked
+    std::array<bool, 3> ticked{};  ///< chkPay1..3
+    std::array<QString, 3> paid{}; ///< the "Pd" boxes: the master's instalment flags as shown
+    bool firstPastDue = false;     ///< instalment 1 marked red ("PAST DATE!")
+};
+/// The ticks once the click handler of instalment `clicked` (0 to 2) has taken its
+/// steps. Each step sees the ticks as the earlier ones left them, and an instalment it
+/// unticks runs its own handler's steps at once, as setting a box runs its handler.
+/// Together: an instalment stays ticked only while the school is, while it is unpaid,
+/// while instalment 1 is not past its date, and while every earlier one is paid or ticked.
+std::array<bool, 3> instalmentOrder(int clicked, const InstalmentBoxes &boxes);
 
 /// The amount due of the ticked bodies that the Accept subtracts from the amount
 /// received: body totals, or the ticked instalments' amounts for the school.
@@ -194,6 +224,93 @@ db::Row receiptRow(const Payment &p, const QString &receiptNumber);
 /// receipt number, or nullopt with nothing written when the counter is full.
 /// A database error rolls everything back and propagates as db::DbError.
 std::optional<QString> writePayment(db::Connection &c, const Payment &p, const QDate &entryDate);
+
+// --- Accepting a payment -------------------------------------------------------------
+
+/// The box a refusal puts the focus in.
+enum class Focus { None, Date, Payor, Checknum, Amount };
+
+/// Why the window will not go on: a warning with its title, and where the focus goes.
+struct Refusal
+{
+    QString message, title;
+    Focus focus = Focus::None;
+    bool refused() const { return !message.isEmpty(); }
+};
+
+/// A Yes/No question the window asks; No shows the declined warning and stops.
+struct Question
+{
+    QString text, title;
+    QString declined, declinedTitle;
+};
+
+/// The amount box's check: "Invalid Payment Amount" when the text is no amount,
+/// "Payment Amount Must Be Greater Than Zero" when it is not above 0; else the amount
+/// and the box's text in the format "$###,###,##0.00".
+struct AmountCheck
+{
+    Refusal refusal;
+    Money amount;
+    QString text;
+};
+AmountCheck checkAmount(const QString &text);
+
+/// What Accept reads from the screen before it asks anything: the texts as they stand
+/// and as their own checks last passed them.
+struct AcceptEntries
+{
+    std::array<bool, 3> bodies{};
+    QString date, validatedDate;
+    QString payor, validatedPayor;
+    QString ownerName; ///< the owner's name box, for "O"
+    QString checknum, validatedChecknum;
+    QString amount, validatedAmount;
+};
+
+/// What the entry checks of Accept leave: the first refusal, and the boxes rewritten on
+/// the way. A box is checked again only when it is blank or changed since its own check
+/// passed; rewrites made before a refusal stand.
+struct EntryCheck
+{
+    Refusal refusal;
+    std::optional<QDate> received;   ///< once the date passed: the date received
+    std::optional<QString> payor;    ///< checked again: the payor ("O" becomes the owner's name alone)
+    std::optional<QString> checknum; ///< checked again: the check number ("C" becomes "CASH")
+    std::optional<QString> amount;   ///< checked again: the amount, formatted
+};
+/// The entry checks in the order Accept takes them: a body ticked, the date, the payor,
+/// the check number, the amount.
+EntryCheck whyNotAcceptable(const AcceptEntries &in);
+
+/// What Accept holds once the entries passed: the bill on screen with its amounts and
+/// ticks, and the payor.
+struct AcceptInput
+{
+    BillKind kind = BillKind::RealEstate;
+    Ticks ticks;
+    Periods periods;
+    AmountsDue due;
+    Totals totals;
+    QString amount; ///< the amount box: a money text
+    QString billNo, control, name, map, adjNo;
+    QDate received;
+    std::array<QString, 7> payor{};
+    QString checknum;
+};
+
+/// The questions of Accept, in the order the window asks them, and the payment they
+/// lead to.
+struct AcceptDecision
+{
+    Question confirm;                  ///< always asked first
+    Refusal refusal;                   ///< after a Yes: a shortfall beyond the tolerance
+    std::optional<Question> tolerance; ///< after a Yes: the refund, overage or underage question
+    Payment payment;                   ///< written once every question asked had a Yes
+};
+/// Compares the amount received with the amount due of the ticks against the district
+/// row's Tolerance (null counts as 0) and builds the payment.
+AcceptDecision decideAccept(const data::DistrictContext &district, const AcceptInput &in);
 
 /// The amount typed into a money box: "1500", "1,500.5", "$1,500.00"; nullopt otherwise.
 std::optional<Money> readAmount(const QString &text);

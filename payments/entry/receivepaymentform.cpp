@@ -339,15 +339,16 @@ void ReceivePaymentForm::Form_Load()
     centreOnBackground();
     setTop(std::max(0.0, Top() - 390));
 
-    m_rows = loadDistrictRows(MainConnection, m_kind);
-    const QString why = whyNotUsable(m_kind, m_rows);
+    // The district as it stands now: the window keeps it while it is open.
+    m_district = CurrentDistrict;
+    const QString why = whyNotUsable(m_kind, m_district);
     if (!why.isEmpty()) {
         // The window takes no payment without its rates and dates.
         MsgBox(why + QStringLiteral(" Payments cannot be received."), mb::Exclamation, Title);
         Unload();
         return;
     }
-    m_layout = levyLayout(m_kind, m_rows);
+    m_layout = levyLayout(m_kind, m_district);
     applyLayoutCaptions(m_layout);
     const data::KindInfo &k = data::info(m_kind);
     for (int b = 0; b < 3; ++b) {
@@ -372,7 +373,7 @@ void ReceivePaymentForm::Form_Load()
         chk[b]->setValue(on ? 1 : 0);
         m_savedTick[size_t(b)] = on ? 1 : 0;
     }
-    for (const QString &s : m_rows.states)
+    for (const QString &s : loadStates(MainConnection))
         cboPState->AddItem(s);
     cboPState->setText(QString());
 
@@ -400,7 +401,7 @@ void ReceivePaymentForm::Form_Load()
 
 void ReceivePaymentForm::computePeriods(const QDate &received)
 {
-    m_periods = periodsFor(m_kind, received, m_rows.countyRow, m_rows.districtRow);
+    m_periods = periodsFor(m_kind, m_district, received);
     m_periodDate = received;
     lblCPeriod->setCaption(periodCaption(m_periods.of(County)));
     lblTPeriod->setCaption(periodCaption(m_periods.of(Municipality)));
@@ -573,20 +574,13 @@ void ReceivePaymentForm::lookUp()
         AddressRows.moveLast();
     }
 
-    PaymentInfoText = isRealEstate() ? BuildREPaymentInfo(MasterRow, m_rows.twpboroRow)
-                                     : BuildPCPaymentInfo(MasterRow, m_rows.twpboroRow);
+    PaymentInfoText = isRealEstate() ? BuildREPaymentInfo(MainConnection, m_district, MasterRow)
+                                     : BuildPCPaymentInfo(MainConnection, m_district, MasterRow);
     if (!PaymentInfoText.trimmed().isEmpty())
         lblPaymentReceived->show();
 
     const data::PayFlags flags = data::PayFlags::of(MasterRow);
-    const data::ShownBodies shown{m_layout.bodyShown[County], m_layout.bodyShown[Municipality],
-                                  m_layout.bodyShown[School]};
-    QString refusal;
-    if (data::isExonerated(flags, shown))
-        refusal = QStringLiteral("This tax bill has been exonerated. You cannot receive a payment on this account.");
-    else if (data::isPaidInFull(flags, shown))
-        refusal = QStringLiteral("This Account has already been paid in full. You cannot receive a payment on this "
-                                 "account.");
+    const QString refusal = whyNotPayable(flags, m_layout);
     if (!refusal.isEmpty()) {
         if (isRealEstate())
             txtAmount->setText(QString());
@@ -608,25 +602,12 @@ void ReceivePaymentForm::lookUp()
     txtBillNo->setEnabled(false);
 
     CheckBox *chk[3] = {chkCounty, chkTwp, chkSchool};
-    const QString bodyFlag[3] = {flags.county, flags.municipality, flags.school};
-    const data::KindInfo &k = data::info(m_kind);
+    const std::array<BodyBox, 3> boxes = bodyBoxes(m_kind, flags, m_due, m_layout);
     for (int b = 0; b < 3; ++b) {
-        if (!m_layout.bodyShown[size_t(b)])
-            continue;
-        Money faces;
-        for (qsizetype i = 0; i < k.levyLines.size(); ++i)
-            if (bodyIndex(k.levyLines[i].body) == b)
-                faces += m_due.lines[size_t(i)].face;
-        bool closed = !data::isBlankFlag(bodyFlag[b]);
-        if (b == School && isRealEstate() && flags.school.trimmed() == QLatin1String("I")) {
-            closed = true;
-            for (const QString &f : flags.instalment)
-                closed = closed && !data::isBlankFlag(f);
-        }
-        if (closed || faces.isZero()) {
+        if (boxes[size_t(b)] == BodyBox::Closed) {
             chk[b]->setEnabled(false);
             chk[b]->setValue(0);
-        } else {
+        } else if (boxes[size_t(b)] == BodyBox::Open) {
             chk[b]->setEnabled(true);
         }
     }
@@ -675,7 +656,7 @@ void ReceivePaymentForm::ShowAddressRow(const db::Recordset &row)
 void ReceivePaymentForm::ShowAmountsDue()
 {
     const QDate received = core::parseDate(txtDate->Text()).value_or(m_periodDate);
-    AmountsDue due = payments::amountsDue(m_kind, currentRow(), MasterRow, m_rows.districtRow, m_periods, received);
+    AmountsDue due = payments::amountsDue(m_kind, m_district, currentRow(), MasterRow, m_periods, received);
     if (!due.byInstalments)
         due.inst = m_due.inst; // a hidden instalment frame keeps its boxes
     m_due = due;
@@ -722,31 +703,30 @@ void ReceivePaymentForm::setBodyBoxesEnabled(int body, bool on)
             m_levyBox[size_t(i)]->setEnabled(on);
 }
 
+void ReceivePaymentForm::bodyBox_Click(int body, const CheckBox *box)
+{
+    if (!tickRulesApply(ButtonPressed, ClearingAfterAccept))
+        return;
+    const BodyClick click = bodyClick(m_kind, body, box->Value() == 1);
+    setBodyBoxesEnabled(body, click.boxesEnabled);
+    if (click.untickInstalments)
+        untickInstalments();
+    ShowTotals();
+}
+
 void ReceivePaymentForm::chkCounty_Click()
 {
-    if (ButtonPressed && !ClearingAfterAccept)
-        return;
-    setBodyBoxesEnabled(County, chkCounty->Value() == 1);
-    ShowTotals();
+    bodyBox_Click(County, chkCounty);
 }
 
 void ReceivePaymentForm::chkTwp_Click()
 {
-    if (ButtonPressed && !ClearingAfterAccept)
-        return;
-    setBodyBoxesEnabled(Municipality, chkTwp->Value() == 1);
-    ShowTotals();
+    bodyBox_Click(Municipality, chkTwp);
 }
 
 void ReceivePaymentForm::chkSchool_Click()
 {
-    if (ButtonPressed && !ClearingAfterAccept)
-        return;
-    const bool on = chkSchool->Value() == 1;
-    setBodyBoxesEnabled(School, on);
-    if (!on)
-        untickInstalments();
-    ShowTotals();
+    bodyBox_Click(School, chkSchool);
 }
 
 // --- Payor and field checks -------------------------------------------------------------
@@ -796,30 +776,17 @@ void ReceivePaymentForm::txtChecknum_LostFocus()
     ValidatedChecknum = txtChecknum->Text();
 }
 
-bool ReceivePaymentForm::checkAmountBox()
-{
-    const std::optional<Money> m = readAmount(txtAmount->Text());
-    const QString title = QStringLiteral("Enter Payment Amount");
-    if (!m) {
-        MsgBox(QStringLiteral("Invalid Payment Amount"), mb::Exclamation, title);
-        txtAmount->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    if (*m <= Money()) {
-        MsgBox(QStringLiteral("Payment Amount Must Be Greater Than Zero"), mb::Exclamation, title);
-        txtAmount->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    txtAmount->setText(FormatNumber(*m, AmountFormat));
-    return true;
-}
-
 void ReceivePaymentForm::txtAmount_LostFocus()
 {
     if (fromQuery() || ButtonPressed)
         return;
-    if (checkAmountBox())
-        ValidatedAmount = txtAmount->Text();
+    const AmountCheck check = checkAmount(txtAmount->Text());
+    if (check.refusal.refused()) {
+        showRefusal(check.refusal);
+        return;
+    }
+    txtAmount->setText(check.text);
+    ValidatedAmount = txtAmount->Text();
 }
 
 void ReceivePaymentForm::cmdPrevPayor_Click()
@@ -846,8 +813,8 @@ void ReceivePaymentForm::cmdPrevPayor_Click()
 void ReceivePaymentForm::cmdPaymentInfo_Click()
 {
     ButtonPressed = true;
-    PaymentInfoText = isRealEstate() ? BuildREPaymentInfo(MasterRow, m_rows.twpboroRow)
-                                     : BuildPCPaymentInfo(MasterRow, m_rows.twpboroRow);
+    PaymentInfoText = isRealEstate() ? BuildREPaymentInfo(MainConnection, m_district, MasterRow)
+                                     : BuildPCPaymentInfo(MainConnection, m_district, MasterRow);
     if (!PaymentInfoText.trimmed().isEmpty())
         dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
     else
@@ -861,9 +828,9 @@ void ReceivePaymentForm::cmdPrintPaymentInfo_Click()
 {
     ButtonPressed = true;
     if (isRealEstate())
-        PrintREPaymentInfo(MasterRow, m_rows.twpboroRow);
+        PrintREPaymentInfo(MasterRow, m_district.twpboroRow);
     else
-        PrintPCPaymentInfo(MasterRow, m_rows.twpboroRow);
+        PrintPCPaymentInfo(MasterRow, m_district.twpboroRow);
     ButtonPressed = false;
 }
 
@@ -945,19 +912,130 @@ void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
         MainConnection.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(k.receipt), {receiptNumber});
     const db::Recordset master = MainConnection.query(
         QStringLiteral("SELECT * FROM %1 WHERE District = ? AND Ward = ? AND Control = ?").arg(k.master),
-        {m_rows.collectorDistrict.field(u"District"), m_rows.collectorDistrict.field(u"Ward"), txtControl->Text()});
+        {m_district.district, m_district.ward, txtControl->Text()});
     if (receipt.eof())
         return;
     if (isRealEstate())
-        PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_rows.twpboroRow);
+        PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow);
     else
-        PrintPCReceipt(objectName(), receiptBoxes(), receipt, master, m_rows.twpboroRow);
+        PrintPCReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow);
 }
 
 void ReceivePaymentForm::requeryOpenQuery()
 {
     // The taxpayer query windows belong to later work: when REQueryOpen / PCQueryOpen
     // is set, their Query_ReQuery is to run here.
+}
+
+void ReceivePaymentForm::showRefusal(const Refusal &r)
+{
+    MsgBox(r.message, mb::Exclamation, r.title);
+    TextBox *focus = nullptr;
+    switch (r.focus) {
+    case Focus::None: break;
+    case Focus::Date: focus = txtDate; break;
+    case Focus::Payor: focus = txtPayor; break;
+    case Focus::Checknum: focus = txtChecknum; break;
+    case Focus::Amount: focus = txtAmount; break;
+    }
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+bool ReceivePaymentForm::ask(const Question &q)
+{
+    if (MsgBox(q.text, mb::YesNo | mb::Question, q.title) == mb::Yes)
+        return true;
+    MsgBox(q.declined, mb::Exclamation, q.declinedTitle);
+    return false;
+}
+
+AcceptEntries ReceivePaymentForm::acceptEntries() const
+{
+    AcceptEntries in;
+    in.bodies = ticks().body;
+    in.date = txtDate->Text();
+    in.validatedDate = ValidatedDate;
+    in.payor = txtPayor->Text();
+    in.validatedPayor = ValidatedPayor;
+    in.ownerName = txtName->Text();
+    in.checknum = txtChecknum->Text();
+    in.validatedChecknum = ValidatedChecknum;
+    in.amount = txtAmount->Text();
+    in.validatedAmount = ValidatedAmount;
+    return in;
+}
+
+AcceptInput ReceivePaymentForm::acceptInput(const QDate &received) const
+{
+    AcceptInput in;
+    in.kind = m_kind;
+    in.ticks = ticks();
+    in.periods = m_periods;
+    in.due = m_due;
+    in.totals = m_totals;
+    in.amount = txtAmount->Text();
+    in.billNo = txtBillNo->Text();
+    in.control = txtControl->Text();
+    in.name = txtName->Text();
+    in.map = receiptBoxes().map;
+    in.adjNo = txtAdjNo->Text();
+    in.received = received;
+    in.payor = {txtPayor->Text(),  txtPAddr1->Text(),   txtPAddr2->Text(),   txtPCity->Text(),
+                cboPState->Text(), txtPZipCode->Text(), txtPZipCode2->Text()};
+    in.checknum = txtChecknum->Text();
+    return in;
+}
+
+void ReceivePaymentForm::applyEntryCheck(const EntryCheck &check)
+{
+    if (check.received && *check.received != m_periodDate) {
+        // The date the receipt records is the date its amounts are taken at: the
+        // periods and amounts follow it, and the amount typed stays.
+        const QString typedAmount = txtAmount->Text();
+        applyDate(*check.received);
+        txtAmount->setText(typedAmount);
+    }
+    if (check.payor) {
+        txtPayor->setText(*check.payor);
+        ValidatedPayor = txtPayor->Text();
+    }
+    if (check.checknum) {
+        txtChecknum->setText(*check.checknum);
+        ValidatedChecknum = txtChecknum->Text();
+    }
+    if (check.amount)
+        txtAmount->setText(*check.amount);
+}
+
+void ReceivePaymentForm::rememberPayor()
+{
+    PreviousPayor.payor = txtPayor->Text();
+    PreviousPayor.pAddr1 = txtPAddr1->Text();
+    PreviousPayor.pAddr2 = txtPAddr2->Text();
+    PreviousPayor.pCity = txtPCity->Text();
+    PreviousPayor.pState = cboPState->Text();
+    PreviousPayor.pZipCode = txtPZipCode->Text();
+    PreviousPayor.pZipCode2 = txtPZipCode2->Text();
+    PreviousChecknum = txtChecknum->Text();
+}
+
+void ReceivePaymentForm::handOverRefund(const QString &receiptNumber, const Payment &p)
+{
+    RefundReceiptNumber = receiptNumber;
+    RefundAmount = p.refund;
+    const payments::RefundAddress payor{txtPayor->Text(),  txtPAddr1->Text(),   txtPAddr2->Text(),
+                                        txtPCity->Text(),  cboPState->Text(),   txtPZipCode->Text(),
+                                        txtPZipCode2->Text()};
+    const payments::RefundAddress owner{txtName->Text(), txtAddr1->Text(),   txtAddr2->Text(),
+                                        txtCity->Text(), cboState->Text(),   txtZipCode->Text(),
+                                        txtZipCode2->Text()};
+    const payments::RefundHandOver handOver{txtControl->Text(), p.map, txtBillNo->Text(), txtAdjNo->Text(),
+                                            payor, owner};
+    if (isRealEstate())
+        frmRERefund::ShowRefund(handOver);
+    else
+        frmPCRefund::ShowRefund(handOver);
 }
 
 void ReceivePaymentForm::cmdAccept_Click()
@@ -969,132 +1047,36 @@ void ReceivePaymentForm::cmdAccept_Click()
         ~ClearFlag() { flag = false; }
     } clearOnEveryWayOut{ButtonPressed};
 
-    if (chkCounty->Value() != 1 && chkTwp->Value() != 1 && chkSchool->Value() != 1) {
-        MsgBox(QStringLiteral("County, Twp/Boro/City and/or School Payment must be checked"), mb::Exclamation, Title);
+    // The boxes checked again; what the checks rewrote stays, even after a refusal.
+    const EntryCheck check = whyNotAcceptable(acceptEntries());
+    applyEntryCheck(check);
+    if (check.refusal.refused()) {
+        showRefusal(check.refusal);
         return;
     }
-    const QString dateText = txtDate->Text().trimmed();
-    if (dateText.isEmpty() || dateText != ValidatedDate.trimmed()) {
-        if (!core::isDate(dateText)) {
-            MsgBox(QStringLiteral("Invalid Date Received"), mb::Exclamation, QStringLiteral("Enter Date Received"));
-            txtDate->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    const QDate received = core::parseDate(dateText).value_or(m_periodDate);
-    if (received != m_periodDate) {
-        // The date the receipt records is the date its amounts are taken at: the
-        // periods and amounts follow it, and the amount typed stays.
-        const QString typedAmount = txtAmount->Text();
-        applyDate(received);
-        txtAmount->setText(typedAmount);
-    }
 
-    if (txtPayor->Text().trimmed().isEmpty() || txtPayor->Text().trimmed() != ValidatedPayor.trimmed()) {
-        if (txtPayor->Text().trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("Payor Must Be Specified"), mb::Exclamation, QStringLiteral("Enter Payor"));
-            txtPayor->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        if (txtPayor->Text().trimmed().toUpper() == QLatin1String("O"))
-            txtPayor->setText(txtName->Text().trimmed());
-        ValidatedPayor = txtPayor->Text();
-    }
-    if (txtChecknum->Text().trimmed().isEmpty() || txtChecknum->Text().trimmed() != ValidatedChecknum.trimmed()) {
-        if (txtChecknum->Text().trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("Check Number/Cash Must Be Specified"), mb::Exclamation,
-                   QStringLiteral("Enter Check Number"));
-            txtChecknum->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        if (txtChecknum->Text().trimmed().toUpper() == QLatin1String("C"))
-            txtChecknum->setText(QStringLiteral("CASH"));
-        ValidatedChecknum = txtChecknum->Text();
-    }
-    if (txtAmount->Text().trimmed().isEmpty() || txtAmount->Text().trimmed() != ValidatedAmount.trimmed()) {
-        if (!checkAmountBox())
-            return;
-    }
-
-    if (MsgBox(QStringLiteral("Are you sure you want to receive this payment?"), mb::YesNo | mb::Question, Title)
-        != mb::Yes) {
-        MsgBox(QStringLiteral("Payment NOT received."), mb::Exclamation, Title);
+    const AcceptDecision decision = decideAccept(m_district, acceptInput(check.received.value_or(m_periodDate)));
+    if (!ask(decision.confirm))
+        return;
+    // Remembered before the tolerance decision: a refused or declined attempt is recalled too.
+    rememberPayor();
+    if (decision.refusal.refused()) {
+        showRefusal(decision.refusal);
         return;
     }
-    PreviousPayor.payor = txtPayor->Text();
-    PreviousPayor.pAddr1 = txtPAddr1->Text();
-    PreviousPayor.pAddr2 = txtPAddr2->Text();
-    PreviousPayor.pCity = txtPCity->Text();
-    PreviousPayor.pState = cboPState->Text();
-    PreviousPayor.pZipCode = txtPZipCode->Text();
-    PreviousPayor.pZipCode2 = txtPZipCode2->Text();
-    PreviousChecknum = txtChecknum->Text();
-
-    Payment p;
-    p.kind = m_kind;
-    p.ticks = ticks();
-    p.periods = m_periods;
-    p.due = m_due;
-    p.totals = m_totals;
-    const Money amount = readAmount(txtAmount->Text()).value_or(Money());
-    Money d = amount - amountDueOfTicks(m_kind, m_due, p.ticks);
-    const Money tolerance = m_rows.districtRow.field(u"Tolerance").toMoney();
-    const Tolerance outcome = toleranceCase(d, tolerance);
-    const QString notApplied = QStringLiteral("Payment NOT applied.");
-    switch (outcome) {
-    case Tolerance::Refused:
-        MsgBox(toleranceRefusal(tolerance), mb::Exclamation, Title);
+    if (decision.tolerance && !ask(*decision.tolerance))
         return;
-    case Tolerance::Exact: break;
-    case Tolerance::Refund:
-    case Tolerance::Overage:
-    case Tolerance::Underage:
-        if (MsgBox(toleranceQuestion(outcome, d), mb::YesNo | mb::Question, toleranceTitle(outcome)) != mb::Yes) {
-            MsgBox(notApplied, mb::Exclamation, Title);
-            return;
-        }
-        if (outcome == Tolerance::Refund) {
-            p.refund = d;
-            d = Money();
-        }
-        break;
-    }
-    p.overage = d;
 
-    p.billNo = txtBillNo->Text();
-    p.control = txtControl->Text();
-    p.name = txtName->Text();
-    p.map = receiptBoxes().map;
-    p.adjNo = txtAdjNo->Text().trimmed().isEmpty() ? 0 : txtAdjNo->Text().trimmed().toInt();
-    p.received = received;
-    p.payor = {txtPayor->Text(),   txtPAddr1->Text(),   txtPAddr2->Text(),   txtPCity->Text(),
-               cboPState->Text(),  txtPZipCode->Text(), txtPZipCode2->Text()};
-    p.checknum = txtChecknum->Text();
-
+    const Payment &p = decision.payment;
     const std::optional<QString> receipt = writePayment(MainConnection, p, core::today());
     if (!receipt) {
         MsgBox(data::receiptCounterFullMessage(), mb::Exclamation, Title);
         return;
     }
-
     if (chkPrintReceipt->Value() == 1)
         printReceipt(*receipt);
-    if (p.refund > Money()) {
-        RefundReceiptNumber = *receipt;
-        RefundAmount = p.refund;
-        const payments::RefundAddress payor{txtPayor->Text(),  txtPAddr1->Text(),   txtPAddr2->Text(),
-                                            txtPCity->Text(),  cboPState->Text(),   txtPZipCode->Text(),
-                                            txtPZipCode2->Text()};
-        const payments::RefundAddress owner{txtName->Text(), txtAddr1->Text(),   txtAddr2->Text(),
-                                            txtCity->Text(), cboState->Text(),   txtZipCode->Text(),
-                                            txtZipCode2->Text()};
-        const payments::RefundHandOver handOver{txtControl->Text(), p.map, txtBillNo->Text(), txtAdjNo->Text(),
-                                                payor, owner};
-        if (isRealEstate())
-            frmRERefund::ShowRefund(handOver);
-        else
-            frmPCRefund::ShowRefund(handOver);
-    }
+    if (p.refund > Money())
+        handOverRefund(*receipt, p);
     if (isRealEstate() ? REQueryOpen : PCQueryOpen)
         requeryOpenQuery();
     MsgBox(QStringLiteral("Payment Received"), mb::OKOnly, Title);

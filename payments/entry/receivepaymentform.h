@@ -139,8 +139,23 @@ private:
     void setBodyBoxesEnabled(int body, bool on);
     void computePeriods(const QDate &received);
     void applyDate(const QDate &received);
-    bool checkAmountBox();
     void lookUp();
+    /// The click of a body box (County, Municipality, School): the boxes it enables, the
+    /// instalments it unticks, the totals.
+    void bodyBox_Click(int body, const CheckBox *box);
+    /// Shows a refusal and puts the focus where it says.
+    void showRefusal(const payments::Refusal &r);
+    /// Asks a question; on No shows its declined warning. True on Yes.
+    bool ask(const payments::Question &q);
+    /// The screen as Accept's checks and decision read it.
+    payments::AcceptEntries acceptEntries() const;
+    payments::AcceptInput acceptInput(const QDate &received) const;
+    /// Writes back what the entry checks rewrote; a changed date recomputes the amounts.
+    void applyEntryCheck(const payments::EntryCheck &check);
+    /// The payor boxes and check number, for "Previous Payor Info" and "Previous Check #".
+    void rememberPayor();
+    /// Opens the refund window of the kind for the refund of a payment just written.
+    void handOverRefund(const QString &receiptNumber, const payments::Payment &p);
     /// No-op hooks for windows of later work.
     void printReceipt(const QString &receiptNumber);
     void requeryOpenQuery();
@@ -148,7 +163,7 @@ private:
     data::BillKind m_kind;
     std::vector<TextBox *> m_levyBox;
     std::vector<Label *> m_levyLabel;
-    payments::DistrictRows m_rows;
+    data::DistrictContext m_district; ///< CurrentDistrict as the window loaded
     payments::LevyLayout m_layout;
     payments::Periods m_periods;
     QDate m_periodDate; ///< the date the periods were worked out for

@@ -3,7 +3,6 @@
 #include "billkind.h"
 #include "conventions.h"
 #include "publicfunctions.h"
-#include "publicvariables.h"
 
 #include <optional>
 
@@ -60,18 +59,12 @@ const char *flagColumn(TaxingBody body)
     return "";
 }
 
-/// Whether the recordset stands on a row that can be read.
-bool onRow(const db::Recordset &rs)
-{
-    return rs.position() >= 0 && !rs.eof();
-}
-
 /// The bill's receipts, unvoided, in ascending Recnum order (read once, when needed).
 class ReceiptRows
 {
 public:
-    ReceiptRows(BillKind kind, QString billNo, QString control)
-        : m_kind(kind), m_billNo(std::move(billNo)), m_control(std::move(control))
+    ReceiptRows(db::Connection &c, BillKind kind, QString billNo, QString control)
+        : m_c(c), m_kind(kind), m_billNo(std::move(billNo)), m_control(std::move(control))
     {
     }
 
@@ -83,12 +76,13 @@ public:
                                                "AND NOT EXISTS (SELECT 1 FROM %2 v WHERE v.Recnum = %1.Recnum) "
                                                "ORDER BY BillNo, Recnum")
                                     .arg(k.receipt, k.voidReceipt);
-            m_rows = MainConnection.query(sql, {m_billNo, m_control});
+            m_rows = m_c.query(sql, {m_billNo, m_control});
         }
         return *m_rows;
     }
 
 private:
+    db::Connection &m_c;
     BillKind m_kind;
     QString m_billNo, m_control;
     std::optional<db::Recordset> m_rows;
@@ -211,28 +205,22 @@ QString paymentInfoLineBreak()
     return QStringLiteral("\n\r");
 }
 
-QString municipalityWord(const QString &btFlag)
+const data::MunicipalityWords &historyMunicipalityWords()
 {
-    if (btFlag == u"T")
-        return QStringLiteral("TOWNSHIP");
-    if (btFlag == u"B")
-        return QStringLiteral("BOROUGH");
-    if (btFlag == u"C")
-        return QStringLiteral("CITY");
-    return QString();
+    static const data::MunicipalityWords words{QStringLiteral("TOWNSHIP"), QStringLiteral("BOROUGH"),
+                                               QStringLiteral("CITY"), QString()};
+    return words;
 }
 
-QString BuildPaymentInfo(BillKind kind, const db::Recordset &billRow, const db::Recordset &municipalityRow)
+QString BuildPaymentInfo(db::Connection &c, const data::DistrictContext &district, BillKind kind,
+                         const db::Recordset &billRow)
 {
-    // Work on copies: the callers' recordsets keep their rows and positions.
-    const QString word =
-        onRow(municipalityRow) && municipalityRow.hasField(u"BTFlag")
-            ? municipalityWord(municipalityRow.field(u"BTFlag").toString()).trimmed()
-            : QString();
+    const QString word = district.municipalityWord(historyMunicipalityWords());
     const QString countyFlag = flagOf(billRow, "CPayFlag").trimmed();
     const QString twpFlag = flagOf(billRow, "TPayFlag").trimmed();
     const QString schoolFlag = flagOf(billRow, "SPayFlag").trimmed();
-    ReceiptRows receipts(kind, billRow.field(u"BillNo").toString(), billRow.field(u"Control").toString());
+    // The receipts are a recordset of their own: the caller's row keeps its position.
+    ReceiptRows receipts(c, kind, billRow.field(u"BillNo").toString(), billRow.field(u"Control").toString());
 
     Builder b(kind);
     b.section(TaxingBody::County, countyFlag, QStringLiteral("COUNTY"), receipts);
@@ -245,12 +233,12 @@ QString BuildPaymentInfo(BillKind kind, const db::Recordset &billRow, const db::
 
 } // namespace payments
 
-QString BuildREPaymentInfo(const db::Recordset &billRow, const db::Recordset &municipalityRow)
+QString BuildREPaymentInfo(db::Connection &c, const data::DistrictContext &district, const db::Recordset &billRow)
 {
-    return payments::BuildPaymentInfo(data::BillKind::RealEstate, billRow, municipalityRow);
+    return payments::BuildPaymentInfo(c, district, data::BillKind::RealEstate, billRow);
 }
 
-QString BuildPCPaymentInfo(const db::Recordset &billRow, const db::Recordset &municipalityRow)
+QString BuildPCPaymentInfo(db::Connection &c, const data::DistrictContext &district, const db::Recordset &billRow)
 {
-    return payments::BuildPaymentInfo(data::BillKind::PerCapita, billRow, municipalityRow);
+    return payments::BuildPaymentInfo(c, district, data::BillKind::PerCapita, billRow);
 }

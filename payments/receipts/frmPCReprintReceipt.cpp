@@ -1,6 +1,7 @@
 #include "frmPCReprintReceipt.h"
 
 #include "receiptprinting.h"
+#include "districtcontext.h"
 #include "publicvariables.h"
 
 namespace {
@@ -104,12 +105,12 @@ frmPCReprintReceipt::frmPCReprintReceipt() : ReprintReceiptForm(data::BillKind::
 
 void frmPCReprintReceipt::setUpLines()
 {
-    rsMillfile = receipts::millfileRow(QStringLiteral("00"), QStringLiteral("0"));
+    rsMillfile = data::millfileRow(MainConnection, CurrentTaxYear.trimmed(), QStringLiteral("00"), QStringLiteral("0"));
     showLine(lblCPerCapita, txtCPerCapita, valueOf(rsMillfile, u"SPC").toDouble() != 0);
     showLine(lblCOccuPation, txtCOccupation, valueOf(rsMillfile, u"SMO").toDouble() != 0);
 
     const QString district = textOf(rsDistrict, u"District"), ward = textOf(rsDistrict, u"Ward");
-    rsMillfile = receipts::millfileRow(district, ward);
+    rsMillfile = data::millfileRow(MainConnection, CurrentTaxYear.trimmed(), district, ward);
     showLine(lblTPerCapita, txtTPerCapita, valueOf(rsMillfile, u"TPC").toDouble() != 0);
     showLine(lblTOccupation, txtTOccupation, valueOf(rsMillfile, u"TMO").toDouble() != 0);
     showLine(lblSPerCapita, txtSPerCapita, valueOf(rsMillfile, u"SPC").toDouble() != 0);
@@ -117,10 +118,10 @@ void frmPCReprintReceipt::setUpLines()
 
     rsTwpboro = MainConnection.query(
         QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ? ORDER BY rowid"), {district, ward});
-    const QString bt = textOf(rsTwpboro, u"BTFlag");
-    lblTDisbNum->setCaption(bt == u"T"   ? QStringLiteral("Township Distribution #:")
-                            : bt == u"B" ? QStringLiteral("Borough Distribution #:")
-                                         : QStringLiteral("City Distribution #:"));
+    lblTDisbNum->setCaption(data::municipalityWord(
+        data::municipalityKind(textOf(rsTwpboro, u"BTFlag")),
+        {QStringLiteral("Township Distribution #:"), QStringLiteral("Borough Distribution #:"),
+         QStringLiteral("City Distribution #:"), QStringLiteral("City Distribution #:")}));
 }
 
 void frmPCReprintReceipt::showBill()

@@ -1,6 +1,7 @@
 #include "frmREReprintReceipt.h"
 
 #include "receiptprinting.h"
+#include "districtcontext.h"
 #include "publicvariables.h"
 
 namespace {
@@ -101,7 +102,7 @@ frmREReprintReceipt::frmREReprintReceipt() : ReprintReceiptForm(data::BillKind::
 void frmREReprintReceipt::setUpLines()
 {
     const QString district = textOf(rsDistrict, u"District"), ward = textOf(rsDistrict, u"Ward");
-    rsMillfile = receipts::millfileRow(QStringLiteral("00"), QStringLiteral("0"));
+    rsMillfile = data::millfileRow(MainConnection, CurrentTaxYear.trimmed(), QStringLiteral("00"), QStringLiteral("0"));
     showLine(lblCounty, txtCounty, valueOf(rsMillfile, u"SMR").toDouble() != 0);
     if (valueOf(rsMillfile, u"S1MR").toDouble() != 0) {
         lblC2Face->setCaption(textOf(rsMillfile, u"S1TaxName").trimmed() + u':');
@@ -110,14 +111,14 @@ void frmREReprintReceipt::setUpLines()
         showLine(lblC2Face, txtC2Face, false);
     }
 
-    rsMillfile = receipts::millfileRow(district, ward);
+    rsMillfile = data::millfileRow(MainConnection, CurrentTaxYear.trimmed(), district, ward);
     showLine(lblC1Face, txtC1Face, valueOf(rsMillfile, u"LMR").toDouble() != 0);
 
     rsTwpboro = MainConnection.query(
         QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ? ORDER BY rowid"), {district, ward});
-    const QString bt = textOf(rsTwpboro, u"BTFlag");
-    lblTwp->setCaption(bt == u"T" ? QStringLiteral("Township:") : bt == u"B" ? QStringLiteral("Borough:")
-                                                                           : QStringLiteral("City:"));
+    lblTwp->setCaption(data::municipalityWord(data::municipalityKind(textOf(rsTwpboro, u"BTFlag")),
+                                              {QStringLiteral("Township:"), QStringLiteral("Borough:"),
+                                               QStringLiteral("City:"), QStringLiteral("City:")}));
     showLine(lblTwp, txtTwp, valueOf(rsMillfile, u"TMR").toDouble() != 0);
     readSpecialTaxes();
     showLine(lblSchool, txtSchool, valueOf(rsMillfile, u"SMR").toDouble() != 0);

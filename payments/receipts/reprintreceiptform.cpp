@@ -4,6 +4,7 @@
 #include "printers.h"
 #include "receiptprinting.h"
 #include "publicfunctions.h"
+#include "districtcontext.h"
 #include "publicvariables.h"
 #include "screenprint.h"
 #include "selectprinter.h"
@@ -267,7 +268,9 @@ void ReprintReceiptForm::txtRecnum_LostFocus()
     rsMaster = master;
 
     lblTwpBoro->setCaption(textOf(rsTwpboro, u"Twpboro"));
-    lblTwp->setCaption(textOf(rsTwpboro, u"BTFlag") == u"T" ? QStringLiteral("Twp:") : QStringLiteral("Boro:"));
+    lblTwp->setCaption(data::municipalityWord(data::municipalityKind(textOf(rsTwpboro, u"BTFlag")),
+                                              {QStringLiteral("Twp:"), QStringLiteral("Boro:"), QStringLiteral("Boro:"),
+                                               QStringLiteral("Boro:")}));
     refreshAfterLookup();
     txtCPayFlag->setText(textOf(rsReceipt, u"CPayFlag"));
     txtTPayFlag->setText(textOf(rsReceipt, u"TPayFlag"));

@@ -32,7 +32,7 @@ frmPCVoidReceipt::frmPCVoidReceipt() : VoidReceiptForm(data::BillKind::PerCapita
     txtTotal = amountBox(m, "txtTotal", 4200, 1800, true);
 }
 
-void frmPCVoidReceipt::setUpLines(const QString &district, const QString &ward, const QString &)
+void frmPCVoidReceipt::setUpLines(const data::DistrictContext &district)
 {
     // Each row shows exactly when its amount is billed in this district.
     const auto showWhen = [](const db::Recordset &row, const char16_t *column, Label *l, TextBox *t) {
@@ -40,10 +40,10 @@ void frmPCVoidReceipt::setUpLines(const QString &district, const QString &ward, 
         l->setVisible(shown);
         t->setVisible(shown);
     };
-    const db::Recordset county = millfileRow(QStringLiteral("00"), QStringLiteral("0"));
+    const db::Recordset &county = district.countyRow;
     showWhen(county, u"SPC", lblCPerCapita, txtCPerCapita);
     showWhen(county, u"SMO", lblCOccuPation, txtCOccupation);
-    const db::Recordset districtRow = millfileRow(district, ward);
+    const db::Recordset &districtRow = district.districtRow;
     showWhen(districtRow, u"TPC", lblTPerCapita, txtTPerCapita);
     showWhen(districtRow, u"TMO", lblTOccupation, txtTOccupation);
     showWhen(districtRow, u"SPC", lblSPerCapita, txtSPerCapita);

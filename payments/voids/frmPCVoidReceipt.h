@@ -15,7 +15,7 @@ public:
     TextBox *txtCPerCapita, *txtCOccupation, *txtTPerCapita, *txtTOccupation, *txtSPerCapita, *txtSOccupation;
 
 protected:
-    void setUpLines(const QString &district, const QString &ward, const QString &btFlag) override;
+    void setUpLines(const data::DistrictContext &district) override;
     QList<TextBox *> lineBoxes() const override;
     bool acceptAfterLookup() const override;
 };

@@ -43,15 +43,15 @@ frmREVoidReceipt::frmREVoidReceipt() : VoidReceiptForm(data::BillKind::RealEstat
         w->hide();
 }
 
-void frmREVoidReceipt::setUpLines(const QString &district, const QString &ward, const QString &btFlag)
+void frmREVoidReceipt::setUpLines(const data::DistrictContext &district)
 {
-    const db::Recordset county = millfileRow(QStringLiteral("00"), QStringLiteral("0"));
+    const db::Recordset &county = district.countyRow;
     if (!county.eof() && !county.field(u"S1TaxName").toString().trimmed().isEmpty()) {
         lblC2Face->setCaption(county.field(u"S1TaxName").toString().trimmed() + QStringLiteral(":"));
         lblC2Face->show();
         txtC2Face->show();
     }
-    const db::Recordset districtRow = millfileRow(district, ward);
+    const db::Recordset &districtRow = district.districtRow;
     if (!districtRow.eof()) {
         if (!districtRow.field(u"LMR").toMoney().isZero()) {
             lblC1Face->show();
@@ -63,14 +63,14 @@ void frmREVoidReceipt::setUpLines(const QString &district, const QString &ward, 
             txtSch1Face->show();
         }
     }
-    lblTwp->setCaption(twpboroWord(btFlag, QStringLiteral("Township:"), QStringLiteral("Borough:"), QStringLiteral("City:")));
+    lblTwp->setCaption(district.municipalityWord(
+        {QStringLiteral("Township:"), QStringLiteral("Borough:"), QStringLiteral("City:"), QStringLiteral("City:")}));
 
     // Three slots; further rows have no place on the form.
-    const db::Recordset spectax = MainConnection.query(
-        QStringLiteral("SELECT Desc1 FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey"), {district, ward});
-    for (int slot = 1; slot <= 3 && slot <= spectax.recordCount(); ++slot) {
-        const QString name = spectax.rows()[size_t(slot - 1)][0].toString().trimmed();
-        lblSpecFace(slot)->setCaption(name + QStringLiteral(":"));
+    db::Recordset specials = district.specials;
+    int slot = 1;
+    for (specials.moveFirst(); slot <= 3 && !specials.eof(); specials.moveNext(), ++slot) {
+        lblSpecFace(slot)->setCaption(specials.field(u"Desc1").toString().trimmed() + QStringLiteral(":"));
         lblSpecFace(slot)->show();
         txtSpecFace(slot)->show();
     }

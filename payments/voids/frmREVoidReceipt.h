@@ -19,7 +19,7 @@ public:
     ControlArray<TextBox> txtSpecFace;
 
 protected:
-    void setUpLines(const QString &district, const QString &ward, const QString &btFlag) override;
+    void setUpLines(const data::DistrictContext &district) override;
     QList<TextBox *> lineBoxes() const override;
     void clearAccount() override;
     void showAccount(const voids::Display &d) override;

@@ -78,23 +78,6 @@ TextBox *VoidReceiptForm::amountBox(QWidget *parent, const char *name, double le
     return t;
 }
 
-QString VoidReceiptForm::twpboroWord(const QString &btFlag, const QString &township, const QString &borough,
-                                     const QString &city)
-{
-    if (btFlag == QLatin1String("T"))
-        return township;
-    if (btFlag == QLatin1String("B"))
-        return borough;
-    return city;
-}
-
-db::Recordset VoidReceiptForm::millfileRow(const QString &district, const QString &ward)
-{
-    return MainConnection.query(QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? "
-                                               "ORDER BY CASE WHEN TaxYear = ? THEN 0 ELSE 1 END, rowid"),
-                                {district, ward, CurrentTaxYear.text()});
-}
-
 VoidReceiptForm::VoidReceiptForm(BillKind kind, double formHeight, double amountsHeight)
     : m_kind(kind), m_height(formHeight)
 {
@@ -205,17 +188,9 @@ void VoidReceiptForm::Form_Load()
     centreOnBackground();
     setTop(Top() - 390);
 
-    const db::Recordset district = MainConnection.query(QStringLiteral("SELECT * FROM tbl_District ORDER BY rowid"));
-    const QString d = district.eof() ? QString() : district.field(u"District").toString();
-    const QString w = district.eof() ? QString() : district.field(u"Ward").toString();
-
-    const db::Recordset twpboro = MainConnection.query(
-        QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ? ORDER BY rowid"), {d, w});
-    const QString btFlag = twpboro.eof() ? QString() : twpboro.field(u"BTFlag").toString();
-    lblTDisbnum->setCaption(twpboroWord(btFlag, QStringLiteral("Township Distribution #:"),
-                                        QStringLiteral("Borough Distribution #:"), QStringLiteral("City Distribution #:")));
-
-    setUpLines(d, w, btFlag);
+    m_district = CurrentDistrict;
+    lblTDisbnum->setCaption(voids::municipalDistributionCaption(m_district));
+    setUpLines(m_district);
 
     cmdAccept->setEnabled(false);
     cmdQuery->setEnabled(windows::has(windows::ToolWindow::ReceiptQuery, m_kind));
@@ -312,7 +287,7 @@ void VoidReceiptForm::lookUpReceipt()
 {
     if (txtRecnum->Text().trimmed().isEmpty())
         return;
-    voids::Lookup found = voids::lookupReceipt(MainConnection, m_kind, txtRecnum->Text(), CurrentTaxYear.text());
+    voids::Lookup found = voids::lookupReceipt(MainConnection, m_district, m_kind, txtRecnum->Text());
     m_lookup.reset();
     if (found.status == voids::Lookup::Status::IncompleteAdjustment) {
         MsgBox(voids::refusalMessage(m_kind, found), mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));

@@ -8,6 +8,7 @@
 #include "billkind.h"
 #include "controls.h"
 #include "database.h"
+#include "districtcontext.h"
 #include "form.h"
 #include "voids.h"
 
@@ -50,8 +51,8 @@ protected:
     void Form_Load() override;
 
     // ---- What each window does its own way ----
-    /// Form_Load after the district and municipality rows: the shown lines and captions.
-    virtual void setUpLines(const QString &district, const QString &ward, const QString &btFlag) = 0;
+    /// Form_Load, with the district the window keeps: the shown lines and captions.
+    virtual void setUpLines(const data::DistrictContext &district) = 0;
     /// The amount-line boxes, in the order of voids::Display::lines.
     virtual QList<TextBox *> lineBoxes() const = 0;
     /// The window's own account boxes: emptied, or filled from a receipt.
@@ -71,10 +72,6 @@ protected:
     static TextBox *shownBox(QWidget *parent, const char *name, double left, double top, double width,
                              int maxLength = 0);
     static TextBox *amountBox(QWidget *parent, const char *name, double left, double top, bool locked = false);
-    static QString twpboroWord(const QString &btFlag, const QString &township, const QString &borough,
-                               const QString &city);
-    /// The first Millfile row of a district and ward, the current tax year's when there is one.
-    static db::Recordset millfileRow(const QString &district, const QString &ward);
 
 private:
     void cmdAccept_Click();
@@ -98,4 +95,6 @@ private:
     bool ButtonPressed = false;
     /// The receipt on screen: Accept voids this one and no other.
     std::optional<voids::Lookup> m_lookup;
+    /// CurrentDistrict as the window loaded.
+    data::DistrictContext m_district;
 };

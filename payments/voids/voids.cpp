@@ -54,7 +54,14 @@ QString incompleteAdjustmentMessage(BillKind kind)
     return data::integrityMessage(data::Integrity::IncompleteAdjustment);
 }
 
-Lookup lookupReceipt(db::Connection &c, BillKind kind, const QString &recnum, const QString &taxYear)
+QString municipalDistributionCaption(const data::DistrictContext &district)
+{
+    return district.municipalityWord({QStringLiteral("Township Distribution #:"),
+                                      QStringLiteral("Borough Distribution #:"), QStringLiteral("City Distribution #:"),
+                                      QStringLiteral("City Distribution #:")});
+}
+
+Lookup lookupReceipt(db::Connection &c, const data::DistrictContext &district, BillKind kind, const QString &recnum)
 {
     const data::KindInfo &k = data::info(kind);
     Lookup out;
@@ -84,7 +91,7 @@ Lookup lookupReceipt(db::Connection &c, BillKind kind, const QString &recnum, co
     }
     out.refunds = c.query(QStringLiteral("SELECT * FROM %1 WHERE RecNum = ? ORDER BY RecNum, RecNumID").arg(k.refund),
                           {out.receipt.field(u"Recnum")});
-    const QString pending = data::RefundDistributionKey(taxYear);
+    const QString pending = data::RefundDistributionKey(district.taxYear);
     for (out.refunds.moveFirst(); !out.refunds.eof(); out.refunds.moveNext()) {
         const QString key = out.refunds.field(u"DisbNum").toString();
         if (!key.trimmed().isEmpty() && key != pending)

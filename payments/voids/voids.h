@@ -6,6 +6,7 @@
 
 #include "billkind.h"
 #include "database.h"
+#include "districtcontext.h"
 #include "money.h"
 
 #include <QDate>
@@ -43,8 +44,14 @@ struct Lookup
 };
 
 /// Looks a receipt up by its number as typed (not trimmed or padded). A refund counts
-/// as distributed when its DisbNum is set and is not the tax year followed by "00".
-Lookup lookupReceipt(db::Connection &c, data::BillKind kind, const QString &recnum, const QString &taxYear);
+/// as distributed when its DisbNum is set and is not the district's tax year followed
+/// by "00".
+Lookup lookupReceipt(db::Connection &c, const data::DistrictContext &district, data::BillKind kind,
+                     const QString &recnum);
+
+/// The caption of the municipality's distribution box by its kind; an unknown flag
+/// reads "City Distribution #:".
+QString municipalDistributionCaption(const data::DistrictContext &district);
 
 /// The refusal text of a lookup that found no receipt to void (empty when Found).
 QString refusalMessage(data::BillKind kind, const Lookup &lookup);

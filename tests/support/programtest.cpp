@@ -1,0 +1,84 @@
+#include "programtest.h"
+
+#include "dates.h"
+#include "form.h"
+#include "printers.h"
+#include "publicvariables.h"
+#include "session.h"
+
+#include <QApplication>
+
+namespace test {
+
+void ProgramTest::SetUp()
+{
+    resetProgramState();
+}
+
+void ProgramTest::TearDown()
+{
+    resetProgramState();
+    restoreEnvironment();
+    EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+}
+
+void ProgramTest::resetProgramState()
+{
+    // Forms first: an unloading form may still read the connection or the context.
+    for (Form *f : Form::loadedForms())
+        f->Unload();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetPublicVariables();
+    setCommandLine(QString());
+    SetMainWindowCaption(QString());
+    core::setToday(QDate());
+    print::setPrinterSurfaceForTesting(nullptr);
+    print::setInstalledPrintersForTesting(std::nullopt);
+}
+
+void ProgramTest::openProgram(TestDatabase &db, const QString &taxYear, bool loadDistrict)
+{
+    MainConnection.open(db.connectionString());
+    CurrentTaxYear = taxYear;
+    if (loadDistrict)
+        LoadDistrictContext();
+}
+
+void ProgramTest::reloadDistrict()
+{
+    LoadDistrictContext();
+}
+
+void ProgramTest::saveVariable(const char *name)
+{
+    for (const SavedVariable &v : m_savedEnv)
+        if (v.name == name)
+            return; // the first change keeps what the test found
+    m_savedEnv.append({QByteArray(name), qEnvironmentVariableIsSet(name), qgetenv(name)});
+}
+
+void ProgramTest::setEnv(const char *name, const QByteArray &value)
+{
+    saveVariable(name);
+    qputenv(name, value);
+}
+
+void ProgramTest::unsetEnv(const char *name)
+{
+    saveVariable(name);
+    qunsetenv(name);
+}
+
+void ProgramTest::restoreEnvironment()
+{
+    for (const SavedVariable &v : m_savedEnv) {
+        if (v.wasSet)
+            qputenv(v.name.constData(), v.value);
+        else
+            qunsetenv(v.name.constData());
+    }
+    m_savedEnv.clear();
+}
+
+} // namespace test

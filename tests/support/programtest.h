@@ -1,0 +1,56 @@
+#pragma once
+
+// The fixture of every test that touches the program's state. Before and after each
+// test it puts back what a start of the program finds: the public variables (both
+// connections closed, CurrentTaxYear and CurrentDistrict empty), no form loaded, a
+// fresh set of scripted dialogs, no fixed "today", no command line or main-window
+// caption, the real printers, and the environment variables the test set.
+
+#include "dialogs.h"
+#include "testdb.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace test {
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    /// Every box of the test goes through here. A box that came with no answer queued
+    /// fails the test when it ends.
+    ScriptedDialogs dialogs;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Opens MainConnection on the database as start-up does, sets CurrentTaxYear and
+    /// reads CurrentDistrict (unless loadDistrict is false).
+    void openProgram(TestDatabase &db, const QString &taxYear = QStringLiteral("2022"), bool loadDistrict = true);
+    /// Reads CurrentDistrict again, as the program does after a save that changes the
+    /// district's rows. A window already open keeps what it read when it loaded.
+    void reloadDistrict();
+    /// Sets an environment variable (a setting's override) until the test ends.
+    void setEnv(const char *name, const QByteArray &value);
+    /// Unsets an environment variable until the test ends.
+    void unsetEnv(const char *name);
+
+private:
+    void resetProgramState();
+    void saveVariable(const char *name);
+    void restoreEnvironment();
+
+    /// The variables the test changed, as they were before it.
+    struct SavedVariable
+    {
+        QByteArray name;
+        bool wasSet = false;
+        QByteArray value;
+    };
+    QList<SavedVariable> m_savedEnv;
+};
+
+} // namespace test
