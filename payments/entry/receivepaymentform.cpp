@@ -921,12 +921,6 @@ void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
         PrintPCReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow);
 }
 
-void ReceivePaymentForm::requeryOpenQuery()
-{
-    // The taxpayer query windows belong to later work: when REQueryOpen / PCQueryOpen
-    // is set, their Query_ReQuery is to run here.
-}
-
 void ReceivePaymentForm::showRefusal(const Refusal &r)
 {
     MsgBox(r.message, mb::Exclamation, r.title);
@@ -1077,8 +1071,6 @@ void ReceivePaymentForm::cmdAccept_Click()
         printReceipt(*receipt);
     if (p.refund > Money())
         handOverRefund(*receipt, p);
-    if (isRealEstate() ? REQueryOpen : PCQueryOpen)
-        requeryOpenQuery();
     MsgBox(QStringLiteral("Payment Received"), mb::OKOnly, Title);
 
     ClearingAfterAccept = true;

@@ -156,9 +156,8 @@ private:
     void rememberPayor();
     /// Opens the refund window of the kind for the refund of a payment just written.
     void handOverRefund(const QString &receiptNumber, const payments::Payment &p);
-    /// No-op hooks for windows of later work.
+    /// The receipt of a payment just written, when the collector asked for one.
     void printReceipt(const QString &receiptNumber);
-    void requeryOpenQuery();
 
     data::BillKind m_kind;
     std::vector<TextBox *> m_levyBox;
