@@ -4,6 +4,7 @@
 #include "dates.h"
 #include "districtcontext.h"
 #include "pageframe.h"
+#include "programtest.h"
 #include "recordingsurface.h"
 #include "textdump.h"
 
@@ -47,10 +48,13 @@ QStringList pagedTexts(const RecordingSurface &r)
     return out;
 }
 
-struct PageFrameTest : ::testing::Test
+struct PageFrameTest : test::ProgramTest
 {
-    void SetUp() override { core::setToday(QDate(2022, 8, 15)); }
-    void TearDown() override { core::setToday(QDate()); }
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        core::setToday(QDate(2022, 8, 15));
+    }
 };
 
 TEST_F(PageFrameTest, DetailLinesBreakThePageAndPlainLinesDoNot)

@@ -4,6 +4,7 @@
 #include "previewpicture.h"
 #include "printers.h"
 #include "printjustified.h"
+#include "programtest.h"
 #include "recordingsurface.h"
 #include "screenprint.h"
 #include "textdump.h"
@@ -306,21 +307,21 @@ TEST(PrintJustified, EmptyTextPrintsNothingAndKeepsY)
 
 // ---- Printers and the "PDF File" printer ----
 
-class PrintersTest : public ::testing::Test
+class PrintersTest : public test::ProgramTest
 {
 protected:
     void SetUp() override
     {
+        ProgramTest::SetUp();
         ASSERT_TRUE(m_pdfDir.isValid());
-        qputenv("TAXCOLLECTOR_PDFFOLDER", m_pdfDir.path().toUtf8());
+        setEnv("TAXCOLLECTOR_PDFFOLDER", m_pdfDir.path().toUtf8());
         print::setInstalledPrintersForTesting(QStringList{QStringLiteral("Office Laser"),
                                                           QStringLiteral("Receipt 80mm")});
     }
     void TearDown() override
     {
         print::currentPrinter().KillDoc();
-        print::setInstalledPrintersForTesting(std::nullopt);
-        qunsetenv("TAXCOLLECTOR_PDFFOLDER");
+        ProgramTest::TearDown();
     }
     QStringList pdfFiles() const { return QDir(m_pdfDir.path()).entryList({QStringLiteral("*.pdf")}); }
 

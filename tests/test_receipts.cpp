@@ -12,6 +12,7 @@
 #include "publicvariables.h"
 #include "recordingsurface.h"
 #include "session.h"
+#include "programtest.h"
 #include "testdb.h"
 #include "textdump.h"
 
@@ -113,11 +114,12 @@ core::Money cellMoney(const QString &cell)
            * (cell.contains(u'-') ? -1 : 1);
 }
 
-class ReceiptsTest : public ::testing::Test
+class ReceiptsTest : public test::ProgramTest
 {
 protected:
     void SetUp() override
     {
+        ProgramTest::SetUp();
         t.seedMinimal();
         db::Connection &c = t.connection();
         c.execute(QStringLiteral("UPDATE Millfile SET Line1 = ?, Line2 = ?, Line3 = ?, S1MR = ?, S1TaxName = ?, "
@@ -145,28 +147,13 @@ protected:
                   {"OccuCode", s(u"12")}, {"OccuDesc", s(u"CLERK")}, {"OccuValue", 100},
                   {"CPayFlag", s(u" ")}, {"TPayFlag", s(u" ")}, {"SPayFlag", s(u" ")}, {"CAddrFlag", s(u" ")}});
 
-        MainConnection.open(t.connectionString());
-        CurrentTaxYear = QStringLiteral("2022");
-        LoadDistrictContext();
+        openProgram(t);
         core::setToday(QDate(2022, 10, 3));
         print::setInstalledPrintersForTesting(QStringList{LetterPrinter, ReceiptPrinter});
         print::setPrinterSurfaceForTesting(&page);
         NumberOfCopies = 1;
     }
 
-    void TearDown() override
-    {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        print::setPrinterSurfaceForTesting(nullptr);
-        print::setInstalledPrintersForTesting(std::nullopt);
-        MainConnection.close();
-        CurrentDistrict = data::DistrictContext();
-        core::setToday(QDate());
-        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
-    }
 
     /// A receipt row with every amount 0 and every flag blank; set() adds the rest.
     static db::Row receiptRow(BillKind kind, const QString &recnum = Recnum)
@@ -248,7 +235,6 @@ protected:
     }
 
     test::TestDatabase t;
-    ScriptedDialogs dialogs;
     RecordingSurface page;
 };
 

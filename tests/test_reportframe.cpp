@@ -10,6 +10,7 @@
 #include "reportform.h"
 #include "reportframe.h"
 #include "selectprinter.h"
+#include "programtest.h"
 #include "testdb.h"
 #include "textdump.h"
 
@@ -86,34 +87,24 @@ protected:
 };
 
 /// Fresh database, three installed printers, a recording in place of the printer.
-struct FrameTest : ::testing::Test
+struct FrameTest : test::ProgramTest
 {
     test::TestDatabase t;
-    ScriptedDialogs dialogs;
     std::unique_ptr<RecordingSurface> printer = std::make_unique<RecordingSurface>();
 
     void SetUp() override
     {
+        ProgramTest::SetUp();
         core::setToday(QDate(2022, 8, 15));
-        MainConnection.open(t.connectionString());
+        openProgram(t, QStringLiteral("2022"), false);
         print::setInstalledPrintersForTesting(
             QStringList{QStringLiteral("Office Laser"), QStringLiteral("Receipt 80mm"), QStringLiteral("O'Neil Laser")});
         print::setPrinterSurfaceForTesting(printer.get());
-        Act169Printing = false;
-        LateBillingPrinting = false;
-        PageNumber = 0;
     }
     void TearDown() override
     {
-        closeForms();
-        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
         EXPECT_EQ(dialogs.pending(), 0);
-        Act169Printing = false;
-        LateBillingPrinting = false;
-        print::setPrinterSurfaceForTesting(nullptr);
-        print::setInstalledPrintersForTesting(std::nullopt);
-        MainConnection.close();
-        core::setToday(QDate());
+        ProgramTest::TearDown();
     }
     static void closeForms()
     {

@@ -5,6 +5,7 @@
 #include "session.h"
 #include "settings.h"
 #include "startup.h"
+#include "programtest.h"
 #include "testdb.h"
 
 #include <QCoreApplication>
@@ -20,19 +21,12 @@ namespace {
 
 QString s(const char *t) { return QString::fromUtf8(t); }
 
-struct StartupTest : ::testing::Test
+struct StartupTest : test::ProgramTest
 {
-    ScriptedDialogs dialogs;
-    void SetUp() override { installProgramServices(QString()); }
-    void TearDown() override
+    void SetUp() override
     {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainConnection.close();
-        setCommandLine(QString());
-        qunsetenv("TAXCOLLECTOR_DATASOURCEPASSWORD");
-        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'|').toStdString();
+        ProgramTest::SetUp();
+        installProgramServices(QString());
     }
 };
 
@@ -44,7 +38,7 @@ TEST_F(StartupTest, APasswordCannotAddAKeywordToTheConnection)
     t.seedMinimal();
     const QString other = t.folder() + s("/other.db");
     for (const char *password : {"abc;Database=%1", "x}; DATABASE=%1", "{;Database=%1}"}) {
-        qputenv("TAXCOLLECTOR_DATASOURCEPASSWORD", s(password).arg(other).toUtf8());
+        setEnv("TAXCOLLECTOR_DATASOURCEPASSWORD", s(password).arg(other).toUtf8());
         frmParvolen main;
         ASSERT_TRUE(main.MDIForm_Load()) << password;
         EXPECT_EQ(CurrentTaxYear.text(), s("2022"));
@@ -113,7 +107,7 @@ TEST_F(StartupTest, TheSettingsFileIsTheUsersAlone)
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     test::TestDatabase t;
     t.seedMinimal();
-    qputenv("TAXCOLLECTOR_DATASOURCEPASSWORD", "test");
+    setEnv("TAXCOLLECTOR_DATASOURCEPASSWORD", "test");
     {
         dialogs.answer(mb::OK); // said once
         frmParvolen main;

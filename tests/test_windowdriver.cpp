@@ -9,6 +9,7 @@
 #include "publicvariables.h"
 #include "session.h"
 #include "startup.h"
+#include "programtest.h"
 #include "testdb.h"
 #include "windowdriver.h"
 
@@ -22,32 +23,25 @@ namespace {
 
 QString s(const char *t) { return QString::fromUtf8(t); }
 
-struct DriverTest : ::testing::Test
+struct DriverTest : test::ProgramTest
 {
     test::TestDatabase t;
-    ScriptedDialogs dialogs;
     QObject listener;
     QList<data::Change> notices;
 
     void SetUp() override
     {
+        ProgramTest::SetUp();
         installProgramServices(QString());
         data::makeDemoDatabase(t.connection(), data::DemoOptions{40, 20, 7});
-        MainConnection.open(t.connectionString());
-        ReadCurrentTaxYear();
-        LoadDistrictContext();
+        openProgram(t);
         core::setToday(MainConnection.scalar(s("SELECT DiscDate FROM Millfile WHERE District = '00'")).toDate());
         data::onChange(&listener, [this](const data::Change &c) { notices << c; });
     }
     void TearDown() override
     {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainConnection.close();
-        core::setToday(QDate());
         windows::setToolWindow(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate, {});
-        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(s("\n")).toStdString();
+        ProgramTest::TearDown();
     }
 
     /// An unpaid real-estate bill with a county tax and no history, as stored.

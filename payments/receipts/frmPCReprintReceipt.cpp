@@ -105,21 +105,18 @@ frmPCReprintReceipt::frmPCReprintReceipt() : ReprintReceiptForm(data::BillKind::
 
 void frmPCReprintReceipt::setUpLines()
 {
-    rsMillfile = data::millfileRow(MainConnection, CurrentTaxYear.trimmed(), QStringLiteral("00"), QStringLiteral("0"));
+    rsMillfile = m_district.countyRow;
     showLine(lblCPerCapita, txtCPerCapita, valueOf(rsMillfile, u"SPC").toDouble() != 0);
     showLine(lblCOccuPation, txtCOccupation, valueOf(rsMillfile, u"SMO").toDouble() != 0);
 
-    const QString district = textOf(rsDistrict, u"District"), ward = textOf(rsDistrict, u"Ward");
-    rsMillfile = data::millfileRow(MainConnection, CurrentTaxYear.trimmed(), district, ward);
+    rsMillfile = m_district.districtRow;
     showLine(lblTPerCapita, txtTPerCapita, valueOf(rsMillfile, u"TPC").toDouble() != 0);
     showLine(lblTOccupation, txtTOccupation, valueOf(rsMillfile, u"TMO").toDouble() != 0);
     showLine(lblSPerCapita, txtSPerCapita, valueOf(rsMillfile, u"SPC").toDouble() != 0);
     showLine(lblSOccupation, txtSOccupation, valueOf(rsMillfile, u"SMO").toDouble() != 0);
 
-    rsTwpboro = MainConnection.query(
-        QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ? ORDER BY rowid"), {district, ward});
-    lblTDisbNum->setCaption(data::municipalityWord(
-        data::municipalityKind(textOf(rsTwpboro, u"BTFlag")),
+    rsTwpboro = m_district.twpboroRow;
+    lblTDisbNum->setCaption(m_district.municipalityWord(
         {QStringLiteral("Township Distribution #:"), QStringLiteral("Borough Distribution #:"),
          QStringLiteral("City Distribution #:"), QStringLiteral("City Distribution #:")}));
 }

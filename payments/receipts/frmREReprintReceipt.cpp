@@ -101,8 +101,7 @@ frmREReprintReceipt::frmREReprintReceipt() : ReprintReceiptForm(data::BillKind::
 
 void frmREReprintReceipt::setUpLines()
 {
-    const QString district = textOf(rsDistrict, u"District"), ward = textOf(rsDistrict, u"Ward");
-    rsMillfile = data::millfileRow(MainConnection, CurrentTaxYear.trimmed(), QStringLiteral("00"), QStringLiteral("0"));
+    rsMillfile = m_district.countyRow;
     showLine(lblCounty, txtCounty, valueOf(rsMillfile, u"SMR").toDouble() != 0);
     if (valueOf(rsMillfile, u"S1MR").toDouble() != 0) {
         lblC2Face->setCaption(textOf(rsMillfile, u"S1TaxName").trimmed() + u':');
@@ -111,14 +110,12 @@ void frmREReprintReceipt::setUpLines()
         showLine(lblC2Face, txtC2Face, false);
     }
 
-    rsMillfile = data::millfileRow(MainConnection, CurrentTaxYear.trimmed(), district, ward);
+    rsMillfile = m_district.districtRow;
     showLine(lblC1Face, txtC1Face, valueOf(rsMillfile, u"LMR").toDouble() != 0);
 
-    rsTwpboro = MainConnection.query(
-        QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ? ORDER BY rowid"), {district, ward});
-    lblTwp->setCaption(data::municipalityWord(data::municipalityKind(textOf(rsTwpboro, u"BTFlag")),
-                                              {QStringLiteral("Township:"), QStringLiteral("Borough:"),
-                                               QStringLiteral("City:"), QStringLiteral("City:")}));
+    rsTwpboro = m_district.twpboroRow;
+    lblTwp->setCaption(m_district.municipalityWord(
+        {QStringLiteral("Township:"), QStringLiteral("Borough:"), QStringLiteral("City:"), QStringLiteral("City:")}));
     showLine(lblTwp, txtTwp, valueOf(rsMillfile, u"TMR").toDouble() != 0);
     readSpecialTaxes();
     showLine(lblSchool, txtSchool, valueOf(rsMillfile, u"SMR").toDouble() != 0);
@@ -130,9 +127,7 @@ void frmREReprintReceipt::setUpLines()
 
 void frmREReprintReceipt::readSpecialTaxes()
 {
-    rsSpectax = MainConnection.query(
-        QStringLiteral("SELECT Desc1 FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey, rowid"),
-        {valueOf(rsDistrict, u"District"), valueOf(rsDistrict, u"Ward")});
+    rsSpectax = m_district.specials;
     // Three slots: further rows have no line of their own.
     for (int n = 1; n <= 3 && n <= rsSpectax.recordCount(); ++n) {
         rsSpectax.move(n - 1);

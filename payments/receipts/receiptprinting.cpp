@@ -57,11 +57,6 @@ bool AskNumberOfCopies()
     }
 }
 
-db::Recordset millfileRow(const QString &district, const QString &ward)
-{
-    return data::millfileRow(MainConnection, CurrentTaxYear.text(), district, ward);
-}
-
 } // namespace receipts
 
 bool PrintREReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,

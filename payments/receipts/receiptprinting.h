@@ -29,11 +29,6 @@ namespace receipts {
 /// "Receipt NOT printed." and returns false, NumberOfCopies unchanged.
 bool AskNumberOfCopies();
 
-/// The first Millfile row of a district and ward on MainConnection: the row of
-/// CurrentTaxYear when there is one, else the first in stored order. Empty when there
-/// is none. The reprint windows' own lookup; the receipt reads CurrentDistrict.
-db::Recordset millfileRow(const QString &district, const QString &ward);
-
 } // namespace receipts
 
 

@@ -221,7 +221,9 @@ void ReprintReceiptForm::Form_Load()
     setWidth(11300);
     setHeight(m_height);
     centreOnBackground();
-    rsDistrict = MainConnection.query(QStringLiteral("SELECT District, Ward FROM tbl_District ORDER BY rowid"));
+    // The district's rows as the window opened; it keeps them while it is open.
+    m_district = CurrentDistrict;
+    rsDistrict = m_district.collectorDistrict;
     setUpLines();
     cmdQuery->setEnabled(windows::has(windows::ToolWindow::ReceiptQuery, m_kind));
     cmdPrint->setEnabled(false);
@@ -250,9 +252,7 @@ void ReprintReceiptForm::txtRecnum_LostFocus()
         return;
     }
     // The collector's own municipality, the row the receipt prints.
-    const db::Recordset twpboro = MainConnection.query(
-        QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ? ORDER BY rowid"),
-        {valueOf(rsDistrict, u"District"), valueOf(rsDistrict, u"Ward")});
+    const db::Recordset &twpboro = m_district.twpboroRow;
     if (twpboro.eof()) {
         refuse(QStringLiteral("The municipality of this district is not on file."), QStringLiteral("Reprint Receipt"));
         return;
@@ -268,9 +268,8 @@ void ReprintReceiptForm::txtRecnum_LostFocus()
     rsMaster = master;
 
     lblTwpBoro->setCaption(textOf(rsTwpboro, u"Twpboro"));
-    lblTwp->setCaption(data::municipalityWord(data::municipalityKind(textOf(rsTwpboro, u"BTFlag")),
-                                              {QStringLiteral("Twp:"), QStringLiteral("Boro:"), QStringLiteral("Boro:"),
-                                               QStringLiteral("Boro:")}));
+    lblTwp->setCaption(m_district.municipalityWord(
+        {QStringLiteral("Twp:"), QStringLiteral("Boro:"), QStringLiteral("Boro:"), QStringLiteral("Boro:")}));
     refreshAfterLookup();
     txtCPayFlag->setText(textOf(rsReceipt, u"CPayFlag"));
     txtTPayFlag->setText(textOf(rsReceipt, u"TPayFlag"));

@@ -6,6 +6,7 @@
 // captions through the hooks below.
 
 #include "billkind.h"
+#include "districtcontext.h"
 #include "printreceipt.h"
 #include "controls.h"
 #include "database.h"
@@ -126,6 +127,8 @@ protected:
     core::Money lineAmount(const QString &faceColumn) const;
 
     data::BillKind m_kind;
+    /// The district's rows as they were when the window opened.
+    data::DistrictContext m_district;
 
 private:
     void txtRecnum_Change();
