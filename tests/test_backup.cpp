@@ -72,6 +72,8 @@ struct UtilityTest : test::ProgramTest
         t.emplace(DataSourceName());
         t->seedMinimal();
         OpenMainConnection();
+        ReadCurrentTaxYear();
+        LoadDistrictContext(); // as start-up leaves them
         // Values the reconnection must set again.
         CurrentTaxYear = QString();
         SetMainWindowCaption(s("2022 Brelwick County Tax Collector - Test Township     Version 22.0.1"));

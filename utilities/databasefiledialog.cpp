@@ -96,9 +96,7 @@ void DatabaseFileDialog::loadDatabaseInfo()
     setWidth(6625);
     setHeight(5800);
     centreOnBackground();
-    const db::Recordset district =
-        MainConnection.query(QStringLiteral("SELECT District FROM tbl_District ORDER BY rowid"));
-    m_district = district.eof() ? QString() : district.field(u"District").toString();
+    m_district = CurrentDistrict.district;
     m_database = utilities::mainDatabaseFile();
     lblLocation1->setCaption(m_database.folder);
     lblFileName1->setCaption(m_database.name);
