@@ -782,6 +782,10 @@ TEST_F(ReceiptDumpTest, WholeRealEstateReceiptAsADump)
     const QString dump = print::textDump(drawn.commands());
     EXPECT_TRUE(test::matchesGolden(u"receipt_re_full", dump));
     EXPECT_EQ(drawn.endDocCount(), 1);
+    // All of it on the letter page, the footer frame too: lines are as high as the
+    // face's ascent and descent, without the face's extra line gap.
+    for (const DrawCommand &c : drawn.commands())
+        EXPECT_LE(std::max(c.y1, c.y2), paperTwips(Paper::Letter, PageOrientation::Portrait).height()) << c.text.toStdString();
 
     // The receipt printer's run draws the very same page from CurrentDistrict.
     NumberOfCopies = 1;
@@ -958,7 +962,7 @@ TEST_F(ReceiptDumpTest, PaymentRecordGoesOnToANewPageBeforeALineWouldPassTheFoot
 {
     // Five receipts of three school instalments each: fifteen sections of four lines.
     MainConnection.execute(QStringLiteral("UPDATE ZRMaster SET SPayFlag = 'I'"));
-    for (int n = 1; n <= 5; ++n) {
+    for (int n = 1; n <= 7; ++n) {
         db::Row r = receiptRow(BillKind::RealEstate, QStringLiteral("20220415%1").arg(n, 4, 10, QChar(u'0')));
         r.set(QStringLiteral("SPayFlag"), s(u"I"));
         for (int i = 1; i <= 3; ++i) {
@@ -970,12 +974,12 @@ TEST_F(ReceiptDumpTest, PaymentRecordGoesOnToANewPageBeforeALineWouldPassTheFoot
     const std::optional<paymentinfo::PaymentRecord> record = paymentinfo::paymentRecord(
         MainConnection, district(), BillKind::RealEstate, MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")));
     ASSERT_TRUE(record);
-    ASSERT_EQ(record->sections.size(), 15);
+    ASSERT_EQ(record->sections.size(), 21);
     report::PageFrame frame(page, paymentinfo::paymentRecordSetup());
     paymentinfo::drawPaymentRecord(frame, *record);
 
     int newPages = 0;
-    bool secondPageStartsAtTheTop = false;
+    double secondPageTop = 1e9;
     for (const DrawCommand &c : page.commands()) {
         if (c.kind == DrawCommand::Kind::NewPage) {
             ++newPages;
@@ -983,12 +987,13 @@ TEST_F(ReceiptDumpTest, PaymentRecordGoesOnToANewPageBeforeALineWouldPassTheFoot
         }
         // Every line ends above the foot of its page.
         EXPECT_LE(c.y1 + surfaceTextHeight(c.font), page.ScaleHeight()) << c.text.toStdString();
-        if (c.page == 2 && c.y1 == 0)
-            secondPageStartsAtTheTop = true;
+        if (c.page == 2)
+            secondPageTop = std::min(secondPageTop, c.y1);
     }
     EXPECT_EQ(newPages, 1); // the break only: the document ends without one
-    EXPECT_TRUE(secondPageStartsAtTheTop);
-    EXPECT_EQ(page.texts().last(), s(u"TOTAL PAID: $480.00"));
+    // The second page starts at the top: its first line, or a blank line above it.
+    EXPECT_LE(secondPageTop, surfaceTextHeight(SurfaceFont{QStringLiteral("Arial"), 10}));
+    EXPECT_EQ(page.texts().last(), s(u"TOTAL PAID: $882.00"));
     EXPECT_EQ(frame.pageNumber(), 2);
     EXPECT_EQ(page.endDocCount(), 1);
     EXPECT_TRUE(test::matchesGolden(u"payment_record_re_two_pages", print::textDump(page.commands())));

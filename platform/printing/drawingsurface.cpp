@@ -90,7 +90,7 @@ double surfaceTextHeight(const SurfaceFont &font)
 {
     if (code39::isBarcodeFont(font.name))
         return code39::lineHeight(font.size);
-    return metricsFor(font).lineSpacing();
+    return metricsFor(font).height();
 }
 
 double surfaceTextAscent(const SurfaceFont &font)

@@ -63,7 +63,9 @@ struct DrawCommand
 QFont qtFontFor(const SurfaceFont &font);
 
 /// The width and line height of a text in twips, the same on every surface: measured
-/// against a 1440-dpi device, or from the bar widths for the barcode font.
+/// against a 1440-dpi device, or from the bar widths for the barcode font. A line is
+/// the face's ascent plus descent, as the printer object measured it, without the
+/// extra line gap a face may ask for: with it, every page the layouts fill ran long.
 double surfaceTextWidth(const SurfaceFont &font, const QString &text);
 double surfaceTextHeight(const SurfaceFont &font);
 /// The distance from the top of a text line to its baseline, in twips.
