@@ -591,6 +591,13 @@ private:
         county.set(QStringLiteral("County"), u"Brelwick County");
         m_c.insert(QStringLiteral("tbl_County"), county);
 
+        // A new user's first receipt prints: both printers are the built-in "PDF File".
+        for (const char16_t *type : {u"Letter", u"Receipt"}) {
+            db::Row printer;
+            printer.set(QStringLiteral("PrinterType"), type).set(QStringLiteral("DeviceName"), u"PDF File");
+            m_c.insert(QStringLiteral("tbl_Printers"), printer);
+        }
+
         for (const SpecialTax &s : Specials) {
             db::Row row;
             row.set(QStringLiteral("District"), District).set(QStringLiteral("Ward"), Ward);

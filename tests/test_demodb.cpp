@@ -205,11 +205,17 @@ TEST(DemoDatabase, RowsThatMustExist)
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE State NOT IN (SELECT State FROM tbl_States)")), 0);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM PCMaster WHERE State NOT IN (SELECT State FROM tbl_States)")), 0);
 
-    // No money has moved yet, and no printer is chosen.
+    // No money has moved yet.
     for (const char *empty : {"ZRReceipt", "PCReceipt", "ZRVoidReceipt", "PCVoidReceipt", "ZRRefund", "PCRefund",
                               "ZRDistribution", "ZRVoidDistribution", "PCDistribution", "PCVoidDistribution",
-                              "tbl_DisbDates", "tbl_Printers"})
+                              "tbl_DisbDates"})
         EXPECT_EQ(count(s("SELECT COUNT(*) FROM %1").arg(s(empty))), 0) << empty;
+    // Both printers are the built-in PDF printer, so the first receipt prints.
+    for (const char *type : {"Letter", "Receipt"})
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_Printers WHERE PrinterType = '%1' AND DeviceName = 'PDF File'")
+                            .arg(s(type))),
+                  1)
+            << type;
 }
 
 TEST(DemoDatabase, MillfileRatesTextsAndDates)

@@ -1007,7 +1007,7 @@ TEST_F(ReceiptsTest, ReceiptPrintsToAPdfFile)
         GTEST_SKIP() << "pdftotext is not installed";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    qputenv("TAXCOLLECTOR_PDFFOLDER", folder.path().toUtf8());
+    setEnv("TAXCOLLECTOR_PDFFOLDER", folder.path().toUtf8());
     print::setPrinterSurfaceForTesting(nullptr);
     MainConnection.execute(QStringLiteral("UPDATE tbl_Printers SET DeviceName = 'PDF File' WHERE PrinterType = 'Receipt'"));
     db::Row r = receiptRow(BillKind::RealEstate);
@@ -1018,11 +1018,12 @@ TEST_F(ReceiptsTest, ReceiptPrintsToAPdfFile)
     NumberOfCopies = 1;
     const bool printed = PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate),
                                         MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro());
-    qunsetenv("TAXCOLLECTOR_PDFFOLDER");
     EXPECT_TRUE(printed);
 
     const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.pdf")});
     ASSERT_EQ(files.size(), 1);
+    // The file says which kind of receipt it holds: the two kinds share their numbers.
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("Real Estate Receipt ") + Recnum)) << files.first().toStdString();
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(folder.path()).filePath(files.first()),
                                           QStringLiteral("-")});

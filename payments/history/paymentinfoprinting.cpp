@@ -15,7 +15,9 @@ void printPaymentInfo(BillKind kind, const db::Recordset &billRow)
 {
     if (!SelectAssignedPrinter(QStringLiteral("Letter"), QStringLiteral("There is currently no LETTER size printer assigned.")))
         return;
-    print::setDocumentName(QStringLiteral("Payment Record ") + billRow[u"BillNo"].toString().trimmed());
+    print::setDocumentName((kind == BillKind::RealEstate ? QStringLiteral("Real Estate Payment Record ")
+                                                         : QStringLiteral("Per Capita Payment Record "))
+                           + billRow[u"BillNo"].toString().trimmed());
     const std::optional<paymentinfo::PaymentRecord> record =
         paymentinfo::paymentRecord(MainConnection, CurrentDistrict, kind, billRow);
     if (!record) {

@@ -18,7 +18,10 @@ bool printReceipt(BillKind kind, const QString &callerName, const ReceiptBoxes &
     if (!SelectAssignedPrinter(QStringLiteral("Receipt"), QStringLiteral("There is currently no receipt printer assigned.")))
         return false;
     const ReceiptSource source = loadReceiptSource(CurrentDistrict, kind, callerName, boxes, receipt);
-    print::setDocumentName(QStringLiteral("Receipt ") + receipt[u"Recnum"].toString());
+    // Real-estate and per-capita receipts of one day share their numbers: the name tells them apart.
+    print::setDocumentName((kind == BillKind::RealEstate ? QStringLiteral("Real Estate Receipt ")
+                                                         : QStringLiteral("Per Capita Receipt "))
+                           + receipt[u"Recnum"].toString());
     report::PageFrame frame(print::currentPrinter(), receiptSetup());
     drawReceipt(frame, source, NumberOfCopies);
     return NumberOfCopies > 0;
