@@ -4,6 +4,9 @@
 // form sets (txtBillNo->LostFocus = [this] { txtBillNo_LostFocus(); }). Setting a
 // value from code runs its Change or Click handler at once, nested in the caller;
 // events from the user run through the owning form's error boundary.
+//
+// Every control has a font of its own, the forms' font unless a form sets another:
+// nothing of a frame's or a form's font reaches the controls inside it.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+
+#include "fontfaces.h"
 
 #include <functional>
 
@@ -33,6 +38,16 @@ Form *ownerForm(QWidget *control);
 /// True for focus changes that are not the user leaving or entering a box
 /// (another window or a popup took the focus).
 bool isWindowFocusReason(Qt::FocusReason r);
+
+/// The forms' font ("MS Sans Serif", drawn with core::FormsFace) at a size.
+QFont formFont(double points = core::FormsPointSize, bool bold = false);
+/// Gives a widget a font of its own: every attribute set, so nothing of its frame's
+/// or form's font is inherited, as Qt otherwise does for what a font leaves unset.
+void setOwnFont(QWidget *w, QFont font);
+/// Once per program: "MS Sans Serif" asked by name draws with the forms' face, and
+/// message boxes and menus use the forms' font instead of the desktop's. The first
+/// control or form does it.
+void installFonts();
 } // namespace controls
 
 /// Events every focusable control offers.
@@ -142,7 +157,9 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
 };
 
-/// A check box: 0 unticked, 1 ticked, 2 grayed.
+/// A check box: 0 unticked, 1 ticked, 2 grayed. A caption longer than the box is wide
+/// wraps at word breaks within its height, as the original's did; a click anywhere on
+/// the box ticks it.
 class CheckBox : public QCheckBox
 {
     Q_OBJECT
@@ -165,9 +182,12 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    bool hitButton(const QPoint &pos) const override;
 };
 
-/// An option button; the buttons of one parent are a group.
+/// An option button; the buttons of one parent are a group. Its caption wraps as a
+/// check box's does.
 class OptionButton : public QRadioButton
 {
     Q_OBJECT
@@ -188,6 +208,8 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    bool hitButton(const QPoint &pos) const override;
 };
 
 /// A combo box with a text part (or a plain drop-down list).
@@ -234,11 +256,12 @@ private:
     bool m_inFocus = false;
 };
 
+/// A frame: its font is its caption's alone.
 class Frame : public QGroupBox
 {
     Q_OBJECT
 public:
-    explicit Frame(const QString &caption = QString(), QWidget *parent = nullptr) : QGroupBox(caption, parent) {}
+    explicit Frame(const QString &caption = QString(), QWidget *parent = nullptr);
     QString Caption() const { return title(); }
     void setCaption(const QString &c) { setTitle(c); }
 };
