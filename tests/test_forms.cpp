@@ -1,3 +1,4 @@
+#include "builder.h"
 #include "controls.h"
 #include "dialogs.h"
 #include "fontfaces.h"
@@ -431,6 +432,77 @@ TEST(Fonts, CheckBoxesWrapTheirCaption)
     QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(check->width() - 10, check->height() - 5));
     EXPECT_EQ(check->Value(), 1);
     (void)two;
+}
+
+// The money and number boxes hand over what was typed as a value.
+TEST(ValueBoxes, TypedTextBecomesTheValue)
+{
+    QWidget form;
+    MoneyBox *amount = make<MoneyBox>(&form, "txtAmount").at(0, 0, 1500, 315);
+    NumberBox *rate = make<NumberBox>(&form, "txtRate").decimals(3).at(0, 400, 1500, 315);
+    form.show();
+    const struct
+    {
+        const char *typed;
+        std::optional<qint64> cents;
+    } amounts[] = {
+        {"1500", 150000}, {"1,500.5", 150050}, {"$1,500.00", 150000}, {"abc", {}}, {"", {}},
+    };
+    for (const auto &a : amounts) {
+        amount->setText(QString());
+        amount->setFocus();
+        QTest::keyClicks(amount, QString::fromUtf8(a.typed));
+        const std::optional<core::Money> v = amount->value();
+        EXPECT_EQ(v.has_value(), a.cents.has_value()) << a.typed;
+        if (v && a.cents) {
+            EXPECT_EQ(*v, core::Money::fromCents(*a.cents)) << a.typed;
+        }
+    }
+    QTest::keyClicks(rate, QStringLiteral("12.125"));
+    EXPECT_EQ(rate->value(), 12.125);
+    QTest::keyClick(rate, Qt::Key_5);
+    EXPECT_FALSE(rate->value()); // a fourth decimal is more than the box takes
+    // Still a text box for the forms: its text, Change and LostFocus as before.
+    EXPECT_EQ(rate->Text(), QStringLiteral("12.1255"));
+}
+
+// The builder names, places and sets up a control as its design gives it.
+TEST(Builder, ControlsGetTheirDesignedProperties)
+{
+    QWidget form;
+    Frame *fra = make<Frame>(&form, "fraAmounts").caption(u"Amounts").bold().at(120, 120, 4000, 2000);
+    Label *lbl = make<Label>(fra, "lblTotal").caption(u"Grand Total:").right().at(120, 300, 1200, 285);
+    TextBox *txt =
+        make<TextBox>(fra, "txtTotal").maxLength(12).tip(u"Total").locked().disabled().at(1440, 300, 1500, 315);
+    CommandButton *cmd =
+        make<CommandButton>(&form, "cmdExit").caption(u"E&xit").font(9.75, true).at(120, 2400, 1095, 375);
+    EXPECT_EQ(fra->objectName(), QStringLiteral("fraAmounts"));
+    EXPECT_EQ(fra->Caption(), QStringLiteral("Amounts"));
+    EXPECT_EQ(lbl->parentWidget(), fra);
+    EXPECT_EQ(lbl->Caption(), QStringLiteral("Grand Total:"));
+    EXPECT_EQ(lbl->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(lbl->geometry(), QRect(8, 20, 80, 19)); // twips to pixels
+    EXPECT_FALSE(lbl->font().bold());                 // the frame's bold stays the frame's
+    EXPECT_EQ(txt->MaxLength(), 12);
+    EXPECT_EQ(txt->toolTip(), QStringLiteral("Total"));
+    EXPECT_TRUE(txt->Locked());
+    EXPECT_FALSE(txt->isEnabled());
+    EXPECT_EQ(cmd->Caption(), QStringLiteral("E&xit"));
+    EXPECT_TRUE(cmd->font().bold());
+    EXPECT_DOUBLE_EQ(cmd->font().pointSizeF(), 9.75);
+}
+
+// The guard lowers the button-pressed flag however the handler ends.
+TEST(Builder, ButtonPressedGuardLowersTheFlagOnAnError)
+{
+    bool pressed = false;
+    try {
+        ButtonPressedGuard guard(pressed);
+        EXPECT_TRUE(pressed);
+        throw std::runtime_error("disk full");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_FALSE(pressed);
 }
 
 #include "test_forms.moc"

@@ -1,5 +1,6 @@
 #include "frmBackupData.h"
 
+#include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "publicfunctions.h"
@@ -29,9 +30,9 @@ frmBackupData::frmBackupData()
                                          "file on CD or USB drive."),
                           QStringLiteral("&Backup")})
 {
-    lblBackupMessage = m_explanation;
-    fraBackupDatabase = m_lowerFrame;
-    cmdBackup = m_action;
+    lblBackupMessage = named(m_explanation, "lblBackupMessage");
+    fraBackupDatabase = named(m_lowerFrame, "fraBackupDatabase");
+    cmdBackup = named(m_action, "cmdBackup");
     cmdBackup->Click = [this] { cmdBackup_Click(); };
     cmdCancel->Click = [this] { cmdCancel_Click(); };
 }

@@ -20,6 +20,9 @@
 #include <QScrollBar>
 
 #include "fontfaces.h"
+#include "money.h"
+
+#include <optional>
 
 #include <functional>
 
@@ -85,6 +88,32 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+};
+
+/// A text box for an amount: it hands over what was typed as money. It takes what the
+/// collector types ("1500", "1,500.5", "$1,500.00") and is a text box in every other way.
+class MoneyBox : public TextBox
+{
+    Q_OBJECT
+public:
+    explicit MoneyBox(QWidget *parent = nullptr) : TextBox(parent) {}
+    /// The amount typed; nullopt when the text is no amount (empty text included).
+    std::optional<core::Money> value() const { return core::Money::parse(text()); }
+};
+
+/// A text box for a rate or a count with a given number of decimals.
+class NumberBox : public TextBox
+{
+    Q_OBJECT
+public:
+    explicit NumberBox(QWidget *parent = nullptr) : TextBox(parent) {}
+    int decimals() const { return m_decimals; }
+    void setDecimals(int n) { m_decimals = n; }
+    /// The number typed; nullopt when the text is no number or has more decimals.
+    std::optional<double> value() const { return core::parseNumber(text(), m_decimals); }
+
+private:
+    int m_decimals = 0;
 };
 
 /// A multi-line text box.
