@@ -49,7 +49,7 @@ frmREReceivePayment::frmREReceivePayment() : ReceivePaymentForm(data::BillKind::
         {&lblDesc1, &txtDesc1, "Desc1", "Description 1:", 120, row(8), 5000},
         {&lblDesc2, &txtDesc2, "Desc2", "Description 2:", 120, row(9), 5000},
         {&lblDesc3, &txtDesc3, "Desc3", "Description 3:", 120, row(10), 5000},
-        {&lblDeedRef, &txtDeedRef, "DeedRef", "Deed Ref:", 3600, row(7), 1700},
+        {&lblDeedRef, &txtDeedRef, "DeedRef", "Deed Ref:", 3600, row(7), 1520},
         {&lblAcreage, &txtAcreage, "Acreage", "Acreage:", 3600, row(11), 1200},
         {&lblAssLand, &txtAssLand, "AssLand", "Assessed Land:", 120, row(12), 1200},
         {&lblAssImpr, &txtAssImpr, "AssImpr", "Assessed Impr.:", 120, row(13), 1200},

@@ -106,12 +106,14 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
     txtCTotal = totalBox("txtCTotal", 0, 2340);
     txtTTotal = totalBox("txtTTotal", 1, 2340);
     txtSTotal = totalBox("txtSTotal", 2, 2340);
-    lblTotal = totalLabel("lblTotal", u"Grand Total:", 1, 2880);
+    // Nothing stands left of the grand total: its caption reaches into the county column.
+    lblTotal = make<Label>(fraAmounts, "lblTotal").caption(u"Grand Total:").right()
+                   .at(colX(1) - 240, 2880, colW / 2 + 180, 285);
     txtTotal = totalBox("txtTotal", 1, 2880);
     lblAdjustment =
         make<Label>(fraAmounts, "lblAdjustment").caption(u"Adjusted Tax Bill").at(colX(0), 3240, colW, 285).hidden();
     lblAddressChange =
-        make<Label>(fraAmounts, "lblAddressChange").caption(u"Address Changed").at(colX(2), 3240, colW, 285).hidden();
+        make<Label>(fraAmounts, "lblAddressChange").caption(u"Address Changed").at(colX(2), 3240, colW - 120, 285).hidden();
 
     // Payment information.
     const double payTop = re ? 6500 : 5000;
@@ -168,15 +170,15 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
     chkSchool->setValue(1);
 
     // Command row.
-    const double by = payTop + 3150;
+    const double by = payTop + 3060;
     const auto rowX = [w](int n) { return 120 + n * ((w - 240) / 7); };
-    cmdAccept = make<CommandButton>(this, "cmdAccept").caption(u"&Accept").at(rowX(0), by, 1500, 420);
-    chkPrintReceipt = make<CheckBox>(this, "chkPrintReceipt").caption(u"Print A Receipt").at(rowX(1), by, 1800, 420);
-    cmdClearScreen = make<CommandButton>(this, "cmdClearScreen").caption(u"Clea&r Screen").at(rowX(2), by, 1500, 420);
-    cmdQuery = make<CommandButton>(this, "cmdQuery").caption(u"&Query").at(rowX(3), by, 1500, 420);
-    cmdPrintScreen = make<CommandButton>(this, "cmdPrintScreen").caption(u"&Print Screen").at(rowX(4), by, 1500, 420);
-    cmdComments = make<CommandButton>(this, "cmdComments").caption(u"&Comments").at(rowX(5), by, 1500, 420);
-    cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").at(rowX(6), by, 1500, 420);
+    cmdAccept = make<CommandButton>(this, "cmdAccept").caption(u"&Accept").at(rowX(0), by, 1500, 375);
+    chkPrintReceipt = make<CheckBox>(this, "chkPrintReceipt").caption(u"Print A Receipt").at(rowX(1), by, 1800, 375);
+    cmdClearScreen = make<CommandButton>(this, "cmdClearScreen").caption(u"Clea&r Screen").at(rowX(2), by, 1500, 375);
+    cmdQuery = make<CommandButton>(this, "cmdQuery").caption(u"&Query").at(rowX(3), by, 1500, 375);
+    cmdPrintScreen = make<CommandButton>(this, "cmdPrintScreen").caption(u"&Print Screen").at(rowX(4), by, 1500, 375);
+    cmdComments = make<CommandButton>(this, "cmdComments").caption(u"&Comments").at(rowX(5), by, 1500, 375);
+    cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").at(rowX(6), by, 1500, 375);
 
     const QList<QWidget *> tabs{cmdPrevPayor, txtPayor,        txtPAddr1,   txtPAddr2, txtPCity,
                                 cboPState,    txtPZipCode,     txtPZipCode2, cmdPrevComments, txtChecknum,

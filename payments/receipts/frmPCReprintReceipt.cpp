@@ -42,7 +42,7 @@ frmPCReprintReceipt::frmPCReprintReceipt() : ReprintReceiptForm(data::BillKind::
     place(txtZipCode, 5880, 1320, 735, 285);
     make<Label>(fraAddress, nullptr).caption(u"Zipcode:").right().at(5055, 1320, 765, 285);
     place(txtZipCode2, 6720, 1320, 615, 285);
-    make<Label>(fraAddress, nullptr).caption(u"-").right().at(6615, 1320, 45, 285);
+    make<Label>(fraAddress, nullptr).caption(u"-").align(Qt::AlignCenter).at(6615, 1320, 105, 285);
     txtOccuCode = make<TextBox>(fraAddress, "txtOccuCode").bold().disabled().at(7200, 240, 855, 285);
     make<Label>(fraAddress, nullptr).caption(u"Code:").right().at(6140, 240, 1000, 285);
     txtOccuDesc = make<TextBox>(fraAddress, "txtOccuDesc").bold().disabled().at(7200, 600, 3255, 285);
@@ -50,9 +50,9 @@ frmPCReprintReceipt::frmPCReprintReceipt() : ReprintReceiptForm(data::BillKind::
     txtOccuValue = make<TextBox>(fraAddress, "txtOccuValue").bold().disabled().at(7200, 960, 3255, 285);
     make<Label>(fraAddress, nullptr).caption(u"Value:").right().at(6140, 960, 1000, 285);
 
-    make<Label>(fraPaymentInfo, nullptr).caption(u"County Distribution #:").right().at(4240, 360, 1700, 285);
-    lblTDisbNum = make<Label>(fraPaymentInfo, "lblTDisbNum").right().at(4240, 720, 1700, 285);
-    make<Label>(fraPaymentInfo, nullptr).caption(u"School Distribution #:").right().at(4240, 1080, 1700, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"County Distribution #:").right().at(4470, 360, 1755, 285);
+    lblTDisbNum = make<Label>(fraPaymentInfo, "lblTDisbNum").right().at(4470, 720, 1755, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"School Distribution #:").right().at(4470, 1080, 1755, 285);
 
     place(fraAmounts, 960, 5880, 9135, 2205);
     const struct { Label *heading; const char16_t *caption; double left; } headings[] = {

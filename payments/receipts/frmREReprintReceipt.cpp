@@ -32,7 +32,7 @@ frmREReprintReceipt::frmREReprintReceipt() : ReprintReceiptForm(data::BillKind::
     place(txtZipCode, 5880, 1680, 735, 285);
     make<Label>(fraAddress, nullptr).caption(u"Zipcode:").right().at(5055, 1680, 765, 285);
     place(txtZipCode2, 6720, 1680, 615, 285);
-    make<Label>(fraAddress, nullptr).caption(u"-").right().at(6615, 1680, 45, 285);
+    make<Label>(fraAddress, nullptr).caption(u"-").align(Qt::AlignCenter).at(6615, 1680, 105, 285);
     txtDesc1 = make<TextBox>(fraAddress, "txtDesc1").bold().disabled().at(5880, 240, 3255, 285);
     make<Label>(fraAddress, nullptr).caption(u"Description 1:").right().at(4620, 240, 1200, 285);
     txtDesc2 = make<TextBox>(fraAddress, "txtDesc2").bold().disabled().at(5880, 600, 3255, 285);

@@ -78,7 +78,8 @@ ReprintReceiptForm::ReprintReceiptForm(data::BillKind kind, double formHeight) :
                          .caption(u"Payment &Information")
                          .bold()
                          .at(240, kind == data::BillKind::RealEstate ? 4200 : 3840, 10695, 1935);
-    const double disbLeft = kind == data::BillKind::RealEstate ? 6120 : 6000;
+    // The per-capita window's distribution captions are longer ("Township Distribution #:").
+    const double disbLeft = kind == data::BillKind::RealEstate ? 6120 : 6240;
     txtPayor = make<TextBox>(fraPaymentInfo, "txtPayor").bold().disabled().at(1200, 360, 3255, 285);
     make<Label>(fraPaymentInfo, nullptr).caption(u"Payor:").right().at(60, 360, 1080, 285);
     txtPAddr1 = make<TextBox>(fraPaymentInfo, "txtPAddr1").bold().disabled().at(1200, 720, 3255, 285);
@@ -92,7 +93,7 @@ ReprintReceiptForm::ReprintReceiptForm(data::BillKind kind, double formHeight) :
     txtPZipCode = make<TextBox>(fraPaymentInfo, "txtPZipCode").bold().disabled().at(5880, 1440, 735, 285);
     make<Label>(fraPaymentInfo, nullptr).caption(u"Zipcode:").right().at(5055, 1440, 765, 285);
     txtPZipCode2 = make<TextBox>(fraPaymentInfo, "txtPZipCode2").bold().disabled().at(6720, 1440, 615, 285);
-    make<Label>(fraPaymentInfo, nullptr).caption(u"-").right().at(6615, 1440, 45, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"-").align(Qt::AlignCenter).at(6615, 1440, 105, 285);
     txtCDisbnum = make<TextBox>(fraPaymentInfo, "txtCDisbnum").bold().disabled().at(disbLeft, 360, 735, 285);
     txtTDisbnum = make<TextBox>(fraPaymentInfo, "txtTDisbnum").bold().disabled().at(disbLeft, 720, 735, 285);
     txtSDisbnum = make<TextBox>(fraPaymentInfo, "txtSDisbnum").bold().disabled().at(disbLeft, 1080, 735, 285);
