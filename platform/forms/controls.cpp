@@ -149,7 +149,7 @@ void fireLostFocus(QWidget *w, Qt::FocusReason reason, const Handler &h)
 
 // Paints a check box or an option button with its caption wrapped at word breaks
 // inside the contents rectangle, as the original's were; the indicator as the style draws it.
-void paintWrapped(QAbstractButton *b, QStyleOptionButton &opt, bool radio)
+void paintWrapped(QAbstractButton *b, const QStyleOptionButton &opt, bool radio)
 {
     QStylePainter p(b);
     QStyle *style = b->style();
@@ -164,7 +164,7 @@ void paintWrapped(QAbstractButton *b, QStyleOptionButton &opt, bool radio)
     style->drawItemText(&p, contents, flags, opt.palette, b->isEnabled(), caption, QPalette::WindowText);
     if ((opt.state & QStyle::State_HasFocus) && !caption.isEmpty()) {
         QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(opt);
+        focus.initFrom(b);
         focus.rect = b->fontMetrics().boundingRect(contents, flags, caption).adjusted(-2, -1, 2, 1) & b->rect();
         focus.backgroundColor = opt.palette.color(QPalette::Window);
         p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
