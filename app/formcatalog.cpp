@@ -1,6 +1,11 @@
 #include "formcatalog.h"
 
 #include "frmBackupData.h"
+#include "frmKDV.h"
+#include "frmMessage.h"
+#include "frmPCRefund.h"
+#include "frmPrintPreview.h"
+#include "frmRERefund.h"
 #include "frmPCDistributeReceipts.h"
 #include "frmPCDistributeReceiptsReversal.h"
 #include "frmPCVoidReceipt.h"
@@ -20,6 +25,8 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
+
 namespace formcatalog {
 
 namespace {
@@ -32,7 +39,8 @@ FormOpener opener()
 
 const QHash<QString, FormOpener> &catalog()
 {
-    // The forms the menu can open; a command whose form is not listed stays disabled.
+    // The forms the menu can open (a command whose form is not listed stays disabled),
+    // then the windows only other windows open.
     static const QHash<QString, FormOpener> forms{
         {QStringLiteral("frmSelectPrinter"), opener<frmSelectPrinter>()},
         {QStringLiteral("frmBackupData"), opener<frmBackupData>()},
@@ -48,6 +56,11 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCDistributeReceipts"), opener<frmPCDistributeReceipts>()},
         {QStringLiteral("frmREDistributeReceiptsReversal"), opener<frmREDistributeReceiptsReversal>()},
         {QStringLiteral("frmPCDistributeReceiptsReversal"), opener<frmPCDistributeReceiptsReversal>()},
+        {QStringLiteral("frmRERefund"), opener<frmRERefund>()},
+        {QStringLiteral("frmPCRefund"), opener<frmPCRefund>()},
+        {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},
+        {QStringLiteral("frmMessage"), opener<frmMessage>()},
+        {QStringLiteral("frmKDV"), opener<frmKDV>()},
     };
     return forms;
 }
@@ -77,6 +90,15 @@ const FormOpener *find(QStringView formName)
     const auto &c = catalog();
     auto it = c.constFind(formName.toString());
     return it == c.constEnd() ? nullptr : &it.value();
+}
+
+QList<Entry> all()
+{
+    QList<Entry> out;
+    for (auto it = catalog().constBegin(); it != catalog().constEnd(); ++it)
+        out.append({it.key(), it.value()});
+    std::sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) { return a.formName < b.formName; });
+    return out;
 }
 
 } // namespace formcatalog

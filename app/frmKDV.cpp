@@ -1,5 +1,7 @@
 #include "frmKDV.h"
 
+#include "builder.h"
+
 #include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -7,15 +9,11 @@
 
 frmKDV::frmKDV()
 {
-    imgKDVLarge = new Image(this);
-    imgKDVLarge->setObjectName(QStringLiteral("imgKDVLarge"));
+    imgKDVLarge = make<Image>(this, "imgKDVLarge");
     imgKDVLarge->setStretch(true);
-    imgKDV = new Image(this);
-    imgKDV->setObjectName(QStringLiteral("imgKDV"));
+    imgKDV = make<Image>(this, "imgKDV").at(0, 0, 3000, 2250).hidden();
     imgKDV->setStretch(true);
     imgKDV->setBorderStyle(true);
-    place(imgKDV, 0, 0, 3000, 2250);
-    imgKDV->hide();
 }
 
 QPixmap frmKDV::picture(const QSize &size)

@@ -1,9 +1,15 @@
+#include "builder.h"
 #include "controls.h"
 #include "dialogs.h"
+#include "fontfaces.h"
 #include "form.h"
 #include "programtest.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -85,6 +91,59 @@ public:
     }
     TextBox *txtName;
 };
+
+/// The background picture of the document area, as the main window opens it first.
+class frmTestBackground : public Form
+{
+    Q_OBJECT
+protected:
+    void Form_Load() override
+    {
+        setWidth(12000);
+        setHeight(9000);
+    }
+};
+
+/// A child window with a box; Done shows a box and unloads the window, as the
+/// distribution window does after its run.
+class frmTestChild : public Form
+{
+    Q_OBJECT
+public:
+    frmTestChild()
+    {
+        txtBox = new TextBox(this);
+        place(txtBox, 100, 100, 1500, 300);
+        cmdDone = new CommandButton(QStringLiteral("&Done"), this);
+        place(cmdDone, 100, 500, 1200, 400);
+        cmdDone->Click = [this] {
+            MsgBox(QStringLiteral("Distibution Complete."), mb::OKOnly, QStringLiteral("Done"));
+            Unload();
+        };
+    }
+    TextBox *txtBox;
+    CommandButton *cmdDone;
+
+protected:
+    void Form_Load() override
+    {
+        setWidth(3000);
+        setHeight(2000);
+    }
+};
+class frmTestChildA : public frmTestChild { Q_OBJECT };
+class frmTestChildB : public frmTestChild { Q_OBJECT };
+class frmTestChildC : public frmTestChild { Q_OBJECT };
+
+/// The class names of the shown child windows, back to front.
+QStringList stackOf(QMdiArea &area)
+{
+    QStringList out;
+    for (QMdiSubWindow *w : area.subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && w->widget())
+            out << QString::fromLatin1(w->widget()->metaObject()->className());
+    return out;
+}
 
 void activate(QWidget *w)
 {
@@ -240,6 +299,209 @@ TEST_F(FormTest, FocusLostToAnotherWindowIsNotLeavingTheBox)
     QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(f.txtA, &tab);
     EXPECT_EQ(g_log, QStringList{QStringLiteral("txtA_LostFocus")});
+}
+
+// The area activates the next window in creation order when the active one goes,
+// and would raise the background, opened first, over every other window.
+TEST_F(FormTest, WindowsStayInFrontOfTheBackgroundWhenAnotherUnloadsItself)
+{
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.resize(1000, 800);
+    Form::setDocumentArea(area);
+    main.show();
+    activate(&main);
+    auto &background = instance<frmTestBackground>();
+    Form::setBackground(&background);
+    background.Show();
+    auto &a = instance<frmTestChildA>();
+    a.Show();
+    auto &b = instance<frmTestChildB>();
+    b.Show();
+    auto &c = instance<frmTestChildC>();
+    c.Show();
+    ASSERT_EQ(stackOf(*area), (QStringList{QStringLiteral("frmTestBackground"), QStringLiteral("frmTestChildA"),
+                                          QStringLiteral("frmTestChildB"), QStringLiteral("frmTestChildC")}));
+
+    dialogs.answer(mb::OK);
+    c.cmdDone->pressFromKeyboard();
+    QApplication::processEvents();
+    EXPECT_FALSE(isLoaded<frmTestChildC>());
+    EXPECT_EQ(stackOf(*area), (QStringList{QStringLiteral("frmTestBackground"), QStringLiteral("frmTestChildA"),
+                                          QStringLiteral("frmTestChildB")}));
+    EXPECT_EQ(Form::activeForm(), &b); // the one in front takes over
+
+    // The background stays behind even when it is activated (a click on the picture).
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(background.frameWidget()));
+    QApplication::processEvents();
+    EXPECT_EQ(stackOf(*area).first(), QStringLiteral("frmTestBackground"));
+    EXPECT_EQ(stackOf(*area).size(), 3);
+
+    for (Form *f : Form::loadedForms())
+        f->Unload();
+    Form::setBackground(nullptr);
+    Form::setDocumentArea(nullptr);
+}
+
+// A lookup called from code while its box holds the focus closes the box: the focus
+// moves on, and the box's LostFocus must not run the lookup again.
+TEST_F(FormTest, ALostFocusCalledFromCodeDoesNotReenterThroughTheFocusItMoves)
+{
+    auto &f = instance<frmTestEvents>();
+    int lookups = 0;
+    const auto lookUp = [&] {
+        ++lookups;
+        ASSERT_LT(lookups, 3) << "the lookup ran itself again";
+        f.txtA->setEnabled(false); // the bill is shown: its box closes
+        f.txtB->setFocus(Qt::OtherFocusReason);
+        f.txtA->setEnabled(true);
+        f.txtA->setFocus(Qt::OtherFocusReason);
+        f.txtA->setEnabled(false);
+    };
+    f.txtA->LostFocus = lookUp;
+    f.Show();
+    activate(&f);
+    f.txtA->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(f.txtA->hasFocus());
+    lookUp(); // as a driving window calls txtBillNo_LostFocus
+    EXPECT_EQ(lookups, 1);
+    EXPECT_FALSE(f.txtA->hasFocus());
+
+    // The collector leaving the box runs it once, also when the check sends the focus
+    // back to its box and on again, as a refused amount does.
+    int checks = 0;
+    f.txtA->LostFocus = [&] {
+        ++checks;
+        ASSERT_LT(checks, 3) << "the check ran itself again";
+        f.txtA->setFocus(Qt::OtherFocusReason);
+        f.txtB->setFocus(Qt::OtherFocusReason);
+    };
+    f.txtA->setEnabled(true);
+    f.txtA->setFocus(Qt::OtherFocusReason);
+    f.txtB->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(checks, 1);
+    f.txtA->setFocus(Qt::OtherFocusReason);
+    f.txtB->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(checks, 2); // and again the next time
+}
+
+// Every control has a font of its own: a frame's bold caption does not make its
+// controls bold, and "MS Sans Serif" draws with the forms' face.
+TEST(Fonts, ControlsKeepTheirOwnFontAndTheFormsFace)
+{
+    QWidget form;
+    auto *frame = new Frame(QStringLiteral("County Distribution"), &form);
+    QFont bold = frame->font();
+    bold.setBold(true);
+    frame->setFont(bold);
+    auto *label = new Label(QStringLiteral("Distribute To:"), frame);
+    auto *box = new TextBox(frame);
+    auto *check = new CheckBox(QStringLiteral("Distribute  County"), &form);
+    EXPECT_TRUE(frame->font().bold());
+    EXPECT_FALSE(label->font().bold());
+    EXPECT_FALSE(box->font().bold());
+    form.setFont(QFont(QStringLiteral("DejaVu Serif"), 14));
+    EXPECT_EQ(check->font().family(), core::FormsFace.toString());
+    EXPECT_DOUBLE_EQ(check->font().pointSizeF(), 8.25);
+    EXPECT_EQ(QFontInfo(label->font()).family(), core::FormsFace.toString()) << "is fonts-freefont-ttf installed?";
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family(), core::FormsFace.toString());
+    EXPECT_EQ(QApplication::font().family(), core::FormsFace.toString());
+}
+
+// A check box wraps a caption longer than its width within its height, and a click on
+// the second line ticks it.
+TEST(Fonts, CheckBoxesWrapTheirCaption)
+{
+    QWidget form;
+    auto *check = new CheckBox(QStringLiteral("Backup the data to the desktop as well"), &form);
+    place(check, 0, 0, 1800, 600);
+    form.show();
+    QImage one(check->size(), QImage::Format_RGB32), two = one;
+    check->render(&one);
+    // Every caption row that holds ink, below the first line's.
+    int inkRows = 0;
+    for (int y = check->height() / 2 + 2; y < check->height(); ++y)
+        for (int x = 20; x < check->width(); ++x)
+            if (qGray(one.pixel(x, y)) < 128) {
+                ++inkRows;
+                break;
+            }
+    EXPECT_GT(inkRows, 3) << "the caption's second line is not drawn";
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(check->width() - 10, check->height() - 5));
+    EXPECT_EQ(check->Value(), 1);
+    (void)two;
+}
+
+// The money and number boxes hand over what was typed as a value.
+TEST(ValueBoxes, TypedTextBecomesTheValue)
+{
+    QWidget form;
+    MoneyBox *amount = make<MoneyBox>(&form, "txtAmount").at(0, 0, 1500, 315);
+    NumberBox *rate = make<NumberBox>(&form, "txtRate").decimals(3).at(0, 400, 1500, 315);
+    form.show();
+    const struct
+    {
+        const char *typed;
+        std::optional<qint64> cents;
+    } amounts[] = {
+        {"1500", 150000}, {"1,500.5", 150050}, {"$1,500.00", 150000}, {"abc", {}}, {"", {}},
+    };
+    for (const auto &a : amounts) {
+        amount->setText(QString());
+        amount->setFocus();
+        QTest::keyClicks(amount, QString::fromUtf8(a.typed));
+        const std::optional<core::Money> v = amount->value();
+        EXPECT_EQ(v.has_value(), a.cents.has_value()) << a.typed;
+        if (v && a.cents) {
+            EXPECT_EQ(*v, core::Money::fromCents(*a.cents)) << a.typed;
+        }
+    }
+    QTest::keyClicks(rate, QStringLiteral("12.125"));
+    EXPECT_EQ(rate->value(), 12.125);
+    QTest::keyClick(rate, Qt::Key_5);
+    EXPECT_FALSE(rate->value()); // a fourth decimal is more than the box takes
+    // Still a text box for the forms: its text, Change and LostFocus as before.
+    EXPECT_EQ(rate->Text(), QStringLiteral("12.1255"));
+}
+
+// The builder names, places and sets up a control as its design gives it.
+TEST(Builder, ControlsGetTheirDesignedProperties)
+{
+    QWidget form;
+    Frame *fra = make<Frame>(&form, "fraAmounts").caption(u"Amounts").bold().at(120, 120, 4000, 2000);
+    Label *lbl = make<Label>(fra, "lblTotal").caption(u"Grand Total:").right().at(120, 300, 1200, 285);
+    TextBox *txt =
+        make<TextBox>(fra, "txtTotal").maxLength(12).tip(u"Total").locked().disabled().at(1440, 300, 1500, 315);
+    CommandButton *cmd =
+        make<CommandButton>(&form, "cmdExit").caption(u"E&xit").font(9.75, true).at(120, 2400, 1095, 375);
+    EXPECT_EQ(fra->objectName(), QStringLiteral("fraAmounts"));
+    EXPECT_EQ(fra->Caption(), QStringLiteral("Amounts"));
+    EXPECT_EQ(lbl->parentWidget(), fra);
+    EXPECT_EQ(lbl->Caption(), QStringLiteral("Grand Total:"));
+    EXPECT_EQ(lbl->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(lbl->geometry(), QRect(8, 20, 80, 19)); // twips to pixels
+    EXPECT_FALSE(lbl->font().bold());                 // the frame's bold stays the frame's
+    EXPECT_EQ(txt->MaxLength(), 12);
+    EXPECT_EQ(txt->toolTip(), QStringLiteral("Total"));
+    EXPECT_TRUE(txt->Locked());
+    EXPECT_FALSE(txt->isEnabled());
+    EXPECT_EQ(cmd->Caption(), QStringLiteral("E&xit"));
+    EXPECT_TRUE(cmd->font().bold());
+    EXPECT_DOUBLE_EQ(cmd->font().pointSizeF(), 9.75);
+}
+
+// The guard lowers the button-pressed flag however the handler ends.
+TEST(Builder, ButtonPressedGuardLowersTheFlagOnAnError)
+{
+    bool pressed = false;
+    try {
+        ButtonPressedGuard guard(pressed);
+        EXPECT_TRUE(pressed);
+        throw std::runtime_error("disk full");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_FALSE(pressed);
 }
 
 #include "test_forms.moc"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using core::Money;
 
 TEST(Money, FromDoubleFollowsTheDecimalText)
@@ -69,4 +71,26 @@ TEST(Money, ToString)
     EXPECT_EQ(Money::fromUnits(-2500).toString(2), QStringLiteral("-0.25"));
     EXPECT_EQ(Money::fromCents(5).toString(4), QStringLiteral("0.0500"));
     EXPECT_EQ(Money::fromDollars(7).toString(0), QStringLiteral("7"));
+}
+
+TEST(Numbers, ParseRatesAndCounts)
+{
+    struct Case
+    {
+        const char16_t *typed;
+        int decimals;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {u"12.5", 4, 12.5},   {u" 1,250 ", 0, 1250}, {u"1,250.125", 3, 1250.125},
+        {u"-0.25", 2, -0.25}, {u".5", 1, 0.5},       {u"7.", 0, 7}, // a point with no decimals is still a count
+        {u"12.345", 2, {}},                                         // more decimals than the field holds
+        {u"1.5", 0, {}},                                            // a count takes no decimals
+        {u"$5", 2, {}},                                             // a rate is no amount
+        {u"1,25", 2, {}},                                           // separators in the wrong place
+        {u"", 2, {}},         {u"-", 2, {}},         {u"abc", 2, {}},
+        {u"1e3", 2, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(core::parseNumber(c.typed, c.decimals), c.value) << QString::fromUtf16(c.typed).toStdString();
 }

@@ -219,7 +219,7 @@ TEST(Fonts, NamesMapToMetricCompatibleFaces)
         {u"ARIAL", u"Liberation Sans"},
         {u"Arial Narrow", u"Liberation Sans Narrow"},
         {u"Courier New", u"Liberation Mono"},
-        {u"MS Sans Serif", u"DejaVu Sans"},
+        {u"MS Sans Serif", u"FreeSans"}, // the face closest to its widths
     };
     for (const auto &row : rows) {
         SurfaceFont f;

@@ -635,6 +635,25 @@ TEST_F(ReceiptsTest, EachReprintWindowAnswersOnlyForItself)
     EXPECT_TRUE(pc.txtRecnum->Text().isEmpty());
 }
 
+// The receipts query windows are later work: Query does nothing yet, so it stays
+// disabled, as on the payment window, through a lookup and a cleared screen.
+TEST_F(ReceiptsTest, ReprintQueryStaysDisabledUntilTheQueryWindowsExist)
+{
+    insertReceipt(BillKind::PerCapita, receiptRow(BillKind::PerCapita));
+    auto &re = instance<frmREReprintReceipt>();
+    auto &pc = instance<frmPCReprintReceipt>();
+    EXPECT_FALSE(re.cmdQuery->isEnabled());
+    EXPECT_FALSE(pc.cmdQuery->isEnabled());
+    pc.Show();
+    activate(&pc);
+    pc.txtRecnum->setText(Recnum);
+    pc.txtRecnum_LostFocus();
+    ASSERT_EQ(pc.txtName->Text(), s(u"DOE JANE"));
+    EXPECT_FALSE(pc.cmdQuery->isEnabled());
+    pc.cmdClearScreen_Click();
+    EXPECT_FALSE(pc.cmdQuery->isEnabled());
+}
+
 // ---- The payment record ----
 
 TEST_F(ReceiptsTest, PaymentRecordShowsEachBodyAndTheInstalmentsWithTheTotal)

@@ -1,4 +1,5 @@
 #include "dates.h"
+#include "demodb.h"
 #include "dialogs.h"
 #include "districtcontext.h"
 #include "frmPCReceivePayment.h"
@@ -1171,6 +1172,49 @@ TEST_P(BothWindows, FieldChecksOnLeavingTheBoxes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Receive, BothWindows, ::testing::Values(BillKind::RealEstate, BillKind::PerCapita),
+                         [](const auto &row) { return kindName(row.param).toStdString(); });
+
+// A driving window (query, scan) calls the lookup while the bill box still holds the
+// focus: the lookup closes the box, the focus moves on, and the lookup must not run
+// itself again through that box's LostFocus.
+struct DrivenLookup : test::ProgramTest, ::testing::WithParamInterface<BillKind>
+{
+    test::TestDatabase t;
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        core::setToday(QDate(2022, 4, 20));
+        data::makeDemoDatabase(t.connection(), {data::MinDemoParcels, data::MinDemoPerCapita, 7});
+        openProgram(t);
+    }
+};
+
+TEST_P(DrivenLookup, WithTheFocusOnTheBillBoxShowsTheBillOnce)
+{
+    const data::KindInfo &k = data::info(GetParam());
+    const QString bill = t.connection()
+                             .scalar(s("SELECT BillNo FROM %1 WHERE AdjFlag = ' ' AND CPayFlag = ' ' AND %2 > 0 "
+                                       "ORDER BY BillNo")
+                                         .arg(k.master, k.levyLines.first().face))
+                             .toString();
+    ASSERT_FALSE(bill.isEmpty());
+    ReceivePaymentForm &f = GetParam() == BillKind::RealEstate ? static_cast<ReceivePaymentForm &>(instance<frmREReceivePayment>())
+                                                               : instance<frmPCReceivePayment>();
+    f.Show();
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    f.txtBillNo->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(f.txtBillNo->hasFocus());
+    f.txtBillNo->setText(bill.trimmed());
+    f.txtBillNo_LostFocus();
+    EXPECT_TRUE(f.billShown());
+    EXPECT_EQ(f.txtBillNo->Text(), bill);
+    EXPECT_FALSE(f.txtName->Text().isEmpty());
+    EXPECT_TRUE(f.cmdAccept->isEnabled());
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Receive, DrivenLookup, ::testing::Values(BillKind::RealEstate, BillKind::PerCapita),
                          [](const auto &row) { return kindName(row.param).toStdString(); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frmBackupData.h"
 
+#include "builder.h"
 #include "databasefile.h"
 #include "dates.h"
 #include "dialogs.h"
@@ -30,9 +31,9 @@ frmBackupData::frmBackupData()
                                          "file on CD or USB drive."),
                           QStringLiteral("&Backup")})
 {
-    lblBackupMessage = m_explanation;
-    fraBackupDatabase = m_lowerFrame;
-    cmdBackup = m_action;
+    lblBackupMessage = named(m_explanation, "lblBackupMessage");
+    fraBackupDatabase = named(m_lowerFrame, "fraBackupDatabase");
+    cmdBackup = named(m_action, "cmdBackup");
     cmdBackup->Click = [this] { cmdBackup_Click(); };
     cmdCancel->Click = [this] { cmdCancel_Click(); };
 }

@@ -1,5 +1,6 @@
 #include "frmRestoreData.h"
 
+#include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "publicfunctions.h"
@@ -33,9 +34,9 @@ frmRestoreData::frmRestoreData()
                                          "or USB drive.)"),
                           QStringLiteral("&Restore")})
 {
-    lblRestoreMessage = m_explanation;
-    fraRestoreDatabase = m_lowerFrame;
-    cmdRestore = m_action;
+    lblRestoreMessage = named(m_explanation, "lblRestoreMessage");
+    fraRestoreDatabase = named(m_lowerFrame, "fraRestoreDatabase");
+    cmdRestore = named(m_action, "cmdRestore");
     chkDesktop->Click = [this] { chkDesktop_Click(); };
     cmdRestore->Click = [this] { cmdRestore_Click(); };
     cmdCancel->Click = [this] { cmdCancel_Click(); };

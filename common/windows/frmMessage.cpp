@@ -1,19 +1,15 @@
 #include "frmMessage.h"
 
+#include "builder.h"
+
 #include <QApplication>
 
 frmMessage::frmMessage() : Form(Placement::TopLevel)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    lblMessage = new Label(defaultText(), this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setAlignment(Qt::AlignCenter);
+    lblMessage = make<Label>(this, "lblMessage").caption(defaultText()).align(Qt::AlignCenter).font(18, true);
     lblMessage->setBorderStyle(true);
     lblMessage->setWordWrap(true);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(18);
-    f.setBold(true);
-    lblMessage->setFont(f);
 }
 
 QString frmMessage::defaultText()

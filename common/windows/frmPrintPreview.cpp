@@ -1,5 +1,6 @@
 #include "frmPrintPreview.h"
 
+#include "builder.h"
 #include "previewpicture.h"
 #include "publicvariables.h"
 #include "reportform.h"
@@ -54,35 +55,18 @@ frmPrintPreview::frmPrintPreview() : Form(Placement::TopLevel)
     // Fixed border, no control box, no minimise or maximise button, no taskbar entry.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    cmdPrint = new CommandButton(QStringLiteral("&Print"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdClose = new CommandButton(QStringLiteral("&Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    lblCallerCaption = new Label(QString(), this);
-    lblCallerCaption->setObjectName(QStringLiteral("lblCallerCaption"));
+    cmdPrint = make<CommandButton>(this, "cmdPrint").caption(u"&Print").at(240, 120, 1215, 375);
+    cmdClose = make<CommandButton>(this, "cmdClose").caption(u"&Close").at(1680, 120, 1215, 375);
+    lblCallerCaption = make<Label>(this, "lblCallerCaption").font(9.75, true);
     lblCallerCaption->setBorderStyle(true);
-    QFont captionFont(QStringLiteral("DejaVu Sans"));
-    captionFont.setPointSizeF(9.75);
-    captionFont.setBold(true);
-    lblCallerCaption->setFont(captionFont);
     lblCallerCaption->setAutoSize(true);
-    picMain = new PictureBox(this);
-    picMain->setObjectName(QStringLiteral("picMain"));
-    picMain->setBorderStyle(true);
-    picPreview = new PreviewPicture(picMain);
-    picPreview->setObjectName(QStringLiteral("picPreview"));
-    VScroll1 = new ScrollBar(Qt::Vertical, this);
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    HScroll1 = new ScrollBar(Qt::Horizontal, this);
-    HScroll1->setObjectName(QStringLiteral("HScroll1"));
-
-    place(cmdPrint, 240, 120, 1215, 375);
-    place(cmdClose, 1680, 120, 1215, 375);
     lblCallerCaption->move(px(3000), px(180));
-    place(picMain, 240, 600, 9000, 6000);
+    picMain = make<PictureBox>(this, "picMain").at(240, 600, 9000, 6000);
+    picMain->setBorderStyle(true);
+    picPreview = named(new PreviewPicture(picMain), "picPreview");
     picPreview->move(px(250), px(250));
-    place(VScroll1, 9240, 600, 255, 6000);
-    place(HScroll1, 240, 6600, 9000, 255);
+    VScroll1 = named(new ScrollBar(Qt::Vertical, this), "VScroll1").at(9240, 600, 255, 6000);
+    HScroll1 = named(new ScrollBar(Qt::Horizontal, this), "HScroll1").at(240, 6600, 9000, 255);
 
     cmdPrint->Click = [this] { cmdPrint_Click(); };
     cmdClose->Click = [this] { cmdClose_Click(); };

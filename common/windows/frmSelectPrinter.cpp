@@ -1,5 +1,6 @@
 #include "frmSelectPrinter.h"
 
+#include "builder.h"
 #include "dialogs.h"
 #include "frmMessage.h"
 #include "printers.h"
@@ -13,25 +14,12 @@ const QString Title = QStringLiteral("Select Printers");
 
 frmSelectPrinter::frmSelectPrinter()
 {
-    lblLetter = new Label(QStringLiteral("Letter Size Printer:"), this);
-    lblLetter->setObjectName(QStringLiteral("lblLetter"));
-    cboLetter = new ComboBox(this);
-    cboLetter->setObjectName(QStringLiteral("cboLetter"));
-    lblReceipt = new Label(QStringLiteral("Receipt Printer:"), this);
-    lblReceipt->setObjectName(QStringLiteral("lblReceipt"));
-    cboReceipt = new ComboBox(this);
-    cboReceipt->setObjectName(QStringLiteral("cboReceipt"));
-    cmdOK = new CommandButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new CommandButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-
-    place(lblLetter, 120, 240, 1575, 255);
-    place(cboLetter, 1740, 180, 2760, 315);
-    place(lblReceipt, 120, 720, 1575, 255);
-    place(cboReceipt, 1740, 660, 2760, 315);
-    place(cmdOK, 960, 1320, 1215, 375);
-    place(cmdCancel, 2520, 1320, 1215, 375);
+    lblLetter = make<Label>(this, "lblLetter").caption(u"Letter Size Printer:").at(120, 240, 1575, 255);
+    cboLetter = make<ComboBox>(this, "cboLetter").at(1740, 180, 2760, 315);
+    lblReceipt = make<Label>(this, "lblReceipt").caption(u"Receipt Printer:").at(120, 720, 1575, 255);
+    cboReceipt = make<ComboBox>(this, "cboReceipt").at(1740, 660, 2760, 315);
+    cmdOK = make<CommandButton>(this, "cmdOK").caption(u"&OK").at(960, 1320, 1215, 375);
+    cmdCancel = make<CommandButton>(this, "cmdCancel").caption(u"&Cancel").at(2520, 1320, 1215, 375);
 
     cboLetter->DropDown = [this] { cboLetter_DropDown(); };
     cboLetter->KeyPress = [this](int &key) { cboLetter_KeyPress(key); };

@@ -1,5 +1,6 @@
 #include "distributeform.h"
 
+#include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "publicvariables.h"
@@ -10,34 +11,11 @@ namespace {
 
 const QString Title = QStringLiteral("Distribute Receipts");
 
-Label *rightLabel(const QString &caption, QWidget *parent, double left, double top, double width, double height)
-{
-    auto *l = new Label(caption, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(l, left, top, width, height);
-    return l;
-}
-
-TextBox *box(const char *name, QWidget *parent, int maxLength, double left, double top, double width,
-             double height, bool enabled = true)
-{
-    auto *t = new TextBox(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setMaxLength(maxLength);
-    t->setEnabled(enabled);
-    place(t, left, top, width, height);
-    return t;
-}
-
 } // namespace
 
 DistributeReceiptsForm::DistributeReceiptsForm(data::BillKind kind) : m_kind(kind)
 {
     setCaption(Title);
-    const QFont plain = font();
-    QFont bold = plain;
-    bold.setBold(true);
-    bold.setPointSizeF(8.25);
 
     const struct
     {
@@ -55,24 +33,17 @@ DistributeReceiptsForm::DistributeReceiptsForm(data::BillKind kind) : m_kind(kin
     for (size_t i = 0; i < 3; ++i) {
         const auto &l = layout[i];
         BodyControls &b = m_bodies[i];
-        b.chk = new CheckBox(QString::fromUtf16(l.chkCaption), this);
-        b.chk->setObjectName(QString::fromLatin1(l.chk));
-        place(b.chk, 240, l.top + 120, 1095, 375);
-        b.fra = new Frame(QString::fromUtf16(l.fraCaption), this);
-        b.fra->setObjectName(QString::fromLatin1(l.fra));
-        b.fra->setFont(bold);
-        place(b.fra, 1560, l.top, 4335, 1335);
-        m_labels << rightLabel(QStringLiteral("Distribute To:"), b.fra, 480, 360, 975, 255);
-        b.date = box(l.date, b.fra, 10, 1560, 360, 975, 285);
-        m_labels << rightLabel(QStringLiteral("Dist. #:"), b.fra, 2880, 360, 615, 255);
-        b.number = box(l.number, b.fra, 2, 3600, 360, 375, 285);
-        m_labels << rightLabel(QStringLiteral("Last Distribution:"), b.fra, 240, 840, 1215, 255);
-        b.lastDate = box(l.lastDate, b.fra, 10, 1560, 840, 975, 285, false);
-        m_labels << rightLabel(QStringLiteral("Dist. #:"), b.fra, 2880, 840, 615, 255);
-        b.lastNumber = box(l.lastNumber, b.fra, 2, 3600, 840, 375, 285, false);
+        b.chk = make<CheckBox>(this, l.chk).caption(l.chkCaption).at(240, l.top + 120, 1095, 375);
         // Only the frame's caption is bold.
-        for (QWidget *w : b.fra->findChildren<QWidget *>())
-            w->setFont(plain);
+        b.fra = make<Frame>(this, l.fra).caption(l.fraCaption).bold().at(1560, l.top, 4335, 1335);
+        m_labels << make<Label>(b.fra, nullptr).caption(u"Distribute To:").right().at(480, 360, 975, 255);
+        b.date = make<TextBox>(b.fra, l.date).maxLength(10).at(1560, 360, 975, 285);
+        m_labels << make<Label>(b.fra, nullptr).caption(u"Dist. #:").right().at(2880, 360, 615, 255);
+        b.number = make<TextBox>(b.fra, l.number).maxLength(2).at(3600, 360, 375, 285);
+        m_labels << make<Label>(b.fra, nullptr).caption(u"Last Distribution:").right().at(240, 840, 1215, 255);
+        b.lastDate = make<TextBox>(b.fra, l.lastDate).maxLength(10).disabled().at(1560, 840, 975, 285);
+        m_labels << make<Label>(b.fra, nullptr).caption(u"Dist. #:").right().at(2880, 840, 615, 255);
+        b.lastNumber = make<TextBox>(b.fra, l.lastNumber).maxLength(2).disabled().at(3600, 840, 375, 285);
     }
     chkCounty = m_bodies[0].chk;
     chkTwp = m_bodies[1].chk;
@@ -93,23 +64,15 @@ DistributeReceiptsForm::DistributeReceiptsForm(data::BillKind kind) : m_kind(kin
     txtSPrevDisbDate = m_bodies[2].lastDate;
     txtSPrevDisbNum = m_bodies[2].lastNumber;
 
-    cmdDistribute = new CommandButton(QStringLiteral("&Distribute"), this);
-    cmdDistribute->setObjectName(QStringLiteral("cmdDistribute"));
-    place(cmdDistribute, 1680, 4440, 1140, 390);
-    cmdCancel = new CommandButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(cmdCancel, 3360, 4440, 1140, 390);
+    cmdDistribute = make<CommandButton>(this, "cmdDistribute").caption(u"&Distribute").at(1680, 4440, 1140, 390);
+    cmdCancel = make<CommandButton>(this, "cmdCancel").caption(u"&Cancel").at(3360, 4440, 1140, 390);
     setDefaultButton(cmdDistribute);
     setCancelButton(cmdCancel);
 
-    lblRecnum = rightLabel(QStringLiteral("Receipt #:"), this, 1800, 5040, 855, 255);
-    lblRecnum->setObjectName(QStringLiteral("lblRecnum"));
+    lblRecnum = make<Label>(this, "lblRecnum").caption(u"Receipt #:").right().at(1800, 5040, 855, 255);
     m_labels << lblRecnum;
-    txtRecnum = box("txtRecnum", this, 12, 2760, 5040, 1335, 285, false);
-    txtVoid = box("txtVoid", this, 1, 4200, 5040, 255, 285, false);
-    QFont voidFont = txtVoid->font();
-    voidFont.setBold(true);
-    txtVoid->setFont(voidFont);
+    txtRecnum = make<TextBox>(this, "txtRecnum").maxLength(12).disabled().at(2760, 5040, 1335, 285);
+    txtVoid = make<TextBox>(this, "txtVoid").maxLength(1).disabled().bold().at(4200, 5040, 255, 285);
 
     chkCounty->Click = [this] { chkCounty_Click(); };
     chkTwp->Click = [this] { chkTwp_Click(); };

@@ -1,5 +1,6 @@
 #include "reversalform.h"
 
+#include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "publicvariables.h"
@@ -16,25 +17,6 @@ void paint(QWidget *w, const QColor &colour)
     p.setColor(QPalette::Window, colour);
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-Label *rightLabel(const QString &caption, QWidget *parent, double left, double top, double width, double height)
-{
-    auto *l = new Label(caption, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(l, left, top, width, height);
-    return l;
-}
-
-TextBox *shownBox(const char *name, QWidget *parent, int maxLength, double left, double top, double width,
-                  double height)
-{
-    auto *t = new TextBox(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setMaxLength(maxLength);
-    t->setEnabled(false);
-    place(t, left, top, width, height);
-    return t;
 }
 
 QString question(TaxingBody body)
@@ -55,10 +37,6 @@ QString question(TaxingBody body)
 DistributeReversalForm::DistributeReversalForm(data::BillKind kind) : m_kind(kind)
 {
     setCaption(Title);
-    const QFont plain = font();
-    QFont bold = plain;
-    bold.setBold(true);
-    bold.setPointSizeF(8.25);
     const QColor lightRed(255, 128, 128);
     paint(this, lightRed);
 
@@ -78,21 +56,14 @@ DistributeReversalForm::DistributeReversalForm(data::BillKind kind) : m_kind(kin
     for (size_t i = 0; i < 3; ++i) {
         const auto &l = layout[i];
         BodyControls &b = m_bodies[i];
-        b.chk = new CheckBox(QString::fromUtf16(l.chkCaption), this);
-        b.chk->setObjectName(QString::fromLatin1(l.chk));
-        b.chk->setFont(bold);
+        b.chk = make<CheckBox>(this, l.chk).caption(l.chkCaption).bold().at(360, l.chkTop, l.chkWidth, 615);
         paint(b.chk, lightRed);
-        place(b.chk, 360, l.chkTop, l.chkWidth, 615);
-        b.fra = new Frame(QString::fromUtf16(l.fraCaption), this);
-        b.fra->setObjectName(QString::fromLatin1(l.fra));
-        b.fra->setFont(bold);
-        place(b.fra, 2160, l.fraTop, 4335, 1335);
-        m_labels << rightLabel(QStringLiteral("Last Distribution:"), b.fra, 240, 600, 1215, 255);
-        b.lastDate = shownBox(l.lastDate, b.fra, 10, 1560, 600, 975, 285);
-        m_labels << rightLabel(QStringLiteral("Dist. #:"), b.fra, 2880, 600, 615, 255);
-        b.lastNumber = shownBox(l.lastNumber, b.fra, 2, 3600, 600, 375, 285);
-        for (QWidget *w : b.fra->findChildren<QWidget *>())
-            w->setFont(plain);
+        // Only the frame's caption is bold.
+        b.fra = make<Frame>(this, l.fra).caption(l.fraCaption).bold().at(2160, l.fraTop, 4335, 1335);
+        m_labels << make<Label>(b.fra, nullptr).caption(u"Last Distribution:").right().at(240, 600, 1215, 255);
+        b.lastDate = make<TextBox>(b.fra, l.lastDate).maxLength(10).disabled().at(1560, 600, 975, 285);
+        m_labels << make<Label>(b.fra, nullptr).caption(u"Dist. #:").right().at(2880, 600, 615, 255);
+        b.lastNumber = make<TextBox>(b.fra, l.lastNumber).maxLength(2).disabled().at(3600, 600, 375, 285);
     }
     chkCounty = m_bodies[0].chk;
     chkTwp = m_bodies[1].chk;
@@ -107,12 +78,8 @@ DistributeReversalForm::DistributeReversalForm(data::BillKind kind) : m_kind(kin
     txtSPrevDisbDate = m_bodies[2].lastDate;
     txtSPrevDisbNum = m_bodies[2].lastNumber;
 
-    cmdDistribute = new CommandButton(QStringLiteral("&Reverse"), this);
-    cmdDistribute->setObjectName(QStringLiteral("cmdDistribute"));
-    place(cmdDistribute, 2760, 4560, 1140, 390);
-    cmdCancel = new CommandButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(cmdCancel, 4440, 4560, 1140, 390);
+    cmdDistribute = make<CommandButton>(this, "cmdDistribute").caption(u"&Reverse").at(2760, 4560, 1140, 390);
+    cmdCancel = make<CommandButton>(this, "cmdCancel").caption(u"&Cancel").at(4440, 4560, 1140, 390);
     setDefaultButton(cmdDistribute);
     setCancelButton(cmdCancel);
 

@@ -1,5 +1,6 @@
 #include "frmPCReceivePayment.h"
 
+#include "builder.h"
 #include "dates.h"
 
 namespace {
@@ -18,31 +19,22 @@ QString column(const db::Recordset &row, QStringView name)
 
 frmPCReceivePayment::frmPCReceivePayment() : ReceivePaymentForm(data::BillKind::PerCapita)
 {
-    const auto make = [](QWidget *parent, const char *name, const char *caption, double left, double top,
-                         double width, Label *&lbl, TextBox *&txt) {
-        lbl = new Label(s(caption), parent);
-        lbl->setObjectName(s("lbl") + s(name));
-        txt = new TextBox(parent);
-        txt->setObjectName(s("txt") + s(name));
-        txt->setEnabled(false);
-        place(lbl, left, top, 1300, 285);
-        place(txt, left + 1320, top, width, 315);
+    // A caption and its display box on one row of a frame.
+    const auto line = [](QWidget *parent, const char *name, const char *caption, double left, double top,
+                         double labelWidth, double boxLeft, double width, Label *&lbl, TextBox *&txt) {
+        lbl = make<Label>(parent, s("lbl") + s(name)).caption(s(caption)).at(left, top, labelWidth, 285);
+        txt = make<TextBox>(parent, s("txt") + s(name)).disabled().at(boxLeft, top, width, 315);
     };
     const auto row = [](int n) { return 300.0 + 360.0 * n; };
-    make(fraAddress, "OccuCode", "Code:", 120, row(7), 1000, lblOccuCode, txtOccuCode);
-    make(fraAddress, "OccuDesc", "Description:", 120, row(8), 3900, lblOccuDesc, txtOccuDesc);
-    make(fraAddress, "OccuValue", "Value:", 120, row(9), 2000, lblOccuValue, txtOccuValue);
-    make(fraAddress, "Birthdate", "Birthdate:", 120, row(10), 1300, lblBirthdate, txtBirthdate);
+    line(fraAddress, "OccuCode", "Code:", 120, row(7), 1300, 1440, 1000, lblOccuCode, txtOccuCode);
+    line(fraAddress, "OccuDesc", "Description:", 120, row(8), 1300, 1440, 3900, lblOccuDesc, txtOccuDesc);
+    line(fraAddress, "OccuValue", "Value:", 120, row(9), 1300, 1440, 2000, lblOccuValue, txtOccuValue);
+    line(fraAddress, "Birthdate", "Birthdate:", 120, row(10), 1300, 1440, 1300, lblBirthdate, txtBirthdate);
 
     const double colW = 1740;
     const auto levy = [&](const char *name, const char *caption, int body, int rowNo, Label *&lbl, TextBox *&txt) {
-        lbl = new Label(s(caption), fraAmounts);
-        lbl->setObjectName(s("lbl") + s(name));
-        txt = new TextBox(fraAmounts);
-        txt->setObjectName(s("txt") + s(name));
-        txt->setEnabled(false);
-        place(lbl, 60 + colW * body, 600 + 400.0 * rowNo, colW / 2, 285);
-        place(txt, 60 + colW * body + colW / 2, 600 + 400.0 * rowNo, colW / 2 - 60, 315);
+        const double left = 60 + colW * body;
+        line(fraAmounts, name, caption, left, 600 + 400.0 * rowNo, colW / 2, left + colW / 2, colW / 2 - 60, lbl, txt);
     };
     levy("CPerCapita", "Per Capita:", 0, 0, lblCPerCapita, txtCPerCapita);
     levy("COccupation", "Occupation:", 0, 1, lblCOccuPation, txtCOccupation);

@@ -1,5 +1,6 @@
 #include "frmREMortgageCompanies.h"
 
+#include "builder.h"
 #include "conventions.h"
 #include "dates.h"
 #include "dialogs.h"
@@ -16,131 +17,92 @@ const QString RunTitle = QStringLiteral("Update From Mortgage Companies");
 const QString PromptTitle = QStringLiteral("Update From Mortgage Company");
 const QString AmountPattern = QStringLiteral("$###,###,###.00");
 
-template<class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-Label *label(QWidget *parent, const char *name, const QString &caption, double left, double top, double width)
-{
-    auto *l = named(new Label(caption, parent), name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(l, left, top, width, 255);
-    return l;
-}
-
-TextBox *box(QWidget *parent, const char *name, double left, double top, double width, bool enabled = false)
-{
-    auto *t = named(new TextBox(parent), name);
-    t->setEnabled(enabled);
-    place(t, left, top, width, 285);
-    return t;
-}
-
-TextBox *amountBox(QWidget *parent, const char *name, double left, double top)
-{
-    TextBox *t = box(parent, name, left, top, 1575);
-    t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return t;
-}
-
-ComboBox *combo(QWidget *parent, const char *name, double left, double top, double width)
-{
-    auto *c = named(new ComboBox(parent), name);
-    c->setEnabled(false);
-    place(c, left, top, width, 315);
-    return c;
-}
-
 } // namespace
 
 frmREMortgageCompanies::frmREMortgageCompanies()
 {
-    lblBill = label(this, "lblBill", QStringLiteral("Bill #:"), 240, 240, 615);
-    txtBillNo = box(this, "txtBillNo", 960, 240, 975, true);
-    txtBillNo->setMaxLength(6);
-    lblAdjNo = label(this, "lblAdjNo", QStringLiteral("Adj #:"), 2040, 240, 615);
-    txtAdjNo = box(this, "txtAdjNo", 2760, 240, 375);
-    lblDateReceived = label(this, "lblDateReceived", QStringLiteral("Date Received:"), 3360, 240, 1215);
-    txtDate = box(this, "txtDate", 4680, 240, 1095);
+    lblBill = make<Label>(this, "lblBill").caption(u"Bill #:").right().at(240, 240, 615, 255);
+    txtBillNo = make<TextBox>(this, "txtBillNo").maxLength(6).at(960, 240, 975, 285);
+    lblAdjNo = make<Label>(this, "lblAdjNo").caption(u"Adj #:").right().at(2040, 240, 615, 255);
+    txtAdjNo = make<TextBox>(this, "txtAdjNo").disabled().at(2760, 240, 375, 285);
+    lblDateReceived = make<Label>(this, "lblDateReceived").caption(u"Date Received:").right().at(3360, 240, 1215, 255);
+    txtDate = make<TextBox>(this, "txtDate").disabled().at(4680, 240, 1095, 285);
 
-    fraAddress = named(new Frame(QStringLiteral("Property Description"), this), "fraAddress");
-    place(fraAddress, 240, 660, 9135, 3375);
+    fraAddress = make<Frame>(this, "fraAddress").caption(u"Property Description").at(240, 660, 9135, 3375);
     QWidget *f = fraAddress;
-    lblControl = label(f, "lblControl", QStringLiteral("Control #:"), 120, 300, 975);
-    txtControl = box(f, "txtControl", 1200, 300, 975);
-    lblName = label(f, "lblName", QStringLiteral("Name:"), 120, 660, 975);
-    txtName = box(f, "txtName", 1200, 660, 3255);
-    lblAddr1 = label(f, "lblAddr1", QStringLiteral("Address 1:"), 120, 1020, 975);
-    txtAddr1 = box(f, "txtAddr1", 1200, 1020, 3255);
-    lblAddr2 = label(f, "lblAddr2", QStringLiteral("Address 2:"), 120, 1380, 975);
-    txtAddr2 = box(f, "txtAddr2", 1200, 1380, 3255);
-    lblCity = label(f, "lblCity", QStringLiteral("City:"), 120, 1740, 975);
-    txtCity = box(f, "txtCity", 1200, 1740, 2055);
-    lblState = label(f, "lblState", QStringLiteral("State:"), 120, 2100, 975);
-    cboState = combo(f, "cboState", 1200, 2085, 735);
-    lblZipCode = label(f, "lblZipCode", QStringLiteral("Zipcode:"), 2040, 2100, 735);
-    txtZipCode = box(f, "txtZipCode", 2880, 2100, 735);
-    lblZipDash = label(f, "lblZipDash", QStringLiteral("-"), 3600, 2100, 135);
-    txtZipCode2 = box(f, "txtZipCode2", 3780, 2100, 615);
-    lblAssLand = label(f, "lblAssLand", QStringLiteral("Assessed Land:"), 120, 2460, 1095);
-    txtAssLand = box(f, "txtAssLand", 1200, 2460, 1215);
-    lblAssImpr = label(f, "lblAssImpr", QStringLiteral("Assessed Impr.:"), 120, 2820, 1095);
-    txtAssImpr = box(f, "txtAssImpr", 1200, 2820, 1215);
-    lblAssTotal = label(f, "lblAssTotal", QStringLiteral("Assessed Total:"), 2520, 2820, 1215);
-    txtAssTotal = box(f, "txtAssTotal", 3840, 2820, 1215);
-    lblMap = label(f, "lblMap", QStringLiteral("Map #:"), 4680, 300, 1095);
-    txtMap = box(f, "txtMap", 5880, 300, 3015);
-    lblDesc1 = label(f, "lblDesc1", QStringLiteral("Description 1:"), 4680, 660, 1095);
-    txtDesc1 = box(f, "txtDesc1", 5880, 660, 3015);
-    lblDesc2 = label(f, "lblDesc2", QStringLiteral("Description 2:"), 4680, 1020, 1095);
-    txtDesc2 = box(f, "txtDesc2", 5880, 1020, 3015);
-    lblDesc3 = label(f, "lblDesc3", QStringLiteral("Description 3:"), 4680, 1380, 1095);
-    txtDesc3 = box(f, "txtDesc3", 5880, 1380, 3015);
-    lblDeedRef = label(f, "lblDeedRef", QStringLiteral("Deed Ref:"), 4680, 1740, 1095);
-    txtDeedRef = box(f, "txtDeedRef", 5880, 1740, 2055);
-    lblLandUse = label(f, "lblLandUse", QStringLiteral("Land Use:"), 4680, 2100, 1095);
-    cboLandUse = combo(f, "cboLandUse", 5880, 2085, 2055);
-    lblAcreage = label(f, "lblAcreage", QStringLiteral("Acreage:"), 4680, 2460, 1095);
-    txtAcreage = box(f, "txtAcreage", 5880, 2460, 1215);
+    lblControl = make<Label>(f, "lblControl").caption(u"Control #:").right().at(120, 300, 975, 255);
+    txtControl = make<TextBox>(f, "txtControl").disabled().at(1200, 300, 975, 285);
+    lblName = make<Label>(f, "lblName").caption(u"Name:").right().at(120, 660, 975, 255);
+    txtName = make<TextBox>(f, "txtName").disabled().at(1200, 660, 3255, 285);
+    lblAddr1 = make<Label>(f, "lblAddr1").caption(u"Address 1:").right().at(120, 1020, 975, 255);
+    txtAddr1 = make<TextBox>(f, "txtAddr1").disabled().at(1200, 1020, 3255, 285);
+    lblAddr2 = make<Label>(f, "lblAddr2").caption(u"Address 2:").right().at(120, 1380, 975, 255);
+    txtAddr2 = make<TextBox>(f, "txtAddr2").disabled().at(1200, 1380, 3255, 285);
+    lblCity = make<Label>(f, "lblCity").caption(u"City:").right().at(120, 1740, 975, 255);
+    txtCity = make<TextBox>(f, "txtCity").disabled().at(1200, 1740, 2055, 285);
+    lblState = make<Label>(f, "lblState").caption(u"State:").right().at(120, 2100, 975, 255);
+    cboState = make<ComboBox>(f, "cboState").disabled().at(1200, 2085, 735, 315);
+    lblZipCode = make<Label>(f, "lblZipCode").caption(u"Zipcode:").right().at(2040, 2100, 735, 255);
+    txtZipCode = make<TextBox>(f, "txtZipCode").disabled().at(2880, 2100, 735, 285);
+    lblZipDash = make<Label>(f, "lblZipDash").caption(u"-").right().at(3600, 2100, 135, 255);
+    txtZipCode2 = make<TextBox>(f, "txtZipCode2").disabled().at(3780, 2100, 615, 285);
+    lblAssLand = make<Label>(f, "lblAssLand").caption(u"Assessed Land:").right().at(120, 2460, 1200, 255);
+    txtAssLand = make<TextBox>(f, "txtAssLand").disabled().at(1380, 2460, 1215, 285);
+    lblAssImpr = make<Label>(f, "lblAssImpr").caption(u"Assessed Impr.:").right().at(120, 2820, 1200, 255);
+    txtAssImpr = make<TextBox>(f, "txtAssImpr").disabled().at(1380, 2820, 1215, 285);
+    lblAssTotal = make<Label>(f, "lblAssTotal").caption(u"Assessed Total:").right().at(2640, 2820, 1215, 255);
+    txtAssTotal = make<TextBox>(f, "txtAssTotal").disabled().at(3960, 2820, 1215, 285);
+    lblMap = make<Label>(f, "lblMap").caption(u"Map #:").right().at(4680, 300, 1095, 255);
+    txtMap = make<TextBox>(f, "txtMap").disabled().at(5880, 300, 3015, 285);
+    lblDesc1 = make<Label>(f, "lblDesc1").caption(u"Description 1:").right().at(4680, 660, 1095, 255);
+    txtDesc1 = make<TextBox>(f, "txtDesc1").disabled().at(5880, 660, 3015, 285);
+    lblDesc2 = make<Label>(f, "lblDesc2").caption(u"Description 2:").right().at(4680, 1020, 1095, 255);
+    txtDesc2 = make<TextBox>(f, "txtDesc2").disabled().at(5880, 1020, 3015, 285);
+    lblDesc3 = make<Label>(f, "lblDesc3").caption(u"Description 3:").right().at(4680, 1380, 1095, 255);
+    txtDesc3 = make<TextBox>(f, "txtDesc3").disabled().at(5880, 1380, 3015, 285);
+    lblDeedRef = make<Label>(f, "lblDeedRef").caption(u"Deed Ref:").right().at(4680, 1740, 1095, 255);
+    txtDeedRef = make<TextBox>(f, "txtDeedRef").disabled().at(5880, 1740, 2055, 285);
+    lblLandUse = make<Label>(f, "lblLandUse").caption(u"Land Use:").right().at(4680, 2100, 1095, 255);
+    cboLandUse = make<ComboBox>(f, "cboLandUse").disabled().at(5880, 2085, 2055, 315);
+    lblAcreage = make<Label>(f, "lblAcreage").caption(u"Acreage:").right().at(4680, 2460, 1095, 255);
+    txtAcreage = make<TextBox>(f, "txtAcreage").disabled().at(5880, 2460, 1215, 285);
 
-    fraAmounts = named(new Frame(QString(), this), "fraAmounts");
-    place(fraAmounts, 240, 4140, 9135, 2295);
+    fraAmounts = make<Frame>(this, "fraAmounts").at(240, 4140, 9135, 2295);
     QWidget *m = fraAmounts;
-    lblCounty = label(m, "lblCounty", QStringLiteral("County:"), 240, 240, 1095);
-    txtCounty = amountBox(m, "txtCounty", 1440, 240);
-    lblC1Face = label(m, "lblC1Face", QStringLiteral("Library:"), 240, 600, 1095);
-    txtC1Face = amountBox(m, "txtC1Face", 1440, 600);
-    lblC1Face->hide();
-    txtC1Face->hide();
-    lblCTotal = label(m, "lblCTotal", QStringLiteral("Tot County:"), 240, 1440, 1095);
-    txtCTotal = amountBox(m, "txtCTotal", 1440, 1440);
-    lblTwp = label(m, "lblTwp", QStringLiteral("Twp/Boro:"), 4200, 240, 1335);
-    txtTwp = amountBox(m, "txtTwp", 5640, 240);
+    lblCounty = make<Label>(m, "lblCounty").caption(u"County:").right().at(240, 240, 1095, 255);
+    txtCounty = make<TextBox>(m, "txtCounty").disabled().right().at(1440, 240, 1575, 285);
+    lblC1Face = make<Label>(m, "lblC1Face").caption(u"Library:").right().at(240, 600, 1095, 255).hidden();
+    txtC1Face = make<TextBox>(m, "txtC1Face").disabled().right().at(1440, 600, 1575, 285).hidden();
+    lblCTotal = make<Label>(m, "lblCTotal").caption(u"Tot County:").right().at(240, 1440, 1095, 255);
+    txtCTotal = make<TextBox>(m, "txtCTotal").disabled().right().at(1440, 1440, 1575, 285);
+    lblTwp = make<Label>(m, "lblTwp").caption(u"Twp/Boro:").right().at(4200, 240, 1335, 255);
+    txtTwp = make<TextBox>(m, "txtTwp").disabled().right().at(5640, 240, 1575, 285);
     for (int i = 1; i <= 3; ++i) {
-        const QByteArray l = "lblSpecFace(" + QByteArray::number(i) + ')';
-        const QByteArray t = "txtSpecFace(" + QByteArray::number(i) + ')';
-        lblSpecFace.add(i, label(m, l.constData(), QStringLiteral("Special %1:").arg(i), 4200, 240 + 300 * i, 1335));
-        txtSpecFace.add(i, amountBox(m, t.constData(), 5640, 240 + 300 * i));
-        lblSpecFace(i)->hide();
-        txtSpecFace(i)->hide();
+        const double top = 240 + 300 * i;
+        lblSpecFace.add(i, make<Label>(m, QStringLiteral("lblSpecFace(%1)").arg(i))
+                               .caption(QStringLiteral("Special %1:").arg(i))
+                               .right()
+                               .at(4200, top, 1335, 255)
+                               .hidden());
+        txtSpecFace.add(i, make<TextBox>(m, QStringLiteral("txtSpecFace(%1)").arg(i))
+                               .disabled()
+                               .right()
+                               .at(5640, top, 1575, 285)
+                               .hidden());
     }
-    lblTTotal = label(m, "lblTTotal", QStringLiteral("Tot Twp:"), 4200, 1440, 1335);
-    txtTTotal = amountBox(m, "txtTTotal", 5640, 1440);
-    lblTotal = label(m, "lblTotal", QStringLiteral("Grand Total:"), 2520, 1860, 1335);
-    txtTotal = amountBox(m, "txtTotal", 3960, 1860);
+    lblTTotal = make<Label>(m, "lblTTotal").caption(u"Tot Twp:").right().at(4200, 1440, 1335, 255);
+    txtTTotal = make<TextBox>(m, "txtTTotal").disabled().right().at(5640, 1440, 1575, 285);
+    lblTotal = make<Label>(m, "lblTotal").caption(u"Grand Total:").right().at(2520, 1860, 1335, 255);
+    txtTotal = make<TextBox>(m, "txtTotal").disabled().right().at(3960, 1860, 1575, 285);
 
-    fraPaymentInfo = named(new Frame(QStringLiteral("Payment &Information"), this), "fraPaymentInfo");
-    place(fraPaymentInfo, 240, 6540, 9135, 1215);
+    fraPaymentInfo = make<Frame>(this, "fraPaymentInfo").caption(u"Payment &Information").at(240, 6540, 9135, 1215);
     QWidget *p = fraPaymentInfo;
-    lblAmount = label(p, "lblAmount", QStringLiteral("Amount:"), 120, 300, 975);
-    txtAmount = amountBox(p, "txtAmount", 1200, 300);
-    lblCheckCash = label(p, "lblCheckCash", QStringLiteral("Check #/ Cash:"), 4200, 300, 1215);
-    txtChecknum = box(p, "txtChecknum", 5520, 300, 1575);
-    lblPayor = label(p, "lblPayor", QStringLiteral("Payor:"), 120, 720, 975);
-    txtPayor = box(p, "txtPayor", 1200, 720, 4215);
+    lblAmount = make<Label>(p, "lblAmount").caption(u"Amount:").right().at(120, 300, 975, 255);
+    txtAmount = make<TextBox>(p, "txtAmount").disabled().right().at(1200, 300, 1575, 285);
+    lblCheckCash = make<Label>(p, "lblCheckCash").caption(u"Check #/ Cash:").right().at(4200, 300, 1215, 255);
+    txtChecknum = make<TextBox>(p, "txtChecknum").disabled().at(5520, 300, 1575, 285);
+    lblPayor = make<Label>(p, "lblPayor").caption(u"Payor:").right().at(120, 720, 975, 255);
+    txtPayor = make<TextBox>(p, "txtPayor").disabled().at(1200, 720, 4215, 285);
 
     txtBillNo->LostFocus = [this] { txtBillNo_LostFocus(); };
 }

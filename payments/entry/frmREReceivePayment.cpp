@@ -1,30 +1,12 @@
 #include "frmREReceivePayment.h"
 
+#include "builder.h"
 #include "dates.h"
 #include "publicfunctions.h"
 
 using namespace payments;
 
 namespace {
-
-template<class T>
-T *named(T *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-Label *label(QWidget *parent, const QString &name, const QString &caption)
-{
-    return named(new Label(caption, parent), name);
-}
-
-TextBox *box(QWidget *parent, const QString &name)
-{
-    auto *t = named(new TextBox(parent), name);
-    t->setEnabled(false);
-    return t;
-}
 
 QString s(const char *t)
 {
@@ -54,17 +36,20 @@ QString plain(core::Money m)
 frmREReceivePayment::frmREReceivePayment() : ReceivePaymentForm(data::BillKind::RealEstate)
 {
     const auto row = [](int n) { return 300.0 + 360.0 * n; };
-    lblCoOwner = label(fraAddress, s("lblCoOwner"), s("Co Owner:"));
-    txtCoOwner = box(fraAddress, s("txtCoOwner"));
-    place(lblCoOwner, 120, row(2), 1300, 285);
-    place(txtCoOwner, 1440, row(2), 5000, 315);
+    // A caption and its display box on one row of a frame.
+    const auto line = [](QWidget *parent, const QString &name, const QString &caption, double left, double top,
+                         double labelWidth, double boxLeft, double width, Label *&lbl, TextBox *&txt) {
+        lbl = make<Label>(parent, QStringLiteral("lbl") + name).caption(caption).at(left, top, labelWidth, 285);
+        txt = make<TextBox>(parent, QStringLiteral("txt") + name).disabled().at(boxLeft, top, width, 315);
+    };
+    line(fraAddress, s("CoOwner"), s("Co Owner:"), 120, row(2), 1300, 1440, 5000, lblCoOwner, txtCoOwner);
     struct Entry { Label **lbl; TextBox **txt; const char *name; const char *caption; double left, top, width; };
     const Entry lines[] = {
         {&lblMap, &txtMap, "Map", "Map #:", 120, row(7), 2100},
         {&lblDesc1, &txtDesc1, "Desc1", "Description 1:", 120, row(8), 5000},
         {&lblDesc2, &txtDesc2, "Desc2", "Description 2:", 120, row(9), 5000},
         {&lblDesc3, &txtDesc3, "Desc3", "Description 3:", 120, row(10), 5000},
-        {&lblDeedRef, &txtDeedRef, "DeedRef", "Deed Ref:", 3600, row(7), 1700},
+        {&lblDeedRef, &txtDeedRef, "DeedRef", "Deed Ref:", 3600, row(7), 1520},
         {&lblAcreage, &txtAcreage, "Acreage", "Acreage:", 3600, row(11), 1200},
         {&lblAssLand, &txtAssLand, "AssLand", "Assessed Land:", 120, row(12), 1200},
         {&lblAssImpr, &txtAssImpr, "AssImpr", "Assessed Impr.:", 120, row(13), 1200},
@@ -72,50 +57,37 @@ frmREReceivePayment::frmREReceivePayment() : ReceivePaymentForm(data::BillKind::
         {&lblHSExclusion, &txtHSExclusion, "HSExclusion", "HS Exclusion:", 3600, row(13), 1200},
         {&lblFSExclusion, &txtFSExclusion, "FSExclusion", "FS Exclusion:", 120, row(14), 1200},
     };
-    for (const Entry &l : lines) {
-        *l.lbl = label(fraAddress, s("lbl") + s(l.name), s(l.caption));
-        *l.txt = box(fraAddress, s("txt") + s(l.name));
-        place(*l.lbl, l.left, l.top, 1300, 285);
-        place(*l.txt, l.left + 1320, l.top, l.width, 315);
-    }
-    lblLandUse = label(fraAddress, s("lblLandUse"), s("Land Use:"));
-    cboLandUse = named(new ComboBox(fraAddress), s("cboLandUse"));
-    cboLandUse->setEnabled(false);
-    place(lblLandUse, 120, row(11), 1300, 285);
-    place(cboLandUse, 1440, row(11), 1800, 315);
-    chkHFFlag = named(new CheckBox(s("Homestead/Farmstead"), fraAddress), s("chkHFFlag"));
-    chkHFFlag->setEnabled(false);
-    place(chkHFFlag, 3600, row(14), 2600, 285);
+    for (const Entry &l : lines)
+        line(fraAddress, s(l.name), s(l.caption), l.left, l.top, 1300, l.left + 1320, l.width, *l.lbl, *l.txt);
+    lblLandUse = make<Label>(fraAddress, "lblLandUse").caption(u"Land Use:").at(120, row(11), 1300, 285);
+    cboLandUse = make<ComboBox>(fraAddress, "cboLandUse").disabled().at(1440, row(11), 1800, 315);
+    chkHFFlag =
+        make<CheckBox>(fraAddress, "chkHFFlag").caption(u"Homestead/Farmstead").disabled().at(3600, row(14), 2600, 285);
 
-    fraExclusion = named(new Frame(s("Exclusion"), this), s("fraExclusion"));
-    place(fraExclusion, 6840, 4300, 3000, 800);
-    lblExcFace = label(fraExclusion, s("lblExcFace"), s("Exclusion:"));
-    txtExcFace = box(fraExclusion, s("txtExcFace"));
-    place(lblExcFace, 120, 340, 1100, 285);
-    place(txtExcFace, 1240, 300, 1500, 315);
+    fraExclusion = make<Frame>(this, "fraExclusion").caption(u"Exclusion").at(6840, 4300, 3000, 800);
+    lblExcFace = make<Label>(fraExclusion, "lblExcFace").caption(u"Exclusion:").at(120, 340, 1100, 285);
+    txtExcFace = make<TextBox>(fraExclusion, "txtExcFace").disabled().at(1240, 300, 1500, 315);
 
     // Levy lines: three columns of the amounts frame.
     const double colW = 2280;
-    const auto levy = [&](const char *name, const char *caption, int body, int rowNo, Label *&lbl, TextBox *&txt) {
-        lbl = label(fraAmounts, s("lbl") + s(name), s(caption));
-        txt = box(fraAmounts, s("txt") + s(name));
-        place(lbl, 60 + colW * body, 600 + 400.0 * rowNo, colW / 2, 285);
-        place(txt, 60 + colW * body + colW / 2, 600 + 400.0 * rowNo, colW / 2 - 60, 315);
+    const auto levy = [&](const char *name, const QString &caption, int body, int rowNo, Label *&lbl, TextBox *&txt) {
+        const double left = 60 + colW * body;
+        line(fraAmounts, s(name), caption, left, 600 + 400.0 * rowNo, colW / 2, left + colW / 2, colW / 2 - 60, lbl,
+             txt);
     };
-    levy("County", "County:", 0, 0, lblCounty, txtCounty);
-    levy("C1Face", "Library:", 0, 1, lblC1Face, txtC1Face);
-    levy("C2Face", "County Debt:", 0, 2, lblC2Face, txtC2Face);
-    levy("Twp", "Twp/Boro:", 1, 0, lblTwp, txtTwp);
+    levy("County", s("County:"), 0, 0, lblCounty, txtCounty);
+    levy("C1Face", s("Library:"), 0, 1, lblC1Face, txtC1Face);
+    levy("C2Face", s("County Debt:"), 0, 2, lblC2Face, txtC2Face);
+    levy("Twp", s("Twp/Boro:"), 1, 0, lblTwp, txtTwp);
     for (int i = 1; i <= 3; ++i) {
         Label *l = nullptr;
         TextBox *t = nullptr;
-        const QByteArray caption = QStringLiteral("Special %1:").arg(i).toUtf8();
-        levy("SpecFace", caption.constData(), 1, i, l, t);
+        levy("SpecFace", QStringLiteral("Special %1:").arg(i), 1, i, l, t);
         lblSpecFace.add(i, l);
         txtSpecFace.add(i, t);
     }
-    levy("School", "School:", 2, 0, lblSchool, txtSchool);
-    levy("Sch1Face", "School Debt:", 2, 1, lblSch1Face, txtSch1Face);
+    levy("School", s("School:"), 2, 0, lblSchool, txtSchool);
+    levy("Sch1Face", s("School Debt:"), 2, 1, lblSch1Face, txtSch1Face);
     // Hidden in the design until the set-up shows them.
     for (QWidget *w : std::initializer_list<QWidget *>{txtC1Face, lblC1Face, txtC2Face, lblC2Face, txtSch1Face,
                                                        lblSch1Face, lblSpecFace(1), lblSpecFace(2), lblSpecFace(3),
@@ -127,23 +99,20 @@ frmREReceivePayment::frmREReceivePayment() : ReceivePaymentForm(data::BillKind::
                      lblSchool, lblSch1Face});
 
     // Instalments.
-    fraInstallments = named(new Frame(s("Installment Payments"), this), s("fraInstallments"));
-    place(fraInstallments, 9960, 4300, 3765, 1700);
+    fraInstallments = make<Frame>(this, "fraInstallments").caption(u"Installment Payments").at(9960, 4300, 3765, 1700);
     for (const auto &[caption, left] : {std::pair{"Pay", 120.0}, {"F/P", 2520.0}, {"Pd", 3000.0}})
-        place(label(fraInstallments, s("lblCol") + s(caption), s(caption)), left, 180, 500, 240);
+        make<Label>(fraInstallments, s("lblCol") + s(caption)).caption(s(caption)).at(left, 180, 500, 240);
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
-        m_pay[size_t(i)] = named(new CheckBox(QString(), fraInstallments), s("chkPay") + n);
-        Label *cap = label(fraInstallments, s("lblPayment") + n, s("Payment #") + n + s(":"));
-        m_payment[size_t(i)] = box(fraInstallments, s("txtPayment") + n);
-        m_dfp[size_t(i)] = box(fraInstallments, s("txtInstDFP") + n);
-        m_pd[size_t(i)] = box(fraInstallments, s("txtPayment") + n + s("Pd"));
         const double top = 420 + 300.0 * i;
-        place(m_pay[size_t(i)], 120, top, 300, 285);
-        place(cap, 420, top, 1000, 285);
-        place(m_payment[size_t(i)], 1400, top, 1080, 300);
-        place(m_dfp[size_t(i)], 2520, top, 400, 300);
-        place(m_pd[size_t(i)], 3000, top, 400, 300);
+        const auto box = [&](const QString &name, double left, double width) {
+            return make<TextBox>(fraInstallments, name).disabled().at(left, top, width, 300).get();
+        };
+        m_pay[size_t(i)] = make<CheckBox>(fraInstallments, s("chkPay") + n).at(120, top, 300, 285);
+        make<Label>(fraInstallments, s("lblPayment") + n).caption(s("Payment #") + n + s(":")).at(420, top, 1000, 285);
+        m_payment[size_t(i)] = box(s("txtPayment") + n, 1400, 1080);
+        m_dfp[size_t(i)] = box(s("txtInstDFP") + n, 2520, 400);
+        m_pd[size_t(i)] = box(s("txtPayment") + n + s("Pd"), 3000, 400);
         m_payment[size_t(i)]->setAlignment(Qt::AlignRight);
     }
     chkPay1 = m_pay[0];
@@ -158,11 +127,9 @@ frmREReceivePayment::frmREReceivePayment() : ReceivePaymentForm(data::BillKind::
     txtPayment1Pd = m_pd[0];
     txtPayment2Pd = m_pd[1];
     txtPayment3Pd = m_pd[2];
-    place(label(fraInstallments, s("lblPaymentDate"), s("Payment Due:")), 120, 1340, 1200, 285);
-    txtPaymentDate = box(fraInstallments, s("txtPaymentDate"));
-    place(txtPaymentDate, 1400, 1320, 1080, 300);
-    lblInstPeriod = label(fraInstallments, s("lblInstPeriod"), QString());
-    place(lblInstPeriod, 2520, 1340, 1200, 285);
+    make<Label>(fraInstallments, "lblPaymentDate").caption(u"Payment Due:").at(120, 1340, 1200, 285);
+    txtPaymentDate = make<TextBox>(fraInstallments, "txtPaymentDate").disabled().at(1400, 1320, 1080, 300);
+    lblInstPeriod = make<Label>(fraInstallments, "lblInstPeriod").at(2520, 1340, 1200, 285);
     fraInstallments->hide();
 
     chkPay1->Click = [this] { chkPay1_Click(); };

@@ -3,6 +3,7 @@
 #include "paymentinfoprinting.h"
 #include "receiptprinting.h"
 
+#include "builder.h"
 #include "currentbill.h"
 #include "dates.h"
 #include "dialogs.h"
@@ -25,32 +26,6 @@ namespace {
 const QString Title = QStringLiteral("Receive Payment");
 const QString RefusalTitle = QStringLiteral("Receive A Payment");
 
-template<class T>
-T *named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-Label *label(QWidget *parent, const char *name, const char *caption)
-{
-    return named(new Label(QString::fromUtf8(caption), parent), name);
-}
-
-TextBox *box(QWidget *parent, const char *name, int maxLength = 0, const char *tip = nullptr)
-{
-    auto *t = named(new TextBox(parent), name);
-    if (maxLength > 0)
-        t->setMaxLength(maxLength);
-    if (tip)
-        t->setToolTipText(QString::fromUtf8(tip));
-    return t;
-}
-
-CommandButton *button(QWidget *parent, const char *name, const char *caption)
-{
-    return named(new CommandButton(QString::fromUtf8(caption), parent), name);
-}
 
 QString trimmedText(const db::Recordset &row, QStringView column)
 {
@@ -64,190 +39,144 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
     const bool re = kind == data::BillKind::RealEstate;
     const double w = re ? 13845 : 11040;
 
-    lblBillNo = label(this, "lblBillNo", "Bill #:");
-    txtBillNo = box(this, "txtBillNo", 6, "Enter Bill #");
-    lblAdjNo = label(this, "lblAdjNo", "Adj #:");
-    txtAdjNo = box(this, "txtAdjNo");
-    lblDate = label(this, "lblDate", "Date Received:");
-    txtDate = box(this, "txtDate", 10, "Enter Payment Date");
+    lblBillNo = make<Label>(this, "lblBillNo").caption(u"Bill #:").at(120, 180, 700, 285);
+    txtBillNo = make<TextBox>(this, "txtBillNo").maxLength(6).tip(u"Enter Bill #").at(840, 120, 1000, 315);
+    lblAdjNo = make<Label>(this, "lblAdjNo").caption(u"Adj #:").at(2000, 180, 600, 285);
+    txtAdjNo = make<TextBox>(this, "txtAdjNo").disabled().at(2640, 120, 600, 315);
+    lblDate = make<Label>(this, "lblDate").caption(u"Date Received:").at(3480, 180, 1300, 285);
+    txtDate = make<TextBox>(this, "txtDate").maxLength(10).tip(u"Enter Payment Date").at(4800, 120, 1300, 315);
     txtDate->setFocusPolicy(Qt::ClickFocus); // not a tab stop
-    cmdDate = button(this, "cmdDate", "Change Date");
-    place(lblBillNo, 120, 180, 700, 285);
-    place(txtBillNo, 840, 120, 1000, 315);
-    place(lblAdjNo, 2000, 180, 600, 285);
-    place(txtAdjNo, 2640, 120, 600, 315);
-    place(lblDate, 3480, 180, 1300, 285);
-    place(txtDate, 4800, 120, 1300, 315);
-    place(cmdDate, 6240, 90, 1400, 375);
-    txtAdjNo->setEnabled(false);
+    cmdDate = make<CommandButton>(this, "cmdDate").caption(u"Change Date").at(6240, 90, 1400, 375);
 
     // Owner frame; the twins add their own boxes below row 8.
-    fraAddress = named(new Frame(QStringLiteral("Property Description"), this), "fraAddress");
-    place(fraAddress, 120, 600, re ? 6600 : 5400, re ? 5800 : 4300);
-    lblControl = label(fraAddress, "lblControl", "Control #:");
-    txtControl = box(fraAddress, "txtControl");
-    lblName = label(fraAddress, "lblName", "Name:");
-    txtName = box(fraAddress, "txtName");
-    lblAddr1 = label(fraAddress, "lblAddr1", "Address 1:");
-    txtAddr1 = box(fraAddress, "txtAddr1");
-    lblAddr2 = label(fraAddress, "lblAddr2", "Address 2:");
-    txtAddr2 = box(fraAddress, "txtAddr2");
-    lblCity = label(fraAddress, "lblCity", "City:");
-    txtCity = box(fraAddress, "txtCity");
-    lblState = label(fraAddress, "lblState", "State:");
-    cboState = named(new ComboBox(fraAddress), "cboState");
-    lblZipCode = label(fraAddress, "lblZipCode", "Zipcode:");
-    txtZipCode = box(fraAddress, "txtZipCode");
-    lblZipDash = label(fraAddress, "lblZipDash", "-");
-    txtZipCode2 = box(fraAddress, "txtZipCode2");
+    fraAddress = make<Frame>(this, "fraAddress")
+                     .caption(u"Property Description")
+                     .at(120, 600, re ? 6600 : 5400, re ? 5800 : 4300);
     const double bw = re ? 5000 : 3900;
     const auto row = [](int n) { return 300.0 + 360.0 * n; };
-    place(lblControl, 120, row(0), 1300, 285);
-    place(txtControl, 1440, row(0), 1000, 315);
-    place(lblName, 120, row(1), 1300, 285);
-    place(txtName, 1440, row(1), bw, 315);
+    const auto ownerLabel = [this](const char *name, const char16_t *caption, double left, double top, double width) {
+        return make<Label>(fraAddress, name).caption(caption).at(left, top, width, 285).get();
+    };
+    const auto ownerBox = [this](const char *name, double left, double top, double width) {
+        return make<TextBox>(fraAddress, name).disabled().at(left, top, width, 315).get();
+    };
+    lblControl = ownerLabel("lblControl", u"Control #:", 120, row(0), 1300);
+    txtControl = ownerBox("txtControl", 1440, row(0), 1000);
+    lblName = ownerLabel("lblName", u"Name:", 120, row(1), 1300);
+    txtName = ownerBox("txtName", 1440, row(1), bw);
     // Row 2 is the co-owner's (real estate).
-    place(lblAddr1, 120, row(3), 1300, 285);
-    place(txtAddr1, 1440, row(3), bw, 315);
-    place(lblAddr2, 120, row(4), 1300, 285);
-    place(txtAddr2, 1440, row(4), bw, 315);
-    place(lblCity, 120, row(5), 1300, 285);
-    place(txtCity, 1440, row(5), 2400, 315);
-    place(lblState, 3900, row(5), 500, 285);
-    place(cboState, 4400, row(5), 800, 315);
-    place(lblZipCode, 120, row(6), 1300, 285);
-    place(txtZipCode, 1440, row(6), 800, 315);
-    place(lblZipDash, 2280, row(6), 120, 285);
-    place(txtZipCode2, 2440, row(6), 700, 315);
-    for (QWidget *b : {static_cast<QWidget *>(txtControl), static_cast<QWidget *>(txtName),
-                       static_cast<QWidget *>(txtAddr1), static_cast<QWidget *>(txtAddr2),
-                       static_cast<QWidget *>(txtCity), static_cast<QWidget *>(cboState),
-                       static_cast<QWidget *>(txtZipCode), static_cast<QWidget *>(txtZipCode2)})
-        b->setEnabled(false);
+    lblAddr1 = ownerLabel("lblAddr1", u"Address 1:", 120, row(3), 1300);
+    txtAddr1 = ownerBox("txtAddr1", 1440, row(3), bw);
+    lblAddr2 = ownerLabel("lblAddr2", u"Address 2:", 120, row(4), 1300);
+    txtAddr2 = ownerBox("txtAddr2", 1440, row(4), bw);
+    lblCity = ownerLabel("lblCity", u"City:", 120, row(5), 1300);
+    txtCity = ownerBox("txtCity", 1440, row(5), 2400);
+    lblState = ownerLabel("lblState", u"State:", 3900, row(5), 500);
+    cboState = make<ComboBox>(fraAddress, "cboState").disabled().at(4400, row(5), 800, 315);
+    lblZipCode = ownerLabel("lblZipCode", u"Zipcode:", 120, row(6), 1300);
+    txtZipCode = ownerBox("txtZipCode", 1440, row(6), 800);
+    lblZipDash = ownerLabel("lblZipDash", u"-", 2280, row(6), 120);
+    txtZipCode2 = ownerBox("txtZipCode2", 2440, row(6), 700);
 
     // Amounts: three body columns; the twins put their levy lines in rows 1 to 4.
-    fraAmounts = named(new Frame(QString(), this), "fraAmounts");
-    place(fraAmounts, re ? 6840 : 5640, 600, re ? 6885 : 5280, re ? 3600 : 4300);
+    fraAmounts = make<Frame>(this, "fraAmounts").at(re ? 6840 : 5640, 600, re ? 6885 : 5280, re ? 3600 : 4300);
     const double colW = re ? 2280 : 1740;
     const auto colX = [colW](int body) { return 60.0 + colW * body; };
-    lblCPeriod = label(fraAmounts, "lblCPeriod", "");
-    lblTPeriod = label(fraAmounts, "lblTPeriod", "");
-    lblSPeriod = label(fraAmounts, "lblSPeriod", "");
-    lblCTotal = label(fraAmounts, "lblCTotal", "Tot County:");
-    lblTTotal = label(fraAmounts, "lblTTotal", re ? "Tot Twp:" : "Tot T/B/C:");
-    lblSTotal = label(fraAmounts, "lblSTotal", "Tot School:");
-    txtCTotal = box(fraAmounts, "txtCTotal");
-    txtTTotal = box(fraAmounts, "txtTTotal");
-    txtSTotal = box(fraAmounts, "txtSTotal");
-    lblTotal = label(fraAmounts, "lblTotal", "Grand Total:");
-    txtTotal = box(fraAmounts, "txtTotal");
-    lblAdjustment = label(fraAmounts, "lblAdjustment", "Adjusted Tax Bill");
-    lblAddressChange = label(fraAmounts, "lblAddressChange", "Address Changed");
-    Label *periodLabels[3] = {lblCPeriod, lblTPeriod, lblSPeriod};
-    Label *totalLabels[3] = {lblCTotal, lblTTotal, lblSTotal};
-    TextBox *totals[3] = {txtCTotal, txtTTotal, txtSTotal};
-    for (int b = 0; b < 3; ++b) {
-        place(periodLabels[b], colX(b), 240, colW - 120, 285);
-        periodLabels[b]->setAlignment(Qt::AlignCenter);
-        place(totalLabels[b], colX(b), 2340, colW / 2, 285);
-        place(totals[b], colX(b) + colW / 2, 2340, colW / 2 - 60, 315);
-    }
-    place(lblTotal, colX(1), 2880, colW / 2, 285);
-    place(txtTotal, colX(1) + colW / 2, 2880, colW / 2 - 60, 315);
-    place(lblAdjustment, colX(0), 3240, colW, 285);
-    place(lblAddressChange, colX(2), 3240, colW, 285);
-    for (TextBox *t : {txtCTotal, txtTTotal, txtSTotal, txtTotal}) {
-        t->setLocked(true);
-        t->setAlignment(Qt::AlignRight);
-    }
-    lblAdjustment->hide();
-    lblAddressChange->hide();
+    const auto period = [&](const char *name, int body) {
+        return make<Label>(fraAmounts, name).align(Qt::AlignCenter).at(colX(body), 240, colW - 120, 285).get();
+    };
+    const auto totalLabel = [&](const char *name, const char16_t *caption, int body, double top) {
+        return make<Label>(fraAmounts, name).caption(caption).at(colX(body), top, colW / 2, 285).get();
+    };
+    const auto totalBox = [&](const char *name, int body, double top) {
+        return make<TextBox>(fraAmounts, name)
+            .locked()
+            .align(Qt::AlignRight)
+            .at(colX(body) + colW / 2, top, colW / 2 - 60, 315)
+            .get();
+    };
+    lblCPeriod = period("lblCPeriod", 0);
+    lblTPeriod = period("lblTPeriod", 1);
+    lblSPeriod = period("lblSPeriod", 2);
+    lblCTotal = totalLabel("lblCTotal", u"Tot County:", 0, 2340);
+    lblTTotal = totalLabel("lblTTotal", re ? u"Tot Twp:" : u"Tot T/B/C:", 1, 2340);
+    lblSTotal = totalLabel("lblSTotal", u"Tot School:", 2, 2340);
+    txtCTotal = totalBox("txtCTotal", 0, 2340);
+    txtTTotal = totalBox("txtTTotal", 1, 2340);
+    txtSTotal = totalBox("txtSTotal", 2, 2340);
+    // Nothing stands left of the grand total: its caption reaches into the county column.
+    lblTotal = make<Label>(fraAmounts, "lblTotal").caption(u"Grand Total:").right()
+                   .at(colX(1) - 240, 2880, colW / 2 + 180, 285);
+    txtTotal = totalBox("txtTotal", 1, 2880);
+    lblAdjustment =
+        make<Label>(fraAmounts, "lblAdjustment").caption(u"Adjusted Tax Bill").at(colX(0), 3240, colW, 285).hidden();
+    lblAddressChange =
+        make<Label>(fraAmounts, "lblAddressChange").caption(u"Address Changed").at(colX(2), 3240, colW - 120, 285).hidden();
 
     // Payment information.
-    fraPaymentInfo = named(new Frame(QStringLiteral("Payment &Information"), this), "fraPaymentInfo");
     const double payTop = re ? 6500 : 5000;
-    place(fraPaymentInfo, 120, payTop, w - 360, 3000);
-    chkCounty = named(new CheckBox(QStringLiteral("County Payment"), fraPaymentInfo), "chkCounty");
-    chkTwp = named(new CheckBox(QStringLiteral("Twp/Boro/City Payment"), fraPaymentInfo), "chkTwp");
-    chkSchool = named(new CheckBox(QStringLiteral("School Payment"), fraPaymentInfo), "chkSchool");
-    lblPayor = label(fraPaymentInfo, "lblPayor", "Payor:");
-    txtPayor = box(fraPaymentInfo, "txtPayor", 50, "Enter Payor or \"O\" for Owner");
-    lblPAddr1 = label(fraPaymentInfo, "lblPAddr1", "Address 1:");
-    txtPAddr1 = box(fraPaymentInfo, "txtPAddr1", 50, "Enter Address Line 1");
-    lblPAddr2 = label(fraPaymentInfo, "lblPAddr2", "Address 2:");
-    txtPAddr2 = box(fraPaymentInfo, "txtPAddr2", 50, "Enter Address Line 2");
-    lblPCity = label(fraPaymentInfo, "lblPCity", "City:");
-    txtPCity = box(fraPaymentInfo, "txtPCity", 25, "Enter City");
-    lblPState = label(fraPaymentInfo, "lblPState", "State:");
-    cboPState = named(new ComboBox(fraPaymentInfo), "cboPState");
-    cboPState->setToolTipText(QStringLiteral("Enter State"));
-    lblPZipCode = label(fraPaymentInfo, "lblPZipCode", "Zipcode:");
-    txtPZipCode = box(fraPaymentInfo, "txtPZipCode", 5, "Enter Zip Code");
-    lblPZipDash = label(fraPaymentInfo, "lblPZipDash", "-");
-    txtPZipCode2 = box(fraPaymentInfo, "txtPZipCode2", 4, "Enter Zip Code Extension");
-    lblChecknum = label(fraPaymentInfo, "lblChecknum", "Check #/ Cash:");
-    txtChecknum = box(fraPaymentInfo, "txtChecknum", 80, "Enter Check # or \"C\" for Cash");
-    lblAmount = label(fraPaymentInfo, "lblAmount", "Amount:");
-    txtAmount = box(fraPaymentInfo, "txtAmount", 0, "Enter Payment Amount");
-    txtAmount->setAlignment(Qt::AlignRight);
-    lblPaymentReceived = label(fraPaymentInfo, "lblPaymentReceived", "Payment Received");
+    fraPaymentInfo =
+        make<Frame>(this, "fraPaymentInfo").caption(u"Payment &Information").at(120, payTop, w - 360, 3000);
+    QWidget *pay = fraPaymentInfo;
+    const auto prow = [](int n) { return 300.0 + 380.0 * n; };
+    const double px2 = 5760;
+    const double px3 = re ? 10800 : 8600;
+    const auto payLabel = [pay](const char *name, const char16_t *caption, double left, double top, double width) {
+        return make<Label>(pay, name).caption(caption).at(left, top, width, 285).get();
+    };
+    const auto payBox = [pay](const char *name, int maxLength, const char16_t *tip, double left, double top,
+                              double width) {
+        return make<TextBox>(pay, name).maxLength(maxLength).tip(tip).at(left, top, width, 315).get();
+    };
+    const auto payButton = [pay](const char *name, const char16_t *caption, double left, double top, double width) {
+        return make<CommandButton>(pay, name).caption(caption).at(left, top, width, 340).get();
+    };
+    chkCounty = make<CheckBox>(pay, "chkCounty").caption(u"County Payment").at(px2, prow(3), 2400, 285);
+    chkTwp = make<CheckBox>(pay, "chkTwp").caption(u"Twp/Boro/City Payment").at(px2, prow(4), 2400, 285);
+    chkSchool = make<CheckBox>(pay, "chkSchool").caption(u"School Payment").at(px2, prow(5), 2400, 285);
+    lblPayor = payLabel("lblPayor", u"Payor:", 120, prow(1), 1200);
+    txtPayor = payBox("txtPayor", 50, u"Enter Payor or \"O\" for Owner", 1320, prow(1), 4200);
+    lblPAddr1 = payLabel("lblPAddr1", u"Address 1:", 120, prow(2), 1200);
+    txtPAddr1 = payBox("txtPAddr1", 50, u"Enter Address Line 1", 1320, prow(2), 4200);
+    lblPAddr2 = payLabel("lblPAddr2", u"Address 2:", 120, prow(3), 1200);
+    txtPAddr2 = payBox("txtPAddr2", 50, u"Enter Address Line 2", 1320, prow(3), 4200);
+    lblPCity = payLabel("lblPCity", u"City:", 120, prow(4), 1200);
+    txtPCity = payBox("txtPCity", 25, u"Enter City", 1320, prow(4), 2200);
+    lblPState = payLabel("lblPState", u"State:", 3600, prow(4), 500);
+    cboPState = make<ComboBox>(pay, "cboPState").tip(u"Enter State").at(4100, prow(4), 800, 315);
+    lblPZipCode = payLabel("lblPZipCode", u"Zipcode:", 120, prow(5), 1200);
+    txtPZipCode = payBox("txtPZipCode", 5, u"Enter Zip Code", 1320, prow(5), 800);
+    lblPZipDash = payLabel("lblPZipDash", u"-", 2160, prow(5), 120);
+    txtPZipCode2 = payBox("txtPZipCode2", 4, u"Enter Zip Code Extension", 2320, prow(5), 700);
+    lblChecknum = payLabel("lblChecknum", u"Check #/ Cash:", px2, prow(1), 1300);
+    txtChecknum = payBox("txtChecknum", 80, u"Enter Check # or \"C\" for Cash", px2 + 1320, prow(1), 2600);
+    lblAmount = payLabel("lblAmount", u"Amount:", px2, prow(2), 1300);
+    txtAmount = make<MoneyBox>(pay, "txtAmount")
+                    .tip(u"Enter Payment Amount")
+                    .align(Qt::AlignRight)
+                    .at(px2 + 1320, prow(2), 1600, 315);
+    lblPaymentReceived = payLabel("lblPaymentReceived", u"Payment Received", px3, prow(1), 2000);
     lblPaymentReceived->hide();
-    cmdPaymentInfo = button(fraPaymentInfo, "cmdPaymentInfo", "Payment &Info");
-    cmdPrintPaymentInfo = button(fraPaymentInfo, "cmdPrintPaymentInfo", "&Print Payment Info");
-    cmdPrevComments = button(fraPaymentInfo, "cmdPrevComments", "Previous &Check #");
-    cmdPrevPayor = button(fraPaymentInfo, "cmdPrevPayor", "Previous Pa&yor Info");
+    cmdPaymentInfo = payButton("cmdPaymentInfo", u"Payment &Info", px3, prow(3), 1900);
+    cmdPrintPaymentInfo = payButton("cmdPrintPaymentInfo", u"&Print Payment Info", px3, prow(4), 1900);
+    cmdPrevComments = payButton("cmdPrevComments", u"Previous &Check #", px2, prow(0), 1900);
+    cmdPrevPayor = payButton("cmdPrevPayor", u"Previous Pa&yor Info", 120, prow(0), 2000);
     if (!re)
         cmdPrevPayor->setToolTipText(QStringLiteral("Previous Payor Info"));
-    const auto prow = [](int n) { return 300.0 + 380.0 * n; };
-    place(cmdPrevPayor, 120, prow(0), 2000, 340);
-    place(lblPayor, 120, prow(1), 1200, 285);
-    place(txtPayor, 1320, prow(1), 4200, 315);
-    place(lblPAddr1, 120, prow(2), 1200, 285);
-    place(txtPAddr1, 1320, prow(2), 4200, 315);
-    place(lblPAddr2, 120, prow(3), 1200, 285);
-    place(txtPAddr2, 1320, prow(3), 4200, 315);
-    place(lblPCity, 120, prow(4), 1200, 285);
-    place(txtPCity, 1320, prow(4), 2200, 315);
-    place(lblPState, 3600, prow(4), 500, 285);
-    place(cboPState, 4100, prow(4), 800, 315);
-    place(lblPZipCode, 120, prow(5), 1200, 285);
-    place(txtPZipCode, 1320, prow(5), 800, 315);
-    place(lblPZipDash, 2160, prow(5), 120, 285);
-    place(txtPZipCode2, 2320, prow(5), 700, 315);
-    const double px2 = 5760;
-    place(cmdPrevComments, px2, prow(0), 1900, 340);
-    place(lblChecknum, px2, prow(1), 1300, 285);
-    place(txtChecknum, px2 + 1320, prow(1), 2600, 315);
-    place(lblAmount, px2, prow(2), 1300, 285);
-    place(txtAmount, px2 + 1320, prow(2), 1600, 315);
-    place(chkCounty, px2, prow(3), 2400, 285);
-    place(chkTwp, px2, prow(4), 2400, 285);
-    place(chkSchool, px2, prow(5), 2400, 285);
-    const double px3 = re ? 10800 : 8600;
-    place(lblPaymentReceived, px3, prow(1), 2000, 285);
-    place(cmdPaymentInfo, px3, prow(3), 1900, 340);
-    place(cmdPrintPaymentInfo, px3, prow(4), 1900, 340);
     chkCounty->setValue(1);
     chkTwp->setValue(1);
     chkSchool->setValue(1);
 
     // Command row.
-    cmdAccept = button(this, "cmdAccept", "&Accept");
-    chkPrintReceipt = named(new CheckBox(QStringLiteral("Print A Receipt"), this), "chkPrintReceipt");
-    cmdClearScreen = button(this, "cmdClearScreen", "Clea&r Screen");
-    cmdQuery = button(this, "cmdQuery", "&Query");
-    cmdPrintScreen = button(this, "cmdPrintScreen", "&Print Screen");
-    cmdComments = button(this, "cmdComments", "&Comments");
-    cmdExit = button(this, "cmdExit", "E&xit");
-    const double by = payTop + 3150;
-    double bx = 120;
-    for (QWidget *b : {static_cast<QWidget *>(cmdAccept), static_cast<QWidget *>(chkPrintReceipt),
-                       static_cast<QWidget *>(cmdClearScreen), static_cast<QWidget *>(cmdQuery),
-                       static_cast<QWidget *>(cmdPrintScreen), static_cast<QWidget *>(cmdComments),
-                       static_cast<QWidget *>(cmdExit)}) {
-        place(b, bx, by, b == chkPrintReceipt ? 1800 : 1500, 420);
-        bx += (w - 240) / 7;
-    }
+    const double by = payTop + 3060;
+    const auto rowX = [w](int n) { return 120 + n * ((w - 240) / 7); };
+    cmdAccept = make<CommandButton>(this, "cmdAccept").caption(u"&Accept").at(rowX(0), by, 1500, 375);
+    chkPrintReceipt = make<CheckBox>(this, "chkPrintReceipt").caption(u"Print A Receipt").at(rowX(1), by, 1800, 375);
+    cmdClearScreen = make<CommandButton>(this, "cmdClearScreen").caption(u"Clea&r Screen").at(rowX(2), by, 1500, 375);
+    cmdQuery = make<CommandButton>(this, "cmdQuery").caption(u"&Query").at(rowX(3), by, 1500, 375);
+    cmdPrintScreen = make<CommandButton>(this, "cmdPrintScreen").caption(u"&Print Screen").at(rowX(4), by, 1500, 375);
+    cmdComments = make<CommandButton>(this, "cmdComments").caption(u"&Comments").at(rowX(5), by, 1500, 375);
+    cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").at(rowX(6), by, 1500, 375);
 
     const QList<QWidget *> tabs{cmdPrevPayor, txtPayor,        txtPAddr1,   txtPAddr2, txtPCity,
                                 cboPState,    txtPZipCode,     txtPZipCode2, cmdPrevComments, txtChecknum,

@@ -38,7 +38,8 @@ public:
     CheckBox *chkCounty, *chkTwp, *chkSchool;
     Label *lblPayor, *lblPAddr1, *lblPAddr2, *lblPCity, *lblPState, *lblPZipCode, *lblPZipDash, *lblChecknum,
         *lblAmount;
-    TextBox *txtPayor, *txtPAddr1, *txtPAddr2, *txtPCity, *txtPZipCode, *txtPZipCode2, *txtChecknum, *txtAmount;
+    TextBox *txtPayor, *txtPAddr1, *txtPAddr2, *txtPCity, *txtPZipCode, *txtPZipCode2, *txtChecknum;
+    MoneyBox *txtAmount;
     ComboBox *cboPState;
     Label *lblPaymentReceived;
     CommandButton *cmdPaymentInfo, *cmdPrintPaymentInfo, *cmdPrevComments, *cmdPrevPayor;

@@ -1,5 +1,6 @@
 #include "refundform.h"
 
+#include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "publicvariables.h"
@@ -17,26 +18,12 @@ RefundHandOver &handOverOf(BillKind kind)
     return kind == BillKind::RealEstate ? re : pc;
 }
 
-Label *label(const QString &caption, QWidget *parent, double left, double top, double width)
+// A box the window fills and the collector cannot change: greyed as the original's were.
+void greyLocked(TextBox *t)
 {
-    Label *l = new Label(caption, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(l, left, top, width, 285);
-    return l;
-}
-
-TextBox *box(QWidget *parent, double left, double top, double width, int maxLength, bool locked = false)
-{
-    TextBox *t = new TextBox(parent);
-    t->setMaxLength(maxLength);
-    t->setLocked(locked);
-    if (locked) {
-        QPalette grey = t->palette();
-        grey.setColor(QPalette::Base, grey.color(QPalette::Button));
-        t->setPalette(grey);
-    }
-    place(t, left, top, width, 285);
-    return t;
+    QPalette grey = t->palette();
+    grey.setColor(QPalette::Base, grey.color(QPalette::Button));
+    t->setPalette(grey);
 }
 
 } // namespace
@@ -60,53 +47,59 @@ RefundForm::RefundForm(BillKind kind) : Form(Placement::TopLevel), m_kind(kind)
     }
 
     // The bill boxes, across the top.
-    lblControl = label(QStringLiteral("Control #:"), this, 120, 240, 900);
-    txtControl = box(this, 1080, 240, 900, 6, true);
+    const auto label = [](QWidget *parent, const char *name, const char16_t *caption, double left, double top,
+                          double width) {
+        return make<Label>(parent, name).caption(caption).right().at(left, top, width, 285).get();
+    };
+    const auto box = [](QWidget *parent, const char *name, double left, double top, double width, int maxLength) {
+        return make<TextBox>(parent, name).maxLength(maxLength).at(left, top, width, 285).get();
+    };
+    const auto shown = [](QWidget *parent, const char *name, double left, double top, double width, int maxLength) {
+        TextBox *t = make<TextBox>(parent, name).maxLength(maxLength).locked().at(left, top, width, 285);
+        greyLocked(t);
+        return t;
+    };
+    lblControl = label(this, "lblControl", u"Control #:", 120, 240, 900);
+    txtControl = shown(this, "txtControl", 1080, 240, 900, 6);
     if (re) {
-        lblMap = label(QStringLiteral("Map #:"), this, 2100, 240, 720);
-        txtMap = box(this, 2880, 240, 2640, 0, true);
+        lblMap = label(this, "lblMap", u"Map #:", 2100, 240, 720);
+        txtMap = shown(this, "txtMap", 2880, 240, 2640, 0);
     }
-    lblBillNo = label(QStringLiteral("Bill #:"), this, re ? 5640 : 2100, 240, 720);
-    txtBillNo = box(this, re ? 6420 : 2880, 240, 900, 6, true);
-    lblAdjNo = label(QStringLiteral("Adj #:"), this, re ? 7440 : 3900, 240, 720);
-    txtAdjNo = box(this, re ? 8220 : 4680, 240, 480, 2, true);
+    lblBillNo = label(this, "lblBillNo", u"Bill #:", re ? 5640 : 2100, 240, 720);
+    txtBillNo = shown(this, "txtBillNo", re ? 6420 : 2880, 240, 900, 6);
+    lblAdjNo = label(this, "lblAdjNo", u"Adj #:", re ? 7440 : 3900, 240, 720);
+    txtAdjNo = shown(this, "txtAdjNo", re ? 8220 : 4680, 240, 480, 2);
 
-    fraRefundInfo = new Frame(QStringLiteral("&Refund Information"), this);
-    place(fraRefundInfo, 120, 720, 9360, 4680);
+    fraRefundInfo = make<Frame>(this, "fraRefundInfo").caption(u"&Refund Information").at(120, 720, 9360, 4680);
     QWidget *f = fraRefundInfo;
 
-    lblRefund = label(QStringLiteral("Refund Amount:"), f, 120, 420, 1920);
-    txtRefund = box(f, 2160, 420, 1320, 0);
-    lblRefundLeft = label(QStringLiteral("Refund Amount Left To Be Distributed:"), f, 3540, 420, 3660);
-    txtRefundLeft = box(f, 7260, 420, 1560, 0, true);
+    lblRefund = label(f, "lblRefund", u"Refund Amount:", 120, 420, 1920);
+    txtRefund = make<MoneyBox>(f, "txtRefund").maxLength(0).at(2160, 420, 1320, 285);
+    lblRefundLeft = label(f, "lblRefundLeft", u"Refund Amount Left To Be Distributed:", 3540, 420, 3660);
+    txtRefundLeft = shown(f, "txtRefundLeft", 7260, 420, 1560, 0);
 
-    cmdDisplayOwnersAddress = new CommandButton(
-        re ? QStringLiteral("Display Owner's Address") : QStringLiteral("Display Account Address"), f);
-    place(cmdDisplayOwnersAddress, 2160, 900, 2700, 375);
+    cmdDisplayOwnersAddress = make<CommandButton>(f, "cmdDisplayOwnersAddress")
+                                  .caption(re ? u"Display Owner's Address" : u"Display Account Address")
+                                  .at(2160, 900, 2700, 375);
 
-    lblName = label(QStringLiteral("Name:"), f, 120, 1440, 1920);
-    txtName = box(f, 2160, 1440, 6660, longBox);
-    lblAddr1 = label(QStringLiteral("Address 1:"), f, 120, 1860, 1920);
-    txtAddr1 = box(f, 2160, 1860, 6660, longBox);
-    lblAddr2 = label(QStringLiteral("Address 2:"), f, 120, 2280, 1920);
-    txtAddr2 = box(f, 2160, 2280, 6660, longBox);
-    lblCity = label(QStringLiteral("City:"), f, 120, 2700, 1920);
-    txtCity = box(f, 2160, 2700, 3600, 25);
-    lblState = label(QStringLiteral("State:"), f, 120, 3120, 1920);
-    cboState = new ComboBox(f);
-    cboState->setMaxLength(2);
-    place(cboState, 2160, 3120, 900, 315);
-    lblZipCode = label(QStringLiteral("Zipcode:"), f, 3240, 3120, 960);
-    txtZipCode = box(f, 4320, 3120, 720, 5);
-    lblZipDash = new Label(QStringLiteral("-"), f);
-    lblZipDash->setAlignment(Qt::AlignCenter);
-    place(lblZipDash, 5040, 3120, 180, 285);
-    txtZipCode2 = box(f, 5220, 3120, 600, 4);
-    lblDesc1 = label(QStringLiteral("Reason for Refund:"), f, 120, 3540, 1920);
-    txtDesc1 = box(f, 2160, 3540, 6660, longBox);
+    lblName = label(f, "lblName", u"Name:", 120, 1440, 1920);
+    txtName = box(f, "txtName", 2160, 1440, 6660, longBox);
+    lblAddr1 = label(f, "lblAddr1", u"Address 1:", 120, 1860, 1920);
+    txtAddr1 = box(f, "txtAddr1", 2160, 1860, 6660, longBox);
+    lblAddr2 = label(f, "lblAddr2", u"Address 2:", 120, 2280, 1920);
+    txtAddr2 = box(f, "txtAddr2", 2160, 2280, 6660, longBox);
+    lblCity = label(f, "lblCity", u"City:", 120, 2700, 1920);
+    txtCity = box(f, "txtCity", 2160, 2700, 3600, 25);
+    lblState = label(f, "lblState", u"State:", 120, 3120, 1920);
+    cboState = make<ComboBox>(f, "cboState").maxLength(2).at(2160, 3120, 900, 315);
+    lblZipCode = label(f, "lblZipCode", u"Zipcode:", 3240, 3120, 960);
+    txtZipCode = box(f, "txtZipCode", 4320, 3120, 720, 5);
+    lblZipDash = make<Label>(f, "lblZipDash").caption(u"-").align(Qt::AlignCenter).at(5040, 3120, 180, 285);
+    txtZipCode2 = box(f, "txtZipCode2", 5220, 3120, 600, 4);
+    lblDesc1 = label(f, "lblDesc1", u"Reason for Refund:", 120, 3540, 1920);
+    txtDesc1 = box(f, "txtDesc1", 2160, 3540, 6660, longBox);
 
-    cmdApplyRefund = new CommandButton(QStringLiteral("APPLY REFUND"), f);
-    place(cmdApplyRefund, 3480, 4020, 2400, 495);
+    cmdApplyRefund = make<CommandButton>(f, "cmdApplyRefund").caption(u"APPLY REFUND").at(3480, 4020, 2400, 495);
 
     // The amount first, then the payee, as the collector fills them.
     setTabOrder(txtRefund, cmdDisplayOwnersAddress);

@@ -24,7 +24,7 @@ public:
     TextBox *txtAdjNo;
     Frame *fraRefundInfo;
     Label *lblRefund;
-    TextBox *txtRefund;
+    MoneyBox *txtRefund;
     Label *lblRefundLeft;
     TextBox *txtRefundLeft;
     CommandButton *cmdDisplayOwnersAddress;

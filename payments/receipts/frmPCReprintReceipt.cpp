@@ -1,5 +1,6 @@
 #include "frmPCReprintReceipt.h"
 
+#include "builder.h"
 #include "receiptprinting.h"
 #include "districtcontext.h"
 #include "publicvariables.h"
@@ -16,22 +17,13 @@ void paintCyan(QWidget *w)
     w->setAutoFillBackground(true);
 }
 
-Label *lineLabel(QWidget *parent, const QString &caption, const char *name, double boxLeft, double top)
-{
-    auto *l = new Label(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(l, boxLeft - 1200, top, 1140, 285);
-    return l;
-}
-
 } // namespace
 
 frmPCReprintReceipt::frmPCReprintReceipt() : ReprintReceiptForm(data::BillKind::PerCapita, 8650)
 {
     place(fraAccountInfo, 240, 720, 6375, 855);
     place(txtControl, 1200, 360, 975, 285);
-    labelFor(fraAccountInfo, QStringLiteral("Control #:"), 1200, 360, nullptr, 1080);
+    make<Label>(fraAccountInfo, nullptr).caption(u"Control #:").right().at(60, 360, 1080, 285);
     place(lblTwpBoro, 2880, 360, 3255, 285);
 
     place(fraAddress, 240, 1920, 10695, 1815);
@@ -40,26 +32,26 @@ frmPCReprintReceipt::frmPCReprintReceipt() : ReprintReceiptForm(data::BillKind::
     };
     for (const auto &row : left) {
         place(row.box, 1200, row.top, 3255, 285);
-        labelFor(fraAddress, QString::fromUtf16(row.caption), 1200, row.top, nullptr, 1080);
+        make<Label>(fraAddress, nullptr).caption(row.caption).right().at(60, row.top, 1080, 285);
     }
     place(txtCity, 1200, 1320, 2535, 285);
-    labelFor(fraAddress, QStringLiteral("City:"), 1200, 1320, nullptr, 1080);
+    make<Label>(fraAddress, nullptr).caption(u"City:").right().at(60, 1320, 1080, 285);
     place(cboState, 4440, 1320, 615, 315);
-    labelFor(fraAddress, QStringLiteral("State:"), 4440, 1320, nullptr, 600);
+    make<Label>(fraAddress, nullptr).caption(u"State:").right().at(3780, 1320, 600, 285);
     place(txtZipCode, 5880, 1320, 735, 285);
-    labelFor(fraAddress, QStringLiteral("Zipcode:"), 5880, 1320, nullptr, 765);
+    make<Label>(fraAddress, nullptr).caption(u"Zipcode:").right().at(5055, 1320, 765, 285);
     place(txtZipCode2, 6720, 1320, 615, 285);
-    labelFor(fraAddress, QStringLiteral("-"), 6720, 1320, nullptr, 45);
-    txtOccuCode = displayBox(fraAddress, "txtOccuCode", 7200, 240, 855);
-    labelFor(fraAddress, QStringLiteral("Code:"), 7200, 240, nullptr, 1000);
-    txtOccuDesc = displayBox(fraAddress, "txtOccuDesc", 7200, 600, 3255);
-    labelFor(fraAddress, QStringLiteral("Description:"), 7200, 600, nullptr, 1000);
-    txtOccuValue = displayBox(fraAddress, "txtOccuValue", 7200, 960, 3255);
-    labelFor(fraAddress, QStringLiteral("Value:"), 7200, 960, nullptr, 1000);
+    make<Label>(fraAddress, nullptr).caption(u"-").align(Qt::AlignCenter).at(6615, 1320, 105, 285);
+    txtOccuCode = make<TextBox>(fraAddress, "txtOccuCode").bold().disabled().at(7200, 240, 855, 285);
+    make<Label>(fraAddress, nullptr).caption(u"Code:").right().at(6140, 240, 1000, 285);
+    txtOccuDesc = make<TextBox>(fraAddress, "txtOccuDesc").bold().disabled().at(7200, 600, 3255, 285);
+    make<Label>(fraAddress, nullptr).caption(u"Description:").right().at(6140, 600, 1000, 285);
+    txtOccuValue = make<TextBox>(fraAddress, "txtOccuValue").bold().disabled().at(7200, 960, 3255, 285);
+    make<Label>(fraAddress, nullptr).caption(u"Value:").right().at(6140, 960, 1000, 285);
 
-    labelFor(fraPaymentInfo, QStringLiteral("County Distribution #:"), 6000, 360, nullptr, 1700);
-    lblTDisbNum = labelFor(fraPaymentInfo, QString(), 6000, 720, "lblTDisbNum", 1700);
-    labelFor(fraPaymentInfo, QStringLiteral("School Distribution #:"), 6000, 1080, nullptr, 1700);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"County Distribution #:").right().at(4470, 360, 1755, 285);
+    lblTDisbNum = make<Label>(fraPaymentInfo, "lblTDisbNum").right().at(4470, 720, 1755, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"School Distribution #:").right().at(4470, 1080, 1755, 285);
 
     place(fraAmounts, 960, 5880, 9135, 2205);
     const struct { Label *heading; const char16_t *caption; double left; } headings[] = {
@@ -70,18 +62,18 @@ frmPCReprintReceipt::frmPCReprintReceipt() : ReprintReceiptForm(data::BillKind::
         h.heading->setAlignment(Qt::AlignCenter);
         place(h.heading, h.left, 240, 1575, 240);
     }
-    txtCPerCapita = displayBox(fraAmounts, "txtCPerCapita", 1200, 480, 1575, true);
-    lblCPerCapita = lineLabel(fraAmounts, QStringLiteral("Per Capita:"), "lblCPerCapita", 1200, 480);
-    txtCOccupation = displayBox(fraAmounts, "txtCOccupation", 1200, 840, 1575, true);
-    lblCOccuPation = lineLabel(fraAmounts, QStringLiteral("Occupation:"), "lblCOccuPation", 1200, 840);
-    txtTPerCapita = displayBox(fraAmounts, "txtTPerCapita", 4200, 480, 1575, true);
-    lblTPerCapita = lineLabel(fraAmounts, QStringLiteral("Per Capita:"), "lblTPerCapita", 4200, 480);
-    txtTOccupation = displayBox(fraAmounts, "txtTOccupation", 4200, 840, 1575, true);
-    lblTOccupation = lineLabel(fraAmounts, QStringLiteral("Occupation:"), "lblTOccupation", 4200, 840);
-    txtSPerCapita = displayBox(fraAmounts, "txtSPerCapita", 7200, 480, 1575, true);
-    lblSPerCapita = lineLabel(fraAmounts, QStringLiteral("Per Capita:"), "lblSPerCapita", 7200, 480);
-    txtSOccupation = displayBox(fraAmounts, "txtSOccupation", 7200, 840, 1575, true);
-    lblSOccupation = lineLabel(fraAmounts, QStringLiteral("Occupation:"), "lblSOccupation", 7200, 840);
+    txtCPerCapita = make<TextBox>(fraAmounts, "txtCPerCapita").bold().disabled().right().at(1200, 480, 1575, 285);
+    lblCPerCapita = make<Label>(fraAmounts, "lblCPerCapita").caption(u"Per Capita:").right().at(0, 480, 1140, 285);
+    txtCOccupation = make<TextBox>(fraAmounts, "txtCOccupation").bold().disabled().right().at(1200, 840, 1575, 285);
+    lblCOccuPation = make<Label>(fraAmounts, "lblCOccuPation").caption(u"Occupation:").right().at(0, 840, 1140, 285);
+    txtTPerCapita = make<TextBox>(fraAmounts, "txtTPerCapita").bold().disabled().right().at(4200, 480, 1575, 285);
+    lblTPerCapita = make<Label>(fraAmounts, "lblTPerCapita").caption(u"Per Capita:").right().at(3000, 480, 1140, 285);
+    txtTOccupation = make<TextBox>(fraAmounts, "txtTOccupation").bold().disabled().right().at(4200, 840, 1575, 285);
+    lblTOccupation = make<Label>(fraAmounts, "lblTOccupation").caption(u"Occupation:").right().at(3000, 840, 1140, 285);
+    txtSPerCapita = make<TextBox>(fraAmounts, "txtSPerCapita").bold().disabled().right().at(7200, 480, 1575, 285);
+    lblSPerCapita = make<Label>(fraAmounts, "lblSPerCapita").caption(u"Per Capita:").right().at(6000, 480, 1140, 285);
+    txtSOccupation = make<TextBox>(fraAmounts, "txtSOccupation").bold().disabled().right().at(7200, 840, 1575, 285);
+    lblSOccupation = make<Label>(fraAmounts, "lblSOccupation").caption(u"Occupation:").right().at(6000, 840, 1140, 285);
 
     place(txtCTotal, 1200, 1320, 1575, 285);
     place(lblCTotal, 0, 1320, 1140, 285);
@@ -89,7 +81,7 @@ frmPCReprintReceipt::frmPCReprintReceipt() : ReprintReceiptForm(data::BillKind::
     lblTTotal->setCaption(QStringLiteral("Tot T/B/C:"));
     place(lblTTotal, 3000, 1320, 1140, 285);
     place(txtSTotal, 7200, 1320, 1575, 285);
-    Label1 = lineLabel(fraAmounts, QStringLiteral("Tot School:"), "Label1", 7200, 1320);
+    Label1 = make<Label>(fraAmounts, "Label1").caption(u"Tot School:").right().at(6000, 1320, 1140, 285);
     place(txtTotal, 4200, 1800, 1575, 285);
     place(lblTotal, 3000, 1800, 1140, 285);
 

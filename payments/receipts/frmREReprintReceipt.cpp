@@ -1,89 +1,79 @@
 #include "frmREReprintReceipt.h"
 
+#include "builder.h"
 #include "receiptprinting.h"
 #include "districtcontext.h"
 #include "publicvariables.h"
 
-namespace {
-
-Label *lineLabel(QWidget *parent, const QString &caption, const char *name, double boxLeft, double top)
-{
-    auto *l = new Label(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(l, boxLeft - 1200, top, 1140, 285);
-    return l;
-}
-
-} // namespace
 
 frmREReprintReceipt::frmREReprintReceipt() : ReprintReceiptForm(data::BillKind::RealEstate, 9550)
 {
     place(fraAccountInfo, 240, 720, 6375, 1095);
     place(txtControl, 1080, 240, 975, 285);
-    labelFor(fraAccountInfo, QStringLiteral("Control #:"), 1080, 240, nullptr, 960);
+    make<Label>(fraAccountInfo, nullptr).caption(u"Control #:").right().at(60, 240, 960, 285);
     place(lblTwpBoro, 2880, 240, 3255, 285);
-    txtMap = displayBox(fraAccountInfo, "txtMap", 1080, 600, 2535);
-    labelFor(fraAccountInfo, QStringLiteral("Map #:"), 1080, 600, nullptr, 960);
+    txtMap = make<TextBox>(fraAccountInfo, "txtMap").bold().disabled().at(1080, 600, 2535, 285);
+    make<Label>(fraAccountInfo, nullptr).caption(u"Map #:").right().at(60, 600, 960, 285);
 
     place(fraAddress, 240, 1920, 10695, 2175);
-    txtCoOwner = displayBox(fraAddress, "txtCoOwner", 1200, 600, 3255);
+    txtCoOwner = make<TextBox>(fraAddress, "txtCoOwner").bold().disabled().at(1200, 600, 3255, 285);
     const struct { QWidget *box; const char16_t *caption; double top; } left[] = {
         {txtName, u"Name:", 240}, {txtCoOwner, u"Co Owner:", 600}, {txtAddr1, u"Address 1:", 960},
         {txtAddr2, u"Address 2:", 1320},
     };
     for (const auto &row : left) {
         place(row.box, 1200, row.top, 3255, 285);
-        labelFor(fraAddress, QString::fromUtf16(row.caption), 1200, row.top, nullptr, 1080);
+        make<Label>(fraAddress, nullptr).caption(row.caption).right().at(60, row.top, 1080, 285);
     }
     place(txtCity, 1200, 1680, 2535, 285);
-    labelFor(fraAddress, QStringLiteral("City:"), 1200, 1680, nullptr, 1080);
+    make<Label>(fraAddress, nullptr).caption(u"City:").right().at(60, 1680, 1080, 285);
     place(cboState, 4440, 1680, 615, 315);
-    labelFor(fraAddress, QStringLiteral("State:"), 4440, 1680, nullptr, 600);
+    make<Label>(fraAddress, nullptr).caption(u"State:").right().at(3780, 1680, 600, 285);
     place(txtZipCode, 5880, 1680, 735, 285);
-    labelFor(fraAddress, QStringLiteral("Zipcode:"), 5880, 1680, nullptr, 765);
+    make<Label>(fraAddress, nullptr).caption(u"Zipcode:").right().at(5055, 1680, 765, 285);
     place(txtZipCode2, 6720, 1680, 615, 285);
-    labelFor(fraAddress, QStringLiteral("-"), 6720, 1680, nullptr, 45);
-    txtDesc1 = displayBox(fraAddress, "txtDesc1", 5880, 240, 3255);
-    labelFor(fraAddress, QStringLiteral("Description 1:"), 5880, 240, nullptr, 1200);
-    txtDesc2 = displayBox(fraAddress, "txtDesc2", 5880, 600, 3255);
-    labelFor(fraAddress, QStringLiteral("Description 2:"), 5880, 600, nullptr, 1200);
-    txtDesc3 = displayBox(fraAddress, "txtDesc3", 5880, 960, 3255);
-    labelFor(fraAddress, QStringLiteral("Description 3:"), 5880, 960, nullptr, 1200);
-    txtAssLand = displayBox(fraAddress, "txtAssLand", 9360, 480, 1095, true);
-    auto *land = new Label(QStringLiteral("Assessed Land:"), fraAddress);
-    place(land, 9360, 240, 1200, 240);
-    txtAssImpr = displayBox(fraAddress, "txtAssImpr", 9360, 1200, 1095, true);
-    auto *impr = new Label(QStringLiteral("Assessed Impr:"), fraAddress);
-    place(impr, 9360, 960, 1200, 240);
+    make<Label>(fraAddress, nullptr).caption(u"-").align(Qt::AlignCenter).at(6615, 1680, 105, 285);
+    txtDesc1 = make<TextBox>(fraAddress, "txtDesc1").bold().disabled().at(5880, 240, 3255, 285);
+    make<Label>(fraAddress, nullptr).caption(u"Description 1:").right().at(4620, 240, 1200, 285);
+    txtDesc2 = make<TextBox>(fraAddress, "txtDesc2").bold().disabled().at(5880, 600, 3255, 285);
+    make<Label>(fraAddress, nullptr).caption(u"Description 2:").right().at(4620, 600, 1200, 285);
+    txtDesc3 = make<TextBox>(fraAddress, "txtDesc3").bold().disabled().at(5880, 960, 3255, 285);
+    make<Label>(fraAddress, nullptr).caption(u"Description 3:").right().at(4620, 960, 1200, 285);
+    txtAssLand = make<TextBox>(fraAddress, "txtAssLand").bold().disabled().right().at(9360, 480, 1095, 285);
+    make<Label>(fraAddress, nullptr).caption(u"Assessed Land:").at(9360, 240, 1200, 240);
+    txtAssImpr = make<TextBox>(fraAddress, "txtAssImpr").bold().disabled().right().at(9360, 1200, 1095, 285);
+    make<Label>(fraAddress, nullptr).caption(u"Assessed Impr:").at(9360, 960, 1200, 240);
 
-    labelFor(fraPaymentInfo, QStringLiteral("County Dist. #:"), 6120, 360, nullptr, 1200);
-    labelFor(fraPaymentInfo, QStringLiteral("T/B/C Dist. #:"), 6120, 720, nullptr, 1200);
-    labelFor(fraPaymentInfo, QStringLiteral("School Dist. #:"), 6120, 1080, nullptr, 1200);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"County Dist. #:").right().at(4860, 360, 1200, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"T/B/C Dist. #:").right().at(4860, 720, 1200, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"School Dist. #:").right().at(4860, 1080, 1200, 285);
 
     place(fraAmounts, 1080, 6240, 9135, 2805);
-    txtCounty = displayBox(fraAmounts, "txtCounty", 1200, 360, 1575, true);
+    txtCounty = make<TextBox>(fraAmounts, "txtCounty").bold().disabled().right().at(1200, 360, 1575, 285);
     lblCounty->setCaption(QStringLiteral("County:"));
     place(lblCounty, 60, 360, 1080, 285);
-    txtC1Face = displayBox(fraAmounts, "txtC1Face", 1200, 720, 1575, true);
-    lblC1Face = lineLabel(fraAmounts, QStringLiteral("Library:"), "lblC1Face", 1200, 720);
-    txtC2Face = displayBox(fraAmounts, "txtC2Face", 1200, 1080, 1575, true);
-    lblC2Face = lineLabel(fraAmounts, QStringLiteral("County Debt:"), "lblC2Face", 1200, 1080);
-    txtTwp = displayBox(fraAmounts, "txtTwp", 4200, 360, 1575, true);
+    txtC1Face = make<TextBox>(fraAmounts, "txtC1Face").bold().disabled().right().at(1200, 720, 1575, 285);
+    lblC1Face = make<Label>(fraAmounts, "lblC1Face").caption(u"Library:").right().at(0, 720, 1140, 285);
+    txtC2Face = make<TextBox>(fraAmounts, "txtC2Face").bold().disabled().right().at(1200, 1080, 1575, 285);
+    lblC2Face = make<Label>(fraAmounts, "lblC2Face").caption(u"County Debt:").right().at(0, 1080, 1140, 285);
+    txtTwp = make<TextBox>(fraAmounts, "txtTwp").bold().disabled().right().at(4200, 360, 1575, 285);
     lblTwp->setCaption(QStringLiteral("Twp/Boro:"));
     place(lblTwp, 3000, 360, 1140, 285);
     for (int n = 1; n <= 3; ++n) {
         const double top = 360 + 360 * n;
-        auto *box = displayBox(fraAmounts, "txtSpecFace", 4200, top, 1575, true);
+        TextBox *box = make<TextBox>(fraAmounts, "txtSpecFace").bold().disabled().right().at(4200, top, 1575, 285);
         txtSpecFace.add(n, box);
-        lblSpecFace.add(n, lineLabel(fraAmounts, QStringLiteral("Special %1:").arg(n), "lblSpecFace", 4200, top));
+        lblSpecFace.add(n, make<Label>(fraAmounts, "lblSpecFace")
+                               .caption(QStringLiteral("Special %1:").arg(n))
+                               .right()
+                               .at(3000, top, 1140, 285));
         showLine(lblSpecFace(n), box, false);
     }
-    txtSchool = displayBox(fraAmounts, "txtSchool", 7200, 360, 1575, true);
+    txtSchool = make<TextBox>(fraAmounts, "txtSchool").bold().disabled().right().at(7200, 360, 1575, 285);
     lblSchool->setCaption(QStringLiteral("School:"));
     place(lblSchool, 6000, 360, 1140, 285);
-    txtSch1Face = displayBox(fraAmounts, "txtSch1Face", 7200, 720, 1575, true);
-    lblSch1Face = lineLabel(fraAmounts, QStringLiteral("School Debt:"), "lblSch1Face", 7200, 720);
+    txtSch1Face = make<TextBox>(fraAmounts, "txtSch1Face").bold().disabled().right().at(7200, 720, 1575, 285);
+    lblSch1Face = make<Label>(fraAmounts, "lblSch1Face").caption(u"School Debt:").right().at(6000, 720, 1140, 285);
     showLine(lblC1Face, txtC1Face, false);
     showLine(lblC2Face, txtC2Face, false);
     showLine(lblSch1Face, txtSch1Face, false);
@@ -94,7 +84,7 @@ frmREReprintReceipt::frmREReprintReceipt() : ReprintReceiptForm(data::BillKind::
     lblTTotal->setCaption(QStringLiteral("Tot Twp:"));
     place(lblTTotal, 3000, 1920, 1140, 285);
     place(txtSTotal, 7200, 1920, 1575, 285);
-    lblSTotal = lineLabel(fraAmounts, QStringLiteral("Tot School:"), "lblSTotal", 7200, 1920);
+    lblSTotal = make<Label>(fraAmounts, "lblSTotal").caption(u"Tot School:").right().at(6000, 1920, 1140, 285);
     place(txtTotal, 4200, 2400, 1575, 285);
     place(lblTotal, 3000, 2400, 1140, 285);
 }

@@ -1,5 +1,6 @@
 #include "reprintreceiptform.h"
 
+#include "builder.h"
 #include "dialogs.h"
 #include "printers.h"
 #include "receiptprinting.h"
@@ -9,85 +10,6 @@
 #include "screenprint.h"
 #include "selectprinter.h"
 #include "windowdriver.h"
-
-
-namespace {
-
-/// Raises the button-pressed flag for one handler and lowers it however the handler ends.
-class Pressed
-{
-public:
-    explicit Pressed(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~Pressed() { m_flag = false; }
-    Pressed(const Pressed &) = delete;
-    Pressed &operator=(const Pressed &) = delete;
-
-private:
-    bool &m_flag;
-};
-
-CommandButton *button(QWidget *parent, const char *name, const QString &caption, double left, double top)
-{
-    auto *b = new CommandButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    place(b, left, top, 1095, 375);
-    return b;
-}
-
-ComboBox *stateBox(QWidget *parent, const char *name, double left, double top)
-{
-    auto *c = new ComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    QFont f = c->font();
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    c->setFont(f);
-    c->setEnabled(false);
-    place(c, left, top, 615, 315);
-    return c;
-}
-
-Frame *frame(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *f = new Frame(caption, parent);
-    f->setObjectName(QString::fromLatin1(name));
-    QFont font = f->font();
-    font.setBold(true);
-    f->setFont(font);
-    return f;
-}
-
-} // namespace
-
-TextBox *ReprintReceiptForm::displayBox(QWidget *parent, const char *name, double left, double top, double width,
-                                        bool amount)
-{
-    auto *t = new TextBox(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    QFont f = t->font();
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    t->setFont(f);
-    t->setEnabled(false);
-    if (amount)
-        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(t, left, top, width, 285);
-    return t;
-}
-
-Label *ReprintReceiptForm::labelFor(QWidget *parent, const QString &caption, double boxLeft, double top,
-                                    const char *name, double width)
-{
-    auto *l = new Label(caption, parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    QFont f = l->font();
-    f.setBold(false);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(l, boxLeft - width - 60, top, width, 285);
-    return l;
-}
 
 void ReprintReceiptForm::showLine(Label *label, QWidget *box, bool shown)
 {
@@ -117,85 +39,73 @@ core::Money ReprintReceiptForm::lineAmount(const QString &faceColumn) const
 
 ReprintReceiptForm::ReprintReceiptForm(data::BillKind kind, double formHeight) : m_kind(kind), m_height(formHeight)
 {
-    txtRecnum = new TextBox(this);
-    txtRecnum->setObjectName(QStringLiteral("txtRecnum"));
-    txtRecnum->setMaxLength(12);
-    place(txtRecnum, 1200, 240, 1335, 285);
-    labelFor(this, QStringLiteral("Receipt #:"), 1200, 240, nullptr, 1000);
-    txtCPayFlag = displayBox(this, "txtCPayFlag", 4680, 240, 375);
-    labelFor(this, QStringLiteral("County Pd:"), 4680, 240, nullptr, 1000);
-    txtTPayFlag = displayBox(this, "txtTPayFlag", 6240, 240, 375);
-    labelFor(this, QStringLiteral("T/B/C Pd:"), 6240, 240, nullptr, 1000);
-    txtSPayFlag = displayBox(this, "txtSPayFlag", 7800, 240, 375);
-    labelFor(this, QStringLiteral("School Pd:"), 7800, 240, nullptr, 1000);
+    txtRecnum = make<TextBox>(this, "txtRecnum").maxLength(12).at(1200, 240, 1335, 285);
+    make<Label>(this, nullptr).caption(u"Receipt #:").right().at(140, 240, 1000, 285);
+    txtCPayFlag = make<TextBox>(this, "txtCPayFlag").bold().disabled().at(4680, 240, 375, 285);
+    make<Label>(this, nullptr).caption(u"County Pd:").right().at(3620, 240, 1000, 285);
+    txtTPayFlag = make<TextBox>(this, "txtTPayFlag").bold().disabled().at(6240, 240, 375, 285);
+    make<Label>(this, nullptr).caption(u"T/B/C Pd:").right().at(5180, 240, 1000, 285);
+    txtSPayFlag = make<TextBox>(this, "txtSPayFlag").bold().disabled().at(7800, 240, 375, 285);
+    make<Label>(this, nullptr).caption(u"School Pd:").right().at(6740, 240, 1000, 285);
 
-    cmdPrint = button(this, "cmdPrint", QStringLiteral("&PRINT"), 6960, 840);
-    cmdPrintScreen = button(this, "cmdPrintScreen", QStringLiteral("Pr&int Screen"), 8280, 840);
-    cmdQuery = button(this, "cmdQuery", QStringLiteral("&Query"), 9600, 1080);
-    cmdClearScreen = button(this, "cmdClearScreen", QStringLiteral("Clea&r Screen"), 6960, 1440);
-    cmdExit = button(this, "cmdExit", QStringLiteral("E&xit"), 8280, 1440);
+    cmdPrint = make<CommandButton>(this, "cmdPrint").caption(u"&PRINT").at(6960, 840, 1095, 375);
+    cmdPrintScreen = make<CommandButton>(this, "cmdPrintScreen").caption(u"Pr&int Screen").at(8280, 840, 1095, 375);
+    cmdQuery = make<CommandButton>(this, "cmdQuery").caption(u"&Query").at(9600, 1080, 1095, 375);
+    cmdClearScreen = make<CommandButton>(this, "cmdClearScreen").caption(u"Clea&r Screen").at(6960, 1440, 1095, 375);
+    cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").at(8280, 1440, 1095, 375);
 
-    fraAccountInfo = frame(this, "fraAccountInfo", QStringLiteral("Account Information"));
-    txtControl = displayBox(fraAccountInfo, "txtControl", 0, 0, 975);
-    lblTwpBoro = new Label(QString(), fraAccountInfo);
-    lblTwpBoro->setObjectName(QStringLiteral("lblTwpBoro"));
-    QFont bold = lblTwpBoro->font();
-    bold.setBold(true);
-    lblTwpBoro->setFont(bold);
+    fraAccountInfo = make<Frame>(this, "fraAccountInfo").caption(u"Account Information").bold();
+    txtControl = make<TextBox>(fraAccountInfo, "txtControl").bold().disabled().at(0, 0, 975, 285);
+    lblTwpBoro = make<Label>(fraAccountInfo, "lblTwpBoro").bold();
 
-    fraAddress = frame(this, "fraAddress", QStringLiteral("Property Description"));
-    txtName = displayBox(fraAddress, "txtName", 0, 0, 3255);
-    txtAddr1 = displayBox(fraAddress, "txtAddr1", 0, 0, 3255);
-    txtAddr2 = displayBox(fraAddress, "txtAddr2", 0, 0, 3255);
-    txtCity = displayBox(fraAddress, "txtCity", 0, 0, 2535);
-    cboState = stateBox(fraAddress, "cboState", 0, 0);
-    txtZipCode = displayBox(fraAddress, "txtZipCode", 0, 0, 735);
-    txtZipCode2 = displayBox(fraAddress, "txtZipCode2", 0, 0, 615);
+    fraAddress = make<Frame>(this, "fraAddress").caption(u"Property Description").bold();
+    txtName = make<TextBox>(fraAddress, "txtName").bold().disabled().at(0, 0, 3255, 285);
+    txtAddr1 = make<TextBox>(fraAddress, "txtAddr1").bold().disabled().at(0, 0, 3255, 285);
+    txtAddr2 = make<TextBox>(fraAddress, "txtAddr2").bold().disabled().at(0, 0, 3255, 285);
+    txtCity = make<TextBox>(fraAddress, "txtCity").bold().disabled().at(0, 0, 2535, 285);
+    cboState = make<ComboBox>(fraAddress, "cboState").bold().disabled().at(0, 0, 615, 315);
+    txtZipCode = make<TextBox>(fraAddress, "txtZipCode").bold().disabled().at(0, 0, 735, 285);
+    txtZipCode2 = make<TextBox>(fraAddress, "txtZipCode2").bold().disabled().at(0, 0, 615, 285);
 
-    fraPaymentInfo = frame(this, "fraPaymentInfo", QStringLiteral("Payment &Information"));
-    place(fraPaymentInfo, 240, kind == data::BillKind::RealEstate ? 4200 : 3840, 10695, 1935);
-    const double disbLeft = kind == data::BillKind::RealEstate ? 6120 : 6000;
-    txtPayor = displayBox(fraPaymentInfo, "txtPayor", 1200, 360, 3255);
-    labelFor(fraPaymentInfo, QStringLiteral("Payor:"), 1200, 360, nullptr, 1080);
-    txtPAddr1 = displayBox(fraPaymentInfo, "txtPAddr1", 1200, 720, 3255);
-    labelFor(fraPaymentInfo, QStringLiteral("Address 1:"), 1200, 720, nullptr, 1080);
-    txtPAddr2 = displayBox(fraPaymentInfo, "txtPAddr2", 1200, 1080, 3255);
-    labelFor(fraPaymentInfo, QStringLiteral("Address 2:"), 1200, 1080, nullptr, 1080);
-    txtPCity = displayBox(fraPaymentInfo, "txtPCity", 1200, 1440, 2535);
-    labelFor(fraPaymentInfo, QStringLiteral("City:"), 1200, 1440, nullptr, 1080);
-    cboPState = stateBox(fraPaymentInfo, "cboPState", 4440, 1440);
-    labelFor(fraPaymentInfo, QStringLiteral("State:"), 4440, 1440, nullptr, 600);
-    txtPZipCode = displayBox(fraPaymentInfo, "txtPZipCode", 5880, 1440, 735);
-    labelFor(fraPaymentInfo, QStringLiteral("Zipcode:"), 5880, 1440, nullptr, 765);
-    txtPZipCode2 = displayBox(fraPaymentInfo, "txtPZipCode2", 6720, 1440, 615);
-    labelFor(fraPaymentInfo, QStringLiteral("-"), 6720, 1440, nullptr, 45);
-    txtCDisbnum = displayBox(fraPaymentInfo, "txtCDisbnum", disbLeft, 360, 735);
-    txtTDisbnum = displayBox(fraPaymentInfo, "txtTDisbnum", disbLeft, 720, 735);
-    txtSDisbnum = displayBox(fraPaymentInfo, "txtSDisbnum", disbLeft, 1080, 735);
-    txtChecknum = displayBox(fraPaymentInfo, "txtChecknum", 8280, 360, 2175);
-    labelFor(fraPaymentInfo, QStringLiteral("Check #/ Cash:"), 8280, 360, nullptr, 1200);
-    txtAmount = displayBox(fraPaymentInfo, "txtAmount", 9240, 720, 1215, true);
-    labelFor(fraPaymentInfo, QStringLiteral("PAYMENT AMOUNT:"), 9240, 720, nullptr, 1800);
+    fraPaymentInfo = make<Frame>(this, "fraPaymentInfo")
+                         .caption(u"Payment &Information")
+                         .bold()
+                         .at(240, kind == data::BillKind::RealEstate ? 4200 : 3840, 10695, 1935);
+    // The per-capita window's distribution captions are longer ("Township Distribution #:").
+    const double disbLeft = kind == data::BillKind::RealEstate ? 6120 : 6240;
+    txtPayor = make<TextBox>(fraPaymentInfo, "txtPayor").bold().disabled().at(1200, 360, 3255, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"Payor:").right().at(60, 360, 1080, 285);
+    txtPAddr1 = make<TextBox>(fraPaymentInfo, "txtPAddr1").bold().disabled().at(1200, 720, 3255, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"Address 1:").right().at(60, 720, 1080, 285);
+    txtPAddr2 = make<TextBox>(fraPaymentInfo, "txtPAddr2").bold().disabled().at(1200, 1080, 3255, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"Address 2:").right().at(60, 1080, 1080, 285);
+    txtPCity = make<TextBox>(fraPaymentInfo, "txtPCity").bold().disabled().at(1200, 1440, 2535, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"City:").right().at(60, 1440, 1080, 285);
+    cboPState = make<ComboBox>(fraPaymentInfo, "cboPState").bold().disabled().at(4440, 1440, 615, 315);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"State:").right().at(3780, 1440, 600, 285);
+    txtPZipCode = make<TextBox>(fraPaymentInfo, "txtPZipCode").bold().disabled().at(5880, 1440, 735, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"Zipcode:").right().at(5055, 1440, 765, 285);
+    txtPZipCode2 = make<TextBox>(fraPaymentInfo, "txtPZipCode2").bold().disabled().at(6720, 1440, 615, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"-").align(Qt::AlignCenter).at(6615, 1440, 105, 285);
+    txtCDisbnum = make<TextBox>(fraPaymentInfo, "txtCDisbnum").bold().disabled().at(disbLeft, 360, 735, 285);
+    txtTDisbnum = make<TextBox>(fraPaymentInfo, "txtTDisbnum").bold().disabled().at(disbLeft, 720, 735, 285);
+    txtSDisbnum = make<TextBox>(fraPaymentInfo, "txtSDisbnum").bold().disabled().at(disbLeft, 1080, 735, 285);
+    txtChecknum = make<TextBox>(fraPaymentInfo, "txtChecknum").bold().disabled().at(8280, 360, 2175, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"Check #/ Cash:").right().at(7020, 360, 1200, 285);
+    txtAmount = make<TextBox>(fraPaymentInfo, "txtAmount").bold().disabled().right().at(9240, 720, 1215, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"PAYMENT AMOUNT:").right().at(7380, 720, 1800, 285);
 
-    fraAmounts = frame(this, "fraAmounts", QString());
-    lblCounty = new Label(QString(), fraAmounts);
-    lblCounty->setObjectName(QStringLiteral("lblCounty"));
-    lblTwp = new Label(QString(), fraAmounts);
-    lblTwp->setObjectName(QStringLiteral("lblTwp"));
-    lblSchool = new Label(QString(), fraAmounts);
-    lblSchool->setObjectName(QStringLiteral("lblSchool"));
-    txtCTotal = displayBox(fraAmounts, "txtCTotal", 0, 0, 1575, true);
-    txtTTotal = displayBox(fraAmounts, "txtTTotal", 0, 0, 1575, true);
-    txtSTotal = displayBox(fraAmounts, "txtSTotal", 0, 0, 1575, true);
-    txtTotal = displayBox(fraAmounts, "txtTotal", 0, 0, 1575, true);
-    lblCTotal = new Label(QStringLiteral("Tot County:"), fraAmounts);
-    lblCTotal->setObjectName(QStringLiteral("lblCTotal"));
-    lblTTotal = new Label(QString(), fraAmounts);
-    lblTTotal->setObjectName(QStringLiteral("lblTTotal"));
-    lblTotal = new Label(QStringLiteral("Grand Total:"), fraAmounts);
-    lblTotal->setObjectName(QStringLiteral("lblTotal"));
-    for (Label *l : {lblCounty, lblTwp, lblSchool, lblCTotal, lblTTotal, lblTotal})
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fraAmounts = make<Frame>(this, "fraAmounts").bold();
+    lblCounty = make<Label>(fraAmounts, "lblCounty").right();
+    lblTwp = make<Label>(fraAmounts, "lblTwp").right();
+    lblSchool = make<Label>(fraAmounts, "lblSchool").right();
+    txtCTotal = make<TextBox>(fraAmounts, "txtCTotal").bold().disabled().right().at(0, 0, 1575, 285);
+    txtTTotal = make<TextBox>(fraAmounts, "txtTTotal").bold().disabled().right().at(0, 0, 1575, 285);
+    txtSTotal = make<TextBox>(fraAmounts, "txtSTotal").bold().disabled().right().at(0, 0, 1575, 285);
+    txtTotal = make<TextBox>(fraAmounts, "txtTotal").bold().disabled().right().at(0, 0, 1575, 285);
+    lblCTotal = make<Label>(fraAmounts, "lblCTotal").caption(u"Tot County:").right();
+    lblTTotal = make<Label>(fraAmounts, "lblTTotal").right();
+    lblTotal = make<Label>(fraAmounts, "lblTotal").caption(u"Grand Total:").right();
 
     setTabOrder(txtRecnum, cmdPrint);
     setTabOrder(cmdPrint, cmdClearScreen);
@@ -297,7 +207,7 @@ void ReprintReceiptForm::txtRecnum_LostFocus()
 
 void ReprintReceiptForm::cmdPrint_Click()
 {
-    Pressed pressed(ButtonPressed);
+    ButtonPressedGuard pressed(ButtonPressed);
     // A number edited since the lookup prints nothing until it has been looked up.
     if (m_shownRecnum.isEmpty() || txtRecnum->Text() != m_shownRecnum)
         return;
@@ -311,7 +221,7 @@ void ReprintReceiptForm::cmdPrint_Click()
 
 void ReprintReceiptForm::cmdPrintScreen_Click()
 {
-    Pressed pressed(ButtonPressed);
+    ButtonPressedGuard pressed(ButtonPressed);
     if (!SelectAssignedPrinter(QStringLiteral("Letter"), letterPrinterMessage()))
         return;
     DrawingSurface &printer = print::currentPrinter();
@@ -324,7 +234,7 @@ void ReprintReceiptForm::cmdPrintScreen_Click()
 
 void ReprintReceiptForm::cmdQuery_Click()
 {
-    Pressed pressed(ButtonPressed);
+    ButtonPressedGuard pressed(ButtonPressed);
     windows::open(windows::ToolWindow::ReceiptQuery, m_kind);
 }
 
@@ -344,7 +254,7 @@ void ReprintReceiptForm::cmdExit_Click()
 void ReprintReceiptForm::cmdClearScreen_Click()
 {
     {
-        Pressed pressed(ButtonPressed);
+        ButtonPressedGuard pressed(ButtonPressed);
         m_shownRecnum.clear();
         const auto boxes = findChildren<TextBox *>();
         for (TextBox *t : boxes)

@@ -112,11 +112,6 @@ protected:
     // ---- Building blocks for the windows ----
     /// The owner's name and address boxes both windows have, from the master row.
     void showOwner();
-    static TextBox *displayBox(QWidget *parent, const char *name, double left, double top, double width,
-                               bool amount = false);
-    /// A plain label ending just left of a box at boxLeft.
-    static Label *labelFor(QWidget *parent, const QString &caption, double boxLeft, double top,
-                           const char *name = nullptr, double width = 1335);
     static void showLine(Label *label, QWidget *box, bool shown);
     /// A field of a row; null when the row is missing.
     static db::Value valueOf(const db::Recordset &rs, QStringView column);

@@ -1,35 +1,37 @@
 #include "frmPCVoidReceipt.h"
 
+#include "builder.h"
+
 frmPCVoidReceipt::frmPCVoidReceipt() : VoidReceiptForm(data::BillKind::PerCapita, 6600, 2325)
 {
-    lblTendered->setFont(sansFont(true));
+    named(lblTendered, nullptr).bold();
 
     QWidget *m = fraAmounts;
-    lblCounty = label(m, "lblCounty", QStringLiteral("County"), 1200, 240, 1575);
-    lblTwp = label(m, "lblTwp", QStringLiteral("Twp / Borough / City"), 4200, 240, 1575);
-    lblSchool = label(m, "lblSchool", QStringLiteral("School"), 7200, 240, 1575);
-    for (Label *heading : {lblCounty, lblTwp, lblSchool})
-        heading->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    lblCPerCapita = label(m, "lblCPerCapita", QStringLiteral("Per Capita:"), 240, 480, 855);
-    txtCPerCapita = amountBox(m, "txtCPerCapita", 1200, 480);
-    lblCOccuPation = label(m, "lblCOccuPation", QStringLiteral("Occupation:"), 240, 840, 855);
-    txtCOccupation = amountBox(m, "txtCOccupation", 1200, 840);
-    lblCTotal = label(m, "lblCTotal", QStringLiteral("Tot County:"), 240, 1320, 855);
-    txtCTotal = amountBox(m, "txtCTotal", 1200, 1320, true);
-    lblTPerCapita = label(m, "lblTPerCapita", QStringLiteral("Per Capita:"), 3240, 480, 855);
-    txtTPerCapita = amountBox(m, "txtTPerCapita", 4200, 480);
-    lblTOccupation = label(m, "lblTOccupation", QStringLiteral("Occupation:"), 3240, 840, 855);
-    txtTOccupation = amountBox(m, "txtTOccupation", 4200, 840);
-    lblTTotal = label(m, "lblTTotal", QStringLiteral("Tot T/B/C:"), 3240, 1320, 855);
-    txtTTotal = amountBox(m, "txtTTotal", 4200, 1320, true);
-    lblSPerCapita = label(m, "lblSPerCapita", QStringLiteral("Per Capita:"), 6240, 480, 855);
-    txtSPerCapita = amountBox(m, "txtSPerCapita", 7200, 480);
-    lblSOccupation = label(m, "lblSOccupation", QStringLiteral("Occupation:"), 6240, 840, 855);
-    txtSOccupation = amountBox(m, "txtSOccupation", 7200, 840);
-    Label1 = label(m, "Label1", QStringLiteral("Tot School:"), 6240, 1320, 855);
-    txtSTotal = amountBox(m, "txtSTotal", 7200, 1320, true);
-    lblTotal = label(m, "lblTotal", QStringLiteral("Grand Total:"), 3120, 1800, 975);
-    txtTotal = amountBox(m, "txtTotal", 4200, 1800, true);
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    lblCounty = make<Label>(m, "lblCounty").caption(u"County").align(centred).at(1200, 240, 1575, 255);
+    lblTwp = make<Label>(m, "lblTwp").caption(u"Twp / Borough / City").align(centred).at(4200, 240, 1575, 255);
+    lblSchool = make<Label>(m, "lblSchool").caption(u"School").align(centred).at(7200, 240, 1575, 255);
+    lblCPerCapita = make<Label>(m, "lblCPerCapita").caption(u"Per Capita:").right().at(240, 480, 855, 255);
+    txtCPerCapita = make<TextBox>(m, "txtCPerCapita").bold().disabled().right().at(1200, 480, 1575, 285);
+    lblCOccuPation = make<Label>(m, "lblCOccuPation").caption(u"Occupation:").right().at(210, 840, 885, 255);
+    txtCOccupation = make<TextBox>(m, "txtCOccupation").bold().disabled().right().at(1200, 840, 1575, 285);
+    lblCTotal = make<Label>(m, "lblCTotal").caption(u"Tot County:").right().at(240, 1320, 855, 255);
+    txtCTotal = make<TextBox>(m, "txtCTotal").bold().disabled().right().locked().at(1200, 1320, 1575, 285);
+    lblTPerCapita = make<Label>(m, "lblTPerCapita").caption(u"Per Capita:").right().at(3240, 480, 855, 255);
+    txtTPerCapita = make<TextBox>(m, "txtTPerCapita").bold().disabled().right().at(4200, 480, 1575, 285);
+    lblTOccupation = make<Label>(m, "lblTOccupation").caption(u"Occupation:").right().at(3210, 840, 885, 255);
+    txtTOccupation = make<TextBox>(m, "txtTOccupation").bold().disabled().right().at(4200, 840, 1575, 285);
+    lblTTotal = make<Label>(m, "lblTTotal").caption(u"Tot T/B/C:").right().at(3240, 1320, 855, 255);
+    txtTTotal = make<TextBox>(m, "txtTTotal").bold().disabled().right().locked().at(4200, 1320, 1575, 285);
+    lblSPerCapita = make<Label>(m, "lblSPerCapita").caption(u"Per Capita:").right().at(6240, 480, 855, 255);
+    txtSPerCapita = make<TextBox>(m, "txtSPerCapita").bold().disabled().right().at(7200, 480, 1575, 285);
+    lblSOccupation = make<Label>(m, "lblSOccupation").caption(u"Occupation:").right().at(6210, 840, 885, 255);
+    txtSOccupation = make<TextBox>(m, "txtSOccupation").bold().disabled().right().at(7200, 840, 1575, 285);
+    Label1 = make<Label>(m, "Label1").caption(u"Tot School:").right().at(6240, 1320, 855, 255);
+    txtSTotal = make<TextBox>(m, "txtSTotal").bold().disabled().right().locked().at(7200, 1320, 1575, 285);
+    lblTotal = make<Label>(m, "lblTotal").caption(u"Grand Total:").right().at(3120, 1800, 975, 255);
+    txtTotal = make<TextBox>(m, "txtTotal").bold().disabled().right().locked().at(4200, 1800, 1575, 285);
+    paintCaptionsBack();
 }
 
 void frmPCVoidReceipt::setUpLines(const data::DistrictContext &district)

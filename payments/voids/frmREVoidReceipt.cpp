@@ -1,42 +1,49 @@
 #include "frmREVoidReceipt.h"
 
+#include "builder.h"
 #include "publicvariables.h"
 
 frmREVoidReceipt::frmREVoidReceipt() : VoidReceiptForm(data::BillKind::RealEstate, 7035, 2805)
 {
     QWidget *a = fraAccountInfo;
-    lblMap = label(a, "lblMap", QStringLiteral("Map #:"), 480, 600, 615, false);
-    txtMap = shownBox(a, "txtMap", 1080, 600, 2535);
+    lblMap = make<Label>(a, "lblMap").caption(u"Map #:").align(Qt::AlignLeft | Qt::AlignVCenter).at(480, 600, 615, 255);
+    txtMap = make<TextBox>(a, "txtMap").bold().disabled().at(1080, 600, 2535, 285);
 
     QWidget *m = fraAmounts;
-    lblCounty = label(m, "lblCounty", QStringLiteral("County:"), 480, 360, 615);
-    txtCounty = amountBox(m, "txtCounty", 1200, 360);
-    lblC1Face = label(m, "lblC1Face", QStringLiteral("Library:"), 480, 720, 615);
-    txtC1Face = amountBox(m, "txtC1Face", 1200, 720);
-    lblC2Face = label(m, "lblC2Face", QStringLiteral("County Debt:"), 120, 1080, 975);
-    txtC2Face = amountBox(m, "txtC2Face", 1200, 1080);
-    lblCTotal = label(m, "lblCTotal", QStringLiteral("Tot County:"), 240, 1920, 855);
-    txtCTotal = amountBox(m, "txtCTotal", 1200, 1920, true);
-    lblTwp = label(m, "lblTwp", QStringLiteral("Twp/Boro:"), 3240, 360, 855);
-    txtTwp = amountBox(m, "txtTwp", 4200, 360);
+    lblCounty = make<Label>(m, "lblCounty").caption(u"County:").right().at(480, 360, 615, 255);
+    txtCounty = make<TextBox>(m, "txtCounty").bold().disabled().right().at(1200, 360, 1575, 285);
+    lblC1Face = make<Label>(m, "lblC1Face").caption(u"Library:").right().at(480, 720, 615, 255);
+    txtC1Face = make<TextBox>(m, "txtC1Face").bold().disabled().right().at(1200, 720, 1575, 285);
+    lblC2Face = make<Label>(m, "lblC2Face").caption(u"County Debt:").right().at(120, 1080, 975, 255);
+    txtC2Face = make<TextBox>(m, "txtC2Face").bold().disabled().right().at(1200, 1080, 1575, 285);
+    lblCTotal = make<Label>(m, "lblCTotal").caption(u"Tot County:").right().at(240, 1920, 855, 255);
+    txtCTotal = make<TextBox>(m, "txtCTotal").bold().disabled().right().locked().at(1200, 1920, 1575, 285);
+    lblTwp = make<Label>(m, "lblTwp").caption(u"Twp/Boro:").right().at(3240, 360, 855, 255);
+    txtTwp = make<TextBox>(m, "txtTwp").bold().disabled().right().at(4200, 360, 1575, 285);
     for (int i = 1; i <= 3; ++i) {
-        const QByteArray l = "lblSpecFace(" + QByteArray::number(i) + ')';
-        const QByteArray t = "txtSpecFace(" + QByteArray::number(i) + ')';
-        lblSpecFace.add(i, label(m, l.constData(), QStringLiteral("Special %1:").arg(i), 2880, 360 + 360 * i, 1215));
-        txtSpecFace.add(i, amountBox(m, t.constData(), 4200, 360 + 360 * i));
-        lblSpecFace(i)->hide();
-        txtSpecFace(i)->hide();
+        const double top = 360 + 360 * i;
+        lblSpecFace.add(i, make<Label>(m, QStringLiteral("lblSpecFace(%1)").arg(i))
+                               .caption(QStringLiteral("Special %1:").arg(i))
+                               .right()
+                               .at(2880, top, 1215, 255)
+                               .hidden());
+        txtSpecFace.add(i, make<TextBox>(m, QStringLiteral("txtSpecFace(%1)").arg(i))
+                               .bold()
+                               .disabled()
+                               .right()
+                               .at(4200, top, 1575, 285)
+                               .hidden());
     }
-    lblTTotal = label(m, "lblTTotal", QStringLiteral("Tot Twp:"), 3240, 1920, 855);
-    txtTTotal = amountBox(m, "txtTTotal", 4200, 1920, true);
-    lblSchool = label(m, "lblSchool", QStringLiteral("School:"), 6480, 360, 615);
-    txtSchool = amountBox(m, "txtSchool", 7200, 360);
-    lblSch1Face = label(m, "lblSch1Face", QStringLiteral("School Debt:"), 5880, 720, 1215);
-    txtSch1Face = amountBox(m, "txtSch1Face", 7200, 720);
-    lblSTotal = label(m, "lblSTotal", QStringLiteral("Tot School:"), 6240, 1920, 855);
-    txtSTotal = amountBox(m, "txtSTotal", 7200, 1920, true);
-    lblTotal = label(m, "lblTotal", QStringLiteral("Grand Total:"), 3120, 2400, 975);
-    txtTotal = amountBox(m, "txtTotal", 4200, 2400, true);
+    lblTTotal = make<Label>(m, "lblTTotal").caption(u"Tot Twp:").right().at(3240, 1920, 855, 255);
+    txtTTotal = make<TextBox>(m, "txtTTotal").bold().disabled().right().locked().at(4200, 1920, 1575, 285);
+    lblSchool = make<Label>(m, "lblSchool").caption(u"School:").right().at(6480, 360, 615, 255);
+    txtSchool = make<TextBox>(m, "txtSchool").bold().disabled().right().at(7200, 360, 1575, 285);
+    lblSch1Face = make<Label>(m, "lblSch1Face").caption(u"School Debt:").right().at(5880, 720, 1215, 255);
+    txtSch1Face = make<TextBox>(m, "txtSch1Face").bold().disabled().right().at(7200, 720, 1575, 285);
+    lblSTotal = make<Label>(m, "lblSTotal").caption(u"Tot School:").right().at(6240, 1920, 855, 255);
+    txtSTotal = make<TextBox>(m, "txtSTotal").bold().disabled().right().locked().at(7200, 1920, 1575, 285);
+    lblTotal = make<Label>(m, "lblTotal").caption(u"Grand Total:").right().at(3120, 2400, 975, 255);
+    txtTotal = make<TextBox>(m, "txtTotal").bold().disabled().right().locked().at(4200, 2400, 1575, 285);
     for (QWidget *w : {static_cast<QWidget *>(lblC1Face), static_cast<QWidget *>(txtC1Face),
                        static_cast<QWidget *>(lblC2Face), static_cast<QWidget *>(txtC2Face),
                        static_cast<QWidget *>(lblSch1Face), static_cast<QWidget *>(txtSch1Face)})

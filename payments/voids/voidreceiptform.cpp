@@ -1,5 +1,6 @@
 #include "voidreceiptform.h"
 
+#include "builder.h"
 #include "currentbill.h"
 #include "dates.h"
 #include "dialogs.h"
@@ -12,13 +13,6 @@ namespace {
 
 using data::BillKind;
 
-template<class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 /// The per-capita window's background: &H00FFFFC0&.
 const QColor BackColor(192, 255, 255);
 
@@ -30,132 +24,79 @@ void paintBack(QWidget *w)
     w->setAutoFillBackground(true);
 }
 
-/// Clears ButtonPressed when a handler ends, also when an error ends it.
-struct ButtonRelease
-{
-    bool &flag;
-    ~ButtonRelease() { flag = false; }
-};
-
 } // namespace
 
-QFont VoidReceiptForm::sansFont(bool bold, double points)
+void VoidReceiptForm::paintCaptionsBack()
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-Label *VoidReceiptForm::label(QWidget *parent, const char *name, const QString &caption, double left, double top,
-                              double width, bool rightAligned) const
-{
-    auto *l = named(new Label(caption, parent), name);
-    if (m_kind == BillKind::PerCapita)
+    for (Label *l : findChildren<Label *>())
         paintBack(l);
-    l->setFont(sansFont(false));
-    l->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    place(l, left, top, width, 255);
-    return l;
-}
-
-TextBox *VoidReceiptForm::shownBox(QWidget *parent, const char *name, double left, double top, double width,
-                                   int maxLength)
-{
-    auto *t = named(new TextBox(parent), name);
-    t->setFont(sansFont(true));
-    t->setMaxLength(maxLength);
-    t->setEnabled(false);
-    place(t, left, top, width, 285);
-    return t;
-}
-
-TextBox *VoidReceiptForm::amountBox(QWidget *parent, const char *name, double left, double top, bool locked)
-{
-    TextBox *t = shownBox(parent, name, left, top, 1575);
-    t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    t->setLocked(locked);
-    return t;
 }
 
 VoidReceiptForm::VoidReceiptForm(BillKind kind, double formHeight, double amountsHeight)
     : m_kind(kind), m_height(formHeight)
 {
     const bool pc = kind == BillKind::PerCapita;
-    setFont(sansFont(false));
     if (pc)
         paintBack(this);
 
-    lblRecnum = label(this, "lblRecnum", QStringLiteral("Receipt #:"), 240, 240, 855);
-    txtRecnum = named(new TextBox(this), "txtRecnum");
-    txtRecnum->setMaxLength(12);
-    place(txtRecnum, 1200, 240, 1335, 285);
-    lblReason = label(this, "lblReason", QStringLiteral("Reason:"), 2640, 240, 615);
-    txtReason = named(new TextBox(this), "txtReason");
-    txtReason->setMaxLength(50);
-    place(txtReason, 3360, 240, 3255, 285);
-    lblVDate = label(this, "lblVDate", QStringLiteral("Void Date:"), 6960, 240, 855);
-    txtVDate = named(new TextBox(this), "txtVDate");
-    txtVDate->setMaxLength(10);
-    place(txtVDate, 7920, 240, 1095, 285);
+    lblRecnum = make<Label>(this, "lblRecnum").caption(u"Receipt #:").right().at(240, 240, 855, 255);
+    txtRecnum = make<TextBox>(this, "txtRecnum").maxLength(12).at(1200, 240, 1335, 285);
+    lblReason = make<Label>(this, "lblReason").caption(u"Reason:").right().at(2640, 240, 615, 255);
+    txtReason = make<TextBox>(this, "txtReason").maxLength(50).at(3360, 240, 3255, 285);
+    lblVDate = make<Label>(this, "lblVDate").caption(u"Void Date:").right().at(6960, 240, 855, 255);
+    txtVDate = make<TextBox>(this, "txtVDate").maxLength(10).at(7920, 240, 1095, 285);
 
-    cmdAccept = named(new CommandButton(QStringLiteral("&Accept"), this), "cmdAccept");
-    cmdAccept->setFont(sansFont(true, 9.75));
-    cmdAccept->setToolTipText(QStringLiteral("Accept Data"));
-    place(cmdAccept, 7560, 720, 1095, 375);
-    cmdQuery = named(new CommandButton(QStringLiteral("&Query"), this), "cmdQuery");
-    cmdQuery->setToolTipText(QStringLiteral("Display Query Screen"));
-    place(cmdQuery, 6960, 1320, 1095, 375);
-    cmdPrintScreen = named(new CommandButton(QStringLiteral("&Print Screen"), this), "cmdPrintScreen");
-    place(cmdPrintScreen, 8280, 1320, 1095, 375);
-    cmdClearScreen = named(new CommandButton(QStringLiteral("Clea&r Screen"), this), "cmdClearScreen");
-    cmdClearScreen->setToolTipText(QStringLiteral("Clear Screen"));
-    place(cmdClearScreen, 6960, 1800, 1095, 375);
-    cmdExit = named(new CommandButton(QStringLiteral("E&xit"), this), "cmdExit");
-    cmdExit->setToolTipText(QStringLiteral("Exit"));
-    place(cmdExit, 8280, 1800, 1095, 375);
+    cmdAccept = make<CommandButton>(this, "cmdAccept")
+                    .caption(u"&Accept")
+                    .font(9.75, true)
+                    .tip(u"Accept Data")
+                    .at(7560, 720, 1095, 375);
+    cmdQuery =
+        make<CommandButton>(this, "cmdQuery").caption(u"&Query").tip(u"Display Query Screen").at(6960, 1320, 1095, 375);
+    cmdPrintScreen = make<CommandButton>(this, "cmdPrintScreen").caption(u"&Print Screen").at(8280, 1320, 1095, 375);
+    cmdClearScreen = make<CommandButton>(this, "cmdClearScreen")
+                         .caption(u"Clea&r Screen")
+                         .tip(u"Clear Screen")
+                         .at(6960, 1800, 1095, 375);
+    cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").tip(u"Exit").at(8280, 1800, 1095, 375);
 
-    fraAccountInfo = named(new Frame(QStringLiteral("Account Information"), this), "fraAccountInfo");
-    fraAccountInfo->setFont(sansFont(true));
-    place(fraAccountInfo, 240, 720, 6375, 1455);
-    fraPaymentInfo = named(new Frame(QStringLiteral("Payment Information"), this), "fraPaymentInfo");
-    fraPaymentInfo->setFont(sansFont(true));
-    place(fraPaymentInfo, 240, 2280, 9135, 1335);
-    fraAmounts = named(new Frame(QString(), this), "fraAmounts");
-    fraAmounts->setFont(sansFont(true));
-    place(fraAmounts, 240, 3720, 9135, amountsHeight);
+    fraAccountInfo =
+        make<Frame>(this, "fraAccountInfo").caption(u"Account Information").bold().at(240, 720, 6375, 1455);
+    fraPaymentInfo =
+        make<Frame>(this, "fraPaymentInfo").caption(u"Payment Information").bold().at(240, 2280, 9135, 1335);
+    fraAmounts = make<Frame>(this, "fraAmounts").bold().at(240, 3720, 9135, amountsHeight);
     if (pc)
         for (QWidget *f : {static_cast<QWidget *>(fraAccountInfo), static_cast<QWidget *>(fraPaymentInfo),
                            static_cast<QWidget *>(fraAmounts)})
             paintBack(f);
 
     QWidget *a = fraAccountInfo;
-    lblControl = label(a, "lblControl", QStringLiteral("Control #:"), 240, 240, 735);
-    txtControl = shownBox(a, "txtControl", 1080, 240, 975, 6);
-    lblBill = label(a, "lblBill", QStringLiteral("Bill #:"), 2400, 240, 615);
-    txtBillNo = shownBox(a, "txtBillNo", 3120, 240, 975, 6);
-    lblAdjNo = label(a, "lblAdjNo", QStringLiteral("Adj #:"), 4200, 240, 615);
-    txtAdjNo = shownBox(a, "txtAdjNo", 4920, 240, 375, 2);
-    lblName = label(a, "lblName", QStringLiteral("Name:"), 360, 960, 615);
-    txtName = shownBox(a, "txtName", 1080, 960, 3255, 50);
+    lblControl = make<Label>(a, "lblControl").caption(u"Control #:").right().at(240, 240, 735, 255);
+    txtControl = make<TextBox>(a, "txtControl").maxLength(6).bold().disabled().at(1080, 240, 975, 285);
+    lblBill = make<Label>(a, "lblBill").caption(u"Bill #:").right().at(2400, 240, 615, 255);
+    txtBillNo = make<TextBox>(a, "txtBillNo").maxLength(6).bold().disabled().at(3120, 240, 975, 285);
+    lblAdjNo = make<Label>(a, "lblAdjNo").caption(u"Adj #:").right().at(4200, 240, 615, 255);
+    txtAdjNo = make<TextBox>(a, "txtAdjNo").maxLength(2).bold().disabled().at(4920, 240, 375, 285);
+    lblName = make<Label>(a, "lblName").caption(u"Name:").right().at(360, 960, 615, 255);
+    txtName = make<TextBox>(a, "txtName").maxLength(50).bold().disabled().at(1080, 960, 3255, 285);
 
     QWidget *p = fraPaymentInfo;
-    lblDateReceived = label(p, "lblDateReceived", QStringLiteral("Date Received:"), 240, 240, 1215);
-    txtDate = shownBox(p, "txtDate", 1560, 240, 1095);
-    lblAmount = label(p, "lblAmount", QStringLiteral("Amount:"), 840, 600, 615);
-    txtAmount = shownBox(p, "txtAmount", 1560, 600, 1095);
-    lblTendered = label(p, "lblTendered", QString(), 2880, 600, 3255, false);
+    lblDateReceived = make<Label>(p, "lblDateReceived").caption(u"Date Received:").right().at(240, 240, 1215, 255);
+    txtDate = make<TextBox>(p, "txtDate").bold().disabled().at(1560, 240, 1095, 285);
+    lblAmount = make<Label>(p, "lblAmount").caption(u"Amount:").right().at(840, 600, 615, 255);
+    txtAmount = make<TextBox>(p, "txtAmount").bold().disabled().at(1560, 600, 1095, 285);
+    lblTendered = make<Label>(p, "lblTendered").align(Qt::AlignLeft | Qt::AlignVCenter).at(2880, 600, 3255, 255);
     lblTendered->setBorderStyle(true);
-    lblPayor = label(p, "lblPayor", QStringLiteral("Payor:"), 840, 960, 615);
-    txtPayor = shownBox(p, "txtPayor", 1560, 960, 3255, 50);
-    lblCheckCash = label(p, "lblCheckCash", QStringLiteral("Check #/ Cash:"), 4080, 240, 1215);
-    txtChecknum = shownBox(p, "txtChecknum", 5400, 240, 735);
-    lblCDisbnum = label(p, "lblCDisbnum", QStringLiteral("County Distribution #:"), 6480, 240, 1575);
-    txtCDisbnum = shownBox(p, "txtCDisbnum", 8160, 240, 735);
-    lblTDisbnum = label(p, "lblTDisbnum", QStringLiteral("Township Distribution #:"), 6240, 600, 1815);
-    txtTDisbnum = shownBox(p, "txtTDisbnum", 8160, 600, 735);
-    lblSDisbnum = label(p, "lblSDisbnum", QStringLiteral("School Distribution #:"), 6480, 960, 1575);
-    txtSDisbnum = shownBox(p, "txtSDisbnum", 8160, 960, 735);
+    lblPayor = make<Label>(p, "lblPayor").caption(u"Payor:").right().at(840, 960, 615, 255);
+    txtPayor = make<TextBox>(p, "txtPayor").maxLength(50).bold().disabled().at(1560, 960, 3255, 285);
+    lblCheckCash = make<Label>(p, "lblCheckCash").caption(u"Check #/ Cash:").right().at(4080, 240, 1215, 255);
+    txtChecknum = make<TextBox>(p, "txtChecknum").bold().disabled().at(5400, 240, 735, 285);
+    lblCDisbnum = make<Label>(p, "lblCDisbnum").caption(u"County Distribution #:").right().at(6480, 240, 1575, 255);
+    txtCDisbnum = make<TextBox>(p, "txtCDisbnum").bold().disabled().at(8160, 240, 735, 285);
+    lblTDisbnum = make<Label>(p, "lblTDisbnum").caption(u"Township Distribution #:").right().at(6240, 600, 1815, 255);
+    txtTDisbnum = make<TextBox>(p, "txtTDisbnum").bold().disabled().at(8160, 600, 735, 285);
+    lblSDisbnum = make<Label>(p, "lblSDisbnum").caption(u"School Distribution #:").right().at(6480, 960, 1575, 255);
+    txtSDisbnum = make<TextBox>(p, "txtSDisbnum").bold().disabled().at(8160, 960, 735, 285);
 
     setTabOrder(txtRecnum, txtReason);
     setTabOrder(txtReason, txtVDate);
@@ -223,7 +164,7 @@ void VoidReceiptForm::cmdExit_Click()
 
 void VoidReceiptForm::cmdPrintScreen_Click()
 {
-    ButtonRelease release{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     print::printScreen(*this);
 }
 
@@ -343,8 +284,7 @@ void VoidReceiptForm::showReceipt(const voids::Display &d)
 
 void VoidReceiptForm::cmdAccept_Click()
 {
-    ButtonPressed = true;
-    ButtonRelease release{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     const voids::AcceptInput in{txtRecnum->Text(), txtReason->Text(), txtVDate->Text()};
     switch (voids::whyNotVoidable(m_lookup ? &*m_lookup : nullptr, in)) {
     case voids::Refusal::NotLookedUp:

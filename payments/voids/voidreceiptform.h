@@ -64,14 +64,8 @@ protected:
     virtual bool acceptAfterLookup() const { return true; }
 
     // ---- Building blocks for the windows ----
-    static QFont sansFont(bool bold, double points = 8.25);
-    /// A caption; on the per-capita window on its background colour.
-    Label *label(QWidget *parent, const char *name, const QString &caption, double left, double top, double width,
-                 bool rightAligned = true) const;
-    /// A display box inside a frame: disabled, bold.
-    static TextBox *shownBox(QWidget *parent, const char *name, double left, double top, double width,
-                             int maxLength = 0);
-    static TextBox *amountBox(QWidget *parent, const char *name, double left, double top, bool locked = false);
+    /// The per-capita window's captions on the window's colour (labels made so far).
+    void paintCaptionsBack();
 
 private:
     void cmdAccept_Click();

@@ -176,6 +176,27 @@ Money Money::times(double rate) const
     return Money(negative ? -result : result);
 }
 
+std::optional<double> parseNumber(QStringView text, int decimals)
+{
+    QString t = text.trimmed().toString();
+    static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    if (t.contains(QLatin1Char(','))) {
+        if (!grouped.match(t).hasMatch())
+            return std::nullopt;
+        t.remove(QLatin1Char(','));
+    }
+    bool negative = false;
+    QString digits;
+    int places = 0;
+    if (!decimalParts(t, negative, digits, places) || places > std::max(0, decimals))
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
 Money roundHalfAway(Money m, int decimals)
 {
     decimals = std::clamp(decimals, 0, 4);

@@ -56,4 +56,10 @@ private:
 /// Rounds to the given number of decimals (0 to 4), halves away from zero.
 Money roundHalfAway(Money m, int decimals);
 
+/// A rate or a count as typed: "12.5", "1,250", "-0.25", with at most the given
+/// number of decimals (0 for a count). nullopt for anything else: empty text, letters,
+/// a dollar sign, misplaced separators, more decimals than the field holds. The value
+/// is the double nearest to the decimal text.
+std::optional<double> parseNumber(QStringView text, int decimals);
+
 } // namespace core

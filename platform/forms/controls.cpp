@@ -2,8 +2,12 @@
 
 #include "form.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSet>
+#include <QStyleOption>
+#include <QStylePainter>
 
 namespace controls {
 
@@ -40,9 +44,52 @@ bool isWindowFocusReason(Qt::FocusReason r)
     return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
 }
 
+namespace {
+
+QFont faceFont(double points, bool bold)
+{
+    QFont f(core::FormsFace.toString());
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setItalic(false);
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    f.setStyleHint(QFont::SansSerif);
+    // Light hinting keeps the widths the same whatever hinting the desktop asks for.
+    f.setHintingPreference(QFont::PreferVerticalHinting);
+    return f;
+}
+
+} // namespace
+
+void installFonts()
+{
+    static const bool installed = [] {
+        QFont::insertSubstitution(core::FormsFontName.toString(), core::FormsFace.toString());
+        QApplication::setFont(faceFont(core::FormsPointSize, false));
+        return true;
+    }();
+    (void)installed;
+}
+
+QFont formFont(double points, bool bold)
+{
+    installFonts();
+    return faceFont(points, bold);
+}
+
+void setOwnFont(QWidget *w, QFont font)
+{
+    installFonts();
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    w->setFont(font);
+}
+
 } // namespace controls
 
 using controls::fireFromCode;
+using controls::formFont;
+using controls::setOwnFont;
 using controls::fireFromUser;
 using controls::isWindowFocusReason;
 
@@ -76,12 +123,61 @@ bool keyPress(QWidget *w, const KeyHandler &handler, QKeyEvent *e, QKeyEvent *&r
     return true;
 }
 
+QSet<const QWidget *> &losingFocus()
+{
+    static QSet<const QWidget *> controls;
+    return controls;
+}
+
+// Runs LostFocus when the user left the control. Not when another window or a popup
+// took the focus; not when the control was disabled (the original kept the focus on a
+// disabled control: nobody left it, and a lookup that closes its own box would run
+// itself again); not while the control's own LostFocus runs (a handler that moves
+// the focus away from its own box does not re-enter itself).
+void fireLostFocus(QWidget *w, Qt::FocusReason reason, const Handler &h)
+{
+    if (!h || isWindowFocusReason(reason) || !w->isEnabled() || losingFocus().contains(w))
+        return;
+    losingFocus().insert(w);
+    struct Done
+    {
+        const QWidget *w;
+        ~Done() { losingFocus().remove(w); }
+    } done{w};
+    fireFromUser(w, h);
+}
+
+// Paints a check box or an option button with its caption wrapped at word breaks
+// inside the contents rectangle, as the original's were; the indicator as the style draws it.
+void paintWrapped(QAbstractButton *b, const QStyleOptionButton &opt, bool radio)
+{
+    QStylePainter p(b);
+    QStyle *style = b->style();
+    const QString caption = opt.text;
+    QStyleOptionButton indicator = opt;
+    indicator.rect = style->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                           &opt, b);
+    p.drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, indicator);
+    const QRect contents =
+        style->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    style->drawItemText(&p, contents, flags, opt.palette, b->isEnabled(), caption, QPalette::WindowText);
+    if ((opt.state & QStyle::State_HasFocus) && !caption.isEmpty()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(b);
+        focus.rect = b->fontMetrics().boundingRect(contents, flags, caption).adjusted(-2, -1, 2, 1) & b->rect();
+        focus.backgroundColor = opt.palette.color(QPalette::Window);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
 } // namespace
 
 // --- TextBox ---------------------------------------------------------------------
 
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
 {
+    setOwnFont(this, formFont());
     connect(this, &QLineEdit::textEdited, this, [this] { fireFromUser(this, Change); });
 }
 
@@ -118,14 +214,14 @@ void TextBox::focusInEvent(QFocusEvent *e)
 void TextBox::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
-    if (!isWindowFocusReason(e->reason()))
-        fireFromUser(this, LostFocus);
+    fireLostFocus(this, e->reason(), LostFocus);
 }
 
 // --- TextArea --------------------------------------------------------------------
 
 TextArea::TextArea(QWidget *parent) : QPlainTextEdit(parent)
 {
+    setOwnFont(this, formFont());
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_maxLength > 0 && toPlainText().size() > m_maxLength) {
             const bool blocked = blockSignals(true);
@@ -170,13 +266,15 @@ void TextArea::focusInEvent(QFocusEvent *e)
 void TextArea::focusOutEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    if (!isWindowFocusReason(e->reason()))
-        fireFromUser(this, LostFocus);
+    fireLostFocus(this, e->reason(), LostFocus);
 }
 
 // --- Label -----------------------------------------------------------------------
 
-Label::Label(const QString &caption, QWidget *parent) : QLabel(caption, parent) {}
+Label::Label(const QString &caption, QWidget *parent) : QLabel(caption, parent)
+{
+    setOwnFont(this, formFont());
+}
 
 void Label::setCaption(const QString &c)
 {
@@ -210,6 +308,7 @@ void Label::mousePressEvent(QMouseEvent *e)
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
+    setOwnFont(this, formFont());
     // The click gives no focus by itself: the press handler takes it after MouseDown.
     setFocusPolicy(Qt::TabFocus);
     setAutoDefault(false);
@@ -249,14 +348,14 @@ void CommandButton::focusInEvent(QFocusEvent *e)
 void CommandButton::focusOutEvent(QFocusEvent *e)
 {
     QPushButton::focusOutEvent(e);
-    if (!isWindowFocusReason(e->reason()))
-        fireFromUser(this, LostFocus);
+    fireLostFocus(this, e->reason(), LostFocus);
 }
 
 // --- CheckBox --------------------------------------------------------------------
 
 CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
 {
+    setOwnFont(this, formFont());
     connect(this, &QCheckBox::clicked, this, [this] {
         if (checkState() == Qt::PartiallyChecked)
             setCheckState(Qt::Checked);
@@ -304,14 +403,26 @@ void CheckBox::focusInEvent(QFocusEvent *e)
 void CheckBox::focusOutEvent(QFocusEvent *e)
 {
     QCheckBox::focusOutEvent(e);
-    if (!isWindowFocusReason(e->reason()))
-        fireFromUser(this, LostFocus);
+    fireLostFocus(this, e->reason(), LostFocus);
+}
+
+void CheckBox::paintEvent(QPaintEvent *)
+{
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    paintWrapped(this, opt, false);
+}
+
+bool CheckBox::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
 }
 
 // --- OptionButton ----------------------------------------------------------------
 
 OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButton(caption, parent)
 {
+    setOwnFont(this, formFont());
     connect(this, &QRadioButton::clicked, this, [this] { fireFromUser(this, Click); });
 }
 
@@ -342,14 +453,26 @@ void OptionButton::focusInEvent(QFocusEvent *e)
 void OptionButton::focusOutEvent(QFocusEvent *e)
 {
     QRadioButton::focusOutEvent(e);
-    if (!isWindowFocusReason(e->reason()))
-        fireFromUser(this, LostFocus);
+    fireLostFocus(this, e->reason(), LostFocus);
+}
+
+void OptionButton::paintEvent(QPaintEvent *)
+{
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    paintWrapped(this, opt, true);
+}
+
+bool OptionButton::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
 }
 
 // --- ComboBox --------------------------------------------------------------------
 
 ComboBox::ComboBox(QWidget *parent, Style style) : QComboBox(parent)
 {
+    setOwnFont(this, formFont());
     setEditable(style == Style::DropDownCombo);
     setInsertPolicy(QComboBox::NoInsert);
     if (QLineEdit *le = lineEdit()) {
@@ -442,7 +565,10 @@ bool ComboBox::eventFilter(QObject *o, QEvent *e)
                 const bool in = e->type() == QEvent::FocusIn;
                 if (in != m_inFocus) {
                     m_inFocus = in;
-                    fireFromUser(this, in ? GotFocus : LostFocus);
+                    if (in)
+                        fireFromUser(this, GotFocus);
+                    else
+                        fireLostFocus(this, fe->reason(), LostFocus);
                 }
             }
         }
@@ -471,11 +597,16 @@ void ComboBox::focusOutEvent(QFocusEvent *e)
     QComboBox::focusOutEvent(e);
     if (!lineEdit() && !isWindowFocusReason(e->reason()) && m_inFocus) {
         m_inFocus = false;
-        fireFromUser(this, LostFocus);
+        fireLostFocus(this, e->reason(), LostFocus);
     }
 }
 
-// --- Image, PictureBox, Line -----------------------------------------------------------
+// --- Frame, Image, PictureBox, Line --------------------------------------------------
+
+Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, parent)
+{
+    setOwnFont(this, formFont());
+}
 
 Image::Image(QWidget *parent) : QLabel(parent) {}
 
@@ -492,6 +623,7 @@ void Image::mousePressEvent(QMouseEvent *e)
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
+    setOwnFont(this, formFont());
     setAutoFillBackground(true);
 }
 

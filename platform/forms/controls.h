@@ -4,6 +4,9 @@
 // form sets (txtBillNo->LostFocus = [this] { txtBillNo_LostFocus(); }). Setting a
 // value from code runs its Change or Click handler at once, nested in the caller;
 // events from the user run through the owning form's error boundary.
+//
+// Every control has a font of its own, the forms' font unless a form sets another:
+// nothing of a frame's or a form's font reaches the controls inside it.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +18,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+
+#include "fontfaces.h"
+#include "money.h"
+
+#include <optional>
 
 #include <functional>
 
@@ -33,6 +41,16 @@ Form *ownerForm(QWidget *control);
 /// True for focus changes that are not the user leaving or entering a box
 /// (another window or a popup took the focus).
 bool isWindowFocusReason(Qt::FocusReason r);
+
+/// The forms' font ("MS Sans Serif", drawn with core::FormsFace) at a size.
+QFont formFont(double points = core::FormsPointSize, bool bold = false);
+/// Gives a widget a font of its own: every attribute set, so nothing of its frame's
+/// or form's font is inherited, as Qt otherwise does for what a font leaves unset.
+void setOwnFont(QWidget *w, QFont font);
+/// Once per program: "MS Sans Serif" asked by name draws with the forms' face, and
+/// message boxes and menus use the forms' font instead of the desktop's. The first
+/// control or form does it.
+void installFonts();
 } // namespace controls
 
 /// Events every focusable control offers.
@@ -70,6 +88,32 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+};
+
+/// A text box for an amount: it hands over what was typed as money. It takes what the
+/// collector types ("1500", "1,500.5", "$1,500.00") and is a text box in every other way.
+class MoneyBox : public TextBox
+{
+    Q_OBJECT
+public:
+    explicit MoneyBox(QWidget *parent = nullptr) : TextBox(parent) {}
+    /// The amount typed; nullopt when the text is no amount (empty text included).
+    std::optional<core::Money> value() const { return core::Money::parse(text()); }
+};
+
+/// A text box for a rate or a count with a given number of decimals.
+class NumberBox : public TextBox
+{
+    Q_OBJECT
+public:
+    explicit NumberBox(QWidget *parent = nullptr) : TextBox(parent) {}
+    int decimals() const { return m_decimals; }
+    void setDecimals(int n) { m_decimals = n; }
+    /// The number typed; nullopt when the text is no number or has more decimals.
+    std::optional<double> value() const { return core::parseNumber(text(), m_decimals); }
+
+private:
+    int m_decimals = 0;
 };
 
 /// A multi-line text box.
@@ -142,7 +186,9 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
 };
 
-/// A check box: 0 unticked, 1 ticked, 2 grayed.
+/// A check box: 0 unticked, 1 ticked, 2 grayed. A caption longer than the box is wide
+/// wraps at word breaks within its height, as the original's did; a click anywhere on
+/// the box ticks it.
 class CheckBox : public QCheckBox
 {
     Q_OBJECT
@@ -165,9 +211,12 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    bool hitButton(const QPoint &pos) const override;
 };
 
-/// An option button; the buttons of one parent are a group.
+/// An option button; the buttons of one parent are a group. Its caption wraps as a
+/// check box's does.
 class OptionButton : public QRadioButton
 {
     Q_OBJECT
@@ -188,6 +237,8 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    bool hitButton(const QPoint &pos) const override;
 };
 
 /// A combo box with a text part (or a plain drop-down list).
@@ -234,11 +285,12 @@ private:
     bool m_inFocus = false;
 };
 
+/// A frame: its font is its caption's alone.
 class Frame : public QGroupBox
 {
     Q_OBJECT
 public:
-    explicit Frame(const QString &caption = QString(), QWidget *parent = nullptr) : QGroupBox(caption, parent) {}
+    explicit Frame(const QString &caption = QString(), QWidget *parent = nullptr);
     QString Caption() const { return title(); }
     void setCaption(const QString &c) { setTitle(c); }
 };

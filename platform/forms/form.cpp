@@ -38,6 +38,8 @@ void place(QWidget *w, double left, double top, double width, double height)
 
 Form::Form(Placement placement) : QWidget(nullptr), m_placement(placement)
 {
+    // The forms' font, never the desktop's; each control sets its own as well.
+    controls::setOwnFont(this, controls::formFont());
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (placement == Placement::TopLevel)
         setWindowFlag(Qt::Window, true);
@@ -83,12 +85,14 @@ void Form::load()
         m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
         m_sub->setWindowTitle(windowTitle());
         m_sub->resize(size());
+        m_sub->installEventFilter(this);
         g_area->addSubWindow(m_sub);
         connect(g_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-            if (w && w == m_sub)
+            if (w && w == m_sub) {
                 activated();
-            else
+            } else {
                 m_active = false;
+            }
         });
     }
     runHandler([this] { Form_Load(); });
@@ -162,6 +166,8 @@ void Form::finishUnload()
         registry().remove(m_className);
     m_closingFromUnload = true;
     if (m_sub) {
+        if (g_area && g_area->activeSubWindow() == m_sub)
+            activateNextInFront();
         m_sub->hide();
         if (g_area)
             g_area->removeSubWindow(m_sub);
@@ -170,6 +176,23 @@ void Form::finishUnload()
     hide();
     emit unloaded();
     deleteLater();
+}
+
+void Form::activateNextInFront()
+{
+    // The window in front of the rest takes over, as on the original platform. Left to
+    // itself, the area would activate the next window in creation order and raise it:
+    // the background, opened first, would then cover every other window.
+    const QList<QMdiSubWindow *> stack = g_area->subWindowList(QMdiArea::StackingOrder);
+    QMdiSubWindow *background = g_background ? g_background->m_sub.data() : nullptr;
+    QMdiSubWindow *next = nullptr;
+    for (auto it = stack.crbegin(); it != stack.crend() && !next; ++it)
+        if (*it != m_sub && *it != background && (*it)->isVisible())
+            next = *it;
+    if (!next && background && background != m_sub && background->isVisible())
+        next = background;
+    if (next)
+        g_area->setActiveSubWindow(next);
 }
 
 void Form::centreOnBackground()
@@ -270,6 +293,17 @@ void Form::activated()
         if (f != this)
             f->m_active = false;
     runHandler([this] { Form_Activate(); });
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *e)
+{
+    // The background stays behind every other child window, also when it is activated.
+    if (watched == m_sub && e->type() == QEvent::ZOrderChange && this == g_background && g_area) {
+        const QList<QMdiSubWindow *> stack = g_area->subWindowList(QMdiArea::StackingOrder);
+        if (!stack.isEmpty() && stack.first() != m_sub)
+            m_sub->lower();
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 bool Form::event(QEvent *e)

@@ -102,6 +102,7 @@ protected:
     virtual void Form_Unload(bool &cancel) { (void)cancel; }
 
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -110,6 +111,8 @@ private:
     friend class FormActivation;
     void activated();
     void finishUnload();
+    /// Before the active child window goes: the one in front of the others becomes active.
+    void activateNextInFront();
 
     Placement m_placement;
     QString m_className; ///< the name it is registered under (metaObject() is Form's in ~Form)

@@ -1,6 +1,7 @@
 #include "drawingsurface.h"
 
 #include "code39.h"
+#include "fontfaces.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -50,7 +51,7 @@ constexpr Face faces[] = {
     {u"arial narrow", u"Liberation Sans Narrow", QFont::Normal},
     {u"arial black", u"Liberation Sans", QFont::Bold}, // the heaviest Liberation Sans
     {u"courier new", u"Liberation Mono", QFont::Normal},
-    {u"ms sans serif", u"DejaVu Sans", QFont::Normal},
+    {u"ms sans serif", core::FormsFace, QFont::Normal},
 };
 
 } // namespace

@@ -57,8 +57,8 @@ struct DrawCommand
 /// The Qt font a surface font is drawn and measured with. The names the forms use map
 /// to fonts of the same metrics: "Arial" to Liberation Sans, "Arial Narrow" to
 /// Liberation Sans Narrow, "Arial Black" to Liberation Sans Bold (always),
-/// "Courier New" to Liberation Mono, "MS Sans Serif" to DejaVu Sans (letter case is
-/// ignored); other names go to fontconfig as they stand. The size is a pixel size in
+/// "Courier New" to Liberation Mono, "MS Sans Serif" to the forms' face (core::FormsFace;
+/// letter case is ignored); other names go to fontconfig as they stand. The size is a pixel size in
 /// twips, so the font has the same size on every device whose painter works in twips.
 QFont qtFontFor(const SurfaceFont &font);
 

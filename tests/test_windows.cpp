@@ -1,0 +1,444 @@
+// Every window of the program, loaded offscreen as the collector opens it, empty and
+// with a bill or receipt shown: each caption and box text shows whole at its designed
+// size, and each control lies inside its window.
+
+#include "controls.h"
+#include "dates.h"
+#include "demodb.h"
+#include "dialogs.h"
+#include "form.h"
+#include "formcatalog.h"
+#include "frmParvolen.h"
+#include "publicvariables.h"
+#include "receivepaymentform.h"
+#include "frmPCReceivePayment.h"
+#include "frmREReceivePayment.h"
+#include "refundform.h"
+#include "reprintreceiptform.h"
+#include "voidreceiptform.h"
+#include "testdb.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+/// One caption or box text that does not show whole, or a control outside its window.
+struct Fault
+{
+    QString window, state, control, text, what;
+};
+
+/// The text a control shows with its mnemonic marks taken out ("&&" shows one "&").
+QString shownText(const QString &caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&' && i + 1 < caption.size())
+            ++i;
+        out += caption.at(i);
+    }
+    return out;
+}
+
+/// The rectangle a label draws its text in (QLabel's own rule: margin, then the indent
+/// a framed label keeps from its frame).
+QRect labelTextRect(const QLabel *l)
+{
+    QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    int indent = l->indent();
+    if (indent < 0 && l->frameWidth() > 0)
+        indent = l->fontMetrics().horizontalAdvance(u'x') / 2 - l->margin();
+    if (indent > 0) {
+        const Qt::Alignment a = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+        if (a & Qt::AlignLeft)
+            r.setLeft(r.left() + indent);
+        if (a & Qt::AlignRight)
+            r.setRight(r.right() - indent);
+        if (a & Qt::AlignTop)
+            r.setTop(r.top() + indent);
+        if (a & Qt::AlignBottom)
+            r.setBottom(r.bottom() - indent);
+    }
+    return r;
+}
+
+QRect buttonContents(const QAbstractButton *b, QStyle::SubElement element)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    if (auto *p = qobject_cast<const QPushButton *>(b)) {
+        if (p->isDefault())
+            opt.features |= QStyleOptionButton::DefaultButton;
+        if (p->autoDefault())
+            opt.features |= QStyleOptionButton::AutoDefaultButton;
+        if (p->isFlat())
+            opt.features |= QStyleOptionButton::Flat;
+    }
+    return b->style()->subElementRect(element, &opt, b);
+}
+
+QRect lineEditText(const QLineEdit *t)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(t);
+    opt.lineWidth = t->hasFrame() ? t->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, t) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    if (t->isReadOnly())
+        opt.state |= QStyle::State_ReadOnly;
+    opt.features = QStyleOptionFrame::None;
+    QRect r = t->style()->subElementRect(QStyle::SE_LineEditContents, &opt, t);
+    r = r.marginsRemoved(t->textMargins());
+    // QLineEdit keeps two pixels left and right of its text and one above and below.
+    return r.adjusted(2, 1, -2, -1);
+}
+
+/// What a control needs for its text against what it has; empty when it fits.
+struct Need
+{
+    bool checked = false;
+    QString text;
+    QSize need, have;
+    bool fits() const { return need.width() <= have.width() && need.height() <= have.height(); }
+};
+
+Need needOf(QWidget *w)
+{
+    Need n;
+    const QFontMetrics fm = w->fontMetrics();
+    const auto measure = [&](const QString &text, const QRect &room, int flags) {
+        n.checked = true;
+        n.text = text;
+        n.have = room.size();
+        const QRect bound = fm.boundingRect(QRect(0, 0, std::max(1, room.width()), 10000), flags, text);
+        n.need = QSize(bound.width(), text.isEmpty() ? 0 : bound.height());
+    };
+    if (qobject_cast<Image *>(w))
+        return n;
+    if (auto *l = qobject_cast<QLabel *>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull())
+            return n;
+        const int flags =
+            l->alignment() | (l->wordWrap() ? Qt::TextWordWrap : 0) | (l->buddy() ? Qt::TextShowMnemonic : 0);
+        measure(l->text(), labelTextRect(l), flags);
+        return n;
+    }
+    if (auto *c = qobject_cast<QCheckBox *>(w)) {
+        // The form layer's check boxes wrap a long caption as the original's did.
+        const int wrap = qobject_cast<CheckBox *>(w) ? int(Qt::TextWordWrap) : 0;
+        measure(c->text(), buttonContents(c, QStyle::SE_CheckBoxContents),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | wrap);
+        return n;
+    }
+    if (auto *r = qobject_cast<QRadioButton *>(w)) {
+        const int wrap = qobject_cast<OptionButton *>(w) ? int(Qt::TextWordWrap) : 0;
+        measure(r->text(), buttonContents(r, QStyle::SE_RadioButtonContents),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | wrap);
+        return n;
+    }
+    if (auto *b = qobject_cast<QPushButton *>(w)) {
+        measure(b->text(), buttonContents(b, QStyle::SE_PushButtonContents), Qt::AlignCenter | Qt::TextShowMnemonic);
+        return n;
+    }
+    if (auto *g = qobject_cast<QGroupBox *>(w)) {
+        if (g->title().isEmpty())
+            return n;
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.lineWidth = 1;
+        opt.textAlignment = g->alignment();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+        // The caption starts where the style puts it and must end inside the frame.
+        measure(g->title(), QRect(label.left(), label.top(), g->width() - label.left(), label.height()),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic);
+        return n;
+    }
+    if (auto *t = qobject_cast<QLineEdit *>(w)) {
+        if (qobject_cast<QComboBox *>(t->parentWidget()))
+            return n; // a combo box's own editor
+        const QString text = t->echoMode() == QLineEdit::Normal ? t->text() : QString();
+        measure(text, lineEditText(t), Qt::AlignLeft | Qt::AlignVCenter);
+        if (text.isEmpty()) // an empty box still shows a whole line of its font
+            n.need = QSize(0, fm.height());
+        return n;
+    }
+    return n;
+}
+
+QString describe(const QSize &need, const QSize &have)
+{
+    return QStringLiteral("needs %1x%2 px, has %3x%4")
+        .arg(need.width())
+        .arg(need.height())
+        .arg(have.width())
+        .arg(have.height());
+}
+
+struct Count
+{
+    int captions = 0;
+    QList<Fault> faults;
+};
+
+/// Checks every control of a shown window.
+void checkWindow(Form &f, const QString &name, const QString &state, Count &count)
+{
+    const QRect inside = f.rect();
+    for (QWidget *w : f.findChildren<QWidget *>()) {
+        if (qobject_cast<QComboBox *>(w->parentWidget()) || w->inherits("QComboBoxPrivateContainer") ||
+            w->window() != f.window())
+            continue;
+        const QString control =
+            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        const Need n = needOf(w);
+        if (n.checked) {
+            ++count.captions;
+            if (!n.fits())
+                count.faults.append({name, state, control, shownText(n.text), describe(n.need, n.have)});
+        }
+        // Every control of the form layer lies inside its window and inside its container.
+        const bool formControl = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) ||
+                                 qobject_cast<QGroupBox *>(w) || qobject_cast<QLineEdit *>(w) ||
+                                 qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
+        if (!formControl)
+            continue;
+        const QRect inForm(w->mapTo(&f, QPoint(0, 0)), w->size());
+        const QString caption = shownText(n.text);
+        if (!inside.contains(inForm))
+            count.faults.append({name, state, control, caption,
+                                 QStringLiteral("lies at %1,%2 %3x%4 px, outside the window's %5x%6")
+                                     .arg(inForm.x())
+                                     .arg(inForm.y())
+                                     .arg(inForm.width())
+                                     .arg(inForm.height())
+                                     .arg(inside.width())
+                                     .arg(inside.height())});
+        else if (w->parentWidget() != &f && !w->parentWidget()->rect().contains(w->geometry()))
+            count.faults.append({name, state, control, caption,
+                                 QStringLiteral("sticks out of %1").arg(w->parentWidget()->objectName())});
+    }
+}
+
+using Opener = std::function<Form &(const formcatalog::Entry &)>;
+
+/// Opens a window as the menu does; one whose work starts when it is activated (the
+/// mortgage update runs at once) is looked at loaded and laid out, before it shows.
+Form &openWindow(const formcatalog::Entry &e)
+{
+    Form &f = e.open();
+    if (e.formName == QLatin1String("frmREMortgageCompanies")) {
+        if (QLayout *l = f.frameWidget()->layout())
+            l->activate();
+        return f;
+    }
+    f.Show();
+    return f;
+}
+
+struct WindowsTest : ::testing::Test
+{
+    ScriptedDialogs dialogs;
+    test::TestDatabase t;
+
+    void SetUp() override
+    {
+        core::setToday(QDate(2022, 4, 20));
+        data::makeDemoDatabase(t.connection(), {data::MinDemoParcels, data::MinDemoPerCapita, 7});
+    }
+    void TearDown() override
+    {
+        for (Form *f : Form::loadedForms())
+            f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MainConnection.close();
+        core::setToday(QDate());
+        RefundReceiptNumber = QString();
+        RefundAmount = core::Money();
+    }
+
+    static void flush()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    /// Bills the payment window takes without a question: every body unpaid and due,
+    /// not adjusted.
+    QStringList plainBills(data::BillKind kind)
+    {
+        QStringList out;
+        const data::KindInfo &k = data::info(kind);
+        db::Recordset rs = t.connection().query(
+            QStringLiteral("SELECT BillNo FROM %1 WHERE CPayFlag = ' ' AND TPayFlag = ' ' AND SPayFlag = ' ' "
+                           "AND AdjFlag = ' ' AND %2 > 0 ORDER BY BillNo")
+                .arg(k.master, k.levyLines.first().face));
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.field(0).toString().trimmed();
+        return out;
+    }
+
+    static void showBill(ReceivePaymentForm &f, const QString &bill)
+    {
+        f.txtBillNo->setText(bill);
+        f.txtBillNo_LostFocus();
+    }
+
+    /// Takes a payment of the whole amount due on a bill: the receipt number.
+    QString pay(ReceivePaymentForm &f, data::BillKind kind, const QString &bill)
+    {
+        showBill(f, bill);
+        f.txtPayor->setText(s("o"));
+        f.txtPayor_LostFocus();
+        f.txtChecknum->setText(s("1234"));
+        f.txtChecknum_LostFocus();
+        f.txtAmount->setText(f.txtTotal->Text());
+        f.txtAmount_LostFocus();
+        f.chkPrintReceipt->setValue(0);
+        dialogs.answer(mb::Yes).answer(mb::OK);
+        f.cmdAccept->pressFromKeyboard();
+        return t.connection()
+            .scalar(QStringLiteral("SELECT MAX(Recnum) FROM %1").arg(data::info(kind).receipt))
+            .toString();
+    }
+
+    /// The refund hand-over of the bill a payment window shows.
+    static payments::RefundHandOver handOverOf(const ReceivePaymentForm &f)
+    {
+        const receipts::ReceiptBoxes boxes = f.receiptBoxes();
+        return {f.txtControl->Text(),
+                boxes.map,
+                f.txtBillNo->Text(),
+                f.txtAdjNo->Text(),
+                {f.txtPayor->Text(), f.txtPAddr1->Text(), f.txtPAddr2->Text(), f.txtPCity->Text(), f.cboPState->Text(),
+                 f.txtPZipCode->Text(), f.txtPZipCode2->Text()},
+                {f.txtName->Text(), f.txtAddr1->Text(), f.txtAddr2->Text(), f.txtCity->Text(), f.cboState->Text(),
+                 f.txtZipCode->Text(), f.txtZipCode2->Text()}};
+    }
+};
+
+} // namespace
+
+TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
+{
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    flush();
+
+    // A receipt of each kind for the void and reprint windows; another bill of each
+    // kind for the payment and refund windows.
+    struct Shown
+    {
+        QString bill, receipt;
+        payments::RefundHandOver handOver;
+    } re, pc;
+    const auto prepare = [&](data::BillKind kind, ReceivePaymentForm &f, Shown &out) {
+        const QStringList bills = plainBills(kind);
+        ASSERT_GE(bills.size(), 2);
+        f.Show();
+        out.receipt = pay(f, kind, bills[0]);
+        ASSERT_FALSE(out.receipt.isEmpty());
+        out.bill = bills[1];
+        showBill(f, out.bill);
+        out.handOver = handOverOf(f);
+        f.Unload();
+        flush();
+    };
+    prepare(data::BillKind::RealEstate, instance<frmREReceivePayment>(), re);
+    prepare(data::BillKind::PerCapita, instance<frmPCReceivePayment>(), pc);
+    ASSERT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+
+    const auto refund = [](data::BillKind kind, const Shown &shown) -> Opener {
+        return [kind, shown](const formcatalog::Entry &e) -> Form & {
+            RefundReceiptNumber = shown.receipt;
+            RefundAmount = core::Money::fromCents(1234);
+            RefundForm::setHandOver(kind, shown.handOver);
+            Form &f = openWindow(e);
+            EXPECT_EQ(static_cast<RefundForm &>(f).txtBillNo->Text(), shown.handOver.billNo);
+            return f;
+        };
+    };
+    const auto bill = [](const QString &billNo) -> Opener {
+        return [billNo](const formcatalog::Entry &e) -> Form & {
+            auto &f = static_cast<ReceivePaymentForm &>(openWindow(e));
+            showBill(f, billNo);
+            EXPECT_TRUE(f.billShown()) << e.formName.toStdString();
+            return f;
+        };
+    };
+    const auto receipt = [](const QString &recnum) -> Opener {
+        return [recnum](const formcatalog::Entry &e) -> Form & {
+            Form &f = openWindow(e);
+            if (auto *v = qobject_cast<VoidReceiptForm *>(&f)) {
+                v->txtRecnum->setText(recnum);
+                v->txtRecnum_LostFocus();
+                EXPECT_FALSE(v->txtName->Text().isEmpty()) << e.formName.toStdString();
+            } else {
+                auto &r = static_cast<ReprintReceiptForm &>(f);
+                r.txtRecnum->setText(recnum);
+                r.txtRecnum_LostFocus();
+                EXPECT_FALSE(r.txtName->Text().isEmpty()) << e.formName.toStdString();
+            }
+            return f;
+        };
+    };
+    // The windows that show a bill or a receipt, and how; every other shows none.
+    const QHash<QString, Opener> shows{
+        {s("frmREReceivePayment"), bill(re.bill)},
+        {s("frmPCReceivePayment"), bill(pc.bill)},
+        {s("frmRERefund"), refund(data::BillKind::RealEstate, re)},
+        {s("frmPCRefund"), refund(data::BillKind::PerCapita, pc)},
+        {s("frmREVoidReceipt"), receipt(re.receipt)},
+        {s("frmPCVoidReceipt"), receipt(pc.receipt)},
+        {s("frmREReprintReceipt"), receipt(re.receipt)},
+        {s("frmPCReprintReceipt"), receipt(pc.receipt)},
+    };
+
+    Count count;
+    QStringList windows;
+    for (const formcatalog::Entry &e : formcatalog::all()) {
+        windows << e.formName;
+        QList<std::pair<QString, Opener>> states{{s("empty"), openWindow}};
+        if (shows.contains(e.formName))
+            states.append({s("shown"), shows.value(e.formName)});
+        for (const auto &[state, open] : states) {
+            Form &f = open(e);
+            flush();
+            ASSERT_TRUE(f.isLoaded()) << e.formName.toStdString() << " " << state.toStdString();
+            checkWindow(f, e.formName, state, count);
+            if (e.formName != QLatin1String("frmKDV")) // every other window centres on it
+                f.Unload();
+            flush();
+        }
+    }
+
+    EXPECT_EQ(windows.size(), formcatalog::all().size());
+    EXPECT_GT(count.captions, 1000) << "the windows hold far more texts than were measured";
+
+    QStringList lines;
+    QSet<QString> cutWindows;
+    for (const Fault &x : count.faults) {
+        lines << QStringLiteral("%1 (%2): %3 \"%4\" %5").arg(x.window, x.state, x.control, x.text, x.what);
+        cutWindows.insert(x.window);
+    }
+    EXPECT_TRUE(count.faults.isEmpty()) << count.faults.size() << " faults in " << count.captions << " texts, in "
+                                        << cutWindows.size() << " of " << windows.size() << " windows:\n"
+                                        << lines.join(u'\n').toStdString();
+}
