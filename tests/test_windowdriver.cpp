@@ -14,6 +14,7 @@
 #include "windowdriver.h"
 
 #include <QApplication>
+#include <QMdiArea>
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,14 @@ struct DriverTest : test::ProgramTest
     test::TestDatabase t;
     QObject listener;
     QList<data::Change> notices;
+    QMdiArea area; // the main window's document area, where the windows open
 
     void SetUp() override
     {
         ProgramTest::SetUp();
+        area.show();
+        QApplication::setActiveWindow(&area);
+        Form::setDocumentArea(&area);
         installProgramServices(QString());
         data::makeDemoDatabase(t.connection(), data::DemoOptions{40, 20, 7});
         openProgram(t);
@@ -42,6 +47,7 @@ struct DriverTest : test::ProgramTest
     {
         windows::setToolWindow(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate, {});
         ProgramTest::TearDown();
+        Form::setDocumentArea(nullptr);
     }
 
     /// An unpaid real-estate bill with a county tax and no history, as stored.
@@ -83,9 +89,7 @@ TEST_F(DriverTest, AHandedOverBillIsPaidAndItsReceiptHandedOnAfterTheCommit)
     EXPECT_EQ(paid.billNo, billNo);
     EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM ZRReceipt WHERE Recnum = ?"), {paid.recnum}).toInt(), 1);
 
-    // The receipt, handed to the reprint and the void window by its number. The reprint
-    // window answers only while it is the active window.
-    QApplication::setActiveWindow(&instance<frmREReprintReceipt>());
+    // The receipt, handed to the reprint and the void window by its number.
     ASSERT_TRUE(windows::showReceipt(windows::ReceiptWindow::Reprint, BillKind::RealEstate, paid.recnum));
     auto &reprint = instance<frmREReprintReceipt>();
     EXPECT_EQ(reprint.txtControl->Text(), pay.masterRow().field(u"Control").toString());

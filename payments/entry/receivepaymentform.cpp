@@ -963,12 +963,7 @@ void ReceivePaymentForm::handOverRefund(const QString &receiptNumber, const Paym
 
 void ReceivePaymentForm::cmdAccept_Click()
 {
-    ButtonPressed = true;
-    struct ClearFlag
-    {
-        bool &flag;
-        ~ClearFlag() { flag = false; }
-    } clearOnEveryWayOut{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
 
     // The boxes checked again; what the checks rewrote stays, even after a refusal.
     const EntryCheck check = whyNotAcceptable(acceptEntries());
