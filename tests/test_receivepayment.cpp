@@ -675,6 +675,8 @@ TEST_P(BothWindows, OpensWithTheSetUpOfTheDistrict)
     ReceivePaymentForm &f = open(GetParam());
     ASSERT_TRUE(f.isLoaded());
     EXPECT_EQ(f.Caption(), s("Receive Payment"));
+    EXPECT_EQ(f.Width(), GetParam() == BillKind::RealEstate ? 13845 : 11040);
+    EXPECT_EQ(f.Height(), GetParam() == BillKind::RealEstate ? 10170 : 8910);
     EXPECT_EQ(f.txtDate->Text(), s("04/15/2022"));
     EXPECT_EQ(f.lblCPeriod->Caption(), s("DISCOUNT"));
     EXPECT_EQ(f.txtBillNo->MaxLength(), 6);
@@ -790,6 +792,25 @@ TEST_F(Window, TaxClaimWarningEndsWithTheBureauPhone)
     EXPECT_EQ(dialogs.shown()[0].text, s("There may be outstanding delinquent taxes due on this account. Please "
                                          "contact the Tax Claim Bureau at (555) 010-0000."));
     EXPECT_TRUE(f.billShown());
+}
+
+TEST_P(BothWindows, AnUnreadableDateAtAcceptTakesTheFocusEvenWhenItsBoxWasClosed)
+{
+    const BillKind kind = GetParam();
+    insertStandardBill(kind);
+    ReceivePaymentForm &f = open(kind);
+    QApplication::setActiveWindow(&f);
+    lookUp(f, "1");
+    fill(f, f.txtAmount->Text());
+    // A date typed over while a check was skipped, its box closed again.
+    f.txtDate->setText(s("02/30/2022"));
+    f.txtDate->setEnabled(false);
+    dialogs.answer(mb::OK);
+    accept(f);
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Invalid Date Received")});
+    EXPECT_TRUE(f.txtDate->isEnabled());
+    EXPECT_TRUE(f.txtDate->hasFocus());
+    EXPECT_EQ(receipts(kind).recordCount(), 0);
 }
 
 TEST_P(BothWindows, CountyOnlyPaymentAtDiscount)
@@ -1134,7 +1155,10 @@ TEST_P(BothWindows, FieldChecksOnLeavingTheBoxes)
     lookUp(f, "1");
     const struct { const char *typed, *message; } amounts[] = {
         {"abc", "Invalid Payment Amount"}, {"", "Invalid Payment Amount"},
-        {"-5", "Payment Amount Must Be Greater Than Zero"}, {"0", "Payment Amount Must Be Greater Than Zero"}};
+        {"-5", "Payment Amount Must Be Greater Than Zero"}, {"0", "Payment Amount Must Be Greater Than Zero"},
+        // More than the receipt can print.
+        {"99,999,999,999", "Payment Amount Must Not Be More Than $999,999,999.99"},
+        {"1000000000", "Payment Amount Must Not Be More Than $999,999,999.99"}};
     for (const auto &a : amounts) {
         dialogs.clear();
         dialogs.answer(mb::OK);
@@ -1144,6 +1168,9 @@ TEST_P(BothWindows, FieldChecksOnLeavingTheBoxes)
         EXPECT_EQ(dialogs.shown()[0].text, s(a.message));
         EXPECT_EQ(dialogs.shown()[0].title, s("Enter Payment Amount"));
     }
+    f.txtAmount->setText(s("999999999.99")); // the most the receipt prints
+    f.txtAmount_LostFocus();
+    EXPECT_EQ(f.txtAmount->Text(), s("$999,999,999.99"));
     f.txtAmount->setText(s("1500.5"));
     f.txtAmount_LostFocus();
     EXPECT_EQ(f.txtAmount->Text(), s("$1,500.50"));

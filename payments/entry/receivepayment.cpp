@@ -632,6 +632,13 @@ AmountCheck checkAmount(const QString &text)
         c.refusal = refusal(QStringLiteral("Payment Amount Must Be Greater Than Zero"), title, Focus::Amount);
         return c;
     }
+    // The receipt's amount fields hold nine digits before the point.
+    if (*m > MaxPaymentAmount) {
+        c.refusal = refusal(QStringLiteral("Payment Amount Must Not Be More Than ")
+                                + FormatNumber(MaxPaymentAmount, AmountFormat),
+                            title, Focus::Amount);
+        return c;
+    }
     c.amount = *m;
     c.text = FormatNumber(*m, AmountFormat);
     return c;

@@ -254,6 +254,9 @@ struct AmountCheck
     Money amount;
     QString text;
 };
+/// The largest amount the receipt can print: $999,999,999.99.
+inline const Money MaxPaymentAmount = Money::fromCents(99999999999);
+/// The amount box's check: a number, above zero, at most MaxPaymentAmount.
 AmountCheck checkAmount(const QString &text);
 
 /// What Accept reads from the screen before it asks anything: the texts as they stand

@@ -114,9 +114,11 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
         make<Label>(fraAmounts, "lblAddressChange").caption(u"Address Changed").at(colX(2), 3240, colW - 120, 285).hidden();
 
     // Payment information.
+    // The real-estate window is 10170 twips high: its payment frame is the shorter.
     const double payTop = re ? 6500 : 5000;
+    const double payHeight = re ? 2800 : 3000;
     fraPaymentInfo =
-        make<Frame>(this, "fraPaymentInfo").caption(u"Payment &Information").at(120, payTop, w - 360, 3000);
+        make<Frame>(this, "fraPaymentInfo").caption(u"Payment &Information").at(120, payTop, w - 360, payHeight);
     QWidget *pay = fraPaymentInfo;
     const auto prow = [](int n) { return 300.0 + 380.0 * n; };
     const double px2 = 5760;
@@ -168,7 +170,7 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
     chkSchool->setValue(1);
 
     // Command row.
-    const double by = payTop + 3060;
+    const double by = payTop + payHeight + 60;
     const auto rowX = [w](int n) { return 120 + n * ((w - 240) / 7); };
     cmdAccept = make<CommandButton>(this, "cmdAccept").caption(u"&Accept").at(rowX(0), by, 1500, 375);
     chkPrintReceipt = make<CheckBox>(this, "chkPrintReceipt").caption(u"Print A Receipt").at(rowX(1), by, 1800, 375);
@@ -264,7 +266,7 @@ void ReceivePaymentForm::Form_Load()
 {
     setCaption(Title);
     setWidth(isRealEstate() ? 13845 : 11040);
-    setHeight(isRealEstate() ? 10670 : 8910);
+    setHeight(isRealEstate() ? 10170 : 8910);
     centreOnBackground();
     setTop(std::max(0.0, Top() - 390));
 
@@ -861,6 +863,10 @@ void ReceivePaymentForm::showRefusal(const Refusal &r)
     case Focus::Checknum: focus = txtChecknum; break;
     case Focus::Amount: focus = txtAmount; break;
     }
+    // A date box a skipped check left disabled opens again, as Change Date opens it,
+    // so the date can be put right.
+    if (focus == txtDate)
+        txtDate->setEnabled(true);
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
 }

@@ -4,6 +4,7 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "publicvariables.h"
+#include "receivepayment.h"
 
 namespace {
 
@@ -125,9 +126,9 @@ void RefundForm::Form_Load()
     centreOnBackground();
     setTop(Top() - 390);
 
-    const db::Recordset states = MainConnection.query(QStringLiteral("SELECT State FROM tbl_States"));
-    for (const auto &row : states.rows())
-        cboState->AddItem(row.at(0).toString());
+    // The states in stored order, as the payment window lists them.
+    for (const QString &state : payments::loadStates(MainConnection))
+        cboState->AddItem(state);
 
     m_handOver = handOverOf(m_kind);
     txtControl->setText(m_handOver.control);
