@@ -112,7 +112,7 @@ frmMaintainMillagesCounty::frmMaintainMillagesCounty()
                     .caption(u"&Accept")
                     .font(12, true)
                     .tip(u"Accept Data")
-                    .at(12525, 2880, 1455, 495);
+                    .at(12705, 2880, 1095, 495);
 
     watchButtonPresses({cmdClearScreen, cmdExit, cmdPrintScreen});
     txtTaxYear->Change = [this] { txtTaxYear_Change(); };

@@ -78,14 +78,14 @@ frmMaintainMillagesSchool::frmMaintainMillagesSchool()
     txtSMO = make<MoneyBox>(f, "txtSMO").at(1320, 3270, 855, 315);
     make<Line>(f, "linExclusion")->setPoints(120, 3675, 5655, 3675);
     label(u"Homestead Exclusion:", 30, 3765, 1620);
-    txtHSExclusion = number("txtHSExclusion", 1695, 3765, 975, 2);
-    label(u"HS $ Amt:", 2700, 3765, 855);
-    txtHSOverride = make<MoneyBox>(f, "txtHSOverride").at(3600, 3765, 855, 315);
-    chkOverride = make<CheckBox>(f, "chkOverride").caption(u"Override Values").at(4560, 3765, 1095, 435);
+    txtHSExclusion = number("txtHSExclusion", 1695, 3765, 1095, 2);
+    label(u"HS $ Amt:", 2820, 3765, 765);
+    txtHSOverride = make<MoneyBox>(f, "txtHSOverride").at(3630, 3765, 735, 315);
+    chkOverride = make<CheckBox>(f, "chkOverride").caption(u"Override Values").at(4470, 3765, 1185, 435);
     label(u"Farmstead Exclusion:", 30, 4140, 1620);
-    txtFSExclusion = number("txtFSExclusion", 1695, 4140, 975, 2);
-    label(u"FS $ Amt:", 2700, 4140, 855);
-    txtFSOverride = make<MoneyBox>(f, "txtFSOverride").at(3600, 4140, 855, 315);
+    txtFSExclusion = number("txtFSExclusion", 1695, 4140, 1095, 2);
+    label(u"FS $ Amt:", 2820, 4140, 765);
+    txtFSOverride = make<MoneyBox>(f, "txtFSOverride").at(3630, 4140, 735, 315);
 
     fraBilling = make<Frame>(this, "fraBilling").caption(u"Real Estate Billing Dates").at(6015, 600, 3015, 3495);
     const DateBoxes re = buildDateFrame(fraBilling, QString(), cmdCalcDates, "cmdCalcDates");
@@ -136,7 +136,7 @@ frmMaintainMillagesSchool::frmMaintainMillagesSchool()
                     .caption(u"&Accept")
                     .font(12, true)
                     .tip(u"Accept Data")
-                    .at(12765, 2880, 1455, 495);
+                    .at(12945, 2880, 1095, 495);
 
     watchButtonPresses({cmdClearScreen, cmdExit, cmdPrintScreen});
     txtTaxYear->Change = [this] { txtTaxYear_Change(); };

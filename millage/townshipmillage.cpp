@@ -228,12 +228,19 @@ Saved writeTownship(db::Connection &c, const MillKey &key, bool newRecord, const
 {
     Saved out;
     db::Transaction tx(c);
-    const bool onFile = !readMillfileRow(c, key).eof();
-    if (onFile == newRecord) {
-        out.refusal = staleRow(onFile);
-        return out;
-    }
-    if (newRecord) {
+    if (!newRecord) {
+        // The update is the first statement: it takes the write lock, and finding no
+        // row says the row went since the load.
+        if (updateMillfileRow(c, key, values) == 0) {
+            out.refusal = staleRow(false);
+            return out;
+        }
+        out.message = QStringLiteral("Record Changed");
+    } else {
+        if (!readMillfileRow(c, key).eof()) {
+            out.refusal = staleRow(true);
+            return out;
+        }
         db::Row row = values;
         row.set(QStringLiteral("BillCounty"), letters.billCounty);
         row.set(QStringLiteral("BillCountyPC"), letters.billCountyPC);
@@ -241,9 +248,6 @@ Saved writeTownship(db::Connection &c, const MillKey &key, bool newRecord, const
         row.set(QStringLiteral("BillSchoolPC"), letters.billSchoolPC);
         insertMillfileRow(c, key, row);
         out.message = QStringLiteral("Record Added");
-    } else {
-        updateMillfileRow(c, key, values);
-        out.message = QStringLiteral("Record Changed");
     }
     tx.commit();
     return out;

@@ -427,8 +427,8 @@ TEST(TownshipAccept, ChecksInTheirOrderAndRewritesBlankNumbersOnlyOnceTheDatesPa
     EXPECT_EQ(a.refusal.focus, s("txtTMR"));
     // Every blank number box shows "0", in Accept's order; the one holding "x" is left.
     std::vector<std::pair<QString, QString>> zeros;
-    for (const char *box : {"txtLMR", "txtTD", "txtTP", "txtTMO", "txtTPC", "txtPCTD", "txtPCTP", "txtTolerance",
-                            "txtCertFee"})
+    for (const char *box :
+         {"txtLMR", "txtTD", "txtTP", "txtTMO", "txtTPC", "txtPCTD", "txtPCTP", "txtTolerance", "txtCertFee"})
         zeros.emplace_back(s(box), s("0"));
     EXPECT_EQ(a.rewrites, zeros);
 
@@ -498,6 +498,31 @@ TEST_F(MillageTest, ANewTownshipRowIsAddedOnceThenChanged)
     EXPECT_EQ(r.field(u"BillSchool").toString(), s("E"));
     EXPECT_EQ(r.field(u"BillSchoolPC").toString(), s(" "));
     EXPECT_TRUE(r.field(u"SMR").isNull()) << "the school's columns are the school form's";
+}
+
+TEST(TownshipSave, ARowAddedOrRemovedElsewhereSinceTheLoadIsRefused)
+{
+    test::TestDatabase t;
+    t.seedMinimal();
+    db::Connection &c = t.connection();
+    TownshipScreen sc;
+    sc.reEarly = sc.pcEarly = true;
+    sc.re = *figureDates(s("3/1/2022"));
+    sc.pc = sc.re;
+    sc.tmr = s("9");
+    const TownshipAccept a = checkTownship(sc);
+    ASSERT_FALSE(a.refusal.refused());
+    const QList<QStringList> before = snapshot(c, s("1 = 1"));
+
+    // Loaded as new, but on file now; loaded as on file, but gone.
+    EXPECT_FALSE(writeTownship(c, {s("01"), s("1"), s("2022")}, true, a.values, {}).ok());
+    EXPECT_FALSE(writeTownship(c, {s("02"), s("1"), s("2022")}, false, a.values, {}).ok());
+    EXPECT_EQ(snapshot(c, s("1 = 1")), before);
+
+    const Saved changed = writeTownship(c, {s("01"), s("1"), s("2022")}, false, a.values, {});
+    ASSERT_TRUE(changed.ok());
+    EXPECT_EQ(changed.message, s("Record Changed"));
+    EXPECT_DOUBLE_EQ(c.scalar(s("SELECT TMR FROM Millfile WHERE District = '01'")).toDouble(), 9.0);
 }
 
 TEST(TownshipLetters, ASchoolWithoutARowForTheYearBillsLate)
