@@ -2,6 +2,9 @@
 
 #include "frmBackupData.h"
 #include "frmKDV.h"
+#include "frmMaintainMillagesCounty.h"
+#include "frmMaintainMillagesSchool.h"
+#include "frmMaintainMillagesTownship.h"
 #include "frmMessage.h"
 #include "frmPCRefund.h"
 #include "frmPrintPreview.h"
@@ -58,6 +61,9 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCDistributeReceiptsReversal"), opener<frmPCDistributeReceiptsReversal>()},
         {QStringLiteral("frmRERefund"), opener<frmRERefund>()},
         {QStringLiteral("frmPCRefund"), opener<frmPCRefund>()},
+        {QStringLiteral("frmMaintainMillagesCounty"), opener<frmMaintainMillagesCounty>()},
+        {QStringLiteral("frmMaintainMillagesTownship"), opener<frmMaintainMillagesTownship>()},
+        {QStringLiteral("frmMaintainMillagesSchool"), opener<frmMaintainMillagesSchool>()},
         {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},
         {QStringLiteral("frmMessage"), opener<frmMessage>()},
         {QStringLiteral("frmKDV"), opener<frmKDV>()},

@@ -1,0 +1,98 @@
+#include "countymillage.h"
+
+namespace millage {
+
+std::vector<NumberEntry> countyNumbers(const CountyScreen &s)
+{
+    return {
+        rateEntry("txtCMR", "SMR", s.cmr, "County Real Estate Millage Rate must be numeric."),
+        rateEntry("txtC1MR", "S1MR", s.c1mr, "County Special Millage Rate must be numeric."),
+        rateEntry("txtCD", "SD", s.cd, "County Real Estate Discount Rate must be numeric."),
+        rateEntry("txtCP", "SP", s.cp, "County Real Estate Penalty Rate must be numeric."),
+        amountEntry("txtCMO", "SMO", s.cmo, "County Occupation Rate must be numeric."),
+        amountEntry("txtCPC", "SPC", s.cpc, "County Per Capita Rate must be numeric."),
+        rateEntry("txtPCCD", "PCSD", s.pccd, "County Per Capita Discount Rate must be numeric."),
+        rateEntry("txtPCCP", "PCSP", s.pccp, "County Per Capita Penalty Rate must be numeric."),
+    };
+}
+
+CountyAccept checkCounty(const CountyScreen &s)
+{
+    CountyAccept out;
+    out.refusal = missingTimeFrame(u"County", s.reEarly || s.reLate, s.pcEarly || s.pcLate);
+    if (out.refusal.refused())
+        return out;
+    out.refusal = firstInvalidDate(billingDateEntries(s.re, s.pc));
+    if (out.refusal.refused())
+        return out;
+
+    const std::vector<NumberEntry> numbers = countyNumbers(s);
+    out.zeroBoxes = blankBoxes(numbers);
+    out.refusal = firstNonNumber(numbers);
+    if (out.refusal.refused())
+        return out;
+
+    CountyValues &v = out.values;
+    v.taxYear = s.taxYear.trimmed();
+    for (const NumberEntry &e : numbers)
+        v.rates.set(e.column, *valueOf(e));
+    v.c1TaxName = s.c1TaxName;
+    v.re = datesOf(s.re);
+    v.pc = datesOf(s.pc);
+    v.reLetter = s.reEarly ? QStringLiteral("E") : QStringLiteral("L");
+    v.pcLetter = s.pcEarly ? QStringLiteral("E") : QStringLiteral("L");
+    return out;
+}
+
+Saved writeCounty(db::Connection &c, const CountyValues &v, bool addMode)
+{
+    Saved out;
+    db::Transaction tx(c);
+    // The letters first: the write lock is taken before the row is looked at again.
+    c.execute(QStringLiteral("UPDATE Millfile SET BillCounty = ?, BillCountyPC = ? WHERE TaxYear = ?"),
+              {v.reLetter, v.pcLetter, v.taxYear});
+    const bool onFile = !readCountyRow(c, v.taxYear).eof();
+    if (onFile == addMode) {
+        out.refusal = staleRow(onFile);
+        return out; // rolled back: the letters too
+    }
+
+    const MillKey key{CountyDistrict, CountyWard, v.taxYear};
+    if (addMode) {
+        db::Row row;
+        for (const char *zero : {"TMR", "LMR", "TMO", "TPC", "TD", "TP"})
+            row.set(QString::fromLatin1(zero), 0.0);
+        for (qsizetype i = 0; i < v.rates.columns.size(); ++i)
+            row.set(v.rates.columns[i], v.rates.values[size_t(i)]);
+        row.set(QStringLiteral("S1TaxName"), v.c1TaxName);
+        for (const char *prefix : {"", "Late"}) {
+            for (int i = 1; i <= 7; ++i)
+                row.set(QString::fromLatin1(prefix) + QStringLiteral("Line%1").arg(i), QString());
+            for (int i = 1; i <= 2; ++i)
+                row.set(QString::fromLatin1(prefix) + QStringLiteral("PLine%1").arg(i), QString());
+        }
+        setBillingDates(row, QString(), v.re);
+        setBillingDates(row, QStringLiteral("Late"), {});
+        setBillingDates(row, QStringLiteral("PC"), v.pc);
+        setBillingDates(row, QStringLiteral("PCLate"), {});
+        // A blank flag is one space.
+        const QString blank = QStringLiteral(" ");
+        row.set(QStringLiteral("BillCounty"), v.reLetter).set(QStringLiteral("BillTwp"), blank);
+        row.set(QStringLiteral("BillSchool"), blank).set(QStringLiteral("BillCountyPC"), v.pcLetter);
+        row.set(QStringLiteral("BillTwpPC"), blank).set(QStringLiteral("BillSchoolPC"), blank);
+        insertMillfileRow(c, key, row);
+        out.message = QStringLiteral("Record Added");
+    } else {
+        db::Row set = v.rates;
+        set.set(QStringLiteral("S1TaxName"), v.c1TaxName);
+        set.set(QStringLiteral("BillCounty"), v.reLetter).set(QStringLiteral("BillCountyPC"), v.pcLetter);
+        setBillingDates(set, QString(), v.re);
+        setBillingDates(set, QStringLiteral("PC"), v.pc);
+        updateMillfileRow(c, key, set);
+        out.message = QStringLiteral("Record Changed");
+    }
+    tx.commit();
+    return out;
+}
+
+} // namespace millage

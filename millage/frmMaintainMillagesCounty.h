@@ -1,0 +1,58 @@
+#pragma once
+
+// "Maintain County Millages": the county row of Millfile for one tax year, with the
+// billing letters it copies onto every row of that year. The rules are countymillage.h.
+
+#include "countymillage.h"
+#include "millageform.h"
+
+class frmMaintainMillagesCounty : public MillageForm
+{
+    Q_OBJECT
+public:
+    frmMaintainMillagesCounty();
+
+    Label *lblCountyName, *lblTaxYear;
+    TextBox *txtTaxYear;
+    CommandButton *cmdExit, *cmdClearScreen, *cmdPrintScreen, *cmdAccept;
+    Frame *fraCountyMillages;
+    NumberBox *txtCMR, *txtC1MR, *txtCD, *txtCP, *txtPCCD, *txtPCCP;
+    MoneyBox *txtCPC, *txtCMO;
+    TextBox *txtC1TaxName;
+    Frame *fraBilling, *fraPCBilling;
+    TextBox *txtMailDate, *txtDiscDate, *txtFaceDate1, *txtFaceDate2, *txtPenDate, *txtLastDate, *txtTaxDate;
+    TextBox *txtPCMailDate, *txtPCDiscDate, *txtPCFaceDate1, *txtPCFaceDate2, *txtPCPenDate, *txtPCLastDate,
+        *txtPCTaxDate;
+    CommandButton *cmdCalcDates, *cmdCalcDatesPC;
+    Frame *fraCountyBilling, *fraCountyBillingPC;
+    OptionButton *optBillCountyEarly, *optBillCountyLate, *optBillCountyEarlyPC, *optBillCountyLatePC;
+
+    /// On when the last lookup found no county row: Accept adds the row, and after it
+    /// is added changes it.
+    bool AddMode = false;
+
+    void Form_Activate() override;
+    void txtTaxYear_Change();
+    void txtTaxYear_LostFocus();
+    void cmdAccept_Click();
+    void cmdCalcDates_Click();
+    void cmdCalcDatesPC_Click();
+    void cmdClearScreen_Click();
+    void cmdPrintScreen_Click();
+    void cmdExit_Click();
+
+    /// The screen as Accept reads it.
+    millage::CountyScreen screen() const;
+
+protected:
+    void Form_Load() override;
+
+private:
+    DateBoxes reDates() const;
+    DateBoxes pcDates() const;
+    void fill(const db::Recordset &row);
+
+    QString m_year; ///< the year an activation looks up again
+    bool m_activating = false;
+    bool m_lookingUp = false;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+// "Maintain School Millages": the school district's values for one tax year, kept in
+// the year's row of every district and ward of the school. Opening it adds the Act 1
+// override columns a database lacks. The rules are schoolmillage.h.
+
+#include "millageform.h"
+#include "schoolmillage.h"
+
+class frmMaintainMillagesSchool : public MillageForm
+{
+    Q_OBJECT
+public:
+    frmMaintainMillagesSchool();
+
+    ComboBox *cboSchoolDistrict;
+    TextBox *txtTaxYear;
+    CommandButton *cmdExit, *cmdClearScreen, *cmdPrintScreen, *cmdAccept;
+    Frame *fraSchoolMillages;
+    NumberBox *txtSMR, *txtSD, *txtSP, *txtStebRatio, *txtMarketRatio, *txtS1MR, *txtSchool1StebRatio,
+        *txtSchool1MarketRatio, *txtPCSD, *txtPCSP, *txtHSExclusion, *txtFSExclusion;
+    MoneyBox *txtSPC, *txtSMO, *txtHSOverride, *txtFSOverride;
+    TextBox *txtS1TaxName;
+    CheckBox *chkFormula, *chkSchool1Formula, *chkOverride;
+    Frame *fraBilling, *fraPCBilling, *fraInstallmetDates;
+    TextBox *txtMailDate, *txtDiscDate, *txtFaceDate1, *txtFaceDate2, *txtPenDate, *txtLastDate, *txtTaxDate;
+    TextBox *txtPCMailDate, *txtPCDiscDate, *txtPCFaceDate1, *txtPCFaceDate2, *txtPCPenDate, *txtPCLastDate,
+        *txtPCTaxDate;
+    TextBox *txtPayment1Date, *txtPayment2Date, *txtPayment3Date;
+    CommandButton *cmdCalcDates, *cmdCalcDatesPC;
+    Frame *fraSchoolBilling, *fraSchoolBillingPC;
+    OptionButton *optBillSchoolEarly, *optBillSchoolLate, *optBillSchoolEarlyPC, *optBillSchoolLatePC;
+
+    void Form_Activate() override;
+    void txtTaxYear_Change();
+    void txtTaxYear_LostFocus();
+    void cmdAccept_Click();
+    void cmdCalcDates_Click();
+    void cmdCalcDatesPC_Click();
+    void cmdClearScreen_Click();
+    void cmdPrintScreen_Click();
+    void cmdExit_Click();
+
+    millage::SchoolScreen screen() const;
+
+protected:
+    void Form_Load() override;
+
+private:
+    DateBoxes reDates() const;
+    DateBoxes pcDates() const;
+    /// The boxes, check boxes and buttons a lookup opens and Clear Screen closes.
+    QList<QWidget *> editable() const;
+    QList<TextBox *> editBoxes() const;
+
+    QString m_year; ///< the year an activation looks up again
+    bool m_activating = false;
+    bool m_lookingUp = false;
+};

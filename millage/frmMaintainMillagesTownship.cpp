@@ -1,0 +1,512 @@
+#include "frmMaintainMillagesTownship.h"
+
+#include "builder.h"
+#include "dialogs.h"
+#include "districtcontext.h"
+#include "frmMessage.h"
+#include "publicvariables.h"
+#include "session.h"
+
+using namespace millage;
+
+namespace {
+
+const QString FormCaption = QStringLiteral("Maintain Township/Borough/City Millages");
+
+/// The column heads and the four rows of one millage frame.
+struct MillageFrame
+{
+    Frame *frame;
+    double top(int row) const
+    {
+        static const double tops[] = {720, 1110, 1500, 1890, 1695}; // R/E, special, P/C, Occu, between P/C and Occu
+        return tops[row];
+    }
+    void heads() const
+    {
+        make<Label>(frame, nullptr)
+            .caption(u"Millage / Tax Amount")
+            .align(Qt::AlignCenter)
+            .at(1680, 240, 1215, 435)
+            ->setWordWrap(true);
+        make<Label>(frame, nullptr).caption(u"Discount").align(Qt::AlignCenter).at(3000, 420, 975, 255);
+        make<Label>(frame, nullptr).caption(u"Penalty").align(Qt::AlignCenter).at(4080, 420, 975, 255);
+    }
+    void label(const char16_t *caption, int row) const
+    {
+        make<Label>(frame, nullptr).caption(caption).right().at(60, top(row) + 30, 1575, 255);
+    }
+    template <class Box> Box *millage(const char *name, int row) const
+    {
+        return make<Box>(frame, name).at(1680, top(row), 1215, 315);
+    }
+    template <class Box> Box *discount(const char *name, int row) const
+    {
+        return make<Box>(frame, name).at(3000, top(row), 975, 315);
+    }
+    template <class Box> Box *penalty(const char *name, int row) const
+    {
+        return make<Box>(frame, name).at(4080, top(row), 975, 315);
+    }
+    TextBox *taxName(const char *name) const
+    {
+        make<Label>(frame, nullptr).caption(u"Tax Name:").right().at(3000, top(1) + 30, 975, 255);
+        return make<TextBox>(frame, name).maxLength(10).locked().at(4080, top(1), 975, 315);
+    }
+};
+
+} // namespace
+
+frmMaintainMillagesTownship::frmMaintainMillagesTownship()
+{
+    setCaption(FormCaption);
+
+    make<Label>(this, "lblDistrict").caption(u"District:").right().at(240, 150, 675, 255);
+    txtDistrict = make<TextBox>(this, "txtDistrict").maxLength(2).tip(u"Enter District").at(960, 120, 375, 315);
+    make<Label>(this, "lblDash").caption(u"-").align(Qt::AlignCenter).at(1335, 150, 105, 255);
+    txtWard = make<TextBox>(this, "txtWard").maxLength(1).tip(u"Enter Ward").at(1440, 120, 255, 315);
+    lblTwpBoro = make<Label>(this, "lblTwpBoro").at(1800, 150, 3255, 255);
+    make<Label>(this, "lblTaxYear").caption(u"TaxYear:").right().at(5160, 150, 795, 255);
+    txtTaxYear = make<TextBox>(this, "txtTaxYear").maxLength(4).tip(u"Enter Tax Year").at(6000, 120, 615, 315);
+
+    fraTwpBilling =
+        make<Frame>(this, "fraTwpBilling").caption(u"Twp/Boro/City Billing Time Frame - R/E").at(7200, 120, 3135, 975);
+    optBillTwpEarly = make<OptionButton>(fraTwpBilling, "optBillTwpEarly")
+                          .caption(u"Bill Twp/Boro/City R/E Early")
+                          .at(120, 270, 2895, 255);
+    optBillTwpLate = make<OptionButton>(fraTwpBilling, "optBillTwpLate")
+                         .caption(u"Bill Twp/Boro/City R/E Late")
+                         .at(120, 600, 2895, 255);
+    fraTwpBillingPC = make<Frame>(this, "fraTwpBillingPC")
+                          .caption(u"Twp/Boro/City Billing Time Frame - P/C")
+                          .at(10560, 120, 3255, 975);
+    optBillTwpEarlyPC = make<OptionButton>(fraTwpBillingPC, "optBillTwpEarlyPC")
+                            .caption(u"Bill Twp/Boro/City P/C Early")
+                            .at(120, 270, 3015, 255);
+    optBillTwpLatePC = make<OptionButton>(fraTwpBillingPC, "optBillTwpLatePC")
+                           .caption(u"Bill Twp/Boro/City P/C Late")
+                           .at(120, 600, 3015, 255);
+
+    const int rate = NumberEntry::RateDecimals;
+    fraTwpMillages =
+        make<Frame>(this, "fraTwpMillages").caption(u"Township/Borough/City Millages").at(240, 600, 5175, 2535);
+    {
+        const MillageFrame m{fraTwpMillages};
+        m.heads();
+        m.label(u"Twp/Boro/City R/E:", 0);
+        txtTMR = m.millage<NumberBox>("txtTMR", 0);
+        txtTD = m.discount<NumberBox>("txtTD", 0);
+        txtTP = m.penalty<NumberBox>("txtTP", 0);
+        m.label(u"County Library:", 1);
+        txtLMR = m.millage<NumberBox>("txtLMR", 1);
+        m.label(u"Twp/Boro/City P/C:", 2);
+        txtTPC = m.millage<MoneyBox>("txtTPC", 2);
+        txtPCTD = m.discount<NumberBox>("txtPCTD", 4);
+        txtPCTP = m.penalty<NumberBox>("txtPCTP", 4);
+        m.label(u"Twp/Boro/City Occu:", 3);
+        txtTMO = m.millage<MoneyBox>("txtTMO", 3);
+        for (NumberBox *b : {txtTMR, txtTD, txtTP, txtLMR, txtPCTD, txtPCTP})
+            b->setDecimals(rate);
+    }
+    fraCountyMillages = make<Frame>(this, "fraCountyMillages").caption(u"County Millages").at(240, 3240, 5175, 2535);
+    {
+        const MillageFrame m{fraCountyMillages};
+        m.heads();
+        m.label(u"County R/E:", 0);
+        txtCMR = m.millage<TextBox>("txtCMR", 0);
+        txtCD = m.discount<TextBox>("txtCD", 0);
+        txtCP = m.penalty<TextBox>("txtCP", 0);
+        m.label(u"County Spec.:", 1);
+        txtC1MR = m.millage<TextBox>("txtC1MR", 1);
+        txtC1TaxName = m.taxName("txtC1TaxName");
+        m.label(u"County P/C:", 2);
+        txtCPC = m.millage<TextBox>("txtCPC", 2);
+        txtPCCD = m.discount<TextBox>("txtPCCD", 4);
+        txtPCCP = m.penalty<TextBox>("txtPCCP", 4);
+        m.label(u"County Occu:", 3);
+        txtCMO = m.millage<TextBox>("txtCMO", 3);
+    }
+    fraSchoolMillages = make<Frame>(this, "fraSchoolMillages").caption(u"School Millages").at(240, 5880, 5175, 2535);
+    {
+        const MillageFrame m{fraSchoolMillages};
+        m.heads();
+        m.label(u"School R/E:", 0);
+        txtSMR = m.millage<TextBox>("txtSMR", 0);
+        txtSD = m.discount<TextBox>("txtSD", 0);
+        txtSP = m.penalty<TextBox>("txtSP", 0);
+        m.label(u"School Spec.:", 1);
+        txtS1MR = m.millage<TextBox>("txtS1MR", 1);
+        txtS1TaxName = m.taxName("txtS1TaxName");
+        m.label(u"School P/C:", 2);
+        txtSPC = m.millage<TextBox>("txtSPC", 2);
+        txtPCSD = m.discount<TextBox>("txtPCSD", 4);
+        txtPCSP = m.penalty<TextBox>("txtPCSP", 4);
+        m.label(u"School Occu:", 3);
+        txtSMO = m.millage<TextBox>("txtSMO", 3);
+    }
+    // The county's and the school's rates are shown, never typed.
+    for (TextBox *b : {txtCMR, txtCD, txtCP, txtC1MR, txtCPC, txtCMO, txtPCCD, txtPCCP, txtSMR, txtSD, txtSP, txtS1MR,
+                       txtSPC, txtSMO, txtPCSD, txtPCSP})
+        b->setLocked(true);
+
+    make<Label>(this, "lblTolerance").caption(u"Overage / Underage Tolerance:").right().at(240, 8550, 2445, 255);
+    txtTolerance = make<MoneyBox>(this, "txtTolerance")
+                       .maxLength(6)
+                       .tip(u"Enter Overage / Underage Tolerance")
+                       .at(2760, 8520, 735, 315);
+    make<Label>(this, "lblCertFee").caption(u"Certification Fee:").right().at(3960, 8550, 1455, 255);
+    txtCertFee =
+        make<MoneyBox>(this, "txtCertFee").maxLength(6).tip(u"Enter Certification Fee").at(5520, 8520, 735, 315);
+
+    cmdAccept = make<CommandButton>(this, "cmdAccept")
+                    .caption(u"&Accept")
+                    .font(12, true)
+                    .tip(u"Accept Data")
+                    .at(5520, 3960, 1095, 435);
+    cmdClearScreen = make<CommandButton>(this, "cmdClearScreen")
+                         .caption(u"&Clear Screen")
+                         .tip(u"Clear Screen")
+                         .at(5520, 4500, 1095, 375);
+    cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").tip(u"Exit").at(5520, 5640, 1095, 375);
+    cmdPrintScreen = make<CommandButton>(this, "cmdPrintScreen")
+                         .caption(u"&Print Screen")
+                         .tip(u"Print Screen")
+                         .at(5520, 6240, 1095, 375);
+
+    const auto billingFrame = [this](const char *name, const char16_t *caption, double top, const QString &prefix,
+                                     std::array<TextBox *, 7> &lines, TextBox *&phone, CheckBox *&escrow) {
+        // Wider than designed by 420 twips, so a whole bill line shows.
+        Frame *frame = make<Frame>(this, name).caption(caption).at(6720, top, 4995, 3825);
+        for (int i = 0; i < 7; ++i) {
+            const double y = 300 + 375.0 * i;
+            make<Label>(frame, nullptr).caption(QStringLiteral("Line %1:").arg(i + 1)).right().at(30, y + 30, 585, 255);
+            lines[size_t(i)] = make<TextBox>(frame, QStringLiteral("txt%1Line%2").arg(prefix).arg(i + 1))
+                                   .maxLength(50)
+                                   .tip(u"Enter Bill Text")
+                                   .at(660, y, 4275, 315);
+        }
+        make<Label>(frame, nullptr).caption(u"Phone #:").right().at(0, 2955, 645, 255);
+        phone = make<TextBox>(frame, QStringLiteral("txt%1ZRPhone").arg(prefix))
+                    .maxLength(14)
+                    .tip(u"Enter Phone #")
+                    .at(660, 2925, 1455, 315);
+        escrow = make<CheckBox>(frame, QStringLiteral("chk%1PrintEscrow").arg(prefix))
+                     .caption(u"Print: If taxes are escrowed, forward bill to mort. holder.")
+                     .at(120, 3300, 4755, 435);
+        return frame;
+    };
+    fraEarlyBilling =
+        billingFrame("fraEarlyBilling", u"&Early Billing", 1200, QString(), txtLine, txtZRPhone, chkPrintEscrow);
+    fraLateBilling = billingFrame("fraLateBilling", u"&Late Billing", 5160, QStringLiteral("Late"), txtLateLine,
+                                  txtLateZRPhone, chkLatePrintEscrow);
+
+    fraBilling = make<Frame>(this, "fraBilling").caption(u"Real Estate Billing Dates").at(11760, 1320, 3135, 3615);
+    const DateBoxes re = buildDateFrame(fraBilling, QString(), cmdCalcDates, "cmdCalcDates");
+    txtMailDate = re[0], txtDiscDate = re[1], txtFaceDate1 = re[2], txtFaceDate2 = re[3];
+    txtPenDate = re[4], txtLastDate = re[5], txtTaxDate = re[6];
+    fraPCBilling = make<Frame>(this, "fraPCBilling").caption(u"Per Capita Billing Dates").at(11760, 5280, 3135, 3615);
+    const DateBoxes pc = buildDateFrame(fraPCBilling, QStringLiteral("PC"), cmdCalcDatesPC, "cmdCalcDatesPC");
+    txtPCMailDate = pc[0], txtPCDiscDate = pc[1], txtPCFaceDate1 = pc[2], txtPCFaceDate2 = pc[3];
+    txtPCPenDate = pc[4], txtPCLastDate = pc[5], txtPCTaxDate = pc[6];
+
+    // The tab order: the key, the municipal rates row by row, the time frames, the
+    // bill texts, the tolerance and the fee, the buttons, the two date frames.
+    QList<QWidget *> tabs{
+        txtDistrict,     txtWard, txtTaxYear, txtTMR,  txtTD,           txtTP,          txtLMR,
+        txtTPC,          txtTMO,  txtPCTD,    txtPCTP, optBillTwpEarly, optBillTwpLate, optBillTwpEarlyPC,
+        optBillTwpLatePC};
+    for (TextBox *b : txtLine)
+        tabs << b;
+    tabs << txtZRPhone << chkPrintEscrow;
+    for (TextBox *b : txtLateLine)
+        tabs << b;
+    tabs << txtLateZRPhone << chkLatePrintEscrow << txtTolerance << txtCertFee << cmdAccept << cmdClearScreen << cmdExit
+         << cmdPrintScreen;
+    for (TextBox *b : re)
+        tabs << b;
+    tabs << cmdCalcDates;
+    for (TextBox *b : pc)
+        tabs << b;
+    tabs << cmdCalcDatesPC;
+    for (qsizetype i = 1; i < tabs.size(); ++i)
+        QWidget::setTabOrder(tabs[i - 1], tabs[i]);
+
+    watchButtonPresses({cmdClearScreen, cmdExit, cmdPrintScreen});
+    txtDistrict->Change = [this] { txtDistrict_Change(); };
+    txtWard->Change = [this] { txtWard_Change(); };
+    txtTaxYear->Change = [this] { txtTaxYear_Change(); };
+    txtTaxYear->LostFocus = [this] { txtTaxYear_LostFocus(); };
+    cmdAccept->Click = [this] { cmdAccept_Click(); };
+    cmdCalcDates->Click = [this] { cmdCalcDates_Click(); };
+    cmdCalcDatesPC->Click = [this] { cmdCalcDatesPC_Click(); };
+    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
+    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
+    cmdExit->Click = [this] { cmdExit_Click(); };
+}
+
+MillageForm::DateBoxes frmMaintainMillagesTownship::reDates() const
+{
+    return {txtMailDate, txtDiscDate, txtFaceDate1, txtFaceDate2, txtPenDate, txtLastDate, txtTaxDate};
+}
+
+MillageForm::DateBoxes frmMaintainMillagesTownship::pcDates() const
+{
+    return {txtPCMailDate, txtPCDiscDate, txtPCFaceDate1, txtPCFaceDate2, txtPCPenDate, txtPCLastDate, txtPCTaxDate};
+}
+
+QList<QWidget *> frmMaintainMillagesTownship::editable() const
+{
+    QList<QWidget *> out{cmdAccept,    cmdCalcDates, cmdCalcDatesPC, txtTMR,         txtTD,
+                         txtTP,        txtLMR,       txtTPC,         txtTMO,         txtPCTD,
+                         txtPCTP,      txtZRPhone,   txtLateZRPhone, chkPrintEscrow, chkLatePrintEscrow,
+                         txtTolerance, txtCertFee};
+    for (const std::array<TextBox *, 7> &lines : {txtLine, txtLateLine})
+        for (TextBox *b : lines)
+            out << b;
+    for (const DateBoxes &dates : {reDates(), pcDates()})
+        for (TextBox *b : dates)
+            out << b;
+    return out;
+}
+
+void frmMaintainMillagesTownship::Form_Load()
+{
+    setHeight(9575);
+    setWidth(15150);
+    centreOnBackground();
+    setTop(std::max(0.0, Top() - 250));
+    ButtonPressed = false;
+    // The first activation shows the first municipality with the year of its first row.
+    const db::Recordset municipality = firstMunicipality(MainConnection);
+    if (municipality.eof())
+        return;
+    m_district = municipality.field(u"District").toString();
+    m_ward = municipality.field(u"Ward").toString();
+    m_year = shownText(data::millfileRow(MainConnection, CurrentTaxYear, m_district, m_ward), u"TaxYear");
+}
+
+void frmMaintainMillagesTownship::Form_Activate()
+{
+    // Coming back to the form drops what was typed and loads the last key again.
+    if (!activationCounts())
+        return;
+    cmdClearScreen_Click();
+    if (m_district.isEmpty())
+        return;
+    m_activating = true;
+    txtDistrict->setText(m_district);
+    txtWard->setText(m_ward);
+    txtWard_Change();
+    txtTaxYear->setText(m_year);
+    m_activating = false;
+    if (!m_year.isEmpty() && !txtDistrict->Text().isEmpty())
+        txtTaxYear_LostFocus();
+}
+
+void frmMaintainMillagesTownship::txtDistrict_Change()
+{
+    if (txtDistrict->Text().size() != 2)
+        return;
+    if (!isNumericText(txtDistrict->Text())) {
+        MsgBox(QStringLiteral("District Must Be Numeric"), mb::Exclamation, QStringLiteral("Enter District"));
+        txtDistrict->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    txtWard->setText(QString());
+    txtWard->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMaintainMillagesTownship::txtWard_Change()
+{
+    if (txtWard->Text().size() != 1)
+        return;
+    if (!isNumericText(txtWard->Text())) {
+        MsgBox(QStringLiteral("Ward Must Be Numeric"), mb::Exclamation, QStringLiteral("Enter Ward"));
+        txtWard->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const db::Recordset municipality = municipalityRow(MainConnection, txtDistrict->Text(), txtWard->Text());
+    if (municipality.eof()) {
+        MsgBox(QStringLiteral("Invalid District/Ward Selected"), mb::Exclamation,
+               QStringLiteral("Select District/Ward"));
+        txtDistrict->setText(QString());
+        txtWard->setText(QString());
+        txtDistrict->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    lblTwpBoro->setCaption(shownText(municipality, u"Twpboro"));
+    txtTaxYear->setEnabled(true);
+    txtTaxYear->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMaintainMillagesTownship::txtTaxYear_Change()
+{
+    // The activation runs the loader itself: one load per activation.
+    if (!m_activating && txtTaxYear->Text().size() == 4)
+        txtDistrict->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMaintainMillagesTownship::txtTaxYear_LostFocus()
+{
+    if (ButtonPressed || m_loading)
+        return;
+    m_loading = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_loading};
+
+    WaitBox wait(frmMessage::defaultText());
+    const MillKey key{txtDistrict->Text(), txtWard->Text(), txtTaxYear->Text().trimmed()};
+    const TownshipLookup l = lookUpTownship(MainConnection, key);
+    if (l.stop != TownshipLookup::Stop::District) {
+        m_district = key.district;
+        m_ward = key.ward;
+    }
+    switch (l.stop) {
+    case TownshipLookup::Stop::District:
+        wait.close();
+        MsgBox(l.refusal.message, mb::Exclamation, l.refusal.title);
+        txtDistrict->setText(QString());
+        txtWard->setText(QString());
+        txtDistrict->setFocus(Qt::OtherFocusReason);
+        return;
+    case TownshipLookup::Stop::Year:
+        wait.close();
+        MsgBox(l.refusal.message, mb::Exclamation, l.refusal.title);
+        txtTaxYear->setText(QString());
+        txtTaxYear->setFocus(Qt::OtherFocusReason);
+        return;
+    case TownshipLookup::Stop::County:
+        wait.close();
+        MsgBox(l.refusal.message, mb::Exclamation, l.refusal.title);
+        return;
+    case TownshipLookup::Stop::None:
+        break;
+    }
+
+    m_year = key.taxYear;
+    const TownshipShown shown = townshipShown(l);
+    Letters.billCounty = l.billCounty;
+    Letters.billCountyPC = l.billCountyPC;
+    Letters.billSchool = l.school.billSchool;
+    Letters.billSchoolPC = l.school.billSchoolPC;
+    NewRecord = l.newRecord();
+    setBoxes(shown.boxes);
+    if (NewRecord) {
+        wait.close();
+        MsgBox(YearNotOnFile, mb::Exclamation, YearTitle);
+    } else {
+        chkPrintEscrow->setValue(shown.printEscrow ? 1 : 0);
+        chkLatePrintEscrow->setValue(shown.latePrintEscrow ? 1 : 0);
+        deselect(optBillTwpEarly, optBillTwpLate);
+        deselect(optBillTwpEarlyPC, optBillTwpLatePC);
+        selectByLetter(shown.billTwp, optBillTwpEarly, optBillTwpLate);
+        selectByLetter(shown.billTwpPC, optBillTwpEarlyPC, optBillTwpLatePC);
+    }
+
+    for (TextBox *b : {txtDistrict, txtWard, txtTaxYear})
+        b->setEnabled(false);
+    for (QWidget *w : editable())
+        w->setEnabled(true);
+    wait.close();
+    txtTMR->setFocus(Qt::OtherFocusReason);
+}
+
+TownshipScreen frmMaintainMillagesTownship::screen() const
+{
+    TownshipScreen s;
+    s.tmr = txtTMR->Text();
+    s.lmr = txtLMR->Text();
+    s.td = txtTD->Text();
+    s.tp = txtTP->Text();
+    s.tmo = txtTMO->Text();
+    s.tpc = txtTPC->Text();
+    s.pctd = txtPCTD->Text();
+    s.pctp = txtPCTP->Text();
+    s.tolerance = txtTolerance->Text();
+    s.certFee = txtCertFee->Text();
+    for (size_t i = 0; i < 7; ++i) {
+        s.lines[i] = txtLine[i]->Text();
+        s.lateLines[i] = txtLateLine[i]->Text();
+    }
+    s.phone = txtZRPhone->Text();
+    s.latePhone = txtLateZRPhone->Text();
+    s.printEscrow = chkPrintEscrow->Value() == 1;
+    s.latePrintEscrow = chkLatePrintEscrow->Value() == 1;
+    s.re = readDates(reDates());
+    s.pc = readDates(pcDates());
+    s.reEarly = optBillTwpEarly->Value();
+    s.reLate = optBillTwpLate->Value();
+    s.pcEarly = optBillTwpEarlyPC->Value();
+    s.pcLate = optBillTwpLatePC->Value();
+    return s;
+}
+
+void frmMaintainMillagesTownship::cmdAccept_Click()
+{
+    const TownshipAccept accept = checkTownship(screen());
+    // What the checks rewrote stays, even after a refusal.
+    setBoxes(accept.rewrites);
+    if (accept.refusal.refused()) {
+        showRefusal(accept.refusal);
+        return;
+    }
+
+    WaitBox wait(savingText());
+    const MillKey key{txtDistrict->Text(), txtWard->Text(), txtTaxYear->Text()};
+    const Saved saved = writeTownship(MainConnection, key, NewRecord, accept.values, Letters);
+    wait.close();
+    if (!saved.ok()) {
+        showRefusal(saved.refusal);
+        return;
+    }
+    // The row is on file now: a further Accept changes it and never inserts a second.
+    NewRecord = false;
+    // Every rule and every window opened from now on reads the new rates.
+    LoadDistrictContext();
+    MsgBox(saved.message, mb::OKOnly, SaveTitle);
+}
+
+void frmMaintainMillagesTownship::cmdCalcDates_Click()
+{
+    figureDates(reDates(), QStringLiteral("Real Estate Billing Mail Date Must Be A Valid Date"));
+}
+
+void frmMaintainMillagesTownship::cmdCalcDatesPC_Click()
+{
+    figureDates(pcDates(), QStringLiteral("Per Capita Billing Mail Date Must Be A Valid Date"));
+}
+
+void frmMaintainMillagesTownship::cmdClearScreen_Click()
+{
+    for (TextBox *b : {txtDistrict, txtWard, txtTaxYear}) {
+        b->setText(QString());
+        b->setEnabled(true);
+    }
+    lblTwpBoro->setCaption(QString());
+    for (QWidget *w : editable())
+        w->setEnabled(false);
+    for (Frame *frame : {fraTwpMillages, fraCountyMillages, fraSchoolMillages, fraEarlyBilling, fraLateBilling,
+                         fraBilling, fraPCBilling})
+        for (TextBox *b : frame->findChildren<TextBox *>())
+            b->setText(QString());
+    txtTolerance->setText(QString());
+    txtCertFee->setText(QString());
+    chkPrintEscrow->setValue(0);
+    chkLatePrintEscrow->setValue(0);
+    deselect(optBillTwpEarly, optBillTwpLate);
+    deselect(optBillTwpEarlyPC, optBillTwpLatePC);
+    txtDistrict->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMaintainMillagesTownship::cmdPrintScreen_Click()
+{
+    printScreen(false);
+}
+
+void frmMaintainMillagesTownship::cmdExit_Click()
+{
+    Unload();
+}

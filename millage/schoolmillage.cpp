@@ -1,0 +1,216 @@
+#include "schoolmillage.h"
+
+#include "publicfunctions.h"
+
+namespace millage {
+
+// The defaults are the program's own constants: a column definition takes no parameter.
+const std::array<OverrideColumn, 3> OverrideColumns{{
+    {"HSFSOverride", "VARCHAR(1) DEFAULT 'N' NOT NULL"},
+    {"HSOverride", "DOUBLE PRECISION DEFAULT 0 NOT NULL"},
+    {"FSOverride", "DOUBLE PRECISION DEFAULT 0 NOT NULL"},
+}};
+
+namespace {
+
+const char *const PaymentColumns[3] = {"Payment1Date", "Payment2Date", "Payment3Date"};
+
+void setPayments(db::Row &row, const QString &prefix, const std::array<QDate, 3> &dates)
+{
+    for (size_t i = 0; i < dates.size(); ++i)
+        row.set(prefix + QString::fromLatin1(PaymentColumns[i]), dates[i]);
+}
+
+QString yesNo(bool ticked)
+{
+    return ticked ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+} // namespace
+
+OverrideAdditions addOverrideColumns(db::Connection &c)
+{
+    OverrideAdditions out;
+    // The table's own column list, as the driver describes a query that returns no row.
+    const db::Recordset columns = c.query(QStringLiteral("SELECT * FROM Millfile WHERE 1 = 0"));
+    for (const OverrideColumn &column : OverrideColumns) {
+        const QString name = QString::fromLatin1(column.name);
+        if (columns.hasField(name))
+            continue;
+        try {
+            c.execute(QStringLiteral("ALTER TABLE Millfile ADD COLUMN %1 %2")
+                          .arg(name, QString::fromLatin1(column.definition)));
+            out.added << name;
+        } catch (const db::DbError &e) {
+            out.failed << name + QStringLiteral(": ") + e.text();
+        }
+    }
+    return out;
+}
+
+db::Recordset schoolMunicipalities(db::Connection &c, const QString &schoolName)
+{
+    return c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE SchoolName = ? ORDER BY District, Ward, rowid"),
+                   {schoolName});
+}
+
+SchoolLookup lookUpSchool(db::Connection &c, const QString &schoolName, const QString &taxYear)
+{
+    SchoolLookup l;
+    l.municipalities = schoolMunicipalities(c, schoolName);
+    if (l.municipalities.eof()) {
+        l.refusal = {QStringLiteral("Invalid School District"), QStringLiteral("Enter School District"),
+                     QStringLiteral("cboSchoolDistrict")};
+        return l;
+    }
+    if (!isTaxYear(taxYear)) {
+        l.refusal = {InvalidTaxYear, YearTitle, QStringLiteral("txtTaxYear")};
+        return l;
+    }
+    l.row = readMillfileRow(
+        c, {l.municipalities.field(u"District").toString(), l.municipalities.field(u"Ward").toString(), taxYear});
+    return l;
+}
+
+SchoolShown schoolShown(const db::Recordset &row)
+{
+    SchoolShown out;
+    const auto show = [&](const char *box, const char *column) {
+        out.boxes.emplace_back(QString::fromLatin1(box), shownText(row, QString::fromLatin1(column)));
+    };
+    show("txtSMR", "SMR");
+    show("txtSD", "SD");
+    show("txtSP", "SP");
+    show("txtStebRatio", "SchoolStebRatio");
+    show("txtMarketRatio", "SchoolMarketRatio");
+    show("txtS1MR", "S1MR");
+    show("txtS1TaxName", "S1TaxName");
+    show("txtSchool1StebRatio", "School1StebRatio");
+    show("txtSchool1MarketRatio", "School1MarketRatio");
+    show("txtSPC", "SPC");
+    show("txtPCSD", "PCSD");
+    show("txtPCSP", "PCSP");
+    show("txtSMO", "SMO");
+    show("txtHSExclusion", "HSExclusion");
+    show("txtFSExclusion", "FSExclusion");
+    for (const char *column : {"HSOverride", "FSOverride"}) {
+        const QString name = QString::fromLatin1(column);
+        const core::Money m = row.hasField(name) ? row.field(name).toMoney() : core::Money(); // null is 0
+        out.boxes.emplace_back(QStringLiteral("txt") + name, FormatNumber(m, u"###,###.00"));
+    }
+    // The school's dates are its late set.
+    for (const char *frame : {"", "PC"})
+        for (const char *date : {"MailDate", "DiscDate", "FaceDate1", "FaceDate2", "PenDate", "LastDate", "TaxDate"}) {
+            const QString box = QString::fromLatin1(frame) + QString::fromLatin1(date);
+            const QString column = QString::fromLatin1(frame) + QStringLiteral("Late") + QString::fromLatin1(date);
+            out.boxes.emplace_back(QStringLiteral("txt") + box, shownText(row, column));
+        }
+    for (const char *payment : PaymentColumns)
+        out.boxes.emplace_back(QStringLiteral("txt") + QString::fromLatin1(payment),
+                               shownText(row, QStringLiteral("Late") + QString::fromLatin1(payment)));
+    out.formula = isYes(row, u"SchoolFormula");
+    out.school1Formula = isYes(row, u"School1Formula");
+    out.overrideValues = isYes(row, u"HSFSOverride");
+    out.billSchool = shownText(row, u"BillSchool");
+    out.billSchoolPC = shownText(row, u"BillSchoolPC");
+    return out;
+}
+
+std::vector<NumberEntry> schoolNumbers(const SchoolScreen &s)
+{
+    return {
+        rateEntry("txtSMR", "SMR", s.smr, "School Real Estate Millage Rate must be numeric."),
+        rateEntry("txtS1MR", "S1MR", s.s1mr, "School Special Millage Rate must be numeric."),
+        rateEntry("txtSD", "SD", s.sd, "School Real Estate Discount Rate must be numeric."),
+        rateEntry("txtSP", "SP", s.sp, "School Real Estate Penalty Rate must be numeric."),
+        rateEntry("txtStebRatio", "SchoolStebRatio", s.stebRatio, "School Steb Ratio must be numeric."),
+        rateEntry("txtMarketRatio", "SchoolMarketRatio", s.marketRatio, "School Market Ratio must be numeric."),
+        rateEntry("txtSchool1StebRatio", "School1StebRatio", s.school1StebRatio,
+                  "School Special Steb Ratio must be numeric."),
+        rateEntry("txtSchool1MarketRatio", "School1MarketRatio", s.school1MarketRatio,
+                  "School Special Market Ratio must be numeric."),
+        amountEntry("txtSMO", "SMO", s.smo, "School Occupation Rate must be numeric."),
+        amountEntry("txtSPC", "SPC", s.spc, "School Per Capita Rate must be numeric."),
+        rateEntry("txtPCSD", "PCSD", s.pcsd, "School Per Capita Discount Rate must be numeric."),
+        rateEntry("txtPCSP", "PCSP", s.pcsp, "School Per Capita Penalty Rate must be numeric."),
+        rateEntry("txtHSExclusion", "HSExclusion", s.hsExclusion, "Homestead Exclusion must be numeric.", 2),
+        rateEntry("txtFSExclusion", "FSExclusion", s.fsExclusion, "Farmstead Exclusion must be numeric.", 2),
+        amountEntry("txtHSOverride", "HSOverride", s.hsOverride, "Homestead Override Amount must be numeric."),
+        amountEntry("txtFSOverride", "FSOverride", s.fsOverride, "Farmstead Override Amount must be numeric."),
+    };
+}
+
+SchoolAccept checkSchool(const SchoolScreen &s)
+{
+    SchoolAccept out;
+    out.refusal = missingTimeFrame(u"School", s.reEarly || s.reLate, s.pcEarly || s.pcLate);
+    if (out.refusal.refused())
+        return out;
+    std::vector<DateEntry> dates = billingDateEntries(s.re, s.pc);
+    for (int i = 0; i < 3; ++i)
+        dates.push_back({QStringLiteral("txtPayment%1Date").arg(i + 1), s.payments[size_t(i)],
+                         QStringLiteral("Payment%1 Date Must Be A Valid Date").arg(i + 1)});
+    out.refusal = firstInvalidDate(dates);
+    if (out.refusal.refused())
+        return out;
+
+    const std::vector<NumberEntry> numbers = schoolNumbers(s);
+    out.zeroBoxes = blankBoxes(numbers);
+    out.refusal = firstNonNumber(numbers);
+    if (out.refusal.refused())
+        return out;
+
+    SchoolValues &v = out.values;
+    v.taxYear = s.taxYear.trimmed();
+    for (const NumberEntry &e : numbers)
+        v.common.set(e.column, *valueOf(e));
+    v.common.set(QStringLiteral("S1TaxName"), s.s1TaxName);
+    v.common.set(QStringLiteral("HSFSOverride"), yesNo(s.overrideValues));
+    v.common.set(QStringLiteral("BillSchool"), s.reEarly ? QStringLiteral("E") : QStringLiteral("L"));
+    v.common.set(QStringLiteral("BillSchoolPC"), s.pcEarly ? QStringLiteral("E") : QStringLiteral("L"));
+    v.common.set(QStringLiteral("SchoolFormula"), yesNo(s.formula));
+    v.common.set(QStringLiteral("School1Formula"), yesNo(s.school1Formula));
+    v.re = datesOf(s.re);
+    v.pc = datesOf(s.pc);
+    for (size_t i = 0; i < 3; ++i)
+        v.payments[i] = dateOf(s.payments[i]);
+    v.earlyBilling = s.reEarly;
+    return out;
+}
+
+SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const SchoolValues &v)
+{
+    SchoolSaved out;
+    db::Transaction tx(c);
+    const db::Recordset municipalities = schoolMunicipalities(c, schoolName);
+    for (const std::vector<db::Value> &m : municipalities.rows()) {
+        const MillKey key{m[size_t(municipalities.indexOf(u"District"))].toString(),
+                          m[size_t(municipalities.indexOf(u"Ward"))].toString(), v.taxYear};
+        db::Row row = v.common;
+        if (!readMillfileRow(c, key).eof()) {
+            // A row on file keeps its early set: the screen's dates go into the late set,
+            // which the form loads and the payment screen reads.
+            setBillingDates(row, QStringLiteral("Late"), v.re);
+            setBillingDates(row, QStringLiteral("PCLate"), v.pc);
+            setPayments(row, QStringLiteral("Late"), v.payments);
+            updateMillfileRow(c, key, row);
+            ++out.updated;
+        } else {
+            // A new row: the set of the real-estate time frame takes the dates, the other none.
+            const QString filled = v.earlyBilling ? QString() : QStringLiteral("Late");
+            const QString left = v.earlyBilling ? QStringLiteral("Late") : QString();
+            setBillingDates(row, filled, v.re);
+            setBillingDates(row, QStringLiteral("PC") + filled, v.pc);
+            setPayments(row, filled, v.payments);
+            setBillingDates(row, left, {});
+            setBillingDates(row, QStringLiteral("PC") + left, {});
+            setPayments(row, left, {});
+            insertMillfileRow(c, key, row);
+            ++out.inserted;
+        }
+    }
+    tx.commit();
+    return out;
+}
+
+} // namespace millage
