@@ -298,7 +298,9 @@ void Form::activated()
 bool Form::eventFilter(QObject *watched, QEvent *e)
 {
     // The background stays behind every other child window, also when it is activated.
-    if (watched == m_sub && e->type() == QEvent::ZOrderChange && this == g_background && g_area) {
+    // The event's type first: a sub-window being destroyed still sends events, and is
+    // no longer a QMdiSubWindow to compare with.
+    if (e->type() == QEvent::ZOrderChange && this == g_background && g_area && watched == m_sub) {
         const QList<QMdiSubWindow *> stack = g_area->subWindowList(QMdiArea::StackingOrder);
         if (!stack.isEmpty() && stack.first() != m_sub)
             m_sub->lower();
