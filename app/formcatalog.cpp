@@ -14,6 +14,9 @@
 #include "frmPCVoidReceipt.h"
 #include "frmREDistributeReceipts.h"
 #include "frmREDistributeReceiptsReversal.h"
+#include "frmREPrintDistributionCounty.h"
+#include "frmREPrintDistributionSchool.h"
+#include "frmREPrintDistributionTwp.h"
 #include "frmPCReceivePayment.h"
 #include "frmREMortgageCompanies.h"
 #include "frmREReceivePayment.h"
@@ -59,6 +62,9 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCDistributeReceipts"), opener<frmPCDistributeReceipts>()},
         {QStringLiteral("frmREDistributeReceiptsReversal"), opener<frmREDistributeReceiptsReversal>()},
         {QStringLiteral("frmPCDistributeReceiptsReversal"), opener<frmPCDistributeReceiptsReversal>()},
+        {QStringLiteral("frmREPrintDistributionCounty"), opener<frmREPrintDistributionCounty>()},
+        {QStringLiteral("frmREPrintDistributionTwp"), opener<frmREPrintDistributionTwp>()},
+        {QStringLiteral("frmREPrintDistributionSchool"), opener<frmREPrintDistributionSchool>()},
         {QStringLiteral("frmRERefund"), opener<frmRERefund>()},
         {QStringLiteral("frmPCRefund"), opener<frmPCRefund>()},
         {QStringLiteral("frmMaintainMillagesCounty"), opener<frmMaintainMillagesCounty>()},
@@ -89,6 +95,15 @@ void registerWindowEntries()
                      [](const QString &recnum) { instance<frmREReprintReceipt>().showReceipt(recnum); });
     setReceiptWindow(ReceiptWindow::Reprint, BillKind::PerCapita,
                      [](const QString &recnum) { instance<frmPCReprintReceipt>().showReceipt(recnum); });
+    setDistributionReport(BillKind::RealEstate, data::TaxingBody::County, [](int number) {
+        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionCounty>(), number);
+    });
+    setDistributionReport(BillKind::RealEstate, data::TaxingBody::Municipality, [](int number) {
+        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionTwp>(), number);
+    });
+    setDistributionReport(BillKind::RealEstate, data::TaxingBody::School, [](int number) {
+        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionSchool>(), number);
+    });
 }
 
 const FormOpener *find(QStringView formName)

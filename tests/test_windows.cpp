@@ -9,6 +9,8 @@
 #include "form.h"
 #include "formcatalog.h"
 #include "frmParvolen.h"
+#include "distributionreportform.h"
+#include "frmPrintPreview.h"
 #include "publicvariables.h"
 #include "receivepaymentform.h"
 #include "frmPCReceivePayment.h"
@@ -363,6 +365,20 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
     };
     prepare(data::BillKind::RealEstate, instance<frmREReceivePayment>(), re);
     prepare(data::BillKind::PerCapita, instance<frmPCReceivePayment>(), pc);
+    // The real-estate receipt as distribution 1 of every body, for the report windows.
+    for (const char *cts : {"C", "T", "S"}) {
+        const QString key = QStringLiteral("202201");
+        const QString blank = QStringLiteral("      ");
+        MainConnection.execute(
+            QStringLiteral("INSERT INTO ZRDistribution (CTS, Control, BillNo, AdjNo, Recnum, Name, Map, CDisbNum, "
+                           "TDisbNum, SDisbNum) SELECT ?, Control, BillNo, AdjNo, Recnum, Name, Map, ?, ?, ? "
+                           "FROM ZRReceipt WHERE Recnum = ?"),
+            {s(cts), s(cts) == u"C" ? key : blank, s(cts) == u"T" ? key : blank, s(cts) == u"S" ? key : blank,
+             re.receipt});
+        MainConnection.execute(
+            QStringLiteral("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, CTS, DisbType) VALUES (1, ?, ?, 'RE')"),
+            {QDate(2022, 4, 20), s(cts)});
+    }
     ASSERT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
 
     const auto refund = [](data::BillKind kind, const Shown &shown) -> Opener {
@@ -399,6 +415,14 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
             return f;
         };
     };
+    // A distribution report after a preview: its progress boxes show the last row.
+    const Opener previewed = [](const formcatalog::Entry &e) -> Form & {
+        auto &f = static_cast<DistributionReportForm &>(openWindow(e));
+        f.cmdPrintPreview_Click();
+        EXPECT_FALSE(f.txtRecnum->Text().isEmpty()) << e.formName.toStdString();
+        instance<frmPrintPreview>().Unload();
+        return f;
+    };
     // The windows that show a bill or a receipt, and how; every other shows none.
     const QHash<QString, Opener> shows{
         {s("frmREReceivePayment"), bill(re.bill)},
@@ -409,6 +433,9 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         {s("frmPCVoidReceipt"), receipt(pc.receipt)},
         {s("frmREReprintReceipt"), receipt(re.receipt)},
         {s("frmPCReprintReceipt"), receipt(pc.receipt)},
+        {s("frmREPrintDistributionCounty"), previewed},
+        {s("frmREPrintDistributionTwp"), previewed},
+        {s("frmREPrintDistributionSchool"), previewed},
     };
 
     Count count;

@@ -8,3 +8,13 @@ ReportForm::~ReportForm()
     if (PreviewCaller == this)
         PreviewCaller = nullptr;
 }
+
+bool ReportForm::showDriven()
+{
+    Show();
+    if (!isLoaded())
+        return false;
+    Refresh();
+    SetFocus();
+    return isLoaded();
+}

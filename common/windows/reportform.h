@@ -17,4 +17,10 @@ public:
     virtual void cmdPrint_Click() = 0;
     /// Draws the report on the preview; the window stays open.
     virtual void cmdPrintPreview_Click() {}
+
+    /// Shows the window as a window that drives it does (shown, repainted, given the
+    /// focus) and says whether it is still open: false when it closed itself as it
+    /// loaded or became active (a report with nothing to print). The driver must not
+    /// touch a window that closed.
+    [[nodiscard]] bool showDriven();
 };

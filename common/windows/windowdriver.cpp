@@ -43,6 +43,17 @@ Registry<ToolWindow, Opener> &tools()
     return r;
 }
 
+QHash<int, NumberEntry> &distributionReports()
+{
+    static QHash<int, NumberEntry> r;
+    return r;
+}
+
+int reportKey(data::BillKind kind, data::TaxingBody body)
+{
+    return int(body) * 2 + (kind == data::BillKind::PerCapita ? 1 : 0);
+}
+
 } // namespace
 
 bool has(BillWindow window, data::BillKind kind)
@@ -91,6 +102,23 @@ bool open(ToolWindow window, data::BillKind kind)
     return true;
 }
 
+DrivenReport printDistributionReport(data::BillKind kind, data::TaxingBody body, int number)
+{
+    const auto it = distributionReports().constFind(reportKey(kind, body));
+    if (it == distributionReports().constEnd())
+        return DrivenReport::NoWindow;
+    const NumberEntry print = it.value();
+    return print(number);
+}
+
+void setDistributionReport(data::BillKind kind, data::TaxingBody body, NumberEntry print)
+{
+    if (print)
+        distributionReports().insert(reportKey(kind, body), std::move(print));
+    else
+        distributionReports().remove(reportKey(kind, body));
+}
+
 void setBillWindow(BillWindow window, data::BillKind kind, KeyEntry show)
 {
     bills().set(window, kind, std::move(show));
@@ -111,6 +139,7 @@ void clearRegistrations()
     bills().entries.clear();
     receipts().entries.clear();
     tools().entries.clear();
+    distributionReports().clear();
 }
 
 } // namespace windows

@@ -3,7 +3,8 @@
 // How one window drives another without knowing it: the query and scan windows hand a
 // bill or a receipt to the payment, adjustment, address-change, tax-bill,
 // certification, void or reprint window by kind, and buttons open the query, scan and
-// comments windows the same way. The program registers each window's entry point
+// comments windows the same way, and the Act 169 report prints the distribution
+// reports as its support documents. The program registers each window's entry point
 // (app/formcatalog); a window the program does not have is simply not registered, and
 // the buttons that would open it stay disabled.
 
@@ -34,12 +35,25 @@ bool showReceipt(ReceiptWindow window, data::BillKind kind, const QString &recnu
 /// Opens the window. False when there is no such window.
 bool open(ToolWindow window, data::BillKind kind);
 
+/// What became of a report window another window drove.
+enum class DrivenReport {
+    NoWindow,        ///< the program has no such window
+    ClosedAtOpening, ///< it closed itself as it opened (nothing to print): left alone
+    Ran,             ///< its print run was called
+};
+/// Prints distribution number of a body's report as the Act 169 report prints its
+/// support documents: one copy, no copies question, no completion message, the window
+/// closed at the end; a window that closes itself as it opens is left alone.
+DrivenReport printDistributionReport(data::BillKind kind, data::TaxingBody body, int number);
+
 using KeyEntry = std::function<void(const QString &key)>;
 using Opener = std::function<void()>;
 /// The program's registrations; registering again replaces, an empty function removes.
 void setBillWindow(BillWindow window, data::BillKind kind, KeyEntry show);
 void setReceiptWindow(ReceiptWindow window, data::BillKind kind, KeyEntry show);
 void setToolWindow(ToolWindow window, data::BillKind kind, Opener open);
+using NumberEntry = std::function<DrivenReport(int number)>;
+void setDistributionReport(data::BillKind kind, data::TaxingBody body, NumberEntry print);
 /// Forgets every registration.
 void clearRegistrations();
 

@@ -1,0 +1,180 @@
+#include "distributionreportform.h"
+
+#include "builder.h"
+#include "conventions.h"
+#include "dialogs.h"
+#include "publicvariables.h"
+#include "reportframe.h"
+
+using distreports::BodyColumns;
+using distreports::HeadingText;
+using distreports::NumberCheck;
+using distreports::Period;
+
+namespace {
+
+const QString ReportTitle = QStringLiteral("Print Distribution Report");
+
+/// How often a long run repaints its progress boxes: their texts follow every line, but
+/// repainting five boxes for each of tens of thousands of lines would cost more than
+/// drawing the lines.
+constexpr qint64 RepaintMilliseconds = 50;
+
+} // namespace
+
+DistributionReportForm::DistributionReportForm(data::BillKind kind, data::TaxingBody body, const QString &caption)
+    : m_kind(kind), m_body(body), m_columns(BodyColumns::of(kind, body))
+{
+    setCaption(caption);
+    lblDisbDate = make<Label>(this, "lblDisbDate").caption(u"Last Distribution:").right().at(240, 120, 1215, 255);
+    txtDisbDate = make<TextBox>(this, "txtDisbDate").maxLength(10).disabled().at(1560, 120, 975, 285);
+    lblDisbNum = make<Label>(this, "lblDisbNum").caption(u"Last Dist. #:").right().at(2640, 120, 1095, 255);
+    txtDisbNum = make<TextBox>(this, "txtDisbNum").maxLength(2).disabled().at(3840, 120, 375, 285);
+    lblPrintDisbNum = make<Label>(this, "lblPrintDisbNum").caption(u"Print Dist. #:").right().at(1440, 600, 1095, 255);
+    txtPrintDisbNum = make<TextBox>(this, "txtPrintDisbNum").maxLength(2).at(2640, 600, 375, 285);
+    cmdPrintPreview =
+        make<CommandButton>(this, "cmdPrintPreview").caption(u"Pre&view").tip(u"Print Report").at(360, 1080, 1140, 390);
+    cmdPrint = make<CommandButton>(this, "cmdPrint").caption(u"&Print").tip(u"Print Report").at(1800, 1080, 1140, 390);
+    cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").tip(u"Exit").at(3240, 1080, 1140, 390);
+    setDefaultButton(cmdPrintPreview);
+    setCancelButton(cmdExit);
+
+    lblRecnum = make<Label>(this, "lblRecnum").caption(u"Receipt #:").right().hidden().at(1080, 1680, 855, 255);
+    txtRecnum = make<TextBox>(this, "txtRecnum").maxLength(12).disabled().bold().hidden().at(2040, 1680, 1455, 285);
+    txtVoid = make<TextBox>(this, "txtVoid").maxLength(1).disabled().bold().hidden().at(3600, 1680, 255, 285);
+    lblControl = make<Label>(this, "lblControl").caption(u"Control #:").right().hidden().at(1560, 2040, 735, 255);
+    txtControl = make<TextBox>(this, "txtControl").maxLength(6).disabled().bold().hidden().at(2400, 2040, 975, 285);
+    lblMap = make<Label>(this, "lblMap").caption(u"Map #:").hidden().at(840, 2400, 615, 255);
+    txtMap = make<TextBox>(this, "txtMap").disabled().bold().hidden().at(1440, 2400, 2535, 285);
+    lblName = make<Label>(this, "lblName").caption(u"Name:").right().hidden().at(360, 2760, 495, 255);
+    txtName = make<TextBox>(this, "txtName").maxLength(30).disabled().bold().hidden().at(960, 2760, 3255, 285);
+
+    cmdPrintPreview->Click = [this] { cmdPrintPreview_Click(); };
+    cmdPrint->Click = [this] { cmdPrint_Click(); };
+    cmdExit->Click = [this] { cmdExit_Click(); };
+}
+
+void DistributionReportForm::Form_Load()
+{
+    setHeight(3690);
+    setWidth(4800);
+    centreOnBackground();
+    m_district = CurrentDistrict;
+    m_taxYear = distreports::reportTaxYear(m_district);
+    m_distributions = distreports::loadDistributions(MainConnection, m_kind, m_body, m_taxYear);
+    if (!m_distributions.any)
+        return; // the boxes stay empty; the activation closes the window
+    txtDisbDate->setText(m_distributions.lastDate);
+    txtDisbNum->setText(QString::number(m_distributions.last));
+    txtPrintDisbNum->setText(QString::number(m_distributions.last));
+    m_period = m_distributions.period;
+    m_current = m_distributions.last;
+}
+
+void DistributionReportForm::Form_Activate()
+{
+    if (m_distributions.any && m_current != 0)
+        return;
+    MsgBox(QStringLiteral("There are no distributions to print."), mb::Exclamation, ReportTitle);
+    Unload();
+}
+
+void DistributionReportForm::cmdExit_Click()
+{
+    Unload();
+}
+
+bool DistributionReportForm::acceptNumber()
+{
+    const NumberCheck check = distreports::checkDistributionNumber(txtPrintDisbNum->Text(), LastDistributionNumber());
+    if (!check.ok()) {
+        MsgBox(check.message, mb::Exclamation, distreports::NumberCheckTitle.toString());
+        txtPrintDisbNum->setFocus();
+        return false;
+    }
+    txtPrintDisbNum->setText(check.boxText);
+    m_number = check.number;
+    m_numberText = check.boxText;
+    return true;
+}
+
+void DistributionReportForm::readRun()
+{
+    if (const std::optional<Period> p =
+            distreports::distributionPeriod(MainConnection, m_kind, m_body, m_number, m_taxYear)) {
+        m_period = *p;
+        m_current = m_number;
+    }
+    m_rows = distreports::distributionRows(MainConnection, m_columns, data::DistributionKey(m_taxYear, m_number));
+}
+
+void DistributionReportForm::showProgress()
+{
+    Refresh();
+    for (QWidget *w : std::initializer_list<QWidget *>{lblRecnum, txtRecnum, txtVoid, lblControl, txtControl, lblMap,
+                                                       txtMap, lblName, txtName})
+        w->setVisible(true);
+    Refresh();
+    m_sinceRepaint.invalidate();
+}
+
+void DistributionReportForm::progress(const distreports::Line &line, bool isVoid)
+{
+    txtRecnum->setText(line.recnum);
+    if (isVoid)
+        txtVoid->setText(QStringLiteral("V")); // kept once set, through later runs too
+    txtControl->setText(line.control);
+    txtMap->setText(line.map);
+    txtName->setText(line.name);
+    if (m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < RepaintMilliseconds)
+        return;
+    for (QWidget *w : std::initializer_list<QWidget *>{txtRecnum, txtVoid, txtControl, txtMap, txtName})
+        w->repaint();
+    m_sinceRepaint.start();
+}
+
+void DistributionReportForm::drawCopy(report::PageFrame &frame, bool preview)
+{
+    const HeadingText heading = distreports::headingText(m_district, m_numberText, m_period);
+    distreports::drawReport(frame, m_columns, pages(heading, preview), m_rows,
+                            [this](const distreports::Line &line, bool isVoid) { progress(line, isVoid); });
+}
+
+void DistributionReportForm::cmdPrint_Click()
+{
+    if (!acceptNumber())
+        return;
+    report::ReportRun::print(
+        *this, report::family::Distribution, PageOrientation::Landscape,
+        [this](report::ReportRun &run) { drawCopy(run, false); },
+        [this](report::ReportRun &) {
+            showProgress();
+            readRun();
+        });
+}
+
+void DistributionReportForm::cmdPrintPreview_Click()
+{
+    if (!acceptNumber())
+        return;
+    readRun();
+    report::ReportRun::preview(*this, report::family::Distribution, PageOrientation::Landscape,
+                               [this](report::ReportRun &run) {
+                                   showProgress();
+                                   drawCopy(run, true);
+                               });
+}
+
+windows::DrivenReport DistributionReportForm::printForAct169(DistributionReportForm &form, int number)
+{
+    struct Batch
+    {
+        Batch() { Act169Printing = true; }
+        ~Batch() { Act169Printing = false; }
+    } batch;
+    if (!form.showDriven())
+        return windows::DrivenReport::ClosedAtOpening;
+    form.txtPrintDisbNum->setText(QString::number(number));
+    form.cmdPrint_Click();
+    return windows::DrivenReport::Ran;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// The window every distribution report shares: the last distribution shown at loading,
+// the activation that closes the window when there is none, the number check, the
+// print run (copies, letter printer, one document per copy) and the preview run over
+// the one report run of distreport.h. Each report gives its kind, its taxing body and
+// its pages.
+
+#include "controls.h"
+#include "distreport.h"
+#include "realestatepages.h"
+#include "reportform.h"
+#include "windowdriver.h"
+
+#include <QElapsedTimer>
+
+namespace report {
+class PageFrame;
+}
+
+class DistributionReportForm : public ReportForm
+{
+    Q_OBJECT
+public:
+    DistributionReportForm(data::BillKind kind, data::TaxingBody body, const QString &caption);
+
+    Label *lblDisbDate, *lblDisbNum, *lblPrintDisbNum;
+    TextBox *txtDisbDate, *txtDisbNum, *txtPrintDisbNum;
+    CommandButton *cmdPrintPreview, *cmdPrint, *cmdExit;
+    // The progress display, hidden until a run starts.
+    Label *lblRecnum, *lblControl, *lblMap, *lblName;
+    TextBox *txtRecnum, *txtVoid, *txtControl, *txtMap, *txtName;
+
+    /// The number of the body's last distribution of the kind, read at loading (0 when
+    /// there is none): the highest number a run may report.
+    int LastDistributionNumber() const { return m_distributions.last; }
+    /// The period the headings print: the last distribution's at loading, then that of
+    /// the number the last run reported.
+    const distreports::Period &period() const { return m_period; }
+
+    /// The Act 169 report's support document: with Act169Printing set for the call, the
+    /// window is shown, its number box gets the number and its print run is called (one
+    /// copy, no copies question, no completion message; the window closes at its end).
+    /// A window that closed itself as it opened (no distribution to print) is left alone.
+    static windows::DrivenReport printForAct169(DistributionReportForm &form, int number);
+
+public slots:
+    void cmdPrint_Click() override;
+    void cmdPrintPreview_Click() override;
+    void cmdExit_Click();
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    /// The report's pages for a run's heading texts, on paper or on the preview.
+    virtual distreports::PageSet pages(const distreports::HeadingText &heading, bool preview) const = 0;
+    /// The district rows the window copied when it loaded.
+    const data::DistrictContext &district() const { return m_district; }
+
+private:
+    /// The check of the number box: false after a refusal (shown, the focus back in the
+    /// box); otherwise the box holds the number in two digits.
+    bool acceptNumber();
+    /// The period and the rows of the number accepted.
+    void readRun();
+    void showProgress();
+    void progress(const distreports::Line &line, bool isVoid);
+    void drawCopy(report::PageFrame &frame, bool preview);
+
+    const data::BillKind m_kind;
+    const data::TaxingBody m_body;
+    const distreports::BodyColumns m_columns;
+    data::DistrictContext m_district;
+    QString m_taxYear;
+    distreports::Distributions m_distributions;
+    /// The distribution the dates stand on: the last at loading, then the last run's.
+    int m_current = 0;
+    distreports::Period m_period;
+    int m_number = 0;
+    QString m_numberText;
+    distreports::Rows m_rows;
+    QElapsedTimer m_sinceRepaint;
+};
