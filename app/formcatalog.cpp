@@ -19,6 +19,10 @@
 #include "frmREVoidReceipt.h"
 #include "frmRestoreData.h"
 #include "frmSelectPrinter.h"
+#include "frmPCTransferDistributionDesktop.h"
+#include "frmPCTransferDistributionEMail.h"
+#include "frmRETransferDistributionDesktop.h"
+#include "frmRETransferDistributionEMail.h"
 
 #include "windowdriver.h"
 
@@ -56,6 +60,10 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCDistributeReceipts"), opener<frmPCDistributeReceipts>()},
         {QStringLiteral("frmREDistributeReceiptsReversal"), opener<frmREDistributeReceiptsReversal>()},
         {QStringLiteral("frmPCDistributeReceiptsReversal"), opener<frmPCDistributeReceiptsReversal>()},
+        {QStringLiteral("frmRETransferDistributionEMail"), opener<frmRETransferDistributionEMail>()},
+        {QStringLiteral("frmPCTransferDistributionEMail"), opener<frmPCTransferDistributionEMail>()},
+        {QStringLiteral("frmRETransferDistributionDesktop"), opener<frmRETransferDistributionDesktop>()},
+        {QStringLiteral("frmPCTransferDistributionDesktop"), opener<frmPCTransferDistributionDesktop>()},
         {QStringLiteral("frmRERefund"), opener<frmRERefund>()},
         {QStringLiteral("frmPCRefund"), opener<frmPCRefund>()},
         {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},
