@@ -19,8 +19,12 @@
 #include "frmREVoidReceipt.h"
 #include "frmRestoreData.h"
 #include "frmSelectPrinter.h"
+#include "frmPCDistributeRefunds.h"
+#include "frmPCPrintDistributionRefunds.h"
 #include "frmPCTransferDistributionDesktop.h"
 #include "frmPCTransferDistributionEMail.h"
+#include "frmREDistributeRefunds.h"
+#include "frmREPrintDistributionRefunds.h"
 #include "frmRETransferDistributionDesktop.h"
 #include "frmRETransferDistributionEMail.h"
 
@@ -64,6 +68,10 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCTransferDistributionEMail"), opener<frmPCTransferDistributionEMail>()},
         {QStringLiteral("frmRETransferDistributionDesktop"), opener<frmRETransferDistributionDesktop>()},
         {QStringLiteral("frmPCTransferDistributionDesktop"), opener<frmPCTransferDistributionDesktop>()},
+        {QStringLiteral("frmREDistributeRefunds"), opener<frmREDistributeRefunds>()},
+        {QStringLiteral("frmPCDistributeRefunds"), opener<frmPCDistributeRefunds>()},
+        {QStringLiteral("frmREPrintDistributionRefunds"), opener<frmREPrintDistributionRefunds>()},
+        {QStringLiteral("frmPCPrintDistributionRefunds"), opener<frmPCPrintDistributionRefunds>()},
         {QStringLiteral("frmRERefund"), opener<frmRERefund>()},
         {QStringLiteral("frmPCRefund"), opener<frmPCRefund>()},
         {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},
