@@ -25,6 +25,14 @@
 #include "frmREVoidReceipt.h"
 #include "frmRestoreData.h"
 #include "frmSelectPrinter.h"
+#include "frmPCDistributeRefunds.h"
+#include "frmPCPrintDistributionRefunds.h"
+#include "frmPCTransferDistributionDesktop.h"
+#include "frmPCTransferDistributionEMail.h"
+#include "frmREDistributeRefunds.h"
+#include "frmREPrintDistributionRefunds.h"
+#include "frmRETransferDistributionDesktop.h"
+#include "frmRETransferDistributionEMail.h"
 
 #include "windowdriver.h"
 
@@ -65,6 +73,14 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmREPrintDistributionCounty"), opener<frmREPrintDistributionCounty>()},
         {QStringLiteral("frmREPrintDistributionTwp"), opener<frmREPrintDistributionTwp>()},
         {QStringLiteral("frmREPrintDistributionSchool"), opener<frmREPrintDistributionSchool>()},
+        {QStringLiteral("frmRETransferDistributionEMail"), opener<frmRETransferDistributionEMail>()},
+        {QStringLiteral("frmPCTransferDistributionEMail"), opener<frmPCTransferDistributionEMail>()},
+        {QStringLiteral("frmRETransferDistributionDesktop"), opener<frmRETransferDistributionDesktop>()},
+        {QStringLiteral("frmPCTransferDistributionDesktop"), opener<frmPCTransferDistributionDesktop>()},
+        {QStringLiteral("frmREDistributeRefunds"), opener<frmREDistributeRefunds>()},
+        {QStringLiteral("frmPCDistributeRefunds"), opener<frmPCDistributeRefunds>()},
+        {QStringLiteral("frmREPrintDistributionRefunds"), opener<frmREPrintDistributionRefunds>()},
+        {QStringLiteral("frmPCPrintDistributionRefunds"), opener<frmPCPrintDistributionRefunds>()},
         {QStringLiteral("frmRERefund"), opener<frmRERefund>()},
         {QStringLiteral("frmPCRefund"), opener<frmPCRefund>()},
         {QStringLiteral("frmMaintainMillagesCounty"), opener<frmMaintainMillagesCounty>()},

@@ -90,7 +90,7 @@ bool frmParvolen::MDIForm_Load()
     ScanCallerName.clear();
 
     if (core::settings::tightenFilePermissions())
-        MsgBox(QStringLiteral("The settings file %1 holds the data source's password and could be read by other "
+        MsgBox(QStringLiteral("The settings file %1 holds a password and could be read by other "
                               "users of this computer. It is now readable by you alone.")
                    .arg(core::settings::filePath()),
                mb::Exclamation, QStringLiteral("Brelwick County Tax Collector System"));

@@ -71,7 +71,8 @@ bool tightenFilePermissions()
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (!(info.permissions() & others))
         return false;
-    if (!QSettings(path, QSettings::IniFormat).contains(QString::fromLatin1(DataSourcePassword)))
+    const QSettings s(path, QSettings::IniFormat);
+    if (!s.contains(QString::fromLatin1(DataSourcePassword)) && !s.contains(QString::fromLatin1(SmtpPassword)))
         return false;
     return QFile::setPermissions(path, OwnerOnly);
 }

@@ -15,6 +15,17 @@ inline constexpr const char *DataFolder = "DataFolder";
 inline constexpr const char *PdfFolder = "PdfFolder";
 inline constexpr const char *DisketteFolder = "DisketteFolder";
 inline constexpr const char *TaxClaimBureauPhone = "TaxClaimBureauPhone";
+/// The SMTP server every mail goes through (platform/core/mail.h): its host, its port
+/// (empty: the security's usual port), its security ("None", "STARTTLS" or "TLS"), the
+/// user and password it is logged on with (no user: no log-on) and the sender's address.
+inline constexpr const char *SmtpHost = "SmtpHost";
+inline constexpr const char *SmtpPort = "SmtpPort";
+inline constexpr const char *SmtpSecurity = "SmtpSecurity";
+inline constexpr const char *SmtpUser = "SmtpUser";
+inline constexpr const char *SmtpPassword = "SmtpPassword";
+inline constexpr const char *SmtpSender = "SmtpSender";
+/// The county's address for distribution files.
+inline constexpr const char *DistributionMailbox = "DistributionMailbox";
 
 /// The settings file ($TAXCOLLECTOR_SETTINGS, else <config>/BrelwickTaxCollector/settings.ini).
 QString filePath();
@@ -24,7 +35,7 @@ QString value(const char *key, const QString &defaultValue = {});
 /// Stores a value in the file (created readable by the user alone).
 void setValue(const char *key, const QString &value);
 
-/// A settings file that holds the password and that others may read is made readable
+/// A settings file that holds a password and that others may read is made readable
 /// by the user alone. True when it was (the program says so); false when there was
 /// nothing to do.
 bool tightenFilePermissions();

@@ -1,0 +1,3 @@
+#include "frmPCDistributeRefunds.h"
+
+frmPCDistributeRefunds::frmPCDistributeRefunds() : DistributeRefundsForm(data::BillKind::PerCapita) {}

@@ -1,0 +1,5 @@
+#include "frmPCPrintDistributionRefunds.h"
+
+frmPCPrintDistributionRefunds::frmPCPrintDistributionRefunds() : PrintDistributionRefundsForm(data::BillKind::PerCapita)
+{
+}

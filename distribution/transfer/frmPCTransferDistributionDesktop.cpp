@@ -1,0 +1,6 @@
+#include "frmPCTransferDistributionDesktop.h"
+
+frmPCTransferDistributionDesktop::frmPCTransferDistributionDesktop()
+    : TransferDistributionForm(data::BillKind::PerCapita, Target::Desktop)
+{
+}

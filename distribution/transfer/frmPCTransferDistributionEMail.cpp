@@ -1,0 +1,6 @@
+#include "frmPCTransferDistributionEMail.h"
+
+frmPCTransferDistributionEMail::frmPCTransferDistributionEMail()
+    : TransferDistributionForm(data::BillKind::PerCapita, Target::Mail)
+{
+}

@@ -1,0 +1,3 @@
+#include "frmREDistributeRefunds.h"
+
+frmREDistributeRefunds::frmREDistributeRefunds() : DistributeRefundsForm(data::BillKind::RealEstate) {}

@@ -1,0 +1,6 @@
+#include "frmREPrintDistributionRefunds.h"
+
+frmREPrintDistributionRefunds::frmREPrintDistributionRefunds()
+    : PrintDistributionRefundsForm(data::BillKind::RealEstate)
+{
+}

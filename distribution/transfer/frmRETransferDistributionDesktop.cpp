@@ -1,0 +1,6 @@
+#include "frmRETransferDistributionDesktop.h"
+
+frmRETransferDistributionDesktop::frmRETransferDistributionDesktop()
+    : TransferDistributionForm(data::BillKind::RealEstate, Target::Desktop)
+{
+}

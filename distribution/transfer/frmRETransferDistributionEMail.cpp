@@ -1,0 +1,6 @@
+#include "frmRETransferDistributionEMail.h"
+
+frmRETransferDistributionEMail::frmRETransferDistributionEMail()
+    : TransferDistributionForm(data::BillKind::RealEstate, Target::Mail)
+{
+}

@@ -1,0 +1,218 @@
+// The mail layer against the tests' own SMTP sink: what reaches the server, and every
+// failure reported with the server's or the library's words and never the password.
+
+#include "mail.h"
+#include "programtest.h"
+#include "settings.h"
+#include "smtpsink.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+struct MailTest : test::ProgramTest
+{
+    test::SmtpSink sink;
+    QTemporaryDir folder;
+
+    mail::Server server() const
+    {
+        mail::Server srv;
+        srv.host = s("127.0.0.1");
+        srv.port = sink.port();
+        srv.security = mail::Security::None;
+        srv.sender = s("collector@township.example");
+        return srv;
+    }
+    QString file(const char *name, const QByteArray &bytes)
+    {
+        const QString path = folder.filePath(s(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    /// The message of a send that must fail, or empty text when it went.
+    QString failureOf(const mail::Server &srv, const mail::Message &m)
+    {
+        try {
+            mail::send(srv, m);
+        } catch (const mail::MailError &e) {
+            return e.text();
+        }
+        return {};
+    }
+};
+
+TEST_F(MailTest, TheServerGetsOneRecipientTheSubjectTheTextAndTheFileUnderItsName)
+{
+    // CR LF line ends, a line that begins with a dot, single-byte text past ASCII.
+    const QByteArray bytes = "\"07\",\"2\",\"000001\"\r\n.leading dot\r\n\xe9t\xe9\r\n";
+    const QString path = file("RE07County202403.txt", bytes);
+    mail::send(server(), {s("county@brelwick.example"), s("County R/E Distribution # 03 - District 07-2"),
+                          s("County R/E Distribution # 03 - District 07-2"), path, QString()});
+
+    const QList<test::SmtpSink::Message> got = sink.accepted();
+    ASSERT_EQ(got.size(), 1);
+    const test::SmtpSink::Message &m = got[0];
+    EXPECT_EQ(m.from, s("collector@township.example"));
+    EXPECT_EQ(m.to, QStringList{s("county@brelwick.example")});
+    EXPECT_EQ(m.subject(), s("County R/E Distribution # 03 - District 07-2"));
+    EXPECT_EQ(m.text().trimmed(), s("County R/E Distribution # 03 - District 07-2"));
+    EXPECT_EQ(m.header(s("To")), s("<county@brelwick.example>"));
+    EXPECT_FALSE(m.header(s("Date")).isEmpty());
+    ASSERT_EQ(m.attachments().size(), 1);
+    EXPECT_EQ(m.attachments()[0].name, s("RE07County202403.txt"));
+    EXPECT_EQ(m.attachments()[0].bytes, bytes);
+    EXPECT_TRUE(m.user.isEmpty()) << "no user: no log-on";
+}
+
+TEST_F(MailTest, AnAttachmentGoesUnderTheNameGivenAndATextPastAsciiArrivesWhole)
+{
+    const QString path = file("MEROVIN.ZIP", QByteArray(5000, '\x01') + QByteArray(3, '\xff'));
+    mail::send(server(), {s("it@brelwick.example"), s("Data file - Caf\u00e9"), s("Line one\nLine two \u00e9"), path,
+                          s("Merovin.zip")});
+    const QList<test::SmtpSink::Message> got = sink.accepted();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].subject(), s("Data file - Caf\u00e9"));
+    EXPECT_EQ(got[0].text().trimmed(), s("Line one\r\nLine two \u00e9"));
+    ASSERT_EQ(got[0].attachments().size(), 1);
+    EXPECT_EQ(got[0].attachments()[0].name, s("Merovin.zip"));
+    EXPECT_EQ(got[0].attachments()[0].bytes.size(), 5003);
+}
+
+TEST_F(MailTest, TheUserAndPasswordLogOnAtTheServer)
+{
+    mail::Server srv = server();
+    srv.user = s("collector");
+    srv.password = s("pa55-w0rd!");
+    mail::send(srv, {s("county@brelwick.example"), s("Subject"), s("Text"), QString(), QString()});
+    const QList<test::SmtpSink::Message> got = sink.accepted();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].user, s("collector"));
+    EXPECT_EQ(got[0].password, s("pa55-w0rd!"));
+    EXPECT_TRUE(got[0].attachments().isEmpty());
+}
+
+TEST_F(MailTest, ARefusalCarriesTheServersReplyAndNeverThePassword)
+{
+    sink.refuse(1, s("554 5.7.1 Attachment refused by policy"));
+    mail::Server srv = server();
+    srv.user = s("collector");
+    srv.password = s("pa55-w0rd!");
+    const QString error = failureOf(srv, {s("county@brelwick.example"), s("S"), s("T"), QString(), QString()});
+    EXPECT_TRUE(error.contains(s("554 5.7.1 Attachment refused by policy"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(s("pa55-w0rd!")));
+    EXPECT_TRUE(sink.accepted().isEmpty());
+    ASSERT_EQ(sink.messages().size(), 1);
+    EXPECT_TRUE(sink.messages()[0].refused);
+}
+
+TEST_F(MailTest, EveryFailureIsAnErrorWithItsReasonAndNothingIsSent)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    const QString attachment = file("a.txt", "x");
+    const struct
+    {
+        const char *name;
+        std::function<void(mail::Server &, mail::Message &)> change;
+        const char *says;
+    } rows[] = {
+        {"no host", [](mail::Server &srv, mail::Message &) { srv.host.clear(); }, "SmtpHost"},
+        {"no sender", [](mail::Server &srv, mail::Message &) { srv.sender.clear(); }, "sender"},
+        {"no recipient", [](mail::Server &, mail::Message &m) { m.to.clear(); }, "recipient"},
+        {"a header line break", [](mail::Server &, mail::Message &m) { m.to = s("a@b.example\r\nBcc: x@y.example"); },
+         "not a mail address"},
+        {"a subject line break", [](mail::Server &, mail::Message &m) { m.subject = s("a\r\nBcc: x"); }, "line break"},
+        {"a missing attachment", [](mail::Server &, mail::Message &m) { m.attachmentPath = s("/nonexistent/f.txt"); },
+         "/nonexistent/f.txt"},
+        {"nobody listening", [&](mail::Server &srv, mail::Message &) { srv.port = closedPort; }, "connect"},
+        // The sink offers no STARTTLS: a connection that must be encrypted is not made in the clear.
+        {"no TLS offered", [](mail::Server &srv, mail::Message &) { srv.security = mail::Security::StartTls; },
+         "STARTTLS"},
+        {"a password in the clear",
+         [](mail::Server &srv, mail::Message &) {
+             srv.host = s("192.0.2.1");
+             srv.user = s("collector");
+         },
+         "without encryption"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        mail::Server srv = server();
+        srv.password = s("pa55-w0rd!");
+        mail::Message m{s("county@brelwick.example"), s("S"), s("T"), attachment, QString()};
+        row.change(srv, m);
+        const QString error = failureOf(srv, m);
+        EXPECT_TRUE(error.contains(s(row.says), Qt::CaseInsensitive)) << error.toStdString();
+        EXPECT_FALSE(error.contains(s("pa55-w0rd!")));
+    }
+    EXPECT_TRUE(sink.messages().isEmpty());
+}
+
+TEST_F(MailTest, TheServerComesFromTheSettings)
+{
+    setEnv("TAXCOLLECTOR_SMTPHOST", " mail.example ");
+    setEnv("TAXCOLLECTOR_SMTPPORT", "2525");
+    setEnv("TAXCOLLECTOR_SMTPSECURITY", "tls");
+    setEnv("TAXCOLLECTOR_SMTPUSER", "collector");
+    setEnv("TAXCOLLECTOR_SMTPPASSWORD", "pw");
+    setEnv("TAXCOLLECTOR_SMTPSENDER", "collector@township.example");
+    mail::Server srv = mail::serverFromSettings();
+    EXPECT_EQ(srv.host, s("mail.example"));
+    EXPECT_EQ(srv.effectivePort(), 2525);
+    EXPECT_EQ(srv.security, mail::Security::Tls);
+    EXPECT_EQ(srv.user, s("collector"));
+    EXPECT_EQ(srv.password, s("pw"));
+    EXPECT_EQ(srv.sender, s("collector@township.example"));
+
+    // No port: the security's usual one.
+    setEnv("TAXCOLLECTOR_SMTPPORT", "");
+    setEnv("TAXCOLLECTOR_SMTPSECURITY", "STARTTLS");
+    EXPECT_EQ(mail::serverFromSettings().effectivePort(), 587);
+    setEnv("TAXCOLLECTOR_SMTPSECURITY", "None");
+    EXPECT_EQ(mail::serverFromSettings().effectivePort(), 25);
+
+    for (const auto &[name, value] :
+         {std::pair{"TAXCOLLECTOR_SMTPSECURITY", "ssl"}, std::pair{"TAXCOLLECTOR_SMTPPORT", "smtp"}}) {
+        SCOPED_TRACE(name);
+        setEnv("TAXCOLLECTOR_SMTPSECURITY", "none");
+        setEnv("TAXCOLLECTOR_SMTPPORT", "");
+        setEnv(name, value);
+        EXPECT_THROW(mail::serverFromSettings(), mail::MailError);
+    }
+}
+
+TEST_F(MailTest, ASettingsFileWithTheMailPasswordIsMadeTheUsersAlone)
+{
+    setEnv("TAXCOLLECTOR_SETTINGS", folder.filePath(s("settings.ini")).toUtf8());
+    core::settings::setValue(core::settings::SmtpPassword, s("pw"));
+    const QString path = core::settings::filePath();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_TRUE(core::settings::tightenFilePermissions());
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
+}
+
+} // namespace
