@@ -4,9 +4,14 @@
 #include <sqlext.h>
 #include <odbcinst.h>
 
-#include <bit>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 
 namespace db {
 
@@ -259,8 +264,38 @@ QString DbError::text() const
 
 namespace {
 
-/// About this many bytes of fields make a chunk of rows.
-constexpr size_t ChunkBytes = 256 * 1024;
+// A full scan is hundreds of megabytes of fields, and fresh memory costs a page fault
+// for every 4 kB touched: a large part of the scan, on a virtual machine as much as
+// the driver's own work. A chunk this large is mapped on its own and asks for
+// transparent huge pages, one fault for every 2 MB.
+constexpr size_t HugeChunkBytes = size_t(4) << 20;
+
+Value *allocateFields(size_t count)
+{
+    const size_t bytes = count * sizeof(Value);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= HugeChunkBytes) {
+        void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(p, bytes, MADV_HUGEPAGE); // only advice: without it the pages are small
+        return static_cast<Value *>(p);
+    }
+#endif
+    return static_cast<Value *>(::operator new(bytes));
+}
+
+void freeFields(Value *p, size_t count) noexcept
+{
+    const size_t bytes = count * sizeof(Value);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= HugeChunkBytes) {
+        munmap(p, bytes);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
 
 } // namespace
 
@@ -269,14 +304,6 @@ const Value &RowView::at(size_t i) const
     if (i >= m_count)
         throw std::out_of_range("RowView::at: no such field");
     return m_first[i];
-}
-
-RowList::RowList(size_t columns) : m_columns(columns)
-{
-    // Whole rows to a chunk, a power of two of them, so a row is found by a shift.
-    const size_t rows = std::max<size_t>(1, ChunkBytes / (std::max<size_t>(1, columns) * sizeof(Value)));
-    m_shift = unsigned(std::bit_width(rows) - 1);
-    m_mask = (size_t(1) << m_shift) - 1;
 }
 
 RowList::RowList(size_t columns, const std::vector<std::vector<Value>> &rows) : RowList(columns)
@@ -290,6 +317,37 @@ RowList::RowList(size_t columns, const std::vector<std::vector<Value>> &rows) : 
             add(c < row.size() ? row[c] : Value());
 }
 
+RowList::RowList(const RowList &other) : RowList(other.m_columns)
+{
+    if (m_columns == 0) {
+        m_rows = other.m_rows;
+        return;
+    }
+    for (const RowView row : other)
+        for (const Value &v : row)
+            add(v);
+}
+
+RowList::RowList(RowList &&other) noexcept
+    : m_columns(other.m_columns), m_rows(other.m_rows), m_inRow(other.m_inRow), m_chunks(std::move(other.m_chunks)),
+      m_next(other.m_next), m_end(other.m_end)
+{
+    other.m_chunks.clear();
+    other.m_rows = other.m_inRow = 0;
+    other.m_next = other.m_end = nullptr;
+}
+
+RowList &RowList::operator=(RowList other) noexcept
+{
+    std::swap(m_columns, other.m_columns);
+    std::swap(m_rows, other.m_rows);
+    std::swap(m_inRow, other.m_inRow);
+    std::swap(m_chunks, other.m_chunks);
+    std::swap(m_next, other.m_next);
+    std::swap(m_end, other.m_end);
+    return *this;
+}
+
 RowView RowList::at(size_t row) const
 {
     if (row >= m_rows)
@@ -297,23 +355,28 @@ RowView RowList::at(size_t row) const
     return (*this)[row];
 }
 
-void RowList::clear()
+void RowList::clear() noexcept
 {
+    size_t left = m_rows * m_columns + m_inRow; // the fields stored
+    for (size_t k = 0; k < m_chunks.size(); ++k) {
+        const size_t count = chunkRows(k) * m_columns;
+        std::destroy_n(m_chunks[k], std::min(left, count));
+        left -= std::min(left, count);
+        freeFields(m_chunks[k], count);
+    }
     m_chunks.clear();
     m_rows = 0;
     m_inRow = 0;
+    m_next = m_end = nullptr;
 }
 
-void RowList::startRow()
+void RowList::addChunk()
 {
-    // The first chunk grows as rows come, so a one-row result stays small; the next
-    // ones are reserved whole, and never move.
-    const size_t full = (m_mask + 1) * m_columns;
-    if (m_chunks.empty()) {
-        m_chunks.emplace_back().reserve(m_columns);
-    } else if (m_chunks.back().size() == full) {
-        m_chunks.emplace_back().reserve(full);
-    }
+    const size_t count = chunkRows(m_chunks.size()) * m_columns;
+    m_chunks.reserve(m_chunks.size() + 1);
+    m_next = allocateFields(count);
+    m_end = m_next + count;
+    m_chunks.push_back(m_next);
 }
 
 // --- Recordset ---------------------------------------------------------------
@@ -455,9 +518,9 @@ Recordset Recordset::fromRows(const QStringList &names, RowList rows)
 
 // --- Fetching rows -------------------------------------------------------------
 //
-// Columns are bound and fetched in blocks of rows when the driver allows it: one row
-// first (most queries are lookups of one), then blocks that grow to a few hundred
-// kilobytes of buffers. A column that cannot be bound (long text, a type of unknown
+// Columns are bound and fetched in blocks of rows when the driver allows it: a row at
+// a time first (most queries are lookups of one), then blocks that grow to a few
+// hundred kilobytes of buffers. A column that cannot be bound (long text, a type of unknown
 // length) is read with SQLGetData, and then rows come one at a time: the SQLite driver
 // cannot read a field of an earlier row of a block (it has no SQL_GD_BLOCK). Bound or
 // read, a field is converted to the same C type, so the values are the same either way.
@@ -519,7 +582,7 @@ public:
 
 private:
     static constexpr size_t MaxLength = 32;
-    static constexpr size_t SlotCount = 16;
+    static constexpr size_t SlotCount = 64;
     struct Slot
     {
         size_t length = 0;
@@ -616,6 +679,7 @@ public:
     void setUp(bool blocks)
     {
         reset();
+        m_fetches = 0;
         std::vector<bool> bind = plan(!blocks);
         m_maxBlock = 1;
         if (blocks && !m_columns.empty() && std::all_of(bind.begin(), bind.end(), [](bool b) { return b; })) {
@@ -661,7 +725,8 @@ public:
                     }
                 }
             }
-            if (m_block < m_maxBlock)
+            // A lookup of one row ends at its second fetch; rebind only for more.
+            if (++m_fetches >= 2 && m_block < m_maxBlock)
                 grow();
         }
     }
@@ -705,7 +770,7 @@ private:
         return true;
     }
 
-    // Fetches more rows at a time from now on (the first fetch brought one).
+    // Fetches more rows at a time from now on (the fetches so far brought one each).
     void grow()
     {
         const SQLULEN next = std::min(m_block * 8, m_maxBlock);
@@ -718,9 +783,10 @@ private:
         SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, m_status.data(), 0);
         if (!bindAll())
             fail(QStringLiteral("Binding the columns of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
-        for (Column &col : m_columns)
-            if (col.bound && col.kind == Fetch::Text && !col.texts)
-                col.texts = std::make_unique<TextCache>();
+        if (m_block > 8) // a result of many rows: worth the caches' few kilobytes
+            for (Column &col : m_columns)
+                if (col.bound && col.kind == Fetch::Text && !col.texts)
+                    col.texts = std::make_unique<TextCache>();
     }
 
     void reset()
@@ -761,7 +827,7 @@ private:
         }
         const SQLLEN ind = col.indicators[r];
         if (ind == SQL_NULL_DATA) {
-            rows.add(Value());
+            rows.add();
             return true;
         }
         const char *p = col.buffer.data() + size_t(col.width) * r;
@@ -804,6 +870,7 @@ private:
     SQLULEN m_block = 1;    ///< rows the next fetch brings
     SQLULEN m_maxBlock = 1; ///< rows a fetch may grow to
     SQLULEN m_fetched = 0;
+    int m_fetches = 0;
     std::vector<SQLUSMALLINT> m_status;
     bool m_attributesSet = false;
 };

@@ -7,10 +7,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -59,15 +62,16 @@ private:
 };
 
 /// The rows of a recordset, every row as wide as the column list. Rows are stored in
-/// chunks of whole rows, so a large result is a few large allocations, not one per row,
-/// and a row never moves once a chunk is full.
+/// chunks of whole rows, each twice the size of the one before (1, 2, 4, ... rows), so
+/// a row's chunk follows from the bits of its index, a large result is a few large
+/// allocations rather than one per row, and no field moves once it is stored.
 class RowList
 {
 public:
     class const_iterator
     {
     public:
-        using iterator_category = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag; // rows are made on the way
         using value_type = RowView;
         using difference_type = std::ptrdiff_t;
         using pointer = void;
@@ -96,9 +100,13 @@ public:
 
     RowList() = default;
     /// An empty list of rows of that many columns, to be filled with add().
-    explicit RowList(size_t columns);
+    explicit RowList(size_t columns) : m_columns(columns) {}
     /// The given rows; a shorter row is completed with nulls, a longer one cut.
     RowList(size_t columns, const std::vector<std::vector<Value>> &rows);
+    RowList(const RowList &other);
+    RowList(RowList &&other) noexcept;
+    RowList &operator=(RowList other) noexcept;
+    ~RowList() { clear(); }
 
     size_t size() const { return m_rows; }
     bool empty() const { return m_rows == 0; }
@@ -107,7 +115,8 @@ public:
     {
         if (m_columns == 0)
             return RowView(nullptr, 0);
-        return RowView(m_chunks[row >> m_shift].data() + (row & m_mask) * m_columns, m_columns);
+        const unsigned k = chunkOf(row);
+        return RowView(m_chunks[k] + (row + 1 - (size_t(1) << k)) * m_columns, m_columns);
     }
     /// Throws std::out_of_range past the last row.
     RowView at(size_t row) const;
@@ -116,30 +125,34 @@ public:
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, m_rows); }
 
-    /// Appends the next field of the row being built; the row is complete, and
-    /// counted, once it has a field for every column.
-    void add(Value v)
+    /// Appends the next field of the row being built, made in place from args; the
+    /// row is complete, and counted, once it has a field for every column.
+    template <typename... Args> void add(Args &&...args)
     {
-        if (m_inRow == 0)
-            startRow();
-        m_chunks.back().push_back(std::move(v));
+        if (m_next == m_end)
+            addChunk();
+        new (m_next) Value(std::forward<Args>(args)...);
+        ++m_next;
         if (++m_inRow == m_columns) {
             m_inRow = 0;
             ++m_rows;
         }
     }
     /// Drops every row.
-    void clear();
+    void clear() noexcept;
 
 private:
-    void startRow();
+    /// Chunk k holds rows 2^k - 1 to 2^(k+1) - 2.
+    static unsigned chunkOf(size_t row) { return unsigned(std::bit_width(row + 1) - 1); }
+    static size_t chunkRows(size_t k) { return size_t(1) << k; }
+    void addChunk();
 
     size_t m_columns = 0;
     size_t m_rows = 0;
-    size_t m_inRow = 0;   ///< fields of the row being built
-    unsigned m_shift = 0; ///< a chunk holds 1 << m_shift rows
-    size_t m_mask = 0;
-    std::vector<std::vector<Value>> m_chunks;
+    size_t m_inRow = 0; ///< fields of the row being built
+    std::vector<Value *> m_chunks;
+    Value *m_next = nullptr; ///< where the next field goes
+    Value *m_end = nullptr;  ///< the end of the last chunk
 };
 
 /// A client-side cursor: every row is fetched when it opens and the statement is

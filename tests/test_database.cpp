@@ -360,3 +360,30 @@ INSTANTIATE_TEST_SUITE_P(Database, MixFetch,
                              FetchCase{"TextFirst", "t, id, n, d, ts, s, u", false},
                              FetchCase{"TextLast", "id, s, u, t", true}),
                          [](const ::testing::TestParamInfo<FetchCase> &p) { return std::string(p.param.name); });
+
+TEST(Database, LargeResultsKeepEveryRow)
+{
+    // Rows are kept in chunks that double in size; this many rows of two columns reach
+    // chunks of several megabytes, which are mapped on their own.
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    constexpr int Rows = 70000;
+    db::Recordset rs = t.connection().query(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                       "SELECT i, 'row ' || i AS label FROM n"),
+        {Rows - 1});
+    ASSERT_EQ(rs.recordCount(), Rows);
+    int i = 0;
+    for (const db::RowView row : rs.rows()) {
+        ASSERT_EQ(row.size(), 2u);
+        if (row[0].toInt() != i || row[1].toString() != QStringLiteral("row %1").arg(i))
+            FAIL() << "row " << i << " reads " << row[0].toInt() << ", " << qPrintable(row[1].toString());
+        ++i;
+    }
+    EXPECT_EQ(i, Rows);
+    const db::Recordset copy = rs;
+    for (int at : {0, 1, 2, 65534, 65535, Rows - 1}) { // chunk edges
+        rs.move(at);
+        EXPECT_EQ(rs[u"i"].toInt(), at);
+        EXPECT_EQ(copy.rows()[size_t(at)][1].toString(), QStringLiteral("row %1").arg(at));
+    }
+}
