@@ -2,7 +2,10 @@
 // three ways: through our layer (Connection::query), through a bare ODBC loop
 // (SQLExecDirect, SQLFetch and SQLGetData of every field as text into a buffer, no
 // objects), and straight through the sqlite3 library. Each way runs once to warm the
-// cache, then --reps times, the three in turn; the medians are compared.
+// cache, then --reps times, the three in turn; the figures compare the medians. The
+// best runs are shown too: other programs on the machine only ever add time, and the
+// layer, which writes some 400 MB of fresh memory per scan, suffers from them far more
+// than the bare loops do.
 //
 //   bench_scan [--parcels N] [--reps N] [database.db]
 //
@@ -22,7 +25,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -34,19 +36,15 @@ double seconds(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-// The processor time of this thread: what the scan itself costs, without the time
-// it waited while other programs ran.
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double best(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
 struct Count
@@ -148,7 +146,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int parcels = bench::intOption(args, "--parcels", 100000);
-    const int reps = std::max(1, bench::intOption(args, "--reps", 5));
+    const int reps = std::max(1, bench::intOption(args, "--reps", 7));
     QTemporaryDir tmp;
     const QString path = bench::databaseFor(args, tmp, parcels);
     if (path.isEmpty())
@@ -176,37 +174,31 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> ours, release, plain, direct, oursCpu, plainCpu, directCpu;
+    std::vector<double> ours, release, plain, direct;
     QElapsedTimer t;
     for (int i = 0; i < reps; ++i) {
-        double cpu = cpuSeconds();
         t.start();
         auto rs = std::make_unique<db::Recordset>(c.query(sql));
         ours.push_back(seconds(t));
-        oursCpu.push_back(cpuSeconds() - cpu);
         t.start();
         rs.reset();
         release.push_back(seconds(t));
-        cpu = cpuSeconds();
         t.start();
         (void)bare.scan();
         plain.push_back(seconds(t));
-        plainCpu.push_back(cpuSeconds() - cpu);
-        cpu = cpuSeconds();
         t.start();
         (void)sqliteScan(lite);
         direct.push_back(seconds(t));
-        directCpu.push_back(cpuSeconds() - cpu);
     }
     sqlite3_close(lite);
 
     const double x = median(ours), y = median(plain), z = median(direct);
-    std::printf("full scan of ZRMaster, %lld rows (%lld fields), median of %d (processor time in brackets):\n",
-                seen.rows, seen.fields, reps);
-    std::printf("  through the layer:          %.3f s (%.3f s); freeing the recordset afterwards %.3f s\n", x,
-                median(oursCpu), median(release));
-    std::printf("  bare ODBC loop:             %.3f s (%.3f s)\n", y, median(plainCpu));
-    std::printf("  straight through sqlite3:   %.3f s (%.3f s)\n", z, median(directCpu));
+    std::printf("full scan of ZRMaster, %lld rows (%lld fields), %d runs each, median (best):\n", seen.rows,
+                seen.fields, reps);
+    std::printf("  through the layer:          %.3f s (%.3f s); freeing the recordset %.3f s\n", x, best(ours),
+                median(release));
+    std::printf("  bare ODBC loop:             %.3f s (%.3f s)\n", y, best(plain));
+    std::printf("  straight through sqlite3:   %.3f s (%.3f s)\n", z, best(direct));
     std::printf("scan: program %.3f s, bare %.3f s, ratio %.2f\n", x, y, y > 0 ? x / y : 0.0);
     std::printf("scan_sqlite3: program %.3f s, bare %.3f s, ratio %.2f\n", x, z, z > 0 ? x / z : 0.0);
     return 0;
