@@ -137,6 +137,9 @@ int main(int argc, char **argv)
     const double plain = plainRun(c, r.key, date);
     std::printf("the same inserts and updates as plain statements: %.2f s (ratio %.1f)\n", plain,
                 run > 0 ? plain / run : 0.0);
+    // The figure for scripts: bare is the same inserts and updates run as plain
+    // statements (the run also writes its file, which they do not).
+    std::printf("distribution: program %.3f s, bare %.3f s, ratio %.2f\n", run, plain, plain > 0 ? run / plain : 0.0);
     c.close();
     return 0;
 }

@@ -184,6 +184,15 @@ int main(int argc, char **argv)
                 median(lookups), median(bareLookups), median(directLookups));
     std::printf("  Accept -> window cleared:      median %.2f ms (bare queries %.2f ms)\n", median(accepts),
                 median(bareAccepts));
+    // The figures, one line each, for scripts: bare is the same steps' queries run alone
+    // through our layer, or the lookup's reads straight through sqlite3.
+    const auto figure = [](const char *name, double programMs, double bareMs) {
+        std::printf("%s: program %.6f s, bare %.6f s, ratio %.2f\n", name, programMs / 1000, bareMs / 1000,
+                    bareMs > 0 ? programMs / bareMs : 0.0);
+    };
+    figure("billshown", median(lookups), median(bareLookups));
+    figure("billshown_sqlite3", median(lookups), median(directLookups));
+    figure("accept", median(accepts), median(bareAccepts));
     f.Unload();
     MainConnection.close();
     return 0;

@@ -183,7 +183,7 @@ SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const Scho
     SchoolSaved out;
     db::Transaction tx(c);
     const db::Recordset municipalities = schoolMunicipalities(c, schoolName);
-    for (const std::vector<db::Value> &m : municipalities.rows()) {
+    for (const db::RowView &m : municipalities.rows()) {
         const MillKey key{m[size_t(municipalities.indexOf(u"District"))].toString(),
                           m[size_t(municipalities.indexOf(u"Ward"))].toString(), v.taxYear};
         db::Row row = v.common;

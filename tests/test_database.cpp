@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
 using db::Value;
 
 TEST(Database, BoundTextKeepsApostrophesAndUnicode)
@@ -150,4 +155,235 @@ TEST(Database, DataSourceDefinition)
     EXPECT_TRUE(db::Connection::dataSourceExists(QStringLiteral("BrelMerovin2022-2-2021")));
     EXPECT_FALSE(db::Connection::dataSourceExists(QStringLiteral("NoSuchSource")));
     EXPECT_EQ(db::Connection::dataSourceDatabase(QStringLiteral("BrelMerovin2022-2-2021")), t.path());
+}
+
+TEST(Database, FieldNamesMatchWithoutCase)
+{
+    test::TestDatabase t;
+    auto &c = t.connection();
+    t.insert(QStringLiteral("ZRMaster"), {{"BillNo", QStringLiteral("    25")}, {"Control", QStringLiteral("000025")}});
+    // Every column of a wide row, by its name in other cases.
+    db::Recordset rs = c.query(QStringLiteral("SELECT * FROM ZRMaster"));
+    ASSERT_GT(rs.fieldCount(), 80);
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const QString name = rs.fieldName(i);
+        EXPECT_EQ(rs.indexOf(name.toLower()), i) << qPrintable(name);
+        EXPECT_EQ(rs.indexOf(name.toUpper()), i) << qPrintable(name);
+        EXPECT_EQ(rs.indexOf(QLatin1StringView(name.toLatin1())), i) << qPrintable(name);
+    }
+    EXPECT_EQ(rs["bILLnO"].toString(), QStringLiteral("    25"));
+    EXPECT_EQ(rs[u"CONTROL"].toString(), QStringLiteral("000025"));
+    EXPECT_EQ(rs.indexOf(u"BillN"), -1);
+    EXPECT_EQ(rs.indexOf(u"BillNo "), -1);
+    EXPECT_EQ(rs.indexOf(u""), -1);
+    EXPECT_FALSE(rs.hasField(u"NoSuchColumn"));
+    EXPECT_THROW(rs[u"NoSuchColumn"], db::DbError);
+
+    // A name given twice finds its first column; names beyond ASCII fold as well.
+    db::Recordset twice =
+        c.query(QStringLiteral("SELECT 1 AS Amount, 2 AS AMOUNT, 3 AS \"\u00c9tat\", 4 AS \"Stra\u00dfe\""));
+    EXPECT_EQ(twice[u"amount"].toInt(), 1);
+    EXPECT_EQ(twice[u"\u00e9TAT"].toInt(), 3);
+    EXPECT_EQ(twice.indexOf(QLatin1StringView("\xc9TAT")), 2); // Latin-1 "ÉTAT"
+    EXPECT_EQ(twice[u"STRA\u00dfE"].toInt(), 4);
+
+    const db::Recordset parts = db::Recordset::fromParts({QStringLiteral("Mill"), QStringLiteral("Desc1")}, {{1.5}});
+    EXPECT_EQ(parts.indexOf(u"DESC1"), 1);
+    EXPECT_TRUE(parts[u"desc1"].isNull()); // a short row is completed with nulls
+    EXPECT_THROW(parts.rows()[0].at(2), std::out_of_range);
+}
+
+TEST(Database, CopiesShareRowsAndKeepTheirOwnPosition)
+{
+    test::TestDatabase t;
+    auto &c = t.connection();
+    for (const char *s : {"DE", "NJ", "PA"})
+        t.insert(QStringLiteral("tbl_States"), {{"State", QString::fromLatin1(s)}});
+    auto original =
+        std::make_unique<db::Recordset>(c.query(QStringLiteral("SELECT State FROM tbl_States ORDER BY State")));
+    original->moveNext();
+    db::Recordset copy = *original;
+    EXPECT_EQ(&copy.rows()[0][0], &original->rows()[0][0]); // the same rows, not a copy of them
+    EXPECT_EQ(copy.position(), 1);
+    copy.moveLast();
+    EXPECT_EQ(copy[u"State"].toString(), QStringLiteral("PA"));
+    EXPECT_EQ((*original)[u"State"].toString(), QStringLiteral("NJ"));
+
+    db::Recordset assigned;
+    EXPECT_TRUE(assigned.eof());
+    assigned = copy;
+    assigned.moveFirst();
+    EXPECT_EQ(assigned[u"State"].toString(), QStringLiteral("DE"));
+    EXPECT_EQ(copy[u"State"].toString(), QStringLiteral("PA"));
+
+    // The rows outlive the recordset they were fetched for.
+    original.reset();
+    EXPECT_EQ(copy.recordCount(), 3);
+    EXPECT_EQ(assigned.rows()[1][0].toString(), QStringLiteral("NJ"));
+}
+
+// --- Fetching: bound columns in blocks of rows, and fields read one by one -----------
+
+namespace {
+
+constexpr int MixRows = 300; // several blocks of rows
+
+// The value of column col of row i of the mix table, as stored and as read back.
+Value mixValue(int i, const QString &col)
+{
+    if (col == u"id")
+        return i;
+    if (col == u"n")
+        return i % 7 == 1 ? Value() : Value(i * 1.25 - 100);
+    if (col == u"d")
+        return i % 9 == 2 ? Value() : Value(QDate(2022, 1, 1).addDays(i));
+    if (col == u"ts")
+        return i % 11 == 3 ? Value() : Value(QDateTime(QDate(2021, 12, 31).addDays(i), QTime(i % 24, i % 60, 7)));
+    if (col == u"s") { // VARCHAR(5): SQLite keeps longer texts than declared
+        if (i % 13 == 4)
+            return Value();
+        if (i % 17 == 5)
+            return QString();
+        if (i == 77 || i == 250)
+            return QStringLiteral("\u4e2d\u6587 over its declared size #%1").arg(i);
+        return QStringLiteral("\u00c9%1").arg(i % 4); // repeats
+    }
+    if (col == u"u") // VARCHAR(40)
+        return i % 19 == 6 ? Value() : Value(QStringLiteral("O'Brien \u00e9\u4e2d\U0001F600 %1").arg(i));
+    if (col == u"t") { // TEXT, never bound
+        if (i % 23 == 7)
+            return Value();
+        if (i % 50 == 8)
+            return QString(5000 + i, QChar(u'a' + i % 26)) + QStringLiteral("\u00e9nd");
+        return QStringLiteral("note %1").arg(i);
+    }
+    return Value();
+}
+
+const QStringList MixColumns = {QStringLiteral("id"), QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("ts"),
+                                QStringLiteral("s"),  QStringLiteral("u"), QStringLiteral("t")};
+
+void makeMixTable(db::Connection &c)
+{
+    c.execute(QStringLiteral("CREATE TABLE mix (id INTEGER, n DOUBLE, d DATE, ts DATETIME, s VARCHAR(5), "
+                             "u VARCHAR(40), t TEXT)"));
+    db::Transaction tx(c);
+    db::PreparedStatement ins = c.prepare(QStringLiteral("INSERT INTO mix VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < MixRows; ++i) {
+        db::Params p;
+        for (const QString &col : MixColumns)
+            p.push_back(mixValue(i, col));
+        ins.execute(p);
+    }
+    tx.commit();
+}
+
+Value::Kind kindOf(const QString &col)
+{
+    if (col == u"id")
+        return Value::Kind::Integer;
+    if (col == u"n")
+        return Value::Kind::Number;
+    if (col == u"d")
+        return Value::Kind::Date;
+    if (col == u"ts")
+        return Value::Kind::DateTime;
+    return Value::Kind::Text;
+}
+
+struct FetchCase
+{
+    const char *name;
+    const char *columns;
+    bool prepared;
+};
+
+void PrintTo(const FetchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MixFetch : public ::testing::TestWithParam<FetchCase>
+{
+};
+
+} // namespace
+
+TEST_P(MixFetch, EveryFieldComesBackAsStored)
+{
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    auto &c = t.connection();
+    makeMixTable(c);
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM mix WHERE id >= ? ORDER BY id").arg(QLatin1StringView(GetParam().columns));
+    std::optional<db::PreparedStatement> prepared;
+    if (GetParam().prepared)
+        prepared.emplace(c.prepare(sql));
+    // Twice: a prepared statement's handle is left ready for the next run. Row 77 has a
+    // text over its size, so the second run meets it alone, in the first fetch.
+    for (int from : {0, 77}) {
+        db::Recordset rs = prepared ? prepared->query({from}) : c.query(sql, {from});
+        ASSERT_EQ(rs.recordCount(), MixRows - from);
+        for (int i = from; !rs.eof(); rs.moveNext(), ++i) {
+            for (int f = 0; f < rs.fieldCount(); ++f) {
+                const QString col = rs.fieldName(f);
+                const Value want = mixValue(i, col);
+                const Value &got = rs.field(f);
+                EXPECT_EQ(got.kind(), want.isNull() ? Value::Kind::Null : kindOf(col))
+                    << qPrintable(col) << " of row " << i;
+                EXPECT_TRUE(got == want) << qPrintable(col) << " of row " << i << ": " << qPrintable(got.toString());
+            }
+        }
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM mix")).toInt(), MixRows);
+
+    db::Recordset none =
+        c.query(QStringLiteral("SELECT %1 FROM mix WHERE id < 0").arg(QLatin1StringView(GetParam().columns)));
+    EXPECT_TRUE(none.eof());
+    EXPECT_TRUE(none.bof());
+    EXPECT_EQ(none.recordCount(), 0);
+    EXPECT_TRUE(none.rows().empty());
+    EXPECT_EQ(none.fieldCount(), int(QString::fromLatin1(GetParam().columns).count(u',') + 1));
+    EXPECT_TRUE(none.hasField(u"ID"));
+    EXPECT_THROW(none.field(0), db::DbError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Database, MixFetch,
+                         ::testing::Values(
+                             // Every column bound, in blocks of rows.
+                             FetchCase{"Blocks", "id, n, d, ts, u", false},
+                             // Texts longer than declared send the fetch back to run again row by row.
+                             FetchCase{"BlocksOverflowing", "id, n, d, ts, s, u", false},
+                             FetchCase{"BlocksOverflowingPrepared", "id, n, d, ts, s, u", true},
+                             // A TEXT column is read field by field, so rows come one at a time; it comes first
+                             // here, before bound columns, and last there.
+                             FetchCase{"TextFirst", "t, id, n, d, ts, s, u", false},
+                             FetchCase{"TextLast", "id, s, u, t", true}),
+                         [](const ::testing::TestParamInfo<FetchCase> &p) { return std::string(p.param.name); });
+
+TEST(Database, LargeResultsKeepEveryRow)
+{
+    // Rows are kept in chunks that double in size; this many rows of two columns reach
+    // chunks of several megabytes, which are mapped on their own.
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    constexpr int Rows = 70000;
+    db::Recordset rs = t.connection().query(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                       "SELECT i, 'row ' || i AS label FROM n"),
+        {Rows - 1});
+    ASSERT_EQ(rs.recordCount(), Rows);
+    int i = 0;
+    for (const db::RowView row : rs.rows()) {
+        ASSERT_EQ(row.size(), 2u);
+        if (row[0].toInt() != i || row[1].toString() != QStringLiteral("row %1").arg(i))
+            FAIL() << "row " << i << " reads " << row[0].toInt() << ", " << qPrintable(row[1].toString());
+        ++i;
+    }
+    EXPECT_EQ(i, Rows);
+    const db::Recordset copy = rs;
+    for (int at : {0, 1, 2, 65534, 65535, Rows - 1}) { // chunk edges
+        rs.move(at);
+        EXPECT_EQ(rs[u"i"].toInt(), at);
+        EXPECT_EQ(copy.rows()[size_t(at)][1].toString(), QStringLiteral("row %1").arg(at));
+    }
 }

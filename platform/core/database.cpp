@@ -4,7 +4,14 @@
 #include <sqlext.h>
 #include <odbcinst.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace db {
@@ -224,9 +231,6 @@ Value readValue(SQLHSTMT stmt, SQLUSMALLINT col, Fetch kind, const QString &sql)
     return Value();
 }
 
-// Reads every row of an executed statement, then closes its cursor.
-Recordset fetchAll(SQLHSTMT stmt, const QString &sql);
-
 } // namespace
 
 // --- DbError -----------------------------------------------------------------
@@ -257,77 +261,642 @@ QString DbError::text() const
     return lines.join(QLatin1Char('\n'));
 }
 
+// --- RowList -------------------------------------------------------------------
+
+namespace {
+
+// A full scan is hundreds of megabytes of fields, and fresh memory costs a page fault
+// for every 4 kB touched: a large part of the scan, on a virtual machine as much as
+// the driver's own work. A chunk this large is mapped on its own and asks for
+// transparent huge pages, one fault for every 2 MB.
+constexpr size_t HugeChunkBytes = size_t(4) << 20;
+
+Value *allocateFields(size_t count)
+{
+    const size_t bytes = count * sizeof(Value);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= HugeChunkBytes) {
+        void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(p, bytes, MADV_HUGEPAGE); // only advice: without it the pages are small
+        return static_cast<Value *>(p);
+    }
+#endif
+    return static_cast<Value *>(::operator new(bytes));
+}
+
+void freeFields(Value *p, size_t count) noexcept
+{
+    const size_t bytes = count * sizeof(Value);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= HugeChunkBytes) {
+        munmap(p, bytes);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
+
+} // namespace
+
+const Value &RowView::at(size_t i) const
+{
+    if (i >= m_count)
+        throw std::out_of_range("RowView::at: no such field");
+    return m_first[i];
+}
+
+RowList::RowList(size_t columns, const std::vector<std::vector<Value>> &rows) : RowList(columns)
+{
+    if (columns == 0) {
+        m_rows = rows.size();
+        return;
+    }
+    for (const std::vector<Value> &row : rows)
+        for (size_t c = 0; c < columns; ++c)
+            add(c < row.size() ? row[c] : Value());
+}
+
+RowList::RowList(const RowList &other) : RowList(other.m_columns)
+{
+    if (m_columns == 0) {
+        m_rows = other.m_rows;
+        return;
+    }
+    for (const RowView row : other)
+        for (const Value &v : row)
+            add(v);
+}
+
+RowList::RowList(RowList &&other) noexcept
+    : m_columns(other.m_columns), m_rows(other.m_rows), m_inRow(other.m_inRow), m_chunks(std::move(other.m_chunks)),
+      m_next(other.m_next), m_end(other.m_end)
+{
+    other.m_chunks.clear();
+    other.m_rows = other.m_inRow = 0;
+    other.m_next = other.m_end = nullptr;
+}
+
+RowList &RowList::operator=(RowList other) noexcept
+{
+    std::swap(m_columns, other.m_columns);
+    std::swap(m_rows, other.m_rows);
+    std::swap(m_inRow, other.m_inRow);
+    std::swap(m_chunks, other.m_chunks);
+    std::swap(m_next, other.m_next);
+    std::swap(m_end, other.m_end);
+    return *this;
+}
+
+RowView RowList::at(size_t row) const
+{
+    if (row >= m_rows)
+        throw std::out_of_range("RowList::at: no such row");
+    return (*this)[row];
+}
+
+void RowList::clear() noexcept
+{
+    size_t left = m_rows * m_columns + m_inRow; // the fields stored
+    for (size_t k = 0; k < m_chunks.size(); ++k) {
+        const size_t count = chunkRows(k) * m_columns;
+        std::destroy_n(m_chunks[k], std::min(left, count));
+        left -= std::min(left, count);
+        freeFields(m_chunks[k], count);
+    }
+    m_chunks.clear();
+    m_rows = 0;
+    m_inRow = 0;
+    m_next = m_end = nullptr;
+}
+
+void RowList::addChunk()
+{
+    const size_t count = chunkRows(m_chunks.size()) * m_columns;
+    m_chunks.reserve(m_chunks.size() + 1);
+    m_next = allocateFields(count);
+    m_end = m_next + count;
+    m_chunks.push_back(m_next);
+}
+
 // --- Recordset ---------------------------------------------------------------
 
-Recordset::Recordset() : m_columns(std::make_shared<Columns>()) {}
+namespace {
+
+// Names match as QString::compare(Qt::CaseInsensitive) matches them: by the simple
+// case folding of each code point. The hash folds the same way, so names that
+// compare equal hash alike, and no lower-cased copy is ever made.
+inline char32_t foldedPoint(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+constexpr size_t HashStart = 14695981039346656037ull;
+
+inline size_t hashStep(size_t h, char32_t c)
+{
+    return (h ^ c) * 1099511628211ull;
+}
+
+size_t foldedHash(QStringView s)
+{
+    size_t h = HashStart;
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && s[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), s[++i].unicode());
+        h = hashStep(h, foldedPoint(c));
+    }
+    return h;
+}
+
+size_t foldedHash(QLatin1StringView s)
+{
+    size_t h = HashStart;
+    for (char ch : s)
+        h = hashStep(h, foldedPoint(char32_t(uchar(ch))));
+    return h;
+}
+
+} // namespace
+
+const std::shared_ptr<const Recordset::Data> &Recordset::emptyData()
+{
+    static const std::shared_ptr<const Data> empty = std::make_shared<const Data>();
+    return empty;
+}
+
+Recordset::Recordset() : m_data(emptyData()) {}
+
+template <typename Name> int Recordset::lookUp(Name name) const
+{
+    const std::vector<int> &nameTable = m_data->nameTable;
+    if (nameTable.empty())
+        return -1;
+    const size_t mask = nameTable.size() - 1;
+    for (size_t i = foldedHash(name) & mask;; i = (i + 1) & mask) {
+        const int slot = nameTable[i];
+        if (slot == 0)
+            return -1;
+        if (QStringView(m_data->names[slot - 1]).compare(name, Qt::CaseInsensitive) == 0)
+            return slot - 1;
+    }
+}
 
 int Recordset::indexOf(QStringView name) const
 {
-    return m_columns->byLowerName.value(name.toString().toLower(), -1);
+    return lookUp(name);
+}
+
+int Recordset::indexOf(QLatin1StringView name) const
+{
+    return lookUp(name);
+}
+
+void Recordset::throwUnknownName(const QString &name)
+{
+    throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(name), {});
+}
+
+void Recordset::throwBadField(int index) const
+{
+    if (m_pos < 0 || m_pos >= rowCount())
+        throw DbError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."), {});
+    throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(index), {});
 }
 
 const Value &Recordset::field(QStringView name) const
 {
     const int i = indexOf(name);
     if (i < 0)
-        throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(name), {});
+        throwUnknownName(name.toString());
     return field(i);
 }
 
-const Value &Recordset::field(int index) const
+const Value &Recordset::field(QLatin1StringView name) const
 {
-    if (m_pos < 0 || m_pos >= rowCount())
-        throw DbError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."), {});
-    if (index < 0 || index >= fieldCount())
-        throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(index), {});
-    return m_rows[size_t(m_pos)][size_t(index)];
+    const int i = indexOf(name);
+    if (i < 0)
+        throwUnknownName(QString(name));
+    return field(i);
 }
 
-Recordset Recordset::fromParts(const QStringList &names, std::vector<std::vector<Value>> rows)
+Recordset Recordset::fromParts(const QStringList &names, const std::vector<std::vector<Value>> &rows)
 {
-    Recordset rs;
-    rs.m_columns->names = names;
-    for (int i = 0; i < names.size(); ++i)
-        if (!rs.m_columns->byLowerName.contains(names[i].toLower()))
-            rs.m_columns->byLowerName.insert(names[i].toLower(), i);
-    rs.m_rows = std::move(rows);
-    rs.m_pos = 0;
-    return rs;
+    return fromRows(names, RowList(size_t(names.size()), rows));
 }
+
+Recordset Recordset::fromRows(const QStringList &names, RowList rows)
+{
+    auto data = std::make_shared<Data>();
+    data->names = names;
+    data->rows = std::move(rows);
+    if (!names.isEmpty()) {
+        size_t size = 4;
+        while (size < size_t(names.size()) * 2)
+            size *= 2;
+        data->nameTable.assign(size, 0);
+        const size_t mask = size - 1;
+        for (int c = 0; c < names.size(); ++c) {
+            size_t i = foldedHash(QStringView(names[c])) & mask;
+            bool taken = false; // a name met before keeps its first column
+            for (; data->nameTable[i] != 0; i = (i + 1) & mask) {
+                if (names[data->nameTable[i] - 1].compare(names[c], Qt::CaseInsensitive) == 0) {
+                    taken = true;
+                    break;
+                }
+            }
+            if (!taken)
+                data->nameTable[i] = c + 1;
+        }
+    }
+    return Recordset(std::move(data));
+}
+
+// --- Fetching rows -------------------------------------------------------------
+//
+// Columns are bound and fetched in blocks of rows when the driver allows it: a row at
+// a time first (most queries are lookups of one), then blocks that grow to a few
+// hundred kilobytes of buffers. Bound in blocks, a full scan runs about a fifth fewer
+// instructions than with SQLGetData for every field. A column that cannot be bound
+// (long text, a type of unknown length) is read with SQLGetData, and then rows come
+// one at a time: the SQLite driver cannot read a field of an earlier row of a block
+// (it has no SQL_GD_BLOCK). Bound or read, a field is converted to the same C type,
+// so the values are the same either way.
 
 namespace {
 
-Recordset fetchAll(SQLHSTMT stmt, const QString &sql)
+/// Texts declared longer than this many characters are read, not bound.
+constexpr SQLULEN MaxBoundChars = 1024;
+/// A block holds at most this many rows, and about this many bytes of buffers.
+constexpr SQLULEN MaxBlockRows = 64;
+constexpr size_t BlockBytes = 256 * 1024;
+
+bool bindableText(SQLSMALLINT type, SQLULEN size)
 {
-    SQLSMALLINT cols = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(stmt, &cols)))
-        fail(QStringLiteral("Reading columns of: %1").arg(sql), SQL_HANDLE_STMT, stmt);
-    std::vector<Fetch> kinds;
-    QStringList names;
-    for (SQLUSMALLINT c = 1; c <= cols; ++c) {
-        SQLCHAR name[256] = {};
-        SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        if (!SQL_SUCCEEDED(SQLDescribeCol(stmt, c, name, sizeof name, &nameLen, &type, &size, &digits, &nullable)))
-            fail(QStringLiteral("Describing columns of: %1").arg(sql), SQL_HANDLE_STMT, stmt);
-        names << QString::fromUtf8(reinterpret_cast<char *>(name));
-        kinds.push_back(fetchKind(type));
+    switch (type) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+        return size > 0 && size <= MaxBoundChars;
+    default:
+        return false;
     }
-    std::vector<std::vector<Value>> rows;
-    for (;;) {
-        const SQLRETURN rc = SQLFetch(stmt);
-        if (rc == SQL_NO_DATA)
+}
+
+// Only a SELECT is run again after a truncated block; it changes nothing.
+bool isSelect(const QString &sql)
+{
+    return QStringView(sql).trimmed().startsWith(u"SELECT", Qt::CaseInsensitive);
+}
+
+QString textOf(const char *p, size_t n)
+{
+    // Empty text as it always came: what QString::fromUtf8 gives for an empty QByteArray.
+    return n == 0 ? QString() : QString::fromUtf8(p, qsizetype(n));
+}
+
+// Short texts repeat from row to row (flags, years, towns): each text column keeps
+// the last few it met, and a repeat shares the stored string (implicit sharing)
+// instead of decoding and allocating it again.
+class TextCache
+{
+public:
+    QString text(const char *p, size_t n)
+    {
+        if (n == 0 || n > MaxLength)
+            return textOf(p, n);
+        size_t h = HashStart;
+        for (size_t i = 0; i < n; ++i)
+            h = hashStep(h, uchar(p[i]));
+        Slot &s = m_slots[h & (SlotCount - 1)];
+        if (s.length != n || std::memcmp(s.bytes, p, n) != 0) {
+            s.text = textOf(p, n);
+            s.length = n;
+            std::memcpy(s.bytes, p, n);
+        }
+        return s.text;
+    }
+
+private:
+    static constexpr size_t MaxLength = 32;
+    static constexpr size_t SlotCount = 64;
+    struct Slot
+    {
+        size_t length = 0;
+        char bytes[MaxLength];
+        QString text;
+    };
+    Slot m_slots[SlotCount];
+};
+
+struct Column
+{
+    Fetch kind = Fetch::Text;
+    bool bindable = false;
+    bool bound = false;
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLLEN width = 0; ///< bytes of one value in the buffer
+    std::vector<char> buffer;
+    std::vector<SQLLEN> indicators;
+    std::unique_ptr<TextCache> texts; ///< once rows come in blocks
+};
+
+template <typename T> T readAt(const char *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The rows of one executed statement, from bound buffers or field by field. It
+// leaves the statement handle as it found it, so a prepared statement runs again.
+class Fetcher
+{
+public:
+    Fetcher(SQLHSTMT stmt, const QString &sql, unsigned getDataExtensions)
+        : m_stmt(stmt), m_sql(sql), m_anyColumn(getDataExtensions & SQL_GD_ANY_COLUMN),
+          m_rereadBound(getDataExtensions & SQL_GD_BOUND)
+    {
+    }
+    ~Fetcher() { release(); }
+    Fetcher(const Fetcher &) = delete;
+    Fetcher &operator=(const Fetcher &) = delete;
+
+    /// Reads the column names and types.
+    QStringList describe()
+    {
+        SQLSMALLINT count = 0;
+        if (!SQL_SUCCEEDED(SQLNumResultCols(m_stmt, &count)))
+            fail(QStringLiteral("Reading columns of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
+        QStringList names;
+        m_columns.resize(size_t(count));
+        for (SQLUSMALLINT c = 1; c <= count; ++c) {
+            SQLCHAR name[256] = {};
+            SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            if (!SQL_SUCCEEDED(
+                    SQLDescribeCol(m_stmt, c, name, sizeof name, &nameLen, &type, &size, &digits, &nullable)))
+                fail(QStringLiteral("Describing columns of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
+            names << QString::fromUtf8(reinterpret_cast<char *>(name));
+            Column &col = m_columns[c - 1];
+            col.kind = fetchKind(type);
+            col.bindable = true;
+            switch (col.kind) {
+            case Fetch::Integer:
+                col.cType = SQL_C_SBIGINT;
+                col.width = sizeof(SQLBIGINT);
+                break;
+            case Fetch::Number:
+                col.cType = SQL_C_DOUBLE;
+                col.width = sizeof(double);
+                break;
+            case Fetch::Date:
+                col.cType = SQL_C_TYPE_DATE;
+                col.width = sizeof(SQL_DATE_STRUCT);
+                break;
+            case Fetch::Stamp:
+                col.cType = SQL_C_TYPE_TIMESTAMP;
+                col.width = sizeof(SQL_TIMESTAMP_STRUCT);
+                break;
+            case Fetch::Text:
+                // Room for every character in UTF-8, and the terminator. SQLite keeps
+                // longer texts than declared; those come back truncated and are read again.
+                col.cType = SQL_C_CHAR;
+                col.width = SQLLEN(size * 4 + 1);
+                col.bindable = bindableText(type, size);
+                break;
+            }
+        }
+        return names;
+    }
+
+    /// Binds what can be bound, for blocks of rows when blocks is true and every
+    /// column can be bound, else for rows one at a time. When the driver refuses a
+    /// binding, nothing is bound and every field is read.
+    void setUp(bool blocks)
+    {
+        reset();
+        m_fetches = 0;
+        std::vector<bool> bind = plan(!blocks);
+        m_maxBlock = 1;
+        if (blocks && !m_columns.empty() && std::all_of(bind.begin(), bind.end(), [](bool b) { return b; })) {
+            size_t rowBytes = 0;
+            for (const Column &col : m_columns)
+                rowBytes += size_t(col.width) + sizeof(SQLLEN);
+            m_maxBlock = std::clamp<SQLULEN>(SQLULEN(BlockBytes / rowBytes), 1, MaxBlockRows);
+        } else if (blocks) {
+            bind = plan(true);
+        }
+        m_status.assign(1, SQL_ROW_SUCCESS);
+        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0);
+        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, m_status.data(), 0);
+        m_attributesSet = true;
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_columns[i].bound = bind[i];
+        if (!bindAll()) {
+            unbindAll();
+            m_maxBlock = 1;
+        }
+    }
+
+    /// Appends every row; false when a text came back truncated where it cannot be
+    /// read again (nothing is appended then: the caller runs the statement again and
+    /// fetches row by row).
+    bool fetch(RowList &rows)
+    {
+        for (;;) {
+            m_fetched = 0;
+            const SQLRETURN rc = SQLFetch(m_stmt);
+            if (rc == SQL_NO_DATA)
+                return true;
+            if (!SQL_SUCCEEDED(rc))
+                fail(QStringLiteral("Fetching rows of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
+            const SQLULEN n = m_block == 1 ? 1 : m_fetched;
+            for (SQLULEN r = 0; r < n; ++r) {
+                if (m_status[r] == SQL_ROW_ERROR)
+                    fail(QStringLiteral("Fetching rows of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
+                for (size_t c = 0; c < m_columns.size(); ++c) {
+                    if (!readField(c, r, rows)) {
+                        rows.clear();
+                        return false;
+                    }
+                }
+            }
+            // A lookup of one row ends at its second fetch; rebind only for more.
+            if (++m_fetches >= 2 && m_block < m_maxBlock)
+                grow();
+        }
+    }
+
+    /// Unbinds, resets the fetch attributes and closes the cursor.
+    void release()
+    {
+        reset();
+        SQLFreeStmt(m_stmt, SQL_CLOSE);
+    }
+
+private:
+    // Which columns bind. Row by row, a text found truncated is read again with
+    // SQLGetData, which needs SQL_GD_BOUND; without SQL_GD_ANY_COLUMN only the
+    // columns before the first read one may bind.
+    std::vector<bool> plan(bool rowByRow) const
+    {
+        std::vector<bool> bind(m_columns.size());
+        bool prefix = true;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const Column &col = m_columns[i];
+            bind[i] =
+                col.bindable && (prefix || m_anyColumn) && !(rowByRow && col.kind == Fetch::Text && !m_rereadBound);
+            prefix = prefix && bind[i];
+        }
+        return bind;
+    }
+
+    bool bindAll()
+    {
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            Column &col = m_columns[i];
+            if (!col.bound)
+                continue;
+            col.buffer.resize(size_t(col.width) * m_block);
+            col.indicators.resize(m_block);
+            if (!SQL_SUCCEEDED(SQLBindCol(m_stmt, SQLUSMALLINT(i + 1), col.cType, col.buffer.data(), col.width,
+                                          col.indicators.data())))
+                return false;
+        }
+        return true;
+    }
+
+    // Fetches more rows at a time from now on (the fetches so far brought one each).
+    void grow()
+    {
+        const SQLULEN next = std::min(m_block * 8, m_maxBlock);
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(next), 0))) {
+            m_maxBlock = m_block; // the driver wants rows one at a time
+            return;
+        }
+        m_block = next;
+        m_status.assign(next, SQL_ROW_SUCCESS);
+        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, m_status.data(), 0);
+        if (!bindAll())
+            fail(QStringLiteral("Binding the columns of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
+        if (m_block > 8) // a result of many rows: worth the caches' few kilobytes
+            for (Column &col : m_columns)
+                if (col.bound && col.kind == Fetch::Text && !col.texts)
+                    col.texts = std::make_unique<TextCache>();
+    }
+
+    void reset()
+    {
+        unbindAll();
+        if (m_block > 1)
+            SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+        m_block = 1;
+        if (m_attributesSet) {
+            SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+            SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+            m_attributesSet = false;
+        }
+    }
+
+    void unbindAll()
+    {
+        bool any = false;
+        for (Column &col : m_columns) {
+            any = any || col.bound;
+            col.bound = false;
+            col.buffer = {};
+            col.indicators = {};
+        }
+        if (any)
+            SQLFreeStmt(m_stmt, SQL_UNBIND);
+    }
+
+    // Appends field c of row r of the fetch; false for a truncated text that cannot
+    // be read again here.
+    bool readField(size_t c, SQLULEN r, RowList &rows)
+    {
+        Column &col = m_columns[c];
+        const SQLUSMALLINT no = SQLUSMALLINT(c + 1);
+        if (!col.bound) {
+            rows.add(readValue(m_stmt, no, col.kind, m_sql));
+            return true;
+        }
+        const SQLLEN ind = col.indicators[r];
+        if (ind == SQL_NULL_DATA) {
+            rows.add();
+            return true;
+        }
+        const char *p = col.buffer.data() + size_t(col.width) * r;
+        switch (col.kind) {
+        case Fetch::Integer:
+            rows.add(static_cast<long long>(readAt<SQLBIGINT>(p)));
             break;
-        if (!SQL_SUCCEEDED(rc))
-            fail(QStringLiteral("Fetching rows of: %1").arg(sql), SQL_HANDLE_STMT, stmt);
-        std::vector<Value> row;
-        row.reserve(size_t(cols));
-        for (SQLUSMALLINT c = 1; c <= cols; ++c)
-            row.push_back(readValue(stmt, c, kinds[c - 1], sql));
-        rows.push_back(std::move(row));
+        case Fetch::Number:
+            rows.add(readAt<double>(p));
+            break;
+        case Fetch::Date: {
+            const auto d = readAt<SQL_DATE_STRUCT>(p);
+            rows.add(QDate(d.year, d.month, d.day)); // an invalid date is null
+            break;
+        }
+        case Fetch::Stamp: {
+            const auto t = readAt<SQL_TIMESTAMP_STRUCT>(p);
+            rows.add(QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)));
+            break;
+        }
+        case Fetch::Text:
+            if (ind == SQL_NO_TOTAL || ind >= col.width) {
+                // The cursor stands on the row only when it came alone.
+                if (m_block > 1 || !m_rereadBound)
+                    return false;
+                rows.add(readText(m_stmt, no, m_sql)); // the whole text, from its start
+            } else {
+                rows.add(col.texts ? col.texts->text(p, size_t(ind)) : textOf(p, size_t(ind)));
+            }
+            break;
+        }
+        return true;
     }
-    SQLCloseCursor(stmt);
-    return Recordset::fromParts(names, std::move(rows));
+
+    SQLHSTMT m_stmt;
+    const QString &m_sql;
+    const bool m_anyColumn;
+    const bool m_rereadBound;
+    std::vector<Column> m_columns;
+    SQLULEN m_block = 1;    ///< rows the next fetch brings
+    SQLULEN m_maxBlock = 1; ///< rows a fetch may grow to
+    SQLULEN m_fetched = 0;
+    int m_fetches = 0;
+    std::vector<SQLUSMALLINT> m_status;
+    bool m_attributesSet = false;
+};
+
+// Reads every row of an executed statement, then closes its cursor. again runs the
+// statement once more, its parameters bound anew; only a SELECT is fetched in blocks.
+Recordset fetchAll(SQLHSTMT stmt, const QString &sql, unsigned getDataExtensions, const std::function<void()> &again)
+{
+    Fetcher f(stmt, sql, getDataExtensions);
+    const QStringList names = f.describe();
+    f.setUp(isSelect(sql));
+    RowList rows(size_t(names.size()));
+    if (!f.fetch(rows)) {
+        // A text outgrew its buffer inside a block and the driver cannot go back to
+        // it: run the query again and fetch row by row, where it can be read whole.
+        f.release();
+        again();
+        f.setUp(false);
+        if (!f.fetch(rows))
+            throw DbError(QStringLiteral("A text could not be read whole: %1").arg(sql), {});
+    }
+    f.release();
+    return Recordset::fromRows(names, std::move(rows));
 }
 
 } // namespace
@@ -417,6 +986,12 @@ void Connection::connected(void *dbc)
     m_dbc = dbc;
     m_depth = 0;
     m_rollbackOnly = false;
+    // What SQLGetData may do beside bound columns decides how rows are fetched.
+    SQLUINTEGER extensions = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
+        extensions = 0;
+    m_getDataExtensions = extensions;
+
     // SQLite's driver runs with synchronous NORMAL unless told otherwise: a power cut
     // could then lose a committed payment or damage the file.
     if (engineName() == u"SQLite") {
@@ -516,8 +1091,9 @@ long long Connection::execute(const QString &sql, const Params &params)
 Recordset Connection::query(const QString &sql, const Params &params)
 {
     Stmt s{allocStmt(m_dbc)};
-    run(s.h, sql, params, false);
-    return fetchAll(s.h, sql);
+    const auto again = [&] { run(s.h, sql, params, false); };
+    again();
+    return fetchAll(s.h, sql, m_getDataExtensions, again);
 }
 
 Value Connection::scalar(const QString &sql, const Params &params)
@@ -680,8 +1256,9 @@ long long PreparedStatement::execute(const Params &params)
 
 Recordset PreparedStatement::query(const Params &params)
 {
-    run(m_stmt, m_sql, params, true);
-    return fetchAll(m_stmt, m_sql);
+    const auto again = [&] { run(m_stmt, m_sql, params, true); };
+    again();
+    return fetchAll(m_stmt, m_sql, m_connection->m_getDataExtensions, again);
 }
 
 } // namespace db

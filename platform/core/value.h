@@ -27,6 +27,7 @@ public:
     Value(double v) : m_v(v) {}
     Value(core::Money v) : m_v(v) {}
     Value(const QString &v) : m_v(v) {}
+    Value(QString &&v) : m_v(std::move(v)) {}
     Value(const char16_t *v) : m_v(QString::fromUtf16(v)) {}
     Value(QLatin1StringView v) : m_v(QString(v)) {}
     /// A null QDate gives a null value, so an empty date field binds as null.
