@@ -7,9 +7,11 @@
 #include "frmPrintPreview.h"
 #include "frmRERefund.h"
 #include "frmPCDistributeReceipts.h"
+#include "frmPCPrintReceiptReport.h"
 #include "frmPCDistributeReceiptsReversal.h"
 #include "frmPCVoidReceipt.h"
 #include "frmREDistributeReceipts.h"
+#include "frmREPrintReceiptReport.h"
 #include "frmREDistributeReceiptsReversal.h"
 #include "frmPCReceivePayment.h"
 #include "frmREMortgageCompanies.h"
@@ -56,6 +58,8 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCDistributeReceipts"), opener<frmPCDistributeReceipts>()},
         {QStringLiteral("frmREDistributeReceiptsReversal"), opener<frmREDistributeReceiptsReversal>()},
         {QStringLiteral("frmPCDistributeReceiptsReversal"), opener<frmPCDistributeReceiptsReversal>()},
+        {QStringLiteral("frmREPrintReceiptReport"), opener<frmREPrintReceiptReport>()},
+        {QStringLiteral("frmPCPrintReceiptReport"), opener<frmPCPrintReceiptReport>()},
         {QStringLiteral("frmRERefund"), opener<frmRERefund>()},
         {QStringLiteral("frmPCRefund"), opener<frmPCRefund>()},
         {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},

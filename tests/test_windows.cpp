@@ -13,6 +13,8 @@
 #include "receivepaymentform.h"
 #include "frmPCReceivePayment.h"
 #include "frmREReceivePayment.h"
+#include "frmPrintPreview.h"
+#include "receiptreportform.h"
 #include "refundform.h"
 #include "reprintreceiptform.h"
 #include "voidreceiptform.h"
@@ -399,6 +401,16 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
             return f;
         };
     };
+    // A receipts report previewed over today's receipts: its progress display shows.
+    const auto report = [](const formcatalog::Entry &e) -> Form & {
+        auto &f = static_cast<ReceiptReportForm &>(openWindow(e));
+        f.txtStartDateEntered->setText(core::shortDate(core::today()));
+        f.txtEndDateEntered->setText(core::shortDate(core::today()));
+        f.cmdPrintPreview_Click();
+        instance<frmPrintPreview>().Unload();
+        EXPECT_FALSE(f.txtName->Text().isEmpty()) << e.formName.toStdString();
+        return f;
+    };
     // The windows that show a bill or a receipt, and how; every other shows none.
     const QHash<QString, Opener> shows{
         {s("frmREReceivePayment"), bill(re.bill)},
@@ -409,6 +421,8 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         {s("frmPCVoidReceipt"), receipt(pc.receipt)},
         {s("frmREReprintReceipt"), receipt(re.receipt)},
         {s("frmPCReprintReceipt"), receipt(pc.receipt)},
+        {s("frmREPrintReceiptReport"), report},
+        {s("frmPCPrintReceiptReport"), report},
     };
 
     Count count;
