@@ -118,8 +118,8 @@ struct DepositTest : test::ProgramTest
     void voidReceipt(BillKind kind, const QString &recnum, const QDate &voided, const QDate &entered)
     {
         const data::KindInfo &k = data::info(kind);
-        const db::Recordset r = t.connection().query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(k.receipt),
-                                                     {recnum});
+        const db::Recordset r =
+            t.connection().query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(k.receipt), {recnum});
         t.connection().insert(k.voidReceipt, data::NegatedVoidCopy(kind, r, voided, s(u"TEST"), entered));
         t.connection().execute(QStringLiteral("UPDATE %1 SET VDate = ? WHERE Recnum = ?").arg(k.receipt),
                                {entered, recnum});
@@ -132,7 +132,7 @@ struct DepositTest : test::ProgramTest
         return deposit::spanOf(check.checked);
     }
     deposit::ReceiptReport reportRows(BillKind kind, SpanMode mode, const QString &start, const QString &end,
-                                const QString &order = s(u"RECN"))
+                                      const QString &order = s(u"RECN"))
     {
         return deposit::receiptReportRows(t.connection(), kind, span(mode, start, end), deposit::orderOf(order));
     }
@@ -153,8 +153,9 @@ struct DepositTest : test::ProgramTest
 
     /// The report drawn as the print run draws it, on a recording of its own; its page
     /// a landscape letter sheet, or as high as given (a printer's printable page).
-    static QList<DrawCommand> drawn(BillKind kind, const deposit::ReceiptReport &r, const QString &orderCode = s(u"RECN"),
-                                    bool noVoidsPage = false, double pageHeight = 0)
+    static QList<DrawCommand> drawn(BillKind kind, const deposit::ReceiptReport &r,
+                                    const QString &orderCode = s(u"RECN"), bool noVoidsPage = false,
+                                    double pageHeight = 0)
     {
         RecordingSurface rec;
         const report::Family &family =
@@ -198,7 +199,13 @@ struct DepositTest : test::ProgramTest
 TEST(DepositSpan, ChecksRewriteDatesAndRefuseTheFirstBadBox)
 {
     using Box = deposit::SpanCheck::Box;
-    const struct { SpanMode mode; const char16_t *start, *end; Box failed; const char16_t *message, *title, *start2, *end2; } cases[] = {
+    const struct
+    {
+        SpanMode mode;
+        const char16_t *start, *end;
+        Box failed;
+        const char16_t *message, *title, *start2, *end2;
+    } cases[] = {
         {SpanMode::DateEntered, u"1/5/2024", u"01/06/2024", Box::None, u"", u"", u"01/05/2024", u"01/06/2024"},
         {SpanMode::DateCredited, u"1/5/24", u"3-1-2024", Box::None, u"", u"", u"01/05/2024", u"03/01/2024"},
         // No date: nothing rewritten.
@@ -261,19 +268,54 @@ TEST_F(DepositTest, EachModePairsAndListsTheVoidsOfItsSpan)
         voidReceipt(kind, s(u"202403010001"), QDate(2024, 3, 5), QDate(2024, 3, 5));
         voidReceipt(kind, s(u"202402200001"), QDate(2024, 3, 5), QDate(2024, 3, 10));
     }
-    const struct { const char *name; SpanMode mode; const char16_t *start, *end; QStringList receipts, voids;
-                   int count, voidCount; double county; } cases[] = {
-        {"date entered", SpanMode::DateEntered, u"03/05/2024", u"03/06/2024",
-         {s(u"202403050001"), s(u"202403050002+V")}, {s(u"202403010001")}, 4, 1, 68},
+    const struct
+    {
+        const char *name;
+        SpanMode mode;
+        const char16_t *start, *end;
+        QStringList receipts, voids;
+        int count, voidCount;
+        double county;
+    } cases[] = {
+        {"date entered",
+         SpanMode::DateEntered,
+         u"03/05/2024",
+         u"03/06/2024",
+         {s(u"202403050001"), s(u"202403050002+V")},
+         {s(u"202403010001")},
+         4,
+         1,
+         68},
         // D's void is dated within the span, entered after it: printed nowhere, lowers nothing.
-        {"date credited", SpanMode::DateCredited, u"03/05/2024", u"03/06/2024",
-         {s(u"202403050001"), s(u"202403050002+V")}, {s(u"202402200001 passed"), s(u"202403010001")}, 4, 1, 68},
+        {"date credited",
+         SpanMode::DateCredited,
+         u"03/05/2024",
+         u"03/06/2024",
+         {s(u"202403050001"), s(u"202403050002+V")},
+         {s(u"202402200001 passed"), s(u"202403010001")},
+         4,
+         1,
+         68},
         // Receipt #: every void of the range is paired; the section passes its voids over.
-        {"receipt number", SpanMode::ReceiptNumber, u"202403050001", u"202403059999",
-         {s(u"202403050001"), s(u"202403050002+V")}, {}, 3, 0, 98},
+        {"receipt number",
+         SpanMode::ReceiptNumber,
+         u"202403050001",
+         u"202403059999",
+         {s(u"202403050001"), s(u"202403050002+V")},
+         {},
+         3,
+         0,
+         98},
         // A wider span pairs C too and lists D, whose void was now entered within it.
-        {"date credited, wide", SpanMode::DateCredited, u"03/01/2024", u"03/10/2024",
-         {s(u"202403010001+V"), s(u"202403050001"), s(u"202403050002+V")}, {s(u"202402200001")}, 6, 1, 78},
+        {"date credited, wide",
+         SpanMode::DateCredited,
+         u"03/01/2024",
+         u"03/10/2024",
+         {s(u"202403010001+V"), s(u"202403050001"), s(u"202403050002+V")},
+         {s(u"202402200001")},
+         6,
+         1,
+         78},
     };
     for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
         for (const auto &row : cases) {
@@ -312,18 +354,33 @@ TEST_F(DepositTest, ReportOrdersSortBothSections)
         voidReceipt(kind, s(u"202402010001"), QDate(2024, 2, 15), QDate(2024, 3, 6));
         voidReceipt(kind, s(u"202402010002"), QDate(2024, 2, 20), QDate(2024, 3, 5));
     }
-    const struct { BillKind kind; const char16_t *order; QStringList receipts, voids; } cases[] = {
-        {BillKind::RealEstate, u"RECN", {s(u"202403050001"), s(u"202403050002"), s(u"202403060001")},
+    const struct
+    {
+        BillKind kind;
+        const char16_t *order;
+        QStringList receipts, voids;
+    } cases[] = {
+        {BillKind::RealEstate,
+         u"RECN",
+         {s(u"202403050001"), s(u"202403050002"), s(u"202403060001")},
          {s(u"202402010001"), s(u"202402010002")}},
-        {BillKind::RealEstate, u"BILL", {s(u"202403060001"), s(u"202403050002"), s(u"202403050001")},
+        {BillKind::RealEstate,
+         u"BILL",
+         {s(u"202403060001"), s(u"202403050002"), s(u"202403050001")},
          {s(u"202402010002"), s(u"202402010001")}},
         // Real estate in the Date Entered mode: the voids by the day they were entered.
-        {BillKind::RealEstate, u"DATE", {s(u"202403050002"), s(u"202403060001"), s(u"202403050001")},
+        {BillKind::RealEstate,
+         u"DATE",
+         {s(u"202403050002"), s(u"202403060001"), s(u"202403050001")},
          {s(u"202402010002"), s(u"202402010001")}},
         // Per capita: by the date voided.
-        {BillKind::PerCapita, u"DATE", {s(u"202403050002"), s(u"202403060001"), s(u"202403050001")},
+        {BillKind::PerCapita,
+         u"DATE",
+         {s(u"202403050002"), s(u"202403060001"), s(u"202403050001")},
          {s(u"202402010001"), s(u"202402010002")}},
-        {BillKind::PerCapita, u"XXXX", {s(u"202403050001"), s(u"202403050002"), s(u"202403060001")},
+        {BillKind::PerCapita,
+         u"XXXX",
+         {s(u"202403050001"), s(u"202403050002"), s(u"202403060001")},
          {s(u"202402010001"), s(u"202402010002")}},
     };
     for (const auto &row : cases) {
@@ -343,11 +400,13 @@ TEST_F(DepositTest, ReportOrdersSortBothSections)
 
 TEST_F(DepositTest, PairedVoidPrintsUnderItsReceiptAndTheTotalsKeepTheReceiptAlone)
 {
-    receipt(BillKind::RealEstate, s(u"202403050001"), QDate(2024, 3, 5), {{s(u"County"), 100.0}, {s(u"DCounty"), -2.0}});
+    receipt(BillKind::RealEstate, s(u"202403050001"), QDate(2024, 3, 5),
+            {{s(u"County"), 100.0}, {s(u"DCounty"), -2.0}});
     receipt(BillKind::RealEstate, s(u"202403050002"), QDate(2024, 3, 5), {{s(u"County"), 50.0}, {s(u"School"), 25.0}},
             s(u"    12"));
     voidReceipt(BillKind::RealEstate, s(u"202403050002"), QDate(2024, 3, 5), QDate(2024, 3, 5));
-    const deposit::ReceiptReport r = reportRows(BillKind::RealEstate, SpanMode::DateEntered, s(u"03/05/2024"), s(u"03/05/2024"));
+    const deposit::ReceiptReport r =
+        reportRows(BillKind::RealEstate, SpanMode::DateEntered, s(u"03/05/2024"), s(u"03/05/2024"));
     const QStringList printed = texts(drawn(BillKind::RealEstate, r));
 
     const QString third = s(u"          Date Payment Credited: 03/05/24  Check/Cash: CASH");
@@ -355,8 +414,8 @@ TEST_F(DepositTest, PairedVoidPrintsUnderItsReceiptAndTheTotalsKeepTheReceiptAlo
     const qsizetype b = printed.indexOf(entryLines(BillKind::RealEstate, r.receipts[1].receipt, false).first());
     ASSERT_GE(b, 0);
     // B's lines, then its void's, its figures negated.
-    EXPECT_EQ(printed.mid(b, 6), drawnLines(entryLines(BillKind::RealEstate, r.receipts[1].receipt, false)
-                                            + entryLines(BillKind::RealEstate, *r.receipts[1].pairedVoid, true)));
+    EXPECT_EQ(printed.mid(b, 6), drawnLines(entryLines(BillKind::RealEstate, r.receipts[1].receipt, false) +
+                                            entryLines(BillKind::RealEstate, *r.receipts[1].pairedVoid, true)));
     EXPECT_EQ(printed[b + 5], s(u"          Date Payment Voided: 03/05/24    Check/Cash: CASH"));
     EXPECT_EQ(printed[b + 3].mid(40, 10), s(u"    -50.00"));
     EXPECT_EQ(printed[b + 3].mid(84, 10), s(u"    -25.00"));
@@ -392,14 +451,17 @@ TEST_F(DepositTest, RealEstateLineKeepsItsColumnsAndShowsTheAdjustmentInFull)
     l.checknum = s(u"CHECK 1001");
     l.date = QDate(2024, 3, 5);
     l.amounts.resize(29);
-    l.amounts[0] = core::Money::fromCents(123450);  // County
-    l.amounts[6] = core::Money::fromCents(1000);    // C2Face: no field of its own
-    l.amounts[21] = core::Money::fromCents(50000);  // School
-    l.amounts[24] = core::Money::fromCents(5000);   // Sch1Face, with the school
-    l.amounts[27] = core::Money::fromCents(-25);    // Overage
-    const struct { int adjNo; const char16_t *bill; } cases[] = {
-        {0, u"123456    "},
-        {3, u"123456-03 "}, // nine characters: one blank left
+    l.amounts[0] = core::Money::fromCents(123450); // County
+    l.amounts[6] = core::Money::fromCents(1000);   // C2Face: no field of its own
+    l.amounts[21] = core::Money::fromCents(50000); // School
+    l.amounts[24] = core::Money::fromCents(5000);  // Sch1Face, with the school
+    l.amounts[27] = core::Money::fromCents(-25);   // Overage
+    const struct
+    {
+        int adjNo;
+        const char16_t *bill;
+    } cases[] = {
+        {0, u"123456    "}, {3, u"123456-03 "}, // nine characters: one blank left
     };
     for (const auto &row : cases) {
         l.adjNo = row.adjNo;
@@ -410,9 +472,9 @@ TEST_F(DepositTest, RealEstateLineKeepsItsColumnsAndShowsTheAdjustmentInFull)
         EXPECT_EQ(f.left(10), s(row.bill));
         EXPECT_EQ(f.mid(10, 6), l.control);
         EXPECT_EQ(f.mid(17, 12), l.recnum);
-        EXPECT_EQ(f.mid(40, 10), s(u"  1,234.50")); // County Face
-        EXPECT_EQ(f.mid(51, 10), s(u"       .00")); // Library Face
-        EXPECT_EQ(f.mid(84, 10), s(u"    550.00")); // School Face
+        EXPECT_EQ(f.mid(40, 10), s(u"  1,234.50"));  // County Face
+        EXPECT_EQ(f.mid(51, 10), s(u"       .00"));  // Library Face
+        EXPECT_EQ(f.mid(84, 10), s(u"    550.00"));  // School Face
         EXPECT_EQ(f.mid(117, 10), s(u"  1,794.50")); // Total Due: the county debt counts here
         EXPECT_EQ(f.mid(128, 6), s(u"  -.25"));      // Over/Under
         EXPECT_EQ(f.mid(146, 10), s(u"  1,794.25")); // Total Received
@@ -428,13 +490,18 @@ TEST_F(DepositTest, PerCapitaLineShowsOccupationOnlyInItsTotalsAndAVoidWithTheOp
             {{s(u"COccupation"), 10.0}, {s(u"TPerCapita"), 5.0}, {s(u"DTPerCapita"), -0.25}}, s(u"    11"), 7,
             s(u"A TAXPAYER WITH A NAME OF THIRTY"));
     voidReceipt(BillKind::PerCapita, s(u"202403050001"), QDate(2024, 3, 6), QDate(2024, 3, 6));
-    const deposit::ReceiptReport r = reportRows(BillKind::PerCapita, SpanMode::DateEntered, s(u"03/05/2024"), s(u"03/06/2024"));
+    const deposit::ReceiptReport r =
+        reportRows(BillKind::PerCapita, SpanMode::DateEntered, s(u"03/05/2024"), s(u"03/06/2024"));
     ASSERT_EQ(r.receipts.size(), 1);
     ASSERT_TRUE(r.receipts[0].pairedVoid);
     const QStringList receiptLines = deposit::entryLines(BillKind::PerCapita, r.receipts[0].receipt, false);
     const QStringList voidLines = deposit::entryLines(BillKind::PerCapita, *r.receipts[0].pairedVoid, true);
     ASSERT_EQ(receiptLines.size(), 3);
-    const struct { const QString &line; const char16_t *county, *twp, *disc, *due, *received; } cases[] = {
+    const struct
+    {
+        const QString &line;
+        const char16_t *county, *twp, *disc, *due, *received;
+    } cases[] = {
         {receiptLines[0], u"", u"5.00", u"-.25", u"14.75", u"14.75"},
         {voidLines[0], u"", u"-5.00", u".25", u"-14.75", u"-14.75"},
     };
@@ -457,7 +524,10 @@ TEST_F(DepositTest, PerCapitaLineShowsOccupationOnlyInItsTotalsAndAVoidWithTheOp
 
 TEST_F(DepositTest, GrandTotalsTableLabelsTheMunicipalityByItsKind)
 {
-    const struct { const char16_t *flag, *label; } cases[] = {
+    const struct
+    {
+        const char16_t *flag, *label;
+    } cases[] = {
         {u"T", u"        Township: "},
         {u"B", u"         Borough: "},
         {u"C", u"            City: "},
@@ -486,20 +556,28 @@ TEST_F(DepositTest, TheTableLeavesOutWhatHasNoRowButTheTotalsLinesCountIt)
             {{s(u"County"), 100.0}, {s(u"C2Face"), 10.0}, {s(u"S2Face"), 3.0}, {s(u"DS3Face"), -1.0}});
     receipt(BillKind::PerCapita, s(u"202403050001"), QDate(2024, 3, 5),
             {{s(u"CPerCapita"), 5.0}, {s(u"COccupation"), 10.0}, {s(u"DSOccupation"), -0.2}});
-    const struct { BillKind kind; const char16_t *received; QString total; } cases[] = {
-        {BillKind::RealEstate, u"      112.00", tableRow(u"           TOTAL: ", {u".00", u"100.00", u".00", u"100.00"}, 12)},
+    const struct
+    {
+        BillKind kind;
+        const char16_t *received;
+        QString total;
+    } cases[] = {
+        {BillKind::RealEstate, u"      112.00",
+         tableRow(u"           TOTAL: ", {u".00", u"100.00", u".00", u"100.00"}, 12)},
         {BillKind::PerCapita, u"       14.80", tableRow(u"           TOTAL: ", {u".00", u"5.00", u".00", u"5.00"}, 10)},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(kindName(row.kind).toStdString());
-        const deposit::ReceiptReport r = reportRows(row.kind, SpanMode::DateEntered, s(u"03/05/2024"), s(u"03/05/2024"));
+        const deposit::ReceiptReport r =
+            reportRows(row.kind, SpanMode::DateEntered, s(u"03/05/2024"), s(u"03/05/2024"));
         const QStringList lines = deposit::grandTotalsLines(row.kind, CurrentDistrict, r.grandTotals);
         EXPECT_EQ(lines.last(), row.total);
         const QString &totalsLine = lines[row.kind == BillKind::RealEstate ? 1 : 3];
         EXPECT_TRUE(totalsLine.endsWith(s(row.received))) << totalsLine.toStdString();
     }
     // A named special tax has its rows; the municipality total follows it.
-    const deposit::ReceiptReport r = reportRows(BillKind::RealEstate, SpanMode::DateEntered, s(u"03/05/2024"), s(u"03/05/2024"));
+    const deposit::ReceiptReport r =
+        reportRows(BillKind::RealEstate, SpanMode::DateEntered, s(u"03/05/2024"), s(u"03/05/2024"));
     const QStringList lines = deposit::grandTotalsLines(BillKind::RealEstate, CurrentDistrict, r.grandTotals);
     EXPECT_TRUE(lines.contains(tableRow(u"            FIRE: ", {u".00", u".00", u".00", u".00"}, 12)));
     EXPECT_TRUE(lines.contains(tableRow(u"  Total Township: ", {u".00", u".00", u".00", u".00"}, 12)));
@@ -611,13 +689,15 @@ TEST_F(DepositTest, AnEmptySpanPrintsItsPagesWithoutSectionTotals)
             EXPECT_EQ(pages, noVoidsPage ? 3 : 2);
             EXPECT_EQ(printed.count(QString(68, u' ') + s(u"***  NO RECEIPTS FOUND  ***")), 1);
             EXPECT_EQ(printed.count(QString(58, u' ') + s(u"***  NO VOIDED RECEIPTS FOUND  ***")), noVoidsPage ? 1 : 0);
-            const QString label = kind == BillKind::RealEstate ? s(u"     Number Of Transactions       0")
-                                                               : s(u"***  Grand Totals  *** Number Of Transactions       0");
+            const QString label = kind == BillKind::RealEstate
+                                      ? s(u"     Number Of Transactions       0")
+                                      : s(u"***  Grand Totals  *** Number Of Transactions       0");
             qsizetype totals = 0;
             for (const QString &l : printed)
                 totals += l.contains(u"Number Of Transactions");
             EXPECT_EQ(totals, 1); // the grand totals alone
-            EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const QString &l) { return l.startsWith(label); }));
+            EXPECT_TRUE(
+                std::any_of(printed.begin(), printed.end(), [&](const QString &l) { return l.startsWith(label); }));
         }
     }
 }
@@ -655,7 +735,11 @@ TEST_F(DepositWindowTest, WholeReportsAsDumps)
     t.insert(s(u"Spectax"), {{"District", s(u"01")}, {"Ward", s(u"1")}, {"TaxKey", s(u"1")}, {"Desc1", s(u"FIRE")}});
     t.connection().execute(QStringLiteral("UPDATE tbl_Twpboro SET BTFlag = 'B'"));
     reloadDistrict();
-    const struct { BillKind kind; const char16_t *golden; } cases[] = {
+    const struct
+    {
+        BillKind kind;
+        const char16_t *golden;
+    } cases[] = {
         {BillKind::RealEstate, u"deposit_re_full"},
         {BillKind::PerCapita, u"deposit_pc_full"},
     };
@@ -713,7 +797,7 @@ TEST_F(DepositWindowTest, ThePreviewDrawsThePrintedLinesInTheirOrder)
         EXPECT_EQ(p.lblCallerCaption->Caption(), s(u" ***  Print Receipt Report  *** "));
         const QList<DrawCommand> previewed = p.picPreview->commands();
         const double pageHeight = p.picPreview->pageHeight();
-        EXPECT_DOUBLE_EQ(pageHeight, 12240); // a landscape letter page
+        EXPECT_DOUBLE_EQ(pageHeight, 12240);                 // a landscape letter page
         EXPECT_DOUBLE_EQ(p.picPreview->ScaleWidth(), 22176); // 1.4 times its width
         EXPECT_EQ(previewed.first().font.size, 8);
         // The progress display shows the last row the run came to.
@@ -734,9 +818,9 @@ TEST_F(DepositWindowTest, ThePreviewDrawsThePrintedLinesInTheirOrder)
         };
         QStringList printedTexts, previewTexts;
         const QStringList heads = [&] {
-            const deposit::PageHeads h =
-                deposit::pageHeads(kind, CurrentDistrict, span(SpanMode::DateEntered, s(u"03/05/2024"), s(u"03/06/2024")),
-                                   deposit::orderTitle(QString()));
+            const deposit::PageHeads h = deposit::pageHeads(
+                kind, CurrentDistrict, span(SpanMode::DateEntered, s(u"03/05/2024"), s(u"03/06/2024")),
+                deposit::orderTitle(QString()));
             return QStringList{h.receipts.columnHeadings + QStringList{QString(h.receipts.ruleWidth, u'-'), QString()}};
         }();
         for (const auto &[commands, preview, out] :
@@ -746,7 +830,8 @@ TEST_F(DepositWindowTest, ThePreviewDrawsThePrintedLinesInTheirOrder)
                     continue;
                 if (kind == BillKind::RealEstate)
                     *out << QString::number(pageOf(c, preview)) + u' ' + c.text;
-                else if (!c.text.startsWith(u"Date: ") && !heads.contains(c.text) && !c.text.contains(u"Transactions From"))
+                else if (!c.text.startsWith(u"Date: ") && !heads.contains(c.text) &&
+                         !c.text.contains(u"Transactions From"))
                     *out << c.text;
             }
         }
@@ -818,7 +903,7 @@ TEST_F(DepositWindowTest, ModesEnableTheirBoxesAndAFullBoxSendsTheFocusOn)
     EXPECT_EQ(enabled(), (QStringList{s(u"txtStartDateCredited"), s(u"txtEndDateCredited")}));
     EXPECT_EQ(f.focusWidget(), f.txtStartDateCredited);
     EXPECT_EQ(f.txtStartDateEntered->Text(), s(u"01/05/2024")); // kept while disabled
-    f.txtStartDateEntered->setText(s(u"02/05/2024"));          // a disabled box sends nothing on
+    f.txtStartDateEntered->setText(s(u"02/05/2024"));           // a disabled box sends nothing on
     EXPECT_EQ(f.focusWidget(), f.txtStartDateCredited);
 
     f.optRecNum->setValue(true);

@@ -85,8 +85,9 @@ QString billText(const Line &l)
 
 QString municipalityTitle(const data::DistrictContext &district)
 {
-    return district.municipalityWord({QStringLiteral("Township"), QStringLiteral("Borough"), QStringLiteral("City"),
-                                      QStringLiteral("City")})
+    return district
+        .municipalityWord(
+            {QStringLiteral("Township"), QStringLiteral("Borough"), QStringLiteral("City"), QStringLiteral("City")})
         .rightJustified(8, u' ', true);
 }
 
@@ -110,16 +111,16 @@ QStringList reEntry(const Line &l, bool isVoid)
     const Money received = due + a[Overage] + a[Refund];
     const auto m = [](Money v) { return money(v, u"###,###.00"); };
     // "BillNo-NN" is nine characters: it takes one of the two blanks behind the bill field.
-    const QString first = billText(l).leftJustified(9) + u' ' + l.control + u' ' + l.recnum + blanks(11)
-                          + m(a[County]) + u' ' + m(a[C1Face]) + u' ' + m(a[Twp]) + u' ' + m(a[S1Face]) + u' '
-                          + m(a[School] + a[Sch1Face]) + u' ' + m(partSum(a, Levy, Discount)) + u' '
-                          + m(partSum(a, Levy, Penalty)) + u' ' + m(due) + u' ' + money(a[Overage], u"###.00")
-                          + u' ' + m(a[Refund]) + u' ' + m(received);
+    const QString first = billText(l).leftJustified(9) + u' ' + l.control + u' ' + l.recnum + blanks(11) +
+                          m(a[County]) + u' ' + m(a[C1Face]) + u' ' + m(a[Twp]) + u' ' + m(a[S1Face]) + u' ' +
+                          m(a[School] + a[Sch1Face]) + u' ' + m(partSum(a, Levy, Discount)) + u' ' +
+                          m(partSum(a, Levy, Penalty)) + u' ' + m(due) + u' ' + money(a[Overage], u"###.00") + u' ' +
+                          m(a[Refund]) + u' ' + m(received);
     const QString second = QStringLiteral("          Computer #: ") + core::fixedWidth(l.map, 20) + u' ' + l.name;
-    const QString third = isVoid ? QStringLiteral("          Date Payment Voided: ") + shortYearDate(l.date)
-                                       + QStringLiteral("    Check/Cash: ") + l.checknum
-                                 : QStringLiteral("          Date Payment Credited: ") + shortYearDate(l.date)
-                                       + QStringLiteral("  Check/Cash: ") + l.checknum;
+    const QString third = isVoid ? QStringLiteral("          Date Payment Voided: ") + shortYearDate(l.date) +
+                                       QStringLiteral("    Check/Cash: ") + l.checknum
+                                 : QStringLiteral("          Date Payment Credited: ") + shortYearDate(l.date) +
+                                       QStringLiteral("  Check/Cash: ") + l.checknum;
     return {first, second, third, QString()};
 }
 
@@ -131,12 +132,12 @@ QStringList reTotalsLines(const Totals &t, const QString &label)
     const Money due = levySum(a, Levy);
     const Money received = due + a[Overage] + a[Refund];
     const auto m = [](Money v) { return money(v, u"#,###,###.00"); };
-    const QString first = QStringLiteral("     Number Of Transactions ") + FormatRight(t.transactions, u"###,##0")
-                          + blanks(3) + m(a[County]) + blanks(10) + m(a[Twp]) + blanks(10)
-                          + m(a[School] + a[Sch1Face]) + blanks(10) + m(partSum(a, Levy, Penalty)) + blanks(12)
-                          + money(a[Overage], u"###.00") + blanks(10) + m(received);
-    const QString second = label + m(a[C1Face]) + blanks(10) + m(a[S1Face]) + blanks(10)
-                           + m(partSum(a, Levy, Discount)) + blanks(10) + m(due) + blanks(5) + m(a[Refund]);
+    const QString first = QStringLiteral("     Number Of Transactions ") + FormatRight(t.transactions, u"###,##0") +
+                          blanks(3) + m(a[County]) + blanks(10) + m(a[Twp]) + blanks(10) + m(a[School] + a[Sch1Face]) +
+                          blanks(10) + m(partSum(a, Levy, Penalty)) + blanks(12) + money(a[Overage], u"###.00") +
+                          blanks(10) + m(received);
+    const QString second = label + m(a[C1Face]) + blanks(10) + m(a[S1Face]) + blanks(10) +
+                           m(partSum(a, Levy, Discount)) + blanks(10) + m(due) + blanks(5) + m(a[Refund]);
     return {first, second};
 }
 
@@ -177,8 +178,8 @@ QStringList reGrandTotals(const data::DistrictContext &district, const Totals &t
     // The name alone decides: a named special tax shows its rows with zero amounts too.
     if (!specialTitle.trimmed().isEmpty()) {
         out << reTableRow(blanks(6) + specialTitle + QStringLiteral(": "), special) << dashes
-            << reTableRow(QStringLiteral("  ") + (QStringLiteral("Total ") + title.trimmed()).rightJustified(14)
-                              + QStringLiteral(": "),
+            << reTableRow(QStringLiteral("  ") + (QStringLiteral("Total ") + title.trimmed()).rightJustified(14) +
+                              QStringLiteral(": "),
                           twp + special);
     }
     out << QString() << reTableRow(QStringLiteral("          School: "), school)
@@ -190,12 +191,13 @@ QStringList reGrandTotals(const data::DistrictContext &district, const Totals &t
 QStringList reColumnHeadings(const data::DistrictContext &district)
 {
     const QString special = specialTaxTitle(district);
-    const QString face = special.trimmed().isEmpty() ? blanks(4) : QStringLiteral("Face");
-    return {QStringLiteral("Bill      Control    Receipt                County    Library   ")
-                + municipalityTitle(district) + u' ' + special
-                + QStringLiteral("     School  Discounts  Penalties      Total  Over/     Refund      Total"),
-            QStringLiteral("Number    Number      Number                  Face       Face       Face       ") + face
-                + QStringLiteral("       Face    Allowed    Applied        Due  Under     Amount   Received")};
+    // "Face" stands under a special tax the district has, named or not.
+    const QString face = district.specials.recordCount() > 0 ? QStringLiteral("Face") : blanks(4);
+    return {QStringLiteral("Bill      Control    Receipt                County    Library   ") +
+                municipalityTitle(district) + u' ' + special +
+                QStringLiteral("     School  Discounts  Penalties      Total  Over/     Refund      Total"),
+            QStringLiteral("Number    Number      Number                  Face       Face       Face       ") + face +
+                QStringLiteral("       Face    Allowed    Applied        Due  Under     Amount   Received")};
 }
 
 // ---- Per capita ----
@@ -207,14 +209,14 @@ QStringList pcEntry(const Line &l, bool isVoid)
     const Money due = levySum(a, Levy);
     const Money received = due + a[Overage] + a[Refund];
     const auto m = [](Money v) { return money(v, u"#,###,###.##"); };
-    const QString first = core::fixedWidth(billText(l), 11) + u' ' + l.control + u' ' + l.recnum + blanks(2)
-                          + core::fixedWidth(l.name, 25) + m(a[CPerCapita]) + m(a[TPerCapita]) + m(a[SPerCapita])
-                          + m(partSum(a, Levy, Discount)) + m(partSum(a, Levy, Penalty)) + m(due) + blanks(3)
-                          + money(a[Overage], u"###.##") + money(a[Refund], u"###,###.##") + m(received) + blanks(3)
-                          + core::fixedWidth(l.checknum, 10);
+    const QString first = core::fixedWidth(billText(l), 11) + u' ' + l.control + u' ' + l.recnum + blanks(2) +
+                          core::fixedWidth(l.name, 25) + m(a[CPerCapita]) + m(a[TPerCapita]) + m(a[SPerCapita]) +
+                          m(partSum(a, Levy, Discount)) + m(partSum(a, Levy, Penalty)) + m(due) + blanks(3) +
+                          money(a[Overage], u"###.##") + money(a[Refund], u"###,###.##") + m(received) + blanks(3) +
+                          core::fixedWidth(l.checknum, 10);
     const QString date = (isVoid ? QStringLiteral("            Date Payment Voided: ")
-                                 : QStringLiteral("            Date Payment Credited: "))
-                         + shortYearDate(l.date);
+                                 : QStringLiteral("            Date Payment Credited: ")) +
+                         shortYearDate(l.date);
     return {first, date, QString()};
 }
 
@@ -225,16 +227,17 @@ QString pcTotalsLine(const Totals &t, const QString &label)
     const Money due = levySum(a, Levy);
     const Money received = due + a[Overage] + a[Refund];
     const auto m = [](Money v) { return money(v, u"#,###,###.##"); };
-    return label + FormatRight(t.transactions, u"###,##0") + blanks(5) + m(a[CPerCapita]) + m(a[TPerCapita])
-           + m(a[SPerCapita]) + m(partSum(a, Levy, Discount)) + m(partSum(a, Levy, Penalty)) + m(due) + blanks(3)
-           + money(a[Overage], u"###.##") + money(a[Refund], u"###,###.##") + m(received);
+    return label + FormatRight(t.transactions, u"###,##0") + blanks(5) + m(a[CPerCapita]) + m(a[TPerCapita]) +
+           m(a[SPerCapita]) + m(partSum(a, Levy, Discount)) + m(partSum(a, Levy, Penalty)) + m(due) + blanks(3) +
+           money(a[Overage], u"###.##") + money(a[Refund], u"###,###.##") + m(received);
 }
 
 QStringList pcSectionTotals(const Totals &t)
 {
     const QString rule(174, u'-');
-    return {QString(), rule, QString(),
-            pcTotalsLine(t, QStringLiteral("   ***  Totals  ***    Number Of Transactions ")), QString(), rule};
+    return {QString(), rule,
+            QString(), pcTotalsLine(t, QStringLiteral("   ***  Totals  ***    Number Of Transactions ")),
+            QString(), rule};
 }
 
 QString pcTableRow(const QString &label, const Cells &c)
@@ -248,9 +251,10 @@ QStringList pcGrandTotals(const data::DistrictContext &district, const Totals &t
     using namespace pc;
     const QList<Money> &a = t.amounts;
     const QString rule(174, u'-');
-    QStringList out{QString(), rule, QString(),
-                    pcTotalsLine(t, QStringLiteral("***  Grand Totals  *** Number Of Transactions ")),
-                    QString(), rule, QString(), QString(), QString()};
+    QStringList out{
+        QString(), rule, QString(), pcTotalsLine(t, QStringLiteral("***  Grand Totals  *** Number Of Transactions ")),
+        QString(), rule, QString(), QString(),
+        QString()};
     const Cells county = cellsOf(a, CPerCapita), twp = cellsOf(a, TPerCapita), school = cellsOf(a, SPerCapita);
     out << QStringLiteral("                    Discount       Face    Penalty      Total")
         << QStringLiteral("                    ========       ====    =======      =====")
@@ -264,11 +268,12 @@ QStringList pcGrandTotals(const data::DistrictContext &district, const Totals &t
 
 QStringList pcColumnHeadings(const data::DistrictContext &district)
 {
-    return {QStringLiteral("Bill        Control   Receipt                                   County    ")
-                + municipalityTitle(district)
-                + QStringLiteral("      School   Discounts   Penalties       Total    Over/    Refund       Total   Check"),
-            QStringLiteral("Number      Number     Number              Name             Per Capita  Per Capita  Per "
-                           "Capita     Allowed     Applied         Due    Under    Amount    Received   Number")};
+    return {
+        QStringLiteral("Bill        Control   Receipt                                   County    ") +
+            municipalityTitle(district) +
+            QStringLiteral("      School   Discounts   Penalties       Total    Over/    Refund       Total   Check"),
+        QStringLiteral("Number      Number     Number              Name             Per Capita  Per Capita  Per "
+                       "Capita     Allowed     Applied         Due    Under    Amount    Received   Number")};
 }
 
 // ---- The selections ----
@@ -297,9 +302,12 @@ Where receiptCondition(const Span &span)
 Where voidCondition(const Span &span)
 {
     switch (span.mode) {
-    case SpanMode::DateCredited: return between(QStringLiteral("VDate"), span.startDate, span.endDate);
-    case SpanMode::DateEntered: return between(QStringLiteral("SysDate"), span.startDate, span.endDate);
-    case SpanMode::ReceiptNumber: break;
+    case SpanMode::DateCredited:
+        return between(QStringLiteral("VDate"), span.startDate, span.endDate);
+    case SpanMode::DateEntered:
+        return between(QStringLiteral("SysDate"), span.startDate, span.endDate);
+    case SpanMode::ReceiptNumber:
+        break;
     }
     return between(QStringLiteral("Recnum"), span.startKey, span.endKey);
 }
@@ -307,9 +315,12 @@ Where voidCondition(const Span &span)
 QString receiptOrder(Order order)
 {
     switch (order) {
-    case Order::BillNumber: return QStringLiteral("BillNo, AdjNo, Recnum");
-    case Order::DateCredited: return QStringLiteral("RDate, Recnum");
-    case Order::ReceiptNumber: break;
+    case Order::BillNumber:
+        return QStringLiteral("BillNo, AdjNo, Recnum");
+    case Order::DateCredited:
+        return QStringLiteral("RDate, Recnum");
+    case Order::ReceiptNumber:
+        break;
     }
     return QStringLiteral("Recnum");
 }
@@ -317,12 +328,14 @@ QString receiptOrder(Order order)
 QString voidOrder(BillKind kind, const Span &span, Order order)
 {
     switch (order) {
-    case Order::BillNumber: return QStringLiteral("BillNo, AdjNo, Recnum");
+    case Order::BillNumber:
+        return QStringLiteral("BillNo, AdjNo, Recnum");
     case Order::DateCredited:
         // Only the real-estate report orders the voids of a Date Entered span by their entry.
         return kind == BillKind::RealEstate && span.mode == SpanMode::DateEntered ? QStringLiteral("SysDate, Recnum")
-                                                                                   : QStringLiteral("VDate, Recnum");
-    case Order::ReceiptNumber: break;
+                                                                                  : QStringLiteral("VDate, Recnum");
+    case Order::ReceiptNumber:
+        break;
     }
     return QStringLiteral("Recnum");
 }
@@ -330,8 +343,12 @@ QString voidOrder(BillKind kind, const Span &span, Order order)
 /// The columns an entry prints, in the order lineOf() reads them.
 QStringList lineColumns(BillKind kind, bool isVoid)
 {
-    QStringList cols{QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("AdjNo"),
-                     QStringLiteral("Recnum"), QStringLiteral("Name"), QStringLiteral("Checknum"),
+    QStringList cols{QStringLiteral("Control"),
+                     QStringLiteral("BillNo"),
+                     QStringLiteral("AdjNo"),
+                     QStringLiteral("Recnum"),
+                     QStringLiteral("Name"),
+                     QStringLiteral("Checknum"),
                      isVoid ? QStringLiteral("VDate") : QStringLiteral("RDate"),
                      kind == BillKind::RealEstate ? QStringLiteral("Map") : QStringLiteral("NULL")};
     cols << data::info(kind).amountColumns << QStringLiteral("Overage") << QStringLiteral("Refund");
@@ -549,8 +566,7 @@ ReceiptReport receiptReportRows(db::Connection &c, BillKind kind, const Span &sp
 
 // ---- The pages ----
 
-PageHeads pageHeads(BillKind kind, const data::DistrictContext &district, const Span &span,
-                    const QString &orderTitle)
+PageHeads pageHeads(BillKind kind, const data::DistrictContext &district, const Span &span, const QString &orderTitle)
 {
     const bool realEstate = kind == BillKind::RealEstate;
     const bool byNumber = span.mode == SpanMode::ReceiptNumber;
@@ -561,8 +577,8 @@ PageHeads pageHeads(BillKind kind, const data::DistrictContext &district, const 
     report::PageHeader head = report::districtHeader(district);
     const int prefix = realEstate ? (byNumber ? 21 : 23) : (byNumber ? 30 : 32);
     const int trailer = realEstate ? (byNumber ? 34 : 36) : (byNumber ? 41 : 45);
-    head.range = blanks(prefix) + QStringLiteral("Transactions From ") + span.start + QStringLiteral(" To ") + span.end
-                 + blanks(trailer) + orderTitle;
+    head.range = blanks(prefix) + QStringLiteral("Transactions From ") + span.start + QStringLiteral(" To ") +
+                 span.end + blanks(trailer) + orderTitle;
     head.ruleWidth = realEstate ? 156 : 174;
     head.columnHeadings = realEstate ? reColumnHeadings(district) : pcColumnHeadings(district);
 

@@ -53,8 +53,8 @@ struct SpanBoxes
 struct SpanCheck
 {
     enum class Box { None, Start, End };
-    Box failed = Box::None;  ///< the box the focus goes to
-    QString message, title;  ///< the warning
+    Box failed = Box::None; ///< the box the focus goes to
+    QString message, title; ///< the warning
     /// The boxes as the checks leave them: a valid date rewritten "mm/dd/yyyy" (also
     /// when the other box then fails), receipt numbers as typed.
     SpanBoxes checked;
@@ -70,8 +70,8 @@ SpanCheck checkSpan(const SpanBoxes &boxes);
 struct Span
 {
     SpanMode mode = SpanMode::DateEntered;
-    QString start, end;         ///< the boxes' texts, trimmed, as the heads print them
-    QDate startDate, endDate;   ///< the two date modes
+    QString start, end;       ///< the boxes' texts, trimmed, as the heads print them
+    QDate startDate, endDate; ///< the two date modes
     /// Date Entered: the start date "yyyymmdd" and four blanks, the end date "yyyymmdd"
     /// and "9999", so that every receipt entered on those days lies between them.
     /// Receipt #: the boxes' texts. Empty in the Date Credited mode.
@@ -142,7 +142,7 @@ ReceiptReport receiptReportRows(db::Connection &c, data::BillKind kind, const Sp
 /// What a run draws besides its rows.
 struct DrawOptions
 {
-    QString orderTitle;  ///< orderTitle() of the run's order code
+    QString orderTitle; ///< orderTitle() of the run's order code
     /// A span without voids gets a page saying so ("Do NOT print ..." unticked).
     bool noVoidsPage = false;
     /// Called as each receipt or void of the sections comes up, before its page test;

@@ -5,12 +5,14 @@
 #include "publicvariables.h"
 #include "reportframe.h"
 
+#include <QElapsedTimer>
+
 using deposit::SpanMode;
 
 namespace {
 
 /// How often the progress display is painted while a run goes on, in milliseconds: a
-/// paint per row would cost more than the report's own drawing.
+/// paint per row would cost more than drawing the row.
 constexpr int ProgressPaintInterval = 100;
 
 } // namespace
@@ -234,7 +236,7 @@ void ReceiptReportForm::cmdPrint_Click()
     if (!spanAccepted(span))
         return;
     const report::Family &family = m_kind == data::BillKind::RealEstate ? report::family::ReceiptsForDepositRE
-                                                                         : report::family::ReceiptsForDepositPC;
+                                                                        : report::family::ReceiptsForDepositPC;
     report::ReportRun::print(*this, family, PageOrientation::Landscape,
                              [&](report::PageFrame &frame) { runReport(frame, span); });
 }
@@ -245,7 +247,7 @@ void ReceiptReportForm::cmdPrintPreview_Click()
     if (!spanAccepted(span))
         return;
     const report::Family &family = m_kind == data::BillKind::RealEstate ? report::family::ReceiptsForDepositRE
-                                                                         : report::family::ReceiptsForDepositPC;
+                                                                        : report::family::ReceiptsForDepositPC;
     report::ReportRun::preview(*this, family, PageOrientation::Landscape,
                                [&](report::PageFrame &frame) { runReport(frame, span); });
 }
@@ -253,10 +255,10 @@ void ReceiptReportForm::cmdPrintPreview_Click()
 void ReceiptReportForm::runReport(report::PageFrame &frame, const deposit::Span &span)
 {
     Refresh();
-    for (QWidget *w : {static_cast<QWidget *>(lblRecnum), static_cast<QWidget *>(txtRecnum),
-                       static_cast<QWidget *>(txtVoid), static_cast<QWidget *>(lblControl),
-                       static_cast<QWidget *>(txtControl), static_cast<QWidget *>(lblMap),
-                       static_cast<QWidget *>(txtMap), static_cast<QWidget *>(lblName), static_cast<QWidget *>(txtName)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(lblRecnum), static_cast<QWidget *>(txtRecnum), static_cast<QWidget *>(txtVoid),
+          static_cast<QWidget *>(lblControl), static_cast<QWidget *>(txtControl), static_cast<QWidget *>(lblMap),
+          static_cast<QWidget *>(txtMap), static_cast<QWidget *>(lblName), static_cast<QWidget *>(txtName)})
         if (w)
             w->show();
     Refresh();
@@ -265,27 +267,38 @@ void ReceiptReportForm::runReport(report::PageFrame &frame, const deposit::Span 
     // window loaded.
     const QString code = ReceiptReportOrder.text();
     OrderTitle = deposit::orderTitle(code);
-    const deposit::ReceiptReport rows = deposit::receiptReportRows(MainConnection, m_kind, span, deposit::orderOf(code));
+    const deposit::ReceiptReport rows =
+        deposit::receiptReportRows(MainConnection, m_kind, span, deposit::orderOf(code));
     deposit::DrawOptions options;
     options.orderTitle = OrderTitle;
     options.noVoidsPage = chkPrintVoidPage->Value() == 0;
-    options.progress = [this](const deposit::Line &line, bool isVoid) { showProgress(line, isVoid); };
-    m_sinceRepaint.invalidate();
+    // The boxes show the row the run has come to each time they are painted; between two
+    // paints only the latest row matters.
+    const deposit::Line *latest = nullptr;
+    bool voidSeen = false;
+    QElapsedTimer sincePaint;
+    options.progress = [&](const deposit::Line &line, bool isVoid) {
+        latest = &line;
+        voidSeen = voidSeen || isVoid;
+        if (!sincePaint.isValid() || sincePaint.elapsed() >= ProgressPaintInterval) {
+            showProgress(line, voidSeen);
+            latest = nullptr;
+            sincePaint.start();
+        }
+    };
     deposit::drawReceiptReport(frame, m_district, rows, options);
-    Refresh();
+    if (latest)
+        showProgress(*latest, voidSeen);
 }
 
-void ReceiptReportForm::showProgress(const deposit::Line &line, bool isVoid)
+void ReceiptReportForm::showProgress(const deposit::Line &line, bool voidSeen)
 {
     txtRecnum->setText(line.recnum);
-    if (isVoid)
+    if (voidSeen)
         txtVoid->setText(QStringLiteral("V"));
     txtControl->setText(line.control);
     if (txtMap)
         txtMap->setText(line.map);
     txtName->setText(line.name);
-    if (!m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() >= ProgressPaintInterval) {
-        Refresh();
-        m_sinceRepaint.start();
-    }
+    Refresh();
 }

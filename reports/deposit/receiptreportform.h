@@ -11,8 +11,6 @@
 #include "receiptreport.h"
 #include "reportform.h"
 
-#include <QElapsedTimer>
-
 class ReceiptReportForm : public ReportForm
 {
     Q_OBJECT
@@ -46,12 +44,12 @@ protected:
     /// Where the per-capita window's controls stand apart from the real-estate window's.
     struct Layout
     {
-        double height;          ///< of the window
-        double spanShift;       ///< the span block and the check box, downwards
-        double buttonShift;     ///< the three buttons, to the right
-        double progressShift;   ///< the receipt and control rows, downwards
-        double controlWidth;    ///< of txtControl
-        double nameTop;         ///< of the name row
+        double height;        ///< of the window
+        double spanShift;     ///< the span block and the check box, downwards
+        double buttonShift;   ///< the three buttons, to the right
+        double progressShift; ///< the receipt and control rows, downwards
+        double controlWidth;  ///< of txtControl
+        double nameTop;       ///< of the name row
     };
     ReceiptReportForm(data::BillKind kind, const Layout &layout);
 
@@ -78,11 +76,11 @@ private:
     bool spanAccepted(deposit::Span &span);
     /// The body of both runs: the progress display, the rows, the pages.
     void runReport(report::PageFrame &frame, const deposit::Span &span);
-    void showProgress(const deposit::Line &line, bool isVoid);
+    /// The progress display on a row; "V" once the run has come to a void.
+    void showProgress(const deposit::Line &line, bool voidSeen);
 
     data::BillKind m_kind;
     Layout m_layout;
     /// CurrentDistrict as the window loaded.
     data::DistrictContext m_district;
-    QElapsedTimer m_sinceRepaint;
 };
