@@ -169,17 +169,27 @@ SpanMode ReceiptReportForm::selectedMode() const
     return SpanMode::ReceiptNumber;
 }
 
+std::pair<TextBox *, TextBox *> ReceiptReportForm::spanBoxes(SpanMode mode) const
+{
+    switch (mode) {
+    case SpanMode::DateCredited:
+        return {txtStartDateCredited, txtEndDateCredited};
+    case SpanMode::DateEntered:
+        return {txtStartDateEntered, txtEndDateEntered};
+    case SpanMode::ReceiptNumber:
+        break;
+    }
+    return {txtStartRecNum, txtEndRecNum};
+}
+
 void ReceiptReportForm::enableMode(SpanMode mode)
 {
-    const std::pair<TextBox *, TextBox *> boxes[] = {{txtStartDateCredited, txtEndDateCredited},
-                                                     {txtStartDateEntered, txtEndDateEntered},
-                                                     {txtStartRecNum, txtEndRecNum}};
-    const int chosen = int(mode);
-    for (int i = 0; i < 3; ++i) {
-        boxes[i].first->setEnabled(i == chosen);
-        boxes[i].second->setEnabled(i == chosen);
+    for (SpanMode m : {SpanMode::DateCredited, SpanMode::DateEntered, SpanMode::ReceiptNumber}) {
+        const auto [start, end] = spanBoxes(m);
+        start->setEnabled(m == mode);
+        end->setEnabled(m == mode);
     }
-    boxes[chosen].first->setFocus(Qt::OtherFocusReason);
+    spanBoxes(mode).first->setFocus(Qt::OtherFocusReason);
 }
 
 void ReceiptReportForm::optDateCredited_Click()
@@ -211,12 +221,7 @@ void ReceiptReportForm::cmdExit_Click()
 bool ReceiptReportForm::spanAccepted(deposit::Span &span)
 {
     const SpanMode mode = selectedMode();
-    TextBox *start = mode == SpanMode::DateCredited  ? txtStartDateCredited
-                     : mode == SpanMode::DateEntered ? txtStartDateEntered
-                                                     : txtStartRecNum;
-    TextBox *end = mode == SpanMode::DateCredited  ? txtEndDateCredited
-                   : mode == SpanMode::DateEntered ? txtEndDateEntered
-                                                   : txtEndRecNum;
+    const auto [start, end] = spanBoxes(mode);
     const deposit::SpanCheck check = deposit::checkSpan({mode, start->Text(), end->Text()});
     // A date found valid reads "mm/dd/yyyy" in its box, also when the other box fails.
     start->setText(check.checked.start);
@@ -230,14 +235,18 @@ bool ReceiptReportForm::spanAccepted(deposit::Span &span)
     return true;
 }
 
+const report::Family &ReceiptReportForm::family() const
+{
+    return m_kind == data::BillKind::RealEstate ? report::family::ReceiptsForDepositRE
+                                                : report::family::ReceiptsForDepositPC;
+}
+
 void ReceiptReportForm::cmdPrint_Click()
 {
     deposit::Span span;
     if (!spanAccepted(span))
         return;
-    const report::Family &family = m_kind == data::BillKind::RealEstate ? report::family::ReceiptsForDepositRE
-                                                                        : report::family::ReceiptsForDepositPC;
-    report::ReportRun::print(*this, family, PageOrientation::Landscape,
+    report::ReportRun::print(*this, family(), PageOrientation::Landscape,
                              [&](report::PageFrame &frame) { runReport(frame, span); });
 }
 
@@ -246,9 +255,7 @@ void ReceiptReportForm::cmdPrintPreview_Click()
     deposit::Span span;
     if (!spanAccepted(span))
         return;
-    const report::Family &family = m_kind == data::BillKind::RealEstate ? report::family::ReceiptsForDepositRE
-                                                                        : report::family::ReceiptsForDepositPC;
-    report::ReportRun::preview(*this, family, PageOrientation::Landscape,
+    report::ReportRun::preview(*this, family(), PageOrientation::Landscape,
                                [&](report::PageFrame &frame) { runReport(frame, span); });
 }
 

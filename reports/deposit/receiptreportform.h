@@ -11,6 +11,8 @@
 #include "receiptreport.h"
 #include "reportform.h"
 
+#include <utility>
+
 class ReceiptReportForm : public ReportForm
 {
     Q_OBJECT
@@ -67,6 +69,10 @@ private:
 
     /// Enables the two boxes of a mode, disables the four others, focuses its start box.
     void enableMode(deposit::SpanMode mode);
+    /// The start and end boxes of a mode.
+    std::pair<TextBox *, TextBox *> spanBoxes(deposit::SpanMode mode) const;
+    /// Real estate prints at 8 points, per capita at 7; both preview at 8.
+    const report::Family &family() const;
     deposit::SpanMode selectedMode() const;
     /// A span box's Change: a full box sends the focus on.
     void advanceWhenFull(TextBox *box, int length, QWidget *next);
