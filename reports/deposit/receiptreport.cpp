@@ -515,7 +515,7 @@ ReceiptReport receiptReportRows(db::Connection &c, BillKind kind, const Span &sp
     for (qsizetype i = 0; i < voids.size(); ++i)
         voidOf.insert(voids[i].recnum, i);
 
-    QSet<QString> paired;
+    QSet<QString> pairedVoidList; // the voids printed beneath their receipts
     out.receipts.reserve(receipts.size());
     for (const Line &receipt : receipts) {
         Entry e{receipt, std::nullopt};
@@ -523,7 +523,7 @@ ReceiptReport receiptReportRows(db::Connection &c, BillKind kind, const Span &sp
         const auto found = voidOf.constFind(receipt.recnum);
         if (found != voidOf.constEnd()) {
             e.pairedVoid = voids[*found];
-            paired.insert(receipt.recnum);
+            pairedVoidList.insert(receipt.recnum);
             ++out.receiptTotals.transactions;
         } else {
             out.receiptTotals.add(receipt);
@@ -548,7 +548,7 @@ ReceiptReport receiptReportRows(db::Connection &c, BillKind kind, const Span &sp
             listed.insert(row[0].toString());
     }
     for (const Line &v : voids) {
-        if (paired.contains(v.recnum))
+        if (pairedVoidList.contains(v.recnum))
             continue;
         VoidEntry e{v, listed.contains(v.recnum)};
         if (e.listed) {
