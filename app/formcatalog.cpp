@@ -10,9 +10,11 @@
 #include "frmPrintPreview.h"
 #include "frmRERefund.h"
 #include "frmPCDistributeReceipts.h"
+#include "frmPCPrintReceiptReport.h"
 #include "frmPCDistributeReceiptsReversal.h"
 #include "frmPCVoidReceipt.h"
 #include "frmREDistributeReceipts.h"
+#include "frmREPrintReceiptReport.h"
 #include "frmREDistributeReceiptsReversal.h"
 #include "frmREPrintDistributionCounty.h"
 #include "frmREPrintDistributionSchool.h"
@@ -81,6 +83,8 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCDistributeRefunds"), opener<frmPCDistributeRefunds>()},
         {QStringLiteral("frmREPrintDistributionRefunds"), opener<frmREPrintDistributionRefunds>()},
         {QStringLiteral("frmPCPrintDistributionRefunds"), opener<frmPCPrintDistributionRefunds>()},
+        {QStringLiteral("frmREPrintReceiptReport"), opener<frmREPrintReceiptReport>()},
+        {QStringLiteral("frmPCPrintReceiptReport"), opener<frmPCPrintReceiptReport>()},
         {QStringLiteral("frmRERefund"), opener<frmRERefund>()},
         {QStringLiteral("frmPCRefund"), opener<frmPCRefund>()},
         {QStringLiteral("frmMaintainMillagesCounty"), opener<frmMaintainMillagesCounty>()},

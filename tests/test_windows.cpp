@@ -15,6 +15,8 @@
 #include "receivepaymentform.h"
 #include "frmPCReceivePayment.h"
 #include "frmREReceivePayment.h"
+#include "frmPrintPreview.h"
+#include "receiptreportform.h"
 #include "refundform.h"
 #include "reprintreceiptform.h"
 #include "voidreceiptform.h"
@@ -423,6 +425,16 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         instance<frmPrintPreview>().Unload();
         return f;
     };
+    // A receipts report previewed over today's receipts: its progress display shows.
+    const auto report = [](const formcatalog::Entry &e) -> Form & {
+        auto &f = static_cast<ReceiptReportForm &>(openWindow(e));
+        f.txtStartDateEntered->setText(core::shortDate(core::today()));
+        f.txtEndDateEntered->setText(core::shortDate(core::today()));
+        f.cmdPrintPreview_Click();
+        instance<frmPrintPreview>().Unload();
+        EXPECT_FALSE(f.txtName->Text().isEmpty()) << e.formName.toStdString();
+        return f;
+    };
     // The windows that show a bill or a receipt, and how; every other shows none.
     const QHash<QString, Opener> shows{
         {s("frmREReceivePayment"), bill(re.bill)},
@@ -436,6 +448,8 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         {s("frmREPrintDistributionCounty"), previewed},
         {s("frmREPrintDistributionTwp"), previewed},
         {s("frmREPrintDistributionSchool"), previewed},
+        {s("frmREPrintReceiptReport"), report},
+        {s("frmPCPrintReceiptReport"), report},
     };
 
     Count count;

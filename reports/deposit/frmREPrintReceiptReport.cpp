@@ -1,0 +1,6 @@
+#include "frmREPrintReceiptReport.h"
+
+frmREPrintReceiptReport::frmREPrintReceiptReport()
+    : ReceiptReportForm(data::BillKind::RealEstate, {6350, 0, 0, 0, 975, 5400})
+{
+}
