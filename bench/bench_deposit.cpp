@@ -36,11 +36,6 @@ double seconds(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-void ratioLine(const char *name, double program, double bare)
-{
-    std::printf("%s: program %.2f s, bare %.2f s, ratio %.1f\n", name, program, bare, bare > 0 ? program / bare : 0.0);
-}
-
 /// The report's selection through the sqlite3 library: the receipts of the span, the
 /// voids of the span and the receipts of those voids, every column read as text.
 double bareSelection(const QString &path, const deposit::Span &span)
@@ -222,9 +217,9 @@ int main(int argc, char **argv)
     const double preview = seconds(t);
 
     std::printf("receipts-for-deposit, real estate, Date Entered %s to %s:\n", qPrintable(start), qPrintable(end));
-    ratioLine("rows", rowsTime, bare);
-    ratioLine("PDF File", pdf, bare);
-    ratioLine("preview", preview, bare);
+    bench::ratioLine("deposit_rows", rowsTime, bare);
+    bench::ratioLine("deposit_pdf", pdf, bare);
+    bench::ratioLine("deposit_preview", preview, bare);
     for (Form *f : Form::loadedForms())
         f->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -136,11 +136,6 @@ double bareSelection(const QString &path, const QString &key, long long &rowsRea
     return seconds(t);
 }
 
-void ratioLine(const char *name, double program, double bare)
-{
-    std::printf("%s: program %.2f s, bare %.2f s, ratio %.1f\n", name, program, bare, bare > 0 ? program / bare : 0.0);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -221,9 +216,9 @@ int main(int argc, char **argv)
         bareSelection(path, data::DistributionKey(distreports::reportTaxYear(CurrentDistrict), number), rowsRead);
     std::printf("bare selection through sqlite3: %lld rows\n", rowsRead);
 
-    const QString name = QStringLiteral("county distribution report, %1 receipts").arg(run.receipts);
-    ratioLine(qPrintable(name + QStringLiteral(", PDF File")), print, bare);
-    ratioLine(qPrintable(name + QStringLiteral(", preview")), preview, bare);
+    std::printf("county distribution report of %d receipts\n", int(run.receipts));
+    bench::ratioLine("distreport_pdf", print, bare);
+    bench::ratioLine("distreport_preview", preview, bare);
     previewed.Unload();
     instance<frmPrintPreview>().Unload();
     MainConnection.close();

@@ -26,4 +26,8 @@ QString databaseFor(const QStringList &args, const QTemporaryDir &folder, int pa
 /// The value of "--name N" in args, or the default.
 int intOption(const QStringList &args, const char *name, int defaultValue);
 
+/// The figure line every benchmark ends with, for scripts to read:
+/// "NAME: program X s, bare Y s, ratio Z". name is one word.
+void ratioLine(const char *name, double program, double bare);
+
 } // namespace bench
