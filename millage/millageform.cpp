@@ -15,12 +15,20 @@ MillageForm::MillageForm()
 {
     // Whether the collector went to another window since the last activation: the
     // wait box and message boxes come and go without counting.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { noteWindow(now); });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { noteWindow(now); });
     if (QMdiArea *area = Form::documentArea())
-        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+        m_areaWatch = connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
             if (w)
                 noteWindow(w->widget());
         });
+}
+
+MillageForm::~MillageForm()
+{
+    // The widget's own destruction moves the focus; by then this is no MillageForm.
+    disconnect(m_focusWatch);
+    disconnect(m_areaWatch);
 }
 
 void MillageForm::noteWindow(QWidget *now)

@@ -27,6 +27,7 @@ public:
 
 protected:
     MillageForm();
+    ~MillageForm() override;
 
     /// MouseDown of these buttons raises ButtonPressed, their release lowers it.
     void watchButtonPresses(std::initializer_list<CommandButton *> buttons);
@@ -64,4 +65,6 @@ private:
     void noteWindow(QWidget *now);
     bool m_activatedOnce = false;
     bool m_away = false; ///< another window of the program was active since the last activation
+    /// Cut before the widget goes: its destruction moves the focus.
+    QMetaObject::Connection m_focusWatch, m_areaWatch;
 };
