@@ -18,6 +18,7 @@
 #include "publicvariables.h"
 #include "receiptreport.h"
 #include "recordingsurface.h"
+#include "session.h"
 #include "testdb.h"
 #include "textdump.h"
 
@@ -949,6 +950,23 @@ TEST_F(DepositWindowTest, TheMenuSetsTheOrderAndThePagesCarryTheOrderOfTheirRun)
     EXPECT_TRUE(previewed[1].endsWith(u"   Bill Number Order")) << previewed[1].toStdString();
     EXPECT_EQ(previewed[1].size(), 174);
     EXPECT_EQ(f.OrderTitle, s(u"   Bill Number Order"));
+}
+
+TEST_F(DepositWindowTest, EachRunTitlesItsPagesWithTheDistrictAsItStandsThen)
+{
+    seedReport(BillKind::PerCapita);
+    auto &f = instance<frmPCPrintReceiptReport>();
+    f.Show();
+    typeSpan(f, s(u"03/05/2024"), s(u"03/06/2024"));
+    const auto previewedText = [&] {
+        f.cmdPrintPreview_Click();
+        return texts(instance<frmPrintPreview>().picPreview->commands()).join(u'\n');
+    };
+    ASSERT_FALSE(previewedText().contains(u"RENAMED TOWNSHIP"));
+    // Another window saves the municipality row and reads the context again.
+    t.connection().execute(QStringLiteral("UPDATE tbl_Twpboro SET Twpboro = ?"), {s(u"RENAMED TOWNSHIP")});
+    LoadDistrictContext();
+    EXPECT_TRUE(previewedText().contains(u"RENAMED TOWNSHIP"));
 }
 
 TEST_F(DepositWindowTest, WithoutALetterPrinterTheRunClosesAndPrintsNothing)

@@ -151,7 +151,6 @@ void ReceiptReportForm::Form_Load()
     setHeight(m_layout.height);
     setWidth(5685);
     centreOnBackground();
-    m_district = CurrentDistrict;
     OrderTitle = deposit::orderTitle(ReceiptReportOrder.text());
 }
 
@@ -293,7 +292,8 @@ void ReceiptReportForm::runReport(report::PageFrame &frame, const deposit::Span 
             sincePaint.start();
         }
     };
-    deposit::drawReceiptReport(frame, m_district, rows, options);
+    // The municipality and special-tax titles as they stand at this run.
+    deposit::drawReceiptReport(frame, CurrentDistrict, rows, options);
     if (latest)
         showProgress(*latest, voidSeen);
 }

@@ -88,5 +88,4 @@ private:
     data::BillKind m_kind;
     Layout m_layout;
     /// CurrentDistrict as the window loaded.
-    data::DistrictContext m_district;
 };
