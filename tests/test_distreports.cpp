@@ -1133,6 +1133,19 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
     EXPECT_EQ(windows::printDistributionReport(BillKind::PerCapita, TaxingBody::County, 1),
               windows::DrivenReport::NoWindow);
 
+    // A number the run refuses leaves the window open, and the driver learns it.
+    RecordingSurface &none = freshPrinter();
+    dialogs.answer(mb::OK);
+    EXPECT_EQ(windows::printDistributionReport(BillKind::RealEstate, TaxingBody::County, 9),
+              windows::DrivenReport::Refused);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(u"Distribution Number Must Be A Valid Distribution Number"));
+    EXPECT_TRUE(isLoaded<frmREPrintDistributionCounty>());
+    EXPECT_EQ(none.endDocCount(), 0);
+    EXPECT_FALSE(Act169Printing);
+    instance<frmREPrintDistributionCounty>().Unload();
+    dialogs.clear();
+
     // The letter printer's refusal shows under the batch flag too; the window closes.
     c().execute(s("DELETE FROM tbl_Printers"));
     RecordingSurface &rec = freshPrinter();

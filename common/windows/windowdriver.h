@@ -39,7 +39,8 @@ bool open(ToolWindow window, data::BillKind kind);
 enum class DrivenReport {
     NoWindow,        ///< the program has no such window
     ClosedAtOpening, ///< it closed itself as it opened (nothing to print): left alone
-    Ran,             ///< its print run was called
+    Ran,             ///< its print run was called and the window closed at its end
+    Refused,         ///< its print run refused the number: the window stays open, nothing printed
 };
 /// Prints distribution number of a body's report as the Act 169 report prints its
 /// support documents: one copy, no copies question, no completion message, the window

@@ -176,5 +176,6 @@ windows::DrivenReport DistributionReportForm::printForAct169(DistributionReportF
         return windows::DrivenReport::ClosedAtOpening;
     form.txtPrintDisbNum->setText(QString::number(number));
     form.cmdPrint_Click();
-    return windows::DrivenReport::Ran;
+    // Every print run closes the window at its end; only a refused number leaves it open.
+    return form.isLoaded() ? windows::DrivenReport::Refused : windows::DrivenReport::Ran;
 }
