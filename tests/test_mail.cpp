@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +113,33 @@ TEST_F(MailTest, TheUserAndPasswordLogOnAtTheServer)
     EXPECT_EQ(got[0].user, s("collector"));
     EXPECT_EQ(got[0].password, s("pa55-w0rd!"));
     EXPECT_TRUE(got[0].attachments().isEmpty());
+}
+
+TEST_F(MailTest, TheLogOnNeverReachesTheProgramsOutput)
+{
+    mail::Server srv = server();
+    srv.user = s("collector");
+    srv.password = s("pa55-w0rd!");
+    // The library's trace is on for the server's replies: what it would print goes
+    // through our callback, never to the error output.
+    QTemporaryFile captured;
+    ASSERT_TRUE(captured.open());
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ASSERT_GE(saved, 0);
+    ::dup2(captured.handle(), 2);
+    mail::send(srv, {s("county@brelwick.example"), s("Subject"), s("Text"), QString(), QString()});
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ASSERT_EQ(sink.accepted().size(), 1);
+    captured.seek(0);
+    const QByteArray out = captured.readAll();
+    for (const QByteArray &secret :
+         {QByteArray("pa55-w0rd!"), QByteArray("pa55-w0rd!").toBase64(),
+          QByteArray("\0collector\0pa55-w0rd!", 21).toBase64()})
+        EXPECT_FALSE(out.contains(secret)) << out.toStdString();
+    EXPECT_FALSE(out.contains("AUTH")) << out.toStdString();
 }
 
 TEST_F(MailTest, ARefusalCarriesTheServersReplyAndNeverThePassword)
