@@ -323,6 +323,24 @@ TEST_F(TransferTest, ABodyWithoutADistributionShowsAnEmptyBox)
     EXPECT_EQ(transfer::loadedNumber(t->connection(), BillKind::PerCapita, TaxingBody::Municipality), s("03"));
 }
 
+TEST_F(TransferTest, TheFileNamesCarryTheOpenTaxYearWhateverYearIsStoredFirst)
+{
+    t->connection().execute(s("DELETE FROM Millfile"));
+    for (const char *year : {"2023", "2024"})
+        for (const char *district : {"00", "07"})
+            t->insert(s("Millfile"), {{"District", s(district)},
+                                      {"Ward", s(district == std::string("00") ? "0" : "2")},
+                                      {"TaxYear", s(year)}});
+    reloadDistrict();
+    const distribution::Setup setup = distribution::loadSetup(CurrentDistrict, BillKind::RealEstate);
+    EXPECT_EQ(setup.taxYear, s("2024"));
+    const transfer::TransferCheck check = transfer::checkTransfer(
+        BillKind::RealEstate, setup, {transfer::BodyBox{true, s("3")}, {false, QString()}, {false, QString()}});
+    ASSERT_TRUE(check.ok()) << check.message.toStdString();
+    ASSERT_EQ(check.files.size(), 1);
+    EXPECT_EQ(check.files[0].fileName, s("RE07County202403.txt"));
+}
+
 TEST_F(TransferTest, EveryTickedNumberIsCheckedBeforeAnyFile)
 {
     const distribution::Setup setup = distribution::loadSetup(CurrentDistrict, BillKind::RealEstate);
