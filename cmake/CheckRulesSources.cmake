@@ -1,11 +1,15 @@
-# cmake -DLIST=<rules_sources.txt> -DVARIABLES=<publicvariables.h> -P CheckRulesSources.cmake
-# Fails when a rules source names a public variable: only windows touch them.
+# cmake -DLIST=<rules_sources.txt> -DVARIABLES=<publicvariables.h>
+#       [-DSHELL_FUNCTIONS=<name;name...>] -P CheckRulesSources.cmake
+# Fails when a rules source names a public variable or one of the shell's procedures
+# that read or set them, or includes a widget header: only windows touch them.
 file(STRINGS ${VARIABLES} decls REGEX "^extern ")
 set(names "")
 foreach(d IN LISTS decls)
   string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*);" m "${d}")
   list(APPEND names ${CMAKE_MATCH_1})
 endforeach()
+list(LENGTH names count)
+list(APPEND names ${SHELL_FUNCTIONS})
 file(STRINGS ${LIST} files)
 set(found "")
 foreach(f IN LISTS files)
@@ -17,6 +21,9 @@ foreach(f IN LISTS files)
     if(code MATCHES "publicvariables\\.h")
       list(APPEND found "${f}:${n}: includes publicvariables.h")
     endif()
+    if(code MATCHES "#[ \t]*include[ \t]*<Qt(Widgets|PrintSupport)/")
+      list(APPEND found "${f}:${n}: includes a widget header")
+    endif()
     foreach(v IN LISTS names)
       if(code MATCHES "(^|[^A-Za-z0-9_])${v}([^A-Za-z0-9_]|$)")
         list(APPEND found "${f}:${n}: ${v}")
@@ -24,7 +31,6 @@ foreach(f IN LISTS files)
     endforeach()
   endforeach()
 endforeach()
-list(LENGTH names count)
 if(found)
   string(REPLACE ";" "\n" text "${found}")
   message(FATAL_ERROR "Rules code names public variables:\n${text}")

@@ -20,6 +20,7 @@
 #include "refundform.h"
 #include "reprintreceiptform.h"
 #include "voidreceiptform.h"
+#include "programtest.h"
 #include "testdb.h"
 
 #include <QApplication>
@@ -257,25 +258,21 @@ Form &openWindow(const formcatalog::Entry &e)
     return f;
 }
 
-struct WindowsTest : ::testing::Test
+struct WindowsTest : test::ProgramTest
 {
-    ScriptedDialogs dialogs;
     test::TestDatabase t;
 
     void SetUp() override
     {
+        ProgramTest::SetUp();
         core::setToday(QDate(2022, 4, 20));
         data::makeDemoDatabase(t.connection(), {data::MinDemoParcels, data::MinDemoPerCapita, 7});
     }
     void TearDown() override
     {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainConnection.close();
-        core::setToday(QDate());
-        RefundReceiptNumber = QString();
-        RefundAmount = core::Money();
+        // The windows say what they say as they open; this test reads only their faces.
+        dialogs.clear();
+        ProgramTest::TearDown();
     }
 
     static void flush()

@@ -1,0 +1,2 @@
+// A rules source that reads a public variable.
+QString year() { return CurrentTaxYear; }
