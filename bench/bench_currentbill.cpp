@@ -148,8 +148,7 @@ int main(int argc, char **argv)
     std::printf("full scan of ZRMaster, %d rows (%lld fields): %.3f s here, %.3f s through sqlite3 (ratio %.1f)\n",
                 all.recordCount(), cells, scanOurs, scanPlain, scanPlain > 0 ? scanOurs / scanPlain : 0.0);
     // The figures, one line each, for scripts; bare is the same reads straight through sqlite3.
-    std::printf("lookup: program %.3f s, bare %.3f s, ratio %.2f\n", ours, plain, plain > 0 ? ours / plain : 0.0);
-    std::printf("fullscan: program %.3f s, bare %.3f s, ratio %.2f\n", scanOurs, scanPlain,
-                scanPlain > 0 ? scanOurs / scanPlain : 0.0);
+    bench::ratioLine("lookup", ours, plain);
+    bench::ratioLine("fullscan", scanOurs, scanPlain);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Times the real-estate receive-payment window on a demo database: leaving the bill
 // box until the bill is shown, and Accept until the window is cleared (no printing),
 // each as a median over many bills, beside the bare queries the same steps run
-// (through our ODBC layer, and the lookup's reads straight through sqlite3).
+// (through our ODBC layer, and the lookup's reads straight through sqlite3), and the
+// payment's write with the engine's synchronous FULL beside NORMAL.
 //
 //   bench_payment [--parcels N] [--bills N] [database.db]
 //
@@ -146,7 +147,8 @@ int main(int argc, char **argv)
     }
 
     // The same steps' queries alone.
-    std::vector<double> bareLookups, bareAccepts;
+    std::vector<double> bareLookups, bareAccepts, normalAccepts;
+    bool syncNormal = false;
     const data::DistrictContext &district = CurrentDistrict;
     const payments::Periods periods = payments::periodsFor(data::BillKind::RealEstate, district, core::today());
     for (size_t i = half; i < sample.size(); ++i) {
@@ -166,9 +168,17 @@ int main(int argc, char **argv)
         const db::Recordset &amounts = found.bill->hasSnapshot() ? found.bill->snapshots : found.bill->master;
         p.due = payments::amountsDue(data::BillKind::RealEstate, district, amounts, found.bill->master, periods,
                                      core::today());
+        // The first half of these bills is written as the driver would by itself
+        // (synchronous NORMAL), the second as the program runs (FULL).
+        const bool normal = i < half + (sample.size() - half) / 2;
+        if (normal != syncNormal) {
+            MainConnection.execute(normal ? QStringLiteral("PRAGMA synchronous = NORMAL")
+                                          : QStringLiteral("PRAGMA synchronous = FULL"));
+            syncNormal = normal;
+        }
         t.start();
         payments::writePayment(MainConnection, p, core::today());
-        bareAccepts.push_back(ms(t));
+        (normal ? normalAccepts : bareAccepts).push_back(ms(t));
     }
 
     Direct direct(path);
@@ -184,15 +194,18 @@ int main(int argc, char **argv)
                 median(lookups), median(bareLookups), median(directLookups));
     std::printf("  Accept -> window cleared:      median %.2f ms (bare queries %.2f ms)\n", median(accepts),
                 median(bareAccepts));
+    std::printf("  the payment's write alone:     median %.3f ms synchronous FULL, %.3f ms NORMAL\n",
+                median(bareAccepts), median(normalAccepts));
     // The figures, one line each, for scripts: bare is the same steps' queries run alone
     // through our layer, or the lookup's reads straight through sqlite3.
     const auto figure = [](const char *name, double programMs, double bareMs) {
-        std::printf("%s: program %.6f s, bare %.6f s, ratio %.2f\n", name, programMs / 1000, bareMs / 1000,
-                    bareMs > 0 ? programMs / bareMs : 0.0);
+        bench::ratioLine(name, programMs / 1000, bareMs / 1000);
     };
     figure("billshown", median(lookups), median(bareLookups));
     figure("billshown_sqlite3", median(lookups), median(directLookups));
     figure("accept", median(accepts), median(bareAccepts));
+    // The write as the program makes it (FULL) beside the driver's own setting (NORMAL).
+    figure("accept_sync_full", median(bareAccepts), median(normalAccepts));
     f.Unload();
     MainConnection.close();
     return 0;

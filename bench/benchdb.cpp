@@ -54,7 +54,7 @@ QString databaseFor(const QStringList &args, const QTemporaryDir &folder, int pa
 
 void ratioLine(const char *name, double program, double bare)
 {
-    std::printf("%s: program %.3f s, bare %.3f s, ratio %.2f\n", name, program, bare, bare > 0 ? program / bare : 0.0);
+    std::printf("%s: program %.6f s, bare %.6f s, ratio %.2f\n", name, program, bare, bare > 0 ? program / bare : 0.0);
 }
 
 } // namespace bench
