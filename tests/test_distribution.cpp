@@ -707,6 +707,28 @@ INSTANTIATE_TEST_SUITE_P(Faults, FileFault,
                                            FileFaultCase{"FullDisk", "No space left on device", false}),
                          [](const auto &row) { return std::string(row.param.name); });
 
+// The rename after the commit is the one step that can fail with the rows written:
+// the distribution stands, and its lines are kept where the message says.
+TEST_F(DistributionTest, FileThatCannotTakeItsNameKeepsItsLinesBesideIt)
+{
+    seedRealEstate();
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    ASSERT_TRUE(QDir().mkpath(named + s("/inside")));
+    auto &f = instance<frmREDistributeReceipts>();
+    f.chkCounty->setValue(1);
+    dialogs.answer(mb::OK).answer(mb::OK);
+    f.cmdDistribute_Click();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Critical);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              s("County distribution 02 has been made and recorded, but its distribution file could not be given "
+                "its name:\n") + named + s("\nIs a directory\n\nIts lines are in ") + named + s(".part."));
+    EXPECT_EQ(dialogs.shown()[1].text, s("Distibution Complete."));
+    EXPECT_EQ(bytes(named + s(".part")), CountyFile2);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 2);
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 2);
+}
+
 // --- reversal -----------------------------------------------------------------------------
 
 TEST_F(DistributionTest, ReversalUndoesTheLastDistributionAndItsNumberIsProposedAgain)
