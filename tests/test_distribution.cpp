@@ -642,6 +642,43 @@ TEST_F(DistributionTest, FileIsWrittenBeforeTheRowsAndNamedOnceTheyStand)
                                                                           TaxingBody::County, s("202202"))});
 }
 
+// Another workstation cannot write while the run writes (its first statement took the
+// write lock), and can while the run asks its question (it holds no lock then).
+TEST_F(DistributionTest, RunHoldsTheWriteLockWhileItWritesAndNoneWhileItAsks)
+{
+    seedRealEstate();
+    db::Connection other;
+    other.open(s("DRIVER=SQLite3;StepAPI=1;Timeout=100;Database=") + t->path());
+    const auto otherWrites = [&](bool commit) {
+        try {
+            db::Transaction tx(other);
+            other.execute(s("UPDATE tbl_District SET Ward = Ward"));
+            if (commit)
+                tx.commit();
+            return true;
+        } catch (const db::DbError &) {
+            return false;
+        }
+    };
+    const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
+    std::vector<bool> whileWriting;
+    RunHooks hooks;
+    hooks.progress = [&](const QString &, bool) { whileWriting.push_back(otherWrites(false)); };
+    runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2}, hooks);
+    EXPECT_EQ(whileWriting, (std::vector<bool>{false, false}));
+
+    std::optional<bool> whileAsking;
+    hooks.distributeEmpty = [&] {
+        whileAsking = otherWrites(true);
+        return false;
+    };
+    // No per-capita receipts: the question comes.
+    runBody(MainConnection, loadSetup(CurrentDistrict, BillKind::PerCapita),
+            {BillKind::PerCapita, TaxingBody::County, QDate(2022, 3, 15), 1}, hooks);
+    EXPECT_EQ(whileAsking, std::optional(true));
+    EXPECT_TRUE(otherWrites(true));
+}
+
 // A file that cannot be written stops the distribution before anything is written,
 // with the system's reason; once the fault is gone the same click distributes.
 struct FileFaultCase
