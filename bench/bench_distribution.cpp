@@ -1,9 +1,11 @@
-// Times a county distribution run over N real-estate receipts (prepared inserts and
-// stamps, one transaction), beside the same inserts and updates run as plain
-// statements that are prepared anew for every row.
+// Times a county distribution run over N real-estate receipts, its file included,
+// beside the same statements with the same bound values run bare through the sqlite3
+// library (no file), each the median of five rounds; every round is reversed before
+// the next.
 //
 //   bench_distribution [--receipts N]
 
+#include "benchdb.h"
 #include "conventions.h"
 #include "database.h"
 #include "demodb.h"
@@ -13,15 +15,26 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
 double seconds(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e9;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void insertReceipts(db::Connection &c, int count)
@@ -64,26 +77,95 @@ void insertReceipts(db::Connection &c, int count)
     tx.commit();
 }
 
-/// The run's inserts and stamps as plain statements, one preparation per statement.
-double plainRun(db::Connection &c, const QString &key, const QDate &date)
+/// The run's statements straight through sqlite3, values bound as the ODBC driver
+/// stores them (dates as "yyyy-mm-dd" text).
+class Bare
+{
+public:
+    Bare(const QString &path, int synchronous)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        exec(QStringLiteral("PRAGMA synchronous = %1").arg(synchronous));
+    }
+    ~Bare() { sqlite3_close(m_db); }
+
+    void exec(const QString &sql) { run({sql, {}}); }
+    /// Runs a statement, reading every field of every row as text; the rows it returned
+    /// or, for a write, the rows it changed.
+    long long run(const distribution::Statement &s)
+    {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = s.sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        for (size_t i = 0; i < s.params.size(); ++i)
+            bind(st, int(i) + 1, s.params[i]);
+        const int columns = sqlite3_column_count(st);
+        long long rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ++rows;
+            for (int col = 0; col < columns; ++col)
+                (void)sqlite3_column_text(st, col);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        return columns > 0 ? rows : sqlite3_changes64(m_db);
+    }
+
+private:
+    static void bind(sqlite3_stmt *st, int no, const db::Value &v)
+    {
+        switch (v.kind()) {
+        case db::Value::Kind::Null:
+            sqlite3_bind_null(st, no);
+            break;
+        case db::Value::Kind::Integer:
+            sqlite3_bind_int64(st, no, v.toInt());
+            break;
+        case db::Value::Kind::Number:
+        case db::Value::Kind::Money:
+            sqlite3_bind_double(st, no, v.toDouble());
+            break;
+        case db::Value::Kind::Date:
+            bindText(st, no, v.toDate().toString(Qt::ISODate));
+            break;
+        default:
+            bindText(st, no, v.toString());
+            break;
+        }
+    }
+    static void bindText(sqlite3_stmt *st, int no, const QString &text)
+    {
+        const QByteArray t = text.toUtf8();
+        sqlite3_bind_text(st, no, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    sqlite3 *m_db = nullptr;
+};
+
+/// The run through sqlite3: every statement the program runs, in its order.
+double bareRun(const QString &path, int synchronous, const distribution::RunStatements &st, int &receipts)
 {
     QElapsedTimer t;
     t.start();
-    db::Transaction tx(c);
-    db::Recordset rows = c.query(
-        QStringLiteral("SELECT Control, BillNo, AdjNo, Recnum, Name, Map, County, DCounty, PCounty, C1Face, DC1Face, "
-                       "PC1Face, C2Face, DC2Face, PC2Face, CPayFlag FROM ZRReceipt WHERE Recnum <= ? AND "
-                       "TRIM(CPayFlag) <> ? AND TRIM(CDisbNum) = ? ORDER BY Recnum"),
-        {distribution::receiptCutOff(date), QString(), QString()});
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        const db::Row row = data::DistributionRow(data::BillKind::RealEstate, data::TaxingBody::County, rows, key);
-        c.insert(QStringLiteral("ZRDistribution"), row);
-        c.execute(QStringLiteral("UPDATE ZRReceipt SET CDisbNum = ? WHERE Recnum = ?"),
-                  {key, rows.field(u"Recnum").toString()});
+    Bare bare(path, synchronous);
+    bare.exec(QStringLiteral("BEGIN"));
+    bare.run(st.lock);
+    bare.run(st.last);
+    receipts = 0;
+    for (const distribution::RunStatements::Table &table : st.tables) {
+        const long long n = bare.run(table.select);
+        if (n == 0)
+            continue;
+        if (!table.isVoid)
+            receipts = int(n);
+        bare.run(table.insert);
+        bare.run(table.stamp);
     }
-    c.execute(QStringLiteral("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, CTS, DisbType) VALUES (?, ?, ?, ?)"),
-              {1, date, QStringLiteral("C"), QStringLiteral("RE")});
-    tx.commit();
+    bare.run(st.recordNew);
+    bare.exec(QStringLiteral("COMMIT"));
     return seconds(t);
 }
 
@@ -92,18 +174,14 @@ double plainRun(db::Connection &c, const QString &key, const QDate &date)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int receipts = 50000;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i)
-        if (args[i] == QLatin1String("--receipts") && i + 1 < args.size())
-            receipts = args[++i].toInt();
+    const int receipts = bench::intOption(app.arguments(), "--receipts", 50000);
 
     QTemporaryDir tmp;
     qputenv("TAXCOLLECTOR_DATAFOLDER", tmp.path().toUtf8());
     const QString path = tmp.filePath(QStringLiteral("bench.db"));
     std::printf("making a demo database with %d receipts ...\n", receipts);
     db::Connection &c = MainConnection;
-    c.open(QStringLiteral("DRIVER=SQLite3;StepAPI=1;Database=") + path);
+    c.open(bench::connectionString(path));
     data::createSchema(c);
     data::DemoOptions o;
     o.parcels = 2000;
@@ -114,32 +192,34 @@ int main(int argc, char **argv)
     t.start();
     insertReceipts(c, receipts);
     std::printf("inserted %d receipts (prepared, one transaction): %.2f s\n", receipts, seconds(t));
+    // The bare connection syncs as the program's does (an engine-only setting).
+    const int synchronous = int(c.scalar(QStringLiteral("PRAGMA synchronous")).toInt());
 
     const distribution::Setup setup =
         distribution::loadSetup(data::loadDistrictContext(c, CurrentTaxYear.trimmed()), data::BillKind::RealEstate);
-    const QDate date(2022, 6, 30);
-    t.restart();
-    const distribution::RunResult r = distribution::runBody(
-        c, setup, {data::BillKind::RealEstate, data::TaxingBody::County, date, 1}, {});
-    const double run = seconds(t);
-    std::printf("county run, %d receipts (prepared statements, file of %d lines): %.2f s\n", r.receipts,
-                r.file ? r.file->lines : 0, run);
+    const distribution::RunRequest request{data::BillKind::RealEstate, data::TaxingBody::County, QDate(2022, 6, 30), 1};
+    const distribution::RunStatements statements = distribution::runStatements(setup, request);
+    std::vector<double> program, bare;
+    for (int round = 0; round < 5; ++round) {
+        t.restart();
+        const distribution::RunResult r = distribution::runBody(c, setup, request, {});
+        program.push_back(seconds(t));
+        const qint64 fileSize = QFile(r.file ? r.file->path : QString()).size();
+        distribution::reverse(c, setup, data::BillKind::RealEstate, {{data::TaxingBody::County, 1}});
 
-    t.restart();
-    const distribution::FileResult f = distribution::writeFile(c, data::BillKind::RealEstate, data::TaxingBody::County,
-                                                               setup.district, setup.ward, r.key);
-    std::printf("of which the file alone (%d lines): %.2f s\n", f.lines, seconds(t));
-
-    t.restart();
-    distribution::reverse(c, setup, data::BillKind::RealEstate, {{data::TaxingBody::County, 1}});
-    std::printf("reversal: %.2f s\n", seconds(t));
-
-    const double plain = plainRun(c, r.key, date);
-    std::printf("the same inserts and updates as plain statements: %.2f s (ratio %.1f)\n", plain,
-                run > 0 ? plain / run : 0.0);
-    // The figure for scripts: bare is the same inserts and updates run as plain
-    // statements (the run also writes its file, which they do not).
-    std::printf("distribution: program %.3f s, bare %.3f s, ratio %.2f\n", run, plain, plain > 0 ? run / plain : 0.0);
+        int bareReceipts = 0;
+        bare.push_back(bareRun(path, synchronous, statements, bareReceipts));
+        distribution::reverse(c, setup, data::BillKind::RealEstate, {{data::TaxingBody::County, 1}});
+        std::printf("round %d: program %.3f s (%d receipts, file of %d lines, %lld bytes), bare %.3f s (%d receipts)\n",
+                    round + 1, program.back(), r.receipts, r.file ? r.file->lines : 0, fileSize, bare.back(),
+                    bareReceipts);
+        if (!r.file || !r.file->ok() || bareReceipts != r.receipts) {
+            std::fprintf(stderr, "the run and the bare statements differ\n");
+            return 1;
+        }
+    }
+    // The figure for scripts: the run with its file against the same statements bare.
+    bench::ratioLine("distribution", median(program), median(bare));
     c.close();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "databasefile.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "filefault.h"
 #include "form.h"
 #include "frmBackupData.h"
 #include "frmRestoreData.h"
@@ -246,6 +247,23 @@ TEST(FileCopy, AFullDiskGivesTheSystemsReason)
     QFile full(s("/dev/full"));
     ASSERT_TRUE(full.open(QIODevice::WriteOnly));
     EXPECT_EQ(utilities::copyAll(in, full), s("No space left on device"));
+    in.close();
+
+    // A disk that fills up half-way through a write: the rest, written again, is refused
+    // with the system's reason (Qt alone reports "Unknown error").
+    const QString target = dir.filePath(s("copy.bkp"));
+    EXPECT_EQ(test::inChildWithFileLimit(100000,
+                                         [&] {
+                                             QFile from(source);
+                                             QFile to(target);
+                                             if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly))
+                                                 return s("cannot open");
+                                             return utilities::copyAll(from, to);
+                                         }),
+              s("File too large"));
+    EXPECT_EQ(test::inChildWithFileLimit(100000, [&] { return utilities::copyFileReplacing(source, target); }),
+              source + s(" could not be copied to ") + target + s(": File too large"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{s("copy.bkp"), s("source")}));
 }
 
 // --- restore ---------------------------------------------------------------------

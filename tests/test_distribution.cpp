@@ -1,13 +1,16 @@
+#include "changenotice.h"
 #include "conventions.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "distributionfile.h"
 #include "form.h"
+#include "frmMessage.h"
 #include "frmPCDistributeReceipts.h"
 #include "frmPCDistributeReceiptsReversal.h"
 #include "frmREDistributeReceipts.h"
 #include "frmREDistributeReceiptsReversal.h"
 #include "programtest.h"
+#include "publicfunctions.h"
 #include "publicvariables.h"
 #include "runs.h"
 #include "testdb.h"
@@ -273,9 +276,23 @@ TEST(DistributionFile, LinesAreWrittenByteForByte)
           {"TOccupation", 5.0}, {"DTOccupation", 0.0}, {"PTOccupation", 0.0}, {"TPayFlag", s("F")}},
          "\"07\",\"1\",\"000231\",\"   415\",0,\"202204020003\",\"SAMPLE TAXPAYER\",10.00,.00,5.00,.00,\"F\","
          "\"202202\"\r\n"},
+        // The Windows code page: a curly apostrophe is its byte 0x92; what it lacks is "?".
+        {"perCapitaCodePage", BillKind::PerCapita, TaxingBody::County, "202201",
+         {{"Control", s("000231")}, {"BillNo", s("   415")}, {"AdjNo", 0}, {"Recnum", s("202204020003")},
+          {"Name", s("O\u2019BRIEN \u00c9MILE \u0141UKASZ")}, {"CPerCapita", 10.0}, {"DCPerCapita", 0.0},
+          {"PCPerCapita", 0.0}, {"COccupation", 0.0}, {"DCOccupation", 0.0}, {"PCOccupation", 0.0},
+          {"CPayFlag", s("F")}},
+         "\"07\",\"1\",\"000231\",\"   415\",0,\"202204020003\",\"O\x92" "BRIEN \xc9MILE ?UKASZ\",10.00,.00,.00,"
+         ".00,\"F\",\"202201\"\r\n"},
     };
     for (const LineCase &k : cases)
         EXPECT_EQ(line(k.kind, k.body, s("07"), s("1"), rowOf(k.row), s(k.key)), QByteArray(k.expected)) << k.name;
+    // Amounts as the number format "######.00" writes them, at the edges of its rounding.
+    for (const qint64 units : {0LL, 49LL, 50LL, -49LL, -50LL, -51LL, 2500LL, -2500LL, 9949LL, 9950LL, -9950LL, 10000LL,
+                               99999999LL, 12345678912345LL, -12345678912345LL})
+        EXPECT_EQ(amountField(core::Money::fromUnits(units)),
+                  FormatNumber(core::Money::fromUnits(units), u"######.00"))
+            << units;
     EXPECT_EQ(fileName(BillKind::RealEstate, s("07"), TaxingBody::County, s("202201")), s("RE07County202201.txt"));
     EXPECT_EQ(fileName(BillKind::PerCapita, s("07"), TaxingBody::School, s("202201")), s("PC07School202201.txt"));
     EXPECT_EQ(fileName(BillKind::PerCapita, s("07"), TaxingBody::Municipality, s("202201")),
@@ -294,10 +311,21 @@ TEST_F(DistributionTest, CountyRunMovesOnlyTheCountyShareAndWritesItsFile)
     EXPECT_EQ(f.txtCDisbDate->Text(), s("03/15/2022"));
     EXPECT_EQ(f.txtSDisbNum->Text(), s("01"));
     f.chkCounty->setValue(1);
+    // The wait box is up while the run writes; the receipt box ends on the last row.
+    std::optional<bool> waitBoxAtCommit;
+    QObject receiver;
+    data::onChange(&receiver, [&](const data::Change &change) {
+        if (change.what == data::Change::What::Distribution)
+            waitBoxAtCommit = isLoaded<frmMessage>();
+    });
     dialogs.answer(mb::OK);
     f.cmdDistribute_Click();
     ASSERT_EQ(dialogs.texts(), QStringList{s("Distibution Complete.")});
     expectNoUnexpectedBoxes();
+    EXPECT_EQ(waitBoxAtCommit, std::optional(true));
+    EXPECT_FALSE(isLoaded<frmMessage>());
+    EXPECT_EQ(f.txtRecnum->Text(), s("202203020004"));
+    EXPECT_EQ(f.txtVoid->Text(), s("V"));
     EXPECT_FALSE(isLoaded<frmREDistributeReceipts>());
 
     // Rows: the two receipts and the void within the date, county amounts only.
@@ -356,6 +384,90 @@ TEST_F(DistributionTest, CountyRunMovesOnlyTheCountyShareAndWritesItsFile)
                          "\"01\",\"1\",\"000001\",\"   001\",0,\"202203150001\",\"O'BRIEN, PAT\",\"01-02-003\",100.00,"
                          ".00,.00,.00,\"I\",\"F\",\" \",\" \",\"202201\"\r\n"));
 }
+
+// Every distribution row is the row data::DistributionRow makes of its receipt or void,
+// value for value and of the same stored type, for each kind and body.
+class RowsOfEachKind : public DistributionTest, public ::testing::WithParamInterface<BillKind>
+{};
+
+TEST_P(RowsOfEachKind, AreTheRowsOfTheirReceiptsAndVoids)
+{
+    const BillKind kind = GetParam();
+    const data::KindInfo &k = data::info(kind);
+    const bool re = kind == BillKind::RealEstate;
+    // Amounts as the program stores them: money of four decimals.
+    const auto paid = [&](const char *recnum, qint64 units,
+                          std::initializer_list<std::pair<const char *, db::Value>> more) {
+        receipt(kind, s(recnum), {});
+        db::Row row;
+        row.set(s("CPayFlag"), s("D")).set(s("TPayFlag"), s("F")).set(s("SPayFlag"), s(re ? "I" : "P"));
+        for (const data::LevyLine &l : k.levyLines)
+            row.set(l.face, core::Money::fromUnits(units))
+                .set(l.discount, core::Money::fromUnits(-units / 50))
+                .set(l.penalty, core::Money::fromUnits(units / 40));
+        for (const auto &[col, value] : more)
+            row.set(s(col), value);
+        QStringList sets;
+        db::Params params;
+        for (qsizetype i = 0; i < row.columns.size(); ++i) {
+            sets << row.columns[i] + s(" = ?");
+            params.push_back(row.values[size_t(i)]);
+        }
+        params.emplace_back(s(recnum));
+        c().execute(QStringLiteral("UPDATE %1 SET %2 WHERE Recnum = ?").arg(k.receipt, sets.join(s(", "))), params);
+    };
+    paid("202203010001", 1234567, {{"Name", s("O'NEIL, \"RED\"")}});
+    paid("202203020002", 2500, {});
+    paid("202203030003", 12345678912, {{"AdjNo", 3}});
+    // A null amount is written as 0, as the receipt read into memory gave it.
+    c().execute(QStringLiteral("UPDATE %1 SET %2 = NULL, %3 = NULL WHERE Recnum = ?")
+                    .arg(k.receipt, k.levyLines[0].discount, k.levyLines.back().penalty),
+                {s("202203020002")});
+    if (re)
+        c().execute(s("UPDATE ZRReceipt SET Pay1Flag = 'F', Payment1 = 40.5, PenPayment2 = NULL WHERE Recnum = ?"),
+                    {s("202203010001")});
+    voidReceipt(kind, s("202203020002"), QDate(2022, 3, 10));
+
+    const distribution::Setup setup = loadSetup(CurrentDistrict, kind);
+    for (TaxingBody body : Bodies) {
+        const RunResult r = runBody(MainConnection, setup, {kind, body, QDate(2022, 3, 15), 1}, {});
+        EXPECT_EQ(r.receipts, 3);
+        EXPECT_EQ(r.voids, 1);
+    }
+
+    // The rows as the per-row copy made them, into twins of the distribution tables.
+    for (const auto &[source, target] : {std::pair{k.receipt, k.distribution}, {k.voidReceipt, k.voidDistribution}}) {
+        QString ddl = c().scalar(s("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {target})
+                          .toString();
+        ddl.replace(ddl.indexOf(target), target.size(), s("Expected"));
+        c().execute(s("DROP TABLE IF EXISTS Expected"));
+        c().execute(ddl);
+        for (TaxingBody body : Bodies) {
+            const QString key = data::DistributionKey(setup.taxYear, 1);
+            db::Recordset rows = c().query(
+                QStringLiteral("SELECT * FROM %1 WHERE %2DisbNum = ? ORDER BY Recnum").arg(source, data::ctsCode(body)),
+                {key});
+            for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+                c().insert(s("Expected"), data::DistributionRow(kind, body, rows, key));
+        }
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM Expected")),
+                  count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(target)));
+        const db::Recordset cols = c().query(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(target));
+        for (int i = 0; i < cols.fieldCount(); ++i) {
+            const QString col = cols.fieldName(i);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 d JOIN Expected e ON d.rowid = e.rowid "
+                                           "WHERE d.%2 IS NOT e.%2 OR typeof(d.%2) <> typeof(e.%2)")
+                                .arg(target, col)),
+                      0)
+                << target.toStdString() << "." << col.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RowsOfEachKind, ::testing::Values(BillKind::RealEstate, BillKind::PerCapita),
+                         [](const auto &row) {
+                             return std::string(row.param == BillKind::RealEstate ? "RealEstate" : "PerCapita");
+                         });
 
 TEST_F(DistributionTest, EmptyBodiesAskOrSayAndMakeNothingWhenDeclined)
 {
@@ -416,10 +528,31 @@ TEST_F(DistributionTest, FailureInTheMiddleOfARunLeavesNothingChanged)
     EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203020004")), data::blankDistributionKey());
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 1);
     EXPECT_FALSE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202202")));
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
 }
 
-// A second run of the same number adds rows under the key; the file written again
-// holds every row of the key, and a lost file is written again by the re-run path.
+TEST_F(DistributionTest, ReRunThatFailsAtItsLastStatementLeavesTheEarlierRunAndItsFile)
+{
+    seedRealEstate();
+    const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
+    runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2}, {});
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    ASSERT_EQ(bytes(named), CountyFile2);
+    receipt(BillKind::RealEstate, s("202203170001"), {{"County", 7.0}, {"CPayFlag", s("F")}});
+    c().execute(s("CREATE TRIGGER fail_record BEFORE UPDATE OF DisbDate ON tbl_DisbDates "
+                  "WHEN NEW.DisbDate <> OLD.DisbDate BEGIN SELECT RAISE(ABORT, 'power lost'); END"));
+    EXPECT_THROW(runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 17), 2}, {}),
+                 db::DbError);
+    EXPECT_EQ(bytes(named), CountyFile2);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{fileName(BillKind::RealEstate, s("01"),
+                                                                          TaxingBody::County, s("202202"))});
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203170001")), data::blankDistributionKey());
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 2);
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->date, QDate(2022, 3, 15));
+}
+
+// A second run of the same number adds rows under the key; its file holds the
+// lines of that run alone, since a body loads every file it receives.
 struct RerunCase
 {
     const char *name;
@@ -430,7 +563,7 @@ struct RerunCase
 class Rerun : public DistributionTest, public ::testing::WithParamInterface<RerunCase>
 {};
 
-TEST_P(Rerun, FileKeepsTheFirstRunsLines)
+TEST_P(Rerun, FileHoldsOnlyTheLinesOfTheRerun)
 {
     const BillKind kind = GetParam().kind;
     const data::KindInfo &k = data::info(kind);
@@ -449,25 +582,32 @@ TEST_P(Rerun, FileKeepsTheFirstRunsLines)
     RunResult r = runBody(MainConnection, setup, {kind, TaxingBody::County, QDate(2022, 3, 15), 1}, hooks);
     ASSERT_TRUE(r.file && r.file->ok());
     const QString file = path(kind, TaxingBody::County, "202201");
-    const QByteArray first = bytes(file);
-    EXPECT_EQ(first.count("\r\n"), 1);
+    EXPECT_TRUE(bytes(file).contains("\"202203100001\",\"TAXPAYER 001\""));
+    EXPECT_EQ(bytes(file).count("\r\n"), 1);
 
     add("202203180001", 5.0);
     r = runBody(MainConnection, setup, {kind, TaxingBody::County, QDate(2022, 3, 20), 1}, hooks);
     EXPECT_EQ(r.receipts, 1);
-    const QByteArray both = bytes(file);
-    EXPECT_TRUE(both.startsWith(first)) << both.constData();
-    EXPECT_EQ(both.count("\r\n"), 2);
+    const QByteArray second = bytes(file);
+    EXPECT_TRUE(second.contains("\"202203180001\",\"TAXPAYER 001\"")) << second.constData();
+    EXPECT_FALSE(second.contains("202203100001")) << second.constData();
+    EXPECT_EQ(second.count("\r\n"), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.distribution)), 2);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 1);
     EXPECT_EQ(lastDistribution(MainConnection, kind, TaxingBody::County)->date, QDate(2022, 3, 20));
 
-    // The file is lost; running the number again with nothing new writes it whole.
-    ASSERT_TRUE(QFile::remove(file));
+    // Nothing new: real estate, answered Yes, leaves an empty file; per capita declines
+    // and leaves the file and the date as they were.
     r = runBody(MainConnection, setup, {kind, TaxingBody::County, QDate(2022, 3, 21), 1}, hooks);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(r.distributed, GetParam().yesToEmpty);
-    EXPECT_EQ(bytes(file), both);
+    EXPECT_EQ(bytes(file), GetParam().yesToEmpty ? QByteArray() : second);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(lastDistribution(MainConnection, kind, TaxingBody::County)->date,
+              GetParam().yesToEmpty ? QDate(2022, 3, 21) : QDate(2022, 3, 20));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.distribution)), 2);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files),
+              QStringList{fileName(kind, s("01"), TaxingBody::County, s("202201"))});
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Rerun,
@@ -475,40 +615,155 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Rerun,
                                            RerunCase{"PerCapita", BillKind::PerCapita, false}),
                          [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(DistributionTest, FileThatCannotBeWrittenIsReportedAndTheDistributionStands)
+TEST_F(DistributionTest, FileIsWrittenBeforeTheRowsAndNamedOnceTheyStand)
 {
     seedRealEstate();
-    // A file where the folder should be: the folder cannot be made.
-    {
+    const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    // Just before the first rows are written: the lines are on the disk under
+    // another name, the file's own name is not there yet, nothing is in the database.
+    int calls = 0;
+    RunHooks hooks;
+    hooks.progress = [&](const QString &, bool) {
+        if (calls++ > 0)
+            return;
+        EXPECT_FALSE(QFile::exists(named));
+        const QStringList files = QDir(folder()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(bytes(folder() + u'/' + files[0]), CountyFile2);
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 0);
+    };
+    const RunResult r =
+        runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2}, hooks);
+    EXPECT_EQ(calls, 2); // receipts, then voids
+    EXPECT_TRUE(r.distributed);
+    EXPECT_EQ(bytes(named), CountyFile2);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{fileName(BillKind::RealEstate, s("01"),
+                                                                          TaxingBody::County, s("202202"))});
+}
+
+// Another workstation cannot write while the run writes (its first statement took the
+// write lock), and can while the run asks its question (it holds no lock then).
+TEST_F(DistributionTest, RunHoldsTheWriteLockWhileItWritesAndNoneWhileItAsks)
+{
+    seedRealEstate();
+    db::Connection other;
+    other.open(s("DRIVER=SQLite3;StepAPI=1;Timeout=100;Database=") + t->path());
+    const auto otherWrites = [&](bool commit) {
+        try {
+            db::Transaction tx(other);
+            other.execute(s("UPDATE tbl_District SET Ward = Ward"));
+            if (commit)
+                tx.commit();
+            return true;
+        } catch (const db::DbError &) {
+            return false;
+        }
+    };
+    const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
+    std::vector<bool> whileWriting;
+    RunHooks hooks;
+    hooks.progress = [&](const QString &, bool) { whileWriting.push_back(otherWrites(false)); };
+    runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2}, hooks);
+    EXPECT_EQ(whileWriting, (std::vector<bool>{false, false}));
+
+    std::optional<bool> whileAsking;
+    hooks.distributeEmpty = [&] {
+        whileAsking = otherWrites(true);
+        return false;
+    };
+    // No per-capita receipts: the question comes.
+    runBody(MainConnection, loadSetup(CurrentDistrict, BillKind::PerCapita),
+            {BillKind::PerCapita, TaxingBody::County, QDate(2022, 3, 15), 1}, hooks);
+    EXPECT_EQ(whileAsking, std::optional(true));
+    EXPECT_TRUE(otherWrites(true));
+}
+
+// A file that cannot be written stops the distribution before anything is written,
+// with the system's reason; once the fault is gone the same click distributes.
+struct FileFaultCase
+{
+    const char *name;
+    const char *reason;
+    bool folderIsAFile; ///< else the county file's temporary name leads to a full disk
+};
+
+class FileFault : public DistributionTest, public ::testing::WithParamInterface<FileFaultCase>
+{};
+
+TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
+{
+    seedRealEstate();
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    if (GetParam().folderIsAFile) {
         QFile blocker(folder());
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    } else {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        ASSERT_TRUE(QFile::link(s("/dev/full"), named + s(".part")));
     }
+    auto &f = instance<frmREDistributeReceipts>();
+    f.chkCounty->setValue(1);
+    f.chkSchool->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdDistribute_Click();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Critical);
+    const QString text = dialogs.shown()[0].text;
+    EXPECT_TRUE(text.startsWith(s("County distribution 02 has not been made: its distribution file could not be "
+                                  "written:\n") + named + u'\n'))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(s(GetParam().reason))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(s("Nothing was written for it, and the distribution stopped there.")))
+        << text.toStdString();
+    expectNoUnexpectedBoxes();
+    EXPECT_TRUE(isLoaded<frmREDistributeReceipts>());
+
+    // Neither the county nor the school after it.
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRVoidDistribution")), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRReceipt WHERE CDisbNum = '202202' OR SDisbNum = '202201'")), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 1);
+    EXPECT_FALSE(QFile::exists(named));
+    EXPECT_FALSE(QFileInfo::exists(named + s(".part")));
+
+    if (GetParam().folderIsAFile) {
+        ASSERT_TRUE(QFile::remove(folder()));
+    }
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdDistribute_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Distibution Complete.")});
+    expectNoUnexpectedBoxes();
+    EXPECT_EQ(bytes(named), CountyFile2);
+    EXPECT_TRUE(QFile::exists(path(BillKind::RealEstate, TaxingBody::School, "202201")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FileFault,
+                         ::testing::Values(FileFaultCase{"FolderIsAFile", "Not a directory", true},
+                                           FileFaultCase{"FullDisk", "No space left on device", false}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+// The rename after the commit is the one step that can fail with the rows written:
+// the distribution stands, and its lines are kept where the message says.
+TEST_F(DistributionTest, FileThatCannotTakeItsNameKeepsItsLinesBesideIt)
+{
+    seedRealEstate();
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    ASSERT_TRUE(QDir().mkpath(named + s("/inside")));
     auto &f = instance<frmREDistributeReceipts>();
     f.chkCounty->setValue(1);
     dialogs.answer(mb::OK).answer(mb::OK);
     f.cmdDistribute_Click();
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Critical);
-    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(
-        s("County distribution 02 has been made and recorded, but its distribution file could not be written:")))
-        << dialogs.shown()[0].text.toStdString();
-    EXPECT_TRUE(dialogs.shown()[0].text.endsWith(
-        s("To write the file, distribute County receipts again with distribution number 02.")));
+    EXPECT_EQ(dialogs.shown()[0].text,
+              s("County distribution 02 has been made and recorded, but its distribution file could not be given "
+                "its name:\n") + named + s("\nIs a directory\n\nIts lines are in ") + named + s(".part."));
     EXPECT_EQ(dialogs.shown()[1].text, s("Distibution Complete."));
+    EXPECT_EQ(bytes(named + s(".part")), CountyFile2);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 2);
     EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 2);
-
-    // The re-run path writes it once the folder can be made.
-    ASSERT_TRUE(QFile::remove(folder()));
-    dialogs.clear();
-    auto &again = instance<frmREDistributeReceipts>();
-    EXPECT_EQ(again.txtCDisbNum->Text(), s("03"));
-    again.txtCDisbNum->setText(s("2"));
-    again.chkCounty->setValue(1);
-    dialogs.answer(mb::Yes).answer(mb::OK);
-    again.cmdDistribute_Click();
-    expectNoUnexpectedBoxes();
-    EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202202")), CountyFile2);
 }
 
 // --- reversal -----------------------------------------------------------------------------

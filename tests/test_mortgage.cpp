@@ -57,6 +57,16 @@ struct MortgageTest : test::ProgramTest
 
 } // namespace
 
+// The company's program writes the Windows code page: 0x92 is a curly apostrophe.
+TEST(DisketteFile, IsReadInTheWindowsCodePage)
+{
+    const std::vector<mortgage::Record> r =
+        mortgage::parseDisketteFile("000011   11000015680CHK123O\x92NEIL \x80 MORTGAGE \xc9\r\n");
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_TRUE(r[0].readable);
+    EXPECT_EQ(r[0].payor, s("O\u2019NEIL \u20ac MORTGAGE \u00c9").leftJustified(50, u' '));
+}
+
 // The installation's script brings the file in; a good, a malformed, an unknown-bill
 // and a cut-off record: one credited, the others listed and counted.
 TEST_F(MortgageTest, CreditsTheGoodRecordAndReportsEveryOther)

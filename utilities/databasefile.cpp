@@ -1,6 +1,7 @@
 #include "databasefile.h"
 
 #include "database.h"
+#include "files.h"
 #include "session.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace utilities {
 
@@ -54,6 +54,11 @@ bool isPlainFileName(const QString &name)
 
 QString copyAll(QIODevice &in, QFileDevice &out)
 {
+    // Written straight to the descriptor: Qt gives "Unknown error" for a write the disk
+    // cut short, where writing the rest again gives the system's reason.
+    if (!out.flush())
+        return out.errorString();
+    const int fd = out.handle();
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
@@ -61,8 +66,13 @@ QString copyAll(QIODevice &in, QFileDevice &out)
             return in.errorString();
         if (n == 0)
             break;
-        if (out.write(buffer.constData(), n) != n)
-            return out.errorString();
+        if (fd < 0) {
+            if (out.write(buffer.constData(), n) != n)
+                return out.errorString();
+        } else if (const QString reason = core::writeAll(fd, QByteArrayView(buffer.constData(), n));
+                   !reason.isEmpty()) {
+            return reason;
+        }
     }
     // The error of a failed flush is lost once the file closes: read it here.
     if (!out.flush())
@@ -170,7 +180,7 @@ QString backupDatabase(db::Connection &c, const QString &target)
     QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // rename(2) replaces the target in one step.
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(core::systemReason(errno));
     return {};
 }
 

@@ -3,13 +3,17 @@
 #include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "frmMessage.h"
 #include "publicvariables.h"
+
+#include <optional>
 
 using data::TaxingBody;
 
 namespace {
 
 const QString Title = QStringLiteral("Distribute Receipts");
+const QString WaitText = QStringLiteral("   ***  Distributing Receipts  ***   ***  Please Wait  ***");
 
 } // namespace
 
@@ -162,11 +166,7 @@ void DistributeReceiptsForm::showProgress(const QString &recnum, bool isVoid)
     txtRecnum->setText(recnum);
     if (isVoid)
         txtVoid->setText(QStringLiteral("V"));
-    // Painting every row of a long run would cost more than the run itself.
-    if (!m_repaint.isValid() || m_repaint.elapsed() >= 50) {
-        txtRecnum->repaint();
-        m_repaint.restart();
-    }
+    txtRecnum->repaint();
 }
 
 void DistributeReceiptsForm::cmdDistribute_Click()
@@ -196,14 +196,26 @@ void DistributeReceiptsForm::cmdDistribute_Click()
         request.body = body;
         request.date = core::parseDate(dateText).value_or(QDate());
         request.number = b.number->Text().trimmed().toInt();
+        // The run writes a table's rows in one statement, so the receipt box moves only
+        // per table: the wait box shows that the run goes on.
+        std::optional<WaitBox> wait(std::in_place, WaitText);
         distribution::RunHooks hooks;
-        hooks.distributeEmpty = [&] { return distributeEmpty(body, dateText); };
+        hooks.distributeEmpty = [&] {
+            wait.reset();
+            const bool yes = distributeEmpty(body, dateText);
+            if (yes)
+                wait.emplace(WaitText);
+            return yes;
+        };
         hooks.progress = [this](const QString &recnum, bool isVoid) { showProgress(recnum, isVoid); };
         const distribution::RunResult result = distribution::runBody(MainConnection, m_setup, request, hooks);
+        wait.reset();
         txtRecnum->repaint();
-        if (result.file && !result.file->ok())
-            MsgBox(distribution::fileFailureMessage(body, request.number, *result.file),
-                   mb::OKOnly | mb::Critical, Title);
+        if (result.file && !result.file->ok()) {
+            MsgBox(distribution::fileFailureMessage(body, request.number, result), mb::OKOnly | mb::Critical, Title);
+            if (!result.distributed)
+                return; // nothing of this body was written; the bodies after it wait
+        }
     }
     MsgBox(QStringLiteral("Distibution Complete."), mb::OKOnly, Title);
     Unload();

@@ -9,8 +9,6 @@
 #include "form.h"
 #include "runs.h"
 
-#include <QElapsedTimer>
-
 class DistributeReceiptsForm : public Form
 {
     Q_OBJECT
@@ -59,5 +57,4 @@ private:
     QList<Label *> m_labels;
     distribution::Setup m_setup;
     bool m_noAutoTab = false; ///< the date boxes do not move the focus while set
-    QElapsedTimer m_repaint;
 };

@@ -1,11 +1,14 @@
 #include "distributionfile.h"
 
-#include "publicfunctions.h"
+#include "codepage.h"
 #include "settings.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
 
 namespace distribution {
 
@@ -37,107 +40,162 @@ QString filePath(BillKind kind, const QString &district, TaxingBody body, const 
     return folder() + u'/' + fileName(kind, district, body, key);
 }
 
-QString amountField(core::Money amount)
-{
-    return FormatNumber(amount, u"######.00");
-}
-
 namespace {
+
+// "######.00": rounded half away to cents, the integer part without leading zeros
+// (none at all below one), a minus sign unless it rounds to zero.
+void appendAmount(QByteArray &out, core::Money amount)
+{
+    const std::int64_t units = amount.units();
+    const std::int64_t cents = ((units < 0 ? -units : units) + 50) / 100;
+    if (units < 0 && cents != 0)
+        out += '-';
+    if (cents >= 100)
+        out += QByteArray::number(qlonglong(cents / 100));
+    out += '.';
+    out += char('0' + cents % 100 / 10);
+    out += char('0' + cents % 10);
+}
 
 QString payFlagColumn(TaxingBody body)
 {
     return data::ctsCode(body) + QStringLiteral("PayFlag");
 }
 
-QString keyColumn(TaxingBody body)
+// Text fields stand between double quotes exactly as stored: no trimming, and a
+// quote inside the value is written as it is. The bodies' programs read the
+// Windows code page.
+void appendQuoted(QByteArray &out, QStringView text)
 {
-    return data::ctsCode(body) + QStringLiteral("DisbNum");
+    out += '"';
+    core::appendWindows1252(out, text);
+    out += '"';
 }
 
-// Text fields stand between double quotes exactly as stored: no trimming, and a
-// quote inside the value is written as it is.
-QString quoted(const QString &text)
+/// The fields of a line as columns of a recordset, found once for all its rows.
+class LineLayout
 {
-    return u'"' + text + u'"';
-}
+public:
+    LineLayout(BillKind kind, TaxingBody body, const QString &district, const QString &ward, const QString &key,
+               const db::Recordset &rows)
+    {
+        const data::KindInfo &k = data::info(kind);
+        const auto column = [&](const QString &name) {
+            const int i = rows.indexOf(name);
+            if (i < 0)
+                throw std::invalid_argument(
+                    QStringLiteral("The distribution file needs the column %1.").arg(name).toStdString());
+            return size_t(i);
+        };
+        appendQuoted(m_head, district);
+        m_head += ',';
+        appendQuoted(m_head, ward);
+        m_control = column(QStringLiteral("Control"));
+        m_billNo = column(QStringLiteral("BillNo"));
+        m_adjNo = column(QStringLiteral("AdjNo"));
+        m_recnum = column(QStringLiteral("Recnum"));
+        m_name = column(QStringLiteral("Name"));
+        if (kind == BillKind::RealEstate)
+            m_map = column(QStringLiteral("Map"));
+        for (const data::LevyLine &l : k.levyLines)
+            if (l.body == body)
+                m_levies.push_back({column(l.face), column(l.discount), column(l.penalty)});
+        m_flags.push_back(column(payFlagColumn(body)));
+        if (body == TaxingBody::School)
+            for (const QString &flag : k.instalmentFlags)
+                m_flags.push_back(column(flag));
+        m_tail = ",";
+        appendQuoted(m_tail, key);
+        m_tail += "\r\n";
+    }
+
+    void append(QByteArray &out, const db::RowView &row) const
+    {
+        out += m_head;
+        for (size_t i : {m_control, m_billNo}) {
+            out += ',';
+            appendQuoted(out, row[i].toString());
+        }
+        out += ',';
+        out += QByteArray::number(qlonglong(row[m_adjNo].toInt()));
+        for (size_t i : {m_recnum, m_name}) {
+            out += ',';
+            appendQuoted(out, row[i].toString());
+        }
+        if (m_map) {
+            out += ',';
+            appendQuoted(out, row[*m_map].toString());
+        }
+        for (const Levy &l : m_levies) {
+            out += ',';
+            appendAmount(out, row[l.face].toMoney());
+            out += ',';
+            appendAmount(out, row[l.discount].toMoney() + row[l.penalty].toMoney());
+        }
+        for (size_t i : m_flags) {
+            out += ',';
+            appendQuoted(out, row[i].toString());
+        }
+        out += m_tail;
+    }
+
+private:
+    struct Levy
+    {
+        size_t face, discount, penalty;
+    };
+    QByteArray m_head, m_tail;
+    size_t m_control = 0, m_billNo = 0, m_adjNo = 0, m_recnum = 0, m_name = 0;
+    std::optional<size_t> m_map;
+    std::vector<Levy> m_levies;
+    std::vector<size_t> m_flags;
+};
 
 } // namespace
+
+QString amountField(core::Money amount)
+{
+    QByteArray out;
+    appendAmount(out, amount);
+    return QString::fromLatin1(out);
+}
 
 QByteArray line(BillKind kind, TaxingBody body, const QString &district, const QString &ward,
                 const db::Recordset &row, const QString &key)
 {
-    const data::KindInfo &k = data::info(kind);
-    QStringList f{quoted(district),
-                  quoted(ward),
-                  quoted(row.field(u"Control").toString()),
-                  quoted(row.field(u"BillNo").toString()),
-                  QString::number(row.field(u"AdjNo").toInt()),
-                  quoted(row.field(u"Recnum").toString()),
-                  quoted(row.field(u"Name").toString())};
-    if (kind == BillKind::RealEstate)
-        f << quoted(row.field(u"Map").toString());
-    for (const data::LevyLine &l : k.levyLines) {
-        if (l.body != body)
-            continue;
-        f << amountField(row.field(l.face).toMoney())
-          << amountField(row.field(l.discount).toMoney() + row.field(l.penalty).toMoney());
-    }
-    f << quoted(row.field(payFlagColumn(body)).toString());
-    if (body == TaxingBody::School)
-        for (const QString &flag : k.instalmentFlags)
-            f << quoted(row.field(flag).toString());
-    f << quoted(key);
-    // The bodies' programs read single-byte text.
-    return (f.join(u',') + QStringLiteral("\r\n")).toLatin1();
+    QByteArray out;
+    if (row.eof())
+        return out;
+    LineLayout(kind, body, district, ward, key, row).append(out, row.rows()[size_t(row.position())]);
+    return out;
 }
 
-FileResult writeFile(db::Connection &c, BillKind kind, TaxingBody body, const QString &district,
-                     const QString &ward, const QString &key)
+DistributionFile::DistributionFile(BillKind kind, TaxingBody body, const QString &district, const QString &ward,
+                                   const QString &key)
+    : m_kind(kind), m_body(body), m_district(district), m_ward(ward), m_key(key),
+      m_name(fileName(kind, district, body, key)), m_file(folder() + u'/' + m_name)
 {
-    const data::KindInfo &k = data::info(kind);
-    FileResult result;
-    const QString name = fileName(kind, district, body, key);
-    result.path = folder() + u'/' + name;
+}
+
+void DistributionFile::add(const db::Recordset &rows)
+{
+    if (rows.recordCount() == 0)
+        return;
+    const LineLayout layout(m_kind, m_body, m_district, m_ward, m_key, rows);
+    for (const db::RowView row : rows.rows()) {
+        layout.append(m_content, row);
+        ++m_lines;
+    }
+}
+
+QString DistributionFile::prepare()
+{
     // The name is made of stored codes; it must stay one file inside the folder.
-    if (name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.')) {
-        result.error = QStringLiteral("\"%1\" is not a valid file name.").arg(name);
-        return result;
-    }
-
-    // Only the columns the line shows: a long distribution reads fewer values.
-    QStringList cols{QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("AdjNo"),
-                     QStringLiteral("Recnum"), QStringLiteral("Name")};
-    if (kind == BillKind::RealEstate)
-        cols << QStringLiteral("Map");
-    for (const data::LevyLine &l : k.levyLines)
-        if (l.body == body)
-            cols << l.face << l.discount << l.penalty;
-    cols << payFlagColumn(body);
-    if (body == TaxingBody::School)
-        cols << k.instalmentFlags;
-    QByteArray content;
-    for (const QString &table : {k.distribution, k.voidDistribution}) {
-        db::Recordset r = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND CTS = ? ORDER BY Recnum")
-                                      .arg(cols.join(QStringLiteral(", ")), table, keyColumn(body)),
-                                  {key, data::ctsCode(body)});
-        for (r.moveFirst(); !r.eof(); r.moveNext()) {
-            content += line(kind, body, district, ward, r, key);
-            ++result.lines;
-        }
-    }
-
-    if (!QDir().mkpath(folder())) {
-        result.error = QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder()));
-        return result;
-    }
-    QSaveFile file(result.path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    if (file.write(content) != content.size() || !file.commit())
-        result.error = file.errorString();
-    return result;
+    if (m_name.contains(u'/') || m_name.contains(u'\\') || m_name.startsWith(u'.'))
+        return QStringLiteral("\"%1\" is not a valid file name.").arg(m_name);
+    if (const QString reason = core::makeFolder(folder()); !reason.isEmpty())
+        return QStringLiteral("The folder %1 could not be created: %2").arg(QDir::toNativeSeparators(folder()), reason);
+    return m_file.prepare(m_content);
 }
 
 void removeFile(BillKind kind, const QString &district, TaxingBody body, const QString &key)

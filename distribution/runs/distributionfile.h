@@ -6,6 +6,7 @@
 
 #include "billkind.h"
 #include "database.h"
+#include "files.h"
 #include "money.h"
 
 #include <QByteArray>
@@ -34,21 +35,37 @@ QString amountField(core::Money amount);
 QByteArray line(data::BillKind kind, data::TaxingBody body, const QString &district, const QString &ward,
                 const db::Recordset &row, const QString &key);
 
-/// The outcome of writing a file.
-struct FileResult
+/// One distribution's file: its lines gathered in memory, written in full beside its
+/// name before the run writes the database (prepare), and given its name only once
+/// the run has committed (commit). A file never committed is removed when this goes.
+class DistributionFile
 {
-    QString path;
-    QString error; ///< empty when the file was written
-    int lines = 0;
-    bool ok() const { return error.isEmpty(); }
-};
+public:
+    DistributionFile(data::BillKind kind, data::TaxingBody body, const QString &district, const QString &ward,
+                     const QString &key);
 
-/// Writes the whole file of a distribution key: every receipt row of the key, then every
-/// void row, as the distribution tables hold them, so a file written again after a
-/// failure or a re-run loses no line. The folder is created when missing; the old file
-/// is replaced only once the new one is complete. Database errors propagate.
-FileResult writeFile(db::Connection &c, data::BillKind kind, data::TaxingBody body, const QString &district,
-                     const QString &ward, const QString &key);
+    /// Appends the line of every row of a receipt or void selection, in its order.
+    void add(const db::Recordset &rows);
+    int lines() const { return m_lines; }
+    const QString &path() const { return m_file.path(); }
+    /// Where the lines wait for their name.
+    QString preparedPath() const { return m_file.preparedPath(); }
+
+    /// Makes the folder when missing and writes the lines, flushed to the disk; the
+    /// system's reason of a failure, or empty text.
+    QString prepare();
+    /// Gives the prepared file its name, replacing the file of an earlier run of the
+    /// key; the system's reason of a failure (the lines stay at preparedPath()).
+    QString commit() { return m_file.commit(); }
+
+private:
+    data::BillKind m_kind;
+    data::TaxingBody m_body;
+    QString m_district, m_ward, m_key, m_name;
+    QByteArray m_content;
+    int m_lines = 0;
+    core::PendingFile m_file;
+};
 
 /// Deletes a distribution file; a missing file or any other failure is ignored.
 void removeFile(data::BillKind kind, const QString &district, data::TaxingBody body, const QString &key);

@@ -55,8 +55,8 @@ bool nonZero(const db::Recordset &row, const char16_t *column)
     return row.field(column).toDouble() != 0.0; // a null rate counts as 0
 }
 
-/// The columns a body's run reads from a receipt or void row.
-QStringList selectedColumns(BillKind kind, TaxingBody body)
+/// The columns a file line shows, read from a receipt or void row.
+QStringList lineColumns(BillKind kind, TaxingBody body)
 {
     const data::KindInfo &k = data::info(kind);
     QStringList cols{QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("AdjNo"),
@@ -68,40 +68,86 @@ QStringList selectedColumns(BillKind kind, TaxingBody body)
             cols << l.face << l.discount << l.penalty;
     cols << payFlagColumn(body);
     if (body == TaxingBody::School)
-        cols << k.instalmentFlags << k.instalmentColumns;
+        cols << k.instalmentFlags;
     return cols;
 }
 
-/// Per capita never makes an empty distribution, so its re-run of the last number
-/// with nothing new is the way to write that number's file again.
-bool rewritesFileOfDeclinedRerun(BillKind kind)
+/// The distribution row of a body as columns and the expressions that fill them from
+/// the selected row, with the values bound in them: the same row data::DistributionRow
+/// makes of a receipt or void read into memory (a null amount is 0).
+struct RowSelect
 {
-    return kind == BillKind::PerCapita;
+    QStringList columns, values;
+    db::Params params;
+};
+
+RowSelect distributionRowSelect(BillKind kind, TaxingBody body, const QString &key)
+{
+    const data::KindInfo &k = data::info(kind);
+    const bool school = body == TaxingBody::School;
+    RowSelect r;
+    const auto copied = [&](const QString &col) {
+        r.columns << col;
+        r.values << col;
+    };
+    const auto bound = [&](const QString &col, db::Value v) {
+        r.columns << col;
+        r.values << QStringLiteral("?");
+        r.params.push_back(std::move(v));
+    };
+    const auto amount = [&](const QString &col) {
+        r.columns << col;
+        r.values << QStringLiteral("COALESCE(%1, ?)").arg(col);
+        r.params.emplace_back(core::Money());
+    };
+    bound(QStringLiteral("CTS"), data::ctsCode(body));
+    for (const char *col : {"Control", "BillNo", "AdjNo", "Recnum", "Name"})
+        copied(QString::fromLatin1(col));
+    if (kind == BillKind::RealEstate)
+        copied(QStringLiteral("Map"));
+    for (const data::LevyLine &l : k.levyLines)
+        for (const QString &col : {l.face, l.discount, l.penalty}) {
+            if (l.body == body)
+                amount(col);
+            else
+                bound(col, core::Money());
+        }
+    const QString blank = QStringLiteral(" ");
+    for (TaxingBody b : Bodies) {
+        if (b == body)
+            copied(payFlagColumn(b));
+        else
+            bound(payFlagColumn(b), blank);
+    }
+    for (const QString &f : k.instalmentFlags) {
+        if (school)
+            copied(f);
+        else
+            bound(f, blank);
+    }
+    for (TaxingBody b : Bodies)
+        bound(keyColumn(b), b == body ? key : data::blankDistributionKey());
+    for (const QString &col : k.instalmentColumns) {
+        if (school)
+            amount(col);
+        else
+            bound(col, core::Money());
+    }
+    return r;
 }
 
-/// The insert of distribution rows into one table, prepared on its first row.
-class RowInserter
+db::Params joined(db::Params a, const db::Params &b)
 {
-public:
-    RowInserter(db::Connection &c, QString table) : m_c(c), m_table(std::move(table)) {}
-    void insert(const db::Row &row)
-    {
-        if (!m_statement) {
-            QStringList marks;
-            for (qsizetype i = 0; i < row.columns.size(); ++i)
-                marks << QStringLiteral("?");
-            m_statement.emplace(m_c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                .arg(m_table, row.columns.join(QStringLiteral(", ")),
-                                                     marks.join(QStringLiteral(", ")))));
-        }
-        m_statement->execute(row.values);
-    }
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
-private:
-    db::Connection &m_c;
-    QString m_table;
-    std::optional<db::PreparedStatement> m_statement;
-};
+Statement lastDistributionStatement(BillKind kind, TaxingBody body)
+{
+    return {QStringLiteral("SELECT Disbnum, DisbDate FROM tbl_DisbDates WHERE CTS = ? AND DisbType = ? "
+                           "ORDER BY Disbnum DESC LIMIT 1"),
+            {data::ctsCode(body), data::info(kind).disbType}};
+}
 
 } // namespace
 
@@ -148,9 +194,8 @@ Setup loadSetup(const data::DistrictContext &district, BillKind kind)
 
 std::optional<LastDistribution> lastDistribution(db::Connection &c, BillKind kind, TaxingBody body)
 {
-    const db::Recordset r = c.query(QStringLiteral("SELECT Disbnum, DisbDate FROM tbl_DisbDates "
-                                                   "WHERE CTS = ? AND DisbType = ? ORDER BY Disbnum DESC LIMIT 1"),
-                                    {data::ctsCode(body), data::info(kind).disbType});
+    const Statement last = lastDistributionStatement(kind, body);
+    const db::Recordset r = c.query(last.sql, last.params);
     if (r.eof())
         return std::nullopt;
     return LastDistribution{int(r.field(0).toInt()), r.field(1).toDate()};
@@ -223,9 +268,57 @@ BodyCheck checkBody(TaxingBody body, const BodyBoxes &boxes)
     return r;
 }
 
-RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &request, const RunHooks &hooks)
+RunStatements runStatements(const Setup &setup, const RunRequest &request)
 {
     const data::KindInfo &k = data::info(request.kind);
+    const TaxingBody body = request.body;
+    const QString key = data::DistributionKey(setup.taxYear, request.number);
+    const QString keyCol = keyColumn(body);
+    const QString cts = data::ctsCode(body);
+    const QString cutOff = receiptCutOff(request.date);
+    RunStatements r;
+    // It changes nothing, but as a write it takes the write lock.
+    r.lock = {QStringLiteral("UPDATE tbl_DisbDates SET DisbDate = DisbDate WHERE Disbnum = ? AND CTS = ? AND "
+                             "DisbType = ?"),
+              {request.number, cts, k.disbType}};
+    r.last = lastDistributionStatement(request.kind, body);
+
+    // Not yet distributed means a blank key; a null flag or key fails its test.
+    const QString undistributed =
+        QStringLiteral(" AND TRIM(%1) <> ? AND TRIM(%2) = ?").arg(payFlagColumn(body), keyCol);
+    const QString lineCols = lineColumns(request.kind, body).join(QStringLiteral(", "));
+    const RowSelect row = distributionRowSelect(request.kind, body, key);
+    const auto table = [&](const QString &source, const QString &target, bool isVoid, const QString &where,
+                           const db::Params &params) {
+        RunStatements::Table t;
+        t.name = source;
+        t.isVoid = isVoid;
+        t.select = {QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY Recnum").arg(lineCols, source, where), params};
+        t.insert = {QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5 ORDER BY Recnum")
+                        .arg(target, row.columns.join(QStringLiteral(", ")), row.values.join(QStringLiteral(", ")),
+                             source, where),
+                    joined(row.params, params)};
+        t.stamp = {QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(source, keyCol, where), joined({key}, params)};
+        return t;
+    };
+    r.tables[0] = table(k.receipt, k.distribution, false, QStringLiteral("Recnum <= ?") + undistributed,
+                        {cutOff, QString(), QString()});
+    // Real-estate voids count by their void date, per-capita voids by their receipt's entry date.
+    r.tables[1] = request.kind == BillKind::RealEstate
+                      ? table(k.voidReceipt, k.voidDistribution, true, QStringLiteral("VDate <= ?") + undistributed,
+                              {request.date, QString(), QString()})
+                      : table(k.voidReceipt, k.voidDistribution, true, QStringLiteral("Recnum <= ?") + undistributed,
+                              {cutOff, QString(), QString()});
+    r.recordNew = {QStringLiteral("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, CTS, DisbType) VALUES (?, ?, ?, ?)"),
+                   {request.number, request.date, cts, k.disbType}};
+    r.recordRerun = {QStringLiteral("UPDATE tbl_DisbDates SET DisbDate = ? WHERE Disbnum = ? AND CTS = ? AND "
+                                    "DisbType = ?"),
+                     {request.date, request.number, cts, k.disbType}};
+    return r;
+}
+
+RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &request, const RunHooks &hooks)
+{
     const TaxingBody body = request.body;
     const QString name = bodyName(body);
     if (request.number < 1 || request.number > data::MaxDistributionNumber)
@@ -237,92 +330,108 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
                                         .toStdString());
     if (!request.date.isValid())
         throw std::invalid_argument(QStringLiteral("The %1 distribution date is not a date.").arg(name).toStdString());
+    if (c.inTransaction())
+        throw std::logic_error("A distribution run names its file when it commits: it cannot run inside another "
+                               "transaction.");
 
     RunResult result;
     result.key = data::DistributionKey(setup.taxYear, request.number);
-    const QString key = result.key;
-    const QString keyCol = keyColumn(body);
-    const QString flagCol = payFlagColumn(body);
-    bool rerun = false;
-    {
-        db::Transaction tx(c);
-        const std::optional<LastDistribution> last = lastDistribution(c, request.kind, body);
-        rerun = last && last->number == request.number;
-        const bool next = last ? request.number == last->number + 1 : request.number == 1;
-        if (!rerun && !next)
-            throw std::invalid_argument(QStringLiteral("%1 distribution number %2 is neither the last %1 "
-                                                       "distribution nor the next one.")
-                                            .arg(name, twoDigits(request.number))
-                                            .toStdString());
-        if (last && last->date.isValid() && request.date < last->date)
-            throw std::invalid_argument(QStringLiteral("The %1 distribution date is before the last %1 "
-                                                       "distribution's date.")
-                                            .arg(name)
-                                            .toStdString());
+    const RunStatements st = runStatements(setup, request);
+    bool emptyAccepted = false;
+    for (;;) {
+        {
+            db::Transaction tx(c);
+            // The write lock before any read: no other workstation writes between the
+            // run's reads and its writes.
+            c.execute(st.lock.sql, st.lock.params);
+            const db::Recordset lastRow = c.query(st.last.sql, st.last.params);
+            const std::optional<LastDistribution> last =
+                lastRow.eof()
+                    ? std::nullopt
+                    : std::optional(LastDistribution{int(lastRow.field(0).toInt()), lastRow.field(1).toDate()});
+            const bool rerun = last && last->number == request.number;
+            const bool next = last ? request.number == last->number + 1 : request.number == 1;
+            if (!rerun && !next)
+                throw std::invalid_argument(QStringLiteral("%1 distribution number %2 is neither the last %1 "
+                                                           "distribution nor the next one.")
+                                                .arg(name, twoDigits(request.number))
+                                                .toStdString());
+            if (last && last->date.isValid() && request.date < last->date)
+                throw std::invalid_argument(QStringLiteral("The %1 distribution date is before the last %1 "
+                                                           "distribution's date.")
+                                                .arg(name)
+                                                .toStdString());
 
-        // Not yet distributed means a blank key; a null flag or key fails its test.
-        const QString cols = selectedColumns(request.kind, body).join(QStringLiteral(", "));
-        const QString undistributed = QStringLiteral("TRIM(%1) <> ? AND TRIM(%2) = ? ORDER BY Recnum").arg(flagCol, keyCol);
-        const QString cutOff = receiptCutOff(request.date);
-        db::Recordset receipts =
-            c.query(QStringLiteral("SELECT %1 FROM %2 WHERE Recnum <= ? AND ").arg(cols, k.receipt) + undistributed,
-                    {cutOff, QString(), QString()});
-        // Real-estate voids count by their void date, per-capita voids by their receipt's entry date.
-        db::Recordset voids =
-            request.kind == BillKind::RealEstate
-                ? c.query(QStringLiteral("SELECT %1 FROM %2 WHERE VDate <= ? AND ").arg(cols, k.voidReceipt)
-                              + undistributed,
-                          {request.date, QString(), QString()})
-                : c.query(QStringLiteral("SELECT %1 FROM %2 WHERE Recnum <= ? AND ").arg(cols, k.voidReceipt)
-                              + undistributed,
-                          {cutOff, QString(), QString()});
+            db::Recordset rows[2];
+            for (size_t i = 0; i < 2; ++i)
+                rows[i] = c.query(st.tables[i].select.sql, st.tables[i].select.params);
+            if (rows[0].recordCount() > 0 || rows[1].recordCount() > 0 || emptyAccepted) {
+                // The file first: one that cannot be written stops the body before any write.
+                DistributionFile file(request.kind, body, setup.district, setup.ward, result.key);
+                file.add(rows[0]);
+                file.add(rows[1]);
+                FileResult &f = result.file.emplace();
+                f.path = file.path();
+                f.lines = file.lines();
+                f.error = file.prepare();
+                if (!f.ok())
+                    return result;
 
-        if (receipts.recordCount() == 0 && voids.recordCount() == 0
-            && !(hooks.distributeEmpty && hooks.distributeEmpty())) {
-            result.distributed = false;
-        } else {
-            RowInserter receiptRows(c, k.distribution), voidRows(c, k.voidDistribution);
-            db::PreparedStatement stampReceipt =
-                c.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Recnum = ?").arg(k.receipt, keyCol));
-            db::PreparedStatement stampVoid =
-                c.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Recnum = ?").arg(k.voidReceipt, keyCol));
-            const auto distribute = [&](db::Recordset &rows, RowInserter &inserter, db::PreparedStatement &stamp,
-                                        bool isVoid) {
-                for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-                    const QString recnum = rows.field(u"Recnum").toString();
-                    if (hooks.progress)
-                        hooks.progress(recnum, isVoid);
-                    inserter.insert(data::DistributionRow(request.kind, body, rows, key));
-                    stamp.execute({key, recnum});
+                for (size_t i = 0; i < 2; ++i) {
+                    const RunStatements::Table &t = st.tables[i];
+                    const long long n = rows[i].recordCount();
+                    if (n == 0)
+                        continue;
+                    if (hooks.progress) {
+                        rows[i].moveLast();
+                        hooks.progress(rows[i].field(u"Recnum").toString(), t.isVoid);
+                    }
+                    const long long inserted = c.execute(t.insert.sql, t.insert.params);
+                    const long long stamped = c.execute(t.stamp.sql, t.stamp.params);
+                    // The write lock keeps the rows as they were read; anything else is a fault.
+                    if (inserted != n || stamped != n)
+                        throw std::runtime_error(QStringLiteral("The %1 distribution read %2 rows of %3 but wrote %4 "
+                                                                "and stamped %5.")
+                                                     .arg(name)
+                                                     .arg(n)
+                                                     .arg(t.name)
+                                                     .arg(inserted)
+                                                     .arg(stamped)
+                                                     .toStdString());
                 }
-            };
-            distribute(receipts, receiptRows, stampReceipt, false);
-            distribute(voids, voidRows, stampVoid, true);
-            if (rerun)
-                c.execute(QStringLiteral("UPDATE tbl_DisbDates SET DisbDate = ? WHERE Disbnum = ? AND CTS = ? "
-                                         "AND DisbType = ?"),
-                          {request.date, request.number, data::ctsCode(body), k.disbType});
-            else
-                c.execute(QStringLiteral("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, CTS, DisbType) "
-                                         "VALUES (?, ?, ?, ?)"),
-                          {request.number, request.date, data::ctsCode(body), k.disbType});
-            data::notifyChange(c, {data::Change::What::Distribution, request.kind, {}, {}});
-            tx.commit();
-            result.distributed = true;
-            result.receipts = receipts.recordCount();
-            result.voids = voids.recordCount();
-        }
+                const Statement &record = rerun ? st.recordRerun : st.recordNew;
+                c.execute(record.sql, record.params);
+                // The file takes its name as the commit stands, before others hear of it.
+                c.afterCommit([&] {
+                    if (const QString reason = file.commit(); !reason.isEmpty()) {
+                        f.error = reason;
+                        f.keptAs = file.preparedPath();
+                    }
+                });
+                data::notifyChange(c, {data::Change::What::Distribution, request.kind, {}, {}});
+                tx.commit();
+                result.distributed = true;
+                result.receipts = rows[0].recordCount();
+                result.voids = rows[1].recordCount();
+                return result;
+            }
+        } // rolled back: the question is asked while the run holds no lock
+        if (!(hooks.distributeEmpty && hooks.distributeEmpty()))
+            return result;
+        emptyAccepted = true;
     }
-    if (result.distributed || (rerun && rewritesFileOfDeclinedRerun(request.kind)))
-        result.file = writeFile(c, request.kind, body, setup.district, setup.ward, key);
-    return result;
 }
 
-QString fileFailureMessage(TaxingBody body, int number, const FileResult &file)
+QString fileFailureMessage(TaxingBody body, int number, const RunResult &result)
 {
-    return QStringLiteral("%1 distribution %2 has been made and recorded, but its distribution file could not "
-                          "be written:\n%3\n%4\n\nTo write the file, distribute %1 receipts again with "
-                          "distribution number %2.")
+    const FileResult file = result.file.value_or(FileResult());
+    if (result.distributed)
+        return QStringLiteral("%1 distribution %2 has been made and recorded, but its distribution file could not "
+                              "be given its name:\n%3\n%4\n\nIts lines are in %5.")
+            .arg(bodyName(body), twoDigits(number), QDir::toNativeSeparators(file.path), file.error,
+                 QDir::toNativeSeparators(file.keptAs));
+    return QStringLiteral("%1 distribution %2 has not been made: its distribution file could not be written:\n%3\n"
+                          "%4\n\nNothing was written for it, and the distribution stopped there.")
         .arg(bodyName(body), twoDigits(number), QDir::toNativeSeparators(file.path), file.error);
 }
 

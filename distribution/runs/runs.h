@@ -93,33 +93,76 @@ struct RunRequest
 struct RunHooks
 {
     /// Nothing qualifies: true to make the distribution anyway (real estate asks the user;
-    /// per capita shows its message and declines). Called before anything is written.
+    /// per capita shows its message and declines). Called before anything is written,
+    /// while the run holds no lock.
     std::function<bool()> distributeEmpty;
-    /// The row about to be written (the receipt box of the form).
+    /// The last row of a table, just before the table's rows are written (the receipt box
+    /// of the form): one statement writes all of a table's rows.
     std::function<void(const QString &recnum, bool isVoid)> progress;
+};
+
+/// The body's distribution file as the run left it.
+struct FileResult
+{
+    QString path;
+    QString error;  ///< empty when the file was written and named
+    QString keptAs; ///< a made distribution whose file could not be named: where its lines are
+    int lines = 0;
+    bool ok() const { return error.isEmpty(); }
 };
 
 struct RunResult
 {
-    bool distributed = false; ///< false when the body was declined
+    bool distributed = false; ///< made and recorded; false when declined or when its file could not be written
     QString key;
     int receipts = 0, voids = 0;
     std::optional<FileResult> file; ///< set when the file was written or tried
 };
 
+/// A statement and the values bound in it.
+struct Statement
+{
+    QString sql;
+    db::Params params;
+};
+
+/// The statements of one body's run, in the order it runs them: the write that takes
+/// the write lock, the read of the last distribution, then for the receipts and the
+/// voids the selection of the rows the file shows, the insert of their distribution
+/// rows and their stamp, and last the record of a new number or of a re-run.
+struct RunStatements
+{
+    struct Table
+    {
+        QString name;
+        bool isVoid = false;
+        Statement select, insert, stamp;
+    };
+    Statement lock, last;
+    std::array<Table, 2> tables;
+    Statement recordNew, recordRerun;
+};
+RunStatements runStatements(const Setup &setup, const RunRequest &request);
+
 /// One body's run: selects the receipts entered up to the date and the voids (real
 /// estate: voided up to the date; per capita: of receipts entered up to it) that carry
-/// the body's money and are not yet distributed to it, writes their distribution rows,
-/// stamps them with the key and records the number and date, all in one transaction.
-/// Then writes the body's whole file. A number that is not the last one again (a re-run)
-/// or the next one, outside 1 to 99, or a date before the last distribution's, is refused
-/// with std::invalid_argument before anything is written. Database errors propagate
-/// after the transaction has rolled back. When per capita declines a re-run of the last
-/// number, the file of that number is written again from its stored rows.
+/// the body's money and are not yet distributed to it, and writes their lines to the
+/// body's file under a temporary name. Then, in one transaction, writes their
+/// distribution rows, stamps them with the key and records the number and date; once
+/// that has committed the file takes its name. The file holds the lines of this run
+/// only: a re-run of the last number replaces the earlier run's file. A file that cannot
+/// be written stops the body with nothing written (file->error says why); a run that
+/// fails leaves neither rows nor file. The transaction's first statement writes, so the
+/// run holds the write lock before it reads. A number that is not the last one again
+/// (a re-run) or the next one, outside 1 to 99, or a date before the last
+/// distribution's, is refused with std::invalid_argument before anything is written;
+/// database errors propagate after the transaction has rolled back. Runs outside any
+/// open transaction (std::logic_error otherwise), since its file is named at the commit.
 RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &request, const RunHooks &hooks);
 
-/// The text the form shows when the file of a made distribution could not be written.
-QString fileFailureMessage(data::TaxingBody body, int number, const FileResult &file);
+/// The text the form shows when a body's file could not be written (nothing was
+/// distributed) or named (the distribution stands).
+QString fileFailureMessage(data::TaxingBody body, int number, const RunResult &result);
 
 /// Reverses the last distribution of each body given (number from the form), in one
 /// transaction: deletes the body's distribution rows of the key, blanks the key on the

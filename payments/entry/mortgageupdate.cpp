@@ -1,6 +1,7 @@
 #include "mortgageupdate.h"
 
 #include "changenotice.h"
+#include "codepage.h"
 #include "conventions.h"
 #include "publicfunctions.h"
 #include "settings.h"
@@ -83,8 +84,8 @@ std::optional<QString> waitForDisketteFile(const QString &folder, int timeoutMs)
 
 std::vector<Record> parseDisketteFile(const QByteArray &content)
 {
-    // The company writes the Windows code page; Latin-1 reads its letters and digits.
-    const QString text = QString::fromLatin1(content);
+    // The company writes the Windows code page.
+    const QString text = core::fromWindows1252(content);
     std::vector<Record> out;
     qsizetype pos = 0;
     int lineNo = 0;

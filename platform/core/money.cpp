@@ -101,6 +101,12 @@ Money Money::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return Money();
+    // An amount the program stored is the double nearest a whole number of units, and
+    // then its 15-digit text is exactly that number: no text is needed (below 10^11,
+    // where doubles lie closer together than a unit).
+    const double scaled = std::nearbyint(value * double(Scale));
+    if (std::fabs(scaled) < 1e15 && scaled / double(Scale) == value)
+        return Money(std::int64_t(scaled));
     const auto u = unitsFromDecimal(fifteenDigits(value));
     return u ? Money(*u) : Money();
 }
