@@ -321,6 +321,27 @@ void Totals::ResetGrandTotals()
 
 // ---- Pages ----
 
+HeadingText headingText(const data::DistrictContext &district, const QString &number, const Period &period)
+{
+    return {district.district, district.ward, district.municipalityName(), number, period};
+}
+
+report::PageHeader distributionHeading(const HeadingText &text, const QString &title, bool districtWard,
+                                       int blanksBeforeNumber, const QStringList &columnHeads)
+{
+    report::PageHeader p;
+    p.title = title;
+    p.district = text.district;
+    p.ward = text.ward;
+    p.districtWard = districtWard;
+    p.municipality = text.municipality;
+    p.range = QString(blanksBeforeNumber, u' ') + QStringLiteral("Distribution #") + text.number +
+              QStringLiteral(" from ") + text.period.from + QStringLiteral(" To ") + text.period.to;
+    p.ruleWidth = 149;
+    p.columnHeadings = columnHeads;
+    return p;
+}
+
 QString amountText(Money amount)
 {
     return FormatRight(amount, u"#,###,###.00");

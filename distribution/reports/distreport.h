@@ -196,6 +196,22 @@ private:
 
 enum class Heading { Receipts, Voids, GrandTotals };
 
+/// What every heading of a run prints besides its title: the collector's district and
+/// ward, the municipality's name, the distribution number in two digits and its period.
+struct HeadingText
+{
+    QString district, ward, municipality;
+    QString number; ///< "03"
+    Period period;
+};
+HeadingText headingText(const data::DistrictContext &district, const QString &number, const Period &period);
+
+/// One heading: the title after the date (ending in "Page: "); the district, "-", the
+/// ward and a blank when districtWard, the municipality in 30 characters, blanks and
+/// "Distribution #" with the number and period; rules of 149 around the column heads.
+report::PageHeader distributionHeading(const HeadingText &text, const QString &title, bool districtWard,
+                                       int blanksBeforeNumber, const QStringList &columnHeads);
+
 /// What one report's pages show. Every line is fixed-pitch text, 149 characters at
 /// most; a figure wider than its column prints whole and pushes the rest of the line.
 struct PageSet
