@@ -473,6 +473,11 @@ TEST_F(DistReportTest, ThePeriodRunsFromThePreviousDistributionsDate)
     EXPECT_EQ(period(1), (Period{s("03/01/2022"), s("04/30/2022")}));
     EXPECT_EQ(period(2), (Period{s("04/30/2022"), s("06/15/2022")}));
     EXPECT_EQ(period(3), (Period{s("06/15/2022"), s("07/31/2022")}));
+    // A number without its own row has no period, not that of the row below it.
+    EXPECT_FALSE(period(4));
+    EXPECT_FALSE(distributionPeriod(c(), BillKind::RealEstate, TaxingBody::Municipality, 3, s("2022")));
+    EXPECT_EQ(distributionPeriod(c(), BillKind::RealEstate, TaxingBody::Municipality, 4, s("2022")),
+              (Period{s("05/02/2022"), s("08/01/2022")}));
 
     const Distributions d = loadDistributions(c(), BillKind::RealEstate, TaxingBody::County, s("2022"));
     EXPECT_TRUE(d.any);
@@ -1519,7 +1524,7 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
     EXPECT_FALSE(isLoaded<frmREPrintDistributionCounty>());
 }
 
-// ---- The per-capita windows ----
+// ---- The per-capita windows and the number without its own distribution ----
 
 TEST_F(DistReportTest, PerCapitaWindowsShowTheLastDistributionInLightCyan)
 {
@@ -1568,6 +1573,71 @@ TEST_F(DistReportTest, PerCapitaWindowsShowTheLastDistributionInLightCyan)
     EXPECT_EQ(twips(re.txtName->y()), 2760);
     ASSERT_NE(re.txtMap, nullptr);
     EXPECT_NE(re.palette().color(QPalette::Window), cyan);
+}
+
+TEST_F(DistReportTest, ANumberWithoutItsOwnDistributionIsRefusedByName)
+{
+    // Distribution 3 of every body and kind has no row: 1, 2 and 4 remain.
+    for (const char *kind : {"RE", "PC"})
+        distributions({{1, Dist1}, {2, Dist2}, {4, QDate(2022, 8, 1)}}, {"C", "T", "S"}, kind);
+    open();
+    const QString missing = s("There is no distribution number 3 to print.");
+    const struct
+    {
+        const char *name;
+        BillKind kind;
+        TaxingBody body;
+        std::function<DistributionReportForm &()> form;
+    } rows[] = {
+        {"RE county", BillKind::RealEstate, TaxingBody::County,
+         []() -> DistributionReportForm & { return instance<frmREPrintDistributionCounty>(); }},
+        {"RE township", BillKind::RealEstate, TaxingBody::Municipality,
+         []() -> DistributionReportForm & { return instance<frmREPrintDistributionTwp>(); }},
+        {"RE school", BillKind::RealEstate, TaxingBody::School,
+         []() -> DistributionReportForm & { return instance<frmREPrintDistributionSchool>(); }},
+        {"PC county", BillKind::PerCapita, TaxingBody::County, PcWindows[0].form},
+        {"PC township", BillKind::PerCapita, TaxingBody::Municipality, PcWindows[1].form},
+        {"PC school", BillKind::PerCapita, TaxingBody::School, PcWindows[2].form},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        DistributionReportForm &f = row.form();
+        f.Show();
+        ASSERT_EQ(f.LastDistributionNumber(), 4);
+        for (bool preview : {false, true}) {
+            SCOPED_TRACE(preview ? "preview" : "print");
+            dialogs.clear();
+            dialogs.answer(mb::OK);
+            f.txtPrintDisbNum->setText(s("3"));
+            preview ? f.cmdPrintPreview->pressFromKeyboard() : f.cmdPrint->pressFromKeyboard();
+            ASSERT_EQ(dialogs.shown().size(), 1); // before the copies question
+            EXPECT_EQ(dialogs.shown()[0].text, missing);
+            EXPECT_EQ(dialogs.shown()[0].title, s("Enter Distribution Number"));
+            EXPECT_EQ(dialogs.shown()[0].style, mb::Exclamation);
+            EXPECT_EQ(f.txtPrintDisbNum->Text(), s("3"));
+            EXPECT_TRUE(f.isLoaded());
+            EXPECT_FALSE(f.txtRecnum->isVisible());
+            EXPECT_EQ(f.period(), (Period{s("06/15/2022"), s("08/01/2022")})); // the last one's, as it was
+        }
+        EXPECT_FALSE(isLoaded<frmPrintPreview>());
+        EXPECT_TRUE(printer->commands().isEmpty());
+        EXPECT_EQ(printer->endDocCount(), 0);
+
+        // The Act 169 report learns that the window refused it.
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        EXPECT_EQ(windows::printDistributionReport(row.kind, row.body, 3), windows::DrivenReport::Refused);
+        EXPECT_EQ(dialogs.texts(), QStringList{missing});
+        EXPECT_EQ(printer->endDocCount(), 0);
+
+        // Its neighbours report their own periods; 4's starts at 2's date.
+        dialogs.clear();
+        f.txtPrintDisbNum->setText(s("4"));
+        f.cmdPrintPreview->pressFromKeyboard();
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+        EXPECT_TRUE(texts(previewed()).at(1).endsWith(u"Distribution #04 from 06/15/2022 To 08/01/2022"));
+        closeForms();
+    }
 }
 
 TEST_F(DistReportTest, PerCapitaPreviewOfTwoPagesOfReceiptsIsFourPagesLikeThePaper)

@@ -59,8 +59,9 @@ QString reportTaxYear(const data::DistrictContext &district);
 /// date and period.
 Distributions loadDistributions(db::Connection &c, data::BillKind kind, data::TaxingBody body, const QString &taxYear);
 
-/// The period of distribution number: from the rows numbered up to it, the last (its
-/// own) and the one before. None when there is no row up to the number.
+/// The period of distribution number: from its own row and the row numbered before it.
+/// None when the number has no row of its own (the rows below it would give another
+/// distribution's period).
 std::optional<Period> distributionPeriod(db::Connection &c, data::BillKind kind, data::TaxingBody body, int number,
                                          const QString &taxYear);
 
@@ -77,6 +78,16 @@ inline constexpr QStringView NumberCheckTitle = u"Enter Distribution Number";
 /// A text that is not a number is refused; otherwise its whole value (halves to the
 /// even number) must lie in 1 to lastNumber.
 NumberCheck checkDistributionNumber(const QString &typed, int lastNumber);
+
+/// The check both runs make before any question or document: checkDistributionNumber,
+/// then the number's own tbl_DisbDates row of the body and kind, refused by its number
+/// when missing. The period of the number accepted comes with it.
+struct ReportNumber : NumberCheck
+{
+    Period period;
+};
+ReportNumber checkReportNumber(db::Connection &c, data::BillKind kind, data::TaxingBody body, const QString &typed,
+                               int lastNumber, const QString &taxYear);
 
 // ---- The rows ----
 

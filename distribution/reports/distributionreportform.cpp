@@ -11,8 +11,6 @@
 
 using distreports::BodyColumns;
 using distreports::HeadingText;
-using distreports::NumberCheck;
-using distreports::Period;
 
 namespace {
 
@@ -121,7 +119,8 @@ void DistributionReportForm::cmdExit_Click()
 
 bool DistributionReportForm::acceptNumber()
 {
-    const NumberCheck check = distreports::checkDistributionNumber(txtPrintDisbNum->Text(), LastDistributionNumber());
+    const distreports::ReportNumber check = distreports::checkReportNumber(
+        MainConnection, m_kind, m_body, txtPrintDisbNum->Text(), LastDistributionNumber(), m_taxYear);
     if (!check.ok()) {
         MsgBox(check.message, mb::Exclamation, distreports::NumberCheckTitle.toString());
         txtPrintDisbNum->setFocus();
@@ -130,16 +129,14 @@ bool DistributionReportForm::acceptNumber()
     txtPrintDisbNum->setText(check.boxText);
     m_number = check.number;
     m_numberText = check.boxText;
+    m_checkedPeriod = check.period;
     return true;
 }
 
 void DistributionReportForm::readRun()
 {
-    if (const std::optional<Period> p =
-            distreports::distributionPeriod(MainConnection, m_kind, m_body, m_number, m_taxYear)) {
-        m_period = *p;
-        m_current = m_number;
-    }
+    m_period = m_checkedPeriod;
+    m_current = m_number;
     m_rows = distreports::distributionRows(MainConnection, m_columns, data::DistributionKey(m_taxYear, m_number));
 }
 

@@ -79,6 +79,7 @@ private:
     distreports::Period m_period;
     int m_number = 0;
     QString m_numberText;
+    distreports::Period m_checkedPeriod; ///< of the number the check accepted
     distreports::Rows m_rows;
     QElapsedTimer m_sinceRepaint;
 };
