@@ -392,16 +392,12 @@ struct DistReportTest : test::ProgramTest
 struct PcWindow
 {
     const char *name;
-    TaxingBody body;
     std::function<DistributionReportForm &()> form;
 };
 const PcWindow PcWindows[] = {
-    {"county", TaxingBody::County,
-     []() -> DistributionReportForm & { return instance<frmPCPrintDistributionCounty>(); }},
-    {"twp", TaxingBody::Municipality,
-     []() -> DistributionReportForm & { return instance<frmPCPrintDistributionTwp>(); }},
-    {"school", TaxingBody::School,
-     []() -> DistributionReportForm & { return instance<frmPCPrintDistributionSchool>(); }},
+    {"county", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionCounty>(); }},
+    {"twp", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionTwp>(); }},
+    {"school", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionSchool>(); }},
 };
 
 /// One copy drawn on a recording standing for the printer.
@@ -888,7 +884,7 @@ TEST(PerCapitaPages, TheMunicipalityWordFollowsItsFlag)
         int labelAt;      ///< where the summary's "Total" starts
     } cases[] = {
         {"T", "Township", 3}, {"B", "Borough", 4}, {"C", "City", 7},
-        {"X", "", 11},        {" ", "", 11}, // kept as specified: the words stay blank
+        {"X", "", 11},        {" ", "", 11}, // no word: the words stay blank
         {"b", "", 11},                       // exact
     };
     for (const auto &row : cases) {
