@@ -19,6 +19,9 @@
 #include "frmREPrintDistributionCounty.h"
 #include "frmREPrintDistributionSchool.h"
 #include "frmREPrintDistributionTwp.h"
+#include "frmPCPrintDistributionCounty.h"
+#include "frmPCPrintDistributionSchool.h"
+#include "frmPCPrintDistributionTwp.h"
 #include "frmPCReceivePayment.h"
 #include "frmREMortgageCompanies.h"
 #include "frmREReceivePayment.h"
@@ -75,6 +78,9 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmREPrintDistributionCounty"), opener<frmREPrintDistributionCounty>()},
         {QStringLiteral("frmREPrintDistributionTwp"), opener<frmREPrintDistributionTwp>()},
         {QStringLiteral("frmREPrintDistributionSchool"), opener<frmREPrintDistributionSchool>()},
+        {QStringLiteral("frmPCPrintDistributionCounty"), opener<frmPCPrintDistributionCounty>()},
+        {QStringLiteral("frmPCPrintDistributionTwp"), opener<frmPCPrintDistributionTwp>()},
+        {QStringLiteral("frmPCPrintDistributionSchool"), opener<frmPCPrintDistributionSchool>()},
         {QStringLiteral("frmRETransferDistributionEMail"), opener<frmRETransferDistributionEMail>()},
         {QStringLiteral("frmPCTransferDistributionEMail"), opener<frmPCTransferDistributionEMail>()},
         {QStringLiteral("frmRETransferDistributionDesktop"), opener<frmRETransferDistributionDesktop>()},
@@ -123,6 +129,15 @@ void registerWindowEntries()
     });
     setDistributionReport(BillKind::RealEstate, data::TaxingBody::School, [](int number) {
         return DistributionReportForm::printForAct169(instance<frmREPrintDistributionSchool>(), number);
+    });
+    setDistributionReport(BillKind::PerCapita, data::TaxingBody::County, [](int number) {
+        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionCounty>(), number);
+    });
+    setDistributionReport(BillKind::PerCapita, data::TaxingBody::Municipality, [](int number) {
+        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionTwp>(), number);
+    });
+    setDistributionReport(BillKind::PerCapita, data::TaxingBody::School, [](int number) {
+        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionSchool>(), number);
     });
 }
 

@@ -73,6 +73,9 @@ struct PageHeader
     QString ward;
     QString municipality;   ///< padded or cut to 30 characters
     QString range;          ///< distribution number and dates, transaction range
+    /// The district, "-", the ward and a blank before the municipality; without them
+    /// the municipality starts the line.
+    bool districtWard = true;
     int ruleWidth = 0;      ///< "-" characters of the two rules
     QStringList columnHeadings;
 };
@@ -81,7 +84,7 @@ struct PageHeader
 PageHeader districtHeader(const data::DistrictContext &district);
 
 /// The header lines of a page: "Date: " + today + title + the page number in four
-/// characters; district-ward, municipality and range; rule, column headings, rule and
+/// characters; district-ward (unless left out), municipality and range; rule, column headings, rule and
 /// an empty line.
 QStringList headerLines(const PageHeader &header, int pageNumber);
 /// Prints headerLines() on the surface, each ending its line.

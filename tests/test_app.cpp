@@ -164,6 +164,9 @@ TEST_F(AppTest, MenuTree)
     EXPECT_TRUE(action("mnuUtilitiesBackup")->isEnabled());
     EXPECT_TRUE(action("mnuUtilitiesRestore")->isEnabled());
     EXPECT_FALSE(action("mnuAct169Report")->isEnabled());
+    for (const char *name : {"mnuPCDistributionPrintCounty", "mnuPCDistributionPrintTwp",
+                             "mnuPCDistributionPrintSchool", "mnuREDistributionPrintCounty"})
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
 
     // A command chosen twice keeps one window.
     action("mnuPrinters")->trigger();

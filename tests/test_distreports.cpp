@@ -7,11 +7,15 @@
 #include "dialogs.h"
 #include "distreport.h"
 #include "formcatalog.h"
+#include "frmPCPrintDistributionCounty.h"
+#include "frmPCPrintDistributionSchool.h"
+#include "frmPCPrintDistributionTwp.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintDistributionCounty.h"
 #include "frmREPrintDistributionSchool.h"
 #include "frmREPrintDistributionTwp.h"
 #include "golden.h"
+#include "percapitapages.h"
 #include "previewpicture.h"
 #include "printers.h"
 #include "programtest.h"
@@ -27,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -164,12 +169,12 @@ struct DistReportTest : test::ProgramTest
     }
 
     void distributions(std::initializer_list<std::pair<int, QDate>> numbers,
-                       std::initializer_list<const char *> bodies = {"C", "T", "S"})
+                       std::initializer_list<const char *> bodies = {"C", "T", "S"}, const char *disbType = "RE")
     {
         for (const char *cts : bodies)
             for (const auto &[n, date] : numbers)
                 t.insert(s("tbl_DisbDates"),
-                         {{"Disbnum", n}, {"DisbDate", date}, {"CTS", s(cts)}, {"DisbType", s("RE")}});
+                         {{"Disbnum", n}, {"DisbDate", date}, {"CTS", s(cts)}, {"DisbType", s(disbType)}});
     }
 
     /// A row of a distribution table for one body: every amount 0, flags blank, the
@@ -320,6 +325,79 @@ struct DistReportTest : test::ProgramTest
     }
 
     const QList<DrawCommand> &previewed() { return instance<frmPrintPreview>().picPreview->commands(); }
+
+    /// A per-capita row of one body: its six amounts (per-capita face, discount,
+    /// penalty, then the occupation tax's) times factor, its pay flag and its key;
+    /// every other body's amounts 0 and keys blank.
+    struct PcRow
+    {
+        const char *recnum;
+        std::array<double, 6> amounts;
+        const char *flag;
+        int adjNo = 0;
+    };
+    void pcRow(const char *table, const char *cts, const QString &key, const PcRow &row, double factor = 1)
+    {
+        const QString recnum = s(row.recnum);
+        db::Row r;
+        r.set(s("CTS"), s(cts));
+        r.set(s("Recnum"), recnum);
+        r.set(s("Control"), s("000") + recnum.right(3));
+        r.set(s("BillNo"), s("   ") + recnum.right(3));
+        r.set(s("AdjNo"), row.adjNo);
+        r.set(s("Name"), s("PAYER ") + recnum.right(3));
+        for (const QString &col : data::info(BillKind::PerCapita).amountColumns)
+            r.set(col, 0.0);
+        for (const char *body : {"C", "T", "S"}) {
+            r.set(s(body) + s("PayFlag"), s(" "));
+            r.set(s(body) + s("DisbNum"), s(body) == s(cts) ? key : data::blankDistributionKey());
+        }
+        const QString b = s(cts);
+        const QStringList columns{b + s("PerCapita"),  s("D") + b + s("PerCapita"),  s("P") + b + s("PerCapita"),
+                                  b + s("Occupation"), s("D") + b + s("Occupation"), s("P") + b + s("Occupation")};
+        for (size_t i = 0; i < 6; ++i)
+            r.set(columns[qsizetype(i)], row.amounts[i] * factor);
+        r.set(b + s("PayFlag"), s(row.flag));
+        c().insert(s(table), r);
+    }
+
+    /// Per-capita distribution 2 of every body (the township's amounts twice the
+    /// county's, the school's three times): receipts paid in each period, one adjusted,
+    /// one of the occupation tax alone, flags "X" and blank; a receipt voided before
+    /// the run; the void of a receipt distributed under distribution 1, paid in the
+    /// discount period.
+    void pcFixture()
+    {
+        distributions({{1, Dist1}, {2, Dist2}}, {"C", "T", "S"}, "PC");
+        const struct
+        {
+            const char *cts;
+            double factor;
+        } bodies[] = {{"C", 1}, {"T", 2}, {"S", 3}};
+        for (const auto &[cts, f] : bodies) {
+            for (const PcRow &r :
+                 {PcRow{"202206010001", {10, -0.2, 0, 5, -0.1, 0}, "D"},
+                  PcRow{"202206020002", {10, 0, 0, 0, 0, 0}, "F", 7}, PcRow{"202206030003", {10, 0, 1, 20, 0, 2}, "P"},
+                  PcRow{"202206040004", {0, 0, 0, 25, 0, 0}, "X"}, PcRow{"202206050005", {77, 0, 0, 0, 0, 0}, "F"},
+                  PcRow{"202206060007", {10, 0, 0, 0, 0, 0}, " "}})
+                pcRow("PCDistribution", cts, s("202202"), r, f);
+            pcRow("PCVoidDistribution", cts, s("202202"), {"202206050005", {-77, 0, 0, 0, 0, 0}, "F"}, f);
+            pcRow("PCDistribution", cts, s("202201"), {"202204200006", {8, -0.16, 0, 4, -0.08, 0}, "D"}, f);
+            pcRow("PCVoidDistribution", cts, s("202202"), {"202204200006", {-8, 0.16, 0, -4, 0.08, 0}, "D"}, f);
+        }
+    }
+};
+
+/// The three per-capita windows.
+struct PcWindow
+{
+    const char *name;
+    std::function<DistributionReportForm &()> form;
+};
+const PcWindow PcWindows[] = {
+    {"county", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionCounty>(); }},
+    {"twp", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionTwp>(); }},
+    {"school", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionSchool>(); }},
 };
 
 /// One copy drawn on a recording standing for the printer.
@@ -391,6 +469,11 @@ TEST_F(DistReportTest, ThePeriodRunsFromThePreviousDistributionsDate)
     EXPECT_EQ(period(1), (Period{s("03/01/2022"), s("04/30/2022")}));
     EXPECT_EQ(period(2), (Period{s("04/30/2022"), s("06/15/2022")}));
     EXPECT_EQ(period(3), (Period{s("06/15/2022"), s("07/31/2022")}));
+    // A number without its own row has no period, not that of the row below it.
+    EXPECT_FALSE(period(4));
+    EXPECT_FALSE(distributionPeriod(c(), BillKind::RealEstate, TaxingBody::Municipality, 3, s("2022")));
+    EXPECT_EQ(distributionPeriod(c(), BillKind::RealEstate, TaxingBody::Municipality, 4, s("2022")),
+              (Period{s("05/02/2022"), s("08/01/2022")}));
 
     const Distributions d = loadDistributions(c(), BillKind::RealEstate, TaxingBody::County, s("2022"));
     EXPECT_TRUE(d.any);
@@ -715,6 +798,257 @@ TEST(DistReportRules, TheSchoolGrandTotalsPageInThreePasses)
     }
 }
 
+// ---- The per-capita pages ----
+
+TEST(PerCapitaPages, HeadingsNameTheirBody)
+{
+    const QString munic = s("Test Township").leftJustified(30);
+    const QString withDistrict = distLine("02", "04/30/2022", "06/15/2022");
+    const QString withoutDistrict = munic + QString(22, u' ') + s("Distribution #02 from 04/30/2022 To 06/15/2022");
+    // Per heading: where the body's word stands in the title line, where "Page: " starts,
+    // and whether the second line starts with the district and ward.
+    const struct
+    {
+        const char *name;
+        PageSet pages;
+        const char *titleWord;
+        std::array<int, 3> wordAt, pageAt;
+        std::array<bool, 3> district;
+        int headAt;
+        const char *head;
+    } rows[] = {
+        {"county",
+         perCapitaCountyPages(heading()),
+         "County",
+         {96, 100, 103},
+         {140, 140, 140},
+         {true, true, true},
+         92,
+         "County"},
+        {"borough",
+         perCapitaTownshipPages(heading(), s("Borough")),
+         "Borough ",
+         {96, 100, 103},
+         {140, 140, 140},
+         {true, false, false},
+         89,
+         " Borough"},
+        {"school",
+         perCapitaSchoolPages(heading()),
+         "School",
+         {96, 100, 103},
+         {139, 140, 139},
+         {true, false, false},
+         92,
+         "School"},
+    };
+    const std::array<const char *, 3> titles{"Tax Collector Per Capita Distribution Report - ",
+                                             "Tax Collector Per Capita Voided Distribution Report - ",
+                                             "Tax Collector Per Capita Distribution Report Grand Totals - "};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QStringList lines = report::headerLines(row.pages.headings[i], 7);
+            ASSERT_EQ(lines.size(), 7);
+            const QString title = s(titles[i]) + s(row.titleWord);
+            const int titleAt = row.wordAt[i] - int(qstrlen(titles[i]));
+            EXPECT_EQ(cols(lines[0], titleAt, titleAt + int(title.size()) - 1), title);
+            EXPECT_EQ(lines[0].mid(16, titleAt - 17), QString(titleAt - 17, u' '));
+            EXPECT_EQ(cols(lines[0], row.pageAt[i], row.pageAt[i] + 9), s("Page:    7"));
+            EXPECT_EQ(lines[0].size(), row.pageAt[i] + 9);
+            EXPECT_EQ(lines[1], row.district[i] ? withDistrict : withoutDistrict);
+            EXPECT_EQ(lines[2], QString(149, u'-'));
+            EXPECT_EQ(lines[3].size(), 149);
+            EXPECT_EQ(cols(lines[3], row.headAt, row.headAt + int(qstrlen(row.head)) - 1), s(row.head));
+            EXPECT_EQ(cols(lines[3], 1, 46), s("Bill         Control                   Receipt"));
+            EXPECT_EQ(cols(lines[3], 106, 149), s("Disc/") + QString(34, u' ') + s("Total"));
+            EXPECT_EQ(lines[4], s("Number       Number                     Number                   Name       "
+                                  "                Face          Pen                                    Due"));
+            EXPECT_EQ(lines[5], QString(149, u'-'));
+            EXPECT_EQ(lines[6], QString());
+        }
+    }
+}
+
+TEST(PerCapitaPages, TheMunicipalityWordFollowsItsFlag)
+{
+    const BodyColumns twp = BodyColumns::of(BillKind::PerCapita, TaxingBody::Municipality);
+    Rows rows;
+    rows.receipts.hasRows = true;
+    rows.receipts.lines << line("   101", 0, {"10", "0", "0", "5", "0", "0"});
+    const struct
+    {
+        const char *flag;
+        const char *word; ///< in the title, left-justified in 8
+        int labelAt;      ///< where the summary's "Total" starts
+    } cases[] = {
+        {"T", "Township", 3}, {"B", "Borough", 4}, {"C", "City", 7},
+        {"X", "", 11},        {" ", "", 11}, // no word: the words stay blank
+        {"b", "", 11},                       // exact
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.flag);
+        data::DistrictContext district;
+        district.municipality = data::municipalityKind(s(row.flag));
+        const QString word = perCapitaMunicipalityWord(district);
+        EXPECT_EQ(word, s(row.word));
+        const PageSet pages = perCapitaTownshipPages(heading(), word);
+        const QString title = report::headerLines(pages.heading(Heading::Receipts), 1)[0];
+        EXPECT_EQ(cols(title, 96, 103), s(row.word).leftJustified(8));
+        EXPECT_EQ(title.size(), 149);
+        EXPECT_EQ(cols(report::headerLines(pages.heading(Heading::Voids), 1)[3], 89, 96),
+                  s(row.word).rightJustified(8));
+        const QStringList drawn = texts(drawOn(twp, pages, rows));
+        const QString label = (s("Total ") + s(row.word) + u':').rightJustified(17) + u' ';
+        ASSERT_EQ(label.indexOf(u"Total") + 1, row.labelAt);
+        EXPECT_EQ(drawn.count(label + amounts({".00", "15.00", ".00", "15.00"})), 1);
+    }
+}
+
+TEST(PerCapitaPages, TheOccupationTaxShowsOnlyInTheTotals)
+{
+    const BodyColumns county = BodyColumns::of(BillKind::PerCapita, TaxingBody::County);
+    ASSERT_EQ(county.amountCount(), 6);
+    ASSERT_FALSE(county.map);
+    const PageSet pages = perCapitaCountyPages(heading());
+    const struct
+    {
+        const char *name;
+        distreports::Line line;
+        const char *face, *discPen, *total;
+    } rows[] = {
+        {"occupation only", line("   101", 0, {"0", "0", "0", "25", "0", "0"}), ".00", ".00", "25.00"},
+        {"discount", line("   102", 7, {"10", "-0.2", "0", "5", "-0.1", "0"}), "10.00", "-.20", "14.70"},
+        {"penalty", line("   103", 0, {"10", "0", "1", "20", "0", "2"}), "10.00", "1.00", "33.00"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString text = detailLine(pages, row.line);
+        EXPECT_EQ(text.size(), 149);
+        EXPECT_EQ(cols(text, 1, 13), billText(row.line) + s("  "));
+        EXPECT_EQ(cols(text, 14, 37), s("000101") + QString(18, u' '));
+        EXPECT_EQ(cols(text, 38, 52), s("202206010001   "));
+        EXPECT_EQ(cols(text, 53, 85), s("SMITH JOHN").leftJustified(33));
+        EXPECT_EQ(cols(text, 86, 98), a(row.face) + u' ');
+        EXPECT_EQ(cols(text, 99, 110), a(row.discPen));
+        EXPECT_EQ(cols(text, 111, 137), QString(27, u' '));
+        EXPECT_EQ(cols(text, 138, 149), a(row.total));
+    }
+    EXPECT_EQ(cols(detailLine(pages, rows[1].line), 1, 11), s("   102-07  "));
+
+    // The totals lines take the occupation tax in their Total Due only; the summary in
+    // its "Total ..." lines only.
+    Rows r;
+    r.receipts.hasRows = true;
+    for (const auto &row : rows)
+        r.receipts.lines << row.line;
+    r.receipts.lines[0].payFlag = s("X");
+    r.receipts.lines[1].payFlag = s("D");
+    r.receipts.lines[2].payFlag = s("P");
+    const QStringList drawn = texts(drawOn(county, pages, r));
+    EXPECT_EQ(lineStarting(drawn, s("               ***  Totals  ***")),
+              s("               ***  Totals  ***      Number Of Transactions     ") + s("3").rightJustified(7) +
+                  QString(14, u' ') + amounts({"20.00", ".80"}) + QString(27, u' ') + a("72.70"));
+    EXPECT_EQ(cols(lineStarting(drawn, s("        ***  Grand  Totals  ***")), 65, 149),
+              s("      3") + QString(14, u' ') + amounts({"20.00", ".80"}) + QString(27, u' ') + a("72.70"));
+    const QStringList summary{
+        s("  Summary Totals:            3 Transactions"), // an empty line draws nothing
+        s("                      Discount         Face      Penalty        Total"),
+        s("                      ========         ====      =======        ====="),
+        s("       PerCapita: ") + amounts({"-.20", "20.00", "1.00", "20.80"}),
+        s("                  ------------ ------------ ------------ ------------"),
+        s("    Total County: ") + amounts({"-.30", "70.00", "3.00", "72.70"}),
+    };
+    const qsizetype at = drawn.indexOf(summary[0]);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(drawn.mid(at, summary.size()), summary);
+    EXPECT_EQ(lineStarting(drawn, s("       Face Only:")), s("       Face Only:            0 Transactions"));
+    EXPECT_EQ(lineStarting(drawn, s("      Total Face:")), s("      Total Face: ") + a(".00"));
+    EXPECT_EQ(lineStarting(drawn, s("  Total Discount:")),
+              s("  Total Discount: ") + amounts({"15.00", "-.30", "14.70"}));
+    EXPECT_EQ(lineStarting(drawn, s("   Total Penalty:")),
+              s("   Total Penalty: ") + amounts({"30.00", "3.00", "33.00"}));
+    EXPECT_EQ(
+        std::count_if(drawn.begin(), drawn.end(), [](const QString &l) { return l.startsWith(u"       PerCapita: "); }),
+        4);
+}
+
+TEST(PerCapitaRules, TheAccumulatorPairsByPayFlag)
+{
+    const struct
+    {
+        const char *name;
+        const char *flag;
+        std::array<const char *, 6> amounts;
+        int period; ///< -1: no period
+    } rows[] = {
+        {"void in the discount period", "D", {"-8", ".16", "0", "-4", ".08", "0"}, Totals::Discount},
+        {"face", "F", {"10", "0", "0", "3", "0", "0"}, Totals::Face},
+        {"penalty", "P", {"10", "0", "1", "20", "0", "2"}, Totals::Penalty},
+        {"blank", " ", {"10", "0", "0", "5", "0", "0"}, -1},
+        {"X", "X", {"10", "0", "0", "5", "0", "0"}, -1},
+        {"lower case", "d", {"10", "-1", "0", "5", "0", "0"}, -1}, // exact
+    };
+    for (TaxingBody body : {TaxingBody::County, TaxingBody::Municipality, TaxingBody::School}) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::to_string(int(body)) + " " + row.name);
+            Totals totals(BodyColumns::of(BillKind::PerCapita, body));
+            distreports::Line l = line("   101", 0, {});
+            for (const char *x : row.amounts)
+                l.amounts << m(x);
+            l.payFlag = s(row.flag);
+            totals.AccumulateLine(l);
+            EXPECT_EQ(totals.section.count, 1);
+            EXPECT_EQ(totals.grand.count, 1);
+            EXPECT_EQ(totals.grand.amounts, l.amounts);
+            EXPECT_EQ(totals.section.amounts, l.amounts);
+            for (int p = 0; p < 3; ++p) {
+                const PeriodTotals &t = totals.period(Totals::Pay(p));
+                const bool reached = p == row.period;
+                EXPECT_EQ(t.count, reached ? 1 : 0) << p;
+                EXPECT_EQ(t.faces, reached ? (QList<Money>{l.face(0), l.face(1)}) : QList<Money>(2)) << p;
+            }
+        }
+    }
+}
+
+TEST_F(DistReportTest, PerCapitaRowsAreTheBodysOwn)
+{
+    // Every body's row of one receipt, each with its own amount; a receipt of the body
+    // whose void went to another body (even one carrying this body's key); a receipt
+    // and its void under the key.
+    for (TaxingBody body : {TaxingBody::County, TaxingBody::Municipality, TaxingBody::School}) {
+        SCOPED_TRACE(int(body));
+        const char *cts = body == TaxingBody::County ? "C" : body == TaxingBody::Municipality ? "T" : "S";
+        const char *other = body == TaxingBody::Municipality ? "C" : "T";
+        c().execute(s("DELETE FROM PCDistribution"));
+        c().execute(s("DELETE FROM PCVoidDistribution"));
+        for (const auto &[b, f] : {std::pair{"C", 1.0}, std::pair{"T", 2.0}, std::pair{"S", 3.0}})
+            pcRow("PCDistribution", b, s("202203"), {"202207010001", {10, 0, 0, 1, 0, 0}, "F"}, f);
+        pcRow("PCDistribution", cts, s("202203"), {"202207020002", {20, 0, 0, 0, 0, 0}, "F"});
+        pcRow("PCVoidDistribution", other, s("202203"), {"202207020002", {-20, 0, 0, 0, 0, 0}, "F"});
+        c().execute(s("UPDATE PCVoidDistribution SET %1DisbNum = ?").arg(s(cts)), {s("202203")});
+        pcRow("PCDistribution", cts, s("202203"), {"202207030003", {30, 0, 0, 0, 0, 0}, "F"});
+        pcRow("PCVoidDistribution", cts, s("202203"), {"202207030003", {-30, 0, 0, 0, 0, 0}, "F"});
+
+        const Rows rows = distributionRows(c(), BodyColumns::of(BillKind::PerCapita, body), s("202203"));
+        QStringList receipts;
+        for (const distreports::Line &l : rows.receipts.lines)
+            receipts << l.recnum;
+        EXPECT_EQ(receipts, (QStringList{s("202207010001"), s("202207020002")}));
+        ASSERT_EQ(rows.receipts.lines.size(), 2);
+        const double factor = body == TaxingBody::County ? 1 : body == TaxingBody::Municipality ? 2 : 3;
+        EXPECT_EQ(rows.receipts.lines[0].face(0), Money::fromCents(qint64(1000 * factor)));
+        EXPECT_EQ(rows.receipts.lines[0].face(1), Money::fromCents(qint64(100 * factor)));
+        EXPECT_EQ(rows.receipts.lines[0].payFlag, s("F"));
+        EXPECT_EQ(rows.receipts.paired, 1);
+        EXPECT_TRUE(rows.voids.hasRows);
+        EXPECT_TRUE(rows.voids.lines.isEmpty());
+        EXPECT_EQ(rows.voids.paired, 1);
+    }
+}
+
 // ---- The windows ----
 
 TEST_F(DistReportTest, WithoutADistributionTheWindowClosesAsItOpens)
@@ -729,6 +1063,9 @@ TEST_F(DistReportTest, WithoutADistributionTheWindowClosesAsItOpens)
     } rows[] = {
         {"county", []() -> Form & { return instance<frmREPrintDistributionCounty>(); }},
         {"school", []() -> Form & { return instance<frmREPrintDistributionSchool>(); }},
+        {"per-capita county", []() -> Form & { return instance<frmPCPrintDistributionCounty>(); }},
+        {"per-capita township", []() -> Form & { return instance<frmPCPrintDistributionTwp>(); }}, // RE rows only
+        {"per-capita school", []() -> Form & { return instance<frmPCPrintDistributionSchool>(); }},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -795,6 +1132,7 @@ TEST_F(DistReportTest, TheNumberIsCheckedBeforeAnythingRuns)
 TEST_F(DistReportTest, TheCopiesQuestion)
 {
     fixture();
+    pcFixture();
     open();
     const QString numeric = s("Number Of Receipts Must Be Numeric.");
     const QString range = s("Invalid Number Of Receipts. Number must be between 0 and 9.");
@@ -812,6 +1150,7 @@ TEST_F(DistReportTest, TheCopiesQuestion)
         {"one", {s("1"), s("#OK")}, 1, {CopiesPrompt, Done}, false},
         {"none", {s("0"), s("#OK")}, 0, {CopiesPrompt, Done}, false},
         {"two", {s("2"), s("#OK")}, 2, {CopiesPrompt, Done}, false},
+        {"three", {s("3"), s("#OK")}, 3, {CopiesPrompt, Done}, false},
         {"out of range, then one",
          {s("10"), s("#OK"), s("-1"), s("#OK"), s("99999"), s("#OK"), s("1"), s("#OK")},
          1,
@@ -829,43 +1168,53 @@ TEST_F(DistReportTest, TheCopiesQuestion)
          false},
         {"empty, Yes", {QString(), s("#Yes"), s("#OK")}, 0, {CopiesPrompt, cancel, notPrinted}, true},
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        RecordingSurface &rec = freshPrinter();
-        dialogs.clear();
-        for (const QString &step : row.script) {
-            if (step == u"#OK")
-                dialogs.answer(mb::OK);
-            else if (step == u"#Yes")
-                dialogs.answer(mb::Yes);
-            else if (step == u"#No")
-                dialogs.answer(mb::No);
-            else
-                dialogs.type(step);
+    const struct
+    {
+        const char *name;
+        std::function<DistributionReportForm &()> form;
+    } forms[] = {
+        {"real-estate school", []() -> DistributionReportForm & { return instance<frmREPrintDistributionSchool>(); }},
+        {"per-capita township", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionTwp>(); }},
+    };
+    for (const auto &window : forms)
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(window.name) + ": " + row.name);
+            RecordingSurface &rec = freshPrinter();
+            dialogs.clear();
+            for (const QString &step : row.script) {
+                if (step == u"#OK")
+                    dialogs.answer(mb::OK);
+                else if (step == u"#Yes")
+                    dialogs.answer(mb::Yes);
+                else if (step == u"#No")
+                    dialogs.answer(mb::No);
+                else
+                    dialogs.type(step);
+            }
+            DistributionReportForm &f = window.form();
+            f.Show();
+            f.cmdPrint->pressFromKeyboard();
+            EXPECT_EQ(dialogs.texts(), row.boxes);
+            EXPECT_EQ(rec.endDocCount(), row.copies);
+            QStringList pages;
+            for (int copy = 0; copy < row.copies; ++copy)
+                for (const char *page : {"   1", "   2", "   3"})
+                    pages << s(page);
+            QStringList numbers;
+            for (const QString &h : headers(rec.commands()))
+                numbers << h.right(4);
+            EXPECT_EQ(numbers, pages); // every copy numbered from 1, its totals from zero
+            if (row.copies > 1) {
+                const QStringList lines = texts(rec.commands());
+                EXPECT_EQ(lines.count(lineStarting(lines, s("        ***  Grand  Totals  ***"))), row.copies);
+                EXPECT_EQ(lines.count(lineStarting(lines, s("  Summary Totals:"))), row.copies);
+            }
+            EXPECT_EQ(f.isLoaded(), row.open);
+            if (row.open) {
+                EXPECT_EQ(f.txtPrintDisbNum->Text(), s("02"));
+            }
+            closeForms();
         }
-        auto &f = instance<frmREPrintDistributionSchool>();
-        f.Show();
-        f.cmdPrint->pressFromKeyboard();
-        EXPECT_EQ(dialogs.texts(), row.boxes);
-        EXPECT_EQ(rec.endDocCount(), row.copies);
-        QStringList pages;
-        for (int copy = 0; copy < row.copies; ++copy)
-            for (const char *page : {"   1", "   2", "   3"})
-                pages << s(page);
-        QStringList numbers;
-        for (const QString &h : headers(rec.commands()))
-            numbers << h.right(4);
-        EXPECT_EQ(numbers, pages); // every copy numbered from 1, its totals from zero
-        if (row.copies == 2) {
-            const QStringList lines = texts(rec.commands());
-            EXPECT_EQ(lines.count(lineStarting(lines, s("        ***  Grand  Totals  ***"))), 2);
-        }
-        EXPECT_EQ(f.isLoaded(), row.open);
-        if (row.open) {
-            EXPECT_EQ(f.txtPrintDisbNum->Text(), s("02"));
-        }
-        closeForms();
-    }
 }
 
 TEST_F(DistReportTest, EveryRunReportsThePeriodOfItsOwnNumber)
@@ -1072,6 +1421,9 @@ TEST_F(DistReportTest, TheDistrictRowIsTheTaxYearsRow)
     distributions({{1, Dist1}});
     distRow(s("ZRDistribution"), s("S"), s("202101"), {"202104010001", {{"School", 1.0}, {"SPayFlag", s("F")}}});
     distRow(s("ZRDistribution"), s("S"), s("202201"), {"202204010002", {{"School", 2.0}, {"SPayFlag", s("F")}}});
+    distributions({{1, Dist1}}, {"S"}, "PC");
+    pcRow("PCDistribution", "S", s("202101"), {"202104010001", {1, 0, 0, 0, 0, 0}, "F"});
+    pcRow("PCDistribution", "S", s("202201"), {"202204010002", {2, 0, 0, 0, 0, 0}, "F"});
     open();
     auto &f = instance<frmREPrintDistributionSchool>();
     f.Show();
@@ -1083,6 +1435,14 @@ TEST_F(DistReportTest, TheDistrictRowIsTheTaxYearsRow)
     EXPECT_FALSE(lineStarting(lines, s("   002 ")).isEmpty());
     EXPECT_TRUE(lineStarting(lines, s("   001 ")).isEmpty());
     EXPECT_EQ(cols(lines.at(4), 116, 125), s("  BONDS   "));
+
+    auto &pc = instance<frmPCPrintDistributionSchool>();
+    pc.Show();
+    EXPECT_EQ(pc.period().from, s("03/01/2022"));
+    pc.cmdPrintPreview->pressFromKeyboard();
+    const QStringList pcLines = texts(previewed());
+    EXPECT_FALSE(lineStarting(pcLines, s("   002 ")).isEmpty());
+    EXPECT_TRUE(lineStarting(pcLines, s("   001 ")).isEmpty());
 }
 
 TEST_F(DistReportTest, TheSchoolNumberBoxTakesEveryKeyInCapitals)
@@ -1106,7 +1466,8 @@ TEST_F(DistReportTest, TheSchoolNumberBoxTakesEveryKeyInCapitals)
 TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
 {
     fixture();
-    c().execute(s("DELETE FROM tbl_DisbDates WHERE CTS = 'T'"));
+    pcFixture();
+    c().execute(s("DELETE FROM tbl_DisbDates WHERE CTS = 'T' AND DisbType = 'RE'"));
     open();
     // The municipality has no distribution: its window says so, closes, and the driver goes on.
     dialogs.answer(mb::OK);
@@ -1118,10 +1479,13 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
     EXPECT_EQ(printer->endDocCount(), 0);
 
     dialogs.clear();
-    for (TaxingBody body : {TaxingBody::County, TaxingBody::School}) {
-        SCOPED_TRACE(int(body));
+    for (const auto &[kind, body] :
+         {std::pair{BillKind::RealEstate, TaxingBody::County}, std::pair{BillKind::RealEstate, TaxingBody::School},
+          std::pair{BillKind::PerCapita, TaxingBody::County}, std::pair{BillKind::PerCapita, TaxingBody::Municipality},
+          std::pair{BillKind::PerCapita, TaxingBody::School}}) {
+        SCOPED_TRACE(std::to_string(int(kind)) + " " + std::to_string(int(body)));
         RecordingSurface &rec = freshPrinter();
-        EXPECT_EQ(windows::printDistributionReport(BillKind::RealEstate, body, 2), windows::DrivenReport::Ran);
+        EXPECT_EQ(windows::printDistributionReport(kind, body, 2), windows::DrivenReport::Ran);
         EXPECT_EQ(rec.endDocCount(), 1);
         EXPECT_EQ(headers(rec.commands()).size(), 3);
         EXPECT_TRUE(texts(rec.commands()).at(1).contains(u"Distribution #02 from 04/30/2022 To 06/15/2022"));
@@ -1130,8 +1494,7 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
     EXPECT_TRUE(dialogs.shown().isEmpty()); // no copies question, no completion message
     EXPECT_FALSE(isLoaded<frmREPrintDistributionCounty>());
     EXPECT_FALSE(isLoaded<frmREPrintDistributionSchool>());
-    EXPECT_EQ(windows::printDistributionReport(BillKind::PerCapita, TaxingBody::County, 1),
-              windows::DrivenReport::NoWindow);
+    EXPECT_FALSE(isLoaded<frmPCPrintDistributionTwp>());
 
     // A number the run refuses leaves the window open, and the driver learns it.
     RecordingSurface &none = freshPrinter();
@@ -1155,6 +1518,195 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
     EXPECT_EQ(dialogs.texts(), QStringList{s("There is currently no LETTER size printer assigned.")});
     EXPECT_EQ(rec.endDocCount(), 0);
     EXPECT_FALSE(isLoaded<frmREPrintDistributionCounty>());
+}
+
+// ---- The per-capita windows and the number without its own distribution ----
+
+TEST_F(DistReportTest, PerCapitaWindowsShowTheLastDistributionInLightCyan)
+{
+    pcFixture();
+    open();
+    const QColor cyan(0xC0, 0xFF, 0xFF);
+    const struct
+    {
+        const char *caption;
+    } captions[] = {{"Print County Distribution Report"},
+                    {"Print Twp/Boro/City Distribution Report"},
+                    {"Print School Distribution Report"}};
+    for (size_t i = 0; i < std::size(PcWindows); ++i) {
+        const PcWindow &w = PcWindows[i];
+        SCOPED_TRACE(w.name);
+        DistributionReportForm &f = w.form();
+        f.Show();
+        ASSERT_TRUE(f.isLoaded());
+        EXPECT_EQ(f.Caption(), s(captions[i].caption));
+        EXPECT_EQ(f.txtDisbDate->Text(), s("06/15/2022"));
+        EXPECT_EQ(f.txtDisbNum->Text(), s("2"));
+        EXPECT_EQ(f.txtPrintDisbNum->Text(), s("2"));
+        EXPECT_EQ(f.period(), (Period{s("04/30/2022"), s("06/15/2022")}));
+        for (QWidget *widget : std::initializer_list<QWidget *>{&f, f.lblDisbDate, f.lblPrintDisbNum, f.lblName})
+            EXPECT_EQ(widget->palette().color(QPalette::Window), cyan) << widget->objectName().toStdString();
+        EXPECT_EQ(f.txtMap, nullptr);
+        EXPECT_EQ(f.lblMap, nullptr);
+        EXPECT_EQ(twips(f.cmdPrint->y()), 1200);
+        EXPECT_EQ(twips(f.txtControl->y()), 2160);
+        EXPECT_EQ(twips(f.txtName->y()), 2520);
+        EXPECT_EQ(f.txtPrintDisbNum->toolTip(), s("Enter District"));
+        EXPECT_EQ(f.txtRecnum->toolTip(), s("Enter Payment Date"));
+        EXPECT_TRUE(f.cmdPrint->toolTip().isEmpty());
+        // The number box takes what is typed as it stands.
+        f.txtPrintDisbNum->setText(QString());
+        f.txtPrintDisbNum->setFocus();
+        QTest::keyClicks(f.txtPrintDisbNum, s("a"));
+        EXPECT_EQ(f.txtPrintDisbNum->Text(), s("a"));
+        closeForms();
+    }
+    // The real-estate windows keep their own places and colour.
+    distributions({{1, Dist1}});
+    auto &re = instance<frmREPrintDistributionCounty>();
+    re.Show();
+    EXPECT_EQ(twips(re.cmdPrint->y()), 1080);
+    EXPECT_EQ(twips(re.txtName->y()), 2760);
+    ASSERT_NE(re.txtMap, nullptr);
+    EXPECT_NE(re.palette().color(QPalette::Window), cyan);
+}
+
+TEST_F(DistReportTest, ANumberWithoutItsOwnDistributionIsRefusedByName)
+{
+    // Distribution 3 of every body and kind has no row: 1, 2 and 4 remain.
+    for (const char *kind : {"RE", "PC"})
+        distributions({{1, Dist1}, {2, Dist2}, {4, QDate(2022, 8, 1)}}, {"C", "T", "S"}, kind);
+    open();
+    const QString missing = s("There is no distribution number 3 to print.");
+    const struct
+    {
+        const char *name;
+        BillKind kind;
+        TaxingBody body;
+        std::function<DistributionReportForm &()> form;
+    } rows[] = {
+        {"RE county", BillKind::RealEstate, TaxingBody::County,
+         []() -> DistributionReportForm & { return instance<frmREPrintDistributionCounty>(); }},
+        {"RE township", BillKind::RealEstate, TaxingBody::Municipality,
+         []() -> DistributionReportForm & { return instance<frmREPrintDistributionTwp>(); }},
+        {"RE school", BillKind::RealEstate, TaxingBody::School,
+         []() -> DistributionReportForm & { return instance<frmREPrintDistributionSchool>(); }},
+        {"PC county", BillKind::PerCapita, TaxingBody::County, PcWindows[0].form},
+        {"PC township", BillKind::PerCapita, TaxingBody::Municipality, PcWindows[1].form},
+        {"PC school", BillKind::PerCapita, TaxingBody::School, PcWindows[2].form},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        DistributionReportForm &f = row.form();
+        f.Show();
+        ASSERT_EQ(f.LastDistributionNumber(), 4);
+        for (bool preview : {false, true}) {
+            SCOPED_TRACE(preview ? "preview" : "print");
+            dialogs.clear();
+            dialogs.answer(mb::OK);
+            f.txtPrintDisbNum->setText(s("3"));
+            preview ? f.cmdPrintPreview->pressFromKeyboard() : f.cmdPrint->pressFromKeyboard();
+            ASSERT_EQ(dialogs.shown().size(), 1); // before the copies question
+            EXPECT_EQ(dialogs.shown()[0].text, missing);
+            EXPECT_EQ(dialogs.shown()[0].title, s("Enter Distribution Number"));
+            EXPECT_EQ(dialogs.shown()[0].style, mb::Exclamation);
+            EXPECT_EQ(f.txtPrintDisbNum->Text(), s("3"));
+            EXPECT_TRUE(f.isLoaded());
+            EXPECT_FALSE(f.txtRecnum->isVisible());
+            EXPECT_EQ(f.period(), (Period{s("06/15/2022"), s("08/01/2022")})); // the last one's, as it was
+        }
+        EXPECT_FALSE(isLoaded<frmPrintPreview>());
+        EXPECT_TRUE(printer->commands().isEmpty());
+        EXPECT_EQ(printer->endDocCount(), 0);
+
+        // The Act 169 report learns that the window refused it.
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        EXPECT_EQ(windows::printDistributionReport(row.kind, row.body, 3), windows::DrivenReport::Refused);
+        EXPECT_EQ(dialogs.texts(), QStringList{missing});
+        EXPECT_EQ(printer->endDocCount(), 0);
+
+        // Its neighbours report their own periods; 4's starts at 2's date.
+        dialogs.clear();
+        f.txtPrintDisbNum->setText(s("4"));
+        f.cmdPrintPreview->pressFromKeyboard();
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+        EXPECT_TRUE(texts(previewed()).at(1).endsWith(u"Distribution #04 from 06/15/2022 To 08/01/2022"));
+        closeForms();
+    }
+}
+
+TEST_F(DistReportTest, PerCapitaPreviewOfTwoPagesOfReceiptsIsFourPagesLikeThePaper)
+{
+    distributions({{1, Dist1}, {2, Dist2}}, {"C", "T", "S"}, "PC");
+    const double lineHeight = surfaceTextHeight({s("Courier New"), 8, true, false, false, false});
+    int fitting = 0; // detail lines on a page under the seven header lines
+    while ((7 + fitting) * lineHeight <= 12240 - 1500)
+        ++fitting;
+    for (const char *cts : {"C", "T", "S"}) {
+        for (int i = 1; i <= fitting + 5; ++i) {
+            const QByteArray recnum = QStringLiteral("20220601%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+            pcRow("PCDistribution", cts, s("202202"), {recnum.constData(), {10, -0.2, 0, 2, 0, 0}, "D"});
+        }
+        for (int i = 1; i <= 3; ++i) {
+            const QByteArray recnum = QStringLiteral("20220401%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+            pcRow("PCDistribution", cts, s("202201"), {recnum.constData(), {10, 0, 0, 0, 0, 0}, "F"});
+            pcRow("PCVoidDistribution", cts, s("202202"), {recnum.constData(), {-10, 0, 0, 0, 0, 0}, "F"});
+        }
+    }
+    open();
+    for (const PcWindow &w : PcWindows) {
+        SCOPED_TRACE(w.name);
+        RecordingSurface &rec = freshPrinter();
+        DistributionReportForm &f = w.form();
+        f.Show();
+        f.cmdPrintPreview->pressFromKeyboard();
+        const QList<DrawCommand> picture = previewed();
+        QStringList numbers;
+        for (const QString &h : headers(picture))
+            numbers << h.right(10);
+        EXPECT_EQ(numbers, (QStringList{s("Page:    1"), s("Page:    2"), s("Page:    3"), s("Page:    4")}));
+        EXPECT_DOUBLE_EQ(instance<frmPrintPreview>().picPreview->ScaleHeight(), 4 * 12240.0);
+        EXPECT_EQ(texts(picture).filter(QStringLiteral("Voided Distribution Report")).size(), 1);
+
+        dialogs.clear();
+        dialogs.type(s("1")).answer(mb::OK);
+        f.cmdPrint->pressFromKeyboard();
+        QList<DrawCommand> paper;
+        for (const DrawCommand &cmd : rec.commands())
+            if (cmd.kind != DrawCommand::Kind::NewPage)
+                paper << cmd;
+        ASSERT_EQ(paper.size(), picture.size());
+        EXPECT_EQ(paper.last().page, 4);
+        for (qsizetype i = 0; i < paper.size(); ++i) {
+            EXPECT_EQ(picture[i].text, paper[i].text) << i;
+            EXPECT_DOUBLE_EQ(picture[i].y1, paper[i].y1 + (paper[i].page - 1) * 12240.0) << i;
+        }
+        closeForms();
+    }
+}
+
+TEST_F(DistReportTest, GoldenPerCapitaPagesPrintedAndPreviewed)
+{
+    pcFixture();
+    open();
+    for (const PcWindow &w : PcWindows) {
+        SCOPED_TRACE(w.name);
+        RecordingSurface &rec = freshPrinter();
+        DistributionReportForm &f = w.form();
+        f.Show();
+        f.cmdPrintPreview->pressFromKeyboard();
+        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_pc_%1_preview").arg(s(w.name)),
+                                        print::textDump(previewed())));
+        EXPECT_EQ(f.txtVoid->Text(), s("V"));
+        EXPECT_EQ(f.txtRecnum->Text(), s("202204200006"));
+        dialogs.clear();
+        dialogs.type(s("1")).answer(mb::OK);
+        f.cmdPrint->pressFromKeyboard();
+        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_pc_%1_printed").arg(s(w.name)),
+                                        print::textDump(rec.commands())));
+        closeForms();
+    }
 }
 
 } // namespace

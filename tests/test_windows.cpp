@@ -364,7 +364,7 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
     };
     prepare(data::BillKind::RealEstate, instance<frmREReceivePayment>(), re);
     prepare(data::BillKind::PerCapita, instance<frmPCReceivePayment>(), pc);
-    // The real-estate receipt as distribution 1 of every body, for the report windows.
+    // Each kind's receipt as distribution 1 of every body, for the report windows.
     for (const char *cts : {"C", "T", "S"}) {
         const QString key = QStringLiteral("202201");
         const QString blank = QStringLiteral("      ");
@@ -375,8 +375,15 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
             {s(cts), s(cts) == u"C" ? key : blank, s(cts) == u"T" ? key : blank, s(cts) == u"S" ? key : blank,
              re.receipt});
         MainConnection.execute(
-            QStringLiteral("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, CTS, DisbType) VALUES (1, ?, ?, 'RE')"),
-            {QDate(2022, 4, 20), s(cts)});
+            QStringLiteral("INSERT INTO PCDistribution (CTS, Control, BillNo, AdjNo, Recnum, Name, CDisbNum, "
+                           "TDisbNum, SDisbNum) SELECT ?, Control, BillNo, AdjNo, Recnum, Name, ?, ?, ? "
+                           "FROM PCReceipt WHERE Recnum = ?"),
+            {s(cts), s(cts) == u"C" ? key : blank, s(cts) == u"T" ? key : blank, s(cts) == u"S" ? key : blank,
+             pc.receipt});
+        for (const char *kind : {"RE", "PC"})
+            MainConnection.execute(
+                QStringLiteral("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, CTS, DisbType) VALUES (1, ?, ?, ?)"),
+                {QDate(2022, 4, 20), s(cts), s(kind)});
     }
     ASSERT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
 
@@ -445,6 +452,9 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         {s("frmREPrintDistributionCounty"), previewed},
         {s("frmREPrintDistributionTwp"), previewed},
         {s("frmREPrintDistributionSchool"), previewed},
+        {s("frmPCPrintDistributionCounty"), previewed},
+        {s("frmPCPrintDistributionTwp"), previewed},
+        {s("frmPCPrintDistributionSchool"), previewed},
         {s("frmREPrintReceiptReport"), report},
         {s("frmPCPrintReceiptReport"), report},
     };

@@ -193,7 +193,7 @@ std::optional<Period> distributionPeriod(db::Connection &c, BillKind kind, Taxin
                                          const QString &taxYear)
 {
     const QList<DisbRow> rows = disbRows(c, kind, body, number);
-    if (rows.isEmpty())
+    if (rows.isEmpty() || rows.last().number != number)
         return std::nullopt;
     return periodOfLast(rows, taxYear);
 }
@@ -214,6 +214,23 @@ NumberCheck checkDistributionNumber(const QString &typed, int lastNumber)
     }
     check.number = int(n);
     check.boxText = twoDigits(check.number);
+    return check;
+}
+
+ReportNumber checkReportNumber(db::Connection &c, BillKind kind, TaxingBody body, const QString &typed, int lastNumber,
+                               const QString &taxYear)
+{
+    ReportNumber check;
+    static_cast<NumberCheck &>(check) = checkDistributionNumber(typed, lastNumber);
+    if (!check.ok())
+        return check;
+    if (const std::optional<Period> period = distributionPeriod(c, kind, body, check.number, taxYear)) {
+        check.period = *period;
+        return check;
+    }
+    check.message = QStringLiteral("There is no distribution number %1 to print.").arg(check.number);
+    check.number = 0;
+    check.boxText.clear();
     return check;
 }
 
@@ -320,6 +337,27 @@ void Totals::ResetGrandTotals()
 }
 
 // ---- Pages ----
+
+HeadingText headingText(const data::DistrictContext &district, const QString &number, const Period &period)
+{
+    return {district.district, district.ward, district.municipalityName(), number, period};
+}
+
+report::PageHeader distributionHeading(const HeadingText &text, const QString &title, bool districtWard,
+                                       int blanksBeforeNumber, const QStringList &columnHeads)
+{
+    report::PageHeader p;
+    p.title = title;
+    p.district = text.district;
+    p.ward = text.ward;
+    p.districtWard = districtWard;
+    p.municipality = text.municipality;
+    p.range = QString(blanksBeforeNumber, u' ') + QStringLiteral("Distribution #") + text.number +
+              QStringLiteral(" from ") + text.period.from + QStringLiteral(" To ") + text.period.to;
+    p.ruleWidth = 149;
+    p.columnHeadings = columnHeads;
+    return p;
+}
 
 QString amountText(Money amount)
 {

@@ -59,8 +59,9 @@ QString reportTaxYear(const data::DistrictContext &district);
 /// date and period.
 Distributions loadDistributions(db::Connection &c, data::BillKind kind, data::TaxingBody body, const QString &taxYear);
 
-/// The period of distribution number: from the rows numbered up to it, the last (its
-/// own) and the one before. None when there is no row up to the number.
+/// The period of distribution number: from its own row and the row numbered before it.
+/// None when the number has no row of its own (the rows below it would give another
+/// distribution's period).
 std::optional<Period> distributionPeriod(db::Connection &c, data::BillKind kind, data::TaxingBody body, int number,
                                          const QString &taxYear);
 
@@ -77,6 +78,16 @@ inline constexpr QStringView NumberCheckTitle = u"Enter Distribution Number";
 /// A text that is not a number is refused; otherwise its whole value (halves to the
 /// even number) must lie in 1 to lastNumber.
 NumberCheck checkDistributionNumber(const QString &typed, int lastNumber);
+
+/// The check both runs make before any question or document: checkDistributionNumber,
+/// then the number's own tbl_DisbDates row of the body and kind, refused by its number
+/// when missing. The period of the number accepted comes with it.
+struct ReportNumber : NumberCheck
+{
+    Period period;
+};
+ReportNumber checkReportNumber(db::Connection &c, data::BillKind kind, data::TaxingBody body, const QString &typed,
+                               int lastNumber, const QString &taxYear);
 
 // ---- The rows ----
 
@@ -195,6 +206,22 @@ private:
 // ---- The pages ----
 
 enum class Heading { Receipts, Voids, GrandTotals };
+
+/// What every heading of a run prints besides its title: the collector's district and
+/// ward, the municipality's name, the distribution number in two digits and its period.
+struct HeadingText
+{
+    QString district, ward, municipality;
+    QString number; ///< "03"
+    Period period;
+};
+HeadingText headingText(const data::DistrictContext &district, const QString &number, const Period &period);
+
+/// One heading: the title after the date (ending in "Page: "); the district, "-", the
+/// ward and a blank when districtWard, the municipality in 30 characters, blanks and
+/// "Distribution #" with the number and period; rules of 149 around the column heads.
+report::PageHeader distributionHeading(const HeadingText &text, const QString &title, bool districtWard,
+                                       int blanksBeforeNumber, const QStringList &columnHeads);
 
 /// What one report's pages show. Every line is fixed-pitch text, 149 characters at
 /// most; a figure wider than its column prints whole and pushes the rest of the line.

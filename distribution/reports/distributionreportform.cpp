@@ -6,10 +6,11 @@
 #include "publicvariables.h"
 #include "reportframe.h"
 
+#include <QColor>
+#include <QPalette>
+
 using distreports::BodyColumns;
 using distreports::HeadingText;
-using distreports::NumberCheck;
-using distreports::Period;
 
 namespace {
 
@@ -25,6 +26,11 @@ constexpr qint64 RepaintMilliseconds = 50;
 DistributionReportForm::DistributionReportForm(data::BillKind kind, data::TaxingBody body, const QString &caption)
     : m_kind(kind), m_body(body), m_columns(BodyColumns::of(kind, body))
 {
+    // The per-capita window has no map box, its buttons and progress boxes stand lower,
+    // and it keeps tool tips of its own.
+    const bool re = kind == data::BillKind::RealEstate;
+    const double buttons = re ? 1080 : 1200;
+    const double progress = re ? 1680 : 1800;
     setCaption(caption);
     lblDisbDate = make<Label>(this, "lblDisbDate").caption(u"Last Distribution:").right().at(240, 120, 1215, 255);
     txtDisbDate = make<TextBox>(this, "txtDisbDate").maxLength(10).disabled().at(1560, 120, 975, 285);
@@ -32,22 +38,49 @@ DistributionReportForm::DistributionReportForm(data::BillKind kind, data::Taxing
     txtDisbNum = make<TextBox>(this, "txtDisbNum").maxLength(2).disabled().at(3840, 120, 375, 285);
     lblPrintDisbNum = make<Label>(this, "lblPrintDisbNum").caption(u"Print Dist. #:").right().at(1440, 600, 1095, 255);
     txtPrintDisbNum = make<TextBox>(this, "txtPrintDisbNum").maxLength(2).at(2640, 600, 375, 285);
-    cmdPrintPreview =
-        make<CommandButton>(this, "cmdPrintPreview").caption(u"Pre&view").tip(u"Print Report").at(360, 1080, 1140, 390);
-    cmdPrint = make<CommandButton>(this, "cmdPrint").caption(u"&Print").tip(u"Print Report").at(1800, 1080, 1140, 390);
-    cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").tip(u"Exit").at(3240, 1080, 1140, 390);
+    cmdPrintPreview = make<CommandButton>(this, "cmdPrintPreview")
+                          .caption(u"Pre&view")
+                          .tip(u"Print Report")
+                          .at(360, buttons, 1140, 390);
+    cmdPrint = make<CommandButton>(this, "cmdPrint").caption(u"&Print").at(1800, buttons, 1140, 390);
+    cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").at(3240, buttons, 1140, 390);
     setDefaultButton(cmdPrintPreview);
     setCancelButton(cmdExit);
 
-    lblRecnum = make<Label>(this, "lblRecnum").caption(u"Receipt #:").right().hidden().at(1080, 1680, 855, 255);
-    txtRecnum = make<TextBox>(this, "txtRecnum").maxLength(12).disabled().bold().hidden().at(2040, 1680, 1455, 285);
-    txtVoid = make<TextBox>(this, "txtVoid").maxLength(1).disabled().bold().hidden().at(3600, 1680, 255, 285);
-    lblControl = make<Label>(this, "lblControl").caption(u"Control #:").right().hidden().at(1560, 2040, 735, 255);
-    txtControl = make<TextBox>(this, "txtControl").maxLength(6).disabled().bold().hidden().at(2400, 2040, 975, 285);
-    lblMap = make<Label>(this, "lblMap").caption(u"Map #:").hidden().at(840, 2400, 615, 255);
-    txtMap = make<TextBox>(this, "txtMap").disabled().bold().hidden().at(1440, 2400, 2535, 285);
-    lblName = make<Label>(this, "lblName").caption(u"Name:").right().hidden().at(360, 2760, 495, 255);
-    txtName = make<TextBox>(this, "txtName").maxLength(30).disabled().bold().hidden().at(960, 2760, 3255, 285);
+    lblRecnum = make<Label>(this, "lblRecnum").caption(u"Receipt #:").right().hidden().at(1080, progress, 855, 255);
+    txtRecnum = make<TextBox>(this, "txtRecnum").maxLength(12).disabled().bold().hidden().at(2040, progress, 1455, 285);
+    txtVoid = make<TextBox>(this, "txtVoid").maxLength(1).disabled().bold().hidden().at(3600, progress, 255, 285);
+    lblControl =
+        make<Label>(this, "lblControl").caption(u"Control #:").right().hidden().at(1560, progress + 360, 735, 255);
+    txtControl =
+        make<TextBox>(this, "txtControl").maxLength(6).disabled().bold().hidden().at(2400, progress + 360, 975, 285);
+    double nameTop = progress + 720;
+    if (re) {
+        lblMap = make<Label>(this, "lblMap").caption(u"Map #:").hidden().at(840, nameTop, 615, 255);
+        txtMap = make<TextBox>(this, "txtMap").disabled().bold().hidden().at(1440, nameTop, 2535, 285);
+        nameTop += 360;
+    }
+    lblName = make<Label>(this, "lblName").caption(u"Name:").right().hidden().at(360, nameTop, 495, 255);
+    txtName = make<TextBox>(this, "txtName").maxLength(30).disabled().bold().hidden().at(960, nameTop, 3255, 285);
+
+    if (re) {
+        cmdPrint->setToolTip(QStringLiteral("Print Report"));
+        cmdExit->setToolTip(QStringLiteral("Exit"));
+    } else {
+        for (TextBox *t : {txtDisbNum, txtPrintDisbNum})
+            t->setToolTip(QStringLiteral("Enter District"));
+        txtRecnum->setToolTip(QStringLiteral("Enter Payment Date"));
+        txtControl->setToolTip(QStringLiteral("Enter Control #"));
+        txtName->setToolTip(QStringLiteral("Enter Name"));
+        // &H00FFFFC0&: the per-capita windows' light cyan, behind the window and its labels.
+        for (QWidget *w : std::initializer_list<QWidget *>{this, lblDisbDate, lblDisbNum, lblPrintDisbNum, lblRecnum,
+                                                           lblControl, lblName}) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xFF));
+            w->setPalette(p);
+            w->setAutoFillBackground(true);
+        }
+    }
 
     cmdPrintPreview->Click = [this] { cmdPrintPreview_Click(); };
     cmdPrint->Click = [this] { cmdPrint_Click(); };
@@ -86,7 +119,8 @@ void DistributionReportForm::cmdExit_Click()
 
 bool DistributionReportForm::acceptNumber()
 {
-    const NumberCheck check = distreports::checkDistributionNumber(txtPrintDisbNum->Text(), LastDistributionNumber());
+    const distreports::ReportNumber check = distreports::checkReportNumber(
+        MainConnection, m_kind, m_body, txtPrintDisbNum->Text(), LastDistributionNumber(), m_taxYear);
     if (!check.ok()) {
         MsgBox(check.message, mb::Exclamation, distreports::NumberCheckTitle.toString());
         txtPrintDisbNum->setFocus();
@@ -95,16 +129,14 @@ bool DistributionReportForm::acceptNumber()
     txtPrintDisbNum->setText(check.boxText);
     m_number = check.number;
     m_numberText = check.boxText;
+    m_checkedPeriod = check.period;
     return true;
 }
 
 void DistributionReportForm::readRun()
 {
-    if (const std::optional<Period> p =
-            distreports::distributionPeriod(MainConnection, m_kind, m_body, m_number, m_taxYear)) {
-        m_period = *p;
-        m_current = m_number;
-    }
+    m_period = m_checkedPeriod;
+    m_current = m_number;
     m_rows = distreports::distributionRows(MainConnection, m_columns, data::DistributionKey(m_taxYear, m_number));
 }
 
@@ -113,7 +145,8 @@ void DistributionReportForm::showProgress()
     Refresh();
     for (QWidget *w : std::initializer_list<QWidget *>{lblRecnum, txtRecnum, txtVoid, lblControl, txtControl, lblMap,
                                                        txtMap, lblName, txtName})
-        w->setVisible(true);
+        if (w)
+            w->setVisible(true);
     Refresh();
     m_sinceRepaint.invalidate();
 }
@@ -124,12 +157,14 @@ void DistributionReportForm::progress(const distreports::Line &line, bool isVoid
     if (isVoid)
         txtVoid->setText(QStringLiteral("V")); // kept once set, through later runs too
     txtControl->setText(line.control);
-    txtMap->setText(line.map);
+    if (txtMap)
+        txtMap->setText(line.map);
     txtName->setText(line.name);
     if (m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < RepaintMilliseconds)
         return;
     for (QWidget *w : std::initializer_list<QWidget *>{txtRecnum, txtVoid, txtControl, txtMap, txtName})
-        w->repaint();
+        if (w)
+            w->repaint();
     m_sinceRepaint.start();
 }
 

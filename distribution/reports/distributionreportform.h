@@ -27,9 +27,9 @@ public:
     Label *lblDisbDate, *lblDisbNum, *lblPrintDisbNum;
     TextBox *txtDisbDate, *txtDisbNum, *txtPrintDisbNum;
     CommandButton *cmdPrintPreview, *cmdPrint, *cmdExit;
-    // The progress display, hidden until a run starts.
-    Label *lblRecnum, *lblControl, *lblMap, *lblName;
-    TextBox *txtRecnum, *txtVoid, *txtControl, *txtMap, *txtName;
+    // The progress display, hidden until a run starts; the map box on real estate only.
+    Label *lblRecnum, *lblControl, *lblMap = nullptr, *lblName;
+    TextBox *txtRecnum, *txtVoid, *txtControl, *txtMap = nullptr, *txtName;
 
     /// The number of the body's last distribution of the kind, read at loading (0 when
     /// there is none): the highest number a run may report.
@@ -79,6 +79,7 @@ private:
     distreports::Period m_period;
     int m_number = 0;
     QString m_numberText;
+    distreports::Period m_checkedPeriod; ///< of the number the check accepted
     distreports::Rows m_rows;
     QElapsedTimer m_sinceRepaint;
 };

@@ -28,17 +28,8 @@ std::array<report::PageHeader, 3> headings(const HeadingText &h, const std::arra
                                            int blanksBeforeNumber, const QStringList &columnHeads)
 {
     std::array<report::PageHeader, 3> out;
-    for (size_t i = 0; i < 3; ++i) {
-        report::PageHeader &p = out[i];
-        p.title = titles[i];
-        p.district = h.district;
-        p.ward = h.ward;
-        p.municipality = h.municipality;
-        p.range = blanks(blanksBeforeNumber) + QStringLiteral("Distribution #") + h.number + QStringLiteral(" from ") +
-                  h.period.from + QStringLiteral(" To ") + h.period.to;
-        p.ruleWidth = 149;
-        p.columnHeadings = columnHeads;
-    }
+    for (size_t i = 0; i < 3; ++i)
+        out[i] = distributionHeading(h, titles[i], true, blanksBeforeNumber, columnHeads);
     return out;
 }
 
@@ -188,11 +179,6 @@ void drawSchoolSummary(report::PageFrame &frame, const Totals &totals, const Sch
 }
 
 } // namespace
-
-HeadingText headingText(const data::DistrictContext &district, const QString &number, const Period &period)
-{
-    return {district.district, district.ward, district.municipalityName(), number, period};
-}
 
 // ---- County ----
 

@@ -11,16 +11,6 @@
 
 namespace distreports {
 
-/// What every heading of a run prints besides its title: the collector's district and
-/// ward, the municipality's name, the distribution number in two digits and its period.
-struct HeadingText
-{
-    QString district, ward, municipality;
-    QString number; ///< "03"
-    Period period;
-};
-HeadingText headingText(const data::DistrictContext &district, const QString &number, const Period &period);
-
 /// The county report: the county and library columns; the county debt only in the
 /// total due.
 PageSet countyPages(const HeadingText &heading);
