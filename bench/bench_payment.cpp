@@ -166,6 +166,7 @@ int main(int argc, char **argv)
         const db::Recordset &amounts = found.bill->hasSnapshot() ? found.bill->snapshots : found.bill->master;
         p.due = payments::amountsDue(data::BillKind::RealEstate, district, amounts, found.bill->master, periods,
                                      core::today());
+        p.shownFlags = data::PayFlags::of(found.bill->master);
         t.start();
         payments::writePayment(MainConnection, p, core::today());
         bareAccepts.push_back(ms(t));

@@ -117,6 +117,15 @@ PayFlags PayFlags::of(const db::Recordset &row)
     return f;
 }
 
+bool PayFlags::sameAs(const PayFlags &o) const
+{
+    const auto same = [](const QString &a, const QString &b) { return a.trimmed() == b.trimmed(); };
+    for (int i = 0; i < 3; ++i)
+        if (!same(instalment[i], o.instalment[i]))
+            return false;
+    return same(county, o.county) && same(municipality, o.municipality) && same(school, o.school);
+}
+
 bool isPaidInFull(const PayFlags &f, ShownBodies shown)
 {
     if (shown.county && isBlankFlag(f.county))
