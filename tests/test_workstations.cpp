@@ -441,6 +441,57 @@ TEST_F(Workstations, AVoidKeepsTheInstalmentPaidElsewhereSinceItsLookup)
     EXPECT_EQ(flags(BillKind::RealEstate, "     5"), s("__I_F_"));
 }
 
+// A distribution elsewhere stamped the receipt, or its refund, after the void window
+// showed it: refused, nothing written, and looked up again; the next Accept voids the
+// receipt as it now is (a distributed refund stays).
+TEST_F(Workstations, AVoidOfAReceiptDistributedElsewhereSinceItsLookupIsLookedUpAgain)
+{
+    const QString removed = s("There are refunds with this receipt. Refunds will be removed.");
+    const QString kept = s("There are DISTRIBUTED REFUNDS with this receipt. Refunds will NOT be removed.");
+    struct Case
+    {
+        const char *recnum, *stamp;
+        QStringList firstLookup, secondLookup;
+        const char *rcDisbNum;
+        int refundsLeft;
+    } cases[] = {
+        {"202204010007", "UPDATE ZRReceipt SET CDisbNum = '202201' WHERE Recnum = ?", {removed}, {removed}, "202201", 0},
+        {"202204010008", "UPDATE ZRRefund SET DisbNum = '202201' WHERE RecNum = ?", {removed}, {kept}, "      ", 1},
+    };
+    insertBill(BillKind::RealEstate, "     2", {{"CPayFlag", s("D")}});
+    auto &v = instance<frmREVoidReceipt>();
+    for (const Case &c : cases) {
+        const QString recnum = s(c.recnum);
+        insertReceipt(c.recnum, "     2", {{"County", 100.0}, {"Refund", 25.0}, {"CPayFlag", s("D")}});
+        t.insert(s("ZRRefund"), {{"RecNum", recnum}, {"RecNumID", 1}, {"Refund", 25.0}, {"DisbNum", s("202200")}});
+        dialogs.clear();
+        for (int i = 0; i < 5; ++i)
+            dialogs.answer(mb::OK);
+        v.txtRecnum->setText(recnum);
+        t.connection().execute(s(c.stamp), {recnum});
+        v.txtReason->setText(s("WRONG BILL"));
+        v.cmdAccept->pressFromKeyboard();
+        EXPECT_EQ(dialogs.texts(), QStringList(c.firstLookup) << voids::receiptChangedMessage() << c.secondLookup)
+            << c.recnum;
+        EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM ZRVoidReceipt WHERE Recnum = ?"), {recnum}).toInt(), 0) << c.recnum;
+        EXPECT_TRUE(scalar(s("SELECT VDate FROM ZRReceipt WHERE Recnum = ?"), {recnum}).isNull()) << c.recnum;
+        EXPECT_EQ(flags(BillKind::RealEstate, "     2"), s("D_____")) << c.recnum;
+        EXPECT_EQ(v.txtCDisbnum->Text(), s(c.rcDisbNum).leftJustified(6)) << c.recnum;
+
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        v.cmdAccept->pressFromKeyboard();
+        EXPECT_EQ(dialogs.texts(), QStringList{s("Receipt Voided")}) << c.recnum;
+        EXPECT_EQ(scalar(s("SELECT RCDisbNum FROM ZRVoidReceipt WHERE Recnum = ?"), {recnum}).toString(),
+                  s(c.rcDisbNum).leftJustified(6))
+            << c.recnum;
+        EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM ZRRefund WHERE RecNum = ?"), {recnum}).toInt(), c.refundsLeft)
+            << c.recnum;
+        // The next receipt of the bill pays the county again.
+        t.connection().execute(s("UPDATE ZRMaster SET CPayFlag = 'D' WHERE BillNo = '     2'"));
+    }
+}
+
 // The payment window shows bill 5 with instalment 1 paid and proposes instalment 2;
 // meanwhile the other workstation voids R1. Accept is refused, nothing written.
 TEST_F(Workstations, APaymentOnABillVoidedElsewhereSinceItsLookupIsRefused)

@@ -1024,8 +1024,9 @@ void Connection::setBusyWait(std::chrono::milliseconds wait)
 void Connection::applyBusyWait()
 {
     // SQLite's own wait for a lock, in place of the driver's handler and its Timeout
-    // option. The driver still retries a statement that comes back busy for its
-    // Timeout, so the wait runs out after this much and at most that much more. A
+    // option. The trap: the driver still retries a statement that comes back busy until
+    // its own Timeout has passed, each retry waiting this long again, so a wait runs out
+    // after this long at the least (twice this long with a Timeout shorter than it). A
     // pragma takes no parameter: the number is the program's, never input.
     execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64(m_busyWait.count())));
 }
