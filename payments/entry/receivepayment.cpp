@@ -591,8 +591,13 @@ PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entr
     }
     // The flags again, under the lock: another workstation may have paid or voided since
     // the lookup. Returning rolls the counter back.
+    const QStringList flagColumns = QStringList{QStringLiteral("CPayFlag"), QStringLiteral("TPayFlag"),
+                                                QStringLiteral("SPayFlag")}
+                                    + k.instalmentFlags;
     const db::Recordset master =
-        c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY rowid").arg(k.master), {p.billNo});
+        c.query(QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = ? ORDER BY rowid")
+                    .arg(flagColumns.join(QStringLiteral(", ")), k.master),
+                {p.billNo});
     if (master.eof() || !data::PayFlags::of(master).sameAs(p.shownFlags)) {
         out.status = PaymentWrite::Status::BillChanged;
         out.refusal = master.eof() ? QString() : whyNotPayable(data::PayFlags::of(master), p.shownBodies);
