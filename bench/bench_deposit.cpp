@@ -158,8 +158,9 @@ int main(int argc, char **argv)
             p.periods = payments::periodsFor(kind, district, day);
             const db::Recordset &amounts = found.bill->hasSnapshot() ? found.bill->snapshots : found.bill->master;
             p.due = payments::amountsDue(kind, district, amounts, found.bill->master, p.periods, day);
-            if (const std::optional<QString> n = payments::writePayment(c, p, day))
-                recnums.push_back(*n);
+            p.shownFlags = data::PayFlags::of(found.bill->master);
+            if (const payments::PaymentWrite w = payments::writePayment(c, p, day); w.written())
+                recnums.push_back(w.receipt);
         }
         if (tx)
             tx->commit();

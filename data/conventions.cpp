@@ -38,8 +38,9 @@ QString takeAddedBillNumber(db::Connection &c, BillKind kind)
 {
     const QString table = info(kind).billNum;
     db::Transaction tx(c);
-    const long long n = c.scalar(QStringLiteral("SELECT BillNum FROM %1 ORDER BY rowid").arg(table)).toInt();
-    c.execute(QStringLiteral("UPDATE %1 SET BillNum = ?").arg(table), {n + 1});
+    // Advanced before it is read, as the receipt counter is.
+    c.execute(QStringLiteral("UPDATE %1 SET BillNum = BillNum + 1").arg(table));
+    const long long n = c.scalar(QStringLiteral("SELECT BillNum FROM %1 ORDER BY rowid").arg(table)).toInt() - 1;
     tx.commit();
     return AddedBill(n);
 }
@@ -53,10 +54,13 @@ std::optional<QString> takeReceiptNumber(db::Connection &c, BillKind kind, const
 {
     const QString table = info(kind).receiptNum;
     db::Transaction tx(c);
-    const long long n = c.scalar(QStringLiteral("SELECT ReceiptNum FROM %1 ORDER BY rowid").arg(table)).toInt();
-    if (n < 0 || n > MaxReceiptCounter)
+    // Advanced before it is read: the update takes the write lock, so two workstations
+    // never read the same number, and a full counter is left as it is.
+    if (c.execute(QStringLiteral("UPDATE %1 SET ReceiptNum = ReceiptNum + 1 WHERE ReceiptNum BETWEEN 0 AND ?").arg(table),
+                  {MaxReceiptCounter})
+        == 0)
         return std::nullopt;
-    c.execute(QStringLiteral("UPDATE %1 SET ReceiptNum = ?").arg(table), {n + 1});
+    const long long n = c.scalar(QStringLiteral("SELECT ReceiptNum FROM %1 ORDER BY rowid").arg(table)).toInt() - 1;
     tx.commit();
     return ReceiptNumber(entryDate, n);
 }
@@ -111,6 +115,15 @@ PayFlags PayFlags::of(const db::Recordset &row)
     for (int i = 0; i < 3; ++i)
         f.instalment[i] = row.hasField(names[i]) ? row.field(names[i]).toString() : QString();
     return f;
+}
+
+bool PayFlags::sameAs(const PayFlags &o) const
+{
+    const auto same = [](const QString &a, const QString &b) { return a.trimmed() == b.trimmed(); };
+    for (int i = 0; i < 3; ++i)
+        if (!same(instalment[i], o.instalment[i]))
+            return false;
+    return same(county, o.county) && same(municipality, o.municipality) && same(school, o.school);
 }
 
 bool isPaidInFull(const PayFlags &f, ShownBodies shown)

@@ -61,6 +61,8 @@ struct PayFlags
     QString instalment[3];
     /// The pay flags of a master (or receipt) row; instalment flags only where the row has them.
     static PayFlags of(const db::Recordset &row);
+    /// The same flags, trimmed (so null, "" and " " are alike).
+    bool sameAs(const PayFlags &other) const;
 };
 
 /// Which bodies the payment window shows for this district.

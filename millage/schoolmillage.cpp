@@ -181,19 +181,21 @@ SchoolAccept checkSchool(const SchoolScreen &s)
 SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const SchoolValues &v)
 {
     SchoolSaved out;
-    db::Transaction tx(c);
+    // The program never writes tbl_Twpboro, so its rows are read before the transaction,
+    // whose first statement is then a write.
     const db::Recordset municipalities = schoolMunicipalities(c, schoolName);
+    db::Transaction tx(c);
     for (const db::RowView &m : municipalities.rows()) {
         const MillKey key{m[size_t(municipalities.indexOf(u"District"))].toString(),
                           m[size_t(municipalities.indexOf(u"Ward"))].toString(), v.taxYear};
         db::Row row = v.common;
-        if (!readMillfileRow(c, key).eof()) {
-            // A row on file keeps its early set: the screen's dates go into the late set,
-            // which the form loads and the payment screen reads.
-            setBillingDates(row, QStringLiteral("Late"), v.re);
-            setBillingDates(row, QStringLiteral("PCLate"), v.pc);
-            setPayments(row, QStringLiteral("Late"), v.payments);
-            updateMillfileRow(c, key, row);
+        // A row on file keeps its early set: the screen's dates go into the late set,
+        // which the form loads and the payment screen reads.
+        db::Row update = row;
+        setBillingDates(update, QStringLiteral("Late"), v.re);
+        setBillingDates(update, QStringLiteral("PCLate"), v.pc);
+        setPayments(update, QStringLiteral("Late"), v.payments);
+        if (updateMillfileRow(c, key, update) != 0) {
             ++out.updated;
         } else {
             // A new row: the set of the real-estate time frame takes the dates, the other none.

@@ -237,7 +237,9 @@ Saved writeTownship(db::Connection &c, const MillKey &key, bool newRecord, const
         }
         out.message = QStringLiteral("Record Changed");
     } else {
-        if (!readMillfileRow(c, key).eof()) {
+        // A write that changes nothing comes first: it takes the write lock, and finding
+        // a row says another workstation added it since the load.
+        if (updateMillfileRow(c, key, db::Row().set(QStringLiteral("TaxYear"), key.taxYear.trimmed())) != 0) {
             out.refusal = staleRow(true);
             return out;
         }

@@ -86,9 +86,12 @@ TEST_F(StartupTest, TheConnectionWritesDurably)
     ASSERT_TRUE(main.MDIForm_Load());
     EXPECT_EQ(MainConnection.engineName(), s("SQLite"));
     EXPECT_EQ(MainConnection.scalar(s("PRAGMA synchronous")).toInt(), 2); // FULL
-    // A reconnect keeps it.
+    // The wait for another workstation's lock is the program's, whatever the data source says.
+    EXPECT_EQ(MainConnection.scalar(s("PRAGMA busy_timeout")).toInt(), 30000);
+    // A reconnect keeps them.
     MainConnection.reopen();
     EXPECT_EQ(MainConnection.scalar(s("PRAGMA synchronous")).toInt(), 2);
+    EXPECT_EQ(MainConnection.scalar(s("PRAGMA busy_timeout")).toInt(), 30000);
     dialogs.answer(mb::No);
     main.close();
 }

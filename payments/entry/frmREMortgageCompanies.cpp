@@ -300,13 +300,19 @@ void frmREMortgageCompanies::ShowPeriodAmounts()
 
 void frmREMortgageCompanies::WriteMortgagePayment()
 {
-    const std::optional<QString> recnum = mortgage::writeMortgagePayment(
+    const mortgage::MortgageWrite written = mortgage::writeMortgagePayment(
         MainConnection, *m_bill, m_record, MatchPeriod, core::parseDate(txtDate->Text()).value_or(core::today()),
         core::today());
-    if (!recnum) {
+    switch (written.status) {
+    case mortgage::MortgageWrite::Status::Written: break;
+    case mortgage::MortgageWrite::Status::CounterFull:
         if (!m_counterFullShown)
             MsgBox(data::receiptCounterFullMessage(), mb::Exclamation, RunTitle);
         m_counterFullShown = true;
+        PrintExceptionLine();
+        return;
+    case mortgage::MortgageWrite::Status::BillChanged:
+        // Paid at another workstation since it was read: not credited, as a paid bill is not.
         PrintExceptionLine();
         return;
     }

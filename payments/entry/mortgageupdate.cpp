@@ -179,14 +179,24 @@ bool isPaidByPayFlag(const data::CurrentBill &bill)
            || flag == QLatin1String("X");
 }
 
-std::optional<QString> writeMortgagePayment(db::Connection &c, const data::CurrentBill &bill, const Record &record,
-                                            const QString &period, const QDate &received, const QDate &entryDate)
+MortgageWrite writeMortgagePayment(db::Connection &c, const data::CurrentBill &bill, const Record &record,
+                                   const QString &period, const QDate &received, const QDate &entryDate)
 {
     const PeriodAmounts a = periodAmounts(bill, period);
+    MortgageWrite out;
     db::Transaction tx(c);
     const std::optional<QString> recnum = data::takeReceiptNumber(c, BillKind::RealEstate, entryDate);
-    if (!recnum)
-        return std::nullopt;
+    if (!recnum) {
+        out.status = MortgageWrite::Status::CounterFull;
+        return out;
+    }
+    // The flag again, under the lock; returning rolls the counter back.
+    const db::Recordset now =
+        c.query(QStringLiteral("SELECT PayFlag FROM ZRMaster WHERE BillNo = ? ORDER BY rowid"), {record.billNo});
+    if (now.eof() || now.field(u"PayFlag").toString().trimmed() != bill.master.field(u"PayFlag").toString().trimmed()) {
+        out.status = MortgageWrite::Status::BillChanged;
+        return out;
+    }
     c.execute(QStringLiteral("UPDATE ZRMaster SET PayFlag = ? WHERE BillNo = ?"), {period, record.billNo});
 
     db::Row row;
@@ -212,7 +222,8 @@ std::optional<QString> writeMortgagePayment(db::Connection &c, const data::Curre
     c.insert(QStringLiteral("ZRReceipt"), row);
     data::notifyChange(c, {data::Change::What::Payment, BillKind::RealEstate, record.billNo, *recnum});
     tx.commit();
-    return recnum;
+    out.receipt = *recnum;
+    return out;
 }
 
 QString exceptionHeading()

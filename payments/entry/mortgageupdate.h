@@ -89,11 +89,20 @@ std::optional<QString> matchPeriod(const data::CurrentBill &bill, core::Money am
 /// True when the master's PayFlag says the bill is paid or exonerated.
 bool isPaidByPayFlag(const data::CurrentBill &bill);
 
-/// Writes a matched payment in one transaction: the master's PayFlag, the next receipt
-/// number and the receipt row. Returns the receipt number; nullopt (nothing written)
-/// when the receipt counter is full.
-std::optional<QString> writeMortgagePayment(db::Connection &c, const data::CurrentBill &bill, const Record &record,
-                                            const QString &period, const QDate &received, const QDate &entryDate);
+/// What writing a mortgage payment did.
+struct MortgageWrite
+{
+    enum class Status { Written, CounterFull, BillChanged };
+    Status status = Status::Written;
+    QString receipt; ///< Written: the receipt number
+};
+
+/// Writes a matched payment in one transaction: the next receipt number (first: it
+/// takes the write lock), the master's PayFlag and the receipt row. Nothing is written
+/// when the receipt counter is full, or when the master's PayFlag is no longer the one
+/// read with the bill (another workstation credited it meanwhile).
+MortgageWrite writeMortgagePayment(db::Connection &c, const data::CurrentBill &bill, const Record &record,
+                                   const QString &period, const QDate &received, const QDate &entryDate);
 
 /// The heading of the exception list, and the line of a record that was not credited.
 QString exceptionHeading();

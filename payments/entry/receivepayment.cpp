@@ -381,13 +381,23 @@ std::array<BodyBox, 3> bodyBoxes(BillKind kind, const data::PayFlags &master, co
 
 QString whyNotPayable(const data::PayFlags &master, const LevyLayout &layout)
 {
-    const data::ShownBodies shown{layout.bodyShown[County], layout.bodyShown[Municipality], layout.bodyShown[School]};
+    return whyNotPayable(master, {layout.bodyShown[County], layout.bodyShown[Municipality], layout.bodyShown[School]});
+}
+
+QString whyNotPayable(const data::PayFlags &master, data::ShownBodies shown)
+{
     if (data::isExonerated(master, shown))
         return QStringLiteral("This tax bill has been exonerated. You cannot receive a payment on this account.");
     if (data::isPaidInFull(master, shown))
         return QStringLiteral("This Account has already been paid in full. You cannot receive a payment on this "
                               "account.");
     return QString();
+}
+
+QString billChangedMessage()
+{
+    return QStringLiteral("This bill was changed at another workstation after it was looked up. The payment was NOT "
+                          "received: look the bill up again.");
 }
 
 namespace {
@@ -567,14 +577,34 @@ db::Row receiptRow(const Payment &p, const QString &receiptNumber)
     return r;
 }
 
-std::optional<QString> writePayment(db::Connection &c, const Payment &p, const QDate &entryDate)
+PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entryDate)
 {
     const data::KindInfo &k = data::info(p.kind);
+    PaymentWrite out;
     db::Transaction tx(c);
-    // The counter first: when it is full nothing at all is written.
+    // The counter first: it takes the write lock, and when it is full nothing at all is
+    // written.
     const std::optional<QString> recnum = data::takeReceiptNumber(c, p.kind, entryDate);
-    if (!recnum)
-        return std::nullopt;
+    if (!recnum) {
+        out.status = PaymentWrite::Status::CounterFull;
+        return out;
+    }
+    // The flags again, under the lock: another workstation may have paid or voided since
+    // the lookup. Returning rolls the counter back.
+    const QStringList flagColumns = QStringList{QStringLiteral("CPayFlag"), QStringLiteral("TPayFlag"),
+                                                QStringLiteral("SPayFlag")}
+                                    + k.instalmentFlags;
+    const db::Recordset master =
+        c.query(QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = ? ORDER BY rowid")
+                    .arg(flagColumns.join(QStringLiteral(", ")), k.master),
+                {p.billNo});
+    if (master.eof() || !data::PayFlags::of(master).sameAs(p.shownFlags)) {
+        out.status = PaymentWrite::Status::BillChanged;
+        out.refusal = master.eof() ? QString() : whyNotPayable(data::PayFlags::of(master), p.shownBodies);
+        if (out.refusal.isEmpty())
+            out.refusal = billChangedMessage();
+        return out;
+    }
 
     const NewFlags flags = newPayFlags(p);
     QStringList sets;
@@ -599,7 +629,8 @@ std::optional<QString> writePayment(db::Connection &c, const Payment &p, const Q
     c.insert(k.receipt, receiptRow(p, *recnum));
     data::notifyChange(c, {data::Change::What::Payment, p.kind, p.billNo, *recnum});
     tx.commit();
-    return recnum;
+    out.receipt = *recnum;
+    return out;
 }
 
 namespace {
@@ -707,6 +738,8 @@ AcceptDecision decideAccept(const data::DistrictContext &district, const AcceptI
     p.periods = in.periods;
     p.due = in.due;
     p.totals = in.totals;
+    p.shownFlags = in.flags;
+    p.shownBodies = in.shownBodies;
 
     const Money received = readAmount(in.amount).value_or(Money());
     Money diff = received - amountDueOfTicks(in.kind, in.due, in.ticks);

@@ -161,6 +161,10 @@ std::array<BodyBox, 3> bodyBoxes(BillKind kind, const data::PayFlags &master, co
 /// Why no payment can be taken on the bill shown: exonerated, or paid in full, for the
 /// bodies the district shows. Empty when a payment can be taken.
 QString whyNotPayable(const data::PayFlags &master, const LevyLayout &layout);
+QString whyNotPayable(const data::PayFlags &master, data::ShownBodies shown);
+/// Accept's refusal when the bill changed at another workstation since it was looked up
+/// and no refusal of the lookup fits what it is now.
+QString billChangedMessage();
 
 /// The instalment boxes as their order rules read them.
 struct InstalmentBoxes
@@ -205,6 +209,8 @@ struct Payment
     AmountsDue due;                  ///< faces and differences of the lines
     Totals totals;                   ///< the instalment letters and differences
     Money overage, refund;
+    data::PayFlags shownFlags;       ///< the master's pay flags as the window read them
+    data::ShownBodies shownBodies;   ///< the bodies the window shows
 };
 
 /// The new pay flags: the period of each ticked body, "I" and the instalment letters
@@ -219,11 +225,22 @@ NewFlags newPayFlags(const Payment &p);
 /// The receipt row, columns in the order of the insert.
 db::Row receiptRow(const Payment &p, const QString &receiptNumber);
 
-/// Writes a payment in one transaction: the pay flags of the ticked bodies and
-/// instalments on the master row, the receipt counter, the receipt row. Returns the
-/// receipt number, or nullopt with nothing written when the counter is full.
+/// What writing a payment did.
+struct PaymentWrite
+{
+    enum class Status { Written, CounterFull, BillChanged };
+    Status status = Status::Written;
+    QString receipt; ///< Written: the receipt number
+    QString refusal; ///< BillChanged: the lookup's refusal for the bill as it now is, else billChangedMessage()
+    bool written() const { return status == Status::Written; }
+};
+
+/// Writes a payment in one transaction: the receipt counter first (it takes the write
+/// lock), then the pay flags of the ticked bodies and instalments on the master row and
+/// the receipt row. Nothing is written when the counter is full, or when the master's
+/// pay flags are no longer those the window read (another workstation paid or voided).
 /// A database error rolls everything back and propagates as db::DbError.
-std::optional<QString> writePayment(db::Connection &c, const Payment &p, const QDate &entryDate);
+PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entryDate);
 
 // --- Accepting a payment -------------------------------------------------------------
 
@@ -300,6 +317,8 @@ struct AcceptInput
     QDate received;
     std::array<QString, 7> payor{};
     QString checknum;
+    data::PayFlags flags;         ///< the master's pay flags as the lookup read them
+    data::ShownBodies shownBodies;
 };
 
 /// The questions of Accept, in the order the window asks them, and the payment they

@@ -913,6 +913,8 @@ AcceptInput ReceivePaymentForm::acceptInput(const QDate &received) const
     in.payor = {txtPayor->Text(),  txtPAddr1->Text(),   txtPAddr2->Text(),   txtPCity->Text(),
                 cboPState->Text(), txtPZipCode->Text(), txtPZipCode2->Text()};
     in.checknum = txtChecknum->Text();
+    in.flags = data::PayFlags::of(MasterRow);
+    in.shownBodies = {m_layout.bodyShown[County], m_layout.bodyShown[Municipality], m_layout.bodyShown[School]};
     return in;
 }
 
@@ -992,15 +994,22 @@ void ReceivePaymentForm::cmdAccept_Click()
         return;
 
     const Payment &p = decision.payment;
-    const std::optional<QString> receipt = writePayment(MainConnection, p, core::today());
-    if (!receipt) {
+    const PaymentWrite written = writePayment(MainConnection, p, core::today());
+    switch (written.status) {
+    case PaymentWrite::Status::Written: break;
+    case PaymentWrite::Status::CounterFull:
         MsgBox(data::receiptCounterFullMessage(), mb::Exclamation, Title);
+        return;
+    case PaymentWrite::Status::BillChanged:
+        // As the lookup refuses the bill it finds: the screen is cleared.
+        MsgBox(written.refusal, mb::Exclamation, RefusalTitle);
+        cmdClearScreen_Click();
         return;
     }
     if (chkPrintReceipt->Value() == 1)
-        printReceipt(*receipt);
+        printReceipt(written.receipt);
     if (p.refund > Money())
-        handOverRefund(*receipt, p);
+        handOverRefund(written.receipt, p);
     MsgBox(QStringLiteral("Payment Received"), mb::OKOnly, Title);
 
     ClearingAfterAccept = true;

@@ -192,9 +192,13 @@ void RefundForm::cmdApplyRefund_Click()
     // The counter rises only once the row is written, so a failed insert leaves no gap.
     const int recNumID = m_payees + 1;
     const payments::RefundPayee payee{payeeAddress(), txtDesc1->Text(), check.amount};
-    payments::writeRefund(MainConnection, m_kind,
-                          payments::refundRow(m_kind, m_handOver, m_recNum, recNumID, payee,
-                                              CurrentTaxYear.text(), core::today()));
+    const QString refused = payments::writeRefund(
+        MainConnection, m_kind,
+        payments::refundRow(m_kind, m_handOver, m_recNum, recNumID, payee, CurrentTaxYear.text(), core::today()));
+    if (!refused.isEmpty()) {
+        MsgBox(refused, mb::Exclamation, ApplyRefundTitle);
+        return;
+    }
     m_payees = recNumID;
 
     m_left -= check.amount;

@@ -3,6 +3,7 @@
 #include "changenotice.h"
 #include "conventions.h"
 #include "publicfunctions.h"
+#include "voids.h"
 
 namespace payments {
 
@@ -81,12 +82,21 @@ db::Row refundRow(data::BillKind kind, const RefundHandOver &bill, const QString
     return row;
 }
 
-void writeRefund(db::Connection &c, data::BillKind kind, const db::Row &row)
+QString writeRefund(db::Connection &c, data::BillKind kind, const db::Row &row)
 {
+    const data::KindInfo &k = data::info(kind);
+    const db::Value recnum = row.get(u"RecNum");
     db::Transaction t(c);
-    c.insert(data::info(kind).refund, row);
-    data::notifyChange(c, {data::Change::What::Refund, kind, row.get(u"BillNo").toString(), row.get(u"RecNum").toString()});
+    c.insert(k.refund, row);
+    // Under the lock: a void at another workstation since the payment leaves nothing to
+    // refund. Returning rolls the insert back.
+    const db::Recordset voided =
+        c.query(QStringLiteral("SELECT VDate FROM %1 WHERE Recnum = ? ORDER BY rowid").arg(k.voidReceipt), {recnum});
+    if (!voided.eof())
+        return voids::alreadyVoidedMessage(voided.field(u"VDate").toString());
+    data::notifyChange(c, {data::Change::What::Refund, kind, row.get(u"BillNo").toString(), recnum.toString()});
     t.commit();
+    return QString();
 }
 
 core::Money appliedRefund(db::Connection &c, data::BillKind kind, const QString &recNum)

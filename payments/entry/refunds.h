@@ -70,8 +70,10 @@ RefundCheck checkRefund(const QString &amountText, core::Money amountLeft, const
 db::Row refundRow(data::BillKind kind, const RefundHandOver &bill, const QString &recNum, int recNumID,
                   const RefundPayee &payee, const QString &taxYear, const QDate &today);
 
-/// Inserts a refund row with bound parameters, in a transaction.
-void writeRefund(db::Connection &c, data::BillKind kind, const db::Row &row);
+/// Inserts a refund row with bound parameters, in a transaction (the insert first: it
+/// takes the write lock). Nothing is written when the receipt has been voided since
+/// the payment: the void's refusal is returned, empty when the row was written.
+QString writeRefund(db::Connection &c, data::BillKind kind, const db::Row &row);
 
 /// The sum of the refund rows already written for a receipt.
 core::Money appliedRefund(db::Connection &c, data::BillKind kind, const QString &recNum);

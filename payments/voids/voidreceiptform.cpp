@@ -305,6 +305,11 @@ void VoidReceiptForm::cmdAccept_Click()
     const voids::Outcome out = voids::voidReceipt(MainConnection, m_kind, *m_lookup, txtReason->Text(),
                                                   *core::parseDate(txtVDate->Text()), core::today());
     m_lookup.reset();
+    if (out.changed) {
+        MsgBox(voids::receiptChangedMessage(), mb::Exclamation, voids::voidTitle());
+        lookUpReceipt();
+        return;
+    }
     if (!out.voided) {
         MsgBox(voids::alreadyVoidedMessage(out.alreadyVoidedOn), mb::Exclamation, voids::voidTitle());
         cmdClearScreen_Click();

@@ -46,6 +46,12 @@ QString lookUpAgainMessage()
                           "up again: check it, then press Accept again.");
 }
 
+QString receiptChangedMessage()
+{
+    return QStringLiteral("This receipt was changed at another workstation after it was looked up. The receipt was "
+                          "NOT voided. It is looked up again: check it, then press Accept again.");
+}
+
 QString incompleteAdjustmentMessage(BillKind kind)
 {
     if (kind == BillKind::RealEstate)
@@ -206,36 +212,76 @@ Refusal whyNotVoidable(const Lookup *last, const AcceptInput &in)
     return Refusal::None;
 }
 
+namespace {
+
+// The receipt row as the lookup read it, but for the void date the void writes.
+bool sameReceipt(const db::Recordset &now, const db::Recordset &shown)
+{
+    if (now.eof() || now.fieldCount() != shown.fieldCount())
+        return false;
+    for (int i = 0; i < now.fieldCount(); ++i)
+        if (now.fieldName(i).compare(u"VDate", Qt::CaseInsensitive) != 0 && !(now.field(i) == shown.field(i)))
+            return false;
+    return true;
+}
+
+bool sameRows(const db::Recordset &now, const db::Recordset &shown)
+{
+    if (now.recordCount() != shown.recordCount() || now.fieldCount() != shown.fieldCount())
+        return false;
+    for (int r = 0; r < int(now.rows().size()); ++r)
+        for (int i = 0; i < now.fieldCount(); ++i)
+            if (!(now.rows()[size_t(r)][size_t(i)] == shown.rows()[size_t(r)][size_t(i)]))
+                return false;
+    return true;
+}
+
+} // namespace
+
 Outcome voidReceipt(db::Connection &c, BillKind kind, const Lookup &lookup, const QString &reason,
                     const QDate &voidDate, const QDate &entryDate)
 {
     const data::KindInfo &k = data::info(kind);
-    const db::Recordset &receipt = lookup.receipt;
-    const db::Value recnum = receipt.field(u"Recnum");
+    const db::Value recnum = lookup.receipt.field(u"Recnum");
     Outcome out;
 
     db::Transaction tx(c);
+    // The stamp first: it takes the write lock before anything is read again. Every
+    // refusal below returns without commit, which rolls it back.
+    c.execute(QStringLiteral("UPDATE %1 SET VDate = ? WHERE Recnum = ?").arg(k.receipt), {entryDate, recnum});
     const db::Recordset voided =
         c.query(QStringLiteral("SELECT VDate FROM %1 WHERE Recnum = ? ORDER BY rowid").arg(k.voidReceipt), {recnum});
     if (!voided.eof()) {
         out.alreadyVoidedOn = voided.field(u"VDate").toString();
         return out;
     }
+    // Another workstation may have distributed the receipt or changed its refunds since
+    // the lookup; the master's flags are taken as they now stand.
+    const db::Recordset receipt =
+        c.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ? ORDER BY rowid").arg(k.receipt), {recnum});
+    const db::Recordset refunds =
+        c.query(QStringLiteral("SELECT * FROM %1 WHERE RecNum = ? ORDER BY RecNum, RecNumID").arg(k.refund), {recnum});
+    const db::Recordset master = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY rowid").arg(k.master),
+                                         {lookup.receipt.field(u"BillNo")});
+    if (!sameReceipt(receipt, lookup.receipt) || !sameRows(refunds, lookup.refunds) || master.eof()) {
+        out.changed = true;
+        return out;
+    }
 
-    const db::Row flags = masterFlagReset(kind, receipt, lookup.master);
+    const db::Row flags = masterFlagReset(kind, lookup.receipt, master);
     if (!flags.columns.isEmpty()) {
         QStringList assignments;
         for (const QString &col : flags.columns)
             assignments << col + QStringLiteral(" = ?");
         db::Params params = flags.values;
-        params.push_back(receipt.field(u"BillNo"));
+        params.push_back(lookup.receipt.field(u"BillNo"));
         c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?").arg(k.master, assignments.join(u", ")), params);
     }
-    c.insert(k.voidReceipt, data::NegatedVoidCopy(kind, receipt, voidDate, reason, entryDate));
-    c.execute(QStringLiteral("UPDATE %1 SET VDate = ? WHERE Recnum = ?").arg(k.receipt), {entryDate, recnum});
+    c.insert(k.voidReceipt, data::NegatedVoidCopy(kind, lookup.receipt, voidDate, reason, entryDate));
     if (lookup.hasRefunds() && !lookup.distributedRefunds)
         c.execute(QStringLiteral("DELETE FROM %1 WHERE RecNum = ?").arg(k.refund), {recnum});
-    data::notifyChange(c, {data::Change::What::Void, kind, receipt.field(u"BillNo").toString(), recnum.toString()});
+    data::notifyChange(c, {data::Change::What::Void, kind, lookup.receipt.field(u"BillNo").toString(),
+                           recnum.toString()});
     tx.commit();
     out.voided = true;
     return out;

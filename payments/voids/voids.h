@@ -23,6 +23,9 @@ QString voidTitle();
 QString alreadyVoidedMessage(const QString &voidDate);
 /// Accept's refusal when the Receipt # box no longer holds the receipt on screen.
 QString lookUpAgainMessage();
+/// Accept's refusal when the receipt or its refunds changed at another workstation
+/// since the lookup.
+QString receiptChangedMessage();
 /// The integrity text the lookup shows for an adjusted bill without snapshots (the
 /// real-estate form has its own wording).
 QString incompleteAdjustmentMessage(data::BillKind kind);
@@ -91,11 +94,14 @@ struct Outcome
 {
     bool voided = false;
     QString alreadyVoidedOn; ///< set when a void row appeared since the lookup
+    bool changed = false;    ///< the receipt or its refunds are not as the lookup read them
 };
 
-/// Voids the looked-up receipt in one transaction: the master flags, the negated copy,
-/// the receipt's VDate (the entry date) and, when none of them was distributed, the
-/// receipt's refunds. Refused (nothing written) when the receipt already has a void row.
+/// Voids the looked-up receipt in one transaction: the receipt's VDate (the entry date,
+/// first: it takes the write lock), the master flags as the master now stands, the
+/// negated copy and, when none of them was distributed, the receipt's refunds. Refused
+/// (nothing written) when the receipt already has a void row, or when the receipt row
+/// or its refunds are no longer as the lookup read them.
 Outcome voidReceipt(db::Connection &c, data::BillKind kind, const Lookup &lookup, const QString &reason,
                     const QDate &voidDate, const QDate &entryDate);
 

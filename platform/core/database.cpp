@@ -261,6 +261,15 @@ QString DbError::text() const
     return lines.join(QLatin1Char('\n'));
 }
 
+bool DbError::isBusy() const
+{
+    // The SQLite driver reports SQLITE_BUSY as the general state HY000 with SQLite's
+    // own words; other drivers report a lock wait that ran out as HYT00.
+    return std::any_of(m_diagnostics.begin(), m_diagnostics.end(), [](const Diagnostic &d) {
+        return d.state == u"HYT00" || d.text.contains(u"database is locked", Qt::CaseInsensitive);
+    });
+}
+
 // --- RowList -------------------------------------------------------------------
 
 namespace {
@@ -997,11 +1006,29 @@ void Connection::connected(void *dbc)
     if (engineName() == u"SQLite") {
         try {
             execute(QStringLiteral("PRAGMA synchronous = FULL"));
+            applyBusyWait();
         } catch (...) {
             close();
             throw;
         }
     }
+}
+
+void Connection::setBusyWait(std::chrono::milliseconds wait)
+{
+    m_busyWait = wait;
+    if (m_dbc && engineName() == u"SQLite")
+        applyBusyWait();
+}
+
+void Connection::applyBusyWait()
+{
+    // SQLite's own wait for a lock, in place of the driver's handler and its Timeout
+    // option. The trap: the driver still retries a statement that comes back busy until
+    // its own Timeout has passed, each retry waiting this long again, so a wait runs out
+    // after this long at the least (twice this long with a Timeout shorter than it). A
+    // pragma takes no parameter: the number is the program's, never input.
+    execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64(m_busyWait.count())));
 }
 
 QString Connection::engineName() const

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -38,6 +39,9 @@ public:
     QString state() const;
     /// The driver's message texts, one per line.
     QString text() const;
+    /// Whether the call gave up waiting for another connection's lock: SQLite's
+    /// "database is locked" (SQLITE_BUSY), or the timeout state HYT00 of other drivers.
+    bool isBusy() const;
     const QList<Diagnostic> &diagnostics() const { return m_diagnostics; }
 
 private:
@@ -266,6 +270,13 @@ public:
     void reopen();
     /// The engine behind the data source, as the driver names it ("SQLite", ...).
     QString engineName() const;
+
+    /// How long a statement waits for another connection's write lock before it fails
+    /// busy (DbError::isBusy). Set on the connection now and on every later open.
+    void setBusyWait(std::chrono::milliseconds wait);
+    std::chrono::milliseconds busyWait() const { return m_busyWait; }
+    /// Long enough for a payment to outwait a distribution run at another workstation.
+    static constexpr std::chrono::milliseconds DefaultBusyWait{30000};
     bool isOpen() const;
     QString connectionString() const { return m_connectionString; }
 
@@ -301,11 +312,13 @@ public:
 private:
     friend class PreparedStatement;
     void connected(void *dbc);
+    void applyBusyWait();
 
     void *m_dbc = nullptr;
     unsigned m_getDataExtensions = 0; ///< the driver's SQL_GETDATA_EXTENSIONS
     QString m_connectionString;
     QString m_dsn, m_password; ///< when opened by name
+    std::chrono::milliseconds m_busyWait = DefaultBusyWait;
     int m_depth = 0;
     bool m_rollbackOnly = false;
     std::vector<std::function<void()>> m_afterCommit;

@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "controls.h"
+#include "database.h"
 #include "dialogs.h"
 
 #include <QApplication>
@@ -222,12 +223,20 @@ void Form::runHandler(const std::function<void()> &handler, bool isolated)
         Depth d;
         handler();
         return;
+    } catch (const db::DbError &e) {
+        error = e.isBusy() ? busyMessage() : QString::fromUtf8(e.what());
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     } catch (...) {
         error = QStringLiteral("An unexpected error occurred.");
     }
     reportError(Caption(), error);
+}
+
+QString Form::busyMessage()
+{
+    return QStringLiteral("Another workstation is busy with the database and did not finish in time. Nothing was "
+                          "written: try again in a moment.");
 }
 
 void Form::reportError(const QString &title, const QString &text)

@@ -73,6 +73,8 @@ public:
     void runHandler(const std::function<void()> &handler, bool isolated = false);
     /// The error report of a handler boundary: cleanups, then a critical message.
     static void reportError(const QString &title, const QString &text);
+    /// What the report says when the wait for another workstation's lock ran out.
+    static QString busyMessage();
 
     /// The main window's document area, where child forms open (nullptr: top-level).
     static void setDocumentArea(QMdiArea *area);
