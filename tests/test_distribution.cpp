@@ -649,6 +649,7 @@ TEST_F(DistributionTest, RunHoldsTheWriteLockWhileItWritesAndNoneWhileItAsks)
     seedRealEstate();
     db::Connection other;
     other.open(s("DRIVER=SQLite3;StepAPI=1;Timeout=100;Database=") + t->path());
+    other.setBusyWait(std::chrono::milliseconds(50)); // a refused write is what is looked for
     const auto otherWrites = [&](bool commit) {
         try {
             db::Transaction tx(other);
