@@ -6,7 +6,9 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "form.h"
+#include "frmPCAdjustTaxBill.h"
 #include "frmREAdjustTaxBill.h"
+#include "names.h"
 #include "programtest.h"
 #include "publicvariables.h"
 #include "testdb.h"
@@ -370,6 +372,182 @@ TEST_F(REAdjust, AFailureInsideAcceptLeavesEverythingAsItWas)
     EXPECT_EQ(count("SELECT BillNum FROM ZRBillNum"), 12);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZRMaster"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZRAdjust"), 0);
+}
+
+// --- Per capita --------------------------------------------------------------------------------
+
+struct NameCase
+{
+    const char *name, *prefix, *first, *middle, *last, *suffix, *full, *print;
+};
+
+class Names : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(Names, ComposeTheNameAndThePrintName)
+{
+    const NameCase &c = GetParam();
+    const FullName n = BuildFullName(s(c.prefix), s(c.first), s(c.middle), s(c.last), s(c.suffix));
+    EXPECT_EQ(n.name, s(c.full));
+    EXPECT_EQ(n.printName, s(c.print));
+}
+
+INSTANTIATE_TEST_SUITE_P(PerCapita, Names,
+                         ::testing::Values(NameCase{"allFive", "DR", "JANE", "Q", "DOE", "JR", "DOE JR, DR JANE Q",
+                                                    "DR JANE Q DOE JR"},
+                                           NameCase{"lastOnly", "", "", "", "DOE", "", "DOE", "DOE"},
+                                           NameCase{"firstOnly", "", " JANE ", "", "", "", "JANE", "JANE"},
+                                           NameCase{"lastAndFirst", "", "JANE", "", "DOE", "", "DOE, JANE", "JANE DOE"},
+                                           NameCase{"suffixAndFirst", "", "JANE", "", "", "JR", "JR, JANE", "JANE JR"}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(PerCapitaStreet, JoinsTheParts)
+{
+    EXPECT_EQ(BuildStreetAddress(s("12"), s("MAIN ST")), s("12 MAIN ST"));
+    EXPECT_EQ(BuildStreetAddress(s(" "), s("MAIN ST")), s("MAIN ST"));
+}
+
+struct PCCheckCase
+{
+    const char *name;
+    bool adding;
+    const char *reason, *code, *birthdate;
+    std::array<const char *, 6> faces;
+    const char *control;
+    const char *message;
+    Focus focus;
+    int index;
+};
+
+class PCChecks : public ::testing::TestWithParam<PCCheckCase>
+{
+};
+
+TEST_P(PCChecks, RefuseInTheirOrderWithTheirFocus)
+{
+    const PCCheckCase &c = GetParam();
+    test::TestDatabase t;
+    t.seedMinimal();
+    t.insert(s("PCMaster"), {{"BillNo", s("     1")}, {"Control", s("100001")}});
+    PCAcceptEntries in;
+    in.adding = c.adding;
+    in.reason = s(c.reason);
+    in.occuCode = s(c.code);
+    in.birthdate = s(c.birthdate);
+    for (size_t i = 0; i < 6; ++i)
+        in.faces[i] = s(c.faces[i]);
+    in.control = s(c.control);
+    in.name = s("DOE, JANE");
+    const PCAcceptCheck r = checkPCAccept(t.connection(), PCRates{}, in);
+    EXPECT_EQ(r.refusal.message, s(c.message));
+    EXPECT_EQ(r.refusal.focus, c.focus);
+    EXPECT_EQ(r.refusal.index, c.index);
+}
+
+constexpr std::array<const char *, 6> PCFaces{"$10.00", "0", "$5.00", "0", "0", "0"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Accept, PCChecks,
+    ::testing::Values(
+        PCCheckCase{"accepted", false, "R", "TAX", "2/3/1950", PCFaces, "", "", Focus::None, 0},
+        PCCheckCase{"blankReason", false, " ", "", "x", PCFaces, "", "Reason must be specified", Focus::Reason, 0},
+        PCCheckCase{"noCode", false, "R", " ", "", PCFaces, "", "Occupation Status Code must be specified.",
+                    Focus::OccuCode, 0},
+        PCCheckCase{"notADate", false, "R", "TAX", "2/30/1950", PCFaces, "", "Birthdate must be a valid date",
+                    Focus::Birthdate, 0},
+        // letters in one box are reported before a negative amount after it
+        PCCheckCase{"textBeforeNegative", false, "R", "TAX", "", {"0", "abc", "0", "0", "0", "-1"}, "",
+                    "Amounts must be numeric", Focus::Amount, COccupation},
+        PCCheckCase{"negative", false, "R", "TAX", "", {"0", "0", "0", "0", "0", "-1"}, "",
+                    "School Occupation Amounts must be positive", Focus::Amount, SOccupation},
+        PCCheckCase{"fiveCharacterControl", true, "R", "TAX", "", PCFaces, "12345", "Invalid control number",
+                    Focus::Control, 0},
+        PCCheckCase{"controlOnFile", true, "R", "TAX", "", PCFaces, "100001",
+                    "Control number already exists in the file. Please enter a different control number.",
+                    Focus::Control, 0}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+struct PCAdjust : test::ProgramTest
+{
+    test::TestDatabase t;
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        core::setToday(QDate(2022, 4, 20));
+        t.seedMinimal();
+        t.connection().execute(s("UPDATE Millfile SET SPC = 10, PCSD = 2.5, PCSP = 10 WHERE District = '00'"));
+        t.connection().execute(s("UPDATE Millfile SET TPC = 5, TMO = 2, SPC = 12, PCSD = 2, PCSP = 10 "
+                                 "WHERE District = '01'"));
+        t.connection().execute(s("UPDATE PCBillNum SET BillNum = 7"));
+        openProgram(t);
+    }
+    db::Connection &c() { return t.connection(); }
+};
+
+TEST_F(PCAdjust, AdjustsWithTheBirthDateAsADateAndAddsUnderTheNumberShown)
+{
+    t.insert(s("PCMaster"), {{"District", s("01")}, {"Ward", s("1")}, {"BillNo", s("    21")}, {"Control", s("200021")},
+                             {"LName", s("DOE")}, {"FName", s("JANE")}, {"Name", s("DOE, JANE")},
+                             {"OccuCode", s("TAX")}, {"CPerCapita", 10.0}, {"TPerCapita", 5.0}, {"SPerCapita", 12.0},
+                             {"AdjFlag", s(" ")}, {"CPayFlag", s(" ")}, {"TPayFlag", s("F")}, {"SPayFlag", s(" ")},
+                             {"CAddrFlag", s(" ")}});
+    frmPCAdjustTaxBill &f = instance<frmPCAdjustTaxBill>();
+    f.Show();
+    f.cboAction->setListIndex(0);
+    f.txtBillNo->setText(s("    21"));
+    // The municipality is paid: its box is closed.
+    EXPECT_FALSE(f.chkTwp->isEnabled());
+    EXPECT_FALSE(f.txtTPerCapita->isEnabled());
+    EXPECT_TRUE(f.txtCPerCapita->isEnabled());
+    f.txtSuffix->setText(s("JR"));
+    EXPECT_EQ(f.txtName->Text(), s("DOE JR, JANE"));
+    f.txtBirthdate->setText(s("2/3/1950"));
+    f.txtReason->setText(s("MOVED"));
+    dialogs.answer(mb::OK);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), s("Adjustment Recorded"));
+    const db::Recordset snap = c().query(s("SELECT * FROM PCAdjust WHERE BillNo = '    21'"));
+    ASSERT_EQ(snap.recordCount(), 1);
+    EXPECT_EQ(snap.field(u"Birthdate").toString(), s("02/03/1950"));
+    EXPECT_EQ(snap.field(u"Name").toString(), s("DOE JR, JANE"));
+    // The county's percentage as stored: 2.5.
+    EXPECT_EQ(snap.field(u"DCPerCapita").toMoney(), m("9.75"));
+    EXPECT_EQ(c().scalar(s("SELECT TPayFlag FROM PCMaster WHERE BillNo = '    21'")).toString(), s("F"));
+
+    // Adding: the body rates go into the boxes; a zero total answered No writes nothing.
+    f.chkSchool->setValue(0);
+    f.cboAction->setListIndex(1);
+    EXPECT_EQ(f.txtBillNo->Text(), s("A00007"));
+    EXPECT_EQ(f.txtControl->Text(), s("A00007"));
+    EXPECT_EQ(f.txtCPerCapita->Text(), s("$10.00"));
+    EXPECT_EQ(f.txtSPerCapita->Text(), s("$0.00"));
+    // The municipality unticked for the paid bill stays unticked for the added one.
+    EXPECT_EQ(f.txtTPerCapita->Text(), s("$0.00"));
+    EXPECT_EQ(f.txtTotal->Text(), s("$10.00"));
+    f.txtLName->setText(s("ROE"));
+    f.cboOccuCode->setText(s("NON"));
+    f.txtReason->setText(s("NEW RESIDENT"));
+    for (MoneyBox *b : {f.txtCPerCapita, f.txtTPerCapita, f.txtTOccupation})
+        b->setText(s("0"));
+    dialogs.answer(mb::No).answer(mb::OK);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), s("Adding tax bill has been aborted!"));
+    EXPECT_EQ(c().scalar(s("SELECT COUNT(*) FROM PCMaster")).toInt(), 1);
+    EXPECT_EQ(c().scalar(s("SELECT BillNum FROM PCBillNum")).toInt(), 7);
+
+    f.txtCPerCapita->setText(s("10"));
+    dialogs.answer(mb::OK);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), s("Adjustment Recorded"));
+    const db::Recordset added = c().query(s("SELECT * FROM PCMaster WHERE BillNo = 'A00007'"));
+    ASSERT_FALSE(added.eof());
+    EXPECT_EQ(added.field(u"Suffix").toString(), s(" "));
+    EXPECT_EQ(added.field(u"OccuValue").toString(), s("0"));
+    EXPECT_TRUE(added.field(u"Birthdate").isNull());
+    EXPECT_EQ(c().scalar(s("SELECT BillNum FROM PCBillNum")).toInt(), 8);
+    EXPECT_EQ(c().scalar(s("SELECT COUNT(*) FROM PCAdds WHERE BillNo = 'A00007'")).toInt(), 1);
 }
 
 } // namespace
