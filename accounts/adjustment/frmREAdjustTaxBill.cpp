@@ -87,9 +87,9 @@ frmREAdjustTaxBill::frmREAdjustTaxBill()
     chkSchool = make<CheckBox>(fraAdjustCTS, "chkSchool").caption(u"School Payment").disabled().at(4640, 240, 1800, 285);
 
     // Property description: two columns of rows.
-    fraAddress = make<Frame>(this, "fraAddress").caption(u"Property Description").at(120, 600, 7300, 4150);
+    fraAddress = make<Frame>(this, "fraAddress").caption(u"Property Description").at(120, 600, 8200, 4150);
     const auto row = [](int n) { return 300.0 + 340.0 * n; };
-    const double lw = 1150, bx = 1300, bw = 2750, rl = 4150, rlw = 1250, rx = 5420, rw = 1760;
+    const double lw = 1150, bx = 1300, bw = 2750, rl = 4150, rlw = 1250, rx = 5420, rw = 2660;
     lblControl = label(fraAddress, "lblControl", s("Control #:"), 120, row(0), lw);
     txtControl = box(fraAddress, "txtControl", bx, row(0), 900, 6);
     lblName = label(fraAddress, "lblName", s("Name:"), 120, row(1), lw);
@@ -145,7 +145,7 @@ frmREAdjustTaxBill::frmREAdjustTaxBill()
     chkPrintBill =
         make<CheckBox>(fraAddress, "chkPrintBill").caption(u"Print A New Tax Bill").disabled().at(3400, row(10), 2500, 285);
 
-    fraExclusion = make<Frame>(this, "fraExclusion").caption(u"Exclusion").at(7540, 600, 5340, 1380).hidden();
+    fraExclusion = make<Frame>(this, "fraExclusion").caption(u"Exclusion").at(8440, 600, 4440, 1380).hidden();
     lblHSExclusion = label(fraExclusion, "lblHSExclusion", s("HS Exclusion:"), 120, 300, 1400);
     txtHSExclusion = number(fraExclusion, "txtHSExclusion", 1560, 300, 1200, 10);
     Label2 = label(fraExclusion, "Label2", s("FS Exclusion:"), 120, 640, 1400);
