@@ -175,6 +175,7 @@ TEST_F(REAdjust, LookupReplaysSnapshotsAndAddressChangesInOrder)
     t.insert(s("ZRAddress"), {{"BillNo", s("     7")}, {"AddrID", 1}, {"Name", s("NEW OWNER")}});
     ok(4);
     frmREAdjustTaxBill &f = open();
+    EXPECT_FALSE(f.cmdAccept->isEnabled());
     lookUp(f, "     7");
     EXPECT_EQ(dialogs.texts(), (QStringList{s("Original Bill Before Adjustment"), s("Adjustment Encountered"),
                                             s("Adjustment Encountered"), s("Address Change Encountered")}));

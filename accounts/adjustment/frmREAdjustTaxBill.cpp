@@ -287,6 +287,8 @@ void frmREAdjustTaxBill::Form_Load()
     cboLandUse->setText(QString());
     for (int line = 0; line < LineCount; ++line)
         m_face[size_t(line)]->setEnabled(false);
+    cmdAccept->setEnabled(false);
+    cmdPaymentInfo->setEnabled(false);
     fraExclusion->hide();
     cboAction->setEnabled(true);
     cboAction->setCurrentIndex(-1); // no action yet; nothing runs
