@@ -107,6 +107,9 @@ Money cents(std::initializer_list<Dec> numerators, std::initializer_list<Dec> de
     // value = n / 10^scaleN / (d / 10^scaleD)
     if (ok)
         ok = mulOk(n, pow10(std::max(0, scaleD - scaleN))) && mulOk(d, pow10(std::max(0, scaleN - scaleD)));
+    // Room for the doubling in divRound.
+    const i128 limit = i128(1) << 120;
+    ok = ok && n < limit && -n < limit && d < limit && -d < limit;
     if (ok && d != 0) {
         if (d < 0) {
             n = -n;
