@@ -228,7 +228,8 @@ namespace {
 QStringList column(db::Connection &c, const QString &sql)
 {
     QStringList out;
-    for (const auto &row : c.query(sql).rows())
+    const db::Recordset rs = c.query(sql); // the rows live as long as their recordset
+    for (const auto &row : rs.rows())
         out << row[0].toString();
     return out;
 }
