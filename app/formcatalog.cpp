@@ -1,6 +1,8 @@
 #include "formcatalog.h"
 
 #include "frmBackupData.h"
+#include "frmPCAdjustTaxBill.h"
+#include "frmREAdjustTaxBill.h"
 #include "frmKDV.h"
 #include "frmMaintainMillagesCounty.h"
 #include "frmMaintainMillagesSchool.h"
@@ -66,6 +68,8 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmRestoreData"), opener<frmRestoreData>()},
         {QStringLiteral("frmREReceivePayment"), opener<frmREReceivePayment>()},
         {QStringLiteral("frmPCReceivePayment"), opener<frmPCReceivePayment>()},
+        {QStringLiteral("frmREAdjustTaxBill"), opener<frmREAdjustTaxBill>()},
+        {QStringLiteral("frmPCAdjustTaxBill"), opener<frmPCAdjustTaxBill>()},
         {QStringLiteral("frmREVoidReceipt"), opener<frmREVoidReceipt>()},
         {QStringLiteral("frmREReprintReceipt"), opener<frmREReprintReceipt>()},
         {QStringLiteral("frmPCReprintReceipt"), opener<frmPCReprintReceipt>()},
@@ -113,6 +117,10 @@ void registerWindowEntries()
                   [](const QString &billNo) { instance<frmREReceivePayment>().showBill(billNo); });
     setBillWindow(BillWindow::Payment, BillKind::PerCapita,
                   [](const QString &billNo) { instance<frmPCReceivePayment>().showBill(billNo); });
+    setBillWindow(BillWindow::Adjustment, BillKind::RealEstate,
+                  [](const QString &billNo) { instance<frmREAdjustTaxBill>().showBill(billNo); });
+    setBillWindow(BillWindow::Adjustment, BillKind::PerCapita,
+                  [](const QString &billNo) { instance<frmPCAdjustTaxBill>().showBill(billNo); });
     setReceiptWindow(ReceiptWindow::Void, BillKind::RealEstate,
                      [](const QString &recnum) { instance<frmREVoidReceipt>().showReceipt(recnum); });
     setReceiptWindow(ReceiptWindow::Void, BillKind::PerCapita,

@@ -163,6 +163,8 @@ TEST_F(AppTest, MenuTree)
     EXPECT_TRUE(action("mnuPrinters")->isEnabled());
     EXPECT_TRUE(action("mnuUtilitiesBackup")->isEnabled());
     EXPECT_TRUE(action("mnuUtilitiesRestore")->isEnabled());
+    EXPECT_TRUE(action("mnuREPaymentsAdjustTaxBill")->isEnabled());
+    EXPECT_TRUE(action("mnuPCPaymentsAdjustTaxBill")->isEnabled());
     EXPECT_FALSE(action("mnuAct169Report")->isEnabled());
     for (const char *name : {"mnuPCDistributionPrintCounty", "mnuPCDistributionPrintTwp",
                              "mnuPCDistributionPrintSchool", "mnuREDistributionPrintCounty"})

@@ -3,6 +3,7 @@
 #include "demodb.h"
 #include "dialogs.h"
 #include "frmPCReceivePayment.h"
+#include "frmREAdjustTaxBill.h"
 #include "frmREReceivePayment.h"
 #include "frmREReprintReceipt.h"
 #include "frmREVoidReceipt.h"
@@ -101,6 +102,24 @@ TEST_F(DriverTest, AHandedOverBillIsPaidAndItsReceiptHandedOnAfterTheCommit)
     EXPECT_TRUE(voidForm.cmdAccept->isEnabled());
 }
 
+TEST_F(DriverTest, AHandedOverBillIsAdjustedAndTheNoticeFollowsTheCommit)
+{
+    const QString billNo = plainBill();
+    ASSERT_FALSE(billNo.isEmpty());
+    ASSERT_TRUE(windows::showBill(windows::BillWindow::Adjustment, BillKind::RealEstate, billNo));
+    auto &adjust = instance<frmREAdjustTaxBill>();
+    EXPECT_EQ(adjust.txtBillNo->Text(), billNo);
+    ASSERT_TRUE(adjust.cmdAccept->isEnabled());
+    adjust.txtReason->setText(s("REVIEW"));
+    dialogs.answer(mb::OK);
+    adjust.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), s("Adjustment Recorded"));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].what, data::Change::What::Adjustment);
+    EXPECT_EQ(notices[0].billNo, billNo);
+    EXPECT_EQ(MainConnection.scalar(s("SELECT MAX(AdjNo) FROM ZRAdjust WHERE BillNo = ?"), {billNo}).toInt(), 1);
+}
+
 TEST_F(DriverTest, QueryButtonsOpenOnlyWindowsTheProgramHas)
 {
     auto &pay = instance<frmPCReceivePayment>();
@@ -110,7 +129,7 @@ TEST_F(DriverTest, QueryButtonsOpenOnlyWindowsTheProgramHas)
     EXPECT_FALSE(reprint.cmdQuery->isEnabled());
     EXPECT_FALSE(voidForm.cmdQuery->isEnabled());
     EXPECT_FALSE(windows::open(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate));
-    EXPECT_FALSE(windows::showBill(windows::BillWindow::Adjustment, BillKind::RealEstate, s("     1")));
+    EXPECT_FALSE(windows::showBill(windows::BillWindow::AddressChange, BillKind::RealEstate, s("     1")));
 
     int opened = 0;
     windows::setToolWindow(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate, [&] { ++opened; });

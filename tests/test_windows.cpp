@@ -13,7 +13,9 @@
 #include "frmPrintPreview.h"
 #include "publicvariables.h"
 #include "receivepaymentform.h"
+#include "frmPCAdjustTaxBill.h"
 #include "frmPCReceivePayment.h"
+#include "frmREAdjustTaxBill.h"
 #include "frmREReceivePayment.h"
 #include "frmPrintPreview.h"
 #include "receiptreportform.h"
@@ -439,10 +441,28 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         EXPECT_FALSE(f.txtName->Text().isEmpty()) << e.formName.toStdString();
         return f;
     };
+    // An adjust window handed a bill, as the query and scan windows hand one over.
+    const auto adjust = [](data::BillKind kind, const QString &billNo) -> Opener {
+        return [kind, billNo](const formcatalog::Entry &e) -> Form & {
+            Form &f = openWindow(e);
+            if (kind == data::BillKind::RealEstate) {
+                auto &window = static_cast<frmREAdjustTaxBill &>(f);
+                window.showBill(billNo);
+                EXPECT_TRUE(window.cmdAccept->isEnabled()) << e.formName.toStdString();
+            } else {
+                auto &window = static_cast<frmPCAdjustTaxBill &>(f);
+                window.showBill(billNo);
+                EXPECT_TRUE(window.cmdAccept->isEnabled()) << e.formName.toStdString();
+            }
+            return f;
+        };
+    };
     // The windows that show a bill or a receipt, and how; every other shows none.
     const QHash<QString, Opener> shows{
         {s("frmREReceivePayment"), bill(re.bill)},
         {s("frmPCReceivePayment"), bill(pc.bill)},
+        {s("frmREAdjustTaxBill"), adjust(data::BillKind::RealEstate, re.bill)},
+        {s("frmPCAdjustTaxBill"), adjust(data::BillKind::PerCapita, pc.bill)},
         {s("frmRERefund"), refund(data::BillKind::RealEstate, re)},
         {s("frmPCRefund"), refund(data::BillKind::PerCapita, pc)},
         {s("frmREVoidReceipt"), receipt(re.receipt)},

@@ -1,0 +1,942 @@
+#include "frmREAdjustTaxBill.h"
+
+#include "builder.h"
+#include "dates.h"
+#include "dialogs.h"
+#include "paymentinfo.h"
+#include "publicfunctions.h"
+#include "publicvariables.h"
+#include "screenprint.h"
+#include "windowdriver.h"
+
+using namespace adjustment;
+using data::BillKind;
+
+namespace {
+
+const QString Title = QStringLiteral("Adjust Tax Bill");
+
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+QString trimmed(const db::Recordset &row, const char *column)
+{
+    return row.hasField(QLatin1StringView(column)) ? row.field(QLatin1StringView(column)).toString().trimmed()
+                                                   : QString();
+}
+
+QString stored(const db::Recordset &row, const char *column)
+{
+    return row.hasField(QLatin1StringView(column)) ? row.field(QLatin1StringView(column)).toString() : QString();
+}
+
+// A plain number: no separators, no trailing zeros.
+QString plain(Money m)
+{
+    QString t = m.toString(4);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t;
+}
+
+int styleOf(Icon icon)
+{
+    switch (icon) {
+    case Icon::None: return mb::OKOnly;
+    case Icon::Exclamation: return mb::Exclamation;
+    case Icon::Stop: return mb::Critical;
+    }
+    return mb::OKOnly;
+}
+
+/// Leaves both flags down however ACCEPT ends, an error included.
+struct FlagsDown
+{
+    bool &a, &b;
+    ~FlagsDown() { a = b = false; }
+};
+
+} // namespace
+
+frmREAdjustTaxBill::frmREAdjustTaxBill()
+{
+    const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
+                          double width) {
+        return make<Label>(parent, name).caption(caption).at(left, top, width, 285).get();
+    };
+    const auto box = [](QWidget *parent, const char *name, double left, double top, double width, int max) {
+        return make<TextBox>(parent, name).maxLength(max).disabled().at(left, top, width, 315).get();
+    };
+
+    cboAction = named(new ComboBox(this, ComboBox::Style::DropDownList), "cboAction").at(120, 120, 3300, 315);
+    cboAction->AddItem(s("Adjust An Existing Tax Bill"));
+    cboAction->AddItem(s("Add A New Tax Bill To The Duplicate"));
+    lblBill = label(this, "lblBill", s("Bill #:"), 3540, 165, 600);
+    txtBillNo = box(this, "txtBillNo", 4140, 120, 900, 6);
+    lblAdjNo = label(this, "lblAdjNo", s("Adj #:"), 5160, 165, 560);
+    txtAdjNo = box(this, "txtAdjNo", 5720, 120, 500, 2);
+    fraAdjustCTS = make<Frame>(this, "fraAdjustCTS").caption(u"Adjust Tax Amounts For: ").at(6360, 0, 6520, 560);
+    chkCounty = make<CheckBox>(fraAdjustCTS, "chkCounty").caption(u"County Payment").disabled().at(120, 240, 1800, 285);
+    chkTwp = make<CheckBox>(fraAdjustCTS, "chkTwp").caption(u"Twp/Boro/City Payment").disabled().at(2040, 240, 2500, 285);
+    chkSchool = make<CheckBox>(fraAdjustCTS, "chkSchool").caption(u"School Payment").disabled().at(4640, 240, 1800, 285);
+
+    // Property description: two columns of rows.
+    fraAddress = make<Frame>(this, "fraAddress").caption(u"Property Description").at(120, 600, 8200, 4150);
+    const auto row = [](int n) { return 300.0 + 340.0 * n; };
+    const double lw = 1150, bx = 1300, bw = 2750, rl = 4150, rlw = 1250, rx = 5420, rw = 2660;
+    lblControl = label(fraAddress, "lblControl", s("Control #:"), 120, row(0), lw);
+    txtControl = box(fraAddress, "txtControl", bx, row(0), 900, 6);
+    lblName = label(fraAddress, "lblName", s("Name:"), 120, row(1), lw);
+    txtName = box(fraAddress, "txtName", bx, row(1), bw, 50);
+    lblCoOwner = label(fraAddress, "lblCoOwner", s("Co Owner:"), 120, row(2), lw);
+    txtCoOwner = box(fraAddress, "txtCoOwner", bx, row(2), bw, 50);
+    lblAddr1 = label(fraAddress, "lblAddr1", s("Address 1:"), 120, row(3), lw);
+    txtAddr1 = box(fraAddress, "txtAddr1", bx, row(3), bw, 50);
+    lblAddr2 = label(fraAddress, "lblAddr2", s("Address 2:"), 120, row(4), lw);
+    txtAddr2 = box(fraAddress, "txtAddr2", bx, row(4), bw, 50);
+    lblCity = label(fraAddress, "lblCity", s("City:"), 120, row(5), lw);
+    txtCity = box(fraAddress, "txtCity", bx, row(5), bw, 35);
+    lblState = label(fraAddress, "lblState", s("State:"), 120, row(6), lw);
+    cboState = make<ComboBox>(fraAddress, "cboState").disabled().at(bx, row(6), 700, 315);
+    lblZipCode = make<Label>(fraAddress, "lblZipCode").caption(u"Zipcode:").right().at(2010, row(6), 720, 285);
+    txtZipCode = box(fraAddress, "txtZipCode", 2760, row(6), 620, 5);
+    lblZipDash = label(fraAddress, "lblZipDash", s("-"), 3400, row(6), 120);
+    txtZipCode2 = box(fraAddress, "txtZipCode2", 3530, row(6), 520, 4);
+    lblReason = label(fraAddress, "lblReason", s("Reason:"), 120, row(7), lw);
+    txtReason = box(fraAddress, "txtReason", bx, row(7), bw, 30);
+    lblMap = label(fraAddress, "lblMap", s("Map #:"), rl, row(0), rlw);
+    txtMap = box(fraAddress, "txtMap", rx, row(0), rw, 0);
+    lblDesc1 = label(fraAddress, "lblDesc1", s("Description 1:"), rl, row(1), rlw);
+    txtDesc1 = box(fraAddress, "txtDesc1", rx, row(1), rw, 50);
+    lblDesc2 = label(fraAddress, "lblDesc2", s("Description 2:"), rl, row(2), rlw);
+    txtDesc2 = box(fraAddress, "txtDesc2", rx, row(2), rw, 50);
+    lblDesc3 = label(fraAddress, "lblDesc3", s("Description 3:"), rl, row(3), rlw);
+    txtDesc3 = box(fraAddress, "txtDesc3", rx, row(3), rw, 50);
+    Label1 = label(fraAddress, "Label1", s("Situs Desc::"), rl, row(4), rlw);
+    txtSitusDesc1 = box(fraAddress, "txtSitusDesc1", rx, row(4), rw, 50);
+    lblDeedRef = label(fraAddress, "lblDeedRef", s("Deed Ref:"), rl, row(5), rlw);
+    txtDeedRef = box(fraAddress, "txtDeedRef", rx, row(5), rw, 0);
+    lblLandUse = label(fraAddress, "lblLandUse", s("Land Use:"), rl, row(6), rlw);
+    cboLandUse = make<ComboBox>(fraAddress, "cboLandUse").disabled().at(rx, row(6), 1000, 315);
+    lblAcreage = label(fraAddress, "lblAcreage", s("Acreage:"), rl, row(7), rlw);
+    txtAcreage = box(fraAddress, "txtAcreage", rx, row(7), 1000, 10);
+    const auto number = [](QWidget *parent, const char *name, double left, double top, double width, int max) {
+        return make<NumberBox>(parent, name).maxLength(max).disabled().at(left, top, width, 315).get();
+    };
+    lblAssland = label(fraAddress, "lblAssland", s("Assessed Land:"), 120, row(8), lw);
+    txtAssLand = number(fraAddress, "txtAssLand", bx, row(8), 1000, 10);
+    lblAssImpr = label(fraAddress, "lblAssImpr", s("Assessed Impr.:"), 2420, row(8), 1250);
+    txtAssImpr = number(fraAddress, "txtAssImpr", 3700, row(8), 1000, 10);
+    lblAssTotal = label(fraAddress, "lblAssTotal", s("Assessed Total:"), rl + 650, row(8), 1300);
+    txtAssTotal = number(fraAddress, "txtAssTotal", 6100, row(8), 1080, 12);
+    chkAAFlag = make<CheckBox>(fraAddress, "chkAAFlag").caption(u"AA").disabled().at(120, row(9), 700, 285);
+    chkHFFlag = make<CheckBox>(fraAddress, "chkHFFlag").caption(u"Homestead/Farmstead").disabled().at(900, row(9), 2300, 285);
+    chkReportable = make<CheckBox>(fraAddress, "chkReportable")
+                        .caption(u"Reportable to Assessment")
+                        .disabled()
+                        .at(3400, row(9), 2800, 285);
+    chkUSPS = make<CheckBox>(fraAddress, "chkUSPS").caption(u"USPS Address Change").disabled().at(120, row(10), 2600, 285);
+    chkPrintBill =
+        make<CheckBox>(fraAddress, "chkPrintBill").caption(u"Print A New Tax Bill").disabled().at(3400, row(10), 2500, 285);
+
+    fraExclusion = make<Frame>(this, "fraExclusion").caption(u"Exclusion").at(8440, 600, 4440, 1380).hidden();
+    lblHSExclusion = label(fraExclusion, "lblHSExclusion", s("HS Exclusion:"), 120, 300, 1400);
+    txtHSExclusion = number(fraExclusion, "txtHSExclusion", 1560, 300, 1200, 10);
+    Label2 = label(fraExclusion, "Label2", s("FS Exclusion:"), 120, 640, 1400);
+    txtFSExclusion = number(fraExclusion, "txtFSExclusion", 1560, 640, 1200, 10);
+    lblExcFace = label(fraExclusion, "lblExcFace", s("Exc. Amount:"), 120, 980, 1400);
+    txtExcFace = make<MoneyBox>(fraExclusion, "txtExcFace").maxLength(10).disabled().at(1560, 980, 1200, 315);
+
+    // Amounts: three columns, the instalments beside them.
+    fraAmounts = make<Frame>(this, "fraAmounts").at(120, 4850, 12760, 2500);
+    const auto arow = [](int n) { return 240.0 + 360.0 * n; };
+    const auto amount = [&](const char *lname, const char *tname, const QString &caption, int col, int r, Label *&l,
+                            MoneyBox *&t) {
+        const double left = 120 + 2980.0 * col;
+        l = make<Label>(fraAmounts, lname).caption(caption).at(left, arow(r), 1300, 285);
+        t = make<MoneyBox>(fraAmounts, tname).align(Qt::AlignRight).bold().disabled().at(left + 1330, arow(r), 1500, 315);
+    };
+    amount("lblCounty", "txtCounty", s("County:"), 0, 0, lblCounty, txtCounty);
+    amount("lblC1Face", "txtC1Face", s("Library:"), 0, 1, lblC1Face, txtC1Face);
+    amount("lblC2Face", "txtC2Face", s("County Debt:"), 0, 2, lblC2Face, txtC2Face);
+    amount("lblCTotal", "txtCTotal", s("Tot County:"), 0, 4, lblCTotal, txtCTotal);
+    amount("lblTwp", "txtTwp", s("Twp/Boro:"), 1, 0, lblTwp, txtTwp);
+    for (int i = 1; i <= 3; ++i) {
+        Label *l = nullptr;
+        MoneyBox *t = nullptr;
+        amount("lblSpecFace", "txtSpecFace", QStringLiteral("Special %1:").arg(i), 1, i, l, t);
+        lblSpecFace.add(i, l);
+        txtSpecFace.add(i, t);
+    }
+    amount("lblTTotal", "txtTTotal", s("Tot Twp:"), 1, 4, lblTTotal, txtTTotal);
+    amount("lblTotal", "txtTotal", s("Grand Total:"), 1, 5, lblTotal, txtTotal);
+    amount("lblSchool", "txtSchool", s("School:"), 2, 0, lblSchool, txtSchool);
+    amount("lblSch1Face", "txtSch1Face", s("School Debt:"), 2, 1, lblSch1Face, txtSch1Face);
+    amount("lblSTotal", "txtSTotal", s("Tot School:"), 2, 4, lblSTotal, txtSTotal);
+    for (MoneyBox *t : {txtCTotal, txtTTotal, txtSTotal, txtTotal})
+        t->setLocked(true);
+    fraInstallments =
+        make<Frame>(fraAmounts, "fraInstallments").caption(u"Installment Payments").at(9060, 120, 3580, 1380);
+    Label **pl[3] = {&lblPayment1, &lblPayment2, &lblPayment3};
+    MoneyBox **pt[3] = {&txtPayment1, &txtPayment2, &txtPayment3};
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        *pl[i] = make<Label>(fraInstallments, s("lblPayment") + n).caption(s("Payment #") + n + s(":")).at(
+            120, 300 + 340.0 * i, 1200, 285);
+        *pt[i] = make<MoneyBox>(fraInstallments, s("txtPayment") + n)
+                     .align(Qt::AlignRight)
+                     .bold()
+                     .disabled()
+                     .at(1400, 300 + 340.0 * i, 2000, 315);
+        m_payment[size_t(i)] = *pt[i];
+    }
+    cmdCalculate =
+        make<CommandButton>(fraAmounts, "cmdCalculate").caption(u"&Calculate Payment Amounts").disabled().at(9060, 1600, 3580, 375);
+    m_face = {txtCounty, txtC1Face, txtC2Face, txtTwp, txtSpecFace(1), txtSpecFace(2), txtSpecFace(3), txtSchool,
+              txtSch1Face};
+
+    const auto button = [this](const char *name, const char16_t *caption, int n) {
+        return make<CommandButton>(this, name).caption(caption).at(120 + 2110.0 * n, 7550, 1900, 420).get();
+    };
+    cmdAccept = button("cmdAccept", u"&ACCEPT", 0);
+    cmdPaymentInfo = button("cmdPaymentInfo", u"Payment Info", 1);
+    cmdPrintScreen = button("cmdPrintScreen", u"&Print Screen", 2);
+    CmdQuery = button("CmdQuery", u"&Query", 3);
+    cmdClearScreen = button("cmdClearScreen", u"Clea&r Screen", 4);
+    cmdExit = button("cmdExit", u"E&xit", 5);
+
+    // Events.
+    cboAction->Click = [this] { cboAction_Click(); };
+    cboAction->KeyPress = [this](int &k) { cboAction_KeyPress(k); };
+    cboState->KeyPress = [](int &k) { k = QChar(k).toUpper().unicode(); };
+    txtBillNo->LostFocus = [this] { txtBillNo_LostFocus(); };
+    txtBillNo->Change = [this] { txtBillNo_Change(); };
+    txtBillNo->KeyPress = [this](int &k) { txtBillNo_KeyPress(k); };
+    txtControl->KeyPress = [](int &k) { k = QChar(k).toUpper().unicode(); };
+    chkCounty->Click = [this] { chkCounty_Click(); };
+    chkTwp->Click = [this] { chkTwp_Click(); };
+    chkSchool->Click = [this] { chkSchool_Click(); };
+    chkHFFlag->Click = [this] { chkHFFlag_Click(); };
+    for (int line = 0; line < LineCount; ++line)
+        m_face[size_t(line)]->LostFocus = [this, line] { txtAmount_LostFocus(line); };
+    for (int i = 0; i < 3; ++i)
+        m_payment[size_t(i)]->Change = [this, i] { txtPayment_Change(i); };
+    for (NumberBox *b : {txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion})
+        b->LostFocus = [this, b] { txtAssessment_LostFocus(b); };
+    cmdCalculate->Click = [this] { cmdCalculate_Click(); };
+    cmdAccept->MouseDown = [this] { cmdAccept_MouseDown(); };
+    cmdAccept->Click = [this] { cmdAccept_Click(); };
+    for (CommandButton *b : {cmdPaymentInfo, cmdPrintScreen, CmdQuery, cmdClearScreen, cmdExit})
+        b->MouseDown = [this] { ButtonDown = true; };
+    cmdPaymentInfo->Click = [this] { cmdPaymentInfo_Click(); };
+    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
+    CmdQuery->Click = [this] { cmdQuery_Click(); };
+    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
+    cmdExit->Click = [this] { cmdExit_Click(); };
+}
+
+void frmREAdjustTaxBill::Form_Load()
+{
+    setCaption(Title);
+    setWidth(13000);
+    setHeight(9180);
+    centreOnBackground();
+    setTop(std::max(0.0, Top() - 390));
+
+    // The district as it stands now: the window keeps it while it is open.
+    m_district = CurrentDistrict;
+    m_rates = reRates(m_district);
+    m_layout = reLayout(m_rates, m_district);
+    Label *labels[LineCount] = {lblCounty,      lblC1Face,      lblC2Face, lblTwp,     lblSpecFace(1),
+                                lblSpecFace(2), lblSpecFace(3), lblSchool, lblSch1Face};
+    for (int line = 0; line < LineCount; ++line) {
+        labels[line]->setVisible(m_layout.lineShown[size_t(line)]);
+        m_face[size_t(line)]->setVisible(m_layout.lineShown[size_t(line)]);
+    }
+    if (!m_layout.twpCaption.isEmpty())
+        lblTwp->setCaption(m_layout.twpCaption);
+    if (!m_layout.countyDebtCaption.isEmpty())
+        lblC2Face->setCaption(m_layout.countyDebtCaption);
+    for (int i = 0; i < 3; ++i)
+        if (!m_layout.specialCaptions[size_t(i)].isEmpty())
+            lblSpecFace(i + 1)->setCaption(m_layout.specialCaptions[size_t(i)]);
+    if (!m_layout.schoolDebtCaption.isEmpty())
+        lblSch1Face->setCaption(m_layout.schoolDebtCaption);
+    CheckBox *checks[3] = {chkCounty, chkTwp, chkSchool};
+    Label *totalLabels[3] = {lblCTotal, lblTTotal, lblSTotal};
+    MoneyBox *totals[3] = {txtCTotal, txtTTotal, txtSTotal};
+    for (size_t b = 0; b < 3; ++b) {
+        const bool on = m_layout.bodyShown[b];
+        totalLabels[b]->setVisible(on);
+        totals[b]->setVisible(on);
+        checks[b]->setVisible(on);
+        checks[b]->setValue(on ? 1 : 0);
+        checks[b]->setEnabled(false);
+    }
+    for (const QString &st : stateList(MainConnection))
+        cboState->AddItem(st);
+    cboState->setText(QString());
+    for (const QString &lu : landUseList(MainConnection))
+        cboLandUse->AddItem(lu);
+    cboLandUse->setText(QString());
+    for (int line = 0; line < LineCount; ++line)
+        m_face[size_t(line)]->setEnabled(false);
+    cmdAccept->setEnabled(false);
+    cmdPaymentInfo->setEnabled(false);
+    fraExclusion->hide();
+    cboAction->setEnabled(true);
+    cboAction->setCurrentIndex(-1); // no action yet; nothing runs
+    CmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate));
+    ButtonDown = false;
+    AcceptDown = false;
+}
+
+// --- The action and the body boxes --------------------------------------------------------
+
+void frmREAdjustTaxBill::cboAction_Click()
+{
+    if (REFromQuery || ButtonDown)
+        return;
+    const int index = cboAction->ListIndex();
+    if (index < 0) {
+        MsgBox(s("Action must be selected"), mb::Exclamation, s("Select Action"));
+        cboAction->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (index == 0) {
+        cboAction->setEnabled(false);
+        txtBillNo->setEnabled(true);
+        txtBillNo->setFocus(Qt::OtherFocusReason);
+        if (!txtBillNo->Text().trimmed().isEmpty())
+            txtBillNo_LostFocus();
+        return;
+    }
+    // An added bill: the counter is read here and moved on by ACCEPT alone.
+    m_counter = readAddedBillCounter(MainConnection, BillKind::RealEstate);
+    if (m_counter < 0 || m_counter > 99999) {
+        // "A" and five digits is the longest a bill number can be.
+        MsgBox(s("No added-bill number is left: the counter has passed 99999. No bill can be added."),
+               mb::Exclamation, s("Select Action"));
+        cmdClearScreen_Click();
+        return;
+    }
+    ButtonDown = true;
+    txtBillNo->setText(data::AddedBill(m_counter));
+    for (TextBox *b : std::initializer_list<TextBox *>{txtAssLand, txtAssImpr, txtAssTotal, txtHSExclusion,
+                                                       txtFSExclusion, txtExcFace})
+        b->setText(s("0"));
+    for (MoneyBox *b : m_face)
+        b->setText(s("0"));
+    for (MoneyBox *b : {txtCTotal, txtTTotal, txtSTotal, txtTotal, txtPayment1, txtPayment2, txtPayment3})
+        b->setText(s("0"));
+    ButtonDown = false;
+    cboAction->setEnabled(false);
+    txtBillNo->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             txtControl, chkHFFlag, txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity, cboState, txtZipCode, txtZipCode2,
+             txtMap, txtDesc1, txtDesc2, txtDesc3, txtSitusDesc1, txtDeedRef, cboLandUse, txtAcreage, txtAssLand,
+             txtAssImpr, txtReason, chkReportable, chkUSPS, cmdCalculate, cmdAccept})
+        w->setEnabled(true);
+    chkPrintBill->setEnabled(windows::has(windows::BillWindow::TaxBill, BillKind::RealEstate));
+    chkAAFlag->setEnabled(true);
+    cmdPaymentInfo->setEnabled(false);
+    CmdQuery->setEnabled(false);
+    for (CheckBox *c : {chkCounty, chkTwp, chkSchool})
+        if (!c->isHidden())
+            c->setEnabled(true);
+    setBodyBoxes(0, chkCounty->Value() == 1);
+    setBodyBoxes(1, chkTwp->Value() == 1);
+    for (QWidget *w : std::initializer_list<QWidget *>{txtSchool, txtSch1Face, txtExcFace, txtHSExclusion, txtFSExclusion})
+        w->setEnabled(chkSchool->Value() == 1);
+    txtControl->setFocus(Qt::OtherFocusReason);
+}
+
+void frmREAdjustTaxBill::cboAction_KeyPress(int &keyAscii)
+{
+    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
+        keyAscii = 0;
+        windows::open(windows::ToolWindow::Scan, BillKind::RealEstate);
+    }
+}
+
+void frmREAdjustTaxBill::setBodyBoxes(int body, bool on)
+{
+    if (body == 0)
+        for (MoneyBox *b : {txtCounty, txtC1Face, txtC2Face})
+            b->setEnabled(on);
+    else if (body == 1)
+        for (MoneyBox *b : {txtTwp, txtSpecFace(1), txtSpecFace(2), txtSpecFace(3)})
+            b->setEnabled(on);
+    else
+        for (QWidget *w : std::initializer_list<QWidget *>{txtSchool, txtSch1Face, txtPayment1, txtPayment2,
+                                                           txtPayment3, txtHSExclusion, txtFSExclusion, txtExcFace})
+            w->setEnabled(on);
+}
+
+void frmREAdjustTaxBill::chkCounty_Click()
+{
+    setBodyBoxes(0, chkCounty->Value() == 1);
+}
+
+void frmREAdjustTaxBill::chkTwp_Click()
+{
+    setBodyBoxes(1, chkTwp->Value() == 1);
+}
+
+void frmREAdjustTaxBill::chkSchool_Click()
+{
+    setBodyBoxes(2, chkSchool->Value() == 1);
+}
+
+void frmREAdjustTaxBill::chkHFFlag_Click()
+{
+    fraExclusion->setVisible(chkHFFlag->Value() == 1);
+    CalculateFromAssessment();
+}
+
+// --- The lookup -----------------------------------------------------------------------------
+
+void frmREAdjustTaxBill::txtBillNo_KeyPress(int &keyAscii)
+{
+    keyAscii = QChar(keyAscii).toUpper().unicode();
+    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
+        keyAscii = 0;
+        windows::open(windows::ToolWindow::Scan, BillKind::RealEstate);
+    }
+}
+
+void frmREAdjustTaxBill::txtBillNo_Change()
+{
+    if (txtBillNo->Text().trimmed() == QLatin1String("*"))
+        txtBillNo->setText(QString());
+    if (txtBillNo->Text().size() == 6)
+        txtBillNo_LostFocus();
+}
+
+void frmREAdjustTaxBill::txtBillNo_LostFocus()
+{
+    if (ButtonDown || txtBillNo->Text().trimmed().isEmpty())
+        return;
+    ButtonDown = true;
+    txtBillNo->setText(data::BillNumber(txtBillNo->Text()));
+    ButtonDown = false;
+    NextAdjNo = 1;
+    const QString billNo = txtBillNo->Text();
+    m_rows = readBillRows(MainConnection, BillKind::RealEstate, billNo);
+    if (!m_rows.found()) {
+        MsgBox(s("Bill Number Not On File"), mb::Exclamation, Title);
+        cmdClearScreen_Click();
+        return;
+    }
+    m_shownSnapshot = false;
+    FillBillFields(m_rows.master, false);
+    const bool adjusted = m_rows.master.field(u"AdjFlag").toString() == QLatin1String("A");
+    const bool moved = m_rows.master.field(u"CAddrFlag").toString() == QLatin1String("A");
+    if (adjusted || moved)
+        MsgBox(adjusted ? s("Original Bill Before Adjustment") : s("Original Bill Before Address Change"), mb::OKOnly,
+               Title);
+    if (m_rows.integrity != data::Integrity::Ok) {
+        MsgBox(data::integrityMessage(m_rows.integrity), mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));
+        Unload();
+        return;
+    }
+    if (adjusted) {
+        db::Recordset rows = m_rows.snapshots;
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+            m_shownSnapshot = true;
+            FillBillFields(rows, true);
+            NextAdjNo = int(rows.field(u"AdjNo").toInt()) + 1;
+            MsgBox(s("Adjustment Encountered"), mb::OKOnly, Title);
+        }
+    }
+    if (moved) {
+        db::Recordset rows = m_rows.addresses;
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+            FillAddressFields(rows);
+            MsgBox(s("Address Change Encountered"), mb::OKOnly, Title);
+        }
+    }
+    m_stamp = stampOf(m_rows);
+    PaymentInfoText = BuildREPaymentInfo(MainConnection, m_district, m_rows.master);
+    if (!PaymentInfoText.trimmed().isEmpty())
+        dialogs().longText(PaymentInfoText, s("Payment Information"));
+    const data::PayFlags flags = data::PayFlags::of(m_rows.master);
+    const std::array<bool, 3> settled = settledBodies(BillKind::RealEstate, flags, m_layout.bodyShown);
+    if (settled[0] && settled[1] && settled[2]) {
+        MsgBox(paidInFullMessage(), mb::Exclamation, s("Adjust A Tax Bill"));
+        cmdClearScreen_Click();
+        return;
+    }
+
+    ButtonDown = true;
+    txtBillNo->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{txtAssLand, txtAssImpr, txtReason, chkHFFlag})
+        w->setEnabled(true);
+    chkPrintBill->setEnabled(windows::has(windows::BillWindow::TaxBill, BillKind::RealEstate));
+    CheckBox *checks[3] = {chkCounty, chkTwp, chkSchool};
+    for (size_t b = 0; b < 3; ++b) {
+        if (!m_layout.bodyShown[b])
+            continue;
+        if (settled[b]) {
+            checks[b]->setEnabled(false);
+            checks[b]->setValue(0);
+        } else {
+            checks[b]->setEnabled(true);
+        }
+    }
+    setBodyBoxes(0, chkCounty->Value() == 1);
+    setBodyBoxes(1, chkTwp->Value() == 1);
+    const bool school = chkSchool->Value() == 1;
+    for (QWidget *w : std::initializer_list<QWidget *>{txtSchool, txtSch1Face, txtHSExclusion, txtFSExclusion, txtExcFace})
+        w->setEnabled(school);
+    for (size_t i = 0; i < 3; ++i)
+        m_payment[i]->setEnabled(school && data::isBlankFlag(flags.instalment[i]));
+    for (QWidget *w : std::initializer_list<QWidget *>{cmdCalculate, cmdAccept, cmdPaymentInfo})
+        w->setEnabled(true);
+    CmdQuery->setEnabled(false);
+    txtAssLand->setFocus(Qt::OtherFocusReason);
+    ButtonDown = false;
+}
+
+void frmREAdjustTaxBill::showBill(const QString &billNo)
+{
+    Show();
+    cmdClearScreen_Click();
+    cboAction->setListIndex(0);
+    // Six characters: the box's change rule looks the bill up.
+    txtBillNo->setText(data::BillNumber(billNo));
+}
+
+void frmREAdjustTaxBill::FillBillFields(const db::Recordset &row, bool snapshot)
+{
+    ButtonDown = true;
+    txtControl->setText(stored(row, "Control"));
+    txtName->setText(trimmed(row, "Name"));
+    txtCoOwner->setText(trimmed(row, "CoOwner"));
+    txtAddr1->setText(trimmed(row, "Addr1"));
+    txtAddr2->setText(trimmed(row, "Addr2"));
+    txtCity->setText(trimmed(row, "City"));
+    cboState->setText(trimmed(row, "State"));
+    txtZipCode->setText(trimmed(row, "ZipCode"));
+    txtZipCode2->setText(trimmed(row, "ZipCode2"));
+    txtMap->setText(trimmed(row, "Map"));
+    txtDesc1->setText(trimmed(row, "Desc1"));
+    txtDesc2->setText(trimmed(row, "Desc2"));
+    txtDesc3->setText(trimmed(row, "Desc3"));
+    txtSitusDesc1->setText(trimmed(row, "SitusDesc1"));
+    txtDeedRef->setText(trimmed(row, "DeedRef"));
+    cboLandUse->setText(trimmed(row, "LandUse"));
+    LDesc = trimmed(row, "LDesc").leftJustified(50);
+    txtAcreage->setText(trimmed(row, "Acreage"));
+    txtAssLand->setText(stored(row, "AssLand"));
+    txtAssImpr->setText(stored(row, "AssImpr"));
+    txtAssTotal->setText(QString::number(wholeNumber(stored(row, "AssLand")) + wholeNumber(stored(row, "AssImpr"))));
+    txtHSExclusion->setText(stored(row, "HSExclusion"));
+    txtFSExclusion->setText(stored(row, "FSExclusion"));
+    txtExcFace->setText(stored(row, "ExcFace"));
+    if (snapshot)
+        txtAdjNo->setText(stored(row, "AdjNo"));
+    FillAmountFields(row);
+    for (size_t i = 0; i < 3; ++i)
+        m_shownPayments[i] = row.field(QStringLiteral("Payment%1").arg(i + 1)).toMoney();
+    chkHFFlag->setValue(row.field(u"HFFlag").toString() == QLatin1String("A") ? 1 : 0);
+    chkAAFlag->setValue(row.field(u"AAFlag").toString() == QLatin1String("A") ? 1 : 0);
+    ButtonDown = false;
+}
+
+void frmREAdjustTaxBill::FillAmountFields(const db::Recordset &row)
+{
+    std::array<Money, LineCount> f{};
+    for (int line = 0; line < LineCount; ++line) {
+        f[size_t(line)] = row.field(lineColumn(line)).toMoney();
+        m_face[size_t(line)]->setText(formatAmount(f[size_t(line)]));
+    }
+    const std::array<Money, 4> t = totalsOf(faces());
+    txtCTotal->setText(formatAmount(t[0]));
+    txtTTotal->setText(formatAmount(t[1]));
+    txtSTotal->setText(formatAmount(t[2]));
+    txtTotal->setText(formatAmount(t[3]));
+    for (size_t i = 0; i < 3; ++i)
+        m_payment[i]->setText(formatAmount(row.field(QStringLiteral("Payment%1").arg(i + 1)).toMoney()));
+}
+
+void frmREAdjustTaxBill::FillAddressFields(const db::Recordset &row)
+{
+    ButtonDown = true;
+    txtName->setText(trimmed(row, "Name"));
+    txtCoOwner->setText(trimmed(row, "CoOwner"));
+    txtAddr1->setText(trimmed(row, "Addr1"));
+    txtAddr2->setText(trimmed(row, "Addr2"));
+    txtCity->setText(trimmed(row, "City"));
+    cboState->setText(trimmed(row, "State"));
+    txtZipCode->setText(trimmed(row, "ZipCode"));
+    txtZipCode2->setText(trimmed(row, "ZipCode2"));
+    ButtonDown = false;
+}
+
+// --- Clear Screen and the other buttons --------------------------------------------------------
+
+void frmREAdjustTaxBill::cmdClearScreen_Click()
+{
+    ButtonDown = true;
+    txtBillNo->setText(QString());
+    txtAdjNo->setText(QString());
+    for (CheckBox *c : {chkCounty, chkTwp, chkSchool})
+        c->setEnabled(false);
+    txtControl->setText(QString());
+    chkHFFlag->setValue(0);
+    ButtonDown = true;
+    chkAAFlag->setValue(0);
+    for (TextBox *b : std::initializer_list<TextBox *>{txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity})
+        b->setText(QString());
+    cboState->setText(QString());
+    for (TextBox *b : std::initializer_list<TextBox *>{txtZipCode, txtZipCode2, txtMap, txtDesc1, txtDesc2, txtDesc3,
+                                                       txtSitusDesc1, txtDeedRef})
+        b->setText(QString());
+    cboLandUse->setText(QString());
+    LDesc = QString(50, u' ');
+    for (TextBox *b : std::initializer_list<TextBox *>{txtAcreage, txtAssLand, txtAssImpr, txtAssTotal, txtHSExclusion,
+                                                       txtFSExclusion, txtExcFace, txtReason})
+        b->setText(QString());
+    for (CheckBox *c : {chkReportable, chkUSPS, chkPrintBill})
+        c->setValue(0);
+    for (MoneyBox *b : m_face)
+        b->setText(QString());
+    for (MoneyBox *b : {txtSTotal, txtCTotal, txtTTotal, txtTotal, txtPayment1, txtPayment2, txtPayment3})
+        b->setText(QString());
+    cboAction->setEnabled(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             txtBillNo, txtControl, chkHFFlag, chkAAFlag, txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity, cboState,
+             txtZipCode, txtZipCode2, txtMap, txtDesc1, txtDesc2, txtDesc3, txtSitusDesc1, txtDeedRef, cboLandUse,
+             txtAcreage, txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion, txtExcFace, txtReason, chkReportable,
+             chkUSPS, chkPrintBill, txtPayment1, txtPayment2, txtPayment3, cmdCalculate, cmdAccept, cmdPaymentInfo})
+        w->setEnabled(false);
+    for (MoneyBox *b : m_face)
+        b->setEnabled(false);
+    CmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate));
+    m_rows = BillRows{};
+    ButtonDown = true;
+    cboAction->setListIndex(-1);
+    if (!AcceptDown)
+        ButtonDown = false;
+    if (!REFromQuery)
+        cboAction->setFocus(Qt::OtherFocusReason);
+}
+
+void frmREAdjustTaxBill::cmdPaymentInfo_Click()
+{
+    ButtonDown = true;
+    PaymentInfoText = BuildREPaymentInfo(MainConnection, m_district, m_rows.master);
+    if (!PaymentInfoText.trimmed().isEmpty())
+        dialogs().longText(PaymentInfoText, s("Payment Information"));
+    else
+        MsgBox(s("There have been no payments made on this account"), mb::Information, s("Receive Payments"));
+    txtReason->setFocus(Qt::OtherFocusReason);
+    ButtonDown = false;
+}
+
+void frmREAdjustTaxBill::cmdPrintScreen_Click()
+{
+    // On the current printer; the flag stays as the mouse-down left it.
+    print::printScreen(*this);
+}
+
+void frmREAdjustTaxBill::cmdQuery_Click()
+{
+    windows::open(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate);
+}
+
+void frmREAdjustTaxBill::cmdExit_Click()
+{
+    Unload();
+}
+
+// --- Field checks and the recomputations --------------------------------------------------------
+
+void frmREAdjustTaxBill::txtAmount_LostFocus(int line)
+{
+    MoneyBox *box = faceBox(line);
+    if (box->Text().trimmed().isEmpty())
+        box->setText(s("$.00"));
+    if (REFromQuery || ButtonDown)
+        return;
+    const std::optional<Money> a = readAmount(box->Text());
+    if (!a || a->isNegative()) {
+        MsgBox(a ? s("Amounts must be Positive") : s("Amounts must be numeric"), mb::OKOnly, Title);
+        ButtonDown = false;
+        box->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    CalculateDiscountPenalty();
+}
+
+void frmREAdjustTaxBill::txtPayment_Change(int index)
+{
+    MoneyBox *box = paymentBox(index);
+    if (box->Text().trimmed().isEmpty())
+        box->setText(s("$.00"));
+    if (REFromQuery || ButtonDown)
+        return;
+    if (!readAmount(box->Text())) {
+        MsgBox(QStringLiteral("Payment #%1 Amount must be numeric").arg(index + 1), mb::OKOnly, Title);
+        box->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void frmREAdjustTaxBill::txtAssessment_LostFocus(NumberBox *box)
+{
+    if (REFromQuery || (ButtonDown && !AcceptDown))
+        return;
+    if (readNumber(box->Text())) {
+        CalculateFromAssessment();
+        return;
+    }
+    const QString message = box == txtAssLand      ? s("Assessed land must be numeric")
+                            : box == txtAssImpr    ? s("Assessed improvements must be numeric")
+                            : box == txtHSExclusion ? s("Homestead Exclusion must be numeric")
+                                                    : s("Farmstead Exclusion must be numeric");
+    MsgBox(message, mb::OKOnly, Title);
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+std::array<Money, LineCount> frmREAdjustTaxBill::faces() const
+{
+    std::array<Money, LineCount> f{};
+    for (size_t line = 0; line < size_t(LineCount); ++line)
+        f[line] = readAmount(m_face[line]->Text()).value_or(Money());
+    return f;
+}
+
+std::array<std::optional<Money>, 3> frmREAdjustTaxBill::kept() const
+{
+    if (adding() || m_rows.master.eof())
+        return {};
+    return keptInstalments(false, data::PayFlags::of(m_rows.master), m_shownPayments);
+}
+
+void frmREAdjustTaxBill::showAmounts(const std::array<Money, LineCount> &f, const std::array<Money, 4> &t,
+                                     const Instalments &inst)
+{
+    for (size_t line = 0; line < size_t(LineCount); ++line)
+        m_face[line]->setText(formatAmount(f[line]));
+    txtCTotal->setText(formatAmount(t[0]));
+    txtTTotal->setText(formatAmount(t[1]));
+    txtSTotal->setText(formatAmount(t[2]));
+    txtTotal->setText(formatAmount(t[3]));
+    for (size_t i = 0; i < 3; ++i)
+        m_payment[i]->setText(formatAmount(inst.payment[i]));
+}
+
+void frmREAdjustTaxBill::CalculateFromAssessment()
+{
+    ButtonDown = true;
+    for (NumberBox *b : {txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion})
+        if (b->Text().trimmed().isEmpty())
+            b->setText(s("0"));
+    AssessmentInput in;
+    in.assLand = wholeNumber(txtAssLand->Text());
+    in.assImpr = wholeNumber(txtAssImpr->Text());
+    in.hs = wholeNumber(txtHSExclusion->Text());
+    in.fs = wholeNumber(txtFSExclusion->Text());
+    in.bodyTicked = {chkCounty->Value() == 1, chkTwp->Value() == 1, chkSchool->Value() == 1};
+    in.hfTicked = chkHFFlag->Value() == 1;
+    in.faces = faces();
+    for (size_t i = 0; i < 3; ++i)
+        in.payments[i] = readAmount(m_payment[i]->Text()).value_or(Money());
+    in.kept = kept();
+    const AssessmentResult r = calculateFromAssessment(m_rates, in);
+    txtAssTotal->setText(QString::number(r.assTotal));
+    for (size_t line = 0; line < size_t(LineCount); ++line)
+        if (r.amounts[line])
+            m_dp[line] = *r.amounts[line];
+    if (r.schoolRebuilt) {
+        if (r.hs != in.hs || !in.hfTicked)
+            txtHSExclusion->setText(QString::number(r.hs));
+        if (r.fs != in.fs || !in.hfTicked)
+            txtFSExclusion->setText(QString::number(r.fs));
+        switch (r.excShown) {
+        case AssessmentResult::ExcShown::Zero: txtExcFace->setText(s("0")); break;
+        case AssessmentResult::ExcShown::Money: txtExcFace->setText(formatAmount(r.excFace)); break;
+        case AssessmentResult::ExcShown::Plain: txtExcFace->setText(plain(r.excFace)); break;
+        }
+        DExcFace = r.dExcFace;
+        PExcFace = r.pExcFace;
+        m_penPayment = r.instalments.penalty;
+    }
+    showAmounts(r.faces, r.totals, r.instalments);
+    ButtonDown = false;
+}
+
+void frmREAdjustTaxBill::CalculateDiscountPenalty()
+{
+    ButtonDown = true;
+    const FacesResult f = recalcFromFaces(m_rates, faces(), kept());
+    m_dp = f.amounts;
+    m_penPayment = f.instalments.penalty;
+    showAmounts(f.faces, f.totals, f.instalments);
+    ButtonDown = false;
+}
+
+void frmREAdjustTaxBill::cmdCalculate_Click()
+{
+    if (chkSchool->Value() == 1) {
+        // Paid instalments stay here too, so the screen shows what ACCEPT saves.
+        const Instalments inst =
+            splitInstalments(readAmount(txtSTotal->Text()).value_or(Money()), kept(), m_rates.schoolPenalty);
+        m_penPayment = inst.penalty;
+        for (size_t i = 0; i < 3; ++i)
+            m_payment[i]->setText(formatAmount(inst.payment[i]));
+    }
+    for (MoneyBox *b : m_payment)
+        b->setText(formatAmount(readAmount(b->Text()).value_or(Money())));
+}
+
+// --- ACCEPT --------------------------------------------------------------------------------------
+
+void frmREAdjustTaxBill::cmdAccept_MouseDown()
+{
+    ButtonDown = true;
+    AcceptDown = true;
+}
+
+void frmREAdjustTaxBill::showRefusal(const Refusal &r)
+{
+    MsgBox(r.message, styleOf(r.icon), r.title);
+    QWidget *focus = nullptr;
+    switch (r.focus) {
+    case Focus::AssLand: focus = txtAssLand; break;
+    case Focus::AssImpr: focus = txtAssImpr; break;
+    case Focus::HSExclusion: focus = txtHSExclusion; break;
+    case Focus::FSExclusion: focus = txtFSExclusion; break;
+    case Focus::ExcFace: focus = txtExcFace; break;
+    case Focus::Amount: focus = faceBox(r.index); break;
+    case Focus::Payment: focus = paymentBox(r.index); break;
+    case Focus::School: focus = txtSchool; break;
+    case Focus::Reason: focus = txtReason; break;
+    case Focus::Control: focus = txtControl; break;
+    case Focus::Name: focus = txtName; break;
+    default: break;
+    }
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+void frmREAdjustTaxBill::cmdAccept_Click()
+{
+    FlagsDown down{ButtonDown, AcceptDown};
+    for (TextBox *b : std::initializer_list<TextBox *>{txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion, txtExcFace})
+        if (b->Text().trimmed().isEmpty())
+            b->setText(s("0"));
+    REAcceptEntries in;
+    in.adding = adding();
+    in.assLand = txtAssLand->Text();
+    in.assImpr = txtAssImpr->Text();
+    in.hs = txtHSExclusion->Text();
+    in.fs = txtFSExclusion->Text();
+    in.excFace = txtExcFace->Text();
+    for (size_t line = 0; line < size_t(LineCount); ++line)
+        in.faces[line] = m_face[line]->Text();
+    for (size_t i = 0; i < 3; ++i)
+        in.payments[i] = m_payment[i]->Text();
+    in.kept = kept();
+    in.schoolTicked = chkSchool->Value() == 1;
+    in.reason = txtReason->Text();
+    in.control = txtControl->Text();
+    in.name = txtName->Text();
+    const REAcceptCheck check = checkREAccept(MainConnection, m_rates, in);
+    if (check.amounts) {
+        ButtonDown = true;
+        m_dp = check.amounts->amounts;
+        m_penPayment = check.amounts->instalments.penalty;
+        showAmounts(check.amounts->faces, check.amounts->totals, check.amounts->instalments);
+        ButtonDown = false;
+    }
+    if (check.refusal.refused()) {
+        showRefusal(check.refusal);
+        return;
+    }
+    LDesc = landUseDescription(MainConnection, cboLandUse->Text()).leftJustified(50);
+    if (check.zeroTotal) {
+        if (MsgBox(check.zeroTotal->text, mb::YesNo | mb::Question, check.zeroTotal->title) != mb::Yes) {
+            MsgBox(check.zeroTotal->declined, mb::Critical, check.zeroTotal->title);
+            txtReason->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    ButtonDown = true;
+    if (in.adding) {
+        for (TextBox *b : std::initializer_list<TextBox *>{txtMap, txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity})
+            if (b->Text().isEmpty())
+                b->setText(s(" "));
+        if (cboState->Text().isEmpty())
+            cboState->setText(s(" "));
+        for (TextBox *b : std::initializer_list<TextBox *>{txtZipCode, txtZipCode2, txtDesc1, txtDesc2, txtDesc3,
+                                                           txtSitusDesc1, txtDeedRef})
+            if (b->Text().isEmpty())
+                b->setText(s(" "));
+        if (cboLandUse->Text().isEmpty())
+            cboLandUse->setText(s(" "));
+        if (txtAcreage->Text().isEmpty())
+            txtAcreage->setText(s("0"));
+    }
+    REBillWrite w;
+    w.control = txtControl->Text();
+    w.billNo = txtBillNo->Text();
+    w.adjNo = NextAdjNo;
+    w.name = txtName->Text();
+    w.map = txtMap->Text();
+    w.coOwner = txtCoOwner->Text();
+    w.addr1 = txtAddr1->Text();
+    w.addr2 = txtAddr2->Text();
+    w.city = txtCity->Text();
+    w.state = cboState->Text();
+    w.zipCode = txtZipCode->Text();
+    w.zipCode2 = txtZipCode2->Text();
+    w.desc1 = txtDesc1->Text();
+    w.desc2 = txtDesc2->Text();
+    w.desc3 = txtDesc3->Text();
+    w.situsDesc1 = txtSitusDesc1->Text();
+    w.acreage = txtAcreage->Text();
+    w.landUse = cboLandUse->Text();
+    w.lDesc = LDesc;
+    w.deedRef = txtDeedRef->Text();
+    w.assLand = wholeNumber(txtAssLand->Text());
+    w.assImpr = wholeNumber(txtAssImpr->Text());
+    w.hs = wholeNumber(txtHSExclusion->Text());
+    w.fs = wholeNumber(txtFSExclusion->Text());
+    w.amounts = *check.amounts;
+    w.excFace = readAmount(txtExcFace->Text()).value_or(Money());
+    // The exclusion's amounts belong to the exclusion written, whatever ran before.
+    std::tie(DExcFace, PExcFace) = exclusionAmounts(m_rates, w.excFace);
+    w.dExcFace = DExcFace;
+    w.pExcFace = PExcFace;
+    w.hfTicked = chkHFFlag->Value() == 1;
+    w.aaTicked = chkAAFlag->Value() == 1;
+    w.reason = txtReason->Text();
+    w.adjDate = core::today();
+    const Refusal written =
+        in.adding ? writeAddedBill(MainConnection, BillKind::RealEstate, m_counter, reAddedMasterRow(w, m_district),
+                                   w.reason, w.adjDate)
+                  : writeAdjustment(MainConnection, BillKind::RealEstate,
+                                    reSnapshotRow(w, m_rows.current(BillKind::RealEstate)), m_stamp);
+    if (written.refused()) {
+        showRefusal(written);
+        return;
+    }
+    MsgBox(s("Adjustment Recorded"), mb::OKOnly, Title);
+    const bool print = chkPrintBill->Value() == 1 && windows::has(windows::BillWindow::TaxBill, BillKind::RealEstate);
+    const QString billNo = txtBillNo->Text();
+    AcceptDown = true;
+    cmdClearScreen_Click();
+    AcceptDown = false;
+    ButtonDown = false;
+    cboAction->setFocus(Qt::OtherFocusReason);
+    if (print)
+        windows::showBill(windows::BillWindow::TaxBill, BillKind::RealEstate, billNo);
+}

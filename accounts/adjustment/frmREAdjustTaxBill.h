@@ -1,0 +1,124 @@
+#pragma once
+
+#include "adjustsave.h"
+#include "controls.h"
+#include "form.h"
+
+#include <array>
+#include <optional>
+
+/// "Adjust Tax Bill", real estate: adjusts a bill of the duplicate, storing a numbered
+/// snapshot, or adds a bill under the next added-bill number. The rules are in
+/// adjustbill.h and adjustsave.h; the handlers read the boxes, call them and write back.
+class frmREAdjustTaxBill : public Form
+{
+    Q_OBJECT
+public:
+    frmREAdjustTaxBill();
+
+    ComboBox *cboAction;
+    Label *lblBill, *lblAdjNo;
+    TextBox *txtBillNo, *txtAdjNo;
+    Frame *fraAdjustCTS;
+    CheckBox *chkCounty, *chkTwp, *chkSchool;
+    // "Property Description".
+    Frame *fraAddress;
+    Label *lblControl, *lblName, *lblCoOwner, *lblAddr1, *lblAddr2, *lblCity, *lblState, *lblZipCode, *lblZipDash,
+        *lblMap, *lblDesc1, *lblDesc2, *lblDesc3, *Label1, *lblDeedRef, *lblLandUse, *lblAcreage, *lblAssland,
+        *lblAssImpr, *lblAssTotal, *lblReason;
+    TextBox *txtControl, *txtName, *txtCoOwner, *txtAddr1, *txtAddr2, *txtCity, *txtZipCode, *txtZipCode2, *txtMap,
+        *txtDesc1, *txtDesc2, *txtDesc3, *txtSitusDesc1, *txtDeedRef, *txtAcreage, *txtReason;
+    NumberBox *txtAssLand, *txtAssImpr, *txtAssTotal;
+    ComboBox *cboState, *cboLandUse;
+    CheckBox *chkAAFlag, *chkHFFlag, *chkReportable, *chkUSPS, *chkPrintBill;
+    // "Exclusion".
+    Frame *fraExclusion;
+    Label *lblHSExclusion, *Label2, *lblExcFace;
+    NumberBox *txtHSExclusion, *txtFSExclusion;
+    MoneyBox *txtExcFace;
+    // Amounts.
+    Frame *fraAmounts;
+    Label *lblCounty, *lblC1Face, *lblC2Face, *lblCTotal, *lblTwp, *lblTTotal, *lblSchool, *lblSch1Face, *lblSTotal,
+        *lblTotal;
+    MoneyBox *txtCounty, *txtC1Face, *txtC2Face, *txtCTotal, *txtTwp, *txtTTotal, *txtSchool, *txtSch1Face,
+        *txtSTotal, *txtTotal;
+    ControlArray<Label> lblSpecFace;
+    ControlArray<MoneyBox> txtSpecFace;
+    Frame *fraInstallments;
+    Label *lblPayment1, *lblPayment2, *lblPayment3;
+    MoneyBox *txtPayment1, *txtPayment2, *txtPayment3;
+    CommandButton *cmdCalculate, *cmdAccept, *cmdPaymentInfo, *cmdPrintScreen, *CmdQuery, *cmdClearScreen, *cmdExit;
+
+    // Handlers other windows call, and the ones tests drive.
+    void cboAction_Click();
+    void cboAction_KeyPress(int &keyAscii);
+    void txtBillNo_LostFocus();
+    void txtBillNo_Change();
+    void txtBillNo_KeyPress(int &keyAscii);
+    void chkCounty_Click();
+    void chkTwp_Click();
+    void chkSchool_Click();
+    void chkHFFlag_Click();
+    void cmdClearScreen_Click();
+    void cmdCalculate_Click();
+    void cmdAccept_MouseDown();
+    void cmdAccept_Click();
+    void cmdPaymentInfo_Click();
+    void cmdPrintScreen_Click();
+    void cmdQuery_Click();
+    void cmdExit_Click();
+    /// The field check of a face box (a line of adjustment::Line).
+    void txtAmount_LostFocus(int line);
+    /// The change check of an instalment box (0 to 2).
+    void txtPayment_Change(int index);
+    /// The field check of an assessment or exclusion box.
+    void txtAssessment_LostFocus(NumberBox *box);
+
+    void FillBillFields(const db::Recordset &row, bool snapshot);
+    void FillAmountFields(const db::Recordset &row);
+    void FillAddressFields(const db::Recordset &row);
+    void CalculateFromAssessment();
+    void CalculateDiscountPenalty();
+
+    /// Shows the window with a bill looked up, as the query and scan windows hand one over.
+    void showBill(const QString &billNo);
+
+    /// The face box of a line of adjustment::Line.
+    MoneyBox *faceBox(int line) const { return m_face[size_t(line)]; }
+    MoneyBox *paymentBox(int index) const { return m_payment[size_t(index)]; }
+    /// The adjustment number the next snapshot of the bill shown takes.
+    int nextAdjNo() const { return NextAdjNo; }
+
+    bool ButtonDown = false;
+    bool AcceptDown = false;
+
+protected:
+    void Form_Load() override;
+
+private:
+    bool adding() const { return cboAction->ListIndex() == 1; }
+    void setBodyBoxes(int body, bool on);
+    std::array<adjustment::Money, adjustment::LineCount> faces() const;
+    std::array<std::optional<adjustment::Money>, 3> kept() const;
+    void showAmounts(const std::array<adjustment::Money, adjustment::LineCount> &faces,
+                     const std::array<adjustment::Money, 4> &totals, const adjustment::Instalments &inst);
+    void showRefusal(const adjustment::Refusal &r);
+    void endAccept();
+
+    data::DistrictContext m_district;
+    adjustment::RERates m_rates;
+    adjustment::RELayout m_layout;
+    std::array<MoneyBox *, adjustment::LineCount> m_face{};
+    std::array<MoneyBox *, 3> m_payment{};
+    adjustment::BillRows m_rows;
+    adjustment::BillStamp m_stamp;
+    bool m_shownSnapshot = false;
+    std::array<adjustment::Money, 3> m_shownPayments{};
+    int NextAdjNo = 1;
+    QString LDesc;
+    long long m_counter = 0; ///< the added-bill counter as the action choice read it
+    // The hidden amounts of the lines and instalments, named after their columns.
+    std::array<std::pair<adjustment::Money, adjustment::Money>, adjustment::LineCount> m_dp{};
+    std::array<adjustment::Money, 3> m_penPayment{};
+    adjustment::Money DExcFace, PExcFace;
+};
