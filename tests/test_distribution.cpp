@@ -777,6 +777,12 @@ TEST_F(DistributionTest, ReversalUndoesTheLastDistributionAndItsNumberIsProposed
     runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::School, QDate(2022, 3, 15), 1}, {});
     ASSERT_TRUE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202202")));
 
+    QObject listener;
+    int notices = 0;
+    data::onChange(&listener, [&](const data::Change &c) {
+        EXPECT_EQ(c.what, data::Change::What::Distribution);
+        ++notices;
+    });
     // County and school ticked, No to the school: nothing is reversed.
     {
         dialogs.answer(mb::OK);
@@ -791,12 +797,14 @@ TEST_F(DistributionTest, ReversalUndoesTheLastDistributionAndItsNumberIsProposed
         EXPECT_EQ(dialogs.texts().last(), s("Reverse Distribution has ben canceled!"));
         EXPECT_TRUE(isLoaded<frmREDistributeReceiptsReversal>());
         EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 4);
+        EXPECT_EQ(notices, 0);
 
         // Only the county this time.
         f.chkSchool->setValue(0);
         dialogs.answer(mb::Yes).answer(mb::OK);
         f.cmdDistribute_Click();
         EXPECT_EQ(dialogs.texts().last(), s("Distibution Reversal Complete."));
+        EXPECT_EQ(notices, 1);
         EXPECT_EQ(dialogs.texts().first(),
                   s("Make sure you have a good backup of your data before reversing any distributions!"));
     }

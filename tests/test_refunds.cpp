@@ -1,5 +1,6 @@
 // The refund windows and their rules.
 
+#include "changenotice.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "form.h"
@@ -232,6 +233,9 @@ TEST_F(RefundTest, RefundSplitBetweenTwoPayees)
 
 TEST_F(RefundTest, WholeAmountAtOnceWritesOneRow)
 {
+    QObject listener;
+    QList<data::Change> notices;
+    data::onChange(&listener, [&](const data::Change &c) { notices << c; });
     open<frmRERefund>([&](frmRERefund &w) {
         dialogs.answer(mb::OK);
         w.txtDesc1->setText(s("OVERPAID"));
@@ -239,6 +243,9 @@ TEST_F(RefundTest, WholeAmountAtOnceWritesOneRow)
     });
     EXPECT_EQ(count("ZRRefund"), 1);
     EXPECT_EQ(dialogs.texts(), QStringList{s("The total amount of the refund has been applied.")});
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].what, data::Change::What::Refund);
+    EXPECT_EQ(notices[0].kind, data::BillKind::RealEstate);
 }
 
 TEST_F(RefundTest, ClosingEarlyAsksAndReportsWhatWasNotApplied)

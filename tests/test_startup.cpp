@@ -48,6 +48,22 @@ TEST_F(StartupTest, APasswordCannotAddAKeywordToTheConnection)
     }
 }
 
+TEST_F(StartupTest, ACommandLineWordCannotAddAKeywordToTheConnection)
+{
+    test::TestDatabase t;
+    t.seedMinimal();
+    const QString other = t.folder() + s("/other.db");
+    setCommandLine(s("2021;Database=") + other);
+    dialogs.answer(mb::OK);
+    {
+        frmParvolen main;
+        EXPECT_FALSE(main.MDIForm_Load()); // no data source of that name
+        EXPECT_FALSE(main.databaseOpened());
+    }
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(other));
+}
+
 TEST_F(StartupTest, ARefusedDatabaseIsNotWrittenAndNoBackupIsOffered)
 {
     test::TestDatabase t;

@@ -1,3 +1,4 @@
+#include "changenotice.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "form.h"
@@ -89,6 +90,9 @@ TEST_F(VoidTest, VoidWritesNegatedCopyResetsFlagsAndIsRefusedTheSecondTime)
     seedPcReceipt(pc);
     const QString reason = s(" O'BRIEN PAID TWICE");
 
+    QObject listener;
+    QList<data::Change> notices;
+    data::onChange(&listener, [&](const data::Change &c) { notices << c; });
     auto &r = instance<frmREVoidReceipt>();
     lookUp(r, re);
     EXPECT_EQ(r.txtAmount->Text(), s("$451.30"));        // every amount column and the overage
@@ -101,6 +105,10 @@ TEST_F(VoidTest, VoidWritesNegatedCopyResetsFlagsAndIsRefusedTheSecondTime)
     accept(r, reason, s("10/01/2022"));
     ASSERT_EQ(dialogs.texts(), QStringList{s("Receipt Voided")});
     EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly);
+    ASSERT_EQ(notices.size(), 1); // once, after the commit
+    EXPECT_EQ(notices[0].what, data::Change::What::Void);
+    EXPECT_EQ(notices[0].kind, data::BillKind::RealEstate);
+    EXPECT_EQ(notices[0].recnum, re);
     EXPECT_TRUE(r.txtRecnum->Text().isEmpty());
     EXPECT_TRUE(r.txtTotal->Text().isEmpty());
     EXPECT_FALSE(r.cmdAccept->isEnabled());
