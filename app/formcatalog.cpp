@@ -3,6 +3,7 @@
 #include "frmBackupData.h"
 #include "frmPCAdjustTaxBill.h"
 #include "frmREAdjustTaxBill.h"
+#include "frmREAddressChange.h"
 #include "frmKDV.h"
 #include "frmMaintainMillagesCounty.h"
 #include "frmMaintainMillagesSchool.h"
@@ -70,6 +71,7 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCReceivePayment"), opener<frmPCReceivePayment>()},
         {QStringLiteral("frmREAdjustTaxBill"), opener<frmREAdjustTaxBill>()},
         {QStringLiteral("frmPCAdjustTaxBill"), opener<frmPCAdjustTaxBill>()},
+        {QStringLiteral("frmREAddressChange"), opener<frmREAddressChange>()},
         {QStringLiteral("frmREVoidReceipt"), opener<frmREVoidReceipt>()},
         {QStringLiteral("frmREReprintReceipt"), opener<frmREReprintReceipt>()},
         {QStringLiteral("frmPCReprintReceipt"), opener<frmPCReprintReceipt>()},
@@ -121,6 +123,8 @@ void registerWindowEntries()
                   [](const QString &billNo) { instance<frmREAdjustTaxBill>().showBill(billNo); });
     setBillWindow(BillWindow::Adjustment, BillKind::PerCapita,
                   [](const QString &billNo) { instance<frmPCAdjustTaxBill>().showBill(billNo); });
+    setBillWindow(BillWindow::AddressChange, BillKind::RealEstate,
+                  [](const QString &billNo) { instance<frmREAddressChange>().showBill(billNo); });
     setReceiptWindow(ReceiptWindow::Void, BillKind::RealEstate,
                      [](const QString &recnum) { instance<frmREVoidReceipt>().showReceipt(recnum); });
     setReceiptWindow(ReceiptWindow::Void, BillKind::PerCapita,
