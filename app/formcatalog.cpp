@@ -4,6 +4,7 @@
 #include "frmPCAdjustTaxBill.h"
 #include "frmREAdjustTaxBill.h"
 #include "frmREAddressChange.h"
+#include "frmPCAddressChange.h"
 #include "frmKDV.h"
 #include "frmMaintainMillagesCounty.h"
 #include "frmMaintainMillagesSchool.h"
@@ -72,6 +73,7 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmREAdjustTaxBill"), opener<frmREAdjustTaxBill>()},
         {QStringLiteral("frmPCAdjustTaxBill"), opener<frmPCAdjustTaxBill>()},
         {QStringLiteral("frmREAddressChange"), opener<frmREAddressChange>()},
+        {QStringLiteral("frmPCAddressChange"), opener<frmPCAddressChange>()},
         {QStringLiteral("frmREVoidReceipt"), opener<frmREVoidReceipt>()},
         {QStringLiteral("frmREReprintReceipt"), opener<frmREReprintReceipt>()},
         {QStringLiteral("frmPCReprintReceipt"), opener<frmPCReprintReceipt>()},
@@ -125,6 +127,8 @@ void registerWindowEntries()
                   [](const QString &billNo) { instance<frmPCAdjustTaxBill>().showBill(billNo); });
     setBillWindow(BillWindow::AddressChange, BillKind::RealEstate,
                   [](const QString &billNo) { instance<frmREAddressChange>().showBill(billNo); });
+    setBillWindow(BillWindow::AddressChange, BillKind::PerCapita,
+                  [](const QString &billNo) { instance<frmPCAddressChange>().showBill(billNo); });
     setReceiptWindow(ReceiptWindow::Void, BillKind::RealEstate,
                      [](const QString &recnum) { instance<frmREVoidReceipt>().showReceipt(recnum); });
     setReceiptWindow(ReceiptWindow::Void, BillKind::PerCapita,

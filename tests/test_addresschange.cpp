@@ -7,6 +7,7 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "form.h"
+#include "frmPCAddressChange.h"
 #include "frmREAddressChange.h"
 #include "programtest.h"
 #include "publicvariables.h"
@@ -357,6 +358,125 @@ TEST_F(REAddressWindow, ASaveAfterAnotherWorkstationsChangeWritesNothing)
     EXPECT_EQ(dialogs.texts().last(), billChangedMessage());
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZRAddress"), 1);
     EXPECT_EQ(c().scalar(s("SELECT CAddrFlag FROM ZRMaster")).toString().trimmed(), QString());
+}
+
+// --- Per capita -----------------------------------------------------------------------------------
+
+struct NameCase
+{
+    const char *name, *prefix, *first, *middle, *last, *suffix, *composed, *print;
+};
+
+class PCNames : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(PCNames, ComposeInTheirWorkText)
+{
+    const NameCase &c = GetParam();
+    const PCName n = composePCName(s(c.prefix), s(c.first), s(c.middle), s(c.last), s(c.suffix));
+    EXPECT_EQ(n.name, s(c.composed));
+    EXPECT_EQ(n.printName, s(c.print));
+}
+
+const std::string Last45(45, 'L'), Long45Name = Last45 + ", JOH", Long45Print = "JOHN " + Last45;
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, PCNames,
+    ::testing::Values(NameCase{"allFive", "DR", "JOHN", "A", "SMITH", "JR", "SMITH JR, DR JOHN A", "DR JOHN A SMITH JR"},
+                      NameCase{"lastAlone", "", "", "", "SMITH", "", "SMITH", "SMITH"},
+                      NameCase{"suffixAndFirst", "", "JOHN", "", "", "JR", "JR, JOHN", "JOHN JR"},
+                      NameCase{"firstAlone", " ", " JOHN ", "", "", "", "JOHN", "JOHN"},
+                      NameCase{"none", "", "", "", "", "", "", ""},
+                      // 50 characters: the first name is cut in the name, the last name whole in the print name
+                      NameCase{"longLast", "", "JOHN", "", Last45.c_str(), "",
+                               Long45Name.c_str(), Long45Print.c_str()}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(PCStreet, JoinsNumberAndName)
+{
+    EXPECT_EQ(composeStreet(s("123"), s("MAIN ST")), s("123 MAIN ST"));
+    EXPECT_EQ(composeStreet(s(" "), s("MAIN ST")), s("MAIN ST"));
+    EXPECT_EQ(composeStreet(s("123 "), QString()), s("123"));
+}
+
+struct PCAddressWindow : REAddressWindow
+{
+    void insertPCBill(const char *billNo, const char *flag = " ")
+    {
+        t.insert(s("PCMaster"), {{"District", s("01")}, {"Ward", s("1")}, {"BillNo", s(billNo)},
+                                 {"Control", s("200001")}, {"LName", s("DOE")}, {"FName", s("JANE")},
+                                 {"Name", s("STORED NAME")}, {"StreetNumber", s("5")}, {"StreetName", s("OAK ST")},
+                                 {"City", s("YORK")}, {"State", s("PA")}, {"ZipCode", s("17401")},
+                                 {"AdjFlag", s(" ")}, {"CAddrFlag", s(flag)}});
+    }
+};
+
+TEST_F(PCAddressWindow, TwoChangesReplayAndTheThirdRowCarriesTheComposedLines)
+{
+    insertPCBill("   123", "A");
+    for (int id : {2, 1})
+        t.insert(s("PCAddress"), {{"BillNo", s("   123")}, {"AddrID", id}, {"LName", s("ROE %1").arg(id)},
+                                  {"City", s("YORK")}, {"Reason", s("R%1").arg(id)}, {"ADate", QDate(2021, 1, id)}});
+    ok(3);
+    frmPCAddressChange &f = instance<frmPCAddressChange>();
+    f.Show();
+    f.txtBillNo->setText(s("123"));
+    f.txtBillNo_LostFocus();
+    EXPECT_EQ(f.txtBillNo->Text(), s("   123"));
+    EXPECT_EQ(dialogs.texts(), (QStringList{s("Original Bill Before Address Change"), s("Address Change Encountered"),
+                                            s("Address Change Encountered")}));
+    EXPECT_EQ(f.old.name->Text(), s("ROE 2"));
+    EXPECT_EQ(f.txtOldReason->Text(), s("R2"));
+    EXPECT_EQ(f.txtADate->Text(), s("01/02/2021"));
+    EXPECT_EQ(f.nextAddrId(), 3);
+
+    // Every part emptied: Accept refuses with the focus in the first name.
+    f.neu.lName->setText(QString());
+    ok(1);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), s("Name must be specified"));
+    f.neu.prefix->setText(s("DR"));
+    f.neu.lName->setText(s("O'BRIEN"));
+    f.neu.streetNumber->setText(s("12"));
+    f.neu.streetName->setText(s("ELM"));
+    f.neu.state->setText(QString());
+    f.txtReason->setText(s("MOVED"));
+    ok(1);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), s("State Must Be Specified"));
+    f.neu.state->setText(s("PA"));
+    f.neu.zipCode->setText(QString());
+    ok(1);
+    f.txtNewZipCode_LostFocus();
+    EXPECT_EQ(dialogs.texts().last(), s("Zip Code Must Be Specified"));
+    ok(1);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), s("Zip Code Must Be Specified"));
+    f.neu.zipCode->setText(s("17402"));
+    ok(1);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), s("Address Changed."));
+    db::Recordset row = c().query(s("SELECT * FROM PCAddress WHERE AddrID = ?"), {3});
+    ASSERT_FALSE(row.eof());
+    EXPECT_EQ(row.field(u"Name").toString(), s("O'BRIEN, DR"));
+    EXPECT_EQ(row.field(u"Addr2").toString(), s("12 ELM"));
+    EXPECT_EQ(row.field(u"StreetNumber").toString(), s("12"));
+    EXPECT_EQ(row.field(u"ADate").toDate(), QDate(2022, 4, 20));
+}
+
+TEST_F(PCAddressWindow, TheOldFrameComposesFromThePartsNotTheStoredName)
+{
+    insertPCBill("     4");
+    frmPCAddressChange &f = instance<frmPCAddressChange>();
+    f.Show();
+    f.txtBillNo->setText(s("4"));
+    f.txtBillNo_LostFocus();
+    EXPECT_EQ(f.old.name->Text(), s("DOE, JANE"));
+    EXPECT_EQ(f.old.printName->Text(), s("JANE DOE"));
+    EXPECT_EQ(f.old.addr2->Text(), s("5 OAK ST"));
+    EXPECT_EQ(f.neu.addr2->Text(), s("5 OAK ST"));
+    EXPECT_EQ(f.nextAddrId(), 1);
 }
 
 } // namespace

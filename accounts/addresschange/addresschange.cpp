@@ -203,6 +203,125 @@ db::Row reAddressRow(const db::Recordset &master, int addrId, const REAddress &a
     return r;
 }
 
+namespace {
+
+// The work text keeps its first 50 characters at every step.
+struct Work
+{
+    QString text;
+    void set(const QString &t) { text = t.left(50); }
+    QString trimmed() const { return text.trimmed(); }
+    void append(const QString &part) { set(trimmed() + QLatin1Char(' ') + part); }
+};
+
+Refusal tooLong(const char *label, int width, Field field)
+{
+    return {QStringLiteral("The %1 is longer than the %2 characters it can hold. Nothing was written.")
+                .arg(QString::fromLatin1(label))
+                .arg(width),
+            QStringLiteral("Change Address"), field};
+}
+
+} // namespace
+
+PCName composePCName(const QString &prefix, const QString &first, const QString &middle, const QString &last,
+                     const QString &suffix)
+{
+    const QString p = prefix.trimmed(), f = first.trimmed(), m = middle.trimmed(), l = last.trimmed(),
+                  sfx = suffix.trimmed();
+    Work name;
+    if (!l.isEmpty())
+        name.set(l);
+    if (!sfx.isEmpty())
+        name.append(sfx);
+    if (!name.trimmed().isEmpty() && !(p.isEmpty() && f.isEmpty() && m.isEmpty()))
+        name.set(name.trimmed() + QLatin1Char(','));
+    for (const QString &part : {p, f, m})
+        if (!part.isEmpty())
+            name.append(part);
+    Work print;
+    if (!p.isEmpty())
+        print.set(p);
+    for (const QString &part : {f, m, l, sfx})
+        if (!part.isEmpty())
+            print.append(part);
+    return {name.trimmed(), print.trimmed()};
+}
+
+QString composeStreet(const QString &number, const QString &name)
+{
+    Work w;
+    if (!number.trimmed().isEmpty())
+        w.set(number.trimmed());
+    if (!name.trimmed().isEmpty())
+        w.append(name);
+    return w.trimmed();
+}
+
+Refusal checkPCZipCode(const QString &text)
+{
+    if (blank(text))
+        return {QStringLiteral("Zip Code Must Be Specified"), QStringLiteral("Enter Zip Code"), Field::ZipCode};
+    return checkZipCode(text);
+}
+
+Refusal checkPCAccept(const PCAddress &a)
+{
+    if (blank(a.name))
+        return {QStringLiteral("Name must be specified"), QStringLiteral("Enter Name"), Field::FName};
+    if (blank(a.city))
+        return {QStringLiteral("City Must Be Specified"), QStringLiteral("Enter City"), Field::City};
+    if (blank(a.state))
+        return {QStringLiteral("State Must Be Specified"), QStringLiteral("Enter State"), Field::State};
+    for (const Refusal &r : {checkPCZipCode(a.zipCode), checkZipCode2(a.zipCode2)})
+        if (r.refused())
+            return r;
+    if (blank(a.reason))
+        return {QStringLiteral("Reason must be specified"), QStringLiteral("Enter Reason"), Field::Reason};
+    const struct
+    {
+        const QString &text;
+        int width;
+        const char *label;
+        Field field;
+    } widths[] = {{a.relationship, 50, "relationship", Field::None}, {a.addr1, 50, "care-of line", Field::CareOf},
+                  {a.streetNumber, 10, "street number", Field::StreetNumber},
+                  {a.streetName, 50, "street name", Field::StreetName}, {a.city, 35, "city", Field::City},
+                  {a.state, 2, "state", Field::State},  {a.reason, 50, "reason", Field::Reason}};
+    for (const auto &w : widths)
+        if (w.text.size() > w.width)
+            return tooLong(w.label, w.width, w.field);
+    return {};
+}
+
+db::Row pcAddressRow(const db::Recordset &master, int addrId, const PCAddress &a, const QDate &changeDate)
+{
+    db::Row r;
+    r.set(QStringLiteral("Control"), master.field(u"Control"))
+        .set(QStringLiteral("BillNo"), master.field(u"BillNo"))
+        .set(QStringLiteral("AddrID"), addrId)
+        .set(QStringLiteral("Name"), a.name)
+        .set(QStringLiteral("Prefix"), a.prefix)
+        .set(QStringLiteral("LName"), a.lName)
+        .set(QStringLiteral("FName"), a.fName)
+        .set(QStringLiteral("MName"), a.mName)
+        .set(QStringLiteral("Suffix"), a.suffix)
+        .set(QStringLiteral("Relationship"), a.relationship)
+        .set(QStringLiteral("Addr1"), a.addr1)
+        .set(QStringLiteral("Addr2"), a.addr2)
+        .set(QStringLiteral("StreetNumber"), a.streetNumber)
+        .set(QStringLiteral("StreetName"), a.streetName)
+        .set(QStringLiteral("City"), a.city)
+        .set(QStringLiteral("State"), a.state)
+        .set(QStringLiteral("ZipCode"), a.zipCode)
+        .set(QStringLiteral("ZipCode2"), a.zipCode2)
+        .set(QStringLiteral("ADate"), changeDate)
+        .set(QStringLiteral("Reason"), a.reason)
+        .set(QStringLiteral("Reportable"), QString::fromLatin1(a.reportable ? "1" : "0"))
+        .set(QStringLiteral("USPS"), QString::fromLatin1(a.usps ? "1" : "0"));
+    return r;
+}
+
 Refusal writeAddressChange(db::Connection &c, BillKind kind, const db::Row &row, const AddressStamp &stamp)
 {
     const data::KindInfo &k = data::info(kind);

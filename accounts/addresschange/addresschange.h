@@ -82,6 +82,31 @@ Refusal checkREAccept(const QStringList &states, const REAddress &a);
 /// The ZRAddress row Accept appends.
 db::Row reAddressRow(const db::Recordset &master, int addrId, const REAddress &a, const QDate &changeDate);
 
+/// The per-capita name lines from the parts, each composed in a 50-character work text
+/// (every step keeps its first 50 characters): "SMITH JR, DR JOHN A" and "DR JOHN A SMITH JR".
+struct PCName
+{
+    QString name, printName;
+};
+PCName composePCName(const QString &prefix, const QString &first, const QString &middle, const QString &last,
+                     const QString &suffix);
+/// The street line from the street number and name, in the same work text.
+QString composeStreet(const QString &number, const QString &name);
+
+/// A per-capita new address as Accept reads it; name and addr2 are the composed lines.
+struct PCAddress
+{
+    QString prefix, fName, mName, lName, suffix, relationship, name, addr1, streetNumber, streetName, addr2, city,
+        state, zipCode, zipCode2, reason;
+    bool reportable = false, usps = false;
+};
+/// The ZIP code check of the per-capita window: an empty code is refused too.
+Refusal checkPCZipCode(const QString &text);
+/// Accept's checks in order: a name, a city, a state, the ZIP code and extension, a
+/// reason; then every text within its column.
+Refusal checkPCAccept(const PCAddress &a);
+db::Row pcAddressRow(const db::Recordset &master, int addrId, const PCAddress &a, const QDate &changeDate);
+
 /// Writes an address change in one transaction: the master's CAddrFlag, then the row,
 /// once the bill's rows are found as stamped. Returns the refusal (nothing written)
 /// when they are not; the change notice follows the commit.
