@@ -3,6 +3,8 @@
 #include "frmBackupData.h"
 #include "frmPCAdjustTaxBill.h"
 #include "frmREAdjustTaxBill.h"
+#include "frmREAddressChange.h"
+#include "frmPCAddressChange.h"
 #include "frmKDV.h"
 #include "frmMaintainMillagesCounty.h"
 #include "frmMaintainMillagesSchool.h"
@@ -70,6 +72,8 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCReceivePayment"), opener<frmPCReceivePayment>()},
         {QStringLiteral("frmREAdjustTaxBill"), opener<frmREAdjustTaxBill>()},
         {QStringLiteral("frmPCAdjustTaxBill"), opener<frmPCAdjustTaxBill>()},
+        {QStringLiteral("frmREAddressChange"), opener<frmREAddressChange>()},
+        {QStringLiteral("frmPCAddressChange"), opener<frmPCAddressChange>()},
         {QStringLiteral("frmREVoidReceipt"), opener<frmREVoidReceipt>()},
         {QStringLiteral("frmREReprintReceipt"), opener<frmREReprintReceipt>()},
         {QStringLiteral("frmPCReprintReceipt"), opener<frmPCReprintReceipt>()},
@@ -121,6 +125,10 @@ void registerWindowEntries()
                   [](const QString &billNo) { instance<frmREAdjustTaxBill>().showBill(billNo); });
     setBillWindow(BillWindow::Adjustment, BillKind::PerCapita,
                   [](const QString &billNo) { instance<frmPCAdjustTaxBill>().showBill(billNo); });
+    setBillWindow(BillWindow::AddressChange, BillKind::RealEstate,
+                  [](const QString &billNo) { instance<frmREAddressChange>().showBill(billNo); });
+    setBillWindow(BillWindow::AddressChange, BillKind::PerCapita,
+                  [](const QString &billNo) { instance<frmPCAddressChange>().showBill(billNo); });
     setReceiptWindow(ReceiptWindow::Void, BillKind::RealEstate,
                      [](const QString &recnum) { instance<frmREVoidReceipt>().showReceipt(recnum); });
     setReceiptWindow(ReceiptWindow::Void, BillKind::PerCapita,

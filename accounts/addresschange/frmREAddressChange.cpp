@@ -1,0 +1,552 @@
+#include "frmREAddressChange.h"
+
+#include "builder.h"
+#include "conventions.h"
+#include "dates.h"
+#include "dialogs.h"
+#include "publicvariables.h"
+#include "screenprint.h"
+#include "windowdriver.h"
+
+using namespace addresschange;
+
+namespace {
+
+const QString Title = QStringLiteral("Change Address");
+const QString ReplayTitle = QStringLiteral("Address Change");
+
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+QString trimmed(const db::Recordset &row, const char *column)
+{
+    return row.hasField(QLatin1StringView(column)) ? row.field(QLatin1StringView(column)).toString().trimmed()
+                                                   : QString();
+}
+
+/// Leaves the flag down however a handler ends, an error included.
+struct FlagDown
+{
+    bool &flag;
+    ~FlagDown() { flag = false; }
+};
+
+} // namespace
+
+frmREAddressChange::frmREAddressChange()
+{
+    const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
+                          double width) {
+        return make<Label>(parent, name).caption(caption).at(left, top, width, 285).get();
+    };
+    const auto box = [](QWidget *parent, const char *name, double left, double top, double width, int max) {
+        return make<TextBox>(parent, name).maxLength(max).disabled().at(left, top, width, 315).get();
+    };
+
+    optBillNo = make<OptionButton>(this, "optBillNo").caption(u"Bill #:").at(120, 150, 900, 285);
+    txtBillNo = box(this, "txtBillNo", 1050, 120, 900, 6);
+    optControl = make<OptionButton>(this, "optControl").caption(u"Control #:").at(2100, 150, 1150, 285);
+    txtControl = box(this, "txtControl", 3280, 120, 900, 6);
+    lblMap = label(this, "lblMap", s("Map #:"), 4350, 165, 650);
+    txtMap = box(this, "txtMap", 5000, 120, 3000, 0);
+
+    // The two frames share their rows: label, box, and the state and ZIP line.
+    const auto row = [](int n) { return 270.0 + 345.0 * n; };
+    const double lx = 120, lw = 1100, bx = 1250, bw = 4300;
+    const auto addressRows = [&](Frame *f, const char *prefix, Label *(&labels)[11], TextBox *(&boxes)[9],
+                                 ComboBox *&state) {
+        const char *names[] = {"Name", "CoOwner", "CareOf", "Addr1", "Addr2", "Addr3", "City"};
+        const char *captions[] = {"Name:", "Co Owner:", "Care Of:", "Address 1:", "Address 2:", "Address 3:", "City:"};
+        const int widths[] = {50, 50, 50, 50, 50, 50, 35};
+        const auto id = [prefix](const char *kind, const char *name) { return QByteArray(kind) + prefix + name; };
+        for (int i = 0; i < 7; ++i) {
+            labels[i] = label(f, id("lbl", names[i]).constData(), s(captions[i]), lx, row(i), lw);
+            boxes[i] = box(f, id("txt", names[i]).constData(), bx, row(i), bw, widths[i]);
+        }
+        labels[7] = label(f, id("lbl", "State").constData(), s("State:"), lx, row(7), lw);
+        state = make<ComboBox>(f, id("cbo", "State").constData()).disabled().at(bx, row(7), 800, 315);
+        labels[8] = make<Label>(f, id("lbl", "ZipCode").constData())
+                        .caption(u"Zipcode:")
+                        .right()
+                        .at(2150, row(7), 800, 285);
+        boxes[7] = box(f, id("txt", "ZipCode").constData(), 3000, row(7), 700, 5);
+        labels[9] = label(f, id("lbl", "ZipDash").constData(), s("-"), 3730, row(7), 120);
+        boxes[8] = box(f, id("txt", "ZipCode2").constData(), 3880, row(7), 600, 4);
+    };
+
+    fraAddress = make<Frame>(this, "fraAddress").caption(u"Old Address").at(120, 570, 8000, 3400);
+    Label *oldLabels[11] = {};
+    TextBox *oldBoxes[9] = {};
+    addressRows(fraAddress, "", oldLabels, oldBoxes, cboState);
+    lblName = oldLabels[0], lblCoOwner = oldLabels[1], lblCareOf = oldLabels[2], lblAddr1 = oldLabels[3];
+    lblAddr2 = oldLabels[4], lblAddr3 = oldLabels[5], lblCity = oldLabels[6], lblState = oldLabels[7];
+    lblZipCode = oldLabels[8], lblZipDash = oldLabels[9];
+    txtName = oldBoxes[0], txtCoOwner = oldBoxes[1], txtCareOf = oldBoxes[2], txtAddr1 = oldBoxes[3];
+    txtAddr2 = oldBoxes[4], txtAddr3 = oldBoxes[5], txtCity = oldBoxes[6], txtZipCode = oldBoxes[7];
+    txtZipCode2 = oldBoxes[8];
+    lblOldReason = label(fraAddress, "lblOldReason", s("Reason:"), lx, row(8), lw);
+    txtOldReason = box(fraAddress, "txtOldReason", bx, row(8), 3500, 50);
+    lblADate = label(fraAddress, "lblADate", s("Change Date:"), 4850, row(8), 1250);
+    txtADate = box(fraAddress, "txtADate", 6150, row(8), 1200, 0);
+
+    fraNewAddress = make<Frame>(this, "fraNewAddress").caption(u"New Address").at(120, 4050, 8000, 3400);
+    Label *newLabels[11] = {};
+    TextBox *newBoxes[9] = {};
+    addressRows(fraNewAddress, "New", newLabels, newBoxes, cboNewState);
+    lblNewName = newLabels[0], lblNewCoOwner = newLabels[1], lblNewCareOf = newLabels[2], lblNewAddr1 = newLabels[3];
+    lblNewAddr2 = newLabels[4], lblNewAddr3 = newLabels[5], lblNewCity = newLabels[6], lblNewState = newLabels[7];
+    lblNewZipCode = newLabels[8], lblNewZipDash = newLabels[9];
+    txtNewName = newBoxes[0], txtNewCoOwner = newBoxes[1], txtNewCareOf = newBoxes[2], txtNewAddr1 = newBoxes[3];
+    txtNewAddr2 = newBoxes[4], txtNewAddr3 = newBoxes[5], txtNewCity = newBoxes[6], txtNewZipCode = newBoxes[7];
+    txtNewZipCode2 = newBoxes[8];
+    cmdClearAddress =
+        make<CommandButton>(fraNewAddress, "cmdClearAddress").caption(u"Clear A&ddress").at(lx, row(8) - 30, 1300, 360);
+    lblReason = label(fraNewAddress, "lblReason", s("Reason:"), 1550, row(8), 800);
+    txtReason = box(fraNewAddress, "txtReason", 2350, row(8), 5450, 50);
+    chkReportable = make<CheckBox>(fraNewAddress, "chkReportable")
+                        .caption(u"Reportable to Assessment")
+                        .disabled()
+                        .at(5700, row(0), 2200, 480);
+    chkUSPS = make<CheckBox>(fraNewAddress, "chkUSPS").caption(u"USPS Address Change").disabled().at(5700, row(2), 2200, 480);
+    chkPrintBill =
+        make<CheckBox>(fraNewAddress, "chkPrintBill").caption(u"Print A New Tax Bill").disabled().at(5700, row(4), 2200, 480);
+
+    const auto button = [this](const char *name, const char16_t *caption, int n) {
+        return make<CommandButton>(this, name).caption(caption).at(8250, 650 + 520.0 * n, 1350, 420).get();
+    };
+    cmdAccept = button("cmdAccept", u"&Accept", 0);
+    CmdQuery = button("CmdQuery", u"&Query", 1);
+    cmdClearScreen = button("cmdClearScreen", u"Clea&r Screen", 2);
+    cmdPrintScreen = button("cmdPrintScreen", u"&Print Screen", 3);
+    cmdExit = button("cmdExit", u"E&xit", 4);
+
+    // Events.
+    optBillNo->MouseDown = [this] { ButtonPressed = true; };
+    optControl->MouseDown = [this] { ButtonPressed = true; };
+    optBillNo->Click = [this] { optBillNo_Click(); };
+    optControl->Click = [this] { optControl_Click(); };
+    txtBillNo->KeyPress = [this](int &k) { txtBillNo_KeyPress(k); };
+    txtControl->KeyPress = [this](int &k) { txtControl_KeyPress(k); };
+    txtBillNo->Change = [this] { txtBillNo_Change(); };
+    txtControl->Change = [this] { txtControl_Change(); };
+    txtBillNo->LostFocus = [this] { txtBillNo_LostFocus(); };
+    txtControl->LostFocus = [this] { txtControl_LostFocus(); };
+    for (QWidget *w : newAddressBoxes()) {
+        if (auto *t = qobject_cast<TextBox *>(w))
+            t->GotFocus = [t] {
+                t->setSelStart(0);
+                t->setSelLength(int(t->Text().trimmed().size()));
+            };
+    }
+    cboNewState->GotFocus = [this] {
+        if (QLineEdit *e = cboNewState->lineEdit())
+            e->setSelection(0, int(cboNewState->Text().trimmed().size()));
+    };
+    txtNewName->LostFocus = [this] { txtNewName_LostFocus(); };
+    txtNewCity->LostFocus = [this] { txtNewCity_LostFocus(); };
+    cboNewState->LostFocus = [this] { cboNewState_LostFocus(); };
+    cboNewState->KeyPress = [this](int &k) { cboNewState_KeyPress(k); };
+    cboNewState->Change = [this] { cboNewState_Change(); };
+    txtNewZipCode->LostFocus = [this] { txtNewZipCode_LostFocus(); };
+    txtNewZipCode2->LostFocus = [this] { txtNewZipCode2_LostFocus(); };
+    chkUSPS->Click = [this] { chkUSPS_Click(); };
+    for (CommandButton *b : {cmdAccept, cmdClearAddress, cmdClearScreen, CmdQuery, cmdPrintScreen, cmdExit})
+        b->MouseDown = [this] { ButtonPressed = true; };
+    cmdAccept->Click = [this] { cmdAccept_Click(); };
+    cmdClearAddress->Click = [this] { cmdClearAddress_Click(); };
+    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
+    CmdQuery->Click = [this] { cmdQuery_Click(); };
+    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
+    cmdExit->Click = [this] { cmdExit_Click(); };
+}
+
+QList<QWidget *> frmREAddressChange::newAddressBoxes() const
+{
+    return {txtNewName, txtNewCoOwner, txtNewCareOf, txtNewAddr1, txtNewAddr2,
+            txtNewAddr3, txtNewCity,    cboNewState,  txtNewZipCode, txtNewZipCode2};
+}
+
+void frmREAddressChange::Form_Load()
+{
+    setCaption(s("Change Taxpayer Address"));
+    setWidth(9780);
+    setHeight(8300);
+    centreOnBackground();
+    setTop(std::max(0.0, Top() - 390));
+    ButtonPressed = false;
+    m_states = stateList(MainConnection);
+    for (const QString &st : m_states)
+        cboNewState->AddItem(st);
+    cboNewState->setText(QString());
+    cboState->setText(QString());
+    ButtonPressed = true;
+    optBillNo->setValue(true);
+    ButtonPressed = false;
+    txtBillNo->setEnabled(true);
+    txtControl->setEnabled(false);
+    for (QWidget *w : newAddressBoxes())
+        w->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{txtReason, chkReportable, chkUSPS, chkPrintBill, cmdAccept})
+        w->setEnabled(false);
+    // The lookup windows are the query's: without them the button stays disabled.
+    CmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, data::BillKind::RealEstate));
+}
+
+// --- The key ------------------------------------------------------------------------------
+
+void frmREAddressChange::optBillNo_Click()
+{
+    ButtonPressed = true;
+    FlagDown down{ButtonPressed};
+    optBillNo->setChecked(true);
+    txtControl->setText(QString());
+    txtBillNo->setEnabled(true);
+    txtControl->setEnabled(false);
+    txtBillNo->setFocus(Qt::OtherFocusReason);
+}
+
+void frmREAddressChange::optControl_Click()
+{
+    ButtonPressed = true;
+    FlagDown down{ButtonPressed};
+    optControl->setChecked(true);
+    txtBillNo->setText(QString());
+    txtBillNo->setEnabled(false);
+    txtControl->setEnabled(true);
+    txtControl->setFocus(Qt::OtherFocusReason);
+}
+
+void frmREAddressChange::txtBillNo_KeyPress(int &keyAscii)
+{
+    keyAscii = QChar(keyAscii).toUpper().unicode();
+    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
+        keyAscii = 0;
+        windows::open(windows::ToolWindow::Scan, data::BillKind::RealEstate);
+    }
+}
+
+void frmREAddressChange::txtControl_KeyPress(int &keyAscii)
+{
+    keyAscii = QChar(keyAscii).toUpper().unicode();
+    if (keyAscii == '*' && txtControl->Text().trimmed().isEmpty()) {
+        keyAscii = 0;
+        windows::open(windows::ToolWindow::Scan, data::BillKind::RealEstate);
+    }
+}
+
+void frmREAddressChange::txtBillNo_Change()
+{
+    if (txtBillNo->Text().trimmed() == QLatin1String("*"))
+        txtBillNo->setText(QString());
+}
+
+void frmREAddressChange::txtControl_Change()
+{
+    if (txtControl->Text().trimmed() == QLatin1String("*"))
+        txtControl->setText(QString());
+}
+
+void frmREAddressChange::txtBillNo_LostFocus()
+{
+    if (ButtonPressed || txtBillNo->Text().trimmed().isEmpty())
+        return;
+    txtBillNo->setText(data::BillNumber(txtBillNo->Text()));
+    lookUp(Key::BillNo, txtBillNo, s("Bill Number Not On File"));
+}
+
+void frmREAddressChange::txtControl_LostFocus()
+{
+    if (ButtonPressed || txtControl->Text().trimmed().isEmpty())
+        return;
+    lookUp(Key::Control, txtControl, s("Control Number Not On File"));
+}
+
+void frmREAddressChange::lookUp(Key key, TextBox *box, const QString &notOnFile)
+{
+    m_bill = readAddressBill(MainConnection, data::BillKind::RealEstate, key, box->Text());
+    if (!m_bill.found()) {
+        MsgBox(notOnFile, mb::Exclamation, Title);
+        cmdClearScreen_Click();
+        return;
+    }
+    ShowBill();
+}
+
+void frmREAddressChange::ShowMasterAddress(const db::Recordset &row)
+{
+    txtControl->setText(row.field(u"Control").toString());
+    txtBillNo->setText(row.field(u"BillNo").toString());
+    txtMap->setText(trimmed(row, "Map"));
+    ShowAddressRow(row);
+}
+
+void frmREAddressChange::ShowAddressRow(const db::Recordset &row)
+{
+    txtName->setText(trimmed(row, "Name"));
+    txtCoOwner->setText(trimmed(row, "CoOwner"));
+    txtCareOf->setText(trimmed(row, "CareOf"));
+    txtAddr1->setText(trimmed(row, "Addr1"));
+    txtAddr2->setText(trimmed(row, "Addr2"));
+    txtAddr3->setText(trimmed(row, "Addr3"));
+    txtCity->setText(trimmed(row, "City"));
+    cboState->setText(trimmed(row, "State"));
+    txtZipCode->setText(trimmed(row, "ZipCode"));
+    txtZipCode2->setText(trimmed(row, "ZipCode2"));
+}
+
+void frmREAddressChange::ShowBill()
+{
+    ButtonPressed = true;
+    ShowMasterAddress(m_bill.master);
+    // The frame holds this bill's history alone: no reason or date of a bill shown before.
+    txtOldReason->setText(QString());
+    txtADate->setText(QString());
+    ButtonPressed = false;
+    NextAddrID = 1;
+    if (m_bill.changed()) {
+        MsgBox(s("Original Bill Before Address Change"), mb::OKOnly, ReplayTitle);
+        if (m_bill.integrity != data::Integrity::Ok) {
+            MsgBox(data::integrityMessage(m_bill.integrity), mb::Critical,
+                   QString::fromLatin1(data::IntegrityErrorTitle));
+            Unload();
+            return;
+        }
+        db::Recordset rows = m_bill.addresses;
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+            ShowAddressRow(rows);
+            txtOldReason->setText(trimmed(rows, "Reason"));
+            const db::Value date = rows.field(u"ADate");
+            txtADate->setText(date.isNull() ? QString() : core::shortDate(date.toDate()));
+            NextAddrID = int(rows.field(u"AddrID").toInt()) + 1;
+            MsgBox(s("Address Change Encountered"), mb::OKOnly, ReplayTitle);
+        }
+    }
+    m_stamp = stampOf(m_bill);
+    ButtonPressed = true;
+    txtNewName->setText(txtName->Text());
+    txtNewCoOwner->setText(txtCoOwner->Text());
+    txtNewCareOf->setText(txtCareOf->Text());
+    txtNewAddr1->setText(txtAddr1->Text());
+    txtNewAddr2->setText(txtAddr2->Text());
+    txtNewAddr3->setText(txtAddr3->Text());
+    txtNewCity->setText(txtCity->Text());
+    cboNewState->setText(cboState->Text());
+    txtNewZipCode->setText(txtZipCode->Text());
+    txtNewZipCode2->setText(txtZipCode2->Text());
+    txtBillNo->setEnabled(false);
+    for (QWidget *w : newAddressBoxes())
+        w->setEnabled(true);
+    txtReason->setEnabled(true);
+    chkUSPS->setEnabled(true);
+    chkReportable->setEnabled(chkUSPS->Value() != 1);
+    // A new bill is printed by the tax-bill window; without it the tick stays disabled.
+    chkPrintBill->setEnabled(windows::has(windows::BillWindow::TaxBill, data::BillKind::RealEstate));
+    cmdAccept->setEnabled(true);
+    CmdQuery->setEnabled(false);
+    txtNewName->setFocus(Qt::OtherFocusReason);
+    ButtonPressed = false;
+}
+
+void frmREAddressChange::showBill(const QString &billNo)
+{
+    Show();
+    txtBillNo->setText(billNo);
+    txtBillNo_LostFocus();
+}
+
+// --- The new address -------------------------------------------------------------------------
+
+QWidget *frmREAddressChange::boxOf(Field f) const
+{
+    switch (f) {
+    case Field::Name: return txtNewName;
+    case Field::CoOwner: return txtNewCoOwner;
+    case Field::CareOf: return txtNewCareOf;
+    case Field::Addr1: return txtNewAddr1;
+    case Field::Addr2: return txtNewAddr2;
+    case Field::Addr3: return txtNewAddr3;
+    case Field::City: return txtNewCity;
+    case Field::State: return cboNewState;
+    case Field::ZipCode: return txtNewZipCode;
+    case Field::ZipCode2: return txtNewZipCode2;
+    case Field::Reason: return txtReason;
+    default: return nullptr;
+    }
+}
+
+void frmREAddressChange::refuse(const Refusal &r)
+{
+    MsgBox(r.message, mb::Exclamation, r.title);
+    if (QWidget *w = boxOf(r.focus))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void frmREAddressChange::txtNewName_LostFocus()
+{
+    if (REFromQuery || ButtonPressed)
+        return;
+    if (txtNewName->Text().trimmed().isEmpty())
+        refuse({s("Name Must Be Specified"), s("Enter Name"), Field::Name});
+}
+
+void frmREAddressChange::txtNewCity_LostFocus()
+{
+    if (REFromQuery || ButtonPressed)
+        return;
+    if (txtNewCity->Text().trimmed().isEmpty())
+        refuse({s("City Must Be Specified"), s("Enter City"), Field::City});
+}
+
+void frmREAddressChange::cboNewState_LostFocus()
+{
+    if (REFromQuery || ButtonPressed)
+        return;
+    const Refusal r = checkState(m_states, cboNewState->Text());
+    if (r.refused()) {
+        cboNewState->setText(QString());
+        refuse(r);
+    }
+}
+
+void frmREAddressChange::cboNewState_KeyPress(int &keyAscii)
+{
+    keyAscii = QChar(keyAscii).toUpper().unicode();
+}
+
+void frmREAddressChange::cboNewState_Change()
+{
+    if (REFromQuery || ButtonPressed)
+        return;
+    if (cboNewState->Text().size() == 2 && cboNewState->isEnabled())
+        txtNewZipCode->setFocus(Qt::OtherFocusReason);
+}
+
+void frmREAddressChange::txtNewZipCode_LostFocus()
+{
+    if (REFromQuery || ButtonPressed)
+        return;
+    const Refusal r = checkZipCode(txtNewZipCode->Text());
+    if (r.refused())
+        refuse(r);
+}
+
+void frmREAddressChange::txtNewZipCode2_LostFocus()
+{
+    if (REFromQuery || ButtonPressed)
+        return;
+    const Refusal r = checkZipCode2(txtNewZipCode2->Text());
+    if (r.refused())
+        refuse(r);
+}
+
+void frmREAddressChange::chkUSPS_Click()
+{
+    if (chkUSPS->Value() == 1) {
+        chkReportable->setValue(1);
+        chkReportable->setEnabled(false);
+        // The words are appended at each tick, as often as it is ticked.
+        txtReason->setMaxLength(0);
+        txtReason->setText(uspsReason(txtReason->Text()));
+    } else {
+        chkReportable->setValue(0);
+        chkReportable->setEnabled(true);
+    }
+}
+
+// --- The buttons ---------------------------------------------------------------------------------
+
+void frmREAddressChange::cmdAccept_Click()
+{
+    ButtonPressed = true;
+    FlagDown down{ButtonPressed};
+    REAddress a;
+    a.name = txtNewName->Text();
+    a.coOwner = txtNewCoOwner->Text();
+    a.careOf = txtNewCareOf->Text();
+    a.addr1 = txtNewAddr1->Text();
+    a.addr2 = txtNewAddr2->Text();
+    a.addr3 = txtNewAddr3->Text();
+    a.city = txtNewCity->Text();
+    a.state = cboNewState->Text();
+    a.zipCode = txtNewZipCode->Text();
+    a.zipCode2 = txtNewZipCode2->Text();
+    a.reason = txtReason->Text();
+    a.reportable = chkReportable->Value() == 1;
+    a.usps = chkUSPS->Value() == 1;
+    Refusal r = checkREAccept(m_states, a);
+    if (r.refused()) {
+        refuse(r);
+        return;
+    }
+    const db::Row row = reAddressRow(m_bill.master, NextAddrID, a, core::today());
+    r = writeAddressChange(MainConnection, data::BillKind::RealEstate, row, m_stamp);
+    if (r.refused()) {
+        MsgBox(r.message, mb::Exclamation, r.title);
+        return;
+    }
+    MsgBox(s("Address Changed."), mb::OKOnly, Title);
+    const QString billNo = txtBillNo->Text();
+    const bool printBill = chkPrintBill->Value() == 1;
+    cmdClearScreen_Click();
+    if (printBill)
+        windows::showBill(windows::BillWindow::TaxBill, data::BillKind::RealEstate, billNo);
+}
+
+void frmREAddressChange::cmdClearAddress_Click()
+{
+    ButtonPressed = true;
+    FlagDown down{ButtonPressed};
+    for (TextBox *t : {txtNewCoOwner, txtNewCareOf, txtNewAddr1, txtNewAddr2, txtNewAddr3, txtNewCity, txtNewZipCode,
+                       txtNewZipCode2})
+        t->setText(QString());
+    cboNewState->setText(QString());
+}
+
+void frmREAddressChange::cmdClearScreen_Click()
+{
+    ButtonPressed = true;
+    FlagDown down{ButtonPressed};
+    for (TextBox *t : {txtBillNo, txtControl, txtMap, txtName, txtCoOwner, txtCareOf, txtAddr1, txtAddr2, txtAddr3,
+                       txtCity, txtZipCode, txtZipCode2, txtOldReason, txtADate, txtNewName, txtNewCoOwner,
+                       txtNewCareOf, txtNewAddr1, txtNewAddr2, txtNewAddr3, txtNewCity, txtNewZipCode,
+                       txtNewZipCode2, txtReason})
+        t->setText(QString());
+    cboState->setText(QString());
+    cboNewState->setText(QString());
+    for (CheckBox *c : {chkReportable, chkUSPS, chkPrintBill})
+        c->setValue(0);
+    txtReason->setMaxLength(50);
+    const bool byBill = optBillNo->Value();
+    txtBillNo->setEnabled(byBill);
+    txtControl->setEnabled(!byBill);
+    for (QWidget *w : newAddressBoxes())
+        w->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{txtReason, chkReportable, chkUSPS, chkPrintBill, cmdAccept})
+        w->setEnabled(false);
+    CmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, data::BillKind::RealEstate));
+    optBillNo->setEnabled(true);
+    optControl->setEnabled(true);
+    if (!REFromQuery)
+        (byBill ? txtBillNo : txtControl)->setFocus(Qt::OtherFocusReason);
+}
+
+void frmREAddressChange::cmdQuery_Click()
+{
+    FlagDown down{ButtonPressed};
+    windows::open(windows::ToolWindow::TaxpayerQuery, data::BillKind::RealEstate);
+}
+
+void frmREAddressChange::cmdPrintScreen_Click()
+{
+    ButtonPressed = true;
+    FlagDown down{ButtonPressed};
+    print::printScreen(*this);
+}
+
+void frmREAddressChange::cmdExit_Click()
+{
+    ButtonPressed = true;
+    Unload();
+}
