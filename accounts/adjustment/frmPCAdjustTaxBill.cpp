@@ -74,26 +74,35 @@ frmPCAdjustTaxBill::frmPCAdjustTaxBill()
     fraAddress = make<Frame>(this, "fraAddress").caption(u"Add&ress").at(120, 1250, 9160, 4550);
     const auto row = [](int n) { return 300.0 + 340.0 * n; };
     const double lw = 1200, bx = 1360, bw = 3000, rl = 4500, rlw = 1300, rx = 5840, rw = 3200;
-    lblPrefix = label(fraAddress, "lblPrefix", s("Prefix:"), 120, row(0), lw);
-    txtPrefix = box(fraAddress, "txtPrefix", bx, row(0), 1500, 30);
-    lblFName = label(fraAddress, "lblFName", s("First Name:"), 120, row(1), lw);
-    txtFName = box(fraAddress, "txtFName", bx, row(1), bw, 50);
-    lblMName = label(fraAddress, "lblMName", s("Middle Name:"), 120, row(2), lw);
-    txtMName = box(fraAddress, "txtMName", bx, row(2), bw, 50);
-    lblLName = label(fraAddress, "lblLName", s("Last Name:"), 120, row(3), lw);
-    txtLName = box(fraAddress, "txtLName", bx, row(3), bw, 50);
-    lblSuffix = label(fraAddress, "lblSuffix", s("Suffix:"), 120, row(4), lw);
-    txtSuffix = box(fraAddress, "txtSuffix", bx, row(4), 1500, 30);
-    lblRelationship = label(fraAddress, "lblRelationship", s("Relationship:"), 120, row(5), lw);
-    txtRelationship = box(fraAddress, "txtRelationship", bx, row(5), bw, 50);
-    lblName = label(fraAddress, "lblName", s("Name:"), 120, row(6), lw);
-    txtName = box(fraAddress, "txtName", bx, row(6), bw, 50);
-    lblAddr1 = label(fraAddress, "lblAddr1", s("Care Of:"), 120, row(7), lw);
-    txtAddr1 = box(fraAddress, "txtAddr1", bx, row(7), bw, 50);
-    lblStreetNumber = label(fraAddress, "lblStreetNumber", s("Street #:"), 120, row(8), lw);
-    txtStreetNumber = box(fraAddress, "txtStreetNumber", bx, row(8), 1000, 10);
-    lblStreetName = label(fraAddress, "lblStreetName", s("Street Name:"), 120, row(9), lw);
-    txtStreetName = box(fraAddress, "txtStreetName", bx, row(9), bw, 50);
+    // The name and street rows, one label and box each, in tab order.
+    struct NameRow
+    {
+        const char *stem, *caption;
+        Label *frmPCAdjustTaxBill::*lbl;
+        TextBox *frmPCAdjustTaxBill::*txt;
+        double width;
+        int max;
+    };
+    const NameRow nameRows[] = {
+        {"Prefix", "Prefix:", &frmPCAdjustTaxBill::lblPrefix, &frmPCAdjustTaxBill::txtPrefix, 1500, 30},
+        {"FName", "First Name:", &frmPCAdjustTaxBill::lblFName, &frmPCAdjustTaxBill::txtFName, bw, 50},
+        {"MName", "Middle Name:", &frmPCAdjustTaxBill::lblMName, &frmPCAdjustTaxBill::txtMName, bw, 50},
+        {"LName", "Last Name:", &frmPCAdjustTaxBill::lblLName, &frmPCAdjustTaxBill::txtLName, bw, 50},
+        {"Suffix", "Suffix:", &frmPCAdjustTaxBill::lblSuffix, &frmPCAdjustTaxBill::txtSuffix, 1500, 30},
+        {"Relationship", "Relationship:", &frmPCAdjustTaxBill::lblRelationship, &frmPCAdjustTaxBill::txtRelationship,
+         bw, 50},
+        {"Name", "Name:", &frmPCAdjustTaxBill::lblName, &frmPCAdjustTaxBill::txtName, bw, 50},
+        {"Addr1", "Care Of:", &frmPCAdjustTaxBill::lblAddr1, &frmPCAdjustTaxBill::txtAddr1, bw, 50},
+        {"StreetNumber", "Street #:", &frmPCAdjustTaxBill::lblStreetNumber, &frmPCAdjustTaxBill::txtStreetNumber, 1000,
+         10},
+        {"StreetName", "Street Name:", &frmPCAdjustTaxBill::lblStreetName, &frmPCAdjustTaxBill::txtStreetName, bw, 50},
+    };
+    for (int n = 0; n < int(std::size(nameRows)); ++n) {
+        const NameRow &r = nameRows[n];
+        const QByteArray stem(r.stem);
+        this->*r.lbl = label(fraAddress, ("lbl" + stem).constData(), s(r.caption), 120, row(n), lw);
+        this->*r.txt = box(fraAddress, ("txt" + stem).constData(), bx, row(n), r.width, r.max);
+    }
     lblZipCode = label(fraAddress, "lblZipCode", s("Zipcode:"), 120, row(10), lw);
     txtZipCode = box(fraAddress, "txtZipCode", bx, row(10), 620, 5);
     lblZipDash = label(fraAddress, "lblZipDash", s("-"), 2000, row(10), 120);
