@@ -48,7 +48,7 @@ const char *const LineWords[PCLineCount] = {"County Per Capita",
 
 } // namespace
 
-frmPCAdjustTaxBill::frmPCAdjustTaxBill()
+frmPCAdjustTaxBill::frmPCAdjustTaxBill() : AdjustForm(BillKind::PerCapita)
 {
     const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
                           double width) {
@@ -592,33 +592,6 @@ void frmPCAdjustTaxBill::cmdClearScreen_Click()
         ButtonDown = false;
     if (!PCFromQuery)
         cboAction->setFocus(Qt::OtherFocusReason);
-}
-
-void frmPCAdjustTaxBill::cmdPaymentInfo_Click()
-{
-    ButtonDown = true;
-    PaymentInfoText = BuildPCPaymentInfo(MainConnection, m_district, m_rows.master);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, s("Payment Information"));
-    else
-        MsgBox(s("There have been no payments made on this account"), mb::Information, s("Receive Payments"));
-    txtReason->setFocus(Qt::OtherFocusReason);
-    ButtonDown = false;
-}
-
-void frmPCAdjustTaxBill::cmdPrintScreen_Click()
-{
-    print::printScreen(*this);
-}
-
-void frmPCAdjustTaxBill::cmdQuery_Click()
-{
-    windows::open(windows::ToolWindow::TaxpayerQuery, BillKind::PerCapita);
-}
-
-void frmPCAdjustTaxBill::cmdExit_Click()
-{
-    Unload();
 }
 
 // --- ACCEPT ----------------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "controls.h"
-#include "form.h"
+#include "adjustform.h"
 #include "pcadjust.h"
 
 #include <array>
@@ -9,7 +8,7 @@
 /// "Adjust Tax Bill", per capita: adjusts a bill of the duplicate, storing a numbered
 /// snapshot, or adds a bill under the next added-bill number. Amounts are typed; the
 /// name and street lines are composed from their parts.
-class frmPCAdjustTaxBill : public Form
+class frmPCAdjustTaxBill : public AdjustForm
 {
     Q_OBJECT
 public:
@@ -49,10 +48,6 @@ public:
     void BuildFullName();
     void BuildStreetAddress();
     void cmdClearScreen_Click();
-    void cmdPaymentInfo_Click();
-    void cmdPrintScreen_Click();
-    void cmdQuery_Click();
-    void cmdExit_Click();
     void cmdAccept_MouseDown();
     void cmdAccept_Click();
     void FillBillFields(const db::Recordset &row, bool snapshot);
@@ -65,22 +60,19 @@ public:
     MoneyBox *amountBox(int line) const { return m_amount[size_t(line)]; }
     int nextAdjNo() const { return NextAdjNo; }
 
-    bool ButtonDown = false;
-    bool AcceptDown = false;
 
 protected:
     void Form_Load() override;
+    TextBox *reasonBox() const override { return txtReason; }
 
 private:
     bool adding() const { return cboAction->ListIndex() == 1; }
     void putRates(int body);
     void showRefusal(const adjustment::Refusal &r);
 
-    data::DistrictContext m_district;
     adjustment::PCRates m_rates;
     std::array<MoneyBox *, adjustment::PCLineCount> m_amount{};
     std::array<CheckBox *, 3> m_body{};
-    adjustment::BillRows m_rows;
     adjustment::BillStamp m_stamp;
     int NextAdjNo = 1;
     long long m_counter = 0;

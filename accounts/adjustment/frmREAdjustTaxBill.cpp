@@ -64,7 +64,7 @@ struct FlagsDown
 
 } // namespace
 
-frmREAdjustTaxBill::frmREAdjustTaxBill()
+frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
 {
     const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
                           double width) {
@@ -627,34 +627,6 @@ void frmREAdjustTaxBill::cmdClearScreen_Click()
         ButtonDown = false;
     if (!REFromQuery)
         cboAction->setFocus(Qt::OtherFocusReason);
-}
-
-void frmREAdjustTaxBill::cmdPaymentInfo_Click()
-{
-    ButtonDown = true;
-    PaymentInfoText = BuildREPaymentInfo(MainConnection, m_district, m_rows.master);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, s("Payment Information"));
-    else
-        MsgBox(s("There have been no payments made on this account"), mb::Information, s("Receive Payments"));
-    txtReason->setFocus(Qt::OtherFocusReason);
-    ButtonDown = false;
-}
-
-void frmREAdjustTaxBill::cmdPrintScreen_Click()
-{
-    // On the current printer; the flag stays as the mouse-down left it.
-    print::printScreen(*this);
-}
-
-void frmREAdjustTaxBill::cmdQuery_Click()
-{
-    windows::open(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate);
-}
-
-void frmREAdjustTaxBill::cmdExit_Click()
-{
-    Unload();
 }
 
 // --- Field checks and the recomputations --------------------------------------------------------

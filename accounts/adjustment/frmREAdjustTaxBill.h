@@ -1,8 +1,7 @@
 #pragma once
 
 #include "adjustsave.h"
-#include "controls.h"
-#include "form.h"
+#include "adjustform.h"
 
 #include <array>
 #include <optional>
@@ -10,7 +9,7 @@
 /// "Adjust Tax Bill", real estate: adjusts a bill of the duplicate, storing a numbered
 /// snapshot, or adds a bill under the next added-bill number. The rules are in
 /// adjustbill.h and adjustsave.h; the handlers read the boxes, call them and write back.
-class frmREAdjustTaxBill : public Form
+class frmREAdjustTaxBill : public AdjustForm
 {
     Q_OBJECT
 public:
@@ -63,10 +62,6 @@ public:
     void cmdCalculate_Click();
     void cmdAccept_MouseDown();
     void cmdAccept_Click();
-    void cmdPaymentInfo_Click();
-    void cmdPrintScreen_Click();
-    void cmdQuery_Click();
-    void cmdExit_Click();
     /// The field check of a face box (a line of adjustment::Line).
     void txtAmount_LostFocus(int line);
     /// The change check of an instalment box (0 to 2).
@@ -89,11 +84,10 @@ public:
     /// The adjustment number the next snapshot of the bill shown takes.
     int nextAdjNo() const { return NextAdjNo; }
 
-    bool ButtonDown = false;
-    bool AcceptDown = false;
 
 protected:
     void Form_Load() override;
+    TextBox *reasonBox() const override { return txtReason; }
 
 private:
     bool adding() const { return cboAction->ListIndex() == 1; }
@@ -105,12 +99,10 @@ private:
     void showRefusal(const adjustment::Refusal &r);
     void endAccept();
 
-    data::DistrictContext m_district;
     adjustment::RERates m_rates;
     adjustment::RELayout m_layout;
     std::array<MoneyBox *, adjustment::LineCount> m_face{};
     std::array<MoneyBox *, 3> m_payment{};
-    adjustment::BillRows m_rows;
     adjustment::BillStamp m_stamp;
     bool m_shownSnapshot = false;
     std::array<adjustment::Money, 3> m_shownPayments{};

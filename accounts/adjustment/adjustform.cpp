@@ -1,0 +1,40 @@
+#include "adjustform.h"
+
+#include "dialogs.h"
+#include "paymentinfo.h"
+#include "publicfunctions.h"
+#include "publicvariables.h"
+#include "screenprint.h"
+#include "windowdriver.h"
+
+using data::BillKind;
+
+void AdjustForm::cmdPaymentInfo_Click()
+{
+    ButtonDown = true;
+    PaymentInfoText = m_kind == BillKind::RealEstate ? BuildREPaymentInfo(MainConnection, m_district, m_rows.master)
+                                                     : BuildPCPaymentInfo(MainConnection, m_district, m_rows.master);
+    if (!PaymentInfoText.trimmed().isEmpty())
+        dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
+    else
+        MsgBox(QStringLiteral("There have been no payments made on this account"), mb::Information,
+               QStringLiteral("Receive Payments"));
+    reasonBox()->setFocus(Qt::OtherFocusReason);
+    ButtonDown = false;
+}
+
+void AdjustForm::cmdPrintScreen_Click()
+{
+    // On the current printer; the flag stays as the mouse-down left it.
+    print::printScreen(*this);
+}
+
+void AdjustForm::cmdQuery_Click()
+{
+    windows::open(windows::ToolWindow::TaxpayerQuery, m_kind);
+}
+
+void AdjustForm::cmdExit_Click()
+{
+    Unload();
+}

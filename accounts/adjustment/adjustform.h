@@ -1,0 +1,31 @@
+#pragma once
+
+#include "adjustsave.h"
+#include "controls.h"
+#include "form.h"
+
+/// What the two "Adjust Tax Bill" windows share: the button flags, the bill shown and
+/// the payment-information, print, query and exit buttons, for one bill kind.
+class AdjustForm : public Form
+{
+public:
+    void cmdPaymentInfo_Click();
+    void cmdPrintScreen_Click();
+    void cmdQuery_Click();
+    void cmdExit_Click();
+
+    bool ButtonDown = false;
+    bool AcceptDown = false;
+
+protected:
+    explicit AdjustForm(data::BillKind kind) : m_kind(kind) {}
+
+    /// The box that takes the focus back after the payment information.
+    virtual TextBox *reasonBox() const = 0;
+
+    data::DistrictContext m_district;
+    adjustment::BillRows m_rows;
+
+private:
+    data::BillKind m_kind;
+};
