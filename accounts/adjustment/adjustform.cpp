@@ -9,6 +9,23 @@
 
 using data::BillKind;
 
+void AdjustForm::txtBillNo_KeyPress(int &keyAscii)
+{
+    keyAscii = QChar(keyAscii).toUpper().unicode();
+    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
+        keyAscii = 0;
+        windows::open(windows::ToolWindow::Scan, m_kind);
+    }
+}
+
+void AdjustForm::txtBillNo_Change()
+{
+    if (txtBillNo->Text().trimmed() == QLatin1String("*"))
+        txtBillNo->setText(QString());
+    if (txtBillNo->Text().size() == 6)
+        txtBillNo_LostFocus();
+}
+
 void AdjustForm::cmdPaymentInfo_Click()
 {
     ButtonDown = true;

@@ -5,10 +5,16 @@
 #include "form.h"
 
 /// What the two "Adjust Tax Bill" windows share: the button flags, the bill shown and
-/// the payment-information, print, query and exit buttons, for one bill kind.
+/// the bill-number box and the payment-information, print, query and exit buttons, for one
+/// bill kind.
 class AdjustForm : public Form
 {
 public:
+    TextBox *txtBillNo = nullptr;
+
+    void txtBillNo_KeyPress(int &keyAscii);
+    void txtBillNo_Change();
+    virtual void txtBillNo_LostFocus() = 0;
     void cmdPaymentInfo_Click();
     void cmdPrintScreen_Click();
     void cmdQuery_Click();

@@ -7,7 +7,6 @@
 #include "paymentinfo.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
-#include "screenprint.h"
 #include "windowdriver.h"
 
 using namespace adjustment;
@@ -389,23 +388,6 @@ void frmPCAdjustTaxBill::BuildStreetAddress()
 }
 
 // --- The lookup ----------------------------------------------------------------------------------
-
-void frmPCAdjustTaxBill::txtBillNo_KeyPress(int &keyAscii)
-{
-    keyAscii = QChar(keyAscii).toUpper().unicode();
-    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
-        keyAscii = 0;
-        windows::open(windows::ToolWindow::Scan, BillKind::PerCapita);
-    }
-}
-
-void frmPCAdjustTaxBill::txtBillNo_Change()
-{
-    if (txtBillNo->Text().trimmed() == QLatin1String("*"))
-        txtBillNo->setText(QString());
-    if (txtBillNo->Text().size() == 6)
-        txtBillNo_LostFocus();
-}
 
 void frmPCAdjustTaxBill::txtBillNo_LostFocus()
 {

@@ -18,7 +18,7 @@ public:
     CheckBox *chkCounty, *chkTwp, *chkSchool;
     ComboBox *cboAction;
     Label *lblBill, *lblAdjNo;
-    TextBox *txtBillNo, *txtAdjNo;
+    TextBox *txtAdjNo;
     Frame *fraAddress;
     Label *lblPrefix, *lblFName, *lblMName, *lblLName, *lblSuffix, *lblRelationship, *lblName, *lblAddr1,
         *lblStreetNumber, *lblStreetName, *lblZipCode, *lblZipDash, *lblState, *lblCity, *lblControl, *lblOccuCode,
@@ -37,9 +37,7 @@ public:
 
     void cboAction_Click();
     void cboAction_KeyPress(int &keyAscii);
-    void txtBillNo_LostFocus();
-    void txtBillNo_Change();
-    void txtBillNo_KeyPress(int &keyAscii);
+    void txtBillNo_LostFocus() override;
     void chkBody_Click(int body);
     /// The amount check of a box (a line of adjustment::PCLine).
     void txtAmount_LostFocus(int line);

@@ -6,7 +6,6 @@
 #include "paymentinfo.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
-#include "screenprint.h"
 #include "windowdriver.h"
 
 using namespace adjustment;
@@ -401,23 +400,6 @@ void frmREAdjustTaxBill::chkHFFlag_Click()
 }
 
 // --- The lookup -----------------------------------------------------------------------------
-
-void frmREAdjustTaxBill::txtBillNo_KeyPress(int &keyAscii)
-{
-    keyAscii = QChar(keyAscii).toUpper().unicode();
-    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
-        keyAscii = 0;
-        windows::open(windows::ToolWindow::Scan, BillKind::RealEstate);
-    }
-}
-
-void frmREAdjustTaxBill::txtBillNo_Change()
-{
-    if (txtBillNo->Text().trimmed() == QLatin1String("*"))
-        txtBillNo->setText(QString());
-    if (txtBillNo->Text().size() == 6)
-        txtBillNo_LostFocus();
-}
 
 void frmREAdjustTaxBill::txtBillNo_LostFocus()
 {

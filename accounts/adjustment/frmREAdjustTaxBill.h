@@ -17,7 +17,7 @@ public:
 
     ComboBox *cboAction;
     Label *lblBill, *lblAdjNo;
-    TextBox *txtBillNo, *txtAdjNo;
+    TextBox *txtAdjNo;
     Frame *fraAdjustCTS;
     CheckBox *chkCounty, *chkTwp, *chkSchool;
     // "Property Description".
@@ -51,9 +51,7 @@ public:
     // Handlers other windows call, and the ones tests drive.
     void cboAction_Click();
     void cboAction_KeyPress(int &keyAscii);
-    void txtBillNo_LostFocus();
-    void txtBillNo_Change();
-    void txtBillNo_KeyPress(int &keyAscii);
+    void txtBillNo_LostFocus() override;
     void chkCounty_Click();
     void chkTwp_Click();
     void chkSchool_Click();
