@@ -9,6 +9,14 @@
 
 using data::BillKind;
 
+void AdjustForm::cboAction_KeyPress(int &keyAscii)
+{
+    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
+        keyAscii = 0;
+        windows::open(windows::ToolWindow::Scan, m_kind);
+    }
+}
+
 void AdjustForm::txtBillNo_KeyPress(int &keyAscii)
 {
     keyAscii = QChar(keyAscii).toUpper().unicode();
@@ -54,4 +62,10 @@ void AdjustForm::cmdQuery_Click()
 void AdjustForm::cmdExit_Click()
 {
     Unload();
+}
+
+void AdjustForm::cmdAccept_MouseDown()
+{
+    ButtonDown = true;
+    AcceptDown = true;
 }

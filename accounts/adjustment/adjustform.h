@@ -12,6 +12,7 @@ class AdjustForm : public Form
 public:
     TextBox *txtBillNo = nullptr;
 
+    void cboAction_KeyPress(int &keyAscii);
     void txtBillNo_KeyPress(int &keyAscii);
     void txtBillNo_Change();
     virtual void txtBillNo_LostFocus() = 0;
@@ -19,6 +20,7 @@ public:
     void cmdPrintScreen_Click();
     void cmdQuery_Click();
     void cmdExit_Click();
+    void cmdAccept_MouseDown();
 
     bool ButtonDown = false;
     bool AcceptDown = false;

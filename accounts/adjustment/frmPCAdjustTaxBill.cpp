@@ -309,14 +309,6 @@ void frmPCAdjustTaxBill::cboAction_Click()
     txtFName->setFocus(Qt::OtherFocusReason);
 }
 
-void frmPCAdjustTaxBill::cboAction_KeyPress(int &keyAscii)
-{
-    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
-        keyAscii = 0;
-        windows::open(windows::ToolWindow::Scan, BillKind::PerCapita);
-    }
-}
-
 void frmPCAdjustTaxBill::chkBody_Click(int body)
 {
     const bool ticked = m_body[size_t(body)]->Value() == 1;
@@ -577,12 +569,6 @@ void frmPCAdjustTaxBill::cmdClearScreen_Click()
 }
 
 // --- ACCEPT ----------------------------------------------------------------------------------------
-
-void frmPCAdjustTaxBill::cmdAccept_MouseDown()
-{
-    ButtonDown = true;
-    AcceptDown = true;
-}
 
 void frmPCAdjustTaxBill::showRefusal(const Refusal &r)
 {

@@ -36,7 +36,6 @@ public:
     CommandButton *cmdQuery, *cmdPaymentInfo, *cmdExit, *cmdClearScreen, *cmdPrintScreen, *cmdAccept;
 
     void cboAction_Click();
-    void cboAction_KeyPress(int &keyAscii);
     void txtBillNo_LostFocus() override;
     void chkBody_Click(int body);
     /// The amount check of a box (a line of adjustment::PCLine).
@@ -46,7 +45,6 @@ public:
     void BuildFullName();
     void BuildStreetAddress();
     void cmdClearScreen_Click();
-    void cmdAccept_MouseDown();
     void cmdAccept_Click();
     void FillBillFields(const db::Recordset &row, bool snapshot);
     void FillAddressFields(const db::Recordset &row);

@@ -356,14 +356,6 @@ void frmREAdjustTaxBill::cboAction_Click()
     txtControl->setFocus(Qt::OtherFocusReason);
 }
 
-void frmREAdjustTaxBill::cboAction_KeyPress(int &keyAscii)
-{
-    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
-        keyAscii = 0;
-        windows::open(windows::ToolWindow::Scan, BillKind::RealEstate);
-    }
-}
-
 void frmREAdjustTaxBill::setBodyBoxes(int body, bool on)
 {
     if (body == 0)
@@ -752,12 +744,6 @@ void frmREAdjustTaxBill::cmdCalculate_Click()
 }
 
 // --- ACCEPT --------------------------------------------------------------------------------------
-
-void frmREAdjustTaxBill::cmdAccept_MouseDown()
-{
-    ButtonDown = true;
-    AcceptDown = true;
-}
 
 void frmREAdjustTaxBill::showRefusal(const Refusal &r)
 {

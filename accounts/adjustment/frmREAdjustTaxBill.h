@@ -50,7 +50,6 @@ public:
 
     // Handlers other windows call, and the ones tests drive.
     void cboAction_Click();
-    void cboAction_KeyPress(int &keyAscii);
     void txtBillNo_LostFocus() override;
     void chkCounty_Click();
     void chkTwp_Click();
@@ -58,7 +57,6 @@ public:
     void chkHFFlag_Click();
     void cmdClearScreen_Click();
     void cmdCalculate_Click();
-    void cmdAccept_MouseDown();
     void cmdAccept_Click();
     /// The field check of a face box (a line of adjustment::Line).
     void txtAmount_LostFocus(int line);
