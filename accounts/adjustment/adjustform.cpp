@@ -7,7 +7,31 @@
 #include "screenprint.h"
 #include "windowdriver.h"
 
+using adjustment::Icon;
 using data::BillKind;
+
+namespace {
+
+int styleOf(Icon icon)
+{
+    switch (icon) {
+    case Icon::None: return mb::OKOnly;
+    case Icon::Exclamation: return mb::Exclamation;
+    case Icon::Stop: return mb::Critical;
+    }
+    return mb::OKOnly;
+}
+
+} // namespace
+
+void AdjustForm::showBill(const QString &billNo)
+{
+    Show();
+    cmdClearScreen_Click();
+    cboAction->setListIndex(0);
+    // Six characters: the box's change rule looks the bill up.
+    txtBillNo->setText(data::BillNumber(billNo));
+}
 
 void AdjustForm::cboAction_KeyPress(int &keyAscii)
 {
@@ -68,4 +92,11 @@ void AdjustForm::cmdAccept_MouseDown()
 {
     ButtonDown = true;
     AcceptDown = true;
+}
+
+void AdjustForm::showRefusal(const adjustment::Refusal &r)
+{
+    MsgBox(r.message, styleOf(r.icon), r.title);
+    if (QWidget *focus = refusalFocus(r))
+        focus->setFocus(Qt::OtherFocusReason);
 }

@@ -10,7 +10,11 @@
 class AdjustForm : public Form
 {
 public:
+    ComboBox *cboAction = nullptr;
     TextBox *txtBillNo = nullptr;
+
+    /// Shows the window with a bill looked up, as the query and scan windows hand one over.
+    void showBill(const QString &billNo);
 
     void cboAction_KeyPress(int &keyAscii);
     void txtBillNo_KeyPress(int &keyAscii);
@@ -21,6 +25,7 @@ public:
     void cmdQuery_Click();
     void cmdExit_Click();
     void cmdAccept_MouseDown();
+    virtual void cmdClearScreen_Click() = 0;
 
     bool ButtonDown = false;
     bool AcceptDown = false;
@@ -30,6 +35,9 @@ protected:
 
     /// The box that takes the focus back after the payment information.
     virtual TextBox *reasonBox() const = 0;
+    /// Shows a refusal and moves to the box it names.
+    void showRefusal(const adjustment::Refusal &r);
+    virtual QWidget *refusalFocus(const adjustment::Refusal &r) = 0;
 
     data::DistrictContext m_district;
     adjustment::BillRows m_rows;

@@ -27,11 +27,6 @@ QString trimmed(const db::Recordset &row, const char *column)
                                                    : QString();
 }
 
-int styleOf(Icon icon)
-{
-    return icon == Icon::None ? mb::OKOnly : icon == Icon::Stop ? mb::Critical : mb::Exclamation;
-}
-
 struct FlagsDown
 {
     bool &a, &b;
@@ -458,14 +453,6 @@ void frmPCAdjustTaxBill::txtBillNo_LostFocus()
     ButtonDown = false;
 }
 
-void frmPCAdjustTaxBill::showBill(const QString &billNo)
-{
-    Show();
-    cmdClearScreen_Click();
-    cboAction->setListIndex(0);
-    txtBillNo->setText(data::BillNumber(billNo));
-}
-
 void frmPCAdjustTaxBill::FillBillFields(const db::Recordset &row, bool snapshot)
 {
     ButtonDown = true;
@@ -570,9 +557,8 @@ void frmPCAdjustTaxBill::cmdClearScreen_Click()
 
 // --- ACCEPT ----------------------------------------------------------------------------------------
 
-void frmPCAdjustTaxBill::showRefusal(const Refusal &r)
+QWidget *frmPCAdjustTaxBill::refusalFocus(const Refusal &r)
 {
-    MsgBox(r.message, styleOf(r.icon), r.title);
     QWidget *focus = nullptr;
     switch (r.focus) {
     case Focus::Reason: focus = txtReason; break;
@@ -583,8 +569,7 @@ void frmPCAdjustTaxBill::showRefusal(const Refusal &r)
     case Focus::Prefix: focus = txtPrefix; break;
     default: break;
     }
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
+    return focus;
 }
 
 void frmPCAdjustTaxBill::cmdAccept_Click()

@@ -16,7 +16,6 @@ public:
 
     Frame *fraAdjustCTS;
     CheckBox *chkCounty, *chkTwp, *chkSchool;
-    ComboBox *cboAction;
     Label *lblBill, *lblAdjNo;
     TextBox *txtAdjNo;
     Frame *fraAddress;
@@ -44,18 +43,14 @@ public:
     void ShowTotals();
     void BuildFullName();
     void BuildStreetAddress();
-    void cmdClearScreen_Click();
+    void cmdClearScreen_Click() override;
     void cmdAccept_Click();
     void FillBillFields(const db::Recordset &row, bool snapshot);
     void FillAddressFields(const db::Recordset &row);
     void FillAmountFields(const db::Recordset &row);
 
-    /// Shows the window with a bill looked up, as the query and scan windows hand one over.
-    void showBill(const QString &billNo);
-
     MoneyBox *amountBox(int line) const { return m_amount[size_t(line)]; }
     int nextAdjNo() const { return NextAdjNo; }
-
 
 protected:
     void Form_Load() override;
@@ -64,7 +59,7 @@ protected:
 private:
     bool adding() const { return cboAction->ListIndex() == 1; }
     void putRates(int body);
-    void showRefusal(const adjustment::Refusal &r);
+    QWidget *refusalFocus(const adjustment::Refusal &r) override;
 
     adjustment::PCRates m_rates;
     std::array<MoneyBox *, adjustment::PCLineCount> m_amount{};

@@ -44,16 +44,6 @@ QString plain(Money m)
     return t;
 }
 
-int styleOf(Icon icon)
-{
-    switch (icon) {
-    case Icon::None: return mb::OKOnly;
-    case Icon::Exclamation: return mb::Exclamation;
-    case Icon::Stop: return mb::Critical;
-    }
-    return mb::OKOnly;
-}
-
 /// Leaves both flags down however ACCEPT ends, an error included.
 struct FlagsDown
 {
@@ -478,15 +468,6 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus()
     ButtonDown = false;
 }
 
-void frmREAdjustTaxBill::showBill(const QString &billNo)
-{
-    Show();
-    cmdClearScreen_Click();
-    cboAction->setListIndex(0);
-    // Six characters: the box's change rule looks the bill up.
-    txtBillNo->setText(data::BillNumber(billNo));
-}
-
 void frmREAdjustTaxBill::FillBillFields(const db::Recordset &row, bool snapshot)
 {
     ButtonDown = true;
@@ -745,9 +726,8 @@ void frmREAdjustTaxBill::cmdCalculate_Click()
 
 // --- ACCEPT --------------------------------------------------------------------------------------
 
-void frmREAdjustTaxBill::showRefusal(const Refusal &r)
+QWidget *frmREAdjustTaxBill::refusalFocus(const Refusal &r)
 {
-    MsgBox(r.message, styleOf(r.icon), r.title);
     QWidget *focus = nullptr;
     switch (r.focus) {
     case Focus::AssLand: focus = txtAssLand; break;
@@ -763,8 +743,7 @@ void frmREAdjustTaxBill::showRefusal(const Refusal &r)
     case Focus::Name: focus = txtName; break;
     default: break;
     }
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
+    return focus;
 }
 
 void frmREAdjustTaxBill::cmdAccept_Click()

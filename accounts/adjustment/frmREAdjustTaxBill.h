@@ -15,7 +15,6 @@ class frmREAdjustTaxBill : public AdjustForm
 public:
     frmREAdjustTaxBill();
 
-    ComboBox *cboAction;
     Label *lblBill, *lblAdjNo;
     TextBox *txtAdjNo;
     Frame *fraAdjustCTS;
@@ -55,7 +54,7 @@ public:
     void chkTwp_Click();
     void chkSchool_Click();
     void chkHFFlag_Click();
-    void cmdClearScreen_Click();
+    void cmdClearScreen_Click() override;
     void cmdCalculate_Click();
     void cmdAccept_Click();
     /// The field check of a face box (a line of adjustment::Line).
@@ -71,15 +70,11 @@ public:
     void CalculateFromAssessment();
     void CalculateDiscountPenalty();
 
-    /// Shows the window with a bill looked up, as the query and scan windows hand one over.
-    void showBill(const QString &billNo);
-
     /// The face box of a line of adjustment::Line.
     MoneyBox *faceBox(int line) const { return m_face[size_t(line)]; }
     MoneyBox *paymentBox(int index) const { return m_payment[size_t(index)]; }
     /// The adjustment number the next snapshot of the bill shown takes.
     int nextAdjNo() const { return NextAdjNo; }
-
 
 protected:
     void Form_Load() override;
@@ -92,7 +87,7 @@ private:
     std::array<std::optional<adjustment::Money>, 3> kept() const;
     void showAmounts(const std::array<adjustment::Money, adjustment::LineCount> &faces,
                      const std::array<adjustment::Money, 4> &totals, const adjustment::Instalments &inst);
-    void showRefusal(const adjustment::Refusal &r);
+    QWidget *refusalFocus(const adjustment::Refusal &r) override;
     void endAccept();
 
     adjustment::RERates m_rates;
