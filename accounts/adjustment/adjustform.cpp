@@ -24,6 +24,12 @@ int styleOf(Icon icon)
 
 } // namespace
 
+QString AdjustForm::paymentInfo() const
+{
+    return m_kind == BillKind::RealEstate ? BuildREPaymentInfo(MainConnection, m_district, m_rows.master)
+                                          : BuildPCPaymentInfo(MainConnection, m_district, m_rows.master);
+}
+
 void AdjustForm::showBill(const QString &billNo)
 {
     Show();
@@ -61,8 +67,7 @@ void AdjustForm::txtBillNo_Change()
 void AdjustForm::cmdPaymentInfo_Click()
 {
     ButtonDown = true;
-    PaymentInfoText = m_kind == BillKind::RealEstate ? BuildREPaymentInfo(MainConnection, m_district, m_rows.master)
-                                                     : BuildPCPaymentInfo(MainConnection, m_district, m_rows.master);
+    PaymentInfoText = paymentInfo();
     if (!PaymentInfoText.trimmed().isEmpty())
         dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
     else
@@ -99,4 +104,19 @@ void AdjustForm::showRefusal(const adjustment::Refusal &r)
     MsgBox(r.message, styleOf(r.icon), r.title);
     if (QWidget *focus = refusalFocus(r))
         focus->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<std::array<bool, 3>> AdjustForm::showPayments(const std::array<bool, 3> &bodyShown)
+{
+    PaymentInfoText = paymentInfo();
+    if (!PaymentInfoText.trimmed().isEmpty())
+        dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
+    const data::PayFlags flags = data::PayFlags::of(m_rows.master);
+    const std::array<bool, 3> settled = adjustment::settledBodies(m_kind, flags, bodyShown);
+    if (settled[0] && settled[1] && settled[2]) {
+        MsgBox(adjustment::paidInFullMessage(), mb::Exclamation, QStringLiteral("Adjust A Tax Bill"));
+        cmdClearScreen_Click();
+        return std::nullopt;
+    }
+    return settled;
 }

@@ -4,6 +4,9 @@
 #include "controls.h"
 #include "form.h"
 
+#include <array>
+#include <optional>
+
 /// What the two "Adjust Tax Bill" windows share: the button flags, the bill shown and
 /// the bill-number box and the payment-information, print, query and exit buttons, for one
 /// bill kind.
@@ -37,11 +40,16 @@ protected:
     virtual TextBox *reasonBox() const = 0;
     /// Shows a refusal and moves to the box it names.
     void showRefusal(const adjustment::Refusal &r);
+    /// Shows the looked-up bill's payments and which bodies are settled; when all three are,
+    /// says so, clears the screen and gives nothing.
+    std::optional<std::array<bool, 3>> showPayments(const std::array<bool, 3> &bodyShown);
     virtual QWidget *refusalFocus(const adjustment::Refusal &r) = 0;
 
     data::DistrictContext m_district;
     adjustment::BillRows m_rows;
 
 private:
+    QString paymentInfo() const;
+
     data::BillKind m_kind;
 };

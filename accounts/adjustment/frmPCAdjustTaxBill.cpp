@@ -417,16 +417,10 @@ void frmPCAdjustTaxBill::txtBillNo_LostFocus()
         }
     }
     m_stamp = stampOf(m_rows);
-    PaymentInfoText = BuildPCPaymentInfo(MainConnection, m_district, m_rows.master);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, s("Payment Information"));
-    const data::PayFlags flags = data::PayFlags::of(m_rows.master);
-    const std::array<bool, 3> settled = settledBodies(BillKind::PerCapita, flags, m_rates.bodyShown);
-    if (settled[0] && settled[1] && settled[2]) {
-        MsgBox(paidInFullMessage(), mb::Exclamation, s("Adjust A Tax Bill"));
-        cmdClearScreen_Click();
+    const std::optional<std::array<bool, 3>> open = showPayments(m_rates.bodyShown);
+    if (!open)
         return;
-    }
+    const std::array<bool, 3> &settled = *open;
     ButtonDown = true;
     txtBillNo->setEnabled(false);
     txtReason->setEnabled(true);

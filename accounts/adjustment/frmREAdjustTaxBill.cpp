@@ -427,16 +427,11 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus()
         }
     }
     m_stamp = stampOf(m_rows);
-    PaymentInfoText = BuildREPaymentInfo(MainConnection, m_district, m_rows.master);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, s("Payment Information"));
-    const data::PayFlags flags = data::PayFlags::of(m_rows.master);
-    const std::array<bool, 3> settled = settledBodies(BillKind::RealEstate, flags, m_layout.bodyShown);
-    if (settled[0] && settled[1] && settled[2]) {
-        MsgBox(paidInFullMessage(), mb::Exclamation, s("Adjust A Tax Bill"));
-        cmdClearScreen_Click();
+    const std::optional<std::array<bool, 3>> open = showPayments(m_layout.bodyShown);
+    if (!open)
         return;
-    }
+    const std::array<bool, 3> &settled = *open;
+    const data::PayFlags flags = data::PayFlags::of(m_rows.master);
 
     ButtonDown = true;
     txtBillNo->setEnabled(false);
