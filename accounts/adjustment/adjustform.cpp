@@ -120,3 +120,12 @@ std::optional<std::array<bool, 3>> AdjustForm::showPayments(const std::array<boo
     }
     return settled;
 }
+
+void AdjustForm::resetAction(bool fromQuery)
+{
+    cboAction->setListIndex(-1);
+    if (!AcceptDown)
+        ButtonDown = false;
+    if (!fromQuery)
+        cboAction->setFocus(Qt::OtherFocusReason);
+}

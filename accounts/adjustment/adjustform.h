@@ -40,6 +40,9 @@ protected:
     virtual TextBox *reasonBox() const = 0;
     /// Shows a refusal and moves to the box it names.
     void showRefusal(const adjustment::Refusal &r);
+    /// The end of a clear: no action chosen, the flag down unless ACCEPT holds it, the focus
+    /// on the action list unless the screen is being filled from a query.
+    void resetAction(bool fromQuery);
     /// Shows the looked-up bill's payments and which bodies are settled; when all three are,
     /// says so, clears the screen and gives nothing.
     std::optional<std::array<bool, 3>> showPayments(const std::array<bool, 3> &bodyShown);

@@ -4,7 +4,6 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "names.h"
-#include "paymentinfo.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
 #include "windowdriver.h"
@@ -542,11 +541,7 @@ void frmPCAdjustTaxBill::cmdClearScreen_Click()
         b->setEnabled(false);
     cmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, BillKind::PerCapita));
     m_rows = BillRows{};
-    cboAction->setListIndex(-1);
-    if (!AcceptDown)
-        ButtonDown = false;
-    if (!PCFromQuery)
-        cboAction->setFocus(Qt::OtherFocusReason);
+    resetAction(PCFromQuery);
 }
 
 // --- ACCEPT ----------------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
-#include "paymentinfo.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
 #include "windowdriver.h"
@@ -572,11 +571,7 @@ void frmREAdjustTaxBill::cmdClearScreen_Click()
     CmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate));
     m_rows = BillRows{};
     ButtonDown = true;
-    cboAction->setListIndex(-1);
-    if (!AcceptDown)
-        ButtonDown = false;
-    if (!REFromQuery)
-        cboAction->setFocus(Qt::OtherFocusReason);
+    resetAction(REFromQuery);
 }
 
 // --- Field checks and the recomputations --------------------------------------------------------
