@@ -296,23 +296,16 @@ void setAmounts(db::Row &r, const REBillWrite &w)
         r.set(QStringLiteral("PenPayment%1").arg(i + 1), w.amounts.instalments.penalty[size_t(i)]);
 }
 
-} // namespace
-
-db::Row reSnapshotRow(const REBillWrite &w, const data::CurrentBill &shown)
+// Name through AssImpr, in column order; `other` gives the columns the window does not edit.
+template <typename Other> void setBillBody(db::Row &r, const REBillWrite &w, const Other &other)
 {
-    const REFlags f = reFlags(w);
-    const auto carried = [&](const char *column) { return shown.field(QString::fromLatin1(column)); };
-    db::Row r;
-    r.set(QStringLiteral("Control"), w.control)
-        .set(QStringLiteral("BillNo"), w.billNo)
-        .set(QStringLiteral("AdjNo"), w.adjNo)
-        .set(QStringLiteral("Name"), w.name)
+    r.set(QStringLiteral("Name"), w.name)
         .set(QStringLiteral("Map"), w.map)
         .set(QStringLiteral("CoOwner"), w.coOwner)
-        .set(QStringLiteral("CareOf"), carried("CareOf"))
+        .set(QStringLiteral("CareOf"), other("CareOf"))
         .set(QStringLiteral("Addr1"), w.addr1)
         .set(QStringLiteral("Addr2"), w.addr2)
-        .set(QStringLiteral("Addr3"), carried("Addr3"))
+        .set(QStringLiteral("Addr3"), other("Addr3"))
         .set(QStringLiteral("City"), w.city)
         .set(QStringLiteral("State"), w.state)
         .set(QStringLiteral("ZipCode"), w.zipCode)
@@ -322,14 +315,27 @@ db::Row reSnapshotRow(const REBillWrite &w, const data::CurrentBill &shown)
         .set(QStringLiteral("Desc3"), w.desc3)
         .set(QStringLiteral("SitusDesc1"), w.situsDesc1);
     for (const char *col : {"SitusStreetNumber", "SitusDirection", "SitusStreet", "SitusSuffix"})
-        r.set(QString::fromLatin1(col), carried(col));
+        r.set(QString::fromLatin1(col), other(col));
     r.set(QStringLiteral("Acreage"), w.acreage)
         .set(QStringLiteral("LandUse"), w.landUse)
         .set(QStringLiteral("LDesc"), lDesc50(w.lDesc))
-        .set(QStringLiteral("Trailer"), carried("Trailer"))
+        .set(QStringLiteral("Trailer"), other("Trailer"))
         .set(QStringLiteral("AssLand"), w.assLand)
-        .set(QStringLiteral("AssImpr"), w.assImpr)
-        .set(QStringLiteral("DeedRef"), w.deedRef);
+        .set(QStringLiteral("AssImpr"), w.assImpr);
+}
+
+} // namespace
+
+db::Row reSnapshotRow(const REBillWrite &w, const data::CurrentBill &shown)
+{
+    const REFlags f = reFlags(w);
+    const auto carried = [&](const char *column) { return shown.field(QString::fromLatin1(column)); };
+    db::Row r;
+    r.set(QStringLiteral("Control"), w.control)
+        .set(QStringLiteral("BillNo"), w.billNo)
+        .set(QStringLiteral("AdjNo"), w.adjNo);
+    setBillBody(r, w, carried);
+    r.set(QStringLiteral("DeedRef"), w.deedRef);
     setAmounts(r, w);
     r.set(QStringLiteral("AdjDate"), w.adjDate)
         .set(QStringLiteral("Reason"), w.reason)
@@ -357,31 +363,9 @@ db::Row reAddedMasterRow(const REBillWrite &w, const data::DistrictContext &dist
     r.set(QStringLiteral("District"), district.district)
         .set(QStringLiteral("Ward"), district.ward)
         .set(QStringLiteral("Control"), w.control)
-        .set(QStringLiteral("BillNo"), w.billNo)
-        .set(QStringLiteral("Name"), w.name)
-        .set(QStringLiteral("Map"), w.map)
-        .set(QStringLiteral("CoOwner"), w.coOwner)
-        .set(QStringLiteral("CareOf"), empty)
-        .set(QStringLiteral("Addr1"), w.addr1)
-        .set(QStringLiteral("Addr2"), w.addr2)
-        .set(QStringLiteral("Addr3"), empty)
-        .set(QStringLiteral("City"), w.city)
-        .set(QStringLiteral("State"), w.state)
-        .set(QStringLiteral("ZipCode"), w.zipCode)
-        .set(QStringLiteral("ZipCode2"), w.zipCode2)
-        .set(QStringLiteral("Desc1"), w.desc1)
-        .set(QStringLiteral("Desc2"), w.desc2)
-        .set(QStringLiteral("Desc3"), w.desc3)
-        .set(QStringLiteral("SitusDesc1"), w.situsDesc1);
-    for (const char *col : {"SitusStreetNumber", "SitusDirection", "SitusStreet", "SitusSuffix"})
-        r.set(QString::fromLatin1(col), empty);
-    r.set(QStringLiteral("Acreage"), w.acreage)
-        .set(QStringLiteral("LandUse"), w.landUse)
-        .set(QStringLiteral("LDesc"), lDesc50(w.lDesc))
-        .set(QStringLiteral("Trailer"), empty)
-        .set(QStringLiteral("AssLand"), w.assLand)
-        .set(QStringLiteral("AssImpr"), w.assImpr)
-        .set(QStringLiteral("MVLand"), 0)
+        .set(QStringLiteral("BillNo"), w.billNo);
+    setBillBody(r, w, [&](const char *) { return db::Value(empty); });
+    r.set(QStringLiteral("MVLand"), 0)
         .set(QStringLiteral("MVImpr"), 0)
         .set(QStringLiteral("DeedRef"), w.deedRef);
     setAmounts(r, w);

@@ -4,10 +4,8 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "names.h"
-#include "paymentinfo.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
-#include "screenprint.h"
 #include "windowdriver.h"
 
 using namespace adjustment;
@@ -28,11 +26,6 @@ QString trimmed(const db::Recordset &row, const char *column)
                                                    : QString();
 }
 
-int styleOf(Icon icon)
-{
-    return icon == Icon::None ? mb::OKOnly : icon == Icon::Stop ? mb::Critical : mb::Exclamation;
-}
-
 struct FlagsDown
 {
     bool &a, &b;
@@ -48,7 +41,7 @@ const char *const LineWords[PCLineCount] = {"County Per Capita",
 
 } // namespace
 
-frmPCAdjustTaxBill::frmPCAdjustTaxBill()
+frmPCAdjustTaxBill::frmPCAdjustTaxBill() : AdjustForm(BillKind::PerCapita)
 {
     const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
                           double width) {
@@ -74,26 +67,35 @@ frmPCAdjustTaxBill::frmPCAdjustTaxBill()
     fraAddress = make<Frame>(this, "fraAddress").caption(u"Add&ress").at(120, 1250, 9160, 4550);
     const auto row = [](int n) { return 300.0 + 340.0 * n; };
     const double lw = 1200, bx = 1360, bw = 3000, rl = 4500, rlw = 1300, rx = 5840, rw = 3200;
-    lblPrefix = label(fraAddress, "lblPrefix", s("Prefix:"), 120, row(0), lw);
-    txtPrefix = box(fraAddress, "txtPrefix", bx, row(0), 1500, 30);
-    lblFName = label(fraAddress, "lblFName", s("First Name:"), 120, row(1), lw);
-    txtFName = box(fraAddress, "txtFName", bx, row(1), bw, 50);
-    lblMName = label(fraAddress, "lblMName", s("Middle Name:"), 120, row(2), lw);
-    txtMName = box(fraAddress, "txtMName", bx, row(2), bw, 50);
-    lblLName = label(fraAddress, "lblLName", s("Last Name:"), 120, row(3), lw);
-    txtLName = box(fraAddress, "txtLName", bx, row(3), bw, 50);
-    lblSuffix = label(fraAddress, "lblSuffix", s("Suffix:"), 120, row(4), lw);
-    txtSuffix = box(fraAddress, "txtSuffix", bx, row(4), 1500, 30);
-    lblRelationship = label(fraAddress, "lblRelationship", s("Relationship:"), 120, row(5), lw);
-    txtRelationship = box(fraAddress, "txtRelationship", bx, row(5), bw, 50);
-    lblName = label(fraAddress, "lblName", s("Name:"), 120, row(6), lw);
-    txtName = box(fraAddress, "txtName", bx, row(6), bw, 50);
-    lblAddr1 = label(fraAddress, "lblAddr1", s("Care Of:"), 120, row(7), lw);
-    txtAddr1 = box(fraAddress, "txtAddr1", bx, row(7), bw, 50);
-    lblStreetNumber = label(fraAddress, "lblStreetNumber", s("Street #:"), 120, row(8), lw);
-    txtStreetNumber = box(fraAddress, "txtStreetNumber", bx, row(8), 1000, 10);
-    lblStreetName = label(fraAddress, "lblStreetName", s("Street Name:"), 120, row(9), lw);
-    txtStreetName = box(fraAddress, "txtStreetName", bx, row(9), bw, 50);
+    // The name and street rows, one label and box each, in tab order.
+    struct NameRow
+    {
+        const char *stem, *caption;
+        Label *frmPCAdjustTaxBill::*lbl;
+        TextBox *frmPCAdjustTaxBill::*txt;
+        double width;
+        int max;
+    };
+    const NameRow nameRows[] = {
+        {"Prefix", "Prefix:", &frmPCAdjustTaxBill::lblPrefix, &frmPCAdjustTaxBill::txtPrefix, 1500, 30},
+        {"FName", "First Name:", &frmPCAdjustTaxBill::lblFName, &frmPCAdjustTaxBill::txtFName, bw, 50},
+        {"MName", "Middle Name:", &frmPCAdjustTaxBill::lblMName, &frmPCAdjustTaxBill::txtMName, bw, 50},
+        {"LName", "Last Name:", &frmPCAdjustTaxBill::lblLName, &frmPCAdjustTaxBill::txtLName, bw, 50},
+        {"Suffix", "Suffix:", &frmPCAdjustTaxBill::lblSuffix, &frmPCAdjustTaxBill::txtSuffix, 1500, 30},
+        {"Relationship", "Relationship:", &frmPCAdjustTaxBill::lblRelationship, &frmPCAdjustTaxBill::txtRelationship,
+         bw, 50},
+        {"Name", "Name:", &frmPCAdjustTaxBill::lblName, &frmPCAdjustTaxBill::txtName, bw, 50},
+        {"Addr1", "Care Of:", &frmPCAdjustTaxBill::lblAddr1, &frmPCAdjustTaxBill::txtAddr1, bw, 50},
+        {"StreetNumber", "Street #:", &frmPCAdjustTaxBill::lblStreetNumber, &frmPCAdjustTaxBill::txtStreetNumber, 1000,
+         10},
+        {"StreetName", "Street Name:", &frmPCAdjustTaxBill::lblStreetName, &frmPCAdjustTaxBill::txtStreetName, bw, 50},
+    };
+    for (int n = 0; n < int(std::size(nameRows)); ++n) {
+        const NameRow &r = nameRows[n];
+        const QByteArray stem(r.stem);
+        this->*r.lbl = label(fraAddress, ("lbl" + stem).constData(), s(r.caption), 120, row(n), lw);
+        this->*r.txt = box(fraAddress, ("txt" + stem).constData(), bx, row(n), r.width, r.max);
+    }
     lblZipCode = label(fraAddress, "lblZipCode", s("Zipcode:"), 120, row(10), lw);
     txtZipCode = box(fraAddress, "txtZipCode", bx, row(10), 620, 5);
     lblZipDash = label(fraAddress, "lblZipDash", s("-"), 2000, row(10), 120);
@@ -301,14 +303,6 @@ void frmPCAdjustTaxBill::cboAction_Click()
     txtFName->setFocus(Qt::OtherFocusReason);
 }
 
-void frmPCAdjustTaxBill::cboAction_KeyPress(int &keyAscii)
-{
-    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
-        keyAscii = 0;
-        windows::open(windows::ToolWindow::Scan, BillKind::PerCapita);
-    }
-}
-
 void frmPCAdjustTaxBill::chkBody_Click(int body)
 {
     const bool ticked = m_body[size_t(body)]->Value() == 1;
@@ -381,23 +375,6 @@ void frmPCAdjustTaxBill::BuildStreetAddress()
 
 // --- The lookup ----------------------------------------------------------------------------------
 
-void frmPCAdjustTaxBill::txtBillNo_KeyPress(int &keyAscii)
-{
-    keyAscii = QChar(keyAscii).toUpper().unicode();
-    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
-        keyAscii = 0;
-        windows::open(windows::ToolWindow::Scan, BillKind::PerCapita);
-    }
-}
-
-void frmPCAdjustTaxBill::txtBillNo_Change()
-{
-    if (txtBillNo->Text().trimmed() == QLatin1String("*"))
-        txtBillNo->setText(QString());
-    if (txtBillNo->Text().size() == 6)
-        txtBillNo_LostFocus();
-}
-
 void frmPCAdjustTaxBill::txtBillNo_LostFocus()
 {
     if (ButtonDown || txtBillNo->Text().trimmed().isEmpty())
@@ -439,16 +416,10 @@ void frmPCAdjustTaxBill::txtBillNo_LostFocus()
         }
     }
     m_stamp = stampOf(m_rows);
-    PaymentInfoText = BuildPCPaymentInfo(MainConnection, m_district, m_rows.master);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, s("Payment Information"));
-    const data::PayFlags flags = data::PayFlags::of(m_rows.master);
-    const std::array<bool, 3> settled = settledBodies(BillKind::PerCapita, flags, m_rates.bodyShown);
-    if (settled[0] && settled[1] && settled[2]) {
-        MsgBox(paidInFullMessage(), mb::Exclamation, s("Adjust A Tax Bill"));
-        cmdClearScreen_Click();
+    const std::optional<std::array<bool, 3>> open = showPayments(m_rates.bodyShown);
+    if (!open)
         return;
-    }
+    const std::array<bool, 3> &settled = *open;
     ButtonDown = true;
     txtBillNo->setEnabled(false);
     txtReason->setEnabled(true);
@@ -473,14 +444,6 @@ void frmPCAdjustTaxBill::txtBillNo_LostFocus()
     cmdQuery->setEnabled(false);
     txtReason->setFocus(Qt::OtherFocusReason);
     ButtonDown = false;
-}
-
-void frmPCAdjustTaxBill::showBill(const QString &billNo)
-{
-    Show();
-    cmdClearScreen_Click();
-    cboAction->setListIndex(0);
-    txtBillNo->setText(data::BillNumber(billNo));
 }
 
 void frmPCAdjustTaxBill::FillBillFields(const db::Recordset &row, bool snapshot)
@@ -578,51 +541,13 @@ void frmPCAdjustTaxBill::cmdClearScreen_Click()
         b->setEnabled(false);
     cmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, BillKind::PerCapita));
     m_rows = BillRows{};
-    cboAction->setListIndex(-1);
-    if (!AcceptDown)
-        ButtonDown = false;
-    if (!PCFromQuery)
-        cboAction->setFocus(Qt::OtherFocusReason);
-}
-
-void frmPCAdjustTaxBill::cmdPaymentInfo_Click()
-{
-    ButtonDown = true;
-    PaymentInfoText = BuildPCPaymentInfo(MainConnection, m_district, m_rows.master);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, s("Payment Information"));
-    else
-        MsgBox(s("There have been no payments made on this account"), mb::Information, s("Receive Payments"));
-    txtReason->setFocus(Qt::OtherFocusReason);
-    ButtonDown = false;
-}
-
-void frmPCAdjustTaxBill::cmdPrintScreen_Click()
-{
-    print::printScreen(*this);
-}
-
-void frmPCAdjustTaxBill::cmdQuery_Click()
-{
-    windows::open(windows::ToolWindow::TaxpayerQuery, BillKind::PerCapita);
-}
-
-void frmPCAdjustTaxBill::cmdExit_Click()
-{
-    Unload();
+    resetAction(PCFromQuery);
 }
 
 // --- ACCEPT ----------------------------------------------------------------------------------------
 
-void frmPCAdjustTaxBill::cmdAccept_MouseDown()
+QWidget *frmPCAdjustTaxBill::refusalFocus(const Refusal &r)
 {
-    ButtonDown = true;
-    AcceptDown = true;
-}
-
-void frmPCAdjustTaxBill::showRefusal(const Refusal &r)
-{
-    MsgBox(r.message, styleOf(r.icon), r.title);
     QWidget *focus = nullptr;
     switch (r.focus) {
     case Focus::Reason: focus = txtReason; break;
@@ -633,8 +558,7 @@ void frmPCAdjustTaxBill::showRefusal(const Refusal &r)
     case Focus::Prefix: focus = txtPrefix; break;
     default: break;
     }
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
+    return focus;
 }
 
 void frmPCAdjustTaxBill::cmdAccept_Click()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "controls.h"
-#include "form.h"
+#include "adjustform.h"
 #include "pcadjust.h"
 
 #include <array>
@@ -9,7 +8,7 @@
 /// "Adjust Tax Bill", per capita: adjusts a bill of the duplicate, storing a numbered
 /// snapshot, or adds a bill under the next added-bill number. Amounts are typed; the
 /// name and street lines are composed from their parts.
-class frmPCAdjustTaxBill : public Form
+class frmPCAdjustTaxBill : public AdjustForm
 {
     Q_OBJECT
 public:
@@ -17,9 +16,8 @@ public:
 
     Frame *fraAdjustCTS;
     CheckBox *chkCounty, *chkTwp, *chkSchool;
-    ComboBox *cboAction;
     Label *lblBill, *lblAdjNo;
-    TextBox *txtBillNo, *txtAdjNo;
+    TextBox *txtAdjNo;
     Frame *fraAddress;
     Label *lblPrefix, *lblFName, *lblMName, *lblLName, *lblSuffix, *lblRelationship, *lblName, *lblAddr1,
         *lblStreetNumber, *lblStreetName, *lblZipCode, *lblZipDash, *lblState, *lblCity, *lblControl, *lblOccuCode,
@@ -37,10 +35,7 @@ public:
     CommandButton *cmdQuery, *cmdPaymentInfo, *cmdExit, *cmdClearScreen, *cmdPrintScreen, *cmdAccept;
 
     void cboAction_Click();
-    void cboAction_KeyPress(int &keyAscii);
-    void txtBillNo_LostFocus();
-    void txtBillNo_Change();
-    void txtBillNo_KeyPress(int &keyAscii);
+    void txtBillNo_LostFocus() override;
     void chkBody_Click(int body);
     /// The amount check of a box (a line of adjustment::PCLine).
     void txtAmount_LostFocus(int line);
@@ -48,39 +43,27 @@ public:
     void ShowTotals();
     void BuildFullName();
     void BuildStreetAddress();
-    void cmdClearScreen_Click();
-    void cmdPaymentInfo_Click();
-    void cmdPrintScreen_Click();
-    void cmdQuery_Click();
-    void cmdExit_Click();
-    void cmdAccept_MouseDown();
+    void cmdClearScreen_Click() override;
     void cmdAccept_Click();
     void FillBillFields(const db::Recordset &row, bool snapshot);
     void FillAddressFields(const db::Recordset &row);
     void FillAmountFields(const db::Recordset &row);
 
-    /// Shows the window with a bill looked up, as the query and scan windows hand one over.
-    void showBill(const QString &billNo);
-
     MoneyBox *amountBox(int line) const { return m_amount[size_t(line)]; }
     int nextAdjNo() const { return NextAdjNo; }
 
-    bool ButtonDown = false;
-    bool AcceptDown = false;
-
 protected:
     void Form_Load() override;
+    TextBox *reasonBox() const override { return txtReason; }
 
 private:
     bool adding() const { return cboAction->ListIndex() == 1; }
     void putRates(int body);
-    void showRefusal(const adjustment::Refusal &r);
+    QWidget *refusalFocus(const adjustment::Refusal &r) override;
 
-    data::DistrictContext m_district;
     adjustment::PCRates m_rates;
     std::array<MoneyBox *, adjustment::PCLineCount> m_amount{};
     std::array<CheckBox *, 3> m_body{};
-    adjustment::BillRows m_rows;
     adjustment::BillStamp m_stamp;
     int NextAdjNo = 1;
     long long m_counter = 0;

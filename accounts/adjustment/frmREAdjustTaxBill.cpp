@@ -3,10 +3,8 @@
 #include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
-#include "paymentinfo.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
-#include "screenprint.h"
 #include "windowdriver.h"
 
 using namespace adjustment;
@@ -45,16 +43,6 @@ QString plain(Money m)
     return t;
 }
 
-int styleOf(Icon icon)
-{
-    switch (icon) {
-    case Icon::None: return mb::OKOnly;
-    case Icon::Exclamation: return mb::Exclamation;
-    case Icon::Stop: return mb::Critical;
-    }
-    return mb::OKOnly;
-}
-
 /// Leaves both flags down however ACCEPT ends, an error included.
 struct FlagsDown
 {
@@ -64,7 +52,7 @@ struct FlagsDown
 
 } // namespace
 
-frmREAdjustTaxBill::frmREAdjustTaxBill()
+frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
 {
     const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
                           double width) {
@@ -357,14 +345,6 @@ void frmREAdjustTaxBill::cboAction_Click()
     txtControl->setFocus(Qt::OtherFocusReason);
 }
 
-void frmREAdjustTaxBill::cboAction_KeyPress(int &keyAscii)
-{
-    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
-        keyAscii = 0;
-        windows::open(windows::ToolWindow::Scan, BillKind::RealEstate);
-    }
-}
-
 void frmREAdjustTaxBill::setBodyBoxes(int body, bool on)
 {
     if (body == 0)
@@ -401,23 +381,6 @@ void frmREAdjustTaxBill::chkHFFlag_Click()
 }
 
 // --- The lookup -----------------------------------------------------------------------------
-
-void frmREAdjustTaxBill::txtBillNo_KeyPress(int &keyAscii)
-{
-    keyAscii = QChar(keyAscii).toUpper().unicode();
-    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
-        keyAscii = 0;
-        windows::open(windows::ToolWindow::Scan, BillKind::RealEstate);
-    }
-}
-
-void frmREAdjustTaxBill::txtBillNo_Change()
-{
-    if (txtBillNo->Text().trimmed() == QLatin1String("*"))
-        txtBillNo->setText(QString());
-    if (txtBillNo->Text().size() == 6)
-        txtBillNo_LostFocus();
-}
 
 void frmREAdjustTaxBill::txtBillNo_LostFocus()
 {
@@ -463,16 +426,11 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus()
         }
     }
     m_stamp = stampOf(m_rows);
-    PaymentInfoText = BuildREPaymentInfo(MainConnection, m_district, m_rows.master);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, s("Payment Information"));
-    const data::PayFlags flags = data::PayFlags::of(m_rows.master);
-    const std::array<bool, 3> settled = settledBodies(BillKind::RealEstate, flags, m_layout.bodyShown);
-    if (settled[0] && settled[1] && settled[2]) {
-        MsgBox(paidInFullMessage(), mb::Exclamation, s("Adjust A Tax Bill"));
-        cmdClearScreen_Click();
+    const std::optional<std::array<bool, 3>> open = showPayments(m_layout.bodyShown);
+    if (!open)
         return;
-    }
+    const std::array<bool, 3> &settled = *open;
+    const data::PayFlags flags = data::PayFlags::of(m_rows.master);
 
     ButtonDown = true;
     txtBillNo->setEnabled(false);
@@ -502,15 +460,6 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus()
     CmdQuery->setEnabled(false);
     txtAssLand->setFocus(Qt::OtherFocusReason);
     ButtonDown = false;
-}
-
-void frmREAdjustTaxBill::showBill(const QString &billNo)
-{
-    Show();
-    cmdClearScreen_Click();
-    cboAction->setListIndex(0);
-    // Six characters: the box's change rule looks the bill up.
-    txtBillNo->setText(data::BillNumber(billNo));
 }
 
 void frmREAdjustTaxBill::FillBillFields(const db::Recordset &row, bool snapshot)
@@ -622,39 +571,7 @@ void frmREAdjustTaxBill::cmdClearScreen_Click()
     CmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate));
     m_rows = BillRows{};
     ButtonDown = true;
-    cboAction->setListIndex(-1);
-    if (!AcceptDown)
-        ButtonDown = false;
-    if (!REFromQuery)
-        cboAction->setFocus(Qt::OtherFocusReason);
-}
-
-void frmREAdjustTaxBill::cmdPaymentInfo_Click()
-{
-    ButtonDown = true;
-    PaymentInfoText = BuildREPaymentInfo(MainConnection, m_district, m_rows.master);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, s("Payment Information"));
-    else
-        MsgBox(s("There have been no payments made on this account"), mb::Information, s("Receive Payments"));
-    txtReason->setFocus(Qt::OtherFocusReason);
-    ButtonDown = false;
-}
-
-void frmREAdjustTaxBill::cmdPrintScreen_Click()
-{
-    // On the current printer; the flag stays as the mouse-down left it.
-    print::printScreen(*this);
-}
-
-void frmREAdjustTaxBill::cmdQuery_Click()
-{
-    windows::open(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate);
-}
-
-void frmREAdjustTaxBill::cmdExit_Click()
-{
-    Unload();
+    resetAction(REFromQuery);
 }
 
 // --- Field checks and the recomputations --------------------------------------------------------
@@ -799,15 +716,8 @@ void frmREAdjustTaxBill::cmdCalculate_Click()
 
 // --- ACCEPT --------------------------------------------------------------------------------------
 
-void frmREAdjustTaxBill::cmdAccept_MouseDown()
+QWidget *frmREAdjustTaxBill::refusalFocus(const Refusal &r)
 {
-    ButtonDown = true;
-    AcceptDown = true;
-}
-
-void frmREAdjustTaxBill::showRefusal(const Refusal &r)
-{
-    MsgBox(r.message, styleOf(r.icon), r.title);
     QWidget *focus = nullptr;
     switch (r.focus) {
     case Focus::AssLand: focus = txtAssLand; break;
@@ -823,8 +733,7 @@ void frmREAdjustTaxBill::showRefusal(const Refusal &r)
     case Focus::Name: focus = txtName; break;
     default: break;
     }
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
+    return focus;
 }
 
 void frmREAdjustTaxBill::cmdAccept_Click()

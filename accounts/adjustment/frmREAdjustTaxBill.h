@@ -1,8 +1,7 @@
 #pragma once
 
 #include "adjustsave.h"
-#include "controls.h"
-#include "form.h"
+#include "adjustform.h"
 
 #include <array>
 #include <optional>
@@ -10,15 +9,14 @@
 /// "Adjust Tax Bill", real estate: adjusts a bill of the duplicate, storing a numbered
 /// snapshot, or adds a bill under the next added-bill number. The rules are in
 /// adjustbill.h and adjustsave.h; the handlers read the boxes, call them and write back.
-class frmREAdjustTaxBill : public Form
+class frmREAdjustTaxBill : public AdjustForm
 {
     Q_OBJECT
 public:
     frmREAdjustTaxBill();
 
-    ComboBox *cboAction;
     Label *lblBill, *lblAdjNo;
-    TextBox *txtBillNo, *txtAdjNo;
+    TextBox *txtAdjNo;
     Frame *fraAdjustCTS;
     CheckBox *chkCounty, *chkTwp, *chkSchool;
     // "Property Description".
@@ -51,22 +49,14 @@ public:
 
     // Handlers other windows call, and the ones tests drive.
     void cboAction_Click();
-    void cboAction_KeyPress(int &keyAscii);
-    void txtBillNo_LostFocus();
-    void txtBillNo_Change();
-    void txtBillNo_KeyPress(int &keyAscii);
+    void txtBillNo_LostFocus() override;
     void chkCounty_Click();
     void chkTwp_Click();
     void chkSchool_Click();
     void chkHFFlag_Click();
-    void cmdClearScreen_Click();
+    void cmdClearScreen_Click() override;
     void cmdCalculate_Click();
-    void cmdAccept_MouseDown();
     void cmdAccept_Click();
-    void cmdPaymentInfo_Click();
-    void cmdPrintScreen_Click();
-    void cmdQuery_Click();
-    void cmdExit_Click();
     /// The field check of a face box (a line of adjustment::Line).
     void txtAmount_LostFocus(int line);
     /// The change check of an instalment box (0 to 2).
@@ -80,20 +70,15 @@ public:
     void CalculateFromAssessment();
     void CalculateDiscountPenalty();
 
-    /// Shows the window with a bill looked up, as the query and scan windows hand one over.
-    void showBill(const QString &billNo);
-
     /// The face box of a line of adjustment::Line.
     MoneyBox *faceBox(int line) const { return m_face[size_t(line)]; }
     MoneyBox *paymentBox(int index) const { return m_payment[size_t(index)]; }
     /// The adjustment number the next snapshot of the bill shown takes.
     int nextAdjNo() const { return NextAdjNo; }
 
-    bool ButtonDown = false;
-    bool AcceptDown = false;
-
 protected:
     void Form_Load() override;
+    TextBox *reasonBox() const override { return txtReason; }
 
 private:
     bool adding() const { return cboAction->ListIndex() == 1; }
@@ -102,15 +87,13 @@ private:
     std::array<std::optional<adjustment::Money>, 3> kept() const;
     void showAmounts(const std::array<adjustment::Money, adjustment::LineCount> &faces,
                      const std::array<adjustment::Money, 4> &totals, const adjustment::Instalments &inst);
-    void showRefusal(const adjustment::Refusal &r);
+    QWidget *refusalFocus(const adjustment::Refusal &r) override;
     void endAccept();
 
-    data::DistrictContext m_district;
     adjustment::RERates m_rates;
     adjustment::RELayout m_layout;
     std::array<MoneyBox *, adjustment::LineCount> m_face{};
     std::array<MoneyBox *, 3> m_payment{};
-    adjustment::BillRows m_rows;
     adjustment::BillStamp m_stamp;
     bool m_shownSnapshot = false;
     std::array<adjustment::Money, 3> m_shownPayments{};
