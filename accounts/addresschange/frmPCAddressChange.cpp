@@ -26,11 +26,6 @@ QString trimmed(const db::Recordset &row, const char *column)
                                                    : QString();
 }
 
-struct FlagDown
-{
-    bool &flag;
-    ~FlagDown() { flag = false; }
-};
 
 } // namespace
 
@@ -207,8 +202,7 @@ void frmPCAddressChange::Form_Load()
 
 void frmPCAddressChange::optBillNo_Click()
 {
-    ButtonPressed = true;
-    FlagDown down{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     optBillNo->setChecked(true);
     txtBillNo->setEnabled(true);
     txtControl->setEnabled(false);
@@ -217,8 +211,7 @@ void frmPCAddressChange::optBillNo_Click()
 
 void frmPCAddressChange::optControl_Click()
 {
-    ButtonPressed = true;
-    FlagDown down{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     optControl->setChecked(true);
     txtBillNo->setEnabled(false);
     txtControl->setEnabled(true);
@@ -430,8 +423,7 @@ void frmPCAddressChange::chkUSPS_Click()
 
 void frmPCAddressChange::cmdAccept_Click()
 {
-    ButtonPressed = true;
-    FlagDown down{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     PCAddress a;
     a.prefix = neu.prefix->Text();
     a.fName = neu.fName->Text();
@@ -472,8 +464,7 @@ void frmPCAddressChange::cmdAccept_Click()
 
 void frmPCAddressChange::cmdClearAddress_Click()
 {
-    ButtonPressed = true;
-    FlagDown down{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     for (TextBox *t : {neu.addr1, neu.streetNumber, neu.streetName, neu.zipCode, neu.zipCode2})
         t->setText(QString());
     neu.city->setText(QString());
@@ -482,8 +473,7 @@ void frmPCAddressChange::cmdClearAddress_Click()
 
 void frmPCAddressChange::cmdClearScreen_Click()
 {
-    ButtonPressed = true;
-    FlagDown down{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     for (TextBox *t : {txtBillNo, txtControl, txtOldReason, txtADate, txtReason})
         t->setText(QString());
     for (const AddressBoxes *b : {&old, &neu}) {
@@ -512,14 +502,13 @@ void frmPCAddressChange::cmdClearScreen_Click()
 
 void frmPCAddressChange::cmdQuery_Click()
 {
-    FlagDown down{ButtonPressed};
+    FlagsLoweredOnExit down{ButtonPressed};
     windows::open(windows::ToolWindow::TaxpayerQuery, data::BillKind::PerCapita);
 }
 
 void frmPCAddressChange::cmdPrintScreen_Click()
 {
-    ButtonPressed = true;
-    FlagDown down{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     print::printScreen(*this);
 }
 

@@ -27,11 +27,6 @@ QString trimmed(const db::Recordset &row, const char *column)
 }
 
 /// Leaves the flag down however a handler ends, an error included.
-struct FlagDown
-{
-    bool &flag;
-    ~FlagDown() { flag = false; }
-};
 
 } // namespace
 
@@ -198,8 +193,7 @@ void frmREAddressChange::Form_Load()
 
 void frmREAddressChange::optBillNo_Click()
 {
-    ButtonPressed = true;
-    FlagDown down{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     optBillNo->setChecked(true);
     txtControl->setText(QString());
     txtBillNo->setEnabled(true);
@@ -209,8 +203,7 @@ void frmREAddressChange::optBillNo_Click()
 
 void frmREAddressChange::optControl_Click()
 {
-    ButtonPressed = true;
-    FlagDown down{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     optControl->setChecked(true);
     txtBillNo->setText(QString());
     txtBillNo->setEnabled(false);
@@ -459,8 +452,7 @@ void frmREAddressChange::chkUSPS_Click()
 
 void frmREAddressChange::cmdAccept_Click()
 {
-    ButtonPressed = true;
-    FlagDown down{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     REAddress a;
     a.name = txtNewName->Text();
     a.coOwner = txtNewCoOwner->Text();
@@ -496,8 +488,7 @@ void frmREAddressChange::cmdAccept_Click()
 
 void frmREAddressChange::cmdClearAddress_Click()
 {
-    ButtonPressed = true;
-    FlagDown down{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     for (TextBox *t : {txtNewCoOwner, txtNewCareOf, txtNewAddr1, txtNewAddr2, txtNewAddr3, txtNewCity, txtNewZipCode,
                        txtNewZipCode2})
         t->setText(QString());
@@ -506,8 +497,7 @@ void frmREAddressChange::cmdClearAddress_Click()
 
 void frmREAddressChange::cmdClearScreen_Click()
 {
-    ButtonPressed = true;
-    FlagDown down{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     for (TextBox *t : {txtBillNo, txtControl, txtMap, txtName, txtCoOwner, txtCareOf, txtAddr1, txtAddr2, txtAddr3,
                        txtCity, txtZipCode, txtZipCode2, txtOldReason, txtADate, txtNewName, txtNewCoOwner,
                        txtNewCareOf, txtNewAddr1, txtNewAddr2, txtNewAddr3, txtNewCity, txtNewZipCode,
@@ -534,14 +524,13 @@ void frmREAddressChange::cmdClearScreen_Click()
 
 void frmREAddressChange::cmdQuery_Click()
 {
-    FlagDown down{ButtonPressed};
+    FlagsLoweredOnExit down{ButtonPressed};
     windows::open(windows::ToolWindow::TaxpayerQuery, data::BillKind::RealEstate);
 }
 
 void frmREAddressChange::cmdPrintScreen_Click()
 {
-    ButtonPressed = true;
-    FlagDown down{ButtonPressed};
+    ButtonPressedGuard pressed(ButtonPressed);
     print::printScreen(*this);
 }
 

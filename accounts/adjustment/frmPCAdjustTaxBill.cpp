@@ -26,11 +26,6 @@ QString trimmed(const db::Recordset &row, const char *column)
                                                    : QString();
 }
 
-struct FlagsDown
-{
-    bool &a, &b;
-    ~FlagsDown() { a = b = false; }
-};
 
 const char *const LineWords[PCLineCount] = {"County Per Capita",
                                             "County Occupation",
@@ -563,7 +558,7 @@ QWidget *frmPCAdjustTaxBill::refusalFocus(const Refusal &r)
 
 void frmPCAdjustTaxBill::cmdAccept_Click()
 {
-    FlagsDown down{ButtonDown, AcceptDown};
+    FlagsLoweredOnExit down{ButtonDown, AcceptDown};
     PCAcceptEntries in;
     in.adding = adding();
     in.reason = txtReason->Text();

@@ -43,12 +43,6 @@ QString plain(Money m)
     return t;
 }
 
-/// Leaves both flags down however ACCEPT ends, an error included.
-struct FlagsDown
-{
-    bool &a, &b;
-    ~FlagsDown() { a = b = false; }
-};
 
 } // namespace
 
@@ -738,7 +732,7 @@ QWidget *frmREAdjustTaxBill::refusalFocus(const Refusal &r)
 
 void frmREAdjustTaxBill::cmdAccept_Click()
 {
-    FlagsDown down{ButtonDown, AcceptDown};
+    FlagsLoweredOnExit down{ButtonDown, AcceptDown};
     for (TextBox *b : std::initializer_list<TextBox *>{txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion, txtExcFace})
         if (b->Text().trimmed().isEmpty())
             b->setText(s("0"));

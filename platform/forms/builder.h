@@ -15,7 +15,10 @@
 
 #include <QAnyStringView>
 
+#include <functional>
+#include <initializer_list>
 #include <type_traits>
+#include <vector>
 
 template <class C> class Make
 {
@@ -136,4 +139,22 @@ public:
 
 private:
     bool &m_flag;
+};
+
+/// Lowers flags another step raised (a MouseDown, an earlier handler) however the
+/// handler ends, an error included, without raising them itself.
+class FlagsLoweredOnExit
+{
+public:
+    FlagsLoweredOnExit(std::initializer_list<std::reference_wrapper<bool>> flags) : m_flags(flags) {}
+    ~FlagsLoweredOnExit()
+    {
+        for (bool &f : m_flags)
+            f = false;
+    }
+    FlagsLoweredOnExit(const FlagsLoweredOnExit &) = delete;
+    FlagsLoweredOnExit &operator=(const FlagsLoweredOnExit &) = delete;
+
+private:
+    std::vector<std::reference_wrapper<bool>> m_flags;
 };
