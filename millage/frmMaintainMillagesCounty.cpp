@@ -5,7 +5,6 @@
 #include "districtcontext.h"
 #include "frmMessage.h"
 #include "publicvariables.h"
-#include "session.h"
 
 using namespace millage;
 
@@ -278,15 +277,7 @@ void frmMaintainMillagesCounty::cmdAccept_Click()
     WaitBox wait(savingText());
     const Saved saved = writeCounty(MainConnection, accept.values, AddMode);
     wait.close();
-    if (!saved.ok()) {
-        showRefusal(saved.refusal);
-        return;
-    }
-    // The row is on file now: a further Accept changes it.
-    AddMode = false;
-    // Every rule and every window opened from now on reads the new rates.
-    LoadDistrictContext();
-    MsgBox(saved.message, mb::OKOnly, SaveTitle);
+    finishSave(saved, &AddMode);
 }
 
 void frmMaintainMillagesCounty::cmdCalcDates_Click()

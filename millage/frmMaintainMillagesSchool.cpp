@@ -320,9 +320,7 @@ void frmMaintainMillagesSchool::cmdAccept_Click()
     WaitBox wait(savingText());
     writeSchool(MainConnection, cboSchoolDistrict->Text(), accept.values);
     wait.close();
-    // Every rule and every window opened from now on reads the new rates.
-    LoadDistrictContext();
-    MsgBox(QStringLiteral("Record Updated"), mb::OKOnly, SaveTitle);
+    finishSave({QStringLiteral("Record Updated"), {}});
 }
 
 void frmMaintainMillagesSchool::cmdCalcDates_Click()

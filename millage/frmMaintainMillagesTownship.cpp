@@ -5,7 +5,6 @@
 #include "districtcontext.h"
 #include "frmMessage.h"
 #include "publicvariables.h"
-#include "session.h"
 
 using namespace millage;
 
@@ -458,15 +457,7 @@ void frmMaintainMillagesTownship::cmdAccept_Click()
     const MillKey key{txtDistrict->Text(), txtWard->Text(), txtTaxYear->Text()};
     const Saved saved = writeTownship(MainConnection, key, NewRecord, accept.values, Letters);
     wait.close();
-    if (!saved.ok()) {
-        showRefusal(saved.refusal);
-        return;
-    }
-    // The row is on file now: a further Accept changes it and never inserts a second.
-    NewRecord = false;
-    // Every rule and every window opened from now on reads the new rates.
-    LoadDistrictContext();
-    MsgBox(saved.message, mb::OKOnly, SaveTitle);
+    finishSave(saved, &NewRecord);
 }
 
 void frmMaintainMillagesTownship::cmdCalcDates_Click()

@@ -6,6 +6,7 @@
 #include "printers.h"
 #include "screenprint.h"
 #include "selectprinter.h"
+#include "session.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -72,6 +73,18 @@ void MillageForm::showRefusal(const millage::Refusal &r)
 {
     MsgBox(r.message, mb::Exclamation, r.title);
     focusControl(r.focus);
+}
+
+void MillageForm::finishSave(const millage::Saved &saved, bool *newRow)
+{
+    if (!saved.ok()) {
+        showRefusal(saved.refusal);
+        return;
+    }
+    if (newRow)
+        *newRow = false;
+    LoadDistrictContext();
+    MsgBox(saved.message, mb::OKOnly, millage::SaveTitle);
 }
 
 void MillageForm::setBox(const QString &name, const QString &text)
