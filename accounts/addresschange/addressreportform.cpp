@@ -46,8 +46,9 @@ AddressReportForm::AddressReportForm(data::BillKind kind) : m_kind(kind)
     txtStartDate = make<TextBox>(this, "txtStartDate").maxLength(10).at(3000, 360, 975, 285);
     lblEndDate = make<Label>(this, "lblEndDate").caption(u"End Date:").right().at(1920, 840, 975, 255);
     txtEndDate = make<TextBox>(this, "txtEndDate").maxLength(10).at(3000, 840, 975, 285);
+    // Wider than designed: the forms' face needs more room for the caption on one line.
     chkReportable =
-        make<CheckBox>(this, "chkReportable").caption(u"Print Reportable Changes Only").at(1920, 1440, 2535, 255);
+        make<CheckBox>(this, "chkReportable").caption(u"Print Reportable Changes Only").at(1920, 1440, 2700, 255);
 
     const double buttons = re ? 2160 : 2040;
     cmdPrintPreview = make<CommandButton>(this, "cmdPrintPreview")
