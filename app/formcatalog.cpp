@@ -5,6 +5,8 @@
 #include "frmREAdjustTaxBill.h"
 #include "frmREAddressChange.h"
 #include "frmPCAddressChange.h"
+#include "frmREPrintAddressReport.h"
+#include "frmPCPrintAddressReport.h"
 #include "frmKDV.h"
 #include "frmMaintainMillagesCounty.h"
 #include "frmMaintainMillagesSchool.h"
@@ -74,6 +76,8 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCAdjustTaxBill"), opener<frmPCAdjustTaxBill>()},
         {QStringLiteral("frmREAddressChange"), opener<frmREAddressChange>()},
         {QStringLiteral("frmPCAddressChange"), opener<frmPCAddressChange>()},
+        {QStringLiteral("frmREPrintAddressReport"), opener<frmREPrintAddressReport>()},
+        {QStringLiteral("frmPCPrintAddressReport"), opener<frmPCPrintAddressReport>()},
         {QStringLiteral("frmREVoidReceipt"), opener<frmREVoidReceipt>()},
         {QStringLiteral("frmREReprintReceipt"), opener<frmREReprintReceipt>()},
         {QStringLiteral("frmPCReprintReceipt"), opener<frmPCReprintReceipt>()},

@@ -1,0 +1,272 @@
+#include "addressreport.h"
+
+#include "dates.h"
+#include "fixedtext.h"
+
+namespace addressreport {
+
+namespace {
+
+constexpr int RuleWidth = 103;
+
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+bool realEstate(BillKind kind)
+{
+    return kind == BillKind::RealEstate;
+}
+
+QString text(const db::Recordset &rs, QStringView column)
+{
+    return rs.field(column).toString();
+}
+
+/// The ORDER BY of an order. The bill number last keeps rows with equal keys in one
+/// sequence from run to run.
+QString orderBy(BillKind kind, Order order)
+{
+    switch (order) {
+    case Order::MapRef:
+        if (realEstate(kind))
+            return QStringLiteral(" ORDER BY ZRMaster.MapRef, ZRAddress.AddrID, ZRAddress.BillNo");
+        break;
+    case Order::Map:
+        if (realEstate(kind))
+            return QStringLiteral(" ORDER BY Map, AddrID, BillNo");
+        break;
+    case Order::Name:
+        return QStringLiteral(" ORDER BY Name, AddrID, BillNo");
+    case Order::BillNo:
+        return QStringLiteral(" ORDER BY BillNo, AddrID");
+    case Order::Control:
+        break;
+    }
+    return QStringLiteral(" ORDER BY Control, AddrID, BillNo");
+}
+
+Address afterOf(const db::Recordset &row, BillKind kind)
+{
+    Address a;
+    a.control = text(row, u"Control");
+    a.name = text(row, u"Name");
+    a.addr1 = text(row, u"Addr1");
+    a.addr2 = text(row, u"Addr2");
+    a.city = text(row, u"City");
+    a.state = text(row, u"State");
+    a.zipCode = text(row, u"ZipCode");
+    a.zipCode2 = text(row, u"ZipCode2");
+    if (realEstate(kind)) {
+        a.map = text(row, u"Map");
+        a.coOwner = text(row, u"CoOwner");
+    }
+    return a;
+}
+
+Address beforeOf(const db::Recordset &master, BillKind kind)
+{
+    Address a = afterOf(master, kind);
+    if (realEstate(kind))
+        a.mapRef = text(master, u"MapRef");
+    return a;
+}
+
+/// Whether either side of a conditional line has text.
+bool eitherSide(const QString &before, const QString &after)
+{
+    return !before.trimmed().isEmpty() || !after.trimmed().isEmpty();
+}
+
+} // namespace
+
+QString orderTitle(Order order)
+{
+    const char *title = "Name Order";
+    switch (order) {
+    case Order::MapRef:
+        title = "Map Ref. Number Order";
+        break;
+    case Order::Control:
+        title = "Control Nummber Order";
+        break;
+    case Order::Map:
+        title = "Map Number Order";
+        break;
+    case Order::Name:
+        break;
+    case Order::BillNo:
+        title = "Bill Nummber Order";
+        break;
+    }
+    return QString::fromLatin1(title).rightJustified(21, QLatin1Char(' '), true);
+}
+
+RangeCheck checkRange(const QString &start, const QString &end)
+{
+    RangeCheck out;
+    out.start = start;
+    out.end = end;
+    const std::optional<QDate> first = core::parseDate(start);
+    if (!first) {
+        out.failed = RangeCheck::Box::Start;
+        out.message = QStringLiteral("Start Date Must Be A Valid Date");
+        out.title = QStringLiteral("Enter Start Date");
+        return out;
+    }
+    out.startDate = *first;
+    out.start = core::shortDate(*first);
+    const std::optional<QDate> last = core::parseDate(end);
+    if (!last) {
+        out.failed = RangeCheck::Box::End;
+        out.message = QStringLiteral("End Date Must Be A Valid Date");
+        out.title = QStringLiteral("Enter End Date");
+        return out;
+    }
+    out.endDate = *last;
+    out.end = core::shortDate(*last);
+    return out;
+}
+
+ChangeReport changeReportRows(db::Connection &c, const Request &request)
+{
+    const BillKind kind = request.kind;
+    const data::KindInfo &k = data::info(kind);
+    ChangeReport out;
+    out.kind = kind;
+    out.start = request.range.start.trimmed();
+    out.end = request.range.end.trimmed();
+    out.order = request.order;
+
+    // Only the map-reference order joins the master rows, and so leaves out a change
+    // whose master row is missing.
+    const bool joined = realEstate(kind) && request.order == Order::MapRef;
+    const QString column = joined ? k.address + QLatin1Char('.') : QString();
+    QString sql = joined ? QStringLiteral("SELECT ZRAddress.* FROM ZRAddress INNER JOIN ZRMaster ON ZRMaster.Control "
+                                          "= ZRAddress.Control")
+                         : QStringLiteral("SELECT * FROM %1").arg(k.address);
+    sql += QStringLiteral(" WHERE %1ADate >= ? AND %1ADate <= ?").arg(column);
+    db::Params params{request.range.startDate, request.range.endDate};
+    if (request.reportableOnly) {
+        sql += QStringLiteral(" AND %1Reportable = ?").arg(column);
+        params.push_back(QStringLiteral("1"));
+    }
+    sql += orderBy(kind, request.order);
+
+    db::Recordset rows = c.query(sql, params);
+    const QString masterSql = QStringLiteral("SELECT * FROM %1 WHERE Control = ? ORDER BY rowid").arg(k.master);
+    const QString addsSql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Control = ?").arg(k.adds);
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        Change ch;
+        ch.billNo = text(rows, u"BillNo");
+        ch.addrId = int(rows.field(u"AddrID").toInt());
+        ch.changeDate = rows.field(u"ADate").toDate();
+        ch.reason = text(rows, u"Reason");
+        ch.after = afterOf(rows, kind);
+        const db::Recordset master = c.query(masterSql, {ch.after.control});
+        ch.masterFound = !master.eof();
+        if (ch.masterFound) {
+            ch.before = beforeOf(master, kind);
+            ch.addedBill = c.scalar(addsSql, {ch.before.control}).toInt() > 0;
+        }
+        out.changes.append(ch);
+    }
+    return out;
+}
+
+QString cityLine(const QString &city, const QString &state, const QString &zipCode, const QString &zipCode2)
+{
+    core::FixedText<50> line(city.trimmed() + QStringLiteral(", ") + state + QStringLiteral(".  ") + zipCode);
+    if (!zipCode2.trimmed().isEmpty())
+        line = line.trimmed() + QLatin1Char('-') + zipCode2;
+    return line;
+}
+
+report::PageHeader pageHeader(const data::DistrictContext &district, const ChangeReport &rows)
+{
+    report::PageHeader header = report::districtHeader(district);
+    header.title = realEstate(rows.kind)
+                       ? blanks(17) + QStringLiteral("Tax Collector Real Estate Address Change Report") + blanks(13)
+                             + QStringLiteral("Page: ")
+                       : blanks(16) + QStringLiteral("Tax Collector Per Capita Address Change Report") + blanks(14)
+                             + QStringLiteral("Page: ");
+    header.range = QStringLiteral(" Transactions From ") + rows.start + QStringLiteral(" To ") + rows.end + blanks(4)
+                   + orderTitle(rows.order);
+    header.ruleWidth = RuleWidth;
+    header.columnHeadings = {blanks(4) + QStringLiteral("B E F O R E   C H A N G E") + blanks(27)
+                             + QStringLiteral("A F T E R    C H A N G E")};
+    return header;
+}
+
+QStringList changeBlock(BillKind kind, const Change &change, QString &lastControl)
+{
+    const bool re = realEstate(kind);
+    core::FixedText<30> beforeControl, beforeMap;
+    core::FixedText<50> beforeMapRef, beforeName, beforeCoOwner, beforeAddr1, beforeAddr2, beforeCity;
+    const Address &m = change.before;
+    if (core::fixedWidth(change.after.control, 6) != lastControl) {
+        beforeControl = QStringLiteral("Control #: ") + m.control;
+        beforeMap = QStringLiteral("Map #: ") + m.map;
+        beforeMapRef = QStringLiteral("Map Ref #: ") + m.mapRef;
+        beforeName = m.name;
+        beforeCoOwner = m.coOwner;
+        beforeAddr1 = m.addr1;
+        beforeAddr2 = m.addr2;
+        beforeCity = cityLine(m.city, m.state, m.zipCode, m.zipCode2);
+        lastControl = core::fixedWidth(change.after.control, 6);
+    }
+    // The first change of an added bill: the bill had no address of its own before it.
+    if (change.addrId == 1 && change.addedBill) {
+        beforeName = QString();
+        beforeCoOwner = QString();
+        beforeAddr1 = QString();
+        beforeAddr2 = QString();
+        beforeCity = QString();
+    }
+    const Address &a = change.after;
+    const QString indent = blanks(4);
+    const auto paired = [&](const QString &before, const QString &after) { return indent + before + blanks(2) + after; };
+
+    QStringList lines;
+    lines << indent + beforeControl.text() + blanks(22) + QStringLiteral("Change #: ") + QString::number(change.addrId);
+    if (re) {
+        lines << indent + beforeMap.text();
+        lines << indent + beforeMapRef.text();
+    }
+    lines << paired(beforeName, a.name);
+    if (re && eitherSide(beforeCoOwner, a.coOwner))
+        lines << paired(beforeCoOwner, a.coOwner);
+    if (eitherSide(beforeAddr1, a.addr1))
+        lines << paired(beforeAddr1, a.addr1);
+    if (eitherSide(beforeAddr2, a.addr2))
+        lines << paired(beforeAddr2, a.addr2);
+    lines << paired(beforeCity, cityLine(a.city, a.state, a.zipCode, a.zipCode2));
+    lines << indent + QStringLiteral("Change Date: ") + core::fixedWidth(core::shortDate(change.changeDate), 10)
+                 + blanks(29) + QStringLiteral("Reason: ") + change.reason;
+    lines << QString() << QString(RuleWidth, QLatin1Char('-')) << QString();
+    return lines;
+}
+
+void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &district, const ChangeReport &rows,
+                      const std::function<void(const Change &)> &progress)
+{
+    frame.pageHeader(pageHeader(district, rows));
+    DrawingSurface &surface = frame.surface();
+    QString lastControl = blanks(6);
+    for (const Change &change : rows.changes) {
+        const QStringList lines = changeBlock(rows.kind, change, lastControl);
+        // The test is made between blocks only, so a block never splits. A block begun
+        // just above the limit could run past the paper's edge: it goes to the next page
+        // unless its lines down to the rule fit above the foot.
+        const double height = double(lines.size() - 1) * surface.TextHeight();
+        if (frame.pageFull() || surface.CurrentY() + height > surface.ScaleHeight())
+            frame.beginPage();
+        if (progress)
+            progress(change);
+        for (const QString &line : lines)
+            frame.line(line);
+    }
+}
+
+} // namespace addressreport

@@ -1,0 +1,121 @@
+#pragma once
+
+// The change-of-address reports of both kinds: the date range the collector types, the
+// address rows of that range in the chosen order with the master row each one changed,
+// and the pages drawn on a report::PageFrame, the same for the letter printer and the
+// preview.
+//
+//     const addressreport::RangeCheck check = addressreport::checkRange(start, end); // rewrites the dates
+//     if (check.refused()) { /* message, focus */ return; }
+//     const addressreport::ChangeReport rows = addressreport::changeReportRows(c, {kind, check, order, true});
+//     addressreport::drawChangeReport(frame, district, rows);
+//
+// Each change shows the master row as billed beside the row's new address: neither
+// adjustments nor earlier changes are laid over the BEFORE side. No widgets here.
+
+#include "billkind.h"
+#include "database.h"
+#include "districtcontext.h"
+#include "pageframe.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace addressreport {
+
+using data::BillKind;
+
+/// The orders of the report. Per capita offers Control, Name and BillNo only.
+enum class Order { MapRef, Control, Map, Name, BillNo };
+
+/// The order's title, right-justified in 21 characters ("Map Ref. Number Order",
+/// "Control Nummber Order", "Map Number Order", "Name Order", "Bill Nummber Order").
+QString orderTitle(Order order);
+
+/// The range checks of a run, start box first.
+struct RangeCheck
+{
+    enum class Box { None, Start, End };
+    Box failed = Box::None; ///< the box the focus goes to
+    QString message, title;
+    /// The boxes as the checks leave them: a date found valid rewritten "mm/dd/yyyy",
+    /// also when the end box then fails.
+    QString start, end;
+    QDate startDate, endDate;
+    bool refused() const { return failed != Box::None; }
+};
+/// Both boxes must hold dates the system reads ("Start Date Must Be A Valid Date" under
+/// "Enter Start Date", then the end's twin). No check compares the two dates.
+RangeCheck checkRange(const QString &start, const QString &end);
+
+/// A run's selection.
+struct Request
+{
+    BillKind kind = BillKind::RealEstate;
+    RangeCheck range;          ///< passed checkRange
+    Order order = Order::Name;
+    bool reportableOnly = false;
+};
+
+/// The name and mailing address of one side of a change. Null columns read as empty.
+struct Address
+{
+    QString control, map, mapRef, name, coOwner, addr1, addr2, city, state, zipCode, zipCode2;
+};
+
+/// One address row of the range, with what it changed.
+struct Change
+{
+    QString billNo;
+    int addrId = 0;
+    QDate changeDate;
+    QString reason;
+    Address after;           ///< the address row (no map reference)
+    Address before;          ///< the master row of its Control as billed
+    bool masterFound = false;
+    bool addedBill = false;  ///< the master's Control has an added-bill row
+};
+
+/// Everything one run prints.
+struct ChangeReport
+{
+    BillKind kind = BillKind::RealEstate;
+    QString start, end; ///< the range as the page heads print it, "mm/dd/yyyy"
+    Order order = Order::Name;
+    QList<Change> changes;
+};
+
+/// The address rows whose change date lies in the range, both days included, and,
+/// when asked, only those marked reportable, in the order's sequence (each order then
+/// by change number). The map-reference order sorts by the master row's MapRef and
+/// leaves out a change whose master row is missing; the others list it with an empty
+/// BEFORE side.
+ChangeReport changeReportRows(db::Connection &c, const Request &request);
+
+/// A city line: the trimmed city, ", ", the state, ".  " and the ZIP code in 50
+/// characters; with an extension, that text trimmed, "-" and the extension, in 50 again.
+QString cityLine(const QString &city, const QString &state, const QString &zipCode, const QString &zipCode2);
+
+/// The page head of a run: the kind's title, the municipality, the range and the order.
+report::PageHeader pageHeader(const data::DistrictContext &district, const ChangeReport &rows);
+
+/// The printed lines of one change, its trailing rule and empty lines included. The
+/// BEFORE side shows the master row when lastControl (the run's last Control shown,
+/// six characters) differs from the change's, and is blank otherwise; the first change
+/// of an added bill keeps only its control, map and map reference there. lastControl
+/// is updated.
+QStringList changeBlock(BillKind kind, const Change &change, QString &lastControl);
+
+/// Draws the report on a frame whose document has begun: the first page head, then
+/// each change's block, a new page with its head first whenever the position is past
+/// the page's foot less 2000 twips, or the block down to its rule would not fit above
+/// the foot. A block is never split. progress is called with each change before it is
+/// drawn.
+void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &district, const ChangeReport &rows,
+                      const std::function<void(const Change &)> &progress = {});
+
+} // namespace addressreport

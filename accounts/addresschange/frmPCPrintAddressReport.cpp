@@ -1,0 +1,3 @@
+#include "frmPCPrintAddressReport.h"
+
+frmPCPrintAddressReport::frmPCPrintAddressReport() : AddressReportForm(data::BillKind::PerCapita) {}

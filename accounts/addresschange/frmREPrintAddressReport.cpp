@@ -1,0 +1,3 @@
+#include "frmREPrintAddressReport.h"
+
+frmREPrintAddressReport::frmREPrintAddressReport() : AddressReportForm(data::BillKind::RealEstate) {}
