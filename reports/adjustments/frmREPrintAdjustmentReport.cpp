@@ -1,0 +1,5 @@
+#include "frmREPrintAdjustmentReport.h"
+
+frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() : AdjustmentReportForm(data::BillKind::RealEstate)
+{
+}
