@@ -230,7 +230,9 @@ struct AdjustmentReportTest : test::ProgramTest
         snapshot(kind, s(u"    11"), 1, QDate(2022, 9, 2), {{a, 174.6}, {b, 40.0}, {s(u"AssLand"), 4000}, {s(u"AssImpr"), 20000}});
         snapshot(kind, s(u"    11"), 2, QDate(2022, 9, 3), {{a, 174.6}, {b, 45.5}, {s(u"AssLand"), 4000}, {s(u"AssImpr"), 21000}});
         master(kind, s(u"    12"), s(u"EXONERATED BILL"), {{a, 80.0}, {s(u"AssLand"), 2000}});
-        snapshot(kind, s(u"    12"), 1, QDate(2022, 9, 4), {{a, 80.0}, {s(u"AssLand"), 2000}}, s(u"X"));
+        // The exoneration row holds other amounts than the bill had: real estate shows the
+        // master's on paper and in the preview alike, per capita the row's own.
+        snapshot(kind, s(u"    12"), 1, QDate(2022, 9, 4), {{a, 1.0}}, s(u"X"));
         seeding.commit();
     }
 };

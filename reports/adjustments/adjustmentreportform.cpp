@@ -58,11 +58,12 @@ AdjustmentReportForm::AdjustmentReportForm(BillKind kind) : m_kind(kind)
     setDefaultButton(cmdPrintPreview);
     setCancelButton(cmdExit);
 
-    // The progress rows. Only a run writes into these boxes: they carry no typing limit,
-    // which would cut a longer name the run shows.
+    // The progress rows: bold boxes beside labels in the forms' face (bold labels would
+    // not fit their places). Only a run writes into the boxes: they carry no typing
+    // limit, which would cut a longer name the run shows.
     const double nameTop = re ? 3480 : 3120, billTop = re ? 3840 : 3480;
     lblControl =
-        make<Label>(this, "lblControl").caption(u"Control #:").right().bold().hidden().at(1440, 2760, 735, 255);
+        make<Label>(this, "lblControl").caption(u"Control #:").right().hidden().at(1440, 2760, 735, 255);
     txtControl = make<TextBox>(this, "txtControl")
                      .tip(u"Enter Control #")
                      .bold()
@@ -73,14 +74,13 @@ AdjustmentReportForm::AdjustmentReportForm(BillKind kind) : m_kind(kind)
         lblMap = make<Label>(this, "lblMap")
                      .caption(u"Map #:")
                      .align(Qt::AlignLeft | Qt::AlignVCenter)
-                     .bold()
                      .hidden()
                      .at(840, 3120, 615, 255);
         txtMap = make<TextBox>(this, "txtMap").tip(u"Enter Map #").bold().disabled().hidden().at(1440, 3120, 2535, 285);
     }
-    lblName = make<Label>(this, "lblName").caption(u"Name:").right().bold().hidden().at(360, nameTop, 495, 255);
+    lblName = make<Label>(this, "lblName").caption(u"Name:").right().hidden().at(360, nameTop, 495, 255);
     txtName = make<TextBox>(this, "txtName").tip(u"Enter Name").bold().disabled().hidden().at(960, nameTop, 3255, 285);
-    lblBillNo = make<Label>(this, "lblBillNo").caption(u"Bill #:").right().bold().hidden().at(1560, billTop, 615, 255);
+    lblBillNo = make<Label>(this, "lblBillNo").caption(u"Bill #:").right().hidden().at(1560, billTop, 615, 255);
     txtBillNo =
         make<TextBox>(this, "txtBillNo").tip(u"Enter Bill #").bold().disabled().hidden().at(2280, billTop, 975, 285);
 
