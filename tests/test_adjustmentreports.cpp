@@ -90,10 +90,7 @@ struct AdjustmentReportTest : test::ProgramTest
     }
 
     /// The first levy column of the kind, and a second one of another body.
-    static QString levy(BillKind kind, int index)
-    {
-        return data::info(kind).levyLines[index].face;
-    }
+    static QString levy(BillKind kind, int index) { return data::info(kind).levyLines[index].face; }
 
     /// Sets every levy column (0 unless given), the assessment on real estate.
     static void setAmounts(db::Row &row, BillKind kind, const Amounts &amounts)
@@ -102,7 +99,8 @@ struct AdjustmentReportTest : test::ProgramTest
             row.set(l.face, amounts.count(l.face) ? amounts.at(l.face) : 0.0);
         if (kind == BillKind::RealEstate)
             for (const char *col : {"AssLand", "AssImpr"})
-                row.set(QString::fromLatin1(col), amounts.count(QString::fromLatin1(col)) ? amounts.at(QString::fromLatin1(col)) : 0.0);
+                row.set(QString::fromLatin1(col),
+                        amounts.count(QString::fromLatin1(col)) ? amounts.at(QString::fromLatin1(col)) : 0.0);
     }
     void master(BillKind kind, const QString &billNo, const QString &name, const Amounts &amounts,
                 const QString &addrFlag = s(u" "))
@@ -224,11 +222,14 @@ struct AdjustmentReportTest : test::ProgramTest
         const QString a = levy(kind, 0), b = levy(kind, 3);
         master(kind, s(u"A00001"), s(u"NEWLY ADDED"), {{a, 50.0}, {b, 20.0}, {s(u"AssLand"), 1000}});
         added(kind, s(u"A00001"), QDate(2022, 9, 1));
-        master(kind, s(u"    11"), s(u"MASTER NAME"), {{a, 300.0}, {b, 40.0}, {s(u"AssLand"), 5000}, {s(u"AssImpr"), 20000}}, s(u"A"));
+        master(kind, s(u"    11"), s(u"MASTER NAME"),
+               {{a, 300.0}, {b, 40.0}, {s(u"AssLand"), 5000}, {s(u"AssImpr"), 20000}}, s(u"A"));
         address(kind, s(u"    11"), 1, s(u"FIRST CHANGE"));
         address(kind, s(u"    11"), 2, s(u"LATEST CHANGE"));
-        snapshot(kind, s(u"    11"), 1, QDate(2022, 9, 2), {{a, 174.6}, {b, 40.0}, {s(u"AssLand"), 4000}, {s(u"AssImpr"), 20000}});
-        snapshot(kind, s(u"    11"), 2, QDate(2022, 9, 3), {{a, 174.6}, {b, 45.5}, {s(u"AssLand"), 4000}, {s(u"AssImpr"), 21000}});
+        snapshot(kind, s(u"    11"), 1, QDate(2022, 9, 2),
+                 {{a, 174.6}, {b, 40.0}, {s(u"AssLand"), 4000}, {s(u"AssImpr"), 20000}});
+        snapshot(kind, s(u"    11"), 2, QDate(2022, 9, 3),
+                 {{a, 174.6}, {b, 45.5}, {s(u"AssLand"), 4000}, {s(u"AssImpr"), 21000}});
         master(kind, s(u"    12"), s(u"EXONERATED BILL"), {{a, 80.0}, {s(u"AssLand"), 2000}});
         // The exoneration row holds other amounts than the bill had: real estate shows the
         // master's on paper and in the preview alike, per capita the row's own.
@@ -308,8 +309,8 @@ TEST_F(AdjustmentReportTest, AnAdjustmentComparesWithTheSameBillsNextLowerSnapsh
             const adjreports::AdjustmentReport r = rows(kind, QDate(2022, 2, 1), QDate(2022, 2, 28), order);
             QStringList listed = blocks(section(r, Section::Adjusted));
             listed.sort();
-            EXPECT_EQ(listed, (QStringList{s(u"21/2 90->80"), s(u"21/3 80->70"), s(u"22/1 60->65"),
-                                           s(u"23/10 0->44")}));
+            EXPECT_EQ(listed,
+                      (QStringList{s(u"21/2 90->80"), s(u"21/3 80->70"), s(u"22/1 60->65"), s(u"23/10 0->44")}));
         }
         for (const char *table : {"ZRMaster", "ZRAdjust", "PCMaster", "PCAdjust"})
             t.connection().execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
@@ -336,8 +337,8 @@ TEST_F(AdjustmentReportTest, NameOrderFilesEachSnapshotOnceUnderItsBillsLatestAd
 
         const adjreports::AdjustmentReport r = rows(kind, QDate(2022, 3, 1), QDate(2022, 3, 2));
         const adjreports::SectionRows &adjusted = section(r, Section::Adjusted);
-        EXPECT_EQ(blocks(adjusted), (QStringList{s(u"32/1 50->55"), s(u"31/1 100->90"), s(u"31/2 90->80"),
-                                                 s(u"33/1 50->45")}));
+        EXPECT_EQ(blocks(adjusted),
+                  (QStringList{s(u"32/1 50->55"), s(u"31/1 100->90"), s(u"31/2 90->80"), s(u"33/1 50->45")}));
         ASSERT_EQ(adjusted.blocks.size(), 4);
         // The block shows the latest address; the progress display the snapshot's own name.
         EXPECT_EQ(adjusted.blocks[1].name, s(u"MILLER"));
@@ -361,7 +362,8 @@ TEST_F(AdjustmentReportTest, SectionsSelectByDateAcrossAYearEndAndAddedBillsStar
         added(kind, s(u"A00042"), QDate(2021, 12, 1));
         master(kind, s(u"    43"), s(u"ADJUSTED"), {{a, 10.0}});
         snapshot(kind, s(u"    43"), 1, QDate(2021, 12, 31), {{a, 12.0}});
-        snapshot(kind, s(u"    43"), 2, QDate(2022, 2, 1), {{a, 13.0}}); // "02/01/2022" sorts before "12/30/2021" as text
+        snapshot(kind, s(u"    43"), 2, QDate(2022, 2, 1),
+                 {{a, 13.0}}); // "02/01/2022" sorts before "12/30/2021" as text
         master(kind, s(u"    44"), s(u"EXONERATED"), {{a, 30.0}});
         snapshot(kind, s(u"    44"), 1, QDate(2021, 12, 30), {{a, 29.0}}, s(u"X"));
         seeding.commit();
@@ -396,7 +398,8 @@ TEST_F(AdjustmentReportTest, RealEstateExonerationsCompareWithTheSnapshotBeforeT
     master(BillKind::RealEstate, s(u"    50"), s(u"OTHER"), {{a, 7.0}});
     snapshot(BillKind::RealEstate, s(u"    50"), 2, QDate(2022, 1, 3), {{a, 7.0}});
 
-    const adjreports::AdjustmentReport r = rows(BillKind::RealEstate, QDate(2022, 4, 1), QDate(2022, 4, 30), Order::Bill);
+    const adjreports::AdjustmentReport r =
+        rows(BillKind::RealEstate, QDate(2022, 4, 1), QDate(2022, 4, 30), Order::Bill);
     const adjreports::SectionRows &ex = section(r, Section::Exonerated);
     EXPECT_EQ(blocks(ex), (QStringList{s(u"51/1 100->0"), s(u"52/3 85->0")}));
     ASSERT_EQ(ex.blocks.size(), 2);
@@ -430,8 +433,9 @@ TEST_F(AdjustmentReportTest, LateBillingListsTheZeroCountySnapshotsInNameOrderAl
         ASSERT_EQ(late.sections.size(), 1);
         EXPECT_EQ(blocks(late.sections[0]), (QStringList{s(u"61/1 15->5"), s(u"63/1 12->3")}));
         // Another order keeps its own query; an ordinary run lists the adjustments alone.
-        EXPECT_EQ(blocks(section(rows(kind, QDate(2022, 5, 1), QDate(2022, 5, 1), Order::Bill, true), Section::Adjusted)),
-                  (QStringList{s(u"62/1 10->8"), s(u"63/1 12->3")}));
+        EXPECT_EQ(
+            blocks(section(rows(kind, QDate(2022, 5, 1), QDate(2022, 5, 1), Order::Bill, true), Section::Adjusted)),
+            (QStringList{s(u"62/1 10->8"), s(u"63/1 12->3")}));
         EXPECT_EQ(blocks(section(rows(kind, QDate(2022, 5, 1), QDate(2022, 5, 1)), Section::Adjusted)),
                   (QStringList{s(u"62/1 10->8"), s(u"63/1 12->3")})); // equal names go by bill
         for (const char *table : {"ZRMaster", "ZRAdjust", "ZRAdds", "PCMaster", "PCAdjust", "PCAdds"})
@@ -465,8 +469,8 @@ TEST_F(AdjustmentReportTest, LinesKeepTheirColumnsAndAReductionShowsItsSignBefor
         EXPECT_EQ(main.mid(1, 6), s(u"000011"));
         EXPECT_TRUE(main.contains(s(u"LATEST CHANGE")));
         EXPECT_TRUE(printed.contains(QString(width, u'-')));
-        for (const char *table : {"ZRMaster", "ZRAdjust", "ZRAdds", "ZRAddress", "PCMaster", "PCAdjust", "PCAdds",
-                                  "PCAddress"})
+        for (const char *table :
+             {"ZRMaster", "ZRAdjust", "ZRAdds", "ZRAddress", "PCMaster", "PCAdjust", "PCAdds", "PCAddress"})
             t.connection().execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
     }
 }
@@ -477,9 +481,12 @@ TEST_F(AdjustmentReportTest, APerCapitaCityHeadsItsNameCutAtThirtyAndRealEstateK
                            {s(u"Harrowgate Upon The Brel Valley  ")});
     // Another district's row stands first: each report takes the collector's own.
     t.connection().execute(QStringLiteral("DELETE FROM tbl_Twpboro"));
-    t.insert(s(u"tbl_Twpboro"), {{"District", s(u"02")}, {"Ward", s(u"1")}, {"Twpboro", s(u"Elsewhere")}, {"BTFlag", s(u"B")}});
     t.insert(s(u"tbl_Twpboro"),
-             {{"District", s(u"01")}, {"Ward", s(u"1")}, {"Twpboro", s(u"Harrowgate Upon The Brel Valley")}, {"BTFlag", s(u"C")}});
+             {{"District", s(u"02")}, {"Ward", s(u"1")}, {"Twpboro", s(u"Elsewhere")}, {"BTFlag", s(u"B")}});
+    t.insert(s(u"tbl_Twpboro"), {{"District", s(u"01")},
+                                 {"Ward", s(u"1")},
+                                 {"Twpboro", s(u"Harrowgate Upon The Brel Valley")},
+                                 {"BTFlag", s(u"C")}});
     reloadDistrict();
     const adjreports::Heading pc = adjreports::headingOf(BillKind::PerCapita, CurrentDistrict);
     EXPECT_EQ(pc.municipality, s(u"City Of Harrowgate Upon The Br"));
@@ -512,9 +519,8 @@ TEST_F(AdjustmentReportTest, ABlockStartingExactlyAtTheMarginStaysOnThePage)
                 kind == BillKind::RealEstate ? report::family::AdjustmentRE : report::family::AdjustmentPC;
             report::PageFrame frame(rec, report::familySetup(family, PageOrientation::Landscape, false));
             frame.beginDocument();
-            adjreports::drawAdjustmentReport(frame, r, [&](const adjreports::Block &) {
-                rec.setCurrentY(rec.ScaleHeight() - margin + past);
-            });
+            adjreports::drawAdjustmentReport(
+                frame, r, [&](const adjreports::Block &) { rec.setCurrentY(rec.ScaleHeight() - margin + past); });
             int blockPage = 0;
             for (const DrawCommand &c : rec.commands())
                 if (c.kind == DrawCommand::Kind::Text && c.text.startsWith(u" 000071"))
@@ -540,7 +546,8 @@ TEST_F(AdjustmentReportTest, WholePrintedReportsAsDumps)
     for (const auto &row : cases) {
         SCOPED_TRACE(kindName(row.kind));
         seedReport(row.kind);
-        t.connection().execute(QStringLiteral("UPDATE %1 SET CPayFlag = 'D', SPayFlag = 'F'").arg(data::info(row.kind).master));
+        t.connection().execute(
+            QStringLiteral("UPDATE %1 SET CPayFlag = 'D', SPayFlag = 'F'").arg(data::info(row.kind).master));
         printer.Cls();
         const int endedBefore = printer.endDocCount();
         AdjustmentReportForm &f = form(row.kind);
@@ -651,7 +658,8 @@ TEST_F(AdjustmentReportTest, BatchCallersPrintWithoutAMessageAndLateBillingTheAd
                         sections << adjreports::sectionCaption(sec).trimmed();
             EXPECT_EQ(sections, c.sections);
             // Under late billing the seeded range holds no zero-county snapshot.
-            EXPECT_EQ(printer.texts().contains(QString(67, u' ') + s(u"***  NO ADJUSTMENTS FOUND  ***")), c.lateBilling);
+            EXPECT_EQ(printer.texts().contains(QString(67, u' ') + s(u"***  NO ADJUSTMENTS FOUND  ***")),
+                      c.lateBilling);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
@@ -680,7 +688,7 @@ TEST_F(AdjustmentReportTest, AnIncompleteAddressChangeEndsTheRunAndClosesTheWind
         EXPECT_FALSE(f.isLoaded());
         EXPECT_EQ(printer.endDocCount(), endedBefore + 1); // the job ended, not left open
         const QString printed = printer.texts().join(u'\n');
-        EXPECT_TRUE(printed.contains(s(u"NEWLY ADDED")));      // the added bill before it printed
+        EXPECT_TRUE(printed.contains(s(u"NEWLY ADDED")));       // the added bill before it printed
         EXPECT_FALSE(printed.contains(s(u"EXONERATED BILLS"))); // no further section
         EXPECT_EQ(printed.count(s(u"Total Transactions")), 1);  // the added bills' totals alone
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -748,8 +756,8 @@ TEST_F(AdjustmentReportTest, ThePreviewDrawsThePrintedLinesAndItsPrintPrintsAnew
         EXPECT_EQ(previewBody, printedBody);
         p.Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char *table : {"ZRMaster", "ZRAdjust", "ZRAdds", "ZRAddress", "PCMaster", "PCAdjust", "PCAdds",
-                                  "PCAddress"})
+        for (const char *table :
+             {"ZRMaster", "ZRAdjust", "ZRAdds", "ZRAddress", "PCMaster", "PCAdjust", "PCAdds", "PCAddress"})
             t.connection().execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
     }
 }

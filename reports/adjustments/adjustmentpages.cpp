@@ -71,14 +71,14 @@ QStringList levyLines(const AdjustmentReport &r, const Amounts &previous, const 
     if (realEstate(r)) {
         const QString after = blanks(25);
         labels = {u' ' + banner[0] + QStringLiteral("                         COUNTY:") + after, // County
-                  blanks(65) + QStringLiteral("LIBRARY:") + after,                            // C1Face
-                  blanks(62) + h.countyDebtName + u':' + after,                               // C2Face
-                  u' ' + banner[1] + blanks(23) + h.municipalWord + u':' + after,             // Twp
+                  blanks(65) + QStringLiteral("LIBRARY:") + after,                               // C1Face
+                  blanks(62) + h.countyDebtName + u':' + after,                                  // C2Face
+                  u' ' + banner[1] + blanks(23) + h.municipalWord + u':' + after,                // Twp
                   blanks(62) + h.specialTaxNames.value(0, blanks(10)) + u':' + after,
                   blanks(62) + h.specialTaxNames.value(1, blanks(10)) + u':' + after,
                   blanks(62) + h.specialTaxNames.value(2, blanks(10)) + u':' + after,
                   u' ' + banner[2] + QStringLiteral("                         SCHOOL:") + after, // School
-                  blanks(62) + h.schoolDebtName + u':' + after};                              // Sch1Face
+                  blanks(62) + h.schoolDebtName + u':' + after};                                 // Sch1Face
         order = {0, 2, 1, 3, 4, 5, 6, 7, 8};
         gap = blanks(26);
     } else {
@@ -157,8 +157,8 @@ QStringList blockLines(const AdjustmentReport &r, const Block &b)
         out << blanks(42) + b.mapRef;
         out << u' ' + b.control + blanks(4) + name + u' ' + core::fixedWidth(b.map, 20) + u' ' + b.billNo + blanks(2) +
                    adjNo + u' ' + assessment(b.previous.land) + u' ' + assessment(b.previous.impr) + u' ' +
-                   money(before) + blanks(2) + assessment(b.adjusted.land) + u' ' + assessment(b.adjusted.impr) +
-                   u' ' + money(after) + u' ' + money(after - before);
+                   money(before) + blanks(2) + assessment(b.adjusted.land) + u' ' + assessment(b.adjusted.impr) + u' ' +
+                   money(after) + u' ' + money(after - before);
         for (const QString *line : {&b.coOwner, &b.addr1, &b.addr2})
             if (!line->trimmed().isEmpty())
                 out << blanks(11) + *line;

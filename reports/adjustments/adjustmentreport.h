@@ -78,9 +78,9 @@ struct Amounts
 /// One detail block.
 struct Block
 {
-    int adjNo = 0;          ///< 0 for an added bill
-    QString reason;         ///< of the adds row or the snapshot
-    QString adjDate;        ///< "mm/dd/yyyy", empty without a date
+    int adjNo = 0;   ///< 0 for an added bill
+    QString reason;  ///< of the adds row or the snapshot
+    QString adjDate; ///< "mm/dd/yyyy", empty without a date
     Amounts previous, adjusted;
     /// The section row as the progress display shows it (a snapshot's own name).
     QString rowControl, rowMap, rowName, rowBillNo;
@@ -103,10 +103,10 @@ struct SectionRows
 struct Heading
 {
     QString district, ward;
-    QString municipality;          ///< 30 characters
-    QString municipalWord;         ///< 8 characters, right-justified
+    QString municipality;                   ///< 30 characters
+    QString municipalWord;                  ///< 8 characters, right-justified
     QString countyDebtName, schoolDebtName; ///< real estate, 10 characters right-justified
-    QStringList specialTaxNames;   ///< real estate, three of 10 characters right-justified
+    QStringList specialTaxNames;            ///< real estate, three of 10 characters right-justified
 };
 /// Real estate: the municipality as stored, "TOWNSHIP", "BOROUGH" or "CITY" for any
 /// other flag. Per capita: "City Of " and the trimmed name for a city, "BOROUGH",

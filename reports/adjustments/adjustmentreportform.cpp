@@ -29,7 +29,8 @@ AdjustmentReportForm::AdjustmentReportForm(BillKind kind) : m_kind(kind)
     const bool re = kind == BillKind::RealEstate;
     setCaption(re ? QStringLiteral("Print Adjustment Report") : QStringLiteral("Print Per Capita Adjustment Report"));
 
-    fraPrintOrder = make<Frame>(this, "fraPrintOrder").caption(u"Print Order").at(240, re ? 120 : 240, 1455, re ? 1695 : 1215);
+    fraPrintOrder =
+        make<Frame>(this, "fraPrintOrder").caption(u"Print Order").at(240, re ? 120 : 240, 1455, re ? 1695 : 1215);
     const auto option = [&](const char *name, const char16_t *caption, double top) {
         return make<OptionButton>(fraPrintOrder, name).caption(caption).at(120, top, 1215, 255).get();
     };
@@ -49,10 +50,8 @@ AdjustmentReportForm::AdjustmentReportForm(BillKind kind) : m_kind(kind)
     lblEndDate = make<Label>(this, "lblEndDate").caption(u"End Date:").right().at(1920, 840, 975, 255);
     txtEndDate = make<TextBox>(this, "txtEndDate").maxLength(10).at(3000, 840, 975, 285);
 
-    cmdPrintPreview = make<CommandButton>(this, "cmdPrintPreview")
-                          .caption(u"Pre&view")
-                          .tip(u"Print Report")
-                          .at(360, 2040, 1140, 390);
+    cmdPrintPreview =
+        make<CommandButton>(this, "cmdPrintPreview").caption(u"Pre&view").tip(u"Print Report").at(360, 2040, 1140, 390);
     cmdPrint = make<CommandButton>(this, "cmdPrint").caption(u"&Print").at(1800, 2040, 1140, 375);
     cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").at(3240, 2040, 1140, 390);
     setDefaultButton(cmdPrintPreview);
@@ -62,14 +61,9 @@ AdjustmentReportForm::AdjustmentReportForm(BillKind kind) : m_kind(kind)
     // not fit their places). Only a run writes into the boxes: they carry no typing
     // limit, which would cut a longer name the run shows.
     const double nameTop = re ? 3480 : 3120, billTop = re ? 3840 : 3480;
-    lblControl =
-        make<Label>(this, "lblControl").caption(u"Control #:").right().hidden().at(1440, 2760, 735, 255);
-    txtControl = make<TextBox>(this, "txtControl")
-                     .tip(u"Enter Control #")
-                     .bold()
-                     .disabled()
-                     .hidden()
-                     .at(2280, 2760, 975, 285);
+    lblControl = make<Label>(this, "lblControl").caption(u"Control #:").right().hidden().at(1440, 2760, 735, 255);
+    txtControl =
+        make<TextBox>(this, "txtControl").tip(u"Enter Control #").bold().disabled().hidden().at(2280, 2760, 975, 285);
     if (re) {
         lblMap = make<Label>(this, "lblMap")
                      .caption(u"Map #:")
@@ -159,8 +153,7 @@ bool AdjustmentReportForm::datesAccepted(adjreports::Input &in)
     txtEndDate->setText(check.end);
     if (check.refused()) {
         MsgBox(check.message, mb::Exclamation, check.title);
-        (check.failed == adjreports::DateCheck::Box::Start ? txtStartDate : txtEndDate)
-            ->setFocus(Qt::OtherFocusReason);
+        (check.failed == adjreports::DateCheck::Box::Start ? txtStartDate : txtEndDate)->setFocus(Qt::OtherFocusReason);
         return false;
     }
     in.kind = m_kind;
@@ -202,10 +195,10 @@ void AdjustmentReportForm::cmdPrintPreview_Click()
 void AdjustmentReportForm::runReport(report::ReportRun &run, const adjreports::Input &in)
 {
     Refresh();
-    for (QWidget *w : {static_cast<QWidget *>(lblControl), static_cast<QWidget *>(txtControl),
-                       static_cast<QWidget *>(lblMap), static_cast<QWidget *>(txtMap),
-                       static_cast<QWidget *>(lblName), static_cast<QWidget *>(txtName),
-                       static_cast<QWidget *>(lblBillNo), static_cast<QWidget *>(txtBillNo)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(lblControl), static_cast<QWidget *>(txtControl), static_cast<QWidget *>(lblMap),
+          static_cast<QWidget *>(txtMap), static_cast<QWidget *>(lblName), static_cast<QWidget *>(txtName),
+          static_cast<QWidget *>(lblBillNo), static_cast<QWidget *>(txtBillNo)})
         if (w)
             w->show();
     Refresh();

@@ -15,7 +15,7 @@
 namespace report {
 class ReportRun;
 struct Family;
-}
+} // namespace report
 
 class AdjustmentReportForm : public ReportForm
 {

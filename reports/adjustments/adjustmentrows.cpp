@@ -16,11 +16,21 @@ QString orderCaption(Order order)
 {
     QString text;
     switch (order) {
-    case Order::Control: text = QStringLiteral("Control Number Order"); break;
-    case Order::Map: text = QStringLiteral("Map Number Order"); break;
-    case Order::Name: text = QStringLiteral("Name Order"); break;
-    case Order::Bill: text = QStringLiteral("Bill Number Order"); break;
-    case Order::MapRef: text = QStringLiteral("Map Ref. Number Order"); break;
+    case Order::Control:
+        text = QStringLiteral("Control Number Order");
+        break;
+    case Order::Map:
+        text = QStringLiteral("Map Number Order");
+        break;
+    case Order::Name:
+        text = QStringLiteral("Name Order");
+        break;
+    case Order::Bill:
+        text = QStringLiteral("Bill Number Order");
+        break;
+    case Order::MapRef:
+        text = QStringLiteral("Map Ref. Number Order");
+        break;
     }
     return text.rightJustified(21, u' ', true);
 }
@@ -29,9 +39,15 @@ QString sectionCaption(Section section)
 {
     QString text;
     switch (section) {
-    case Section::Added: text = QStringLiteral("ADDED BILLS"); break;
-    case Section::Adjusted: text = QStringLiteral("ADJUSTED BILLS"); break;
-    case Section::Exonerated: text = QStringLiteral("EXONERATED BILLS"); break;
+    case Section::Added:
+        text = QStringLiteral("ADDED BILLS");
+        break;
+    case Section::Adjusted:
+        text = QStringLiteral("ADJUSTED BILLS");
+        break;
+    case Section::Exonerated:
+        text = QStringLiteral("EXONERATED BILLS");
+        break;
     }
     return core::fixedWidth(text, 16);
 }
@@ -103,7 +119,9 @@ Heading headingOf(BillKind kind, const data::DistrictContext &district)
     const QString flag = district.btFlag;
     QString word;
     if (kind == BillKind::RealEstate) {
-        word = flag == u"T" ? QStringLiteral("TOWNSHIP") : flag == u"B" ? QStringLiteral("BOROUGH") : QStringLiteral("CITY");
+        word = flag == u"T"   ? QStringLiteral("TOWNSHIP")
+               : flag == u"B" ? QStringLiteral("BOROUGH")
+                              : QStringLiteral("CITY");
         const auto debtName = [](const db::Recordset &millfile) {
             const QString name = millfile.eof() ? QString() : millfile.field(u"S1TaxName").toString();
             return name.trimmed().isEmpty() ? QString(10, u' ') : name.rightJustified(10, u' ', true);
@@ -240,13 +258,19 @@ db::Recordset previousSnapshot(db::Connection &c, BillKind kind, const QString &
 QString sortColumns(Order order, const QString &qualifier, bool withAdjNo)
 {
     const QString q = qualifier.isEmpty() ? QString() : qualifier + u'.';
-    const QString tail = q + QStringLiteral("BillNo") + (withAdjNo ? QStringLiteral(", ") + q + QStringLiteral("AdjNo") : QString());
+    const QString tail =
+        q + QStringLiteral("BillNo") + (withAdjNo ? QStringLiteral(", ") + q + QStringLiteral("AdjNo") : QString());
     switch (order) {
-    case Order::Control: return q + QStringLiteral("Control, ") + tail;
-    case Order::Map: return q + QStringLiteral("Map, ") + tail;
-    case Order::Name: return q + QStringLiteral("Name, ") + tail;
-    case Order::Bill: break;
-    case Order::MapRef: return q + QStringLiteral("MapRef, ") + tail;
+    case Order::Control:
+        return q + QStringLiteral("Control, ") + tail;
+    case Order::Map:
+        return q + QStringLiteral("Map, ") + tail;
+    case Order::Name:
+        return q + QStringLiteral("Name, ") + tail;
+    case Order::Bill:
+        break;
+    case Order::MapRef:
+        return q + QStringLiteral("MapRef, ") + tail;
     }
     return tail;
 }
@@ -255,9 +279,9 @@ QString sortColumns(Order order, const QString &qualifier, bool withAdjNo)
 QString countySum(BillKind kind, const QString &qualifier)
 {
     const QString q = qualifier + u'.';
-    return kind == BillKind::RealEstate ? q + QStringLiteral("County + ") + q + QStringLiteral("C1Face + ") + q +
-                                              QStringLiteral("C2Face")
-                                        : q + QStringLiteral("CPerCapita + ") + q + QStringLiteral("COccupation");
+    return kind == BillKind::RealEstate
+               ? q + QStringLiteral("County + ") + q + QStringLiteral("C1Face + ") + q + QStringLiteral("C2Face")
+               : q + QStringLiteral("CPerCapita + ") + q + QStringLiteral("COccupation");
 }
 
 const QString Exoneration = QStringLiteral("X");
@@ -312,9 +336,10 @@ bool readAdjusted(db::Connection &c, const Input &in, SectionRows &s)
                            .arg(k.adjust, k.address, condition),
                        params);
     } else {
-        rows = c.query(QStringLiteral("SELECT * FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag <> ? ORDER BY %2")
-                           .arg(k.adjust, sortColumns(in.order, QString(), true)),
-                       {in.start, in.end, Exoneration});
+        rows =
+            c.query(QStringLiteral("SELECT * FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag <> ? ORDER BY %2")
+                        .arg(k.adjust, sortColumns(in.order, QString(), true)),
+                    {in.start, in.end, Exoneration});
     }
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         Block b;

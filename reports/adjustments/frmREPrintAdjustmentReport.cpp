@@ -1,5 +1,3 @@
 #include "frmREPrintAdjustmentReport.h"
 
-frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() : AdjustmentReportForm(data::BillKind::RealEstate)
-{
-}
+frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() : AdjustmentReportForm(data::BillKind::RealEstate) {}
