@@ -17,10 +17,12 @@
 #include "frmRERefund.h"
 #include "frmPCDistributeReceipts.h"
 #include "frmPCPrintReceiptReport.h"
+#include "frmPCPrintAdjustmentReport.h"
 #include "frmPCDistributeReceiptsReversal.h"
 #include "frmPCVoidReceipt.h"
 #include "frmREDistributeReceipts.h"
 #include "frmREPrintReceiptReport.h"
+#include "frmREPrintAdjustmentReport.h"
 #include "frmREDistributeReceiptsReversal.h"
 #include "frmREPrintDistributionCounty.h"
 #include "frmREPrintDistributionSchool.h"
@@ -103,6 +105,8 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCPrintDistributionRefunds"), opener<frmPCPrintDistributionRefunds>()},
         {QStringLiteral("frmREPrintReceiptReport"), opener<frmREPrintReceiptReport>()},
         {QStringLiteral("frmPCPrintReceiptReport"), opener<frmPCPrintReceiptReport>()},
+        {QStringLiteral("frmREPrintAdjustmentReport"), opener<frmREPrintAdjustmentReport>()},
+        {QStringLiteral("frmPCPrintAdjustmentReport"), opener<frmPCPrintAdjustmentReport>()},
         {QStringLiteral("frmRERefund"), opener<frmRERefund>()},
         {QStringLiteral("frmPCRefund"), opener<frmPCRefund>()},
         {QStringLiteral("frmMaintainMillagesCounty"), opener<frmMaintainMillagesCounty>()},

@@ -1,0 +1,157 @@
+#pragma once
+
+// The adjustment reports of both kinds: for a range of adjustment dates the bills added
+// to the duplicate, the bills adjusted and the bills exonerated, each with its previous
+// and adjusted assessment and tax, section by section with totals, drawn on a
+// report::PageFrame, the same for the letter printer and the preview.
+//
+//     const adjreports::DateCheck check = adjreports::checkDates(start, end);  // rewrites the dates
+//     if (check.refused()) { /* message, focus */ return; }
+//     const adjreports::AdjustmentReport rows = adjreports::adjustmentReportRows(c, district, input);
+//     if (adjreports::drawAdjustmentReport(frame, rows) == adjreports::DrawEnd::IncompleteAddress) { ... }
+//
+// No widgets, no public variables: the window hands in the connection, the district,
+// the dates, the order and whether the run is the late-billing print.
+
+#include "billkind.h"
+#include "database.h"
+#include "districtcontext.h"
+#include "money.h"
+#include "pageframe.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace adjreports {
+
+/// The print orders: real estate has all five, per capita Control, Name and Bill.
+enum class Order { Control, Map, Name, Bill, MapRef };
+/// The order's text right-justified in 21 characters ("Name Order" after 11 blanks).
+QString orderCaption(Order order);
+
+/// The three sections, in the order a run prints them.
+enum class Section { Added, Adjusted, Exonerated };
+/// "ADDED BILLS", "ADJUSTED BILLS" or "EXONERATED BILLS" left-justified in 16.
+QString sectionCaption(Section section);
+
+/// The date checks of a run, start box first.
+struct DateCheck
+{
+    enum class Box { None, Start, End };
+    Box failed = Box::None; ///< the box the focus goes to
+    QString message, title; ///< the warning
+    /// The boxes as the checks leave them: a valid date rewritten "mm/dd/yyyy", also
+    /// when the other box then fails.
+    QString start, end;
+    QDate startDate, endDate;
+    bool refused() const { return failed != Box::None; }
+};
+/// "Start Date Must Be A Valid Date" under "Enter Start Date" (the end box is then not
+/// looked at), or the end's twin. A start after the end is no refusal.
+DateCheck checkDates(const QString &start, const QString &end);
+
+/// What one run reports.
+struct Input
+{
+    data::BillKind kind = data::BillKind::RealEstate;
+    QDate start, end;
+    Order order = Order::Name;
+    /// The late-billing print: the adjusted section alone, and in Name order the
+    /// snapshots whose county amounts add up to zero, whatever their flag.
+    bool lateBilling = false;
+};
+
+/// A bill's assessment (real estate) and its levy amounts in the kind's levy order
+/// (nine or six).
+struct Amounts
+{
+    qint64 land = 0, impr = 0;
+    QList<core::Money> levies;
+    core::Money total() const;
+    Amounts &operator+=(const Amounts &other);
+};
+
+/// One detail block.
+struct Block
+{
+    int adjNo = 0;   ///< 0 for an added bill
+    QString reason;  ///< of the adds row or the snapshot
+    QString adjDate; ///< "mm/dd/yyyy", empty without a date
+    Amounts previous, adjusted;
+    /// The section row as the progress display shows it (a snapshot's own name).
+    QString rowControl, rowMap, rowName, rowBillNo;
+    /// The bill's master columns.
+    QString control, billNo, map, mapRef, cPayFlag, tPayFlag, sPayFlag;
+    /// The name and address: the latest address change when the bill has one.
+    QString name, coOwner, addr1, addr2, city, state, zipCode;
+    /// The bill is flagged with address changes but has none: the run stops here.
+    bool incompleteAddress = false;
+};
+
+struct SectionRows
+{
+    Section section = Section::Added;
+    QList<Block> blocks;
+    Amounts previousTotals, adjustedTotals;
+};
+
+/// The texts the headings and levy lines take from the district.
+struct Heading
+{
+    QString district, ward;
+    QString municipality;                   ///< 30 characters
+    QString municipalWord;                  ///< 8 characters, right-justified
+    QString countyDebtName, schoolDebtName; ///< real estate, 10 characters right-justified
+    QStringList specialTaxNames;            ///< real estate, three of 10 characters right-justified
+};
+/// Real estate: the municipality as stored, "TOWNSHIP", "BOROUGH" or "CITY" for any
+/// other flag. Per capita: "City Of " and the trimmed name for a city, "BOROUGH",
+/// "TOWNSHIP", blanks for any other flag. Both read the collector's own municipality.
+Heading headingOf(data::BillKind kind, const data::DistrictContext &district);
+
+/// Everything one run prints.
+struct AdjustmentReport
+{
+    Input input;
+    Heading heading;
+    /// The sections the run takes, in order: all three, or the adjusted one alone for
+    /// the late-billing print. Gathering stops at a block with an incomplete address.
+    QList<SectionRows> sections;
+    bool billsFound() const;
+};
+
+/// Reads the sections. An added bill is listed once per adds row in the range, with
+/// zero as its previous values. An adjustment and an exoneration compare with the same
+/// bill's snapshot with the next lower AdjNo, whatever its date or flag, else with the
+/// master row; an exoneration's adjusted values are zero, except on per capita, where
+/// the exoneration row itself is the previous state. In Name order an adjustment sorts
+/// under the name of its bill's latest address change, else its own.
+AdjustmentReport adjustmentReportRows(db::Connection &c, const data::DistrictContext &district, const Input &in);
+
+enum class DrawEnd { Complete, IncompleteAddress };
+/// Called as each block comes up, before its page test.
+using Progress = std::function<void(const Block &block)>;
+
+/// Draws the report on a frame whose document has begun: each section with rows from
+/// a page of its own (the first on the first page), a block on a new page when the
+/// position is past the page's foot less the kind's margin, the totals after the
+/// last block; the no-adjustments page when no section had rows. Stops before a
+/// block with an incomplete address and says so.
+DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &rows, const Progress &progress = {});
+
+// ---- The pieces of the pages (drawAdjustmentReport uses them; tests read them) ----
+
+/// The two heading lines and the empty line; range: the two dates as printed.
+QStringList pageHeadingLines(const AdjustmentReport &rows, int pageNumber);
+/// The rules, the section's caption line and the column titles.
+QStringList columnHeadingLines(data::BillKind kind, const QString &sectionCaption);
+/// A bill's detail block.
+QStringList blockLines(const AdjustmentReport &rows, const Block &block);
+/// A section's totals.
+QStringList totalsLines(const AdjustmentReport &rows, const SectionRows &section, int billCount);
+
+} // namespace adjreports

@@ -1,0 +1,414 @@
+#include "adjustmentreport.h"
+
+#include "dates.h"
+#include "fixedtext.h"
+
+#include <cmath>
+
+namespace adjreports {
+
+using core::Money;
+using data::BillKind;
+
+// ---- Captions and dates ----
+
+QString orderCaption(Order order)
+{
+    QString text;
+    switch (order) {
+    case Order::Control:
+        text = QStringLiteral("Control Number Order");
+        break;
+    case Order::Map:
+        text = QStringLiteral("Map Number Order");
+        break;
+    case Order::Name:
+        text = QStringLiteral("Name Order");
+        break;
+    case Order::Bill:
+        text = QStringLiteral("Bill Number Order");
+        break;
+    case Order::MapRef:
+        text = QStringLiteral("Map Ref. Number Order");
+        break;
+    }
+    return text.rightJustified(21, u' ', true);
+}
+
+QString sectionCaption(Section section)
+{
+    QString text;
+    switch (section) {
+    case Section::Added:
+        text = QStringLiteral("ADDED BILLS");
+        break;
+    case Section::Adjusted:
+        text = QStringLiteral("ADJUSTED BILLS");
+        break;
+    case Section::Exonerated:
+        text = QStringLiteral("EXONERATED BILLS");
+        break;
+    }
+    return core::fixedWidth(text, 16);
+}
+
+DateCheck checkDates(const QString &start, const QString &end)
+{
+    DateCheck out;
+    out.start = start;
+    out.end = end;
+    const std::optional<QDate> s = core::parseDate(start);
+    if (!s) {
+        out.failed = DateCheck::Box::Start;
+        out.message = QStringLiteral("Start Date Must Be A Valid Date");
+        out.title = QStringLiteral("Enter Start Date");
+        return out;
+    }
+    out.startDate = *s;
+    out.start = core::shortDate(*s);
+    const std::optional<QDate> e = core::parseDate(end);
+    if (!e) {
+        out.failed = DateCheck::Box::End;
+        out.message = QStringLiteral("End Date Must Be A Valid Date");
+        out.title = QStringLiteral("Enter End Date");
+        return out;
+    }
+    out.endDate = *e;
+    out.end = core::shortDate(*e);
+    return out;
+}
+
+// ---- Amounts ----
+
+Money Amounts::total() const
+{
+    Money sum;
+    for (const Money &m : levies)
+        sum += m;
+    return sum;
+}
+
+Amounts &Amounts::operator+=(const Amounts &other)
+{
+    land += other.land;
+    impr += other.impr;
+    if (levies.size() < other.levies.size())
+        levies.resize(other.levies.size());
+    for (qsizetype i = 0; i < other.levies.size(); ++i)
+        levies[i] += other.levies[i];
+    return *this;
+}
+
+bool AdjustmentReport::billsFound() const
+{
+    for (const SectionRows &s : sections)
+        if (!s.blocks.isEmpty())
+            return true;
+    return false;
+}
+
+// ---- The heading ----
+
+Heading headingOf(BillKind kind, const data::DistrictContext &district)
+{
+    Heading h;
+    h.district = district.district;
+    h.ward = district.ward;
+    const QString stored = district.twpboroRow.eof() ? QString() : district.twpboroRow.field(u"Twpboro").toString();
+    h.municipality = core::fixedWidth(stored, 30);
+    const QString flag = district.btFlag;
+    QString word;
+    if (kind == BillKind::RealEstate) {
+        word = flag == u"T"   ? QStringLiteral("TOWNSHIP")
+               : flag == u"B" ? QStringLiteral("BOROUGH")
+                              : QStringLiteral("CITY");
+        const auto debtName = [](const db::Recordset &millfile) {
+            const QString name = millfile.eof() ? QString() : millfile.field(u"S1TaxName").toString();
+            return name.trimmed().isEmpty() ? QString(10, u' ') : name.rightJustified(10, u' ', true);
+        };
+        h.countyDebtName = debtName(district.countyRow);
+        h.schoolDebtName = debtName(district.districtRow);
+        db::Recordset specials = district.specials; // in TaxKey order, so labels match amounts
+        specials.moveFirst();
+        for (int slot = 0; slot < 3; ++slot) {
+            QString name;
+            if (!specials.eof()) {
+                name = specials.field(u"Desc1").toString();
+                specials.moveNext();
+            }
+            h.specialTaxNames << name.rightJustified(10, u' ', true);
+        }
+    } else {
+        if (flag == u"C") {
+            word = QStringLiteral("CITY");
+            h.municipality = core::fixedWidth(QStringLiteral("City Of ") + stored.trimmed(), 30);
+        } else if (flag == u"B") {
+            word = QStringLiteral("BOROUGH");
+        } else if (flag == u"T") {
+            word = QStringLiteral("TOWNSHIP");
+        }
+    }
+    h.municipalWord = word.rightJustified(8, u' ', true);
+    return h;
+}
+
+// ---- The sections ----
+
+namespace {
+
+/// An assessment as a whole number.
+qint64 whole(const db::Value &v)
+{
+    return qint64(std::llround(v.toDouble()));
+}
+
+Amounts zeroAmounts(BillKind kind)
+{
+    Amounts a;
+    a.levies.resize(data::info(kind).levyLines.size());
+    return a;
+}
+
+Amounts amountsOf(BillKind kind, const db::Recordset &row)
+{
+    Amounts a;
+    if (kind == BillKind::RealEstate) {
+        a.land = whole(row.field(u"AssLand"));
+        a.impr = whole(row.field(u"AssImpr"));
+    }
+    for (const data::LevyLine &l : data::info(kind).levyLines)
+        a.levies << row.field(l.face).toMoney();
+    return a;
+}
+
+QString text(const db::Recordset &row, QStringView column)
+{
+    return row.field(column).toString();
+}
+
+/// What the section row itself gives a block: the progress display, the reason, the date.
+void setRow(Block &b, BillKind kind, const db::Recordset &row, QStringView reason, QStringView adjDate)
+{
+    b.rowControl = text(row, u"Control");
+    if (kind == BillKind::RealEstate)
+        b.rowMap = text(row, u"Map");
+    b.rowName = text(row, u"Name");
+    b.rowBillNo = text(row, u"BillNo");
+    b.reason = text(row, reason);
+    b.adjDate = core::shortDate(row.field(adjDate).toDate());
+}
+
+/// The bill's master columns, and its name and address: from the latest address change
+/// when its flag says it has one. False when the flag has no address rows behind it.
+bool setBill(Block &b, db::Connection &c, BillKind kind, const db::Recordset &bill)
+{
+    const data::KindInfo &k = data::info(kind);
+    const bool realEstate = kind == BillKind::RealEstate;
+    b.control = text(bill, u"Control");
+    b.billNo = text(bill, u"BillNo");
+    if (realEstate) {
+        b.map = text(bill, u"Map");
+        b.mapRef = text(bill, u"MapRef");
+    }
+    // A master row has the pay and address flags; a snapshot standing in for a missing
+    // master row has neither.
+    const auto flag = [&](QStringView column) { return bill.hasField(column) ? text(bill, column) : QString(); };
+    b.cPayFlag = flag(u"CPayFlag");
+    b.tPayFlag = flag(u"TPayFlag");
+    b.sPayFlag = flag(u"SPayFlag");
+
+    db::Recordset source = bill;
+    if (flag(u"CAddrFlag") == u"A") {
+        source = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY BillNo, AddrID").arg(k.address),
+                         {b.rowBillNo});
+        if (source.eof()) {
+            b.incompleteAddress = true;
+            return false;
+        }
+        source.moveLast();
+    }
+    b.name = text(source, u"Name");
+    if (realEstate)
+        b.coOwner = text(source, u"CoOwner");
+    b.addr1 = text(source, u"Addr1");
+    b.addr2 = text(source, u"Addr2");
+    b.city = text(source, u"City");
+    b.state = text(source, u"State");
+    b.zipCode = text(source, u"ZipCode");
+    return true;
+}
+
+db::Recordset masterByControl(db::Connection &c, BillKind kind, const QString &control)
+{
+    return c.query(QStringLiteral("SELECT * FROM %1 WHERE Control = ? ORDER BY BillNo").arg(data::info(kind).master),
+                   {control});
+}
+
+/// The same bill's snapshot with the next lower number, or an empty recordset.
+db::Recordset previousSnapshot(db::Connection &c, BillKind kind, const QString &billNo, int adjNo)
+{
+    db::Recordset rs = c.query(
+        QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? AND AdjNo < ? ORDER BY AdjNo").arg(data::info(kind).adjust),
+        {billNo, adjNo});
+    if (!rs.eof())
+        rs.moveLast();
+    return rs;
+}
+
+QString sortColumns(Order order, const QString &qualifier, bool withAdjNo)
+{
+    const QString q = qualifier.isEmpty() ? QString() : qualifier + u'.';
+    const QString tail =
+        q + QStringLiteral("BillNo") + (withAdjNo ? QStringLiteral(", ") + q + QStringLiteral("AdjNo") : QString());
+    switch (order) {
+    case Order::Control:
+        return q + QStringLiteral("Control, ") + tail;
+    case Order::Map:
+        return q + QStringLiteral("Map, ") + tail;
+    case Order::Name:
+        return q + QStringLiteral("Name, ") + tail;
+    case Order::Bill:
+        break;
+    case Order::MapRef:
+        return q + QStringLiteral("MapRef, ") + tail;
+    }
+    return tail;
+}
+
+/// The county amounts whose sum marks a snapshot for the late-billing list.
+QString countySum(BillKind kind, const QString &qualifier)
+{
+    const QString q = qualifier + u'.';
+    return kind == BillKind::RealEstate
+               ? q + QStringLiteral("County + ") + q + QStringLiteral("C1Face + ") + q + QStringLiteral("C2Face")
+               : q + QStringLiteral("CPerCapita + ") + q + QStringLiteral("COccupation");
+}
+
+const QString Exoneration = QStringLiteral("X");
+
+/// Adds a block to its section, with its totals; false once the run must stop.
+bool addBlock(SectionRows &s, Block &&b)
+{
+    const bool complete = !b.incompleteAddress;
+    if (complete) {
+        s.previousTotals += b.previous;
+        s.adjustedTotals += b.adjusted;
+    }
+    s.blocks << std::move(b);
+    return complete;
+}
+
+bool readAdded(db::Connection &c, const Input &in, SectionRows &s)
+{
+    const data::KindInfo &k = data::info(in.kind);
+    db::Recordset rows = c.query(QStringLiteral("SELECT m.*, a.Reason AS AddReason, a.AdjDate AS AddDate FROM %1 a "
+                                                "INNER JOIN %2 m ON a.BillNo = m.BillNo "
+                                                "WHERE a.AdjDate >= ? AND a.AdjDate <= ? ORDER BY %3, a.AdjDate")
+                                     .arg(k.adds, k.master, sortColumns(in.order, QStringLiteral("m"), false)),
+                                 {in.start, in.end});
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        Block b;
+        setRow(b, in.kind, rows, u"AddReason", u"AddDate");
+        b.previous = zeroAmounts(in.kind);
+        b.adjusted = amountsOf(in.kind, rows);
+        setBill(b, c, in.kind, rows);
+        if (!addBlock(s, std::move(b)))
+            return false;
+    }
+    return true;
+}
+
+bool readAdjusted(db::Connection &c, const Input &in, SectionRows &s)
+{
+    const data::KindInfo &k = data::info(in.kind);
+    db::Recordset rows;
+    if (in.order == Order::Name) {
+        // One row per snapshot, joined with its bill's latest address change alone.
+        const QString condition = in.lateBilling ? countySum(in.kind, QStringLiteral("j")) + QStringLiteral(" = 0")
+                                                 : QStringLiteral("j.AdjFlag <> ?");
+        db::Params params{in.start, in.end};
+        if (!in.lateBilling)
+            params.push_back(Exoneration);
+        rows = c.query(QStringLiteral("SELECT j.* FROM %1 j LEFT OUTER JOIN %2 ad ON ad.BillNo = j.BillNo "
+                                      "AND ad.AddrID = (SELECT MAX(x.AddrID) FROM %2 x WHERE x.BillNo = j.BillNo) "
+                                      "WHERE j.AdjDate >= ? AND j.AdjDate <= ? AND %3 "
+                                      "ORDER BY UPPER(COALESCE(ad.Name, j.Name)), j.BillNo, j.AdjNo")
+                           .arg(k.adjust, k.address, condition),
+                       params);
+    } else {
+        rows =
+            c.query(QStringLiteral("SELECT * FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag <> ? ORDER BY %2")
+                        .arg(k.adjust, sortColumns(in.order, QString(), true)),
+                    {in.start, in.end, Exoneration});
+    }
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        Block b;
+        setRow(b, in.kind, rows, u"Reason", u"AdjDate");
+        b.adjNo = int(rows.field(u"AdjNo").toInt());
+        const db::Recordset master = masterByControl(c, in.kind, b.rowControl);
+        const db::Recordset before = previousSnapshot(c, in.kind, b.rowBillNo, b.adjNo);
+        b.previous = !before.eof()   ? amountsOf(in.kind, before)
+                     : !master.eof() ? amountsOf(in.kind, master)
+                                     : zeroAmounts(in.kind);
+        b.adjusted = amountsOf(in.kind, rows);
+        setBill(b, c, in.kind, master.eof() ? rows : master);
+        if (!addBlock(s, std::move(b)))
+            return false;
+    }
+    return true;
+}
+
+bool readExonerated(db::Connection &c, const Input &in, SectionRows &s)
+{
+    const data::KindInfo &k = data::info(in.kind);
+    db::Recordset rows =
+        c.query(QStringLiteral("SELECT * FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag = ? ORDER BY %2")
+                    .arg(k.adjust, sortColumns(in.order, QString(), true)),
+                {in.start, in.end, Exoneration});
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        Block b;
+        setRow(b, in.kind, rows, u"Reason", u"AdjDate");
+        b.adjNo = int(rows.field(u"AdjNo").toInt());
+        const db::Recordset master = masterByControl(c, in.kind, b.rowControl);
+        if (in.kind == BillKind::RealEstate) {
+            const db::Recordset before = previousSnapshot(c, in.kind, b.rowBillNo, b.adjNo);
+            b.previous = !before.eof()   ? amountsOf(in.kind, before)
+                         : !master.eof() ? amountsOf(in.kind, master)
+                                         : zeroAmounts(in.kind);
+        } else {
+            b.previous = amountsOf(in.kind, rows);
+        }
+        b.adjusted = zeroAmounts(in.kind);
+        setBill(b, c, in.kind, master.eof() ? rows : master);
+        if (!addBlock(s, std::move(b)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+AdjustmentReport adjustmentReportRows(db::Connection &c, const data::DistrictContext &district, const Input &in)
+{
+    AdjustmentReport out;
+    out.input = in;
+    out.heading = headingOf(in.kind, district);
+    const auto run = [&](Section section, bool (*read)(db::Connection &, const Input &, SectionRows &)) {
+        SectionRows s;
+        s.section = section;
+        s.previousTotals = zeroAmounts(in.kind);
+        s.adjustedTotals = zeroAmounts(in.kind);
+        const bool goOn = read(c, in, s);
+        out.sections << std::move(s);
+        return goOn;
+    };
+    if (!in.lateBilling && !run(Section::Added, readAdded))
+        return out;
+    if (!run(Section::Adjusted, readAdjusted))
+        return out;
+    if (!in.lateBilling)
+        run(Section::Exonerated, readExonerated);
+    return out;
+}
+
+} // namespace adjreports

@@ -1,0 +1,3 @@
+#include "frmREPrintAdjustmentReport.h"
+
+frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() : AdjustmentReportForm(data::BillKind::RealEstate) {}
