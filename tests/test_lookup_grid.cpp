@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -109,8 +110,12 @@ struct LookupTest : test::ProgramTest
         QStringList out;
         const int bill = rs.indexOf(u"BillNo"), col = rs.indexOf(QString::fromUtf8(column));
         for (int i = 0; i < rs.recordCount(); ++i)
-            if (rs.value(i, bill).toString() == s(billNo))
-                out << rs.value(i, col).toString();
+            if (rs.value(i, bill).toString() == s(billNo)) {
+                const db::Value &v = rs.value(i, col);
+                // The amounts are sums the driver hands back as text.
+                out << (QStringList{s("Discount"), s("Face"), s("Penalty")}.contains(s(column)) ? DataGrid::dollars(v)
+                                                                                                : v.toString());
+            }
         return out;
     }
 
@@ -141,13 +146,13 @@ TEST_F(LookupTest, RealEstateRowsCarryTheLatestSnapshotAndEveryOtherName)
     db::ResultSet rs;
     ASSERT_TRUE(lookup::open(rs, MainConnection, lookup::taxpayerSearch(BillKind::RealEstate,
                                                                         lookup::TaxpayerSearch::Name, QString())));
-    EXPECT_EQ(rowsOf(rs, "     1", "Face"), QStringList{s("70")});
-    EXPECT_EQ(rowsOf(rs, "     1", "Discount"), QStringList{s("69")});
-    EXPECT_EQ(rowsOf(rs, "     1", "Penalty"), QStringList{s("75")});
+    EXPECT_EQ(rowsOf(rs, "     1", "Face"), QStringList{s("$70.00")});
+    EXPECT_EQ(rowsOf(rs, "     1", "Discount"), QStringList{s("$69.00")});
+    EXPECT_EQ(rowsOf(rs, "     1", "Penalty"), QStringList{s("$75.00")});
     EXPECT_EQ(rowsOf(rs, "     1", "HFFlag"), QStringList{s("A")});
     // Sorted by upper-cased name; a missing amount counts as 0.
     EXPECT_EQ(rowsOf(rs, "     2", "UName"), (QStringList{s("DOE JANE"), s("POE JANE"), s("ROE JANE")}));
-    EXPECT_EQ(rowsOf(rs, "     2", "Face"), (QStringList{s("100"), s("100"), s("100")}));
+    EXPECT_EQ(rowsOf(rs, "     2", "Face"), (QStringList{s("$100.00"), s("$100.00"), s("$100.00")}));
 }
 
 TEST_F(LookupTest, PerCapitaRowsShowTheBilledAmountsAndEachDifferingAddressRow)
@@ -165,7 +170,7 @@ TEST_F(LookupTest, PerCapitaRowsShowTheBilledAmountsAndEachDifferingAddressRow)
     db::ResultSet rs;
     ASSERT_TRUE(lookup::open(rs, MainConnection, lookup::taxpayerSearch(BillKind::PerCapita,
                                                                         lookup::TaxpayerSearch::Bill, QString())));
-    EXPECT_EQ(rowsOf(rs, "    21", "Face"), QStringList{s("10")});
+    EXPECT_EQ(rowsOf(rs, "    21", "Face"), QStringList{s("$10.00")});
     EXPECT_EQ(rowsOf(rs, "    21", "AdjFlag"), QStringList{s("A")});
     EXPECT_EQ(rowsOf(rs, "    22", "Addr1"), (QStringList{s("1 MAIN ST"), s("9 ELM ST")}));
 }
@@ -193,7 +198,7 @@ TEST_F(LookupTest, SearchesPositionTheGridAsTheCollectorTypes)
         {Name, "", "     2", ""},               // empty: the first row
         {Bill, "12", "    12", "    12"},       // right-justified before the search
         {Bill, "a0", "A00001", "A0"},
-        {Control, "x", "A00001", "X"},
+        {Control, "x", "A00001", "x"},  // the database compares without case
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -343,8 +348,7 @@ TEST_P(VoidFromGrid, TheVoidWindowLooksUpOnceAndTheGridShowsTheVoidDate)
     receipt(kind, "202204150002", "SMITH JOHN", QDate(2022, 4, 15));
     t.connection().execute(s("UPDATE %1 SET VDate = ? WHERE Recnum = '202204150002'").arg(data::info(kind).receipt),
                            {QDate(2022, 4, 15)});
-    if (kind == BillKind::RealEstate)
-        t.insert(s("ZRVoidReceipt"), {{"Recnum", s("202204150002")}, {"VDate", QDate(2022, 4, 15)}});
+    t.insert(data::info(kind).voidReceipt, {{"Recnum", s("202204150002")}, {"VDate", QDate(2022, 4, 15)}});
     GridQueryForm &f = kind == BillKind::RealEstate ? static_cast<GridQueryForm &>(instance<frmREQueryReceipts>())
                                                     : instance<frmPCQueryReceipts>();
     auto &q = static_cast<ReceiptQueryForm &>(f);

@@ -77,7 +77,8 @@ QString reStatement()
         "LEFT OUTER JOIN ZRAdjust ON ZRMaster.BillNo = ZRAdjust.BillNo AND ZRMaster.Control = ZRAdjust.Control "
         "AND ZRAdjust.AdjNo = (SELECT MAX(Adj2.AdjNo) FROM ZRAdjust Adj2 "
         "WHERE Adj2.BillNo = ZRMaster.BillNo AND Adj2.Control = ZRMaster.Control)");
-    return QStringLiteral("SELECT ZRMaster.Control, ZRMaster.BillNo, ") + ownerColumns(QStringLiteral("ZRMaster"), owner)
+    // Named, so that the union's order can name them.
+    return QStringLiteral("SELECT ZRMaster.Control AS Control, ZRMaster.BillNo AS BillNo, ") + ownerColumns(QStringLiteral("ZRMaster"), owner)
            + QStringLiteral(", ZRMaster.SitusDesc1, ") + reAmounts() + QStringLiteral(", ") + flags
            + QStringLiteral(", UPPER(ZRMaster.Name) AS UName, UPPER(ZRMaster.SitusStreet) AS USitusStreet "
                             "FROM ZRMaster ")
@@ -99,7 +100,8 @@ QString pcStatement(const QString &orderBy)
         "PCMaster.CPayFlag, PCMaster.TPayFlag, PCMaster.SPayFlag, PCMaster.AdjFlag, PCMaster.CAddrFlag");
     // Joined on BillNo alone, whatever the name: the union drops an address row equal to
     // its master row in every column.
-    return QStringLiteral("SELECT PCMaster.Control, PCMaster.BillNo, ") + ownerColumns(QStringLiteral("PCMaster"), owner)
+    return QStringLiteral("SELECT PCMaster.Control AS Control, PCMaster.BillNo AS BillNo, ")
+           + ownerColumns(QStringLiteral("PCMaster"), owner)
            + QStringLiteral(", ") + pcAmounts() + QStringLiteral(", ") + flags
            + QStringLiteral(", UPPER(PCMaster.Name) AS UName FROM PCMaster UNION "
                             "SELECT PCAddress.Control, PCAddress.BillNo, ")
