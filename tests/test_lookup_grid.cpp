@@ -306,6 +306,42 @@ TEST_F(LookupTest, AHandOverRunsTheTargetOnceWithTheQueryFlagSet)
     EXPECT_FALSE(REFromQuery);
 }
 
+TEST_F(LookupTest, PaymentInfoAndPrintScreenTellWhatIsMissing)
+{
+    reBill("     1", "000001", "SMITH JOHN");
+    pcBill("     1", "000001", "SMITH JOHN");
+    const struct
+    {
+        TaxpayerQueryForm *form;
+        const char *title;
+    } cases[] = {{&instance<frmREQueryZR>(), "Payment Information"}, {&instance<frmPCQueryZR>(), "Receive Payments"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        dialogs.clear();
+        search(*c.form, 0, QString());
+        dialogs.answer(mb::OK);
+        c.form->dtgMasterList->RowEvent(); // the grid's row gesture runs Payment Info
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].text, s("There have been no payments made on this account"));
+        EXPECT_EQ(dialogs.shown()[0].title, s(c.title));
+        EXPECT_EQ(dialogs.shown()[0].style, int(mb::Information));
+        // No row current: nothing to tell.
+        c.form->cmdForward_Click();
+        c.form->cmdPaymentInfo_Click();
+        EXPECT_EQ(dialogs.shown().size(), 1);
+    }
+    // Every grid prints its screen on the letter printer, and there is none assigned.
+    dialogs.clear();
+    for (GridQueryForm *f : {static_cast<GridQueryForm *>(&instance<frmREQueryZR>()),
+                             static_cast<GridQueryForm *>(&instance<frmPCQueryZR>()),
+                             static_cast<GridQueryForm *>(&instance<frmREQueryReceipts>()),
+                             static_cast<GridQueryForm *>(&instance<frmPCQueryReceipts>())}) {
+        dialogs.answer(mb::OK);
+        f->cmdPrintScreen_Click();
+    }
+    EXPECT_EQ(dialogs.texts(), QStringList(4, s("There is currently no LETTER size printer assigned.")));
+}
+
 TEST_F(LookupTest, ReceiptSearchesByDateAndMap)
 {
     receipt(BillKind::RealEstate, "202201040001", "ADAMS AL", QDate(2022, 1, 4), "01-02-003");

@@ -77,6 +77,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setFrameShape(QFrame::Panel);
     m_caption->setAutoFillBackground(true);
+    m_caption->setFixedHeight(px(300));
     controls::setOwnFont(m_caption, controls::formFont());
     m_view = new QTableView(this);
     controls::setOwnFont(m_view, controls::formFont());
