@@ -117,9 +117,31 @@ int main(int argc, char **argv)
         requeries.push_back(seconds(t));
     }
 
+    // The statement alone through our layer: what the search adds is the sort, the
+    // positioning and the grid.
+    std::vector<double> layer;
+    const QString statement = lookup::taxpayerStatement(data::BillKind::RealEstate);
+    for (int r = 0; r < reps; ++r) {
+        t.start();
+        (void)MainConnection.query(statement);
+        layer.push_back(seconds(t));
+    }
+
+    // The client-side sort alone, on rows already read.
+    std::vector<double> sorts;
+    {
+        db::ResultSet rs;
+        rs.open(MainConnection, statement);
+        for (int r = 0; r < reps; ++r) {
+            t.start();
+            rs.sort({QStringLiteral("UName"), QStringLiteral("BillNo")});
+            sorts.push_back(seconds(t));
+        }
+    }
+
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray sql = lookup::taxpayerStatement(data::BillKind::RealEstate).toUtf8();
+    const QByteArray sql = statement.toUtf8();
     long long bareRows = 0;
     for (int r = 0; r < reps; ++r) {
         t.start();
@@ -131,6 +153,8 @@ int main(int argc, char **argv)
     std::printf("real-estate taxpayer query, %d grid rows (sqlite3 %lld), median of %d:\n", rows, bareRows, reps);
     std::printf("  Search -> grid filled and positioned: %.3f s\n", median(searches));
     std::printf("  Query_ReQuery:                        %.3f s\n", median(requeries));
+    std::printf("  the statement through our layer:      %.3f s\n", median(layer));
+    std::printf("  the sort by name alone:               %.3f s\n", median(sorts));
     std::printf("  the statement through sqlite3:        %.3f s\n", median(bares));
     bench::ratioLine("lookup_search", median(searches), median(bares));
     bench::ratioLine("lookup_requery", median(requeries), median(bares));

@@ -82,7 +82,10 @@ QString reStatement()
            + QStringLiteral(", ZRMaster.SitusDesc1, ") + reAmounts() + QStringLiteral(", ") + flags
            + QStringLiteral(", UPPER(ZRMaster.Name) AS UName, UPPER(ZRMaster.SitusStreet) AS USitusStreet "
                             "FROM ZRMaster ")
-           + latest + QStringLiteral(" UNION SELECT ZRAddress.Control, ZRMaster.BillNo, ")
+           + latest
+           // The master rows are unique by BillNo, and an address row under the master's
+           // name is not taken: only address rows can repeat one another.
+           + QStringLiteral(" UNION ALL SELECT DISTINCT ZRAddress.Control, ZRMaster.BillNo, ")
            + ownerColumns(QStringLiteral("ZRAddress"), owner) + QStringLiteral(", ZRMaster.SitusDesc1, ")
            + reAmounts() + QStringLiteral(", ") + flags
            + QStringLiteral(", UPPER(ZRAddress.Name) AS UName, UPPER(ZRMaster.SitusStreet) AS USitusStreet "

@@ -78,14 +78,35 @@ void ResultSet::applySort()
     for (size_t i = 0; i < m_order.size(); ++i)
         m_order[i] = int(i);
     if (!m_sort.isEmpty()) {
-        std::vector<size_t> keys;
-        for (const QString &name : m_sort)
-            keys.push_back(size_t(m_rows.indexOf(name)));
+        // Text keys are case-folded once, so the sort compares them as they stand:
+        // the same order as compareFields, without folding at every comparison.
+        struct Key
+        {
+            const Value *value;
+            QString folded;
+            bool text;
+        };
+        const size_t width = size_t(m_sort.size());
+        std::vector<Key> keys(rows.size() * width);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const RowView row = rows[r];
+            for (size_t k = 0; k < width; ++k) {
+                const Value &v = row[size_t(m_rows.indexOf(m_sort[qsizetype(k)]))];
+                Key &key = keys[r * width + k];
+                key.value = &v;
+                key.text = v.kind() == Value::Kind::Text;
+                if (key.text)
+                    key.folded = v.toString().toCaseFolded();
+            }
+        }
         std::stable_sort(m_order.begin(), m_order.end(), [&](int x, int y) {
-            const RowView a = rows[size_t(x)], b = rows[size_t(y)];
-            for (size_t k : keys)
-                if (const int c = compareFields(a[k], b[k]))
+            const Key *a = &keys[size_t(x) * width], *b = &keys[size_t(y) * width];
+            for (size_t k = 0; k < width; ++k) {
+                const int c = a[k].text && b[k].text ? QString::compare(a[k].folded, b[k].folded, Qt::CaseSensitive)
+                                                     : compareFields(*a[k].value, *b[k].value);
+                if (c != 0)
                     return c < 0;
+            }
             return false;
         });
     }
