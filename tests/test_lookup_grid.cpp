@@ -306,6 +306,41 @@ TEST_F(LookupTest, AHandOverRunsTheTargetOnceWithTheQueryFlagSet)
     EXPECT_FALSE(REFromQuery);
 }
 
+TEST_F(LookupTest, ADrivenWindowLooksTheBillUpOnce)
+{
+    // Paid in full: each driven lookup refuses it, and the refusal shows once.
+    reBill("     1", "000001", "SMITH JOHN", {{"CPayFlag", s("D")}, {"TPayFlag", s("D")}, {"SPayFlag", s("D")}});
+    pcBill("     1", "000001", "SMITH JOHN", {{"CPayFlag", s("D")}, {"TPayFlag", s("D")}, {"SPayFlag", s("D")}});
+    const struct
+    {
+        BillKind kind;
+        const char *button;
+        const char *refusal;
+    } cases[] = {
+        {BillKind::RealEstate, "cmdPayment", "This Account has already been paid in full."},
+        {BillKind::RealEstate, "cmdAdjust", "This account has already been paid in full."},
+        {BillKind::PerCapita, "cmdPayment", "This Account has already been paid in full."},
+        {BillKind::PerCapita, "cmdAdjust", "This account has already been paid in full."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        GridQueryForm &f = c.kind == BillKind::RealEstate ? static_cast<GridQueryForm &>(instance<frmREQueryZR>())
+                                                          : instance<frmPCQueryZR>();
+        search(f, 0, QString());
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        f.action(c.button)->Click();
+        // The adjustment's lookup tells the payment history first: every box once.
+        QStringList texts = dialogs.texts();
+        int refusals = 0;
+        for (const QString &text : std::as_const(texts))
+            refusals += text.startsWith(s(c.refusal)) ? 1 : 0;
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(texts.removeDuplicates(), 0);
+        EXPECT_FALSE(REFromQuery || PCFromQuery);
+    }
+}
+
 TEST_F(LookupTest, PaymentInfoAndPrintScreenTellWhatIsMissing)
 {
     reBill("     1", "000001", "SMITH JOHN");
