@@ -17,7 +17,6 @@
 #include <QList>
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 class GridQueryForm : public Form
@@ -102,8 +101,7 @@ protected:
     bool &openFlag() const;
     /// REFromQuery or PCFromQuery.
     bool &fromQueryFlag() const;
-    /// Hands the current row's value of the column captioned caption to a window: the
-    /// query flag is set while it runs.
+    /// Runs a hand-over to another window with the query flag set, lowered however it ends.
     void drive(const std::function<void()> &handOver);
     /// Whether an action button is enabled once a result is shown (the window it hands
     /// to exists).
