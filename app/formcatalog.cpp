@@ -20,6 +20,10 @@
 #include "frmPCPrintAdjustmentReport.h"
 #include "frmPCDistributeReceiptsReversal.h"
 #include "frmPCVoidReceipt.h"
+#include "frmPCQueryReceipts.h"
+#include "frmPCQueryZR.h"
+#include "frmREQueryReceipts.h"
+#include "frmREQueryZR.h"
 #include "frmREDistributeReceipts.h"
 #include "frmREPrintReceiptReport.h"
 #include "frmREPrintAdjustmentReport.h"
@@ -84,6 +88,10 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmREReprintReceipt"), opener<frmREReprintReceipt>()},
         {QStringLiteral("frmPCReprintReceipt"), opener<frmPCReprintReceipt>()},
         {QStringLiteral("frmPCVoidReceipt"), opener<frmPCVoidReceipt>()},
+        {QStringLiteral("frmREQueryZR"), opener<frmREQueryZR>()},
+        {QStringLiteral("frmPCQueryZR"), opener<frmPCQueryZR>()},
+        {QStringLiteral("frmREQueryReceipts"), opener<frmREQueryReceipts>()},
+        {QStringLiteral("frmPCQueryReceipts"), opener<frmPCQueryReceipts>()},
         {QStringLiteral("frmREMortgageCompanies"), opener<frmREMortgageCompanies>()},
         {QStringLiteral("frmREDistributeReceipts"), opener<frmREDistributeReceipts>()},
         {QStringLiteral("frmPCDistributeReceipts"), opener<frmPCDistributeReceipts>()},
@@ -145,6 +153,18 @@ void registerWindowEntries()
                      [](const QString &recnum) { instance<frmREReprintReceipt>().showReceipt(recnum); });
     setReceiptWindow(ReceiptWindow::Reprint, BillKind::PerCapita,
                      [](const QString &recnum) { instance<frmPCReprintReceipt>().showReceipt(recnum); });
+    // The query windows: shown, repainted and given the focus, as the menu opens them.
+    const auto showQuery = [](Form &f) {
+        f.Show();
+        f.Refresh();
+        f.SetFocus();
+    };
+    setToolWindow(ToolWindow::TaxpayerQuery, BillKind::RealEstate, [showQuery] { showQuery(instance<frmREQueryZR>()); });
+    setToolWindow(ToolWindow::TaxpayerQuery, BillKind::PerCapita, [showQuery] { showQuery(instance<frmPCQueryZR>()); });
+    setToolWindow(ToolWindow::ReceiptQuery, BillKind::RealEstate,
+                  [showQuery] { showQuery(instance<frmREQueryReceipts>()); });
+    setToolWindow(ToolWindow::ReceiptQuery, BillKind::PerCapita,
+                  [showQuery] { showQuery(instance<frmPCQueryReceipts>()); });
     setDistributionReport(BillKind::RealEstate, data::TaxingBody::County, [](int number) {
         return DistributionReportForm::printForAct169(instance<frmREPrintDistributionCounty>(), number);
     });

@@ -122,6 +122,10 @@ TEST_F(DriverTest, AHandedOverBillIsAdjustedAndTheNoticeFollowsTheCommit)
 
 TEST_F(DriverTest, QueryButtonsOpenOnlyWindowsTheProgramHas)
 {
+    // Without the query windows registered, their buttons stay off.
+    for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
+        for (windows::ToolWindow w : {windows::ToolWindow::TaxpayerQuery, windows::ToolWindow::ReceiptQuery})
+            windows::setToolWindow(w, kind, {});
     auto &pay = instance<frmPCReceivePayment>();
     auto &reprint = instance<frmREReprintReceipt>();
     auto &voidForm = instance<frmREVoidReceipt>();

@@ -179,7 +179,13 @@ void VoidReceiptForm::showReceipt(const QString &recnum)
 {
     Show();
     cmdClearScreen_Click();
-    txtRecnum->setText(recnum);
+    txtRecnum->setText(recnum); // twelve characters: the box's change rule looks it up, once
+    if (!isLoaded() || !m_lookup)
+        return;
+    // A handed-over receipt ends ready to void: Accept by the rule with the void date
+    // the lookup filled in, the focus on the reason.
+    cmdAccept->setEnabled(acceptAfterLookup());
+    txtReason->setFocus(Qt::OtherFocusReason);
 }
 
 void VoidReceiptForm::cmdAccept_MouseDown() { ButtonPressed = true; }

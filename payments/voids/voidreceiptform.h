@@ -42,7 +42,8 @@ public slots:
     void txtRecnum_LostFocus();
     /// Shows the window with a receipt looked up, as the query and scan windows hand
     /// one over: Clear Screen and the number into the box (twelve characters start
-    /// the lookup).
+    /// the lookup, which runs once); a receipt found ends ready to void, the focus on
+    /// the reason.
     void showReceipt(const QString &recnum);
 
 protected:

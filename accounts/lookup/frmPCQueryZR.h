@@ -1,0 +1,10 @@
+#pragma once
+
+#include "queryform.h"
+
+class frmPCQueryZR : public TaxpayerQueryForm
+{
+    Q_OBJECT
+public:
+    frmPCQueryZR();
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "queryform.h"
+
+class frmREQueryReceipts : public ReceiptQueryForm
+{
+    Q_OBJECT
+public:
+    frmREQueryReceipts();
+};

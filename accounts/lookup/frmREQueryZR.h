@@ -1,0 +1,10 @@
+#pragma once
+
+#include "queryform.h"
+
+class frmREQueryZR : public TaxpayerQueryForm
+{
+    Q_OBJECT
+public:
+    frmREQueryZR();
+};

@@ -1,0 +1,467 @@
+// The grid queries: the rows of the taxpayer and receipt grids, searching and paging,
+// the re-run after a payment or a void, and the hand-over of a bill or receipt to
+// another window, looked up there once.
+
+#include "changenotice.h"
+#include "dates.h"
+#include "datagrid.h"
+#include "dialogs.h"
+#include "form.h"
+#include "formcatalog.h"
+#include "frmPCQueryReceipts.h"
+#include "frmPCQueryZR.h"
+#include "frmPCVoidReceipt.h"
+#include "frmREQueryReceipts.h"
+#include "frmREQueryZR.h"
+#include "frmREReceivePayment.h"
+#include "frmREVoidReceipt.h"
+#include "lookup.h"
+#include "programtest.h"
+#include "publicvariables.h"
+#include "testdb.h"
+#include "windowdriver.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using data::BillKind;
+
+namespace {
+
+QString s(const char *t) { return QString::fromUtf8(t); }
+
+struct LookupTest : test::ProgramTest
+{
+    test::TestDatabase t;
+    QMdiArea area;
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        area.show();
+        QApplication::setActiveWindow(&area);
+        Form::setDocumentArea(&area);
+        t.seedMinimal();
+        openProgram(t);
+        core::setToday(MainConnection.scalar(s("SELECT DiscDate FROM Millfile WHERE District = '00'")).toDate());
+        formcatalog::registerWindowEntries();
+    }
+    void TearDown() override
+    {
+        windows::clearRegistrations();
+        ProgramTest::TearDown();
+        Form::setDocumentArea(nullptr);
+    }
+
+    void reBill(const char *billNo, const char *control, const char *name,
+                std::initializer_list<std::pair<const char *, db::Value>> extra = {})
+    {
+        db::Row r;
+        r.set(s("District"), s("01")).set(s("Ward"), s("1")).set(s("TaxYear"), s("2022"));
+        r.set(s("BillNo"), s(billNo)).set(s("Control"), s(control)).set(s("Name"), s(name));
+        for (const char *f : {"AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "CAddrFlag", "Pay1Flag", "Pay2Flag",
+                              "Pay3Flag", "HFFlag"})
+            r.set(s(f), s(" "));
+        r.set(s("County"), 100.0).set(s("DCounty"), 98.0).set(s("PCounty"), 110.0);
+        for (const auto &[c, v] : extra)
+            r.set(s(c), v);
+        t.connection().insert(s("ZRMaster"), r);
+    }
+    void pcBill(const char *billNo, const char *control, const char *name,
+                std::initializer_list<std::pair<const char *, db::Value>> extra = {})
+    {
+        db::Row r;
+        r.set(s("District"), s("01")).set(s("Ward"), s("1")).set(s("TaxYear"), s("2022"));
+        r.set(s("BillNo"), s(billNo)).set(s("Control"), s(control)).set(s("Name"), s(name));
+        r.set(s("Addr1"), s("1 MAIN ST")).set(s("City"), s("TOWN"));
+        for (const char *f : {"AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "CAddrFlag"})
+            r.set(s(f), s(" "));
+        r.set(s("CPerCapita"), 10.0).set(s("DCPerCapita"), 9.8).set(s("PCPerCapita"), 11.0);
+        for (const auto &[c, v] : extra)
+            r.set(s(c), v);
+        t.connection().insert(s("PCMaster"), r);
+    }
+    void receipt(BillKind kind, const char *recnum, const char *name, const QDate &date, const char *map = "")
+    {
+        db::Row r;
+        r.set(s("Recnum"), s(recnum)).set(s("Control"), s("000001")).set(s("BillNo"), s("     1"));
+        r.set(s("AdjNo"), 0).set(s("Name"), s(name)).set(s("RDate"), date).set(s("Payor"), s(name));
+        r.set(s("Checknum"), s("CASH")).set(s("Overage"), 0.0).set(s("Refund"), 0.0);
+        for (const char *f : {"CDisbNum", "TDisbNum", "SDisbNum"})
+            r.set(s(f), s("      "));
+        if (kind == BillKind::RealEstate) {
+            r.set(s("Map"), s(map)).set(s("County"), 100.0).set(s("DCounty"), -2.0);
+            r.set(s("CPayFlag"), s("D")).set(s("TPayFlag"), s(" ")).set(s("SPayFlag"), s(" "));
+            for (const char *f : {"Pay1Flag", "Pay2Flag", "Pay3Flag"})
+                r.set(s(f), s(" "));
+        } else {
+            r.set(s("CPerCapita"), 10.0).set(s("DCPerCapita"), -0.2);
+            r.set(s("CPayFlag"), s("D")).set(s("TPayFlag"), s(" ")).set(s("SPayFlag"), s(" "));
+        }
+        t.connection().insert(data::info(kind).receipt, r);
+    }
+
+    /// The grid rows of a bill in a name search, as (column -> text) of the named columns.
+    static QStringList rowsOf(db::ResultSet &rs, const char *billNo, const char *column)
+    {
+        QStringList out;
+        const int bill = rs.indexOf(u"BillNo"), col = rs.indexOf(QString::fromUtf8(column));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            if (rs.value(i, bill).toString() == s(billNo)) {
+                const db::Value &v = rs.value(i, col);
+                // The amounts are sums the driver hands back as text.
+                out << (QStringList{s("Discount"), s("Face"), s("Penalty")}.contains(s(column)) ? DataGrid::dollars(v)
+                                                                                                : v.toString());
+            }
+        return out;
+    }
+
+    static void search(GridQueryForm &f, int type, const QString &typed)
+    {
+        f.cmdClearScreen_Click();
+        f.selectSearchType(type);
+        f.criteriaBox(type)->setText(typed);
+        f.cmdSearch_Click();
+    }
+};
+
+} // namespace
+
+TEST_F(LookupTest, RealEstateRowsCarryTheLatestSnapshotAndEveryOtherName)
+{
+    reBill("     1", "000001", "SMITH JOHN", {{"AdjFlag", s("A")}});
+    for (int n = 1; n <= 2; ++n)
+        t.insert(s("ZRAdjust"), {{"BillNo", s("     1")}, {"Control", s("000001")}, {"AdjNo", n},
+                                 {"County", 50.0 + n * 10}, {"DCounty", 49.0 + n * 10}, {"PCounty", 55.0 + n * 10},
+                                 {"HFFlag", s(n == 2 ? "A" : " ")}});
+    reBill("     2", "000002", "DOE JANE", {{"CAddrFlag", s("A")}, {"Sch1Face", db::Value()}});
+    int id = 0;
+    for (const char *name : {"ROE JANE", "POE JANE", "doe jane"}) // the last is the master's name
+        t.insert(s("ZRAddress"), {{"BillNo", s("     2")}, {"Control", s("000002")}, {"AddrID", ++id},
+                                  {"Name", s(name)}, {"Addr1", s("2 OAK ST")}});
+
+    db::ResultSet rs;
+    ASSERT_TRUE(lookup::open(rs, MainConnection, lookup::taxpayerSearch(BillKind::RealEstate,
+                                                                        lookup::TaxpayerSearch::Name, QString())));
+    EXPECT_EQ(rowsOf(rs, "     1", "Face"), QStringList{s("$70.00")});
+    EXPECT_EQ(rowsOf(rs, "     1", "Discount"), QStringList{s("$69.00")});
+    EXPECT_EQ(rowsOf(rs, "     1", "Penalty"), QStringList{s("$75.00")});
+    EXPECT_EQ(rowsOf(rs, "     1", "HFFlag"), QStringList{s("A")});
+    // Sorted by upper-cased name; a missing amount counts as 0.
+    EXPECT_EQ(rowsOf(rs, "     2", "UName"), (QStringList{s("DOE JANE"), s("POE JANE"), s("ROE JANE")}));
+    EXPECT_EQ(rowsOf(rs, "     2", "Face"), (QStringList{s("$100.00"), s("$100.00"), s("$100.00")}));
+}
+
+TEST_F(LookupTest, PerCapitaRowsShowTheBilledAmountsAndEachDifferingAddressRow)
+{
+    pcBill("    21", "000021", "DOE JANE", {{"AdjFlag", s("A")}});
+    t.insert(s("PCAdjust"), {{"BillNo", s("    21")}, {"Control", s("000021")}, {"AdjNo", 1}, {"CPerCapita", 5.0}});
+    // Identical to its master in every column: adds nothing.
+    t.insert(s("PCAddress"), {{"BillNo", s("    21")}, {"Control", s("000021")}, {"AddrID", 1}, {"Name", s("DOE JANE")},
+                              {"Addr1", s("1 MAIN ST")}, {"City", s("TOWN")}});
+    pcBill("    22", "000022", "ROE RAY");
+    // Differs only in the address: the bill is listed twice.
+    t.insert(s("PCAddress"), {{"BillNo", s("    22")}, {"Control", s("000022")}, {"AddrID", 1}, {"Name", s("ROE RAY")},
+                              {"Addr1", s("9 ELM ST")}, {"City", s("TOWN")}});
+
+    db::ResultSet rs;
+    ASSERT_TRUE(lookup::open(rs, MainConnection, lookup::taxpayerSearch(BillKind::PerCapita,
+                                                                        lookup::TaxpayerSearch::Bill, QString())));
+    EXPECT_EQ(rowsOf(rs, "    21", "Face"), QStringList{s("$10.00")});
+    EXPECT_EQ(rowsOf(rs, "    21", "AdjFlag"), QStringList{s("A")});
+    EXPECT_EQ(rowsOf(rs, "    22", "Addr1"), (QStringList{s("1 MAIN ST"), s("9 ELM ST")}));
+}
+
+TEST_F(LookupTest, SearchesPositionTheGridAsTheCollectorTypes)
+{
+    reBill("     1", "000001", "SMITH JOHN");
+    reBill("     2", "000002", "ADAMS AL");
+    reBill("     3", "000003", "O'BRIEN PAT");
+    reBill("    12", "000012", "ZED ZOE");
+    reBill("A00001", "X00001", "SMITHERS SAM");
+    auto &f = instance<frmREQueryZR>();
+    enum { Name, Situs, Bill, Control, Map };
+    const struct
+    {
+        int type;
+        const char *typed;
+        const char *bill; ///< the current row's bill
+        const char *box;  ///< the box after the search
+    } cases[] = {
+        {Name, "smith", "     1", "smith"},
+        {Name, "SMITH", "     1", "SMITH"},
+        {Name, "o'brien", "     3", "o'brien"}, // an apostrophe is a character like any other
+        {Name, "zzz", "    12", "zzz"},         // beyond the last name: the last row
+        {Name, "", "     2", ""},               // empty: the first row
+        {Bill, "12", "    12", "    12"},       // right-justified before the search
+        {Bill, "a0", "A00001", "A0"},
+        {Control, "x", "A00001", "x"},  // the database compares without case
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        search(f, c.type, s(c.typed));
+        ASSERT_TRUE(f.dtgMasterList->isBound());
+        EXPECT_EQ(f.dtgMasterList->text(s("Bill #")), s(c.bill));
+        EXPECT_EQ(f.dtgMasterList->cursorRow(), f.result().position());
+        EXPECT_EQ(f.criteriaBox(c.type)->Text(), s(c.box));
+        EXPECT_FALSE(f.cmdSearch->isEnabled());
+        EXPECT_FALSE(f.option(c.type)->isEnabled());
+        EXPECT_TRUE(f.action("cmdPayment")->isEnabled());
+        // The windows the program does not have yet stay off.
+        EXPECT_FALSE(f.action("cmdPrintTaxBill")->isEnabled());
+        EXPECT_FALSE(f.action("cmdPrintTaxCertification")->isEnabled());
+    }
+    // Clear Screen empties the grid and keeps its columns; the search type stays.
+    f.cmdClearScreen_Click();
+    EXPECT_EQ(f.dtgMasterList->rowCount(), 0);
+    EXPECT_EQ(f.dtgMasterList->view()->model()->columnCount(), 17);
+    EXPECT_TRUE(f.criteriaFrame(Control)->isEnabled());
+    EXPECT_FALSE(f.action("cmdPayment")->isEnabled());
+    EXPECT_TRUE(REQueryOpen);
+    f.cmdExit_Click();
+    EXPECT_FALSE(REQueryOpen);
+}
+
+TEST_F(LookupTest, PagingMovesTwoHundredFiftyRowsAndStopsPastEitherEnd)
+{
+    {
+        db::Transaction tx(t.connection());
+        for (int i = 1; i <= 300; ++i)
+            pcBill(QString::number(i).rightJustified(6).toLatin1().constData(),
+                   QString::number(i).rightJustified(6, u'0').toLatin1().constData(), "TAXPAYER");
+        tx.commit();
+    }
+    auto &f = instance<frmPCQueryZR>();
+    EXPECT_FALSE(f.cmdForward->isEnabled()); // no result shown yet
+    search(f, 1, QString());
+    ASSERT_EQ(f.result().recordCount(), 300);
+    EXPECT_TRUE(f.cmdForward->isEnabled());
+    f.cmdForward_Click();
+    EXPECT_EQ(f.result().position(), 250);
+    EXPECT_EQ(f.dtgMasterList->cursorRow(), 250);
+    f.dtgMasterList->clickRow(270); // 30 rows before the end
+    EXPECT_EQ(f.result().position(), 270);
+    f.cmdForward_Click();
+    EXPECT_TRUE(f.result().eof());
+    EXPECT_EQ(f.dtgMasterList->cursorRow(), -1);
+    f.Query_ReQuery(); // past the end: nothing
+    f.cmdForward_Click();
+    EXPECT_EQ(f.result().position(), 300);
+    f.cmdBackward_Click();
+    EXPECT_EQ(f.result().position(), 50);
+    f.cmdBackward_Click();
+    EXPECT_TRUE(f.result().bof());
+    EXPECT_EQ(f.dtgMasterList->text(s("Bill #")), QString());
+}
+
+TEST_F(LookupTest, APaymentTakenThroughTheGridShowsItsFlagsOnTheLastCriterion)
+{
+    reBill("     1", "000001", "SMITH JOHN");
+    reBill("     2", "000002", "SMITH ANN");
+    auto &f = instance<frmREQueryZR>();
+    search(f, 0, s("smith j"));
+    ASSERT_EQ(f.dtgMasterList->text(s("Bill #")), s("     1"));
+    EXPECT_EQ(f.dtgMasterList->text(s("Face")), s("$100.00"));
+
+    f.cmdPayment_Click();
+    EXPECT_FALSE(REFromQuery);
+    auto &pay = instance<frmREReceivePayment>();
+    ASSERT_TRUE(pay.billShown());
+    pay.chkPrintReceipt->setValue(0);
+    const QString due = pay.txtAmount->Text();
+    pay.txtPayor->setText(s("o"));
+    pay.txtPayor_LostFocus();
+    pay.txtChecknum->setText(s("c"));
+    pay.txtChecknum_LostFocus();
+    pay.txtAmount->setText(due);
+    pay.txtAmount_LostFocus();
+    f.dtgMasterList->clickRow(0); // elsewhere: the re-run stands on the criterion again
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    pay.cmdAccept_Click();
+
+    EXPECT_EQ(f.dtgMasterList->text(s("Bill #")), s("     1"));
+    EXPECT_EQ(f.dtgMasterList->text(s("C Pd")), s("D"));
+    EXPECT_EQ(f.dtgMasterList->cursorRow(), f.result().position());
+
+    // An address change never re-runs the search.
+    f.dtgMasterList->clickRow(0);
+    data::notifyChange(MainConnection, {data::Change::What::AddressChange, BillKind::RealEstate, s("     1"), {}});
+    EXPECT_EQ(f.result().position(), 0);
+}
+
+TEST_F(LookupTest, AHandOverRunsTheTargetOnceWithTheQueryFlagSet)
+{
+    reBill("     1", "000001", "SMITH JOHN");
+    QStringList handed;
+    windows::setBillWindow(windows::BillWindow::Certification, BillKind::RealEstate,
+                           [&](const QString &billNo) { handed << billNo + (REFromQuery ? s(" set") : s(" clear")); });
+    auto &f = instance<frmREQueryZR>();
+    search(f, 0, QString());
+    ASSERT_TRUE(f.action("cmdPrintTaxCertification")->isEnabled());
+    f.cmdPrintTaxCertification_Click();
+    EXPECT_EQ(handed, QStringList{s("     1 set")});
+    EXPECT_FALSE(REFromQuery);
+}
+
+TEST_F(LookupTest, ADrivenWindowLooksTheBillUpOnce)
+{
+    // Paid in full: each driven lookup refuses it, and the refusal shows once.
+    reBill("     1", "000001", "SMITH JOHN", {{"CPayFlag", s("D")}, {"TPayFlag", s("D")}, {"SPayFlag", s("D")}});
+    pcBill("     1", "000001", "SMITH JOHN", {{"CPayFlag", s("D")}, {"TPayFlag", s("D")}, {"SPayFlag", s("D")}});
+    const struct
+    {
+        BillKind kind;
+        const char *button;
+        const char *refusal;
+    } cases[] = {
+        {BillKind::RealEstate, "cmdPayment", "This Account has already been paid in full."},
+        {BillKind::RealEstate, "cmdAdjust", "This account has already been paid in full."},
+        {BillKind::PerCapita, "cmdPayment", "This Account has already been paid in full."},
+        {BillKind::PerCapita, "cmdAdjust", "This account has already been paid in full."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        GridQueryForm &f = c.kind == BillKind::RealEstate ? static_cast<GridQueryForm &>(instance<frmREQueryZR>())
+                                                          : instance<frmPCQueryZR>();
+        search(f, 0, QString());
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        f.action(c.button)->Click();
+        // The adjustment's lookup tells the payment history first: every box once.
+        QStringList texts = dialogs.texts();
+        int refusals = 0;
+        for (const QString &text : std::as_const(texts))
+            refusals += text.startsWith(s(c.refusal)) ? 1 : 0;
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(texts.removeDuplicates(), 0);
+        EXPECT_FALSE(REFromQuery || PCFromQuery);
+    }
+}
+
+TEST_F(LookupTest, PaymentInfoAndPrintScreenTellWhatIsMissing)
+{
+    reBill("     1", "000001", "SMITH JOHN");
+    pcBill("     1", "000001", "SMITH JOHN");
+    const struct
+    {
+        TaxpayerQueryForm *form;
+        const char *title;
+    } cases[] = {{&instance<frmREQueryZR>(), "Payment Information"}, {&instance<frmPCQueryZR>(), "Receive Payments"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        dialogs.clear();
+        search(*c.form, 0, QString());
+        dialogs.answer(mb::OK);
+        c.form->dtgMasterList->RowEvent(); // the grid's row gesture runs Payment Info
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].text, s("There have been no payments made on this account"));
+        EXPECT_EQ(dialogs.shown()[0].title, s(c.title));
+        EXPECT_EQ(dialogs.shown()[0].style, int(mb::Information));
+        // No row current: nothing to tell.
+        c.form->cmdForward_Click();
+        c.form->cmdPaymentInfo_Click();
+        EXPECT_EQ(dialogs.shown().size(), 1);
+    }
+    // Every grid prints its screen on the letter printer, and there is none assigned.
+    dialogs.clear();
+    for (GridQueryForm *f : {static_cast<GridQueryForm *>(&instance<frmREQueryZR>()),
+                             static_cast<GridQueryForm *>(&instance<frmPCQueryZR>()),
+                             static_cast<GridQueryForm *>(&instance<frmREQueryReceipts>()),
+                             static_cast<GridQueryForm *>(&instance<frmPCQueryReceipts>())}) {
+        dialogs.answer(mb::OK);
+        f->cmdPrintScreen_Click();
+    }
+    EXPECT_EQ(dialogs.texts(), QStringList(4, s("There is currently no LETTER size printer assigned.")));
+}
+
+TEST_F(LookupTest, ReceiptSearchesByDateAndMap)
+{
+    receipt(BillKind::RealEstate, "202201040001", "ADAMS AL", QDate(2022, 1, 4), "01-02-003");
+    receipt(BillKind::RealEstate, "202201050001", "SMITH JOHN", QDate(2022, 1, 5), "01-02-004");
+    receipt(BillKind::RealEstate, "202201060001", "ZED ZOE", QDate(2022, 1, 6), "01-03-001");
+    auto &f = instance<frmREQueryReceipts>();
+    enum { RecNum, Date, Name, Control, Map };
+
+    dialogs.answer(mb::OK);
+    search(f, Date, s("02/30/2022"));
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Invalid Date")});
+    EXPECT_FALSE(f.dtgMasterList->isBound());
+
+    search(f, Date, s("1/5/2022"));
+    EXPECT_EQ(f.dtgMasterList->text(s("Date")), s("01/05/2022"));
+    EXPECT_EQ(f.dtgMasterList->text(s("Payment")), s("$98.00"));
+
+    search(f, Name, s("smith"));
+    EXPECT_EQ(f.dtgMasterList->text(s("Receipt Number")), s("202201050001"));
+
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    search(f, Map, s("01-03"));
+    EXPECT_EQ(dialogs.texts(), QStringList{s("This map number is NOT an exact match of what you have entered in the "
+                                             "map number criteria field.")});
+    EXPECT_EQ(f.dtgMasterList->text(s("Map")), s("01-03-001"));
+    EXPECT_TRUE(f.action("cmdVoidReceipt")->isEnabled());
+}
+
+struct VoidFromGrid : LookupTest, ::testing::WithParamInterface<BillKind> {};
+
+TEST_P(VoidFromGrid, TheVoidWindowLooksUpOnceAndTheGridShowsTheVoidDate)
+{
+    const BillKind kind = GetParam();
+    if (kind == BillKind::RealEstate)
+        reBill("     1", "000001", "SMITH JOHN", {{"CPayFlag", s("D")}});
+    else
+        pcBill("     1", "000001", "SMITH JOHN", {{"CPayFlag", s("D")}});
+    receipt(kind, "202204150001", "SMITH JOHN", QDate(2022, 4, 15));
+    receipt(kind, "202204150002", "SMITH JOHN", QDate(2022, 4, 15));
+    t.connection().execute(s("UPDATE %1 SET VDate = ? WHERE Recnum = '202204150002'").arg(data::info(kind).receipt),
+                           {QDate(2022, 4, 15)});
+    t.insert(data::info(kind).voidReceipt, {{"Recnum", s("202204150002")}, {"VDate", QDate(2022, 4, 15)}});
+    GridQueryForm &f = kind == BillKind::RealEstate ? static_cast<GridQueryForm &>(instance<frmREQueryReceipts>())
+                                                    : instance<frmPCQueryReceipts>();
+    auto &q = static_cast<ReceiptQueryForm &>(f);
+    VoidReceiptForm &v = kind == BillKind::RealEstate ? static_cast<VoidReceiptForm &>(instance<frmREVoidReceipt>())
+                                                      : instance<frmPCVoidReceipt>();
+
+    // A voided receipt: its refusal once, not twice.
+    search(f, 0, s("202204150002"));
+    dialogs.answer(mb::OK);
+    q.cmdVoidReceipt_Click();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.texts().front().startsWith(s("Receipt Has Already Been Voided on ")));
+
+    // A live one: shown at once, ready to void with Accept on.
+    dialogs.clear();
+    f.dtgMasterList->clickRow(0);
+    q.cmdVoidReceipt_Click();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(v.txtBillNo->Text(), s("     1"));
+    EXPECT_TRUE(v.cmdAccept->isEnabled());
+    EXPECT_FALSE(kind == BillKind::RealEstate ? REFromQuery : PCFromQuery);
+
+    v.txtReason->setText(s("ENTERED TWICE"));
+    dialogs.answer(mb::OK);
+    v.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), s("Receipt Voided"));
+    // The re-run stands on the last criterion, the receipt voided today.
+    EXPECT_EQ(f.dtgMasterList->text(s("Receipt Number")), s("202204150002"));
+    f.dtgMasterList->clickRow(0);
+    EXPECT_EQ(f.dtgMasterList->text(s("Voided")), core::shortDate(core::today()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, VoidFromGrid, ::testing::Values(BillKind::RealEstate, BillKind::PerCapita),
+                         [](const auto &i) { return i.param == BillKind::RealEstate ? "RealEstate" : "PerCapita"; });
+
+TEST(DataGrid, DollarsShowTheWholeAmountWithTwoDecimals)
+{
+    const struct
+    {
+        double v;
+        const char *shown;
+    } cases[] = {{0, "$0.00"}, {1234.5, "$1,234.50"}, {-12, "-$12.00"}, {1234567.891, "$1,234,567.89"}, {0.005, "$0.01"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(DataGrid::dollars(db::Value(c.v)), s(c.shown)) << c.v;
+}
