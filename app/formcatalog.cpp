@@ -14,6 +14,9 @@
 #include "frmPrintPreview.h"
 #include "frmRERefund.h"
 #include "frmPCDistributeReceipts.h"
+#include "frmPCQueryIndividual.h"
+#include "frmREQueryIndividual.h"
+#include "frmScanData.h"
 #include "frmPCPrintReceiptReport.h"
 #include "frmPCDistributeReceiptsReversal.h"
 #include "frmPCVoidReceipt.h"
@@ -78,6 +81,9 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmREReprintReceipt"), opener<frmREReprintReceipt>()},
         {QStringLiteral("frmPCReprintReceipt"), opener<frmPCReprintReceipt>()},
         {QStringLiteral("frmPCVoidReceipt"), opener<frmPCVoidReceipt>()},
+        {QStringLiteral("frmREQueryIndividual"), opener<frmREQueryIndividual>()},
+        {QStringLiteral("frmPCQueryIndividual"), opener<frmPCQueryIndividual>()},
+        {QStringLiteral("frmScanData"), opener<frmScanData>()},
         {QStringLiteral("frmREMortgageCompanies"), opener<frmREMortgageCompanies>()},
         {QStringLiteral("frmREDistributeReceipts"), opener<frmREDistributeReceipts>()},
         {QStringLiteral("frmPCDistributeReceipts"), opener<frmPCDistributeReceipts>()},
@@ -137,6 +143,9 @@ void registerWindowEntries()
                      [](const QString &recnum) { instance<frmREReprintReceipt>().showReceipt(recnum); });
     setReceiptWindow(ReceiptWindow::Reprint, BillKind::PerCapita,
                      [](const QString &recnum) { instance<frmPCReprintReceipt>().showReceipt(recnum); });
+    // "*" in an entry window's empty key box and the menu open the one scan window.
+    setToolWindow(ToolWindow::Scan, BillKind::RealEstate, [] { frmScanData::showUnlessVisible(); });
+    setToolWindow(ToolWindow::Scan, BillKind::PerCapita, [] { frmScanData::showUnlessVisible(); });
     setDistributionReport(BillKind::RealEstate, data::TaxingBody::County, [](int number) {
         return DistributionReportForm::printForAct169(instance<frmREPrintDistributionCounty>(), number);
     });
