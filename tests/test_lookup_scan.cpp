@@ -180,7 +180,7 @@ TEST_F(LookupTest, ScanCodesAreProcessedRefusedOrIgnoredAsTheirKindAndLengthSay)
     ASSERT_EQ(re[0].control.size(), 6);
     const QString code = billCode("20", re[0]);
 
-    enum How { Typed, Accept, SetThenKey };
+    enum How { Typed, Accept, SetThenKey, SetThenBackspace };
     struct Case
     {
         const char *name;
@@ -199,6 +199,8 @@ TEST_F(LookupTest, ScanCodesAreProcessedRefusedOrIgnoredAsTheirKindAndLengthSay)
         {"twelveByAccept", code, Accept, {}, {}, BillKind::RealEstate, re[0].billNo},
         {"lateKind30", billCode("30", re[1]), Accept, {}, {}, BillKind::RealEstate, re[1].billNo},
         {"perCapita21", billCode("21", pc[0]), SetThenKey, {}, {}, BillKind::PerCapita, pc[0].billNo},
+        // Backspace processes the whole code before it deletes anything.
+        {"perCapita31Backspace", billCode("31", pc[0]), SetThenBackspace, {}, {}, BillKind::PerCapita, pc[0].billNo},
         {"trailingBlanks", code + s("  "), SetThenKey, {}, {}, BillKind::RealEstate, re[0].billNo},
         // Thirteen characters: no key takes them, Accept refuses them.
         {"thirteenByKey", code + s("X"), SetThenKey, {}, {}, BillKind::RealEstate, {}},
@@ -231,7 +233,7 @@ TEST_F(LookupTest, ScanCodesAreProcessedRefusedOrIgnoredAsTheirKindAndLengthSay)
                 if (c.how == Accept)
                     w.cmdAccept_Click();
                 else
-                    QTest::keyClick(w.txtScanData, Qt::Key_Return);
+                    QTest::keyClick(w.txtScanData, c.how == SetThenKey ? Qt::Key_Return : Qt::Key_Backspace);
             }
         });
         EXPECT_EQ(run.scanBoxes, c.scanBoxes);
@@ -365,6 +367,17 @@ TEST_F(LookupTest, EachDrivenWindowLooksTheScannedBillUpOnce)
                 f->Unload();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+
+        // An unpaid bill to the address-change window: shown, with nothing to say.
+        const Bill unpaid = plainBills(kind).first();
+        const ScanRun moved = scan(entered(billCode(code, unpaid), false, &frmScanData::optAddress));
+        EXPECT_TRUE(moved.scanBoxes.isEmpty() && moved.targetBoxes.isEmpty());
+        Form *address = Form::loadedForm(formName("AddressChange", kind));
+        ASSERT_NE(address, nullptr);
+        EXPECT_EQ(address->findChild<TextBox *>(s("txtBillNo"))->Text(), unpaid.billNo);
+        EXPECT_FALSE(address->findChild<TextBox *>(s("txtName"))->Text().isEmpty());
+        address->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         // Paid to the county only: the adjustment window shows the payments once and opens the bill.
         const Bill partly = plainBills(kind).first();
@@ -597,4 +610,56 @@ TEST(LookupRules, PeriodsAndShownAmounts)
     EXPECT_EQ(lookup::shownAmount(core::Money::fromCents(123450)), s("$1,234.50"));
     EXPECT_EQ(lookup::shownValue(s("$1,234.50")), core::Money::fromCents(123450));
     EXPECT_EQ(lookup::shownValue(s("$.00")), core::Money());
+}
+
+TEST_F(LookupTest, ASearchStandsOnTheFirstBillAtOrAfterTheTypedValueInItsOrder)
+{
+    // Every master row, in each search's order, to find the expected first bill apart
+    // from the statement.
+    struct Row
+    {
+        QString billNo, name, control, map;
+    };
+    QList<Row> rows;
+    for (db::Recordset rs = MainConnection.query(s("SELECT BillNo, Name, Control, Map FROM ZRMaster ORDER BY BillNo"));
+         !rs.eof(); rs.moveNext())
+        rows.append({rs.field(0).toString(), rs.field(1).toString(), rs.field(2).toString(), rs.field(3).toString()});
+    const auto firstBy = [&](auto key, const QString &value) {
+        QList<Row> sorted = rows;
+        std::stable_sort(sorted.begin(), sorted.end(), [&](const Row &a, const Row &b) { return key(a) < key(b); });
+        for (const Row &r : sorted)
+            if (key(r) >= value)
+                return r.billNo;
+        return QString();
+    };
+    const auto byName = [](const Row &r) { return r.name.toUpper(); };
+    const auto byMap = [](const Row &r) { return r.map; };
+    const Row &middle = rows[rows.size() / 2];
+
+    auto &f = instance<frmREQueryIndividual>();
+    f.Show();
+    const struct
+    {
+        const char *name;
+        OptionButton *frmREQueryIndividual::*option;
+        TextBox *frmREQueryIndividual::*box;
+        QString typed, expected;
+    } cases[] = {
+        {"nameInLowerCase", &frmREQueryIndividual::optName, &frmREQueryIndividual::txtName,
+         middle.name.left(3).toLower(), firstBy(byName, middle.name.left(3).toUpper())},
+        {"nameWithApostrophe", &frmREQueryIndividual::optName, &frmREQueryIndividual::txtName, s("o'b"),
+         firstBy(byName, s("O'B"))},
+        {"map", &frmREQueryIndividual::optMap, &frmREQueryIndividual::txtMap, middle.map, firstBy(byMap, middle.map)},
+        {"control", &frmREQueryIndividual::optControl, &frmREQueryIndividual::txtControl, middle.control,
+         middle.billNo},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.expected.isEmpty());
+        f.cmdClearScreen_Click();
+        (f.*c.option)->setValue(true);
+        (f.*c.box)->setText(c.typed);
+        f.cmdSearch_Click();
+        EXPECT_EQ(f.txtPBillNo->Text(), c.expected);
+    }
 }

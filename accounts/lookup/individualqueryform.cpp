@@ -104,7 +104,7 @@ IndividualQueryForm::IndividualQueryForm(BillKind kind, double height) : m_kind(
 
     // The bill on display.
     const int flagsRow = re ? 4 : 2;
-    const double descHeight = row(flagsRow + (re ? 5 : 3)) - (re ? 0 : 180);
+    const double descHeight = row(flagsRow + (re ? 5 : 3));
     fraPropertyDescription = make<Frame>(this, "fraPropertyDescription")
                                  .caption(u"Property &Description")
                                  .at(RightLeft, 120, RightWidth, descHeight);
