@@ -663,3 +663,35 @@ TEST_F(LookupTest, ASearchStandsOnTheFirstBillAtOrAfterTheTypedValueInItsOrder)
         EXPECT_EQ(f.txtPBillNo->Text(), c.expected);
     }
 }
+
+TEST_F(LookupTest, TheBillOnDisplayIsHandedToTheAdjustmentAndAddressWindowsUnderTheQueryFlag)
+{
+    for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
+        SCOPED_TRACE(kind == BillKind::RealEstate ? "RE" : "PC");
+        const Bill b = plainBills(kind).first();
+        IndividualQueryForm &f = kind == BillKind::RealEstate
+                                     ? static_cast<IndividualQueryForm &>(instance<frmREQueryIndividual>())
+                                     : instance<frmPCQueryIndividual>();
+        f.Show();
+        f.optBill->setValue(true);
+        f.txtBillNo->setText(b.billNo);
+        f.cmdSearch_Click();
+        ASSERT_EQ(f.txtPBillNo->Text(), b.billNo);
+        EXPECT_FALSE(f.cmdPrintTaxBill->isEnabled()); // the program has no tax-bill window yet
+
+        f.cmdAdjust_Click();
+        auto *adjust = static_cast<AdjustForm *>(Form::loadedForm(formName("AdjustTaxBill", kind)));
+        ASSERT_NE(adjust, nullptr);
+        EXPECT_EQ(adjust->txtBillNo->Text(), b.billNo);
+        EXPECT_TRUE(adjust->findChild<CommandButton *>(s("cmdAccept"))->isEnabled());
+        f.cmdAddress_Click();
+        Form *address = Form::loadedForm(formName("AddressChange", kind));
+        ASSERT_NE(address, nullptr);
+        EXPECT_FALSE(address->findChild<TextBox *>(s("txtName"))->Text().isEmpty());
+        EXPECT_FALSE(REFromQuery || PCFromQuery);
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        for (Form *w : Form::loadedForms())
+            w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
