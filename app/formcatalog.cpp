@@ -16,6 +16,9 @@
 #include "frmPrintPreview.h"
 #include "frmRERefund.h"
 #include "frmPCDistributeReceipts.h"
+#include "frmPCQueryIndividual.h"
+#include "frmREQueryIndividual.h"
+#include "frmScanData.h"
 #include "frmPCPrintReceiptReport.h"
 #include "frmPCPrintAdjustmentReport.h"
 #include "frmPCDistributeReceiptsReversal.h"
@@ -92,6 +95,9 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCQueryZR"), opener<frmPCQueryZR>()},
         {QStringLiteral("frmREQueryReceipts"), opener<frmREQueryReceipts>()},
         {QStringLiteral("frmPCQueryReceipts"), opener<frmPCQueryReceipts>()},
+        {QStringLiteral("frmREQueryIndividual"), opener<frmREQueryIndividual>()},
+        {QStringLiteral("frmPCQueryIndividual"), opener<frmPCQueryIndividual>()},
+        {QStringLiteral("frmScanData"), opener<frmScanData>()},
         {QStringLiteral("frmREMortgageCompanies"), opener<frmREMortgageCompanies>()},
         {QStringLiteral("frmREDistributeReceipts"), opener<frmREDistributeReceipts>()},
         {QStringLiteral("frmPCDistributeReceipts"), opener<frmPCDistributeReceipts>()},
@@ -165,6 +171,9 @@ void registerWindowEntries()
                   [showQuery] { showQuery(instance<frmREQueryReceipts>()); });
     setToolWindow(ToolWindow::ReceiptQuery, BillKind::PerCapita,
                   [showQuery] { showQuery(instance<frmPCQueryReceipts>()); });
+    // "*" in an entry window's empty key box and the menu open the one scan window.
+    setToolWindow(ToolWindow::Scan, BillKind::RealEstate, [] { frmScanData::showUnlessVisible(); });
+    setToolWindow(ToolWindow::Scan, BillKind::PerCapita, [] { frmScanData::showUnlessVisible(); });
     setDistributionReport(BillKind::RealEstate, data::TaxingBody::County, [](int number) {
         return DistributionReportForm::printForAct169(instance<frmREPrintDistributionCounty>(), number);
     });

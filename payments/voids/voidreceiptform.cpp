@@ -9,6 +9,8 @@
 #include "screenprint.h"
 #include "windowdriver.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 using data::BillKind;
@@ -197,10 +199,12 @@ void VoidReceiptForm::txtRecnum_KeyPress(int &keyAscii)
 {
     if (keyAscii >= 'a' && keyAscii <= 'z')
         keyAscii -= 'a' - 'A';
-    // "*" in an empty box opens the scan window (when the program has one); the
-    // change rule takes the star out of the box either way.
-    if (keyAscii == '*' && txtRecnum->Text().trimmed().isEmpty())
+    // "*" in an empty box opens the scan window (when the program has one); the star
+    // never reaches the box.
+    if (keyAscii == '*' && txtRecnum->Text().trimmed().isEmpty()) {
+        keyAscii = 0;
         windows::open(windows::ToolWindow::Scan, m_kind);
+    }
 }
 
 void VoidReceiptForm::txtRecnum_Change()
@@ -225,7 +229,7 @@ void VoidReceiptForm::txtVDate_LostFocus()
 
 void VoidReceiptForm::txtRecnum_LostFocus()
 {
-    if (ButtonPressed)
+    if (ButtonPressed || m_lookingUp)
         return;
     lookUpReceipt();
 }
@@ -234,6 +238,7 @@ void VoidReceiptForm::lookUpReceipt()
 {
     if (txtRecnum->Text().trimmed().isEmpty())
         return;
+    const QScopedValueRollback<bool> lookingUp(m_lookingUp, true);
     voids::Lookup found = voids::lookupReceipt(MainConnection, m_district, m_kind, txtRecnum->Text());
     m_lookup.reset();
     if (found.status == voids::Lookup::Status::IncompleteAdjustment) {

@@ -90,6 +90,8 @@ private:
     bool ButtonPressed = false;
     /// The receipt on screen: Accept voids this one and no other.
     std::optional<voids::Lookup> m_lookup;
+    /// Set while a lookup runs: its own move of the focus out of the box looks nothing up again.
+    bool m_lookingUp = false;
     /// CurrentDistrict as the window loaded.
     data::DistrictContext m_district;
 };
