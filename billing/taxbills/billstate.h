@@ -24,12 +24,14 @@ struct SpecialTaxSlot
 {
     QString name;
     double millage = 0;
+    QString taxKey; ///< 6 characters
 };
 
 struct BillRunState
 {
     data::BillKind kind = data::BillKind::RealEstate;
     TimeFrame timeFrame = TimeFrame::Early;
+    bool byBillNo = true; ///< bill-number order, else ZIP-code order (the mailer page's sequence)
     QDate printDate; ///< the day of printing (the barcode's year)
 
     // Loaded with the form / at the start of the run.
@@ -45,7 +47,7 @@ struct BillRunState
     double countyDiscountPct = 0;
     double countyPenaltyPct = 0;
     QString countyDebtName;
-    std::array<SpecialTaxSlot, 2> specialTaxSlots{};
+    std::array<SpecialTaxSlot, 3> specialTaxSlots{}; ///< slots 1 to 3 at 0 to 2
 
     // Per-capita county values.
     double countyOccupationMillage = 0;
