@@ -118,7 +118,8 @@ public:
     {
         if (i < m_first || i >= m_last)
             load(i);
-        m_block.move(m_index.value(key(i), -1));
+        // A row deleted since the order was read is left at the end: eof.
+        m_block.move(m_index.value(key(i), m_block.recordCount()));
         return m_block;
     }
 
