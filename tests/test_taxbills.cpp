@@ -407,7 +407,8 @@ TEST_F(TaxBillsTest, LateBillWithCouponsAndReliefNoticeToPdf)
           u"BILL #    123", u"PAYMENT #1", u"Due September 05, 2022", u"Face Amount $100.00",
           u"Face Amount $100.50", u"Penalty @ $110.55", u"1st installment by 09/05/2022", u"After November 05, 2022",
           u"or none accepted by resolution!", u"NOTICE OF PROPERTY TAX RELIEF",
-          u"If you are paying by installments, please use the coupons printed above"})
+          u"If you are paying by installments, please use the coupons printed above", u"TAX NOTICE FOR TAX YEAR",
+          u"COUNTY 4.500 ML", u"TOTAL TAX DUE", u"100.00", u"TAXPAYER OR MORTGAGE HOLDER COPY", u"TAX COLLECTOR COPY"})
         EXPECT_TRUE(words.contains(QString::fromUtf16(expected).simplified()))
             << QString::fromUtf16(expected).toStdString() << "\n"
                                                                  << text.toStdString();

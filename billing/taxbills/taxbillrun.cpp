@@ -264,6 +264,21 @@ bool passesSecondNotice(BillRunState &s)
     return true;
 }
 
+/// The first tbl_County row with the Tax Claim Bureau's address columns the bill
+/// prints; a table that has only the county's name gives them as null.
+db::Recordset countyTableRow(db::Connection &c)
+{
+    const db::Recordset stored = c.query(QStringLiteral("SELECT * FROM tbl_County ORDER BY rowid"));
+    if (stored.eof())
+        return stored;
+    const QStringList names{QStringLiteral("County"), QStringLiteral("Addr2"), QStringLiteral("City"),
+                            QStringLiteral("State"), QStringLiteral("ZipCode")};
+    std::vector<db::Value> row;
+    for (const QString &name : names)
+        row.push_back(stored.hasField(name) ? stored.field(name) : db::Value());
+    return db::Recordset::fromParts(names, {row});
+}
+
 } // namespace
 
 void loadFormValues(const data::DistrictContext &district, BillRunState &state)
@@ -401,7 +416,7 @@ RunOutcome runTaxBills(db::Connection &c, DrawingSurface &p, BillRunState &state
     p.setFontStrikethru(false);
     p.setFontUnderline(false);
 
-    state.countyTableRow = c.query(QStringLiteral("SELECT * FROM tbl_County ORDER BY rowid"));
+    state.countyTableRow = countyTableRow(c);
     state.countyName = core::fixedWidth(state.countyTableRow.eof() ? QString() : text(state.countyTableRow, "County"), 30);
 
     MasterCursor rows(c, state.kind, o);
