@@ -36,9 +36,10 @@ TaxBillForm::TaxBillForm(BillKind kind) : m_kind(kind)
     optZipCode = make<OptionButton>(this, "optZipCode").caption(re ? u"ZipCode" : u"Zipcode").at(2640, 480, 975, 255);
     chkPlainPaperCopy = make<CheckBox>(this, "chkPlainPaperCopy").caption(u"Ascending Order").at(2640, 840, 1575, 255);
     if (re) {
+        // Its two lines need 570 twips in the forms' face.
         chkPrintAddr = make<CheckBox>(this, "chkPrintAddr")
                            .caption(u"Print Mailing Address On A Separate Page")
-                           .at(2640, 1200, 1815, 375);
+                           .at(2640, 1200, 1815, 570);
         chkPrintCoupons =
             make<CheckBox>(this, "chkPrintCoupons").caption(u"Print Coupons").font(8.25, true).at(1560, 1800, 1695, 315);
     } else {
@@ -49,9 +50,10 @@ TaxBillForm::TaxBillForm(BillKind kind) : m_kind(kind)
         chkSecondNotice = make<CheckBox>(this, "chkSecondNotice")
                               .caption(u"Print 2nd Notice Disregard If Paid")
                               .at(2640, 1200, 1575, 375);
+        // Its two lines need 570 twips in the forms' face: raised to end at the frame.
         chkPrintAddr = make<CheckBox>(this, "chkPrintAddr")
                            .caption(u"Print Mailing Address On A Separate Page")
-                           .at(2640, 1680, 1815, 375);
+                           .at(2640, 1590, 1815, 570);
     }
     fraBilling = make<Frame>(this, "fraBilling").caption(u"Billing Time Frame").at(1560, 2160, 1575, 975);
     optBillEarly = make<OptionButton>(fraBilling, "optBillEarly").caption(u"Early Billing").at(120, 360, 1215, 255);
