@@ -194,6 +194,7 @@ void printHeading(DrawingSurface &p, BillRunState &state)
         lines[i] = text(district, early(state) ? earlyLines[i] : lateLines[i]);
     for (int i = 0; i < 3; ++i)
         printLineAt(p, lines[i], 600);
+    double headingBottom = p.CurrentY();
 
     p.setFontBold(false);
     if (kind == BillKind::RealEstate) {
@@ -207,6 +208,7 @@ void printHeading(DrawingSurface &p, BillRunState &state)
     printAt(p, QStringLiteral("Office Hours:"), state.officeHoursX, top + 1025);
     for (int i = 3; i < 7; ++i)
         printLineAt(p, lines[i], state.officeHoursX + 100);
+    headingBottom = std::max(headingBottom, p.CurrentY());
 
     p.setFontBold(true);
     const QString county = state.countyName.trimmed();
@@ -222,7 +224,10 @@ void printHeading(DrawingSurface &p, BillRunState &state)
     setFont(p, code39::fontName.toString(), 14, false);
     p.setCurrentY(state.lineY);
     p.PrintLine();
-    state.tableTop = whole(p.CurrentY());
+    // The table's frame (50 below this) also clears the collector's and office-hours
+    // lines, which reach further down than the barcode's space in the fonts drawn here;
+    // by a little more than the frame pen's half width, so a long bill keeps its space.
+    state.tableTop = whole(std::max(p.CurrentY(), std::ceil(headingBottom) + 15 - 50));
 
     p.setFontSize(10);
     const QString barcode = BillBarcode(kind, state.timeFrame, state.printDate, text(state.masterRows, "District"),
@@ -426,8 +431,16 @@ void printTotal(DrawingSurface &p, BillRunState &state, double y, double labelX)
     printRight(p, money(state.totalPenalty), 7250, y);
 }
 
+/// Where the rows end and the total stands on a real-estate copy.
+struct TableFit
+{
+    bool reductionGap = true; ///< the empty line before the reduction entry
+    int shift = 0;            ///< how far the total, the frame's bottom and all below move down
+};
+
 /// The levy rows, the reduction and the total. totalY is where the total line stands.
-void printRealEstateRows(DrawingSurface &p, BillRunState &state, const QList<LevyRow> &rows, int totalY)
+void printRealEstateRows(DrawingSurface &p, BillRunState &state, const QList<LevyRow> &rows, int totalY,
+                         bool reductionGap)
 {
     state.totalDiscount = state.totalFace = state.totalPenalty = Money();
     state.lineY = state.tableTop + 650;
@@ -440,7 +453,8 @@ void printRealEstateRows(DrawingSurface &p, BillRunState &state, const QList<Lev
         const Money d = amount(b, "DExcFace"), f = amount(b, "ExcFace"), pen = amount(b, "PExcFace");
         // From the row line even when no row printed, so the entry stays in the table body.
         p.setCurrentY(state.lineY);
-        p.PrintLine();
+        if (reductionGap)
+            p.PrintLine();
         printLineAt(p, QStringLiteral("PROPERTY TAX"), 550);
         const double y = p.CurrentY();
         p.setCurrentX(550);
@@ -464,19 +478,24 @@ void printRealEstateRows(DrawingSurface &p, BillRunState &state, const QList<Lev
     p.setCurrentX(7750);
 }
 
-/// How far the rows and the reduction run past the total line's place: the total, the
-/// frame's bottom and everything below move down by it.
-int realEstateOverrun(DrawingSurface &p, const BillRunState &state, const QList<LevyRow> &rows)
+/// How far the rows and the reduction run past the total line's place (1850 below the
+/// table's top): the total, the frame's bottom and everything below move down by it.
+/// When the rows alone reach that place, the reduction entry follows them without its
+/// empty line, so that the longest bill still takes two copies on a letter page.
+TableFit realEstateFit(DrawingSurface &p, const BillRunState &state, const QList<LevyRow> &rows)
 {
     setFont(p, Arial, 9, false);
     const double line = p.TextHeight();
-    // Each row's Y is kept in whole twips; the reduction's three lines follow unrounded.
+    // Each row's Y is kept in whole twips; the reduction's lines follow unrounded.
     double y = 650;
     for (qsizetype i = 0; i < rows.size(); ++i)
         y = whole(y + line);
+    TableFit fit;
+    fit.reductionGap = y + line <= 1850;
     if (hasReduction(state))
-        y += 3 * line;
-    return std::max(0, int(std::ceil(y)) - 1850);
+        y += (fit.reductionGap ? 3 : 2) * line;
+    fit.shift = std::max(0, int(std::ceil(y)) - 1850);
+    return fit;
 }
 
 void printPerCapitaRows(DrawingSurface &p, BillRunState &state)
@@ -680,13 +699,15 @@ void printRealEstateAddressee(DrawingSurface &p, BillRunState &state, int shift)
             ++missing;
     }
     printLineAt(p, cityLine(a), 750);
+    const double lastLineBottom = p.CurrentY();
     for (int i = 0; i < missing; ++i)
         p.PrintLine();
     const double b = p.CurrentY();
 
     p.setFontBold(false);
     const double escrowTop = b + 150;
-    p.setCurrentY(b - 100);
+    // 100 above the address's five lines, but never over its last printed line.
+    p.setCurrentY(std::max(b - 100, lastLineBottom));
     state.lineY = whole(p.CurrentY());
     const QString mdY = QStringLiteral("MM/dd/yyyy");
     printLineAt(p, QStringLiteral("Pay Tax Collector before ") + date(d, framed(state, "LastDate", "LateLastDate"), mdY),
@@ -873,12 +894,12 @@ void PrintBillCopy(DrawingSurface &printer, BillRunState &state)
     printHeading(printer, state);
     if (state.kind == BillKind::RealEstate) {
         const QList<LevyRow> rows = realEstateRows(state);
-        const int shift = realEstateOverrun(printer, state, rows);
-        printFrame(printer, state, 1525 + shift);
+        const TableFit fit = realEstateFit(printer, state, rows);
+        printFrame(printer, state, 1525 + fit.shift);
         printRateLines(printer, state);
-        printRealEstateRows(printer, state, rows, state.tableTop + 1850 + shift);
-        printRealEstateProperty(printer, state, shift);
-        printRealEstateAddressee(printer, state, shift);
+        printRealEstateRows(printer, state, rows, state.tableTop + 1850 + fit.shift, fit.reductionGap);
+        printRealEstateProperty(printer, state, fit.shift);
+        printRealEstateAddressee(printer, state, fit.shift);
     } else {
         printFrame(printer, state, 2000);
         printPerCapitaRows(printer, state);
