@@ -321,9 +321,33 @@ TEST(BillHeading, PrintsTheBarcodeInTheBarcodeFontAtTheRightMarginAndTheBillNumb
     EXPECT_NE(findText(p->page, s(u"BILL #   1234")), nullptr);
     EXPECT_NE(findText(p->page, s(u"SCHOOL REAL ESTATE TAX NOTICE FOR TAX YEAR 2023 - ELM HOLLOW TOWNSHIP")), nullptr);
     EXPECT_NE(findText(p->page, s(u"Late Collector")), nullptr);
+    // Late bills take LatePrintEscrow (0 here), early ones PrintEscrow (1).
+    const QString escrow = s(u"If taxes are escrowed, forward bill to mortgage holder for payment");
+    EXPECT_EQ(findText(p->page, escrow), nullptr);
+    EXPECT_NE(findText(print(realEstateBill())->page, escrow), nullptr);
     // The barcode sits below the bill number and above the table.
     EXPECT_GT(code->y1, findText(p->page, s(u"BILL #   1234"))->y1);
     EXPECT_LT(code->y1 + code39::barHeight(10), tableTopOf(p->page));
+}
+
+TEST(BillHeading, OfficeHoursStandAThousandRightOfTheWidestCollectorLineAndAt4000AtMost)
+{
+    Bill b = realEstateBill();
+    b.district[s(u"Line1")] = db::Value();
+    b.district[s(u"Line2")] = db::Value();
+    b.district[s(u"Line3")] = db::Value();
+    SurfaceFont regular;
+    regular.name = s(u"ARIAL");
+    regular.size = 9;
+    const double title = std::nearbyint(surfaceTextWidth(regular, s(u"Elm Hollow Twp Tax Coll.")));
+    EXPECT_EQ(findText(print(b)->page, s(u"Office Hours:"))->x1, title + 1000);
+
+    b.district[s(u"Line2")] = s(u"   A collector's address line long enough to pass three thousand");
+    EXPECT_EQ(findText(print(b)->page, s(u"Office Hours:"))->x1, 4000);
+    b.kind = BillKind::PerCapita;
+    b.bill = perCapitaBill().bill;
+    b.district[s(u"Line2")] = db::Value();
+    EXPECT_EQ(findText(print(b)->page, s(u"Office Hours:"))->x1, 4000);
 }
 
 struct TitleCase
