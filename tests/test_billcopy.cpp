@@ -549,6 +549,10 @@ TEST(RealEstateRows, NullRulesChooseRowsAndNullAmountsPrintAsZero)
     EXPECT_EQ(rowOf(p->page, s(u"TOTAL TAX DUE")),
               (QStringList{s(u"TOTAL TAX DUE"), s(u".00"), s(u"60.00"), s(u"66.00")}));
     EXPECT_EQ(findText(p->page, s(u"JOHN Q PUBLIC")), nullptr);
+
+    // A county row without its address columns prints the line's punctuation alone.
+    b.county = {{s(u"County"), s(u"BRELWICK")}};
+    EXPECT_NE(findText(print(b)->page, s(u", , .  ")), nullptr);
 }
 
 TEST(RealEstateRows, QuarrytownLeavesOutTheMunicipalRowOnly)

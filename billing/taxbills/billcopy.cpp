@@ -33,6 +33,12 @@ QString text(const db::Recordset &row, const char *name)
     return NullToEmpty(row[name]).toString();
 }
 
+/// A column the database may not have (the county's address, on older schemas): empty.
+QString optionalText(const db::Recordset &row, const char *name)
+{
+    return row.hasField(QLatin1StringView(name)) ? text(row, name) : QString();
+}
+
 double number(const db::Recordset &row, const char *name)
 {
     return row[name].toDouble();
@@ -718,8 +724,9 @@ void printRealEstateAddressee(DrawingSurface &p, BillRunState &state, int shift)
                 500);
     const db::Recordset &c = state.countyTableRow;
     printLineAt(p,
-                text(c, "Addr2").trimmed() + QStringLiteral(", ") + text(c, "City").trimmed() + QStringLiteral(", ")
-                    + text(c, "State") + QStringLiteral(".  ") + text(c, "ZipCode"),
+                optionalText(c, "Addr2").trimmed() + QStringLiteral(", ") + optionalText(c, "City").trimmed()
+                    + QStringLiteral(", ") + optionalText(c, "State") + QStringLiteral(".  ")
+                    + optionalText(c, "ZipCode"),
                 500);
     const int labelLine = whole(p.CurrentY());
     printLabelAndReturn(p, state, copyLabel(p, state, labelLine), labelLine + 100);
