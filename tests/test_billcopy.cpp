@@ -56,42 +56,84 @@ Bill realEstateBill()
 {
     Bill b;
     b.district = {
-        {s(u"District"), s(u"07")}, {s(u"Ward"), s(u"2")}, {s(u"TaxYear"), s(u"2023")},
-        {s(u"LMR"), 0.0}, {s(u"TMR"), 1.5}, {s(u"SMR"), 14.0}, {s(u"S1MR"), 0.0}, {s(u"S1TaxName"), s(u"SCH DEBT")},
-        {s(u"TD"), 2.0}, {s(u"TP"), 10.0}, {s(u"SD"), 2.0}, {s(u"SP"), 10.0},
-        {s(u"Line1"), s(u"Mary Collector")}, {s(u"Line2"), s(u"12 Main St")}, {s(u"Line3"), s(u"Elm Hollow PA 17000")},
-        {s(u"Line4"), s(u"Mon 9-4")}, {s(u"Line5"), s(u"Tue 9-4")}, {s(u"Line6"), db::Value()}, {s(u"Line7"), s(u"")},
-        {s(u"LateLine1"), s(u"Late Collector")}, {s(u"LateLine2"), s(u"14 Main St")}, {s(u"LateLine3"), db::Value()},
-        {s(u"LateLine4"), s(u"Wed 9-4")}, {s(u"LateLine5"), db::Value()}, {s(u"LateLine6"), db::Value()},
+        {s(u"District"), s(u"07")},
+        {s(u"Ward"), s(u"2")},
+        {s(u"TaxYear"), s(u"2023")},
+        {s(u"LMR"), 0.0},
+        {s(u"TMR"), 1.5},
+        {s(u"SMR"), 14.0},
+        {s(u"S1MR"), 0.0},
+        {s(u"S1TaxName"), s(u"SCH DEBT")},
+        {s(u"TD"), 2.0},
+        {s(u"TP"), 10.0},
+        {s(u"SD"), 2.0},
+        {s(u"SP"), 10.0},
+        {s(u"Line1"), s(u"Mary Collector")},
+        {s(u"Line2"), s(u"12 Main St")},
+        {s(u"Line3"), s(u"Elm Hollow PA 17000")},
+        {s(u"Line4"), s(u"Mon 9-4")},
+        {s(u"Line5"), s(u"Tue 9-4")},
+        {s(u"Line6"), db::Value()},
+        {s(u"Line7"), s(u"")},
+        {s(u"LateLine1"), s(u"Late Collector")},
+        {s(u"LateLine2"), s(u"14 Main St")},
+        {s(u"LateLine3"), db::Value()},
+        {s(u"LateLine4"), s(u"Wed 9-4")},
+        {s(u"LateLine5"), db::Value()},
+        {s(u"LateLine6"), db::Value()},
         {s(u"LateLine7"), db::Value()},
-        {s(u"MailDate"), QDate(2023, 3, 1)}, {s(u"DiscDate"), QDate(2023, 4, 30)},
-        {s(u"FaceDate1"), QDate(2023, 5, 1)}, {s(u"FaceDate2"), QDate(2023, 6, 30)},
-        {s(u"PenDate"), QDate(2023, 7, 1)}, {s(u"LastDate"), QDate(2023, 12, 31)}, {s(u"TaxDate"), QDate(2024, 1, 15)},
-        {s(u"LateMailDate"), QDate(2023, 8, 1)}, {s(u"LateDiscDate"), QDate(2023, 9, 30)},
-        {s(u"LateFaceDate1"), QDate(2023, 10, 1)}, {s(u"LateFaceDate2"), QDate(2023, 11, 30)},
-        {s(u"LatePenDate"), QDate(2023, 12, 1)}, {s(u"LateLastDate"), QDate(2024, 1, 31)},
+        {s(u"MailDate"), QDate(2023, 3, 1)},
+        {s(u"DiscDate"), QDate(2023, 4, 30)},
+        {s(u"FaceDate1"), QDate(2023, 5, 1)},
+        {s(u"FaceDate2"), QDate(2023, 6, 30)},
+        {s(u"PenDate"), QDate(2023, 7, 1)},
+        {s(u"LastDate"), QDate(2023, 12, 31)},
+        {s(u"TaxDate"), QDate(2024, 1, 15)},
+        {s(u"LateMailDate"), QDate(2023, 8, 1)},
+        {s(u"LateDiscDate"), QDate(2023, 9, 30)},
+        {s(u"LateFaceDate1"), QDate(2023, 10, 1)},
+        {s(u"LateFaceDate2"), QDate(2023, 11, 30)},
+        {s(u"LatePenDate"), QDate(2023, 12, 1)},
+        {s(u"LateLastDate"), QDate(2024, 1, 31)},
         {s(u"LateTaxDate"), QDate(2024, 2, 15)},
-        {s(u"PrintEscrow"), 1}, {s(u"LatePrintEscrow"), 0},
+        {s(u"PrintEscrow"), 1},
+        {s(u"LatePrintEscrow"), 0},
         // Per capita.
-        {s(u"TMO"), 0.0}, {s(u"TPC"), 5.0}, {s(u"SMO"), 0.0}, {s(u"SPC"), 5.0},
-        {s(u"PCTD"), 2.0}, {s(u"PCTP"), 10.0}, {s(u"PCSD"), db::Value()}, {s(u"PCSP"), 10.0},
-        {s(u"PCMailDate"), QDate(2023, 3, 1)}, {s(u"PCDiscDate"), QDate(2023, 4, 30)},
-        {s(u"PCFaceDate1"), QDate(2023, 5, 1)}, {s(u"PCFaceDate2"), QDate(2023, 6, 30)},
-        {s(u"PCPenDate"), QDate(2023, 7, 1)}, {s(u"PCLastDate"), QDate(2023, 12, 31)},
-        {s(u"PCLateMailDate"), QDate(2023, 8, 1)}, {s(u"PCLateDiscDate"), QDate(2023, 9, 30)},
-        {s(u"PCLateFaceDate1"), QDate(2023, 10, 1)}, {s(u"PCLateFaceDate2"), QDate(2023, 11, 30)},
-        {s(u"PCLatePenDate"), QDate(2023, 12, 1)}, {s(u"PCLateLastDate"), QDate(2024, 6, 30)},
+        {s(u"TMO"), 0.0},
+        {s(u"TPC"), 5.0},
+        {s(u"SMO"), 0.0},
+        {s(u"SPC"), 5.0},
+        {s(u"PCTD"), 2.0},
+        {s(u"PCTP"), 10.0},
+        {s(u"PCSD"), db::Value()},
+        {s(u"PCSP"), 10.0},
+        {s(u"PCMailDate"), QDate(2023, 3, 1)},
+        {s(u"PCDiscDate"), QDate(2023, 4, 30)},
+        {s(u"PCFaceDate1"), QDate(2023, 5, 1)},
+        {s(u"PCFaceDate2"), QDate(2023, 6, 30)},
+        {s(u"PCPenDate"), QDate(2023, 7, 1)},
+        {s(u"PCLastDate"), QDate(2023, 12, 31)},
+        {s(u"PCLateMailDate"), QDate(2023, 8, 1)},
+        {s(u"PCLateDiscDate"), QDate(2023, 9, 30)},
+        {s(u"PCLateFaceDate1"), QDate(2023, 10, 1)},
+        {s(u"PCLateFaceDate2"), QDate(2023, 11, 30)},
+        {s(u"PCLatePenDate"), QDate(2023, 12, 1)},
+        {s(u"PCLateLastDate"), QDate(2024, 6, 30)},
     };
-    b.municipality = {{s(u"District"), s(u"07")}, {s(u"Ward"), s(u"2")},
-                      {s(u"Twpboro"), s(u"ELM HOLLOW TOWNSHIP")}, {s(u"BTFlag"), s(u"T")},
+    b.municipality = {{s(u"District"), s(u"07")},
+                      {s(u"Ward"), s(u"2")},
+                      {s(u"Twpboro"), s(u"ELM HOLLOW TOWNSHIP")},
+                      {s(u"BTFlag"), s(u"T")},
                       {s(u"SchoolName"), s(u"ELM HOLLOW SCHOOL DISTRICT")}};
-    b.county = {{s(u"County"), s(u"BRELWICK")}, {s(u"Addr2"), s(u"1 Court Sq")}, {s(u"City"), s(u"Brelwick ")},
-                {s(u"State"), s(u"PA")}, {s(u"ZipCode"), s(u"17001")}};
-    b.master = {{s(u"BillNo"), s(u"  1234")}, {s(u"Control"), s(u"001234")}, {s(u"District"), s(u"07")},
-                {s(u"Ward"), s(u"2")}, {s(u"Desc1"), s(u"  12-345-678")}, {s(u"Desc2"), s(u"LOT 4 OAK RD")},
-                {s(u"Desc3"), db::Value()}, {s(u"DeedRef"), s(u"123/456")}, {s(u"Acreage"), 0.25}};
-    b.bill = {{s(u"AssLand"), 10000.0}, {s(u"AssImpr"), 30000.0}, {s(u"HSExclusion"), 0.0},
-              {s(u"FSExclusion"), 0.0}};
+    b.county = {{s(u"County"), s(u"BRELWICK")},
+                {s(u"Addr2"), s(u"1 Court Sq")},
+                {s(u"City"), s(u"Brelwick ")},
+                {s(u"State"), s(u"PA")},
+                {s(u"ZipCode"), s(u"17001")}};
+    b.master = {{s(u"BillNo"), s(u"  1234")}, {s(u"Control"), s(u"001234")},     {s(u"District"), s(u"07")},
+                {s(u"Ward"), s(u"2")},        {s(u"Desc1"), s(u"  12-345-678")}, {s(u"Desc2"), s(u"LOT 4 OAK RD")},
+                {s(u"Desc3"), db::Value()},   {s(u"DeedRef"), s(u"123/456")},    {s(u"Acreage"), 0.25}};
+    b.bill = {{s(u"AssLand"), 10000.0}, {s(u"AssImpr"), 30000.0}, {s(u"HSExclusion"), 0.0}, {s(u"FSExclusion"), 0.0}};
     for (const char16_t *face : {u"County", u"C1Face", u"C2Face", u"Twp", u"S1Face", u"S2Face", u"S3Face", u"School",
                                  u"ExcFace", u"Sch1Face"}) {
         b.bill[s(face)] = 0.0;
@@ -107,9 +149,9 @@ Bill realEstateBill()
     b.bill[s(u"School")] = 400.0;
     b.bill[s(u"DSchool")] = 392.0;
     b.bill[s(u"PSchool")] = 440.0;
-    b.address = {{s(u"Name"), s(u"John Q Public")}, {s(u"CoOwner"), s(u" ")}, {s(u"Addr1"), s(u"45 Oak Rd")},
-                 {s(u"Addr2"), db::Value()}, {s(u"City"), s(u"Elm Hollow   ")}, {s(u"State"), s(u"PA")},
-                 {s(u"ZipCode"), s(u"17000")}, {s(u"ZipCode2"), s(u"1234")}};
+    b.address = {{s(u"Name"), s(u"John Q Public")}, {s(u"CoOwner"), s(u" ")},          {s(u"Addr1"), s(u"45 Oak Rd")},
+                 {s(u"Addr2"), db::Value()},        {s(u"City"), s(u"Elm Hollow   ")}, {s(u"State"), s(u"PA")},
+                 {s(u"ZipCode"), s(u"17000")},      {s(u"ZipCode2"), s(u"1234")}};
     return b;
 }
 
@@ -118,8 +160,8 @@ Bill perCapitaBill()
     Bill b = realEstateBill();
     b.kind = BillKind::PerCapita;
     b.bill.clear();
-    for (const char16_t *face : {u"COccupation", u"CPerCapita", u"TOccupation", u"TPerCapita", u"SOccupation",
-                                 u"SPerCapita"}) {
+    for (const char16_t *face :
+         {u"COccupation", u"CPerCapita", u"TOccupation", u"TPerCapita", u"SOccupation", u"SPerCapita"}) {
         b.bill[s(face)] = 0.0;
         b.bill[u'D' + s(face)] = 0.0;
         b.bill[u'P' + s(face)] = 0.0;
@@ -133,8 +175,8 @@ Bill perCapitaBill()
     b.bill[s(u"SPerCapita")] = 5.0;
     b.bill[s(u"DSPerCapita")] = 4.9;
     b.bill[s(u"PSPerCapita")] = 5.5;
-    b.address = {{s(u"Addr1"), s(u"45 Oak Rd")}, {s(u"Addr2"), s(u"Apt 2")}, {s(u"City"), s(u"Elm Hollow")},
-                 {s(u"State"), s(u"PA")}, {s(u"ZipCode"), s(u"17000")}, {s(u"ZipCode2"), db::Value()}};
+    b.address = {{s(u"Addr1"), s(u"45 Oak Rd")}, {s(u"Addr2"), s(u"Apt 2")},   {s(u"City"), s(u"Elm Hollow")},
+                 {s(u"State"), s(u"PA")},        {s(u"ZipCode"), s(u"17000")}, {s(u"ZipCode2"), db::Value()}};
     return b;
 }
 
@@ -290,7 +332,8 @@ struct BarcodeCase
 };
 
 class Barcodes : public ::testing::TestWithParam<BarcodeCase>
-{};
+{
+};
 
 TEST_P(Barcodes, KindYearDistrictControl)
 {
@@ -305,7 +348,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BarcodeCase{"pc_early", BillKind::PerCapita, TimeFrame::Early, {2023, 5, 2}, u"*(212307001234*"},
                       BarcodeCase{"pc_late", BillKind::PerCapita, TimeFrame::Late, {2023, 5, 2}, u"*(312307001234*"},
                       // The year of printing, not the tax year.
-                      BarcodeCase{"new_year", BillKind::RealEstate, TimeFrame::Early, {2030, 1, 2}, u"*(203007001234*"}),
+                      BarcodeCase{
+                          "new_year", BillKind::RealEstate, TimeFrame::Early, {2030, 1, 2}, u"*(203007001234*"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(BillHeading, PrintsTheBarcodeInTheBarcodeFontAtTheRightMarginAndTheBillNumberAsStored)
@@ -360,7 +404,8 @@ struct TitleCase
 };
 
 class CollectorTitles : public ::testing::TestWithParam<TitleCase>
-{};
+{
+};
 
 TEST_P(CollectorTitles, HeadingLine)
 {
@@ -376,14 +421,16 @@ TEST_P(CollectorTitles, HeadingLine)
 INSTANTIATE_TEST_SUITE_P(
     CollectorTitle, CollectorTitles,
     ::testing::Values(
-        TitleCase{"capitals", u"ELM HOLLOW TOWNSHIP", BillKind::RealEstate, TimeFrame::Early, u"Elm Hollow Twp Tax Coll."},
+        TitleCase{"capitals", u"ELM HOLLOW TOWNSHIP", BillKind::RealEstate, TimeFrame::Early,
+                  u"Elm Hollow Twp Tax Coll."},
         TitleCase{"lower", u"elm hollow township", BillKind::RealEstate, TimeFrame::Late, u"Elm Hollow Twp Tax Coll."},
         TitleCase{"proper", u"Elm Hollow Township", BillKind::PerCapita, TimeFrame::Early, u"Elm Hollow Twp Tax Coll."},
         // Late per-capita bills keep the whole name.
         TitleCase{"pc_late", u"ELM HOLLOW TOWNSHIP", BillKind::PerCapita, TimeFrame::Late,
                   u"Elm Hollow Township Tax Coll."},
         TitleCase{"township_alone", u"Township", BillKind::RealEstate, TimeFrame::Early, u" Twp Tax Coll."},
-        TitleCase{"borough", u"FERNBROOK BOROUGH", BillKind::RealEstate, TimeFrame::Early, u"Fernbrook Borough Tax Coll."},
+        TitleCase{"borough", u"FERNBROOK BOROUGH", BillKind::RealEstate, TimeFrame::Early,
+                  u"Fernbrook Borough Tax Coll."},
         TitleCase{"short", u"Ship", BillKind::RealEstate, TimeFrame::Early, u"Ship Tax Coll."},
         // The longest name fills the 40 characters.
         TitleCase{"longest", u"NORTHUMBERLAND HEIGHTS BOROUGH", BillKind::RealEstate, TimeFrame::Early,
@@ -405,7 +452,8 @@ struct RateCase
 };
 
 class RateLineCases : public ::testing::TestWithParam<RateCase>
-{};
+{
+};
 
 TEST_P(RateLineCases, BuildsAndPrintsBothLines)
 {
@@ -458,8 +506,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RateLines, PercentagesPrintAsStored)
 {
-    const std::pair<double, const char16_t *> cases[] = {
-        {1.5, u"1.5%"}, {0.25, u"0.25%"}, {0, u"0%"}, {2.5, u"2.5%"}, {0.5, u"0.5%"}, {10, u"10%"}, {12, u"12%"}};
+    const std::pair<double, const char16_t *> cases[] = {{1.5, u"1.5%"}, {0.25, u"0.25%"}, {0, u"0%"},  {2.5, u"2.5%"},
+                                                         {0.5, u"0.5%"}, {10, u"10%"},     {12, u"12%"}};
     for (const auto &[pct, expected] : cases)
         EXPECT_EQ(taxbills::FormatRate(pct), s(expected)) << pct;
 }
@@ -663,6 +711,33 @@ TEST(CopyLabels, UpperCopyIsTheTaxpayersAndTheLargestBillKeepsBothCopiesOnThePag
     }
 }
 
+TEST(CopyLabels, ALabelLineAtHalfThePageHeightIsTheCollectors)
+{
+    for (const Bill &b : {realEstateBill(), perCapitaBill()}) {
+        const bool re = b.kind == BillKind::RealEstate;
+        const QString taxpayer = re ? s(u"TAXPAYER OR MORTGAGE HOLDER COPY") : s(u"TAXPAYER COPY");
+        const auto first = print(b);
+        // The label is chosen from the line above it: 100 above the real-estate label.
+        const DrawCommand *labelBox = nullptr;
+        for (const DrawCommand &c : first->page.commands())
+            if (c.kind == DrawCommand::Kind::Box && qAbs(c.y2 - c.y1 - 275) < 0.5)
+                labelBox = &c;
+        ASSERT_NE(labelBox, nullptr);
+        ASSERT_NE(findText(first->page, taxpayer), nullptr);
+        const double chosenAt = re ? labelBox->y1 - 100
+                                   : findText(first->page, s(u"to a collection agency no later than 1/1/2024."))->y1 +
+                                         lineHeight(s(u"ARIAL"), 9);
+        for (const auto &[height, label] : {std::pair{2 * std::nearbyint(chosenAt), s(u"TAX COLLECTOR COPY")},
+                                            std::pair{2 * std::nearbyint(chosenAt) + 2, taxpayer}}) {
+            Printed p;
+            p.page.setScaleHeight(height);
+            p.st = state(b);
+            taxbills::PrintBillCopy(p.page, p.st);
+            EXPECT_NE(findText(p.page, label), nullptr) << height;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- per-capita rows
 
 TEST(PerCapitaRows, BodiesLeftOutBecomeBlankLinesAndTheTotalStaysEightLinesDown)
@@ -746,7 +821,10 @@ TEST(WholeCopy, RealEstateGolden)
     b.municipality[s(u"Twpboro")] = s(u"FERNBROOK BOROUGH");
     const auto p = print(b);
     EXPECT_TRUE(test::matchesGolden(u"billcopy_re", print::textDump(p->page.commands())));
-    EXPECT_EQ(p->st.copyBottom, int(std::nearbyint(findText(p->page, s(u"Return both copies with a self addressed stamped envelope for receipt"))->y1 + lineHeight(s(u"ARIAL"), 9, true))));
+    EXPECT_EQ(p->st.copyBottom,
+              int(std::nearbyint(
+                  findText(p->page, s(u"Return both copies with a self addressed stamped envelope for receipt"))->y1 +
+                  lineHeight(s(u"ARIAL"), 9, true))));
 }
 
 TEST(WholeCopy, PerCapitaGolden)

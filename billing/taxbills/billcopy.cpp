@@ -16,8 +16,8 @@ namespace taxbills {
 
 namespace {
 
-using data::BillKind;
 using core::Money;
+using data::BillKind;
 
 const QString Arial = QStringLiteral("ARIAL");
 const QString ArialNarrow = QStringLiteral("ARIAL NARROW");
@@ -281,10 +281,10 @@ void printFrame(DrawingSurface &p, BillRunState &state, int bodyHeight)
     p.setFontSize(8);
     const QString yy = QStringLiteral("MM/dd/yy");
     const char *disc = re ? framed(state, "DiscDate", "LateDiscDate") : framed(state, "PCDiscDate", "PCLateDiscDate");
-    const char *face1 = re ? framed(state, "FaceDate1", "LateFaceDate1")
-                           : framed(state, "PCFaceDate1", "PCLateFaceDate1");
-    const char *face2 = re ? framed(state, "FaceDate2", "LateFaceDate2")
-                           : framed(state, "PCFaceDate2", "PCLateFaceDate2");
+    const char *face1 =
+        re ? framed(state, "FaceDate1", "LateFaceDate1") : framed(state, "PCFaceDate1", "PCLateFaceDate1");
+    const char *face2 =
+        re ? framed(state, "FaceDate2", "LateFaceDate2") : framed(state, "PCFaceDate2", "PCLateFaceDate2");
     const char *pen = re ? framed(state, "PenDate", "LatePenDate") : framed(state, "PCPenDate", "PCLatePenDate");
     printCentred(p, QStringLiteral("Until ") + date(district, disc, yy), 3100, state.lineY);
     printCentred(p, QStringLiteral("Between ") + date(district, face1, yy), 4500, state.lineY);
@@ -354,8 +354,8 @@ QList<LevyRow> realEstateRows(const BillRunState &state)
 
     if (state.countyBilled) {
         const auto lmr = tested(d, "LMR");
-        if (nonZero(plus(tested(b, "County"), tested(b, "C1Face")))
-            || nonZero(plus(lmr, std::optional<double>(state.countyMillage))))
+        if (nonZero(plus(tested(b, "County"), tested(b, "C1Face"))) ||
+            nonZero(plus(lmr, std::optional<double>(state.countyMillage))))
             rows.append(levyRow(QStringLiteral("COUNTY"), state.countyMillage,
                                 amount(b, "DCounty") + amount(b, "DC1Face"), amount(b, "County") + amount(b, "C1Face"),
                                 amount(b, "PCounty") + amount(b, "PC1Face")));
@@ -397,12 +397,12 @@ QList<LevyRow> realEstateRows(const BillRunState &state)
 
     if (state.schoolBilled) {
         if (number(b, "School") != 0 || number(d, "SMR") != 0)
-            rows.append(levyRow(QStringLiteral("SCHOOL"), number(d, "SMR"),
-                                amount(b, "DSchool") + amount(b, "DExcFace"), amount(b, "School") + amount(b, "ExcFace"),
-                                amount(b, "PSchool") + amount(b, "PExcFace")));
+            rows.append(
+                levyRow(QStringLiteral("SCHOOL"), number(d, "SMR"), amount(b, "DSchool") + amount(b, "DExcFace"),
+                        amount(b, "School") + amount(b, "ExcFace"), amount(b, "PSchool") + amount(b, "PExcFace")));
         if (number(b, "Sch1Face") != 0 || number(d, "S1MR") != 0)
-            rows.append(levyRow(text(d, "S1TaxName"), number(d, "S1MR"), amount(b, "DSch1Face"),
-                                amount(b, "Sch1Face"), amount(b, "PSch1Face")));
+            rows.append(levyRow(text(d, "S1TaxName"), number(d, "S1MR"), amount(b, "DSch1Face"), amount(b, "Sch1Face"),
+                                amount(b, "PSch1Face")));
     }
     return rows;
 }
@@ -512,8 +512,9 @@ void printPerCapitaRows(DrawingSurface &p, BillRunState &state)
     int skipped = 0;
 
     const QString flag = state.municipalityRow["BTFlag"].toString();
-    const QString occ = flag == u"C" ? QStringLiteral("CITY OCC") : flag == u"B" ? QStringLiteral("BORO OCC")
-                                                                                 : QStringLiteral("TWP OCC");
+    const QString occ = flag == u"C"   ? QStringLiteral("CITY OCC")
+                        : flag == u"B" ? QStringLiteral("BORO OCC")
+                                       : QStringLiteral("TWP OCC");
     struct Row
     {
         QString label;
@@ -539,8 +540,8 @@ void printPerCapitaRows(DrawingSurface &p, BillRunState &state)
             ++skipped;
             continue;
         }
-        printLevyRow(p, state, levyRow(r.label, std::nullopt, amount(b, r.discount), amount(b, r.face),
-                                       amount(b, r.penalty)));
+        printLevyRow(p, state,
+                     levyRow(r.label, std::nullopt, amount(b, r.discount), amount(b, r.face), amount(b, r.penalty)));
     }
     p.setCurrentY(state.lineY);
     for (int i = 0; i < skipped + 2; ++i)
@@ -591,8 +592,7 @@ void printRealEstateProperty(DrawingSurface &p, BillRunState &state, int shift)
     if (deed == u"/")
         deed.clear();
     printLineAt(p,
-                QStringLiteral("Acreage: ") + acreageText(m["Acreage"]) + QStringLiteral("          Deed Ref: ")
-                    + deed,
+                QStringLiteral("Acreage: ") + acreageText(m["Acreage"]) + QStringLiteral("          Deed Ref: ") + deed,
                 7750);
     p.PrintLine();
 
@@ -667,8 +667,7 @@ void printLabelAndReturn(DrawingSurface &p, BillRunState &state, const QString &
     setFont(p, Arial, 9, false);
     state.lineY = state.tableTop = f;
     p.setFontBold(true);
-    printBoxed(p, QStringLiteral("Return both copies with a self addressed stamped envelope for receipt"), 500, f,
-               250);
+    printBoxed(p, QStringLiteral("Return both copies with a self addressed stamped envelope for receipt"), 500, f, 250);
     p.setFontBold(false);
     if (state.kind == BillKind::RealEstate)
         state.copyBottom = whole(p.CurrentY());
@@ -716,17 +715,17 @@ void printRealEstateAddressee(DrawingSurface &p, BillRunState &state, int shift)
     p.setCurrentY(std::max(b - 100, lastLineBottom));
     state.lineY = whole(p.CurrentY());
     const QString mdY = QStringLiteral("MM/dd/yyyy");
-    printLineAt(p, QStringLiteral("Pay Tax Collector before ") + date(d, framed(state, "LastDate", "LateLastDate"), mdY),
-                500);
+    printLineAt(
+        p, QStringLiteral("Pay Tax Collector before ") + date(d, framed(state, "LastDate", "LateLastDate"), mdY), 500);
     printLineAt(p,
-                QStringLiteral("On or after ") + date(d, framed(state, "TaxDate", "LateTaxDate"), mdY)
-                    + QStringLiteral(", taxes are payable to Tax Claim Bureau,"),
+                QStringLiteral("On or after ") + date(d, framed(state, "TaxDate", "LateTaxDate"), mdY) +
+                    QStringLiteral(", taxes are payable to Tax Claim Bureau,"),
                 500);
     const db::Recordset &c = state.countyTableRow;
     printLineAt(p,
-                optionalText(c, "Addr2").trimmed() + QStringLiteral(", ") + optionalText(c, "City").trimmed()
-                    + QStringLiteral(", ") + optionalText(c, "State") + QStringLiteral(".  ")
-                    + optionalText(c, "ZipCode"),
+                optionalText(c, "Addr2").trimmed() + QStringLiteral(", ") + optionalText(c, "City").trimmed() +
+                    QStringLiteral(", ") + optionalText(c, "State") + QStringLiteral(".  ") +
+                    optionalText(c, "ZipCode"),
                 500);
     const int labelLine = whole(p.CurrentY());
     printLabelAndReturn(p, state, copyLabel(p, state, labelLine), labelLine + 100);
@@ -794,14 +793,13 @@ void printPerCapitaAddressee(DrawingSurface &p, BillRunState &state)
     const QDate lastEarly = state.districtRow["PCLastDate"].toDate();
     p.setCurrentY(t);
     printLineAt(p,
-                QStringLiteral("Pay Tax Collector before ")
-                    + (last.isValid() ? last.toString(QStringLiteral("MM/dd/yyyy")) : QString()) + u'.',
+                QStringLiteral("Pay Tax Collector before ") +
+                    (last.isValid() ? last.toString(QStringLiteral("MM/dd/yyyy")) : QString()) + u'.',
                 4700);
     printLineAt(p, QStringLiteral("Delinquent Per Capita Taxes will be turned over"), 4700);
     printLineAt(p,
-                QStringLiteral("to a collection agency no later than 1/1/")
-                    + (lastEarly.isValid() ? lastEarly.addYears(1).toString(QStringLiteral("yyyy")) : QString())
-                    + u'.',
+                QStringLiteral("to a collection agency no later than 1/1/") +
+                    (lastEarly.isValid() ? lastEarly.addYears(1).toString(QStringLiteral("yyyy")) : QString()) + u'.',
                 4700);
     const int termsEnd = whole(p.CurrentY());
 
@@ -830,8 +828,8 @@ QString BarcodeKind(data::BillKind kind, TimeFrame frame)
 QString BillBarcode(data::BillKind kind, TimeFrame frame, const QDate &printDate, const QString &district,
                     const QString &control)
 {
-    return QStringLiteral("*(") + BarcodeKind(kind, frame) + printDate.toString(QStringLiteral("yy")) + district
-           + control + u'*';
+    return QStringLiteral("*(") + BarcodeKind(kind, frame) + printDate.toString(QStringLiteral("yy")) + district +
+           control + u'*';
 }
 
 QString CollectorTitle(const QString &municipalityName, const QString &twpboro)
@@ -860,30 +858,31 @@ RateLines BuildRateLines(const BillRunState &state)
 {
     const bool re = state.kind == BillKind::RealEstate;
     const db::Recordset &d = state.districtRow;
-    struct Part
+    struct RatePart
     {
         bool on;
         QString name;
         double discount, penalty;
     };
     const QString flag = state.municipalityRow["BTFlag"].toString();
-    const QString municipal = flag == u"C" ? QStringLiteral("City") : flag == u"B" ? QStringLiteral("Boro")
-                                                                                   : QStringLiteral("Twp");
+    const QString municipal = flag == u"C"   ? QStringLiteral("City")
+                              : flag == u"B" ? QStringLiteral("Boro")
+                                             : QStringLiteral("Twp");
     // A real-estate name shorter than ten characters never matches.
     const bool quarry = re && twpboro(state).left(10) == u"Quarrytown";
-    const Part parts[] = {
+    const RatePart parts[] = {
         {state.countyBilled, QStringLiteral("County"), re ? state.countyDiscountPct : state.countyPerCapitaDiscountPct,
          re ? state.countyPenaltyPct : state.countyPerCapitaPenaltyPct},
         {state.twpBilled && !quarry, municipal, number(d, re ? "TD" : "PCTD"), number(d, re ? "TP" : "PCTP")},
         {state.schoolBilled, QStringLiteral("School"), number(d, re ? "SD" : "PCSD"), number(d, re ? "SP" : "PCSP")},
     };
     RateLines lines;
-    for (const Part &part : parts) {
+    for (const RatePart &part : parts) {
         if (!part.on)
             continue;
         const auto add = [&part](QString &line, const QString &first, double pct) {
-            line += (line.isEmpty() ? first : QStringLiteral(", ")) + part.name + QStringLiteral(" @ ")
-                    + FormatRate(pct);
+            line +=
+                (line.isEmpty() ? first : QStringLiteral(", ")) + part.name + QStringLiteral(" @ ") + FormatRate(pct);
         };
         add(lines.discount, QStringLiteral("Discount: "), part.discount);
         add(lines.penalty, QStringLiteral("Penalty: "), part.penalty);

@@ -33,8 +33,8 @@ QString BarcodeKind(data::BillKind kind, TimeFrame frame);
 
 /// The Code 39 text that identifies a bill: "*(", the kind, the printing date's year in
 /// two digits, the district and the control number as stored, "*".
-QString BillBarcode(data::BillKind kind, TimeFrame frame, const QDate &printDate,
-                    const QString &district, const QString &control);
+QString BillBarcode(data::BillKind kind, TimeFrame frame, const QDate &printDate, const QString &district,
+                    const QString &control);
 
 /// The collector's title: when the trimmed municipality name ends in "Township" (any
 /// letter case), the proper-cased name without that word and " Twp Tax Coll."; else the
