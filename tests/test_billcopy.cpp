@@ -662,6 +662,27 @@ TEST(RealEstateRows, RowsRunningIntoTheTotalMoveItTheFrameAndEverythingBelow)
     EXPECT_TRUE(overprints(few->page).isEmpty()) << overprints(few->page).join(u'\n').toStdString();
 }
 
+TEST(RealEstateRows, TheReductionKeepsItsEmptyLineUnlessTheRowsAloneReachTheTotal)
+{
+    const double line = lineHeight(s(u"ARIAL"), 9);
+    // Five rows end above the total's place, the sixth runs into it.
+    for (const auto &[library, gap] : {std::pair{false, true}, std::pair{true, false}}) {
+        Bill b = largestBill();
+        b.district[s(u"LMR")] = library ? 0.5 : 0.0;
+        b.taxSlots[1] = {};
+        b.taxSlots[2] = {};
+        b.district[s(u"S1MR")] = 0.0;
+        const auto p = print(b);
+        const DrawCommand *last = findText(p->page, s(u"SCHOOL"));
+        const DrawCommand *property = findText(p->page, s(u"PROPERTY TAX"));
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(property, nullptr);
+        EXPECT_NEAR(property->y1 - last->y1, (gap ? 2 : 1) * line, 1) << library;
+        EXPECT_GE(findText(p->page, s(u"TOTAL TAX DUE"))->y1, findText(p->page, s(u"REDUCTION"))->y1 + line - 0.5);
+        EXPECT_TRUE(overprints(p->page).isEmpty()) << overprints(p->page).join(u'\n').toStdString();
+    }
+}
+
 /// A sheet as the run prints it: the upper copy at 50, the tear line below its
 /// CopyBottom, the lower copy 550 above the line after the tear line.
 struct Sheet

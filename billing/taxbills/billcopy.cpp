@@ -497,7 +497,7 @@ TableFit realEstateFit(DrawingSurface &p, const BillRunState &state, const QList
     for (qsizetype i = 0; i < rows.size(); ++i)
         y = whole(y + line);
     TableFit fit;
-    fit.reductionGap = y + line <= 1850;
+    fit.reductionGap = y <= 1850;
     if (hasReduction(state))
         y += (fit.reductionGap ? 3 : 2) * line;
     fit.shift = std::max(0, int(std::ceil(y)) - 1850);
