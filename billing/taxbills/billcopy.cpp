@@ -16,8 +16,8 @@ namespace taxbills {
 
 namespace {
 
-using data::BillKind;
 using core::Money;
+using data::BillKind;
 
 const QString Arial = QStringLiteral("ARIAL");
 const QString ArialNarrow = QStringLiteral("ARIAL NARROW");
@@ -31,6 +31,12 @@ int whole(double value)
 QString text(const db::Recordset &row, const char *name)
 {
     return NullToEmpty(row[name]).toString();
+}
+
+/// A column the database may not have (the county's address, on older schemas): empty.
+QString optionalText(const db::Recordset &row, const char *name)
+{
+    return row.hasField(QLatin1StringView(name)) ? text(row, name) : QString();
 }
 
 double number(const db::Recordset &row, const char *name)
@@ -194,6 +200,7 @@ void printHeading(DrawingSurface &p, BillRunState &state)
         lines[i] = text(district, early(state) ? earlyLines[i] : lateLines[i]);
     for (int i = 0; i < 3; ++i)
         printLineAt(p, lines[i], 600);
+    double headingBottom = p.CurrentY();
 
     p.setFontBold(false);
     if (kind == BillKind::RealEstate) {
@@ -207,6 +214,7 @@ void printHeading(DrawingSurface &p, BillRunState &state)
     printAt(p, QStringLiteral("Office Hours:"), state.officeHoursX, top + 1025);
     for (int i = 3; i < 7; ++i)
         printLineAt(p, lines[i], state.officeHoursX + 100);
+    headingBottom = std::max(headingBottom, p.CurrentY());
 
     p.setFontBold(true);
     const QString county = state.countyName.trimmed();
@@ -222,7 +230,10 @@ void printHeading(DrawingSurface &p, BillRunState &state)
     setFont(p, code39::fontName.toString(), 14, false);
     p.setCurrentY(state.lineY);
     p.PrintLine();
-    state.tableTop = whole(p.CurrentY());
+    // The table's frame (50 below this) also clears the collector's and office-hours
+    // lines, which reach further down than the barcode's space in the fonts drawn here;
+    // by a little more than the frame pen's half width, so a long bill keeps its space.
+    state.tableTop = whole(std::max(p.CurrentY(), std::ceil(headingBottom) + 15 - 50));
 
     p.setFontSize(10);
     const QString barcode = BillBarcode(kind, state.timeFrame, state.printDate, text(state.masterRows, "District"),
@@ -270,10 +281,10 @@ void printFrame(DrawingSurface &p, BillRunState &state, int bodyHeight)
     p.setFontSize(8);
     const QString yy = QStringLiteral("MM/dd/yy");
     const char *disc = re ? framed(state, "DiscDate", "LateDiscDate") : framed(state, "PCDiscDate", "PCLateDiscDate");
-    const char *face1 = re ? framed(state, "FaceDate1", "LateFaceDate1")
-                           : framed(state, "PCFaceDate1", "PCLateFaceDate1");
-    const char *face2 = re ? framed(state, "FaceDate2", "LateFaceDate2")
-                           : framed(state, "PCFaceDate2", "PCLateFaceDate2");
+    const char *face1 =
+        re ? framed(state, "FaceDate1", "LateFaceDate1") : framed(state, "PCFaceDate1", "PCLateFaceDate1");
+    const char *face2 =
+        re ? framed(state, "FaceDate2", "LateFaceDate2") : framed(state, "PCFaceDate2", "PCLateFaceDate2");
     const char *pen = re ? framed(state, "PenDate", "LatePenDate") : framed(state, "PCPenDate", "PCLatePenDate");
     printCentred(p, QStringLiteral("Until ") + date(district, disc, yy), 3100, state.lineY);
     printCentred(p, QStringLiteral("Between ") + date(district, face1, yy), 4500, state.lineY);
@@ -343,8 +354,8 @@ QList<LevyRow> realEstateRows(const BillRunState &state)
 
     if (state.countyBilled) {
         const auto lmr = tested(d, "LMR");
-        if (nonZero(plus(tested(b, "County"), tested(b, "C1Face")))
-            || nonZero(plus(lmr, std::optional<double>(state.countyMillage))))
+        if (nonZero(plus(tested(b, "County"), tested(b, "C1Face"))) ||
+            nonZero(plus(lmr, std::optional<double>(state.countyMillage))))
             rows.append(levyRow(QStringLiteral("COUNTY"), state.countyMillage,
                                 amount(b, "DCounty") + amount(b, "DC1Face"), amount(b, "County") + amount(b, "C1Face"),
                                 amount(b, "PCounty") + amount(b, "PC1Face")));
@@ -386,12 +397,12 @@ QList<LevyRow> realEstateRows(const BillRunState &state)
 
     if (state.schoolBilled) {
         if (number(b, "School") != 0 || number(d, "SMR") != 0)
-            rows.append(levyRow(QStringLiteral("SCHOOL"), number(d, "SMR"),
-                                amount(b, "DSchool") + amount(b, "DExcFace"), amount(b, "School") + amount(b, "ExcFace"),
-                                amount(b, "PSchool") + amount(b, "PExcFace")));
+            rows.append(
+                levyRow(QStringLiteral("SCHOOL"), number(d, "SMR"), amount(b, "DSchool") + amount(b, "DExcFace"),
+                        amount(b, "School") + amount(b, "ExcFace"), amount(b, "PSchool") + amount(b, "PExcFace")));
         if (number(b, "Sch1Face") != 0 || number(d, "S1MR") != 0)
-            rows.append(levyRow(text(d, "S1TaxName"), number(d, "S1MR"), amount(b, "DSch1Face"),
-                                amount(b, "Sch1Face"), amount(b, "PSch1Face")));
+            rows.append(levyRow(text(d, "S1TaxName"), number(d, "S1MR"), amount(b, "DSch1Face"), amount(b, "Sch1Face"),
+                                amount(b, "PSch1Face")));
     }
     return rows;
 }
@@ -426,8 +437,16 @@ void printTotal(DrawingSurface &p, BillRunState &state, double y, double labelX)
     printRight(p, money(state.totalPenalty), 7250, y);
 }
 
+/// Where the rows end and the total stands on a real-estate copy.
+struct TableFit
+{
+    bool reductionGap = true; ///< the empty line before the reduction entry
+    int shift = 0;            ///< how far the total, the frame's bottom and all below move down
+};
+
 /// The levy rows, the reduction and the total. totalY is where the total line stands.
-void printRealEstateRows(DrawingSurface &p, BillRunState &state, const QList<LevyRow> &rows, int totalY)
+void printRealEstateRows(DrawingSurface &p, BillRunState &state, const QList<LevyRow> &rows, int totalY,
+                         bool reductionGap)
 {
     state.totalDiscount = state.totalFace = state.totalPenalty = Money();
     state.lineY = state.tableTop + 650;
@@ -440,7 +459,8 @@ void printRealEstateRows(DrawingSurface &p, BillRunState &state, const QList<Lev
         const Money d = amount(b, "DExcFace"), f = amount(b, "ExcFace"), pen = amount(b, "PExcFace");
         // From the row line even when no row printed, so the entry stays in the table body.
         p.setCurrentY(state.lineY);
-        p.PrintLine();
+        if (reductionGap)
+            p.PrintLine();
         printLineAt(p, QStringLiteral("PROPERTY TAX"), 550);
         const double y = p.CurrentY();
         p.setCurrentX(550);
@@ -464,19 +484,24 @@ void printRealEstateRows(DrawingSurface &p, BillRunState &state, const QList<Lev
     p.setCurrentX(7750);
 }
 
-/// How far the rows and the reduction run past the total line's place: the total, the
-/// frame's bottom and everything below move down by it.
-int realEstateOverrun(DrawingSurface &p, const BillRunState &state, const QList<LevyRow> &rows)
+/// How far the rows and the reduction run past the total line's place (1850 below the
+/// table's top): the total, the frame's bottom and everything below move down by it.
+/// When the rows alone reach that place, the reduction entry follows them without its
+/// empty line, so that the longest bill still takes two copies on a letter page.
+TableFit realEstateFit(DrawingSurface &p, const BillRunState &state, const QList<LevyRow> &rows)
 {
     setFont(p, Arial, 9, false);
     const double line = p.TextHeight();
-    // Each row's Y is kept in whole twips; the reduction's three lines follow unrounded.
+    // Each row's Y is kept in whole twips; the reduction's lines follow unrounded.
     double y = 650;
     for (qsizetype i = 0; i < rows.size(); ++i)
         y = whole(y + line);
+    TableFit fit;
+    fit.reductionGap = y <= 1850;
     if (hasReduction(state))
-        y += 3 * line;
-    return std::max(0, int(std::ceil(y)) - 1850);
+        y += (fit.reductionGap ? 3 : 2) * line;
+    fit.shift = std::max(0, int(std::ceil(y)) - 1850);
+    return fit;
 }
 
 void printPerCapitaRows(DrawingSurface &p, BillRunState &state)
@@ -487,8 +512,9 @@ void printPerCapitaRows(DrawingSurface &p, BillRunState &state)
     int skipped = 0;
 
     const QString flag = state.municipalityRow["BTFlag"].toString();
-    const QString occ = flag == u"C" ? QStringLiteral("CITY OCC") : flag == u"B" ? QStringLiteral("BORO OCC")
-                                                                                 : QStringLiteral("TWP OCC");
+    const QString occ = flag == u"C"   ? QStringLiteral("CITY OCC")
+                        : flag == u"B" ? QStringLiteral("BORO OCC")
+                                       : QStringLiteral("TWP OCC");
     struct Row
     {
         QString label;
@@ -514,8 +540,8 @@ void printPerCapitaRows(DrawingSurface &p, BillRunState &state)
             ++skipped;
             continue;
         }
-        printLevyRow(p, state, levyRow(r.label, std::nullopt, amount(b, r.discount), amount(b, r.face),
-                                       amount(b, r.penalty)));
+        printLevyRow(p, state,
+                     levyRow(r.label, std::nullopt, amount(b, r.discount), amount(b, r.face), amount(b, r.penalty)));
     }
     p.setCurrentY(state.lineY);
     for (int i = 0; i < skipped + 2; ++i)
@@ -566,8 +592,7 @@ void printRealEstateProperty(DrawingSurface &p, BillRunState &state, int shift)
     if (deed == u"/")
         deed.clear();
     printLineAt(p,
-                QStringLiteral("Acreage: ") + acreageText(m["Acreage"]) + QStringLiteral("          Deed Ref: ")
-                    + deed,
+                QStringLiteral("Acreage: ") + acreageText(m["Acreage"]) + QStringLiteral("          Deed Ref: ") + deed,
                 7750);
     p.PrintLine();
 
@@ -642,8 +667,7 @@ void printLabelAndReturn(DrawingSurface &p, BillRunState &state, const QString &
     setFont(p, Arial, 9, false);
     state.lineY = state.tableTop = f;
     p.setFontBold(true);
-    printBoxed(p, QStringLiteral("Return both copies with a self addressed stamped envelope for receipt"), 500, f,
-               250);
+    printBoxed(p, QStringLiteral("Return both copies with a self addressed stamped envelope for receipt"), 500, f, 250);
     p.setFontBold(false);
     if (state.kind == BillKind::RealEstate)
         state.copyBottom = whole(p.CurrentY());
@@ -680,25 +704,28 @@ void printRealEstateAddressee(DrawingSurface &p, BillRunState &state, int shift)
             ++missing;
     }
     printLineAt(p, cityLine(a), 750);
+    const double lastLineBottom = p.CurrentY();
     for (int i = 0; i < missing; ++i)
         p.PrintLine();
     const double b = p.CurrentY();
 
     p.setFontBold(false);
     const double escrowTop = b + 150;
-    p.setCurrentY(b - 100);
+    // 100 above the address's five lines, but never over its last printed line.
+    p.setCurrentY(std::max(b - 100, lastLineBottom));
     state.lineY = whole(p.CurrentY());
     const QString mdY = QStringLiteral("MM/dd/yyyy");
-    printLineAt(p, QStringLiteral("Pay Tax Collector before ") + date(d, framed(state, "LastDate", "LateLastDate"), mdY),
-                500);
+    printLineAt(
+        p, QStringLiteral("Pay Tax Collector before ") + date(d, framed(state, "LastDate", "LateLastDate"), mdY), 500);
     printLineAt(p,
-                QStringLiteral("On or after ") + date(d, framed(state, "TaxDate", "LateTaxDate"), mdY)
-                    + QStringLiteral(", taxes are payable to Tax Claim Bureau,"),
+                QStringLiteral("On or after ") + date(d, framed(state, "TaxDate", "LateTaxDate"), mdY) +
+                    QStringLiteral(", taxes are payable to Tax Claim Bureau,"),
                 500);
     const db::Recordset &c = state.countyTableRow;
     printLineAt(p,
-                text(c, "Addr2").trimmed() + QStringLiteral(", ") + text(c, "City").trimmed() + QStringLiteral(", ")
-                    + text(c, "State") + QStringLiteral(".  ") + text(c, "ZipCode"),
+                optionalText(c, "Addr2").trimmed() + QStringLiteral(", ") + optionalText(c, "City").trimmed() +
+                    QStringLiteral(", ") + optionalText(c, "State") + QStringLiteral(".  ") +
+                    optionalText(c, "ZipCode"),
                 500);
     const int labelLine = whole(p.CurrentY());
     printLabelAndReturn(p, state, copyLabel(p, state, labelLine), labelLine + 100);
@@ -766,14 +793,13 @@ void printPerCapitaAddressee(DrawingSurface &p, BillRunState &state)
     const QDate lastEarly = state.districtRow["PCLastDate"].toDate();
     p.setCurrentY(t);
     printLineAt(p,
-                QStringLiteral("Pay Tax Collector before ")
-                    + (last.isValid() ? last.toString(QStringLiteral("MM/dd/yyyy")) : QString()) + u'.',
+                QStringLiteral("Pay Tax Collector before ") +
+                    (last.isValid() ? last.toString(QStringLiteral("MM/dd/yyyy")) : QString()) + u'.',
                 4700);
     printLineAt(p, QStringLiteral("Delinquent Per Capita Taxes will be turned over"), 4700);
     printLineAt(p,
-                QStringLiteral("to a collection agency no later than 1/1/")
-                    + (lastEarly.isValid() ? lastEarly.addYears(1).toString(QStringLiteral("yyyy")) : QString())
-                    + u'.',
+                QStringLiteral("to a collection agency no later than 1/1/") +
+                    (lastEarly.isValid() ? lastEarly.addYears(1).toString(QStringLiteral("yyyy")) : QString()) + u'.',
                 4700);
     const int termsEnd = whole(p.CurrentY());
 
@@ -802,8 +828,8 @@ QString BarcodeKind(data::BillKind kind, TimeFrame frame)
 QString BillBarcode(data::BillKind kind, TimeFrame frame, const QDate &printDate, const QString &district,
                     const QString &control)
 {
-    return QStringLiteral("*(") + BarcodeKind(kind, frame) + printDate.toString(QStringLiteral("yy")) + district
-           + control + u'*';
+    return QStringLiteral("*(") + BarcodeKind(kind, frame) + printDate.toString(QStringLiteral("yy")) + district +
+           control + u'*';
 }
 
 QString CollectorTitle(const QString &municipalityName, const QString &twpboro)
@@ -832,30 +858,31 @@ RateLines BuildRateLines(const BillRunState &state)
 {
     const bool re = state.kind == BillKind::RealEstate;
     const db::Recordset &d = state.districtRow;
-    struct Part
+    struct RatePart
     {
         bool on;
         QString name;
         double discount, penalty;
     };
     const QString flag = state.municipalityRow["BTFlag"].toString();
-    const QString municipal = flag == u"C" ? QStringLiteral("City") : flag == u"B" ? QStringLiteral("Boro")
-                                                                                   : QStringLiteral("Twp");
+    const QString municipal = flag == u"C"   ? QStringLiteral("City")
+                              : flag == u"B" ? QStringLiteral("Boro")
+                                             : QStringLiteral("Twp");
     // A real-estate name shorter than ten characters never matches.
     const bool quarry = re && twpboro(state).left(10) == u"Quarrytown";
-    const Part parts[] = {
+    const RatePart parts[] = {
         {state.countyBilled, QStringLiteral("County"), re ? state.countyDiscountPct : state.countyPerCapitaDiscountPct,
          re ? state.countyPenaltyPct : state.countyPerCapitaPenaltyPct},
         {state.twpBilled && !quarry, municipal, number(d, re ? "TD" : "PCTD"), number(d, re ? "TP" : "PCTP")},
         {state.schoolBilled, QStringLiteral("School"), number(d, re ? "SD" : "PCSD"), number(d, re ? "SP" : "PCSP")},
     };
     RateLines lines;
-    for (const Part &part : parts) {
+    for (const RatePart &part : parts) {
         if (!part.on)
             continue;
         const auto add = [&part](QString &line, const QString &first, double pct) {
-            line += (line.isEmpty() ? first : QStringLiteral(", ")) + part.name + QStringLiteral(" @ ")
-                    + FormatRate(pct);
+            line +=
+                (line.isEmpty() ? first : QStringLiteral(", ")) + part.name + QStringLiteral(" @ ") + FormatRate(pct);
         };
         add(lines.discount, QStringLiteral("Discount: "), part.discount);
         add(lines.penalty, QStringLiteral("Penalty: "), part.penalty);
@@ -873,12 +900,12 @@ void PrintBillCopy(DrawingSurface &printer, BillRunState &state)
     printHeading(printer, state);
     if (state.kind == BillKind::RealEstate) {
         const QList<LevyRow> rows = realEstateRows(state);
-        const int shift = realEstateOverrun(printer, state, rows);
-        printFrame(printer, state, 1525 + shift);
+        const TableFit fit = realEstateFit(printer, state, rows);
+        printFrame(printer, state, 1525 + fit.shift);
         printRateLines(printer, state);
-        printRealEstateRows(printer, state, rows, state.tableTop + 1850 + shift);
-        printRealEstateProperty(printer, state, shift);
-        printRealEstateAddressee(printer, state, shift);
+        printRealEstateRows(printer, state, rows, state.tableTop + 1850 + fit.shift, fit.reductionGap);
+        printRealEstateProperty(printer, state, fit.shift);
+        printRealEstateAddressee(printer, state, fit.shift);
     } else {
         printFrame(printer, state, 2000);
         printPerCapitaRows(printer, state);

@@ -16,9 +16,16 @@ class DrawingSurface;
 namespace taxbills {
 
 /// Prints one copy of the bill that state.masterRows is on (real estate or per capita
-/// by state.kind) from state.copyTop down. Moves the page state on (lineY, tableTop,
-/// totalRowBottom, copyBottom for real estate) and the copy's totals. A null amount or
-/// text prints as 0 or empty.
+/// by state.kind) from state.copyTop down, with the amounts of state.billRow, the name
+/// and address of state.addressRow (per capita: state.fullName, which the run builds
+/// for the address row before the copy) and the run's district, county and billed
+/// flags. Moves the page state on (lineY, tableTop, totalRowBottom, copyBottom for real
+/// estate) and the copy's totals. A null amount or text prints as 0 or empty.
+///
+/// Nothing on a copy overprints anything else: when the real-estate levy rows and the
+/// reduction run into the total line, the total, the frame's bottom and everything
+/// below move down by as much (and when the rows alone reach the total's place, the
+/// reduction follows them without its empty line), so copyBottom moves with them.
 void PrintBillCopy(DrawingSurface &printer, BillRunState &state);
 
 /// The bill's barcode kind: "20" real estate early, "30" late; "21" per capita early, "31" late.
@@ -26,8 +33,8 @@ QString BarcodeKind(data::BillKind kind, TimeFrame frame);
 
 /// The Code 39 text that identifies a bill: "*(", the kind, the printing date's year in
 /// two digits, the district and the control number as stored, "*".
-QString BillBarcode(data::BillKind kind, TimeFrame frame, const QDate &printDate,
-                    const QString &district, const QString &control);
+QString BillBarcode(data::BillKind kind, TimeFrame frame, const QDate &printDate, const QString &district,
+                    const QString &control);
 
 /// The collector's title: when the trimmed municipality name ends in "Township" (any
 /// letter case), the proper-cased name without that word and " Twp Tax Coll."; else the
@@ -52,7 +59,8 @@ struct RateLines
 };
 RateLines BuildRateLines(const BillRunState &state);
 
-/// The default of the ChiefClerkPhone setting: none.
+/// The ChiefClerkPhone setting: the number in the per-capita statement of rights
+/// (empty unless set).
 QString ChiefClerkPhone();
 
 } // namespace taxbills
