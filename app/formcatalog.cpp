@@ -53,7 +53,10 @@
 #include "frmREPrintDistributionRefunds.h"
 #include "frmRETransferDistributionDesktop.h"
 #include "frmRETransferDistributionEMail.h"
+#include "frmREPrintTaxBills.h"
+#include "frmPCPrintTaxBills.h"
 
+#include "publicvariables.h"
 #include "windowdriver.h"
 
 #include <QHash>
@@ -126,6 +129,8 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmMaintainMillagesCounty"), opener<frmMaintainMillagesCounty>()},
         {QStringLiteral("frmMaintainMillagesTownship"), opener<frmMaintainMillagesTownship>()},
         {QStringLiteral("frmMaintainMillagesSchool"), opener<frmMaintainMillagesSchool>()},
+        {QStringLiteral("frmREPrintTaxBills"), opener<frmREPrintTaxBills>()},
+        {QStringLiteral("frmPCPrintTaxBills"), opener<frmPCPrintTaxBills>()},
         {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},
         {QStringLiteral("frmMessage"), opener<frmMessage>()},
         {QStringLiteral("frmKDV"), opener<frmKDV>()},
@@ -151,6 +156,12 @@ void registerWindowEntries()
                   [](const QString &billNo) { instance<frmREAddressChange>().showBill(billNo); });
     setBillWindow(BillWindow::AddressChange, BillKind::PerCapita,
                   [](const QString &billNo) { instance<frmPCAddressChange>().showBill(billNo); });
+    // The real-estate taxpayer query leaves the focus where it is; every other driver
+    // puts it on OK.
+    setBillWindow(BillWindow::TaxBill, BillKind::RealEstate,
+                  [](const QString &billNo) { instance<frmREPrintTaxBills>().showBill(billNo, !REFromQuery); });
+    setBillWindow(BillWindow::TaxBill, BillKind::PerCapita,
+                  [](const QString &billNo) { instance<frmPCPrintTaxBills>().showBill(billNo); });
     setReceiptWindow(ReceiptWindow::Void, BillKind::RealEstate,
                      [](const QString &recnum) { instance<frmREVoidReceipt>().showReceipt(recnum); });
     setReceiptWindow(ReceiptWindow::Void, BillKind::PerCapita,

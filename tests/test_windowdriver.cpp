@@ -133,7 +133,7 @@ TEST_F(DriverTest, QueryButtonsOpenOnlyWindowsTheProgramHas)
     EXPECT_FALSE(reprint.cmdQuery->isEnabled());
     EXPECT_FALSE(voidForm.cmdQuery->isEnabled());
     EXPECT_FALSE(windows::open(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate));
-    EXPECT_FALSE(windows::showBill(windows::BillWindow::TaxBill, BillKind::RealEstate, s("     1")));
+    EXPECT_FALSE(windows::showBill(windows::BillWindow::Certification, BillKind::RealEstate, s("     1")));
 
     int opened = 0;
     windows::setToolWindow(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate, [&] { ++opened; });

@@ -22,14 +22,16 @@ enum class TimeFrame { Early, Late };
 /// A special-tax slot of the county's table, in TaxKey order (real estate).
 struct SpecialTaxSlot
 {
-    QString name;
+    QString name; ///< Desc1: its first 10 characters, upper-cased, blank-padded
     double millage = 0;
+    QString taxKey; ///< 6 characters
 };
 
 struct BillRunState
 {
     data::BillKind kind = data::BillKind::RealEstate;
     TimeFrame timeFrame = TimeFrame::Early;
+    bool byBillNo = true; ///< bill-number order, else ZIP-code order (the mailer page's sequence)
     QDate printDate; ///< the day of printing (the barcode's year)
 
     // Loaded with the form / at the start of the run.
@@ -45,7 +47,9 @@ struct BillRunState
     double countyDiscountPct = 0;
     double countyPenaltyPct = 0;
     QString countyDebtName;
-    std::array<SpecialTaxSlot, 2> specialTaxSlots{};
+    /// Slots 1 to 4 at indexes 0 to 3; the bill prints slots 1 to 3. An empty slot's name is
+    /// ten blanks.
+    std::array<SpecialTaxSlot, 4> specialTaxSlots{};
 
     // Per-capita county values.
     double countyOccupationMillage = 0;

@@ -15,6 +15,8 @@ inline constexpr const char *DataFolder = "DataFolder";
 inline constexpr const char *PdfFolder = "PdfFolder";
 inline constexpr const char *DisketteFolder = "DisketteFolder";
 inline constexpr const char *TaxClaimBureauPhone = "TaxClaimBureauPhone";
+/// The telephone number in the per-capita bill's statement of rights.
+inline constexpr const char *ChiefClerkPhone = "ChiefClerkPhone";
 /// The SMTP server every mail goes through (platform/core/mail.h): its host, its port
 /// (empty: the security's usual port), its security ("None", "STARTTLS" or "TLS"), the
 /// user and password it is logged on with (no user: no log-on) and the sender's address.

@@ -1,0 +1,5 @@
+#include "frmPCPrintTaxBills.h"
+
+frmPCPrintTaxBills::frmPCPrintTaxBills() : TaxBillForm(data::BillKind::PerCapita)
+{
+}

@@ -1,0 +1,5 @@
+#include "frmREPrintTaxBills.h"
+
+frmREPrintTaxBills::frmREPrintTaxBills() : TaxBillForm(data::BillKind::RealEstate)
+{
+}
