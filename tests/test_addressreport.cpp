@@ -76,7 +76,7 @@ TEST(AddressReportRange, ChecksRewriteTheDatesAndRefuseTheFirstBadBox)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.start).toStdString());
-        const addressreport::RangeCheck check = addressreport::checkRange(s(c.start), s(c.end));
+        const addressreport::RangeCheck check = report::checkDateRange(s(c.start), s(c.end));
         EXPECT_EQ(check.failed, c.failed);
         EXPECT_EQ(check.message, s(c.message));
         EXPECT_EQ(check.title, s(c.title));
@@ -202,18 +202,7 @@ struct AddressReportTest : test::ProgramTest
         t.seedMinimal();
         core::setToday(QDate(2024, 3, 8));
         openProgram(t);
-        print::setInstalledPrintersForTesting(QStringList{s(u"Office Laser")});
-        print::setPrinterSurfaceForTesting(&printer);
-        t.insert(s(u"tbl_Printers"), {{"PrinterType", s(u"Letter")}, {"DeviceName", s(u"Office Laser")}});
-    }
-    void TearDown() override
-    {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        print::setPrinterSurfaceForTesting(nullptr);
-        print::setInstalledPrintersForTesting(std::nullopt);
-        ProgramTest::TearDown();
+        useLetterPrinter(t, printer);
     }
 
     /// A master row: bill number, control, name, map and map reference (real estate).
@@ -269,7 +258,7 @@ struct AddressReportTest : test::ProgramTest
     addressreport::ChangeReport rows(BillKind kind, const QString &start, const QString &end, Order order,
                                      bool reportableOnly = false)
     {
-        const addressreport::RangeCheck check = addressreport::checkRange(start, end);
+        const addressreport::RangeCheck check = report::checkDateRange(start, end);
         EXPECT_FALSE(check.refused());
         return addressreport::changeReportRows(t.connection(), {kind, check, order, reportableOnly});
     }

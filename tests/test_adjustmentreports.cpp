@@ -73,20 +73,7 @@ struct AdjustmentReportTest : test::ProgramTest
         t.seedMinimal();
         core::setToday(QDate(2022, 9, 14));
         openProgram(t);
-        print::setInstalledPrintersForTesting(QStringList{s(u"Office Laser")});
-        print::setPrinterSurfaceForTesting(&printer);
-        t.insert(s(u"tbl_Printers"), {{"PrinterType", s(u"Letter")}, {"DeviceName", s(u"Office Laser")}});
-    }
-    void TearDown() override
-    {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        print::setPrinterSurfaceForTesting(nullptr);
-        print::setInstalledPrintersForTesting(std::nullopt);
-        Act169Printing = false;
-        LateBillingPrinting = false;
-        ProgramTest::TearDown();
+        useLetterPrinter(t, printer);
     }
 
     /// The first levy column of the kind, and a second one of another body.
@@ -257,15 +244,15 @@ TEST(AdjustmentDates, ChecksRewriteDatesAndRefuseTheFirstBadBox)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.start).toStdString());
-        const adjreports::DateCheck check = adjreports::checkDates(s(c.start), s(c.end));
+        const adjreports::DateCheck check = report::checkDateRange(s(c.start), s(c.end));
         EXPECT_EQ(check.failed, c.failed);
         EXPECT_EQ(check.message, s(c.message));
         EXPECT_EQ(check.start, s(c.startAfter));
         EXPECT_EQ(check.end, s(c.endAfter));
     }
-    EXPECT_EQ(adjreports::checkDates(s(u"3/7/2022"), s(u"3/7/2022")).title, QString());
-    EXPECT_EQ(adjreports::checkDates(s(u"x"), s(u"")).title, s(u"Enter Start Date"));
-    EXPECT_EQ(adjreports::checkDates(s(u"1/1/2022"), s(u"")).title, s(u"Enter End Date"));
+    EXPECT_EQ(report::checkDateRange(s(u"3/7/2022"), s(u"3/7/2022")).title, QString());
+    EXPECT_EQ(report::checkDateRange(s(u"x"), s(u"")).title, s(u"Enter Start Date"));
+    EXPECT_EQ(report::checkDateRange(s(u"1/1/2022"), s(u"")).title, s(u"Enter End Date"));
 }
 
 TEST(AdjustmentCaptions, OrderCaptionsAreRightJustifiedAndSectionCaptionsFillSixteen)

@@ -80,18 +80,7 @@ struct DepositTest : test::ProgramTest
         t.seedMinimal();
         core::setToday(QDate(2024, 3, 8));
         openProgram(t);
-        print::setInstalledPrintersForTesting(QStringList{s(u"Office Laser")});
-        print::setPrinterSurfaceForTesting(&printer);
-        t.insert(s(u"tbl_Printers"), {{"PrinterType", s(u"Letter")}, {"DeviceName", s(u"Office Laser")}});
-    }
-    void TearDown() override
-    {
-        for (Form *f : Form::loadedForms())
-            f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        print::setPrinterSurfaceForTesting(nullptr);
-        print::setInstalledPrintersForTesting(std::nullopt);
-        ProgramTest::TearDown();
+        useLetterPrinter(t, printer);
     }
 
     /// A receipt row: every amount 0 but those given.

@@ -210,8 +210,8 @@ TEST_F(LookupTest, SearchesPositionTheGridAsTheCollectorTypes)
         EXPECT_FALSE(f.cmdSearch->isEnabled());
         EXPECT_FALSE(f.option(c.type)->isEnabled());
         EXPECT_TRUE(f.action("cmdPayment")->isEnabled());
-        // The windows the program does not have yet stay off.
-        EXPECT_FALSE(f.action("cmdPrintTaxBill")->isEnabled());
+        // A window the program has comes on; one it does not have yet stays off.
+        EXPECT_TRUE(f.action("cmdPrintTaxBill")->isEnabled());
         EXPECT_FALSE(f.action("cmdPrintTaxCertification")->isEnabled());
     }
     // Clear Screen empties the grid and keeps its columns; the search type stays.

@@ -677,7 +677,7 @@ TEST_F(LookupTest, TheBillOnDisplayIsHandedToTheAdjustmentAndAddressWindowsUnder
         f.txtBillNo->setText(b.billNo);
         f.cmdSearch_Click();
         ASSERT_EQ(f.txtPBillNo->Text(), b.billNo);
-        EXPECT_FALSE(f.cmdPrintTaxBill->isEnabled()); // the program has no tax-bill window yet
+        EXPECT_TRUE(f.cmdPrintTaxBill->isEnabled()); // the tax-bill window is registered
 
         f.cmdAdjust_Click();
         auto *adjust = static_cast<AdjustForm *>(Form::loadedForm(formName("AdjustTaxBill", kind)));

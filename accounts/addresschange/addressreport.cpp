@@ -103,32 +103,6 @@ QString orderTitle(Order order)
     return QString::fromLatin1(title).rightJustified(21, QLatin1Char(' '), true);
 }
 
-RangeCheck checkRange(const QString &start, const QString &end)
-{
-    RangeCheck out;
-    out.start = start;
-    out.end = end;
-    const std::optional<QDate> first = core::parseDate(start);
-    if (!first) {
-        out.failed = RangeCheck::Box::Start;
-        out.message = QStringLiteral("Start Date Must Be A Valid Date");
-        out.title = QStringLiteral("Enter Start Date");
-        return out;
-    }
-    out.startDate = *first;
-    out.start = core::shortDate(*first);
-    const std::optional<QDate> last = core::parseDate(end);
-    if (!last) {
-        out.failed = RangeCheck::Box::End;
-        out.message = QStringLiteral("End Date Must Be A Valid Date");
-        out.title = QStringLiteral("Enter End Date");
-        return out;
-    }
-    out.endDate = *last;
-    out.end = core::shortDate(*last);
-    return out;
-}
-
 ChangeReport changeReportRows(db::Connection &c, const Request &request)
 {
     const BillKind kind = request.kind;

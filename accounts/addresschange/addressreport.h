@@ -5,7 +5,7 @@
 // and the pages drawn on a report::PageFrame, the same for the letter printer and the
 // preview.
 //
-//     const addressreport::RangeCheck check = addressreport::checkRange(start, end); // rewrites the dates
+//     const report::DateRangeCheck check = report::checkDateRange(start, end); // rewrites the dates
 //     if (check.refused()) { /* message, focus */ return; }
 //     const addressreport::ChangeReport rows = addressreport::changeReportRows(c, {kind, check, order, true});
 //     addressreport::drawChangeReport(frame, district, rows);
@@ -14,6 +14,7 @@
 // adjustments nor earlier changes are laid over the BEFORE side. No widgets here.
 
 #include "billkind.h"
+#include "daterange.h"
 #include "database.h"
 #include "districtcontext.h"
 #include "pageframe.h"
@@ -37,26 +38,13 @@ enum class Order { MapRef, Control, Map, Name, BillNo };
 QString orderTitle(Order order);
 
 /// The range checks of a run, start box first.
-struct RangeCheck
-{
-    enum class Box { None, Start, End };
-    Box failed = Box::None; ///< the box the focus goes to
-    QString message, title;
-    /// The boxes as the checks leave them: a date found valid rewritten "mm/dd/yyyy",
-    /// also when the end box then fails.
-    QString start, end;
-    QDate startDate, endDate;
-    bool refused() const { return failed != Box::None; }
-};
-/// Both boxes must hold dates the system reads ("Start Date Must Be A Valid Date" under
-/// "Enter Start Date", then the end's twin). No check compares the two dates.
-RangeCheck checkRange(const QString &start, const QString &end);
+using RangeCheck = report::DateRangeCheck;
 
 /// A run's selection.
 struct Request
 {
     BillKind kind = BillKind::RealEstate;
-    RangeCheck range;          ///< passed checkRange
+    RangeCheck range;          ///< passed report::checkDateRange
     Order order = Order::Name;
     bool reportableOnly = false;
 };

@@ -143,7 +143,7 @@ Order AddressReportForm::selectedOrder() const
 
 bool AddressReportForm::rangeAccepted(addressreport::Request &request)
 {
-    const addressreport::RangeCheck check = addressreport::checkRange(txtStartDate->Text(), txtEndDate->Text());
+    const addressreport::RangeCheck check = report::checkDateRange(txtStartDate->Text(), txtEndDate->Text());
     // A date found valid reads "mm/dd/yyyy" in its box, also when the end box fails.
     txtStartDate->setText(check.start);
     txtEndDate->setText(check.end);

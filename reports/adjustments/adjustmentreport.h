@@ -5,7 +5,7 @@
 // and adjusted assessment and tax, section by section with totals, drawn on a
 // report::PageFrame, the same for the letter printer and the preview.
 //
-//     const adjreports::DateCheck check = adjreports::checkDates(start, end);  // rewrites the dates
+//     const report::DateRangeCheck check = report::checkDateRange(start, end); // rewrites the dates
 //     if (check.refused()) { /* message, focus */ return; }
 //     const adjreports::AdjustmentReport rows = adjreports::adjustmentReportRows(c, district, input);
 //     if (adjreports::drawAdjustmentReport(frame, rows) == adjreports::DrawEnd::IncompleteAddress) { ... }
@@ -14,6 +14,7 @@
 // the dates, the order and whether the run is the late-billing print.
 
 #include "billkind.h"
+#include "daterange.h"
 #include "database.h"
 #include "districtcontext.h"
 #include "money.h"
@@ -39,20 +40,7 @@ enum class Section { Added, Adjusted, Exonerated };
 QString sectionCaption(Section section);
 
 /// The date checks of a run, start box first.
-struct DateCheck
-{
-    enum class Box { None, Start, End };
-    Box failed = Box::None; ///< the box the focus goes to
-    QString message, title; ///< the warning
-    /// The boxes as the checks leave them: a valid date rewritten "mm/dd/yyyy", also
-    /// when the other box then fails.
-    QString start, end;
-    QDate startDate, endDate;
-    bool refused() const { return failed != Box::None; }
-};
-/// "Start Date Must Be A Valid Date" under "Enter Start Date" (the end box is then not
-/// looked at), or the end's twin. A start after the end is no refusal.
-DateCheck checkDates(const QString &start, const QString &end);
+using DateCheck = report::DateRangeCheck;
 
 /// What one run reports.
 struct Input

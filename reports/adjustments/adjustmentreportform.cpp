@@ -147,7 +147,7 @@ const report::Family &AdjustmentReportForm::family() const
 
 bool AdjustmentReportForm::datesAccepted(adjreports::Input &in)
 {
-    const adjreports::DateCheck check = adjreports::checkDates(txtStartDate->Text(), txtEndDate->Text());
+    const adjreports::DateCheck check = report::checkDateRange(txtStartDate->Text(), txtEndDate->Text());
     // A date found valid reads "mm/dd/yyyy" in its box, also when the other box fails.
     txtStartDate->setText(check.start);
     txtEndDate->setText(check.end);

@@ -52,32 +52,6 @@ QString sectionCaption(Section section)
     return core::fixedWidth(text, 16);
 }
 
-DateCheck checkDates(const QString &start, const QString &end)
-{
-    DateCheck out;
-    out.start = start;
-    out.end = end;
-    const std::optional<QDate> s = core::parseDate(start);
-    if (!s) {
-        out.failed = DateCheck::Box::Start;
-        out.message = QStringLiteral("Start Date Must Be A Valid Date");
-        out.title = QStringLiteral("Enter Start Date");
-        return out;
-    }
-    out.startDate = *s;
-    out.start = core::shortDate(*s);
-    const std::optional<QDate> e = core::parseDate(end);
-    if (!e) {
-        out.failed = DateCheck::Box::End;
-        out.message = QStringLiteral("End Date Must Be A Valid Date");
-        out.title = QStringLiteral("Enter End Date");
-        return out;
-    }
-    out.endDate = *e;
-    out.end = core::shortDate(*e);
-    return out;
-}
-
 // ---- Amounts ----
 
 Money Amounts::total() const

@@ -1,5 +1,6 @@
 #include "receiptreport.h"
 
+#include "daterange.h"
 #include "dates.h"
 #include "fixedtext.h"
 #include "publicfunctions.h"
@@ -441,22 +442,15 @@ SpanCheck checkSpan(const SpanBoxes &boxes)
         }
         return out;
     }
-    const std::optional<QDate> start = core::parseDate(boxes.start);
-    if (!start) {
+    const report::DateRangeCheck dates = report::checkDateRange(boxes.start, boxes.end);
+    out.checked.start = dates.start;
+    out.checked.end = dates.end;
+    out.message = dates.message;
+    out.title = dates.title;
+    if (dates.failed == report::DateRangeCheck::Box::Start)
         out.failed = SpanCheck::Box::Start;
-        out.message = QStringLiteral("Start Date Must Be A Valid Date");
-        out.title = QStringLiteral("Enter Start Date");
-        return out;
-    }
-    out.checked.start = core::shortDate(*start);
-    const std::optional<QDate> end = core::parseDate(boxes.end);
-    if (!end) {
+    else if (dates.failed == report::DateRangeCheck::Box::End)
         out.failed = SpanCheck::Box::End;
-        out.message = QStringLiteral("End Date Must Be A Valid Date");
-        out.title = QStringLiteral("Enter End Date");
-        return out;
-    }
-    out.checked.end = core::shortDate(*end);
     return out;
 }
 

@@ -45,6 +45,14 @@ void ProgramTest::openProgram(TestDatabase &db, const QString &taxYear, bool loa
         LoadDistrictContext();
 }
 
+void ProgramTest::useLetterPrinter(TestDatabase &db, DrawingSurface &surface)
+{
+    const QString name = QStringLiteral("Office Laser");
+    print::setInstalledPrintersForTesting(QStringList{name});
+    print::setPrinterSurfaceForTesting(&surface);
+    db.insert(QStringLiteral("tbl_Printers"), {{"PrinterType", QStringLiteral("Letter")}, {"DeviceName", name}});
+}
+
 void ProgramTest::reloadDistrict()
 {
     LoadDistrictContext();

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+class DrawingSurface;
+
 namespace test {
 
 class ProgramTest : public ::testing::Test
@@ -37,6 +39,9 @@ protected:
     void setEnv(const char *name, const QByteArray &value);
     /// Unsets an environment variable until the test ends.
     void unsetEnv(const char *name);
+    /// Makes "Office Laser" the one installed printer and the database's letter
+    /// printer, every page it prints drawn on surface, until the test ends.
+    void useLetterPrinter(TestDatabase &db, DrawingSurface &surface);
 
 private:
     void resetProgramState();
