@@ -1,31 +1,16 @@
 #include "frmPCAddressChange.h"
 
 #include "builder.h"
-#include "conventions.h"
 #include "dates.h"
-#include "dialogs.h"
-#include "publicvariables.h"
-#include "screenprint.h"
-#include "windowdriver.h"
 
 using namespace addresschange;
 
 namespace {
 
-const QString Title = QStringLiteral("Change Address");
-const QString ReplayTitle = QStringLiteral("Address Change");
-
 QString s(const char *t)
 {
     return QString::fromUtf8(t);
 }
-
-QString trimmed(const db::Recordset &row, const char *column)
-{
-    return row.hasField(QLatin1StringView(column)) ? row.field(QLatin1StringView(column)).toString().trimmed()
-                                                   : QString();
-}
-
 
 } // namespace
 
@@ -80,6 +65,7 @@ frmPCAddressChange::AddressBoxes frmPCAddressChange::frame(Frame *f, const char 
 }
 
 frmPCAddressChange::frmPCAddressChange()
+    : AddressChangeForm(data::BillKind::PerCapita, 11175, 8835, false)
 {
     optBillNo = make<OptionButton>(this, "optBillNo").caption(u"Bill #:").at(120, 150, 900, 285);
     txtBillNo = make<TextBox>(this, "txtBillNo").maxLength(6).at(1050, 120, 900, 315);
@@ -119,46 +105,8 @@ frmPCAddressChange::frmPCAddressChange()
     cmdAccept = make<CommandButton>(this, "cmdAccept").caption(u"&Accept").bold().at(9650, 7600, 1350, 480);
     cmdAccept->setFont(controls::formFont(9.75, true));
 
-    optBillNo->MouseDown = [this] { ButtonPressed = true; };
-    optControl->MouseDown = [this] { ButtonPressed = true; };
-    optBillNo->Click = [this] { optBillNo_Click(); };
-    optControl->Click = [this] { optControl_Click(); };
-    txtBillNo->KeyPress = [this](int &k) { txtBillNo_KeyPress(k); };
-    txtControl->KeyPress = [this](int &k) { txtControl_KeyPress(k); };
-    for (TextBox *t : {txtBillNo, txtControl})
-        t->Change = [t] {
-            if (t->Text().trimmed() == QLatin1String("*"))
-                t->setText(QString());
-        };
-    txtBillNo->LostFocus = [this] { txtBillNo_LostFocus(); };
-    txtControl->LostFocus = [this] { txtControl_LostFocus(); };
-    for (QWidget *w : newInputs()) {
-        if (auto *t = qobject_cast<TextBox *>(w))
-            t->GotFocus = [t] {
-                t->setSelStart(0);
-                t->setSelLength(int(t->Text().trimmed().size()));
-            };
-        else if (auto *c = qobject_cast<ComboBox *>(w))
-            c->GotFocus = [c] {
-                if (QLineEdit *e = c->lineEdit())
-                    e->setSelection(0, int(c->Text().trimmed().size()));
-            };
-    }
     neu.city->LostFocus = [this] { cboNewCity_LostFocus(); };
-    neu.state->LostFocus = [this] { cboNewState_LostFocus(); };
-    neu.state->KeyPress = [](int &k) { k = QChar(k).toUpper().unicode(); };
-    neu.state->Change = [this] { cboNewState_Change(); };
-    neu.zipCode->LostFocus = [this] { txtNewZipCode_LostFocus(); };
-    neu.zipCode2->LostFocus = [this] { txtNewZipCode2_LostFocus(); };
-    chkUSPS->Click = [this] { chkUSPS_Click(); };
-    for (CommandButton *b : {cmdAccept, cmdClearAddress, cmdClearScreen, CmdQuery, cmdPrintScreen, cmdExit})
-        b->MouseDown = [this] { ButtonPressed = true; };
-    cmdAccept->Click = [this] { cmdAccept_Click(); };
-    cmdClearAddress->Click = [this] { cmdClearAddress_Click(); };
-    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
-    CmdQuery->Click = [this] { cmdQuery_Click(); };
-    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
-    cmdExit->Click = [this] { cmdExit_Click(); };
+    connectEvents();
 }
 
 QList<QWidget *> frmPCAddressChange::newInputs() const
@@ -176,91 +124,7 @@ void frmPCAddressChange::compose(const AddressBoxes &b)
     b.addr2->setText(composeStreet(b.streetNumber->Text(), b.streetName->Text()));
 }
 
-void frmPCAddressChange::Form_Load()
-{
-    setCaption(s("Change Taxpayer Address"));
-    setWidth(11175);
-    setHeight(8835);
-    centreOnBackground();
-    setTop(std::max(0.0, Top() - 390));
-    m_states = stateList(MainConnection);
-    for (const QString &st : m_states)
-        neu.state->AddItem(st);
-    for (ComboBox *c : {old.city, old.state, neu.city, neu.state})
-        c->setText(QString());
-    ButtonPressed = true;
-    optBillNo->setValue(true);
-    ButtonPressed = false;
-    txtBillNo->setEnabled(true);
-    txtControl->setEnabled(false);
-    for (QWidget *w : newInputs())
-        w->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{txtReason, chkReportable, chkUSPS, chkPrintBill, cmdAccept})
-        w->setEnabled(false);
-    CmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, data::BillKind::PerCapita));
-}
-
-void frmPCAddressChange::optBillNo_Click()
-{
-    ButtonPressedGuard pressed(ButtonPressed);
-    optBillNo->setChecked(true);
-    txtBillNo->setEnabled(true);
-    txtControl->setEnabled(false);
-    txtBillNo->setFocus(Qt::OtherFocusReason);
-}
-
-void frmPCAddressChange::optControl_Click()
-{
-    ButtonPressedGuard pressed(ButtonPressed);
-    optControl->setChecked(true);
-    txtBillNo->setEnabled(false);
-    txtControl->setEnabled(true);
-    txtControl->setFocus(Qt::OtherFocusReason);
-}
-
-void frmPCAddressChange::txtBillNo_KeyPress(int &keyAscii)
-{
-    keyAscii = QChar(keyAscii).toUpper().unicode();
-    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
-        keyAscii = 0;
-        windows::open(windows::ToolWindow::Scan, data::BillKind::PerCapita);
-    }
-}
-
-void frmPCAddressChange::txtControl_KeyPress(int &keyAscii)
-{
-    keyAscii = QChar(keyAscii).toUpper().unicode();
-    if (keyAscii == '*' && txtControl->Text().trimmed().isEmpty()) {
-        keyAscii = 0;
-        windows::open(windows::ToolWindow::Scan, data::BillKind::PerCapita);
-    }
-}
-
-void frmPCAddressChange::txtBillNo_LostFocus()
-{
-    if (ButtonPressed || txtBillNo->Text().trimmed().isEmpty())
-        return;
-    txtBillNo->setText(data::BillNumber(txtBillNo->Text()));
-    lookUp(Key::BillNo, txtBillNo, s("Bill Number Not On File"));
-}
-
-void frmPCAddressChange::txtControl_LostFocus()
-{
-    if (ButtonPressed || txtControl->Text().trimmed().isEmpty())
-        return;
-    lookUp(Key::Control, txtControl, s("Control Number Not On File"));
-}
-
-void frmPCAddressChange::lookUp(Key key, TextBox *box, const QString &notOnFile)
-{
-    m_bill = readAddressBill(MainConnection, data::BillKind::PerCapita, key, box->Text());
-    if (!m_bill.found()) {
-        MsgBox(notOnFile, mb::Exclamation, Title);
-        cmdClearScreen_Click();
-        return;
-    }
-    ShowBill();
-}
+// --- The bill shown -------------------------------------------------------------------------
 
 void frmPCAddressChange::ShowAddressRow(const db::Recordset &row)
 {
@@ -279,37 +143,8 @@ void frmPCAddressChange::ShowAddressRow(const db::Recordset &row)
     old.zipCode2->setText(trimmed(row, "ZipCode2"));
 }
 
-void frmPCAddressChange::ShowBill()
+void frmPCAddressChange::copyOldAddress()
 {
-    ButtonPressed = true;
-    txtControl->setText(m_bill.master.field(u"Control").toString());
-    txtBillNo->setText(m_bill.master.field(u"BillNo").toString());
-    ShowAddressRow(m_bill.master);
-    // The frame holds this bill's history alone: no reason or date of a bill shown before.
-    txtOldReason->setText(QString());
-    txtADate->setText(QString());
-    ButtonPressed = false;
-    NextAddrID = 1;
-    if (m_bill.changed()) {
-        MsgBox(s("Original Bill Before Address Change"), mb::OKOnly, ReplayTitle);
-        if (m_bill.integrity != data::Integrity::Ok) {
-            MsgBox(data::integrityMessage(m_bill.integrity), mb::Critical,
-                   QString::fromLatin1(data::IntegrityErrorTitle));
-            Unload();
-            return;
-        }
-        db::Recordset rows = m_bill.addresses;
-        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-            ShowAddressRow(rows);
-            txtOldReason->setText(trimmed(rows, "Reason"));
-            const db::Value date = rows.field(u"ADate");
-            txtADate->setText(date.isNull() ? QString() : core::shortDate(date.toDate()));
-            NextAddrID = int(rows.field(u"AddrID").toInt()) + 1;
-            MsgBox(s("Address Change Encountered"), mb::OKOnly, ReplayTitle);
-        }
-    }
-    m_stamp = stampOf(m_bill);
-    ButtonPressed = true;
     const TextBox *const from[] = {old.prefix, old.fName, old.mName, old.lName, old.suffix, old.relationship,
                                    old.addr1, old.streetNumber, old.streetName, old.zipCode, old.zipCode2};
     TextBox *const to[] = {neu.prefix, neu.fName, neu.mName, neu.lName, neu.suffix, neu.relationship,
@@ -318,26 +153,9 @@ void frmPCAddressChange::ShowBill()
         to[i]->setText(from[i]->Text());
     neu.city->setText(old.city->Text());
     neu.state->setText(old.state->Text());
-    txtBillNo->setEnabled(false);
-    for (QWidget *w : newInputs())
-        w->setEnabled(true);
-    txtReason->setEnabled(true);
-    chkUSPS->setEnabled(true);
-    chkReportable->setEnabled(chkUSPS->Value() != 1);
-    // A new bill is printed by the tax-bill window; without it the tick stays disabled.
-    chkPrintBill->setEnabled(windows::has(windows::BillWindow::TaxBill, data::BillKind::PerCapita));
-    cmdAccept->setEnabled(true);
-    CmdQuery->setEnabled(false);
-    neu.prefix->setFocus(Qt::OtherFocusReason);
-    ButtonPressed = false;
 }
 
-void frmPCAddressChange::showBill(const QString &billNo)
-{
-    Show();
-    txtBillNo->setText(billNo);
-    txtBillNo_LostFocus();
-}
+// --- The new address -------------------------------------------------------------------------
 
 QWidget *frmPCAddressChange::boxOf(Field f) const
 {
@@ -355,16 +173,9 @@ QWidget *frmPCAddressChange::boxOf(Field f) const
     }
 }
 
-void frmPCAddressChange::refuse(const Refusal &r)
-{
-    MsgBox(r.message, mb::Exclamation, r.title);
-    if (QWidget *w = boxOf(r.focus))
-        w->setFocus(Qt::OtherFocusReason);
-}
-
 void frmPCAddressChange::cboNewCity_LostFocus()
 {
-    if (PCFromQuery || ButtonPressed)
+    if (checksQuiet())
         return;
     if (neu.city->Text().trimmed().isEmpty())
         refuse({s("City Must Be Specified"), s("Enter City"), Field::City});
@@ -372,7 +183,7 @@ void frmPCAddressChange::cboNewCity_LostFocus()
 
 void frmPCAddressChange::cboNewState_LostFocus()
 {
-    if (PCFromQuery || ButtonPressed)
+    if (checksQuiet())
         return;
     const Refusal r = checkState(m_states, neu.state->Text());
     if (r.refused()) {
@@ -381,49 +192,15 @@ void frmPCAddressChange::cboNewState_LostFocus()
     }
 }
 
-void frmPCAddressChange::cboNewState_Change()
+Refusal frmPCAddressChange::checkNewZipCode(const QString &text) const
 {
-    if (PCFromQuery || ButtonPressed)
-        return;
-    if (neu.state->Text().size() == 2 && neu.state->isEnabled())
-        neu.zipCode->setFocus(Qt::OtherFocusReason);
+    return checkPCZipCode(text);
 }
 
-void frmPCAddressChange::txtNewZipCode_LostFocus()
-{
-    if (PCFromQuery || ButtonPressed)
-        return;
-    const Refusal r = checkPCZipCode(neu.zipCode->Text());
-    if (r.refused())
-        refuse(r);
-}
+// --- The buttons ---------------------------------------------------------------------------------
 
-void frmPCAddressChange::txtNewZipCode2_LostFocus()
+std::optional<db::Row> frmPCAddressChange::acceptedRow()
 {
-    if (PCFromQuery || ButtonPressed)
-        return;
-    const Refusal r = checkZipCode2(neu.zipCode2->Text());
-    if (r.refused())
-        refuse(r);
-}
-
-void frmPCAddressChange::chkUSPS_Click()
-{
-    if (chkUSPS->Value() == 1) {
-        chkReportable->setValue(1);
-        chkReportable->setEnabled(false);
-        // The words are appended at each tick; the column's width is checked by Accept.
-        txtReason->setMaxLength(0);
-        txtReason->setText(uspsReason(txtReason->Text()));
-    } else {
-        chkReportable->setValue(0);
-        chkReportable->setEnabled(true);
-    }
-}
-
-void frmPCAddressChange::cmdAccept_Click()
-{
-    ButtonPressedGuard pressed(ButtonPressed);
     PCAddress a;
     a.prefix = neu.prefix->Text();
     a.fName = neu.fName->Text();
@@ -443,23 +220,12 @@ void frmPCAddressChange::cmdAccept_Click()
     a.reason = txtReason->Text();
     a.reportable = chkReportable->Value() == 1;
     a.usps = chkUSPS->Value() == 1;
-    Refusal r = checkPCAccept(a);
+    const Refusal r = checkPCAccept(a);
     if (r.refused()) {
         refuse(r);
-        return;
+        return std::nullopt;
     }
-    r = writeAddressChange(MainConnection, data::BillKind::PerCapita,
-                           pcAddressRow(m_bill.master, NextAddrID, a, core::today()), m_stamp);
-    if (r.refused()) {
-        MsgBox(r.message, mb::Exclamation, r.title);
-        return;
-    }
-    MsgBox(s("Address Changed."), mb::OKOnly, Title);
-    const QString billNo = txtBillNo->Text();
-    const bool printBill = chkPrintBill->Value() == 1;
-    cmdClearScreen_Click();
-    if (printBill)
-        windows::showBill(windows::BillWindow::TaxBill, data::BillKind::PerCapita, billNo);
+    return pcAddressRow(m_bill.master, NextAddrID, a, core::today());
 }
 
 void frmPCAddressChange::cmdClearAddress_Click()
@@ -471,11 +237,8 @@ void frmPCAddressChange::cmdClearAddress_Click()
     neu.state->setText(QString());
 }
 
-void frmPCAddressChange::cmdClearScreen_Click()
+void frmPCAddressChange::clearAddresses()
 {
-    ButtonPressedGuard pressed(ButtonPressed);
-    for (TextBox *t : {txtBillNo, txtControl, txtOldReason, txtADate, txtReason})
-        t->setText(QString());
     for (const AddressBoxes *b : {&old, &neu}) {
         for (TextBox *t : {b->prefix, b->fName, b->mName, b->lName, b->suffix, b->relationship, b->addr1,
                            b->streetNumber, b->streetName, b->zipCode, b->zipCode2})
@@ -483,37 +246,4 @@ void frmPCAddressChange::cmdClearScreen_Click()
         b->city->setText(QString());
         b->state->setText(QString());
     }
-    for (CheckBox *c : {chkReportable, chkUSPS, chkPrintBill})
-        c->setValue(0);
-    txtReason->setMaxLength(50);
-    const bool byBill = optBillNo->Value();
-    txtBillNo->setEnabled(byBill);
-    txtControl->setEnabled(!byBill);
-    for (QWidget *w : newInputs())
-        w->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{txtReason, chkReportable, chkUSPS, chkPrintBill, cmdAccept})
-        w->setEnabled(false);
-    CmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, data::BillKind::PerCapita));
-    optBillNo->setEnabled(true);
-    optControl->setEnabled(true);
-    if (!PCFromQuery)
-        (byBill ? txtBillNo : txtControl)->setFocus(Qt::OtherFocusReason);
-}
-
-void frmPCAddressChange::cmdQuery_Click()
-{
-    FlagsLoweredOnExit down{ButtonPressed};
-    windows::open(windows::ToolWindow::TaxpayerQuery, data::BillKind::PerCapita);
-}
-
-void frmPCAddressChange::cmdPrintScreen_Click()
-{
-    ButtonPressedGuard pressed(ButtonPressed);
-    print::printScreen(*this);
-}
-
-void frmPCAddressChange::cmdExit_Click()
-{
-    ButtonPressed = true;
-    Unload();
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "addresschange.h"
-#include "controls.h"
-#include "form.h"
+#include "addresschangeform.h"
 
 /// "Change Taxpayer Address", per capita: the name in parts with its composed lines,
 /// the street in number and name, the bill's earlier changes replayed, and the next
 /// numbered address row. The rules are in addresschange.h.
-class frmPCAddressChange : public Form
+class frmPCAddressChange : public AddressChangeForm
 {
     Q_OBJECT
 public:
@@ -21,55 +19,25 @@ public:
         ComboBox *city, *state;
     };
 
-    OptionButton *optBillNo, *optControl;
-    TextBox *txtBillNo, *txtControl;
-    Frame *fraAddress, *fraNewAddress;
     AddressBoxes old{}, neu{};
-    TextBox *txtOldReason, *txtADate, *txtReason;
-    CheckBox *chkReportable, *chkUSPS, *chkPrintBill;
-    CommandButton *cmdClearAddress, *cmdAccept, *CmdQuery, *cmdClearScreen, *cmdPrintScreen, *cmdExit;
 
-    void optBillNo_Click();
-    void optControl_Click();
-    void txtBillNo_KeyPress(int &keyAscii);
-    void txtControl_KeyPress(int &keyAscii);
-    void txtBillNo_LostFocus();
-    void txtControl_LostFocus();
     void cboNewCity_LostFocus();
-    void cboNewState_LostFocus();
-    void cboNewState_Change();
-    void txtNewZipCode_LostFocus();
-    void txtNewZipCode2_LostFocus();
-    void chkUSPS_Click();
-    void cmdAccept_Click();
-    void cmdClearAddress_Click();
-    void cmdClearScreen_Click();
-    void cmdQuery_Click();
-    void cmdPrintScreen_Click();
-    void cmdExit_Click();
-
-    /// Shows the window with a bill looked up, as the scan window hands one over: the
-    /// screen is not cleared.
-    void showBill(const QString &billNo);
-    int nextAddrId() const { return NextAddrID; }
-
-    bool ButtonPressed = false;
+    void cboNewState_LostFocus() override;
+    void cmdClearAddress_Click() override;
 
 protected:
-    void Form_Load() override;
+    QList<QWidget *> newInputs() const override;
+    ComboBox *newState() const override { return neu.state; }
+    TextBox *newZipCode() const override { return neu.zipCode; }
+    TextBox *newZipCode2() const override { return neu.zipCode2; }
+    addresschange::Refusal checkNewZipCode(const QString &text) const override;
+    QWidget *boxOf(addresschange::Field f) const override;
+    void ShowAddressRow(const db::Recordset &row) override;
+    void copyOldAddress() override;
+    void clearAddresses() override;
+    std::optional<db::Row> acceptedRow() override;
 
 private:
     AddressBoxes frame(Frame *f, const char *prefix);
     void compose(const AddressBoxes &b);
-    void lookUp(addresschange::Key key, TextBox *box, const QString &notOnFile);
-    void ShowBill();
-    void ShowAddressRow(const db::Recordset &row);
-    void refuse(const addresschange::Refusal &r);
-    QWidget *boxOf(addresschange::Field f) const;
-    QList<QWidget *> newInputs() const;
-
-    addresschange::AddressBill m_bill;
-    addresschange::AddressStamp m_stamp;
-    QStringList m_states;
-    int NextAddrID = 1;
 };

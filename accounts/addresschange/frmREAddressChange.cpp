@@ -1,36 +1,21 @@
 #include "frmREAddressChange.h"
 
 #include "builder.h"
-#include "conventions.h"
 #include "dates.h"
-#include "dialogs.h"
-#include "publicvariables.h"
-#include "screenprint.h"
-#include "windowdriver.h"
 
 using namespace addresschange;
 
 namespace {
-
-const QString Title = QStringLiteral("Change Address");
-const QString ReplayTitle = QStringLiteral("Address Change");
 
 QString s(const char *t)
 {
     return QString::fromUtf8(t);
 }
 
-QString trimmed(const db::Recordset &row, const char *column)
-{
-    return row.hasField(QLatin1StringView(column)) ? row.field(QLatin1StringView(column)).toString().trimmed()
-                                                   : QString();
-}
-
-/// Leaves the flag down however a handler ends, an error included.
-
 } // namespace
 
 frmREAddressChange::frmREAddressChange()
+    : AddressChangeForm(data::BillKind::RealEstate, 9780, 8300, true)
 {
     const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
                           double width) {
@@ -117,160 +102,21 @@ frmREAddressChange::frmREAddressChange()
     cmdPrintScreen = button("cmdPrintScreen", u"&Print Screen", 3);
     cmdExit = button("cmdExit", u"E&xit", 4);
 
-    // Events.
-    optBillNo->MouseDown = [this] { ButtonPressed = true; };
-    optControl->MouseDown = [this] { ButtonPressed = true; };
-    optBillNo->Click = [this] { optBillNo_Click(); };
-    optControl->Click = [this] { optControl_Click(); };
-    txtBillNo->KeyPress = [this](int &k) { txtBillNo_KeyPress(k); };
-    txtControl->KeyPress = [this](int &k) { txtControl_KeyPress(k); };
-    txtBillNo->Change = [this] { txtBillNo_Change(); };
-    txtControl->Change = [this] { txtControl_Change(); };
-    txtBillNo->LostFocus = [this] { txtBillNo_LostFocus(); };
-    txtControl->LostFocus = [this] { txtControl_LostFocus(); };
-    for (QWidget *w : newAddressBoxes()) {
-        if (auto *t = qobject_cast<TextBox *>(w))
-            t->GotFocus = [t] {
-                t->setSelStart(0);
-                t->setSelLength(int(t->Text().trimmed().size()));
-            };
-    }
-    cboNewState->GotFocus = [this] {
-        if (QLineEdit *e = cboNewState->lineEdit())
-            e->setSelection(0, int(cboNewState->Text().trimmed().size()));
-    };
     txtNewName->LostFocus = [this] { txtNewName_LostFocus(); };
     txtNewCity->LostFocus = [this] { txtNewCity_LostFocus(); };
-    cboNewState->LostFocus = [this] { cboNewState_LostFocus(); };
-    cboNewState->KeyPress = [this](int &k) { cboNewState_KeyPress(k); };
-    cboNewState->Change = [this] { cboNewState_Change(); };
-    txtNewZipCode->LostFocus = [this] { txtNewZipCode_LostFocus(); };
-    txtNewZipCode2->LostFocus = [this] { txtNewZipCode2_LostFocus(); };
-    chkUSPS->Click = [this] { chkUSPS_Click(); };
-    for (CommandButton *b : {cmdAccept, cmdClearAddress, cmdClearScreen, CmdQuery, cmdPrintScreen, cmdExit})
-        b->MouseDown = [this] { ButtonPressed = true; };
-    cmdAccept->Click = [this] { cmdAccept_Click(); };
-    cmdClearAddress->Click = [this] { cmdClearAddress_Click(); };
-    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
-    CmdQuery->Click = [this] { cmdQuery_Click(); };
-    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
-    cmdExit->Click = [this] { cmdExit_Click(); };
+    connectEvents();
 }
 
-QList<QWidget *> frmREAddressChange::newAddressBoxes() const
+QList<QWidget *> frmREAddressChange::newInputs() const
 {
     return {txtNewName, txtNewCoOwner, txtNewCareOf, txtNewAddr1, txtNewAddr2,
             txtNewAddr3, txtNewCity,    cboNewState,  txtNewZipCode, txtNewZipCode2};
 }
 
-void frmREAddressChange::Form_Load()
-{
-    setCaption(s("Change Taxpayer Address"));
-    setWidth(9780);
-    setHeight(8300);
-    centreOnBackground();
-    setTop(std::max(0.0, Top() - 390));
-    ButtonPressed = false;
-    m_states = stateList(MainConnection);
-    for (const QString &st : m_states)
-        cboNewState->AddItem(st);
-    cboNewState->setText(QString());
-    cboState->setText(QString());
-    ButtonPressed = true;
-    optBillNo->setValue(true);
-    ButtonPressed = false;
-    txtBillNo->setEnabled(true);
-    txtControl->setEnabled(false);
-    for (QWidget *w : newAddressBoxes())
-        w->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{txtReason, chkReportable, chkUSPS, chkPrintBill, cmdAccept})
-        w->setEnabled(false);
-    // The lookup windows are the query's: without them the button stays disabled.
-    CmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, data::BillKind::RealEstate));
-}
-
-// --- The key ------------------------------------------------------------------------------
-
-void frmREAddressChange::optBillNo_Click()
-{
-    ButtonPressedGuard pressed(ButtonPressed);
-    optBillNo->setChecked(true);
-    txtControl->setText(QString());
-    txtBillNo->setEnabled(true);
-    txtControl->setEnabled(false);
-    txtBillNo->setFocus(Qt::OtherFocusReason);
-}
-
-void frmREAddressChange::optControl_Click()
-{
-    ButtonPressedGuard pressed(ButtonPressed);
-    optControl->setChecked(true);
-    txtBillNo->setText(QString());
-    txtBillNo->setEnabled(false);
-    txtControl->setEnabled(true);
-    txtControl->setFocus(Qt::OtherFocusReason);
-}
-
-void frmREAddressChange::txtBillNo_KeyPress(int &keyAscii)
-{
-    keyAscii = QChar(keyAscii).toUpper().unicode();
-    if (keyAscii == '*' && txtBillNo->Text().trimmed().isEmpty()) {
-        keyAscii = 0;
-        windows::open(windows::ToolWindow::Scan, data::BillKind::RealEstate);
-    }
-}
-
-void frmREAddressChange::txtControl_KeyPress(int &keyAscii)
-{
-    keyAscii = QChar(keyAscii).toUpper().unicode();
-    if (keyAscii == '*' && txtControl->Text().trimmed().isEmpty()) {
-        keyAscii = 0;
-        windows::open(windows::ToolWindow::Scan, data::BillKind::RealEstate);
-    }
-}
-
-void frmREAddressChange::txtBillNo_Change()
-{
-    if (txtBillNo->Text().trimmed() == QLatin1String("*"))
-        txtBillNo->setText(QString());
-}
-
-void frmREAddressChange::txtControl_Change()
-{
-    if (txtControl->Text().trimmed() == QLatin1String("*"))
-        txtControl->setText(QString());
-}
-
-void frmREAddressChange::txtBillNo_LostFocus()
-{
-    if (ButtonPressed || txtBillNo->Text().trimmed().isEmpty())
-        return;
-    txtBillNo->setText(data::BillNumber(txtBillNo->Text()));
-    lookUp(Key::BillNo, txtBillNo, s("Bill Number Not On File"));
-}
-
-void frmREAddressChange::txtControl_LostFocus()
-{
-    if (ButtonPressed || txtControl->Text().trimmed().isEmpty())
-        return;
-    lookUp(Key::Control, txtControl, s("Control Number Not On File"));
-}
-
-void frmREAddressChange::lookUp(Key key, TextBox *box, const QString &notOnFile)
-{
-    m_bill = readAddressBill(MainConnection, data::BillKind::RealEstate, key, box->Text());
-    if (!m_bill.found()) {
-        MsgBox(notOnFile, mb::Exclamation, Title);
-        cmdClearScreen_Click();
-        return;
-    }
-    ShowBill();
-}
+// --- The bill shown -------------------------------------------------------------------------
 
 void frmREAddressChange::ShowMasterAddress(const db::Recordset &row)
 {
-    txtControl->setText(row.field(u"Control").toString());
-    txtBillNo->setText(row.field(u"BillNo").toString());
     txtMap->setText(trimmed(row, "Map"));
     ShowAddressRow(row);
 }
@@ -289,35 +135,8 @@ void frmREAddressChange::ShowAddressRow(const db::Recordset &row)
     txtZipCode2->setText(trimmed(row, "ZipCode2"));
 }
 
-void frmREAddressChange::ShowBill()
+void frmREAddressChange::copyOldAddress()
 {
-    ButtonPressed = true;
-    ShowMasterAddress(m_bill.master);
-    // The frame holds this bill's history alone: no reason or date of a bill shown before.
-    txtOldReason->setText(QString());
-    txtADate->setText(QString());
-    ButtonPressed = false;
-    NextAddrID = 1;
-    if (m_bill.changed()) {
-        MsgBox(s("Original Bill Before Address Change"), mb::OKOnly, ReplayTitle);
-        if (m_bill.integrity != data::Integrity::Ok) {
-            MsgBox(data::integrityMessage(m_bill.integrity), mb::Critical,
-                   QString::fromLatin1(data::IntegrityErrorTitle));
-            Unload();
-            return;
-        }
-        db::Recordset rows = m_bill.addresses;
-        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-            ShowAddressRow(rows);
-            txtOldReason->setText(trimmed(rows, "Reason"));
-            const db::Value date = rows.field(u"ADate");
-            txtADate->setText(date.isNull() ? QString() : core::shortDate(date.toDate()));
-            NextAddrID = int(rows.field(u"AddrID").toInt()) + 1;
-            MsgBox(s("Address Change Encountered"), mb::OKOnly, ReplayTitle);
-        }
-    }
-    m_stamp = stampOf(m_bill);
-    ButtonPressed = true;
     txtNewName->setText(txtName->Text());
     txtNewCoOwner->setText(txtCoOwner->Text());
     txtNewCareOf->setText(txtCareOf->Text());
@@ -328,25 +147,6 @@ void frmREAddressChange::ShowBill()
     cboNewState->setText(cboState->Text());
     txtNewZipCode->setText(txtZipCode->Text());
     txtNewZipCode2->setText(txtZipCode2->Text());
-    txtBillNo->setEnabled(false);
-    for (QWidget *w : newAddressBoxes())
-        w->setEnabled(true);
-    txtReason->setEnabled(true);
-    chkUSPS->setEnabled(true);
-    chkReportable->setEnabled(chkUSPS->Value() != 1);
-    // A new bill is printed by the tax-bill window; without it the tick stays disabled.
-    chkPrintBill->setEnabled(windows::has(windows::BillWindow::TaxBill, data::BillKind::RealEstate));
-    cmdAccept->setEnabled(true);
-    CmdQuery->setEnabled(false);
-    txtNewName->setFocus(Qt::OtherFocusReason);
-    ButtonPressed = false;
-}
-
-void frmREAddressChange::showBill(const QString &billNo)
-{
-    Show();
-    txtBillNo->setText(billNo);
-    txtBillNo_LostFocus();
 }
 
 // --- The new address -------------------------------------------------------------------------
@@ -369,16 +169,9 @@ QWidget *frmREAddressChange::boxOf(Field f) const
     }
 }
 
-void frmREAddressChange::refuse(const Refusal &r)
-{
-    MsgBox(r.message, mb::Exclamation, r.title);
-    if (QWidget *w = boxOf(r.focus))
-        w->setFocus(Qt::OtherFocusReason);
-}
-
 void frmREAddressChange::txtNewName_LostFocus()
 {
-    if (REFromQuery || ButtonPressed)
+    if (checksQuiet())
         return;
     if (txtNewName->Text().trimmed().isEmpty())
         refuse({s("Name Must Be Specified"), s("Enter Name"), Field::Name});
@@ -386,7 +179,7 @@ void frmREAddressChange::txtNewName_LostFocus()
 
 void frmREAddressChange::txtNewCity_LostFocus()
 {
-    if (REFromQuery || ButtonPressed)
+    if (checksQuiet())
         return;
     if (txtNewCity->Text().trimmed().isEmpty())
         refuse({s("City Must Be Specified"), s("Enter City"), Field::City});
@@ -394,7 +187,7 @@ void frmREAddressChange::txtNewCity_LostFocus()
 
 void frmREAddressChange::cboNewState_LostFocus()
 {
-    if (REFromQuery || ButtonPressed)
+    if (checksQuiet())
         return;
     const Refusal r = checkState(m_states, cboNewState->Text());
     if (r.refused()) {
@@ -403,56 +196,15 @@ void frmREAddressChange::cboNewState_LostFocus()
     }
 }
 
-void frmREAddressChange::cboNewState_KeyPress(int &keyAscii)
+Refusal frmREAddressChange::checkNewZipCode(const QString &text) const
 {
-    keyAscii = QChar(keyAscii).toUpper().unicode();
-}
-
-void frmREAddressChange::cboNewState_Change()
-{
-    if (REFromQuery || ButtonPressed)
-        return;
-    if (cboNewState->Text().size() == 2 && cboNewState->isEnabled())
-        txtNewZipCode->setFocus(Qt::OtherFocusReason);
-}
-
-void frmREAddressChange::txtNewZipCode_LostFocus()
-{
-    if (REFromQuery || ButtonPressed)
-        return;
-    const Refusal r = checkZipCode(txtNewZipCode->Text());
-    if (r.refused())
-        refuse(r);
-}
-
-void frmREAddressChange::txtNewZipCode2_LostFocus()
-{
-    if (REFromQuery || ButtonPressed)
-        return;
-    const Refusal r = checkZipCode2(txtNewZipCode2->Text());
-    if (r.refused())
-        refuse(r);
-}
-
-void frmREAddressChange::chkUSPS_Click()
-{
-    if (chkUSPS->Value() == 1) {
-        chkReportable->setValue(1);
-        chkReportable->setEnabled(false);
-        // The words are appended at each tick, as often as it is ticked.
-        txtReason->setMaxLength(0);
-        txtReason->setText(uspsReason(txtReason->Text()));
-    } else {
-        chkReportable->setValue(0);
-        chkReportable->setEnabled(true);
-    }
+    return checkZipCode(text);
 }
 
 // --- The buttons ---------------------------------------------------------------------------------
 
-void frmREAddressChange::cmdAccept_Click()
+std::optional<db::Row> frmREAddressChange::acceptedRow()
 {
-    ButtonPressedGuard pressed(ButtonPressed);
     REAddress a;
     a.name = txtNewName->Text();
     a.coOwner = txtNewCoOwner->Text();
@@ -467,23 +219,12 @@ void frmREAddressChange::cmdAccept_Click()
     a.reason = txtReason->Text();
     a.reportable = chkReportable->Value() == 1;
     a.usps = chkUSPS->Value() == 1;
-    Refusal r = checkREAccept(m_states, a);
+    const Refusal r = checkREAccept(m_states, a);
     if (r.refused()) {
         refuse(r);
-        return;
+        return std::nullopt;
     }
-    const db::Row row = reAddressRow(m_bill.master, NextAddrID, a, core::today());
-    r = writeAddressChange(MainConnection, data::BillKind::RealEstate, row, m_stamp);
-    if (r.refused()) {
-        MsgBox(r.message, mb::Exclamation, r.title);
-        return;
-    }
-    MsgBox(s("Address Changed."), mb::OKOnly, Title);
-    const QString billNo = txtBillNo->Text();
-    const bool printBill = chkPrintBill->Value() == 1;
-    cmdClearScreen_Click();
-    if (printBill)
-        windows::showBill(windows::BillWindow::TaxBill, data::BillKind::RealEstate, billNo);
+    return reAddressRow(m_bill.master, NextAddrID, a, core::today());
 }
 
 void frmREAddressChange::cmdClearAddress_Click()
@@ -495,47 +236,12 @@ void frmREAddressChange::cmdClearAddress_Click()
     cboNewState->setText(QString());
 }
 
-void frmREAddressChange::cmdClearScreen_Click()
+void frmREAddressChange::clearAddresses()
 {
-    ButtonPressedGuard pressed(ButtonPressed);
-    for (TextBox *t : {txtBillNo, txtControl, txtMap, txtName, txtCoOwner, txtCareOf, txtAddr1, txtAddr2, txtAddr3,
-                       txtCity, txtZipCode, txtZipCode2, txtOldReason, txtADate, txtNewName, txtNewCoOwner,
-                       txtNewCareOf, txtNewAddr1, txtNewAddr2, txtNewAddr3, txtNewCity, txtNewZipCode,
-                       txtNewZipCode2, txtReason})
+    for (TextBox *t : {txtMap, txtName, txtCoOwner, txtCareOf, txtAddr1, txtAddr2, txtAddr3, txtCity, txtZipCode,
+                       txtZipCode2, txtNewName, txtNewCoOwner, txtNewCareOf, txtNewAddr1, txtNewAddr2, txtNewAddr3,
+                       txtNewCity, txtNewZipCode, txtNewZipCode2})
         t->setText(QString());
     cboState->setText(QString());
     cboNewState->setText(QString());
-    for (CheckBox *c : {chkReportable, chkUSPS, chkPrintBill})
-        c->setValue(0);
-    txtReason->setMaxLength(50);
-    const bool byBill = optBillNo->Value();
-    txtBillNo->setEnabled(byBill);
-    txtControl->setEnabled(!byBill);
-    for (QWidget *w : newAddressBoxes())
-        w->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{txtReason, chkReportable, chkUSPS, chkPrintBill, cmdAccept})
-        w->setEnabled(false);
-    CmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, data::BillKind::RealEstate));
-    optBillNo->setEnabled(true);
-    optControl->setEnabled(true);
-    if (!REFromQuery)
-        (byBill ? txtBillNo : txtControl)->setFocus(Qt::OtherFocusReason);
-}
-
-void frmREAddressChange::cmdQuery_Click()
-{
-    FlagsLoweredOnExit down{ButtonPressed};
-    windows::open(windows::ToolWindow::TaxpayerQuery, data::BillKind::RealEstate);
-}
-
-void frmREAddressChange::cmdPrintScreen_Click()
-{
-    ButtonPressedGuard pressed(ButtonPressed);
-    print::printScreen(*this);
-}
-
-void frmREAddressChange::cmdExit_Click()
-{
-    ButtonPressed = true;
-    Unload();
 }
