@@ -261,6 +261,23 @@ TEST_F(REAddressWindow, KeysPadTheBillNumberOnlyAndStarOpensTheScan)
     windows::setToolWindow(windows::ToolWindow::Scan, BillKind::RealEstate, {});
 }
 
+TEST_F(REAddressWindow, AQueryHandsItsBillOverOnAClearScreen)
+{
+    insertBill("     7", "100007");
+    insertBill("     8", "100008");
+    frmREAddressChange &f = open();
+    lookUp(f, "7");
+    f.txtReason->setText(s("NEW DEED"));
+    f.chkReportable->setValue(1);
+    REFromQuery = true;
+    f.showBill(s("     8"));
+    REFromQuery = false;
+    EXPECT_EQ(f.txtBillNo->Text(), s("     8"));
+    EXPECT_EQ(f.txtName->Text(), s("SMITH JOHN"));
+    EXPECT_EQ(f.txtReason->Text(), QString());
+    EXPECT_EQ(f.chkReportable->Value(), 0);
+}
+
 TEST_F(REAddressWindow, AnotherBillShowsOnlyItsOwnHistoryAndAMouseAcceptChecksTheZip)
 {
     insertBill("     7", "100007", "A");

@@ -17,8 +17,8 @@ const QString ReplayTitle = QStringLiteral("Address Change");
 
 } // namespace
 
-AddressChangeForm::AddressChangeForm(data::BillKind kind, double width, double height, bool clearsOtherKey)
-    : m_kind(kind), m_width(width), m_height(height), m_clearsOtherKey(clearsOtherKey)
+AddressChangeForm::AddressChangeForm(data::BillKind kind, double width, double height)
+    : m_kind(kind), m_width(width), m_height(height)
 {
 }
 
@@ -110,8 +110,6 @@ void AddressChangeForm::optBillNo_Click()
 {
     ButtonPressedGuard pressed(ButtonPressed);
     optBillNo->setChecked(true);
-    if (m_clearsOtherKey)
-        txtControl->setText(QString());
     txtBillNo->setEnabled(true);
     txtControl->setEnabled(false);
     txtBillNo->setFocus(Qt::OtherFocusReason);
@@ -121,8 +119,6 @@ void AddressChangeForm::optControl_Click()
 {
     ButtonPressedGuard pressed(ButtonPressed);
     optControl->setChecked(true);
-    if (m_clearsOtherKey)
-        txtBillNo->setText(QString());
     txtBillNo->setEnabled(false);
     txtControl->setEnabled(true);
     txtControl->setFocus(Qt::OtherFocusReason);
@@ -234,7 +230,13 @@ void AddressChangeForm::ShowBill()
 
 void AddressChangeForm::showBill(const QString &billNo)
 {
+    // A query hands its bill over on a clear screen; the scan straight into the box.
     Show();
+    if (fromQuery()) {
+        cmdClearScreen_Click();
+        if (!optBillNo->isChecked() && !optControl->isChecked())
+            optBillNo_Click();
+    }
     txtBillNo->setText(billNo);
     txtBillNo_LostFocus();
 }

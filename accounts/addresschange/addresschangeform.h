@@ -52,8 +52,7 @@ public:
     bool ButtonPressed = false;
 
 protected:
-    /// `clearsOtherKey`: choosing a key option empties the other key's box.
-    AddressChangeForm(data::BillKind kind, double width, double height, bool clearsOtherKey);
+    AddressChangeForm(data::BillKind kind, double width, double height);
 
     void Form_Load() override;
 
@@ -104,5 +103,4 @@ private:
     void disableNewAddress();
 
     double m_width, m_height;
-    bool m_clearsOtherKey;
 };

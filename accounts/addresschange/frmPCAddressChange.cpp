@@ -65,7 +65,7 @@ frmPCAddressChange::AddressBoxes frmPCAddressChange::frame(Frame *f, const char 
 }
 
 frmPCAddressChange::frmPCAddressChange()
-    : AddressChangeForm(data::BillKind::PerCapita, 11175, 8835, false)
+    : AddressChangeForm(data::BillKind::PerCapita, 11175, 8835)
 {
     optBillNo = make<OptionButton>(this, "optBillNo").caption(u"Bill #:").at(120, 150, 900, 285);
     txtBillNo = make<TextBox>(this, "txtBillNo").maxLength(6).at(1050, 120, 900, 315);

@@ -15,7 +15,7 @@ QString s(const char *t)
 } // namespace
 
 frmREAddressChange::frmREAddressChange()
-    : AddressChangeForm(data::BillKind::RealEstate, 9780, 8300, true)
+    : AddressChangeForm(data::BillKind::RealEstate, 9780, 8300)
 {
     const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
                           double width) {
