@@ -20,6 +20,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
+#include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
@@ -43,72 +45,249 @@ double peakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-/// The sheets drawn straight: one page a bill with two copies, each with the heading,
-/// the nine levy lines' three amounts, the total, the property and addressee lines and
-/// the frames, and the tear line between them.
+/// The sheets drawn straight: one page a bill with two copies and the tear line. Each
+/// copy has what the program's copy has: the filled title band, the heading lines, the
+/// bill number and the barcode's bars (one filled path), the ten frame boxes and their
+/// headings, the rate lines, nine levy rows with their millage and three amounts
+/// right-aligned by measure, the reduction and total, the property and assessment
+/// lines, the Act 1 summary, the addressee, the terms, the label and return boxes and
+/// the escrow note, in the same fonts. The amounts come from the bill's latest
+/// snapshot and the name and address from its latest address row when it has them.
 double bareRun(const QString &path, const QString &pdf)
 {
     QElapsedTimer t;
     t.start();
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM ZRMaster ORDER BY ZipCode, ZipCode2, BillNo", -1, &s, nullptr);
-    const auto column = [&](const char *name) {
+    sqlite3_stmt *master = nullptr, *snapshot = nullptr, *address = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM ZRMaster ORDER BY ZipCode, ZipCode2, BillNo", -1, &master, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC", -1, &snapshot, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC", -1, &address, nullptr);
+    const auto column = [](sqlite3_stmt *s, const char *name) {
         for (int i = 0; i < sqlite3_column_count(s); ++i)
             if (qstricmp(sqlite3_column_name(s, i), name) == 0)
                 return i;
         return -1;
     };
     const char *levy[] = {"County", "C1Face", "C2Face", "Twp", "S1Face", "S2Face", "S3Face", "School", "Sch1Face"};
-    int amounts[9][3];
-    for (int i = 0; i < 9; ++i) {
-        amounts[i][0] = column(QByteArray("D").append(levy[i]).constData());
-        amounts[i][1] = column(levy[i]);
-        amounts[i][2] = column(QByteArray("P").append(levy[i]).constData());
+    const char *levyNames[] = {"COUNTY", "CNTY LIBRARY", "CNTY DEBT", "TOWNSHIP", "STREETS",
+                               "FIRE",   "HYDRANTS",     "SCHOOL",    "SCH DEBT"};
+    int amounts[9][3], snapAmounts[9][3];
+    for (int i = 0; i < 9; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const QByteArray name = QByteArray(k == 0 ? "D" : k == 2 ? "P" : "").append(levy[i]);
+            amounts[i][k] = column(master, name.constData());
+            snapAmounts[i][k] = column(snapshot, name.constData());
+        }
+    const char *property[] = {"Control", "Desc1", "Desc2", "Desc3", "DeedRef", "Acreage"};
+    const char *addressee[] = {"Name", "CoOwner", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"};
+    int propertyColumns[6], addresseeColumns[8], addressColumns[8];
+    for (int i = 0; i < 6; ++i)
+        propertyColumns[i] = column(master, property[i]);
+    for (int i = 0; i < 8; ++i) {
+        addresseeColumns[i] = column(master, addressee[i]);
+        addressColumns[i] = column(address, addressee[i]);
     }
-    const char *lines[] = {"BillNo", "Control", "Map", "Name", "CoOwner", "Addr1", "Addr2", "City",
-                           "Desc1",  "Desc2",   "Desc3", "DeedRef", "Acreage", "Assland", "AssImpr"};
-    int lineColumns[15];
-    for (int i = 0; i < 15; ++i)
-        lineColumns[i] = column(lines[i]);
+    const int billNo = column(master, "BillNo"), adjFlag = column(master, "AdjFlag"),
+              addrFlag = column(master, "CAddrFlag"), land = column(master, "Assland"),
+              impr = column(master, "AssImpr"), snapLand = column(snapshot, "Assland"),
+              snapImpr = column(snapshot, "AssImpr");
 
     QPdfWriter writer(pdf);
     writer.setResolution(1440);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
     QPainter p(&writer);
-    QFont arial(QStringLiteral("Liberation Sans"));
-    arial.setPixelSize(9 * 20);
-    p.setFont(arial);
+    const auto font = [](const char *family, int points, bool bold, bool underline = false) {
+        QFont f(QString::fromLatin1(family));
+        f.setPixelSize(points * 20);
+        f.setBold(bold);
+        f.setUnderline(underline);
+        return f;
+    };
+    const QFont title = font("Liberation Sans", 11, true), plain9 = font("Liberation Sans", 9, false),
+                bold9 = font("Liberation Sans", 9, true), plain8 = font("Liberation Sans", 8, false),
+                bold10 = font("Liberation Sans", 10, true), bold12 = font("Liberation Sans", 12, true),
+                narrow8 = font("Liberation Sans Narrow", 8, true), under9 = font("Liberation Sans", 9, false, true);
+    const QFontMetricsF plain9m(plain9, &writer), plain8m(plain8, &writer), bold10m(bold10, &writer),
+        title9m(title, &writer);
     QPen pen(Qt::black);
     pen.setWidthF(7.2);
     p.setPen(pen);
-    const auto text = [&](int c) { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c))); };
+    const auto str = [](sqlite3_stmt *s, int c) {
+        return c < 0 ? QString() : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)));
+    };
+    const auto at = [&](const QFont &f, double x, double y, const QString &text) {
+        p.setFont(f);
+        p.drawText(QPointF(x, y), text);
+    };
+    const auto right = [&](const QFont &f, const QFontMetricsF &m, double x, double y, const QString &text) {
+        at(f, x - m.horizontalAdvance(text), y, text);
+    };
+    const auto boxed = [&](const QFont &f, const QFontMetricsF &m, double x, double y, const QString &text) {
+        p.drawRect(QRectF(x, y, m.horizontalAdvance(text) + 100, 275));
+        at(f, x + 50, y + 200, text);
+    };
+    const QString code39Set = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*");
     bool first = true;
     long long bills = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    while (sqlite3_step(master) == SQLITE_ROW) {
         if (!first)
             writer.newPage();
         first = false;
+        const QByteArray bill = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(master, billNo)));
+        sqlite3_stmt *amountRow = master;
+        const int(*amountColumns)[3] = amounts;
+        int landColumn = land, imprColumn = impr;
+        if (str(master, adjFlag) == QLatin1String("A")) {
+            sqlite3_reset(snapshot);
+            sqlite3_bind_text(snapshot, 1, bill.constData(), int(bill.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(snapshot) == SQLITE_ROW) {
+                amountRow = snapshot;
+                amountColumns = snapAmounts;
+                landColumn = snapLand;
+                imprColumn = snapImpr;
+            }
+        }
+        sqlite3_stmt *nameRow = master;
+        const int *nameColumns = addresseeColumns;
+        if (str(master, addrFlag) == QLatin1String("A")) {
+            sqlite3_reset(address);
+            sqlite3_bind_text(address, 1, bill.constData(), int(bill.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(address) == SQLITE_ROW) {
+                nameRow = address;
+                nameColumns = addressColumns;
+            }
+        }
         for (int copy = 0; copy < 2; ++copy) {
             const double top = copy == 0 ? 50 : 7900;
-            p.drawText(QPointF(500, top + 200), QStringLiteral("REAL ESTATE TAX NOTICE"));
-            p.drawRect(QRectF(500, top + 1200, 10550, 2400));
-            double y = top + 1500;
-            for (int i = 0; i < 9; ++i, y += 200)
-                for (int k = 0; k < 3; ++k)
-                    p.drawText(QPointF(5500 + k * 1800, y), QString::number(sqlite3_column_double(s, amounts[i][k]), 'f', 2));
-            p.drawText(QPointF(500, y), QStringLiteral("TOTAL TAX DUE"));
-            y = top + 4000;
-            for (int i = 0; i < 15; ++i, y += 200)
-                p.drawText(QPointF(i < 8 ? 700 : 6000, i < 8 ? y : y - 1600), text(lineColumns[i]));
+            p.fillRect(QRectF(500, top + 600, 10550, 350), Qt::black);
+            p.setPen(Qt::white);
+            const QString heading = QStringLiteral("REAL ESTATE TAX NOTICE FOR TAX YEAR 2023 - FERNBROOK BOROUGH");
+            at(title, 500 + (10550 - title9m.horizontalAdvance(heading)) / 2, top + 850, heading);
+            p.setPen(pen);
+            at(bold9, 500, top + 1200, QStringLiteral("Payable To:"));
+            for (int i = 0; i < 4; ++i)
+                at(bold9, 600, top + 1400 + i * 200, QStringLiteral("Collector line %1").arg(i));
+            at(plain9, 3300, top + 1200, QStringLiteral("Office Hours:"));
+            for (int i = 0; i < 2; ++i)
+                at(plain9, 3400, top + 1400 + i * 200, QStringLiteral("Mon 9-4"));
+            at(bold9, 10080, top + 1200, QStringLiteral("BRELWICK"));
+            at(bold12, 10080, top + 1450, QStringLiteral("BILL # ") + QString::fromUtf8(bill));
+            QPainterPath bars;
+            double x = 8260;
+            for (QChar c : QStringLiteral("*(2023") + str(master, propertyColumns[0]) + QStringLiteral("*")) {
+                const int code = int(code39Set.indexOf(c));
+                if (code < 0)
+                    continue;
+                for (int e = 0; e < 9; ++e) {
+                    const double w = (code + e) % 3 == 0 ? 37.5 : 12.5; // three wide of nine
+                    if (e % 2 == 0)
+                        bars.addRect(QRectF(x, top + 1694, w, 200));
+                    x += w;
+                }
+                x += 12.5;
+            }
+            p.fillPath(bars, Qt::black);
+            const double tt = top + 2046;
+            const int widths[] = {1500, 1100, 1400, 1400, 1400};
+            for (int row = 0; row < 2; ++row) {
+                double bx = 500;
+                for (int w : widths) {
+                    p.drawRect(QRectF(bx, row == 0 ? tt : tt + 575, w, row == 0 ? 575 : 2537));
+                    bx += w;
+                }
+            }
+            at(narrow8, 3150, tt + 180, QStringLiteral("DISCOUNT AMOUNT"));
+            at(narrow8, 4715, tt + 180, QStringLiteral("FACE AMOUNT"));
+            at(narrow8, 5988, tt + 180, QStringLiteral("PENALTY AMOUNT"));
+            at(narrow8, 975, tt + 360, QStringLiteral("TAXES"));
+            at(narrow8, 2150, tt + 360, QStringLiteral("TAX RATE"));
+            at(narrow8, 3380, tt + 360, QStringLiteral("Until 04/30/23"));
+            at(narrow8, 4656, tt + 360, QStringLiteral("Between 05/01/23"));
+            at(narrow8, 6078, tt + 360, QStringLiteral("Starting 07/01/23"));
+            at(narrow8, 4799, tt + 540, QStringLiteral("And 06/30/23"));
+            at(bold9, 7500, tt + 150, QStringLiteral("MAILING DATE: 03/01/2023"));
+            at(narrow8, 7500, tt + 350, QStringLiteral("Discount: County @ 2%, Twp @ 2%, School @ 2%"));
+            at(narrow8, 7500, tt + 530, QStringLiteral("Penalty: County @ 10%, Twp @ 10%, School @ 10%"));
+            double y = tt + 800;
+            double totals[3] = {0, 0, 0};
+            for (int i = 0; i < 9; ++i, y += 201) {
+                at(plain9, 600, y, QString::fromLatin1(levyNames[i]));
+                right(plain9, plain9m, 3000, y, QString::number(1.5 + i, 'f', 3) + QStringLiteral(" ML"));
+                for (int k = 0; k < 3; ++k) {
+                    const double v = sqlite3_column_double(amountRow, amountColumns[i][k]);
+                    totals[k] += v;
+                    right(plain9, plain9m, 4450 + k * 1400, y, QString::number(v, 'f', 2));
+                }
+            }
+            at(plain9, 550, y, QStringLiteral("PROPERTY TAX"));
+            at(plain9, 550, y + 201, QStringLiteral("REDUCTION"));
+            for (int k = 0; k < 3; ++k)
+                right(plain9, plain9m, 4450 + k * 1400, y + 201, QString::number(-totals[k] / 10, 'f', 2));
+            at(plain9, 550, y + 402, QStringLiteral("TOTAL TAX DUE"));
+            for (int k = 0; k < 3; ++k)
+                right(plain9, plain9m, 4450 + k * 1400, y + 402, QString::number(totals[k] * 0.9, 'f', 2));
+            at(bold10, 7750, tt + 950, QStringLiteral("Control #: 07-2-") + str(master, propertyColumns[0]));
+            y = tt + 1150;
+            at(plain8, 7750, y, QStringLiteral("Map #: ") + str(master, propertyColumns[1]).trimmed());
+            at(plain8, 7750, y += 179, QStringLiteral("FERNBROOK BOROUGH"));
+            at(plain8, 7750, y += 179, QStringLiteral("ELM HOLLOW SCHOOL DISTRICT"));
+            at(plain8, 7750, y += 179, str(master, propertyColumns[2]));
+            at(plain8, 7750, y += 179, str(master, propertyColumns[3]));
+            at(plain8, 7750, y += 179,
+               QStringLiteral("Acreage: ") + str(master, propertyColumns[5]) + QStringLiteral("          Deed Ref: ") +
+                   str(master, propertyColumns[4]));
+            const double l = sqlite3_column_double(amountRow, landColumn),
+                         m = sqlite3_column_double(amountRow, imprColumn);
+            const std::pair<const char *, double> assessed[] = {{"ASSESSED LAND -", l},
+                                                                {"ASSESSED IMPR -", m},
+                                                                {"ASSESSED TOTAL -", l + m},
+                                                                {"ACT 1 EXCLUSION -", -15000},
+                                                                {"ACT 1 ADJUSTED TOTAL -", l + m - 15000}};
+            y += 179;
+            for (const auto &[label, value] : assessed) {
+                at(plain8, 7750, y += 179, QString::fromLatin1(label));
+                right(plain8, plain8m, 10250, y, QString::number(value, 'f', 0));
+            }
+            y = tt + 3350;
+            for (const char *label : {"Homestead Exclusion", "Farmstead Exclusion", "Total Act 1 Exclusion"}) {
+                at(plain9, 4500, y, QString::fromLatin1(label));
+                right(plain9, plain9m, 7300, y, QStringLiteral("15000"));
+                y += 201;
+            }
+            right(plain9, plain9m, 7300, y - 250, QStringLiteral("________"));
+            y = tt + 3350;
+            at(plain9, 500, y, QStringLiteral("Taxes are due and payable and "));
+            at(plain9, 500, y += 201, QStringLiteral("payment is requested from:"));
+            y += 75;
+            for (int i = 0; i < 4; ++i)
+                at(bold9, 750, y += 201, str(nameRow, nameColumns[i]));
+            at(bold9, 750, y += 201,
+               str(nameRow, nameColumns[4]).trimmed() + u' ' + str(nameRow, nameColumns[5]) + QStringLiteral("  ") +
+                   str(nameRow, nameColumns[6]) + u' ' + str(nameRow, nameColumns[7]));
+            at(plain9, 500, y += 201, QStringLiteral("Pay Tax Collector before 12/31/2023"));
+            at(plain9, 500, y += 201, QStringLiteral("On or after 01/15/2024, taxes are payable to Tax Claim Bureau,"));
+            at(plain9, 500, y += 201, QStringLiteral("1 Court Sq, Brelwick, PA.  17001"));
+            boxed(bold10, bold10m, 500, y += 300,
+                  copy == 0 ? QStringLiteral("TAXPAYER OR MORTGAGE HOLDER COPY") : QStringLiteral("TAX COLLECTOR COPY"));
+            boxed(bold9, plain9m, 500, y += 350,
+                  QStringLiteral("Return both copies with a self addressed stamped envelope for receipt"));
+            p.drawLine(QPointF(7000, y), QPointF(11000, y));
+            at(plain9, 7000, y + 160, QStringLiteral("Amount Paid"));
+            at(plain9, 8500, y + 160, QStringLiteral("Date"));
+            at(plain9, 9950, y + 160, QStringLiteral("Tax Collector"));
+            const QString escrow = QStringLiteral("If taxes are escrowed, forward bill to mortgage holder for payment");
+            boxed(under9, plain9m, 10950 - plain9m.horizontalAdvance(escrow) - 50, y - 900, escrow);
         }
-        p.drawText(QPointF(600, 7800), QStringLiteral(">>>>>>>>>>>>>>>> TEAR ALONG THIS LINE >>>>>>>>>><<<<<<<<<< TEAR "
-                                                     "ALONG THIS LINE <<<<<<<<<<<<<<<<"));
+        const QString tear = QStringLiteral(">>>>>>>>>>>>>>>> TEAR ALONG THIS LINE >>>>>>>>>><<<<<<<<<< TEAR "
+                                            "ALONG THIS LINE <<<<<<<<<<<<<<<<");
+        at(bold10, 500 + (10550 - bold10m.horizontalAdvance(tear)) / 2, 7800, tear);
         ++bills;
     }
     p.end();
-    sqlite3_finalize(s);
+    sqlite3_finalize(master);
+    sqlite3_finalize(snapshot);
+    sqlite3_finalize(address);
     sqlite3_close(db);
     std::printf("  bare: %lld sheets\n", bills);
     return seconds(t);

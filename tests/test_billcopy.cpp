@@ -9,6 +9,7 @@
 #include "code39.h"
 #include "golden.h"
 #include "recordingsurface.h"
+#include "taxbillrun.h"
 #include "textdump.h"
 
 #include <QMap>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <tuple>
 
 void PrintTo(const QString &text, std::ostream *os)
 {
@@ -299,11 +301,15 @@ QStringList overprints(const RecordingSurface &page)
             trimmed.chop(1);
         a.setWidth(surfaceTextWidth(texts[i]->font, trimmed) - 2 * slack);
         for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            if (texts[j]->page != texts[i]->page)
+                continue;
             QRectF b = textRect(*texts[j]).adjusted(slack, slack, -slack, -slack);
             if (a.intersects(b))
                 out.append(texts[i]->text.trimmed() + s(u" / ") + texts[j]->text.trimmed());
         }
         for (const DrawCommand *e : edges) {
+            if (e->page != texts[i]->page)
+                continue;
             QList<QLineF> lines;
             if (e->kind == DrawCommand::Kind::Line)
                 lines = {QLineF(e->x1, e->y1, e->x2, e->y2)};
@@ -683,34 +689,40 @@ TEST(RealEstateRows, TheReductionKeepsItsEmptyLineUnlessTheRowsAloneReachTheTota
     }
 }
 
-/// A sheet as the run prints it: the upper copy at 50, the tear line below its
-/// CopyBottom, the lower copy 550 above the line after the tear line.
+/// A sheet as the run prints it: real estate through the run's own sheet (the upper
+/// copy at 50, the tear line below its CopyBottom, the lower copy 550 above the line
+/// after the tear line); per capita with the lower copy from half the page.
 struct Sheet
 {
     RecordingSurface page;
     BillRunState upper, lower;
 };
 
-std::unique_ptr<Sheet> printSheet(const Bill &b)
+std::unique_ptr<Sheet> printSheet(const Bill &b, double pageHeight = 15840)
 {
     auto sheet = std::make_unique<Sheet>();
-    sheet->upper = state(b, 50);
-    taxbills::PrintBillCopy(sheet->page, sheet->upper);
     RecordingSurface &p = sheet->page;
+    p.setScaleHeight(pageHeight);
+    sheet->upper = state(b, 50);
     p.setFontName(s(u"Arial"));
-    p.setFontSize(10);
-    p.setFontBold(true);
-    double lowerTop;
     if (b.kind == BillKind::RealEstate) {
-        p.setCurrentY(sheet->upper.copyBottom + 100);
-        p.PrintLine(s(u"TEAR"));
-        lowerTop = p.CurrentY() - 550;
-    } else {
-        lowerTop = std::nearbyint(p.ScaleHeight() / 2 - 500);
+        taxbills::PrintRealEstateSheet(p, sheet->upper);
+        return sheet;
     }
-    sheet->lower = state(b, int(std::nearbyint(lowerTop)));
+    taxbills::PrintBillCopy(p, sheet->upper);
+    sheet->lower = state(b, int(std::nearbyint(p.ScaleHeight() / 2 - 500)));
     taxbills::PrintBillCopy(p, sheet->lower);
     return sheet;
+}
+
+/// The lowest mark on a page of a recording.
+double pageBottom(const RecordingSurface &page, int number)
+{
+    double bottom = 0;
+    for (const DrawCommand &c : page.commands())
+        if (c.page == number)
+            bottom = std::max(bottom, c.kind == DrawCommand::Kind::Text ? textRect(c).bottom() : std::max(c.y1, c.y2));
+    return bottom;
 }
 
 TEST(CopyLabels, UpperCopyIsTheTaxpayersAndTheLargestBillKeepsBothCopiesOnThePage)
@@ -724,11 +736,44 @@ TEST(CopyLabels, UpperCopyIsTheTaxpayersAndTheLargestBillKeepsBothCopiesOnThePag
         ASSERT_NE(upper, nullptr);
         ASSERT_NE(lower, nullptr);
         EXPECT_LT(upper->y1, lower->y1);
-        double bottom = 0;
-        for (const DrawCommand &c : sheet->page.commands())
-            bottom = std::max(bottom, c.kind == DrawCommand::Kind::Text ? textRect(c).bottom() : std::max(c.y1, c.y2));
-        EXPECT_LE(bottom, sheet->page.ScaleHeight());
+        EXPECT_LE(pageBottom(sheet->page, 1), sheet->page.ScaleHeight());
+        EXPECT_EQ(sheet->page.Page(), 1);
+        EXPECT_EQ(sheet->page.texts().filter(s(u"TEAR ALONG THIS LINE")).size(), re ? 1 : 0);
         EXPECT_TRUE(overprints(sheet->page).isEmpty()) << overprints(sheet->page).join(u'\n').toStdString();
+    }
+}
+
+TEST(CopyLabels, ASheetTallerThanThePrintersPagePutsTheCollectorsCopyOnAPageOfItsOwn)
+{
+    // A printer's printable height; the largest bill needs nearly the whole letter page.
+    for (const auto &[b, height, pages] : {std::tuple{largestBill(), 15360.0, 2}, std::tuple{realEstateBill(), 15360.0, 1},
+                                           std::tuple{largestBill(), 15840.0, 1}}) {
+        const auto sheet = printSheet(b, height);
+        const RecordingSurface &page = sheet->page;
+        ASSERT_EQ(page.Page(), pages) << height;
+        const DrawCommand *upper = findText(page, s(u"TAXPAYER OR MORTGAGE HOLDER COPY"));
+        const DrawCommand *lower = findText(page, s(u"TAX COLLECTOR COPY"));
+        ASSERT_NE(upper, nullptr);
+        ASSERT_NE(lower, nullptr);
+        EXPECT_EQ(upper->page, 1);
+        EXPECT_EQ(lower->page, pages);
+        EXPECT_EQ(page.texts().filter(s(u"TAXPAYER OR MORTGAGE HOLDER COPY")).size(), 1);
+        // Two pages need no tear line; one sheet keeps it.
+        EXPECT_EQ(page.texts().filter(s(u"TEAR ALONG THIS LINE")).size(), pages == 1 ? 1 : 0);
+        for (int n = 1; n <= pages; ++n)
+            EXPECT_LE(pageBottom(page, n), height) << n;
+        if (pages == 2) {
+            // The collector's copy is the upper copy again, from the top of its page.
+            const DrawCommand *first = findText(page, s(u"BILL #   1234"));
+            const DrawCommand *second = nullptr;
+            for (const DrawCommand &c : page.commands())
+                if (c.text == first->text && c.page == 2)
+                    second = &c;
+            ASSERT_NE(second, nullptr);
+            EXPECT_EQ(second->y1, first->y1);
+            EXPECT_EQ(lower->y1, upper->y1);
+        }
+        EXPECT_TRUE(overprints(page).isEmpty()) << overprints(page).join(u'\n').toStdString();
     }
 }
 

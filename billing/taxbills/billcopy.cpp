@@ -652,7 +652,7 @@ QString cityLine(const db::Recordset &a)
 
 QString copyLabel(const DrawingSurface &p, const BillRunState &state, double labelLineY)
 {
-    if (labelLineY < int(p.ScaleHeight()) / 2)
+    if (labelLineY < int(p.ScaleHeight()) / 2 && !state.collectorCopyAlone)
         return state.kind == BillKind::RealEstate ? QStringLiteral("TAXPAYER OR MORTGAGE HOLDER COPY")
                                                   : QStringLiteral("TAXPAYER COPY");
     return QStringLiteral("TAX COLLECTOR COPY");
@@ -669,8 +669,10 @@ void printLabelAndReturn(DrawingSurface &p, BillRunState &state, const QString &
     p.setFontBold(true);
     printBoxed(p, QStringLiteral("Return both copies with a self addressed stamped envelope for receipt"), 500, f, 250);
     p.setFontBold(false);
-    if (state.kind == BillKind::RealEstate)
+    if (state.kind == BillKind::RealEstate) {
         state.copyBottom = whole(p.CurrentY());
+        state.copyEnd = f + 250;
+    }
     p.Line(7000, f, 11000, f);
     printAt(p, QStringLiteral("Amount Paid"), 7000, f);
     printAt(p, QStringLiteral("Date"), 8500, f);

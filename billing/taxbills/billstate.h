@@ -78,6 +78,10 @@ struct BillRunState
     int tableTop = 0;
     int totalRowBottom = 0; ///< per capita
     int copyBottom = 0;     ///< real estate
+    int copyEnd = 0;        ///< real estate: the bottom edge of the return box, the copy's lowest mark
+    /// Real estate: the collector's copy stands on a page of its own (the sheet does
+    /// not fit the printer's page), so it keeps its label though it is in the upper half.
+    bool collectorCopyAlone = false;
     QString collectorTitle;
     int officeHoursX = 0;
 

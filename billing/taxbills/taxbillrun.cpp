@@ -106,7 +106,8 @@ db::Recordset latestRow(db::Connection &c, const QString &table, const QString &
 class MasterCursor
 {
 public:
-    MasterCursor(db::Connection &c, BillKind kind, const RunOptions &o) : m_c(c), m_table(masterTable(kind))
+    MasterCursor(db::Connection &c, BillKind kind, const RunOptions &o)
+        : m_c(c), m_table(masterTable(kind)), m_info(data::info(kind))
     {
         m_keys = c.query(QStringLiteral("Select BillNo from %1 %2%3").arg(m_table, whereOf(kind, o), orderBy(o)));
     }
@@ -123,7 +124,56 @@ public:
         return m_block;
     }
 
+    /// The latest snapshot and address row of the block's bill billNo, read with the
+    /// block; an empty recordset when it has none.
+    db::Recordset latestSnapshot(const QString &billNo) const { return latestOf(m_snapshots, billNo); }
+    db::Recordset latestAddress(const QString &billNo) const { return latestOf(m_addresses, billNo); }
+
 private:
+    /// The rows of one table for the block's bills whose flag is "A", in the order the
+    /// single-bill lookup uses, and where each bill's last row is (bill numbers match
+    /// without letter case, as the column compares).
+    struct Latest
+    {
+        db::Recordset rows;
+        QHash<QString, int> last;
+    };
+
+    static db::Recordset latestOf(const Latest &l, const QString &billNo)
+    {
+        const auto it = l.last.constFind(billNo.toUpper());
+        if (it == l.last.constEnd())
+            return db::Recordset();
+        db::Recordset row = l.rows;
+        row.move(*it);
+        return row;
+    }
+
+    Latest readLatest(const char *flag, const QString &table, const QString &number)
+    {
+        Latest out;
+        QStringList marks;
+        db::Params keys;
+        const int billColumn = m_block.indexOf(u"BillNo");
+        const int flagColumn = m_block.indexOf(QLatin1StringView(flag));
+        for (const auto &row : m_block.rows()) {
+            if (row[size_t(flagColumn)].toString() != QLatin1String("A"))
+                continue;
+            marks << QStringLiteral("?");
+            keys.push_back(row[size_t(billColumn)].toString());
+        }
+        if (keys.empty())
+            return out;
+        out.rows = m_c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2) ORDER BY BillNo, %3")
+                                 .arg(table, marks.join(u','), number),
+                             keys);
+        const int column = out.rows.indexOf(u"BillNo");
+        for (int r = 0; r < out.rows.recordCount(); ++r)
+            out.last.insert(out.rows.rows()[size_t(r)][size_t(column)].toString().toUpper(), r); // no case, as stored
+        return out;
+    }
+
+
     void load(int first)
     {
         const int last = std::min(count(), first + BlockRows);
@@ -140,6 +190,10 @@ private:
         const int column = m_block.indexOf(u"BillNo");
         for (int r = 0; r < m_block.recordCount(); ++r)
             m_index.insert(m_block.rows()[size_t(r)][size_t(column)].toString(), r);
+        m_snapshots = Latest();
+        m_addresses = Latest();
+        m_snapshots = readLatest("AdjFlag", m_info.adjust, QStringLiteral("AdjNo"));
+        m_addresses = readLatest("CAddrFlag", m_info.address, QStringLiteral("AddrID"));
         m_first = first;
         m_last = last;
     }
@@ -147,8 +201,10 @@ private:
     db::Connection &m_c;
     QString m_table;
     db::Recordset m_keys;
+    const data::KindInfo &m_info;
     db::Recordset m_block;
     QHash<QString, int> m_index;
+    Latest m_snapshots, m_addresses;
     int m_first = 0, m_last = 0; ///< the keys of the block held
 };
 
@@ -181,12 +237,7 @@ void printRealEstateBill(DrawingSurface &p, BillRunState &state, const RunOption
             PrintAccessibilityLine(p, state);
         p.NewPage();
     }
-    state.copyTop = 50;
-    PrintBillCopy(p, state);
-    state.lineY = state.copyBottom + 100;
-    tearLine(p, TearLineRE, state.lineY);
-    state.copyTop = int(std::lround(p.CurrentY())) - 550;
-    PrintBillCopy(p, state);
+    PrintRealEstateSheet(p, state);
     if (o.frame == TimeFrame::Late && o.printCoupons && money(state.billRow, "Payment1") > core::Money()) {
         p.setFontName(QStringLiteral("ARIAL"));
         p.setFontSize(12);
@@ -281,6 +332,31 @@ db::Recordset countyTableRow(db::Connection &c)
 
 } // namespace
 
+void PrintRealEstateSheet(DrawingSurface &p, BillRunState &state)
+{
+    state.copyTop = 50;
+    PrintBillCopy(p, state);
+    state.lineY = state.copyBottom + 100;
+    // The lower copy is as tall as the upper one. When it would run past the printer's
+    // page, it starts a page of its own, as the collector's copy, without a tear line.
+    p.setFontSize(10);
+    p.setFontBold(true);
+    const int lowerTop = int(std::lround(state.lineY + p.TextHeight(TearLineRE))) - 550;
+    if (lowerTop + (state.copyEnd - state.copyTop) <= p.ScaleHeight()) {
+        tearLine(p, TearLineRE, state.lineY);
+        state.copyTop = int(std::lround(p.CurrentY())) - 550;
+        PrintBillCopy(p, state);
+    } else {
+        p.setFontSize(9);
+        p.setFontBold(false);
+        p.NewPage();
+        state.copyTop = 50;
+        state.collectorCopyAlone = true;
+        PrintBillCopy(p, state);
+        state.collectorCopyAlone = false;
+    }
+}
+
 void loadFormValues(const data::DistrictContext &district, BillRunState &state)
 {
     state.districtRow = district.districtRow;
@@ -344,14 +420,16 @@ QString masterQuery(BillKind kind, const RunOptions &options)
     return QStringLiteral("Select * from %1 %2%3").arg(masterTable(kind), whereOf(kind, options), orderBy(options));
 }
 
-bool PickBillRow(db::Connection &c, BillRunState &state, QString &message)
+namespace {
+
+/// The bill row: the latest snapshot (from latest) when AdjFlag is "A", else the master row.
+template <typename Latest> bool pickBill(BillRunState &state, QString &message, Latest latest)
 {
-    const data::KindInfo &info = data::info(state.kind);
     if (text(state.masterRows, "AdjFlag") != QLatin1String("A")) {
         state.billRow = state.masterRows;
         return true;
     }
-    state.billRow = latestRow(c, info.adjust, QStringLiteral("AdjNo"), text(state.masterRows, "BillNo"));
+    state.billRow = latest();
     if (state.billRow.recordCount() == 0) {
         message = data::integrityMessage(data::Integrity::IncompleteAdjustment);
         return false;
@@ -359,19 +437,36 @@ bool PickBillRow(db::Connection &c, BillRunState &state, QString &message)
     return true;
 }
 
-bool PickAddressRow(db::Connection &c, BillRunState &state, QString &message)
+/// The address row: the latest address change when CAddrFlag is "A", else the master row.
+template <typename Latest> bool pickAddress(BillRunState &state, QString &message, Latest latest)
 {
-    const data::KindInfo &info = data::info(state.kind);
     if (text(state.masterRows, "CAddrFlag") != QLatin1String("A")) {
         state.addressRow = state.masterRows;
         return true;
     }
-    state.addressRow = latestRow(c, info.address, QStringLiteral("AddrID"), text(state.masterRows, "BillNo"));
+    state.addressRow = latest();
     if (state.addressRow.recordCount() == 0) {
         message = data::integrityMessage(data::Integrity::IncompleteAddress);
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool PickBillRow(db::Connection &c, BillRunState &state, QString &message)
+{
+    return pickBill(state, message, [&] {
+        return latestRow(c, data::info(state.kind).adjust, QStringLiteral("AdjNo"), text(state.masterRows, "BillNo"));
+    });
+}
+
+bool PickAddressRow(db::Connection &c, BillRunState &state, QString &message)
+{
+    return pickAddress(state, message, [&] {
+        return latestRow(c, data::info(state.kind).address, QStringLiteral("AddrID"),
+                         text(state.masterRows, "BillNo"));
+    });
 }
 
 bool passesLateBillingRE(db::Connection &c, const BillRunState &state)
@@ -463,7 +558,10 @@ RunOutcome runTaxBills(db::Connection &c, DrawingSurface &p, BillRunState &state
         if (realEstate && o.progress)
             o.progress(text(master, "Control"), text(master, "Map"), text(master, "Name").toUpper());
         QString stop;
-        if (!PickBillRow(c, state, stop) || !PickAddressRow(c, state, stop)) {
+        // The snapshots and address rows came with the block.
+        const QString billNo = text(master, "BillNo");
+        if (!pickBill(state, stop, [&] { return rows.latestSnapshot(billNo); })
+            || !pickAddress(state, stop, [&] { return rows.latestAddress(billNo); })) {
             // The bills drawn so far are sent; the run ends at this one.
             p.EndDoc();
             out.end = RunOutcome::End::IntegrityStop;

@@ -73,6 +73,12 @@ QString masterQuery(data::BillKind kind, const RunOptions &options);
 /// state.mailerSequence going from the value it had.
 RunOutcome runTaxBills(db::Connection &c, DrawingSurface &printer, BillRunState &state, const RunOptions &options);
 
+/// The real-estate sheet of the bill state is on: the upper copy at 50, the tear line
+/// below its CopyBottom and the lower copy from 550 above the line after it. When the
+/// lower copy would run past the printer's page height, it starts a new page at 50
+/// instead, labelled as the collector's copy, and the sheet has no tear line.
+void PrintRealEstateSheet(DrawingSurface &printer, BillRunState &state);
+
 /// The rows of the bill the master row is on: its latest snapshot when AdjFlag is "A",
 /// else the master row; its latest address row when CAddrFlag is "A", else the master
 /// row. A missing snapshot or address row is an integrity stop with its message.

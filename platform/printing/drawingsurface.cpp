@@ -4,9 +4,9 @@
 #include "fontfaces.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -23,20 +23,36 @@ const QImage &twipDevice()
     return device;
 }
 
-// Measuring constructs font engines; a handful of fonts is in use at any time.
+// Measuring constructs font engines; a handful of fonts is in use at any time, so a
+// short list searched from the last one found beats building a key per call.
 const QFontMetricsF &metricsFor(const SurfaceFont &font)
 {
-    static QHash<QString, QFontMetricsF> cache;
-    const QString key = font.name.toLower() + u'|' + QString::number(font.size) + u'|'
-                        + QChar(u'0' + font.bold) + QChar(u'0' + font.italic);
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
-        // Underline and strikeout do not change widths; keep them out of the key.
-        SurfaceFont plain = font;
-        plain.underline = plain.strikethru = false;
-        it = cache.insert(key, QFontMetricsF(qtFontFor(plain), &twipDevice()));
+    struct Entry
+    {
+        QString name;
+        double size;
+        bool bold, italic;
+        QFontMetricsF metrics;
+    };
+    static std::deque<Entry> cache; // references stay valid as it grows
+    static size_t last = 0;
+    const auto matches = [&font](const Entry &e) {
+        return e.size == font.size && e.bold == font.bold && e.italic == font.italic && e.name == font.name;
+    };
+    if (last < cache.size() && matches(cache[last]))
+        return cache[last].metrics;
+    for (size_t i = 0; i < cache.size(); ++i) {
+        if (matches(cache[i])) {
+            last = i;
+            return cache[i].metrics;
+        }
     }
-    return *it;
+    // Underline and strikeout do not change widths; keep them out of the key.
+    SurfaceFont plain = font;
+    plain.underline = plain.strikethru = false;
+    cache.push_back({font.name, font.size, font.bold, font.italic, QFontMetricsF(qtFontFor(plain), &twipDevice())});
+    last = cache.size() - 1;
+    return cache[last].metrics;
 }
 
 struct Face
@@ -109,26 +125,33 @@ QSizeF paperTwips(Paper size, PageOrientation orientation)
 
 DrawingSurface::~DrawingSurface() = default;
 
+void DrawingSurface::drawText(const QString &text)
+{
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Text;
+    c.x1 = m_x;
+    c.y1 = m_y;
+    c.text = text;
+    c.font = m_font;
+    c.transparent = m_transparent;
+    c.color = m_foreColor;
+    c.page = commandPage();
+    drawCommand(c);
+}
+
 void DrawingSurface::Print(const QString &text)
 {
-    if (!text.isEmpty()) {
-        DrawCommand c;
-        c.kind = DrawCommand::Kind::Text;
-        c.x1 = m_x;
-        c.y1 = m_y;
-        c.text = text;
-        c.font = m_font;
-        c.transparent = m_transparent;
-        c.color = m_foreColor;
-        c.page = commandPage();
-        drawCommand(c);
-    }
+    if (text.isEmpty())
+        return;
+    drawText(text);
     m_x += TextWidth(text);
 }
 
 void DrawingSurface::PrintLine(const QString &text)
 {
-    Print(text);
+    // X goes back to the left edge: the text's width is not needed.
+    if (!text.isEmpty())
+        drawText(text);
     m_x = ScaleLeft();
     m_y += TextHeight();
 }

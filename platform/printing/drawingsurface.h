@@ -174,6 +174,7 @@ protected:
     virtual int commandPage() const { return Page(); }
 
 private:
+    void drawText(const QString &text);
     DrawCommand lineCommand(DrawCommand::Kind kind, double x1, double y1, double x2, double y2) const;
 
     double m_x = 0;

@@ -10,10 +10,12 @@
 #include <QLibrary>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
+#include <deque>
 #include <utility>
 
 namespace print {
@@ -25,6 +27,29 @@ QPen penFor(const DrawCommand &c)
     return QPen(c.color, c.penTwips, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// The Qt font of a surface font, made once: a page sets the same few fonts over and over.
+const QFont &cachedQtFont(const SurfaceFont &font)
+{
+    struct Entry
+    {
+        SurfaceFont font;
+        QFont qt;
+    };
+    static std::deque<Entry> cache; // references stay valid as it grows
+    static size_t last = 0;
+    if (last < cache.size() && cache[last].font == font)
+        return cache[last].qt;
+    for (size_t i = 0; i < cache.size(); ++i) {
+        if (cache[i].font == font) {
+            last = i;
+            return cache[i].qt;
+        }
+    }
+    cache.push_back({font, qtFontFor(font)});
+    last = cache.size() - 1;
+    return cache[last].qt;
+}
+
 void paintText(QPainter &p, const DrawCommand &c, const QPointF &topLeft)
 {
     if (!c.transparent) {
@@ -32,12 +57,18 @@ void paintText(QPainter &p, const DrawCommand &c, const QPointF &topLeft)
                    Qt::white);
     }
     if (code39::isBarcodeFont(c.font.name)) {
+        // All bars in one filled path: one fill on the page rather than one per bar.
+        QPainterPath bars;
         for (const QRectF &bar : code39::bars(c.text, topLeft.x(), topLeft.y(), c.font.size))
-            p.fillRect(bar, c.color);
+            bars.addRect(bar);
+        p.fillPath(bars, c.color);
         return;
     }
-    p.setFont(qtFontFor(c.font));
-    p.setPen(c.color);
+    const QFont &font = cachedQtFont(c.font);
+    if (p.font() != font)
+        p.setFont(font);
+    if (p.pen() != QPen(c.color))
+        p.setPen(c.color);
     p.drawText(QPointF(topLeft.x(), topLeft.y() + surfaceTextAscent(c.font)), c.text);
 }
 
