@@ -361,6 +361,33 @@ INSTANTIATE_TEST_SUITE_P(Database, MixFetch,
                              FetchCase{"TextLast", "id, s, u, t", true}),
                          [](const ::testing::TestParamInfo<FetchCase> &p) { return std::string(p.param.name); });
 
+TEST(Database, BoundTextsComeBackWhetherTheyRepeatOrNot)
+{
+    // Texts of a declared width are bound and fetched in blocks; a column's repeats
+    // share one string, and a column that stops repeating and starts again reads the same.
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    db::Connection &c = t.connection();
+    c.execute(QStringLiteral("CREATE TABLE Texts (i INTEGER, mixed VARCHAR(10), flag VARCHAR(1))"));
+    constexpr int Rows = 40000;
+    c.execute(QStringLiteral("INSERT INTO Texts WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                             "WHERE i < ?) SELECT i, CASE WHEN i BETWEEN 10000 AND 24999 THEN 'r' || (i % 3) "
+                             "ELSE 'u' || i END, CASE WHEN i % 2 = 0 THEN 'A' ELSE 'B' END FROM n"),
+              {Rows - 1});
+    const db::Recordset rs = c.query(QStringLiteral("SELECT i, mixed, flag FROM Texts ORDER BY i"));
+    ASSERT_EQ(rs.recordCount(), Rows);
+    int i = 0;
+    for (const db::RowView row : rs.rows()) {
+        const QString mixed =
+            i >= 10000 && i <= 24999 ? QStringLiteral("r%1").arg(i % 3) : QStringLiteral("u%1").arg(i);
+        const QString flag = i % 2 == 0 ? QStringLiteral("A") : QStringLiteral("B");
+        if (row[0].toInt() != i || row[1].toString() != mixed || row[2].toString() != flag)
+            FAIL() << "row " << i << " reads " << row[0].toInt() << ", " << qPrintable(row[1].toString()) << ", "
+                   << qPrintable(row[2].toString());
+        ++i;
+    }
+    EXPECT_EQ(i, Rows);
+}
+
 TEST(Database, LargeResultsKeepEveryRow)
 {
     // Rows are kept in chunks that double in size; this many rows of two columns reach

@@ -155,6 +155,39 @@ TEST_F(LookupTest, RealEstateRowsCarryTheLatestSnapshotAndEveryOtherName)
     EXPECT_EQ(rowsOf(rs, "     2", "Face"), (QStringList{s("$100.00"), s("$100.00"), s("$100.00")}));
 }
 
+TEST_F(LookupTest, AHandedOverRealEstateRowCarriesTheOwnerBlockOfItsOwnRow)
+{
+    reBill("     3", "000003", "KING ANN", {{"CoOwner", s("KING BOB")}, {"Addr1", s("3 ASH ST")},
+                                             {"City", s("TOWN")}, {"State", s("PA")}, {"ZipCode", s("17000")}});
+    // Two address rows under one other name that differ in the address give two rows;
+    // a third alike to the second adds none.
+    int id = 0;
+    for (const char *addr : {"7 FIR ST", "8 YEW ST", "8 YEW ST"})
+        t.insert(s("ZRAddress"), {{"BillNo", s("     3")}, {"Control", s("000003")}, {"AddrID", ++id},
+                                  {"Name", s("LANE ANN")}, {"Addr1", s(addr)}, {"City", s("CITY")},
+                                  {"ZipCode2", s("0001")}});
+
+    db::ResultSet rs;
+    ASSERT_TRUE(lookup::open(rs, MainConnection, lookup::taxpayerSearch(BillKind::RealEstate,
+                                                                        lookup::TaxpayerSearch::Name, QString())));
+    QStringList owners;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        rs.move(i);
+        const db::Recordset row = lookup::billRow(MainConnection, BillKind::RealEstate, rs);
+        ASSERT_FALSE(row.eof());
+        EXPECT_EQ(row[u"BillNo"].toString(), s("     3"));
+        QStringList parts;
+        for (const char *c : {"Name", "CoOwner", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"})
+            parts << row[QString::fromLatin1(c)].toString();
+        owners << parts.join(u'|');
+    }
+    owners.sort(); // the two address rows tie in the grid's order
+    EXPECT_EQ(owners, (QStringList{s("KING ANN|KING BOB|3 ASH ST||TOWN|PA|17000|"),
+                                   s("LANE ANN||7 FIR ST||CITY|||0001"), s("LANE ANN||8 YEW ST||CITY|||0001")}));
+    rs.move(rs.recordCount());
+    EXPECT_TRUE(lookup::billRow(MainConnection, BillKind::RealEstate, rs).eof());
+}
+
 TEST_F(LookupTest, PerCapitaRowsShowTheBilledAmountsAndEachDifferingAddressRow)
 {
     pcBill("    21", "000021", "DOE JANE", {{"AdjFlag", s("A")}});

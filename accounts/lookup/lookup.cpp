@@ -33,14 +33,15 @@ Sums levySums(BillKind kind)
     return s;
 }
 
-/// The real-estate amounts: the latest snapshot's when one was joined, else the master's.
-QString reAmounts()
+/// The real-estate amounts: the latest snapshot's when one was joined, else the master's;
+/// named, or bare for a GROUP BY.
+QString reAmounts(bool named = true)
 {
     const Sums s = levySums(BillKind::RealEstate);
-    const auto pick = [](const QStringList &cols, const char *as) {
-        return QStringLiteral("CASE WHEN ZRAdjust.BillNo IS NULL THEN %1 ELSE %2 END AS %3")
-            .arg(sumOf(QStringLiteral("ZRMaster"), cols), sumOf(QStringLiteral("ZRAdjust"), cols),
-                 QLatin1StringView(as));
+    const auto pick = [named](const QStringList &cols, const char *as) {
+        return QStringLiteral("CASE WHEN ZRAdjust.BillNo IS NULL THEN %1 ELSE %2 END")
+                   .arg(sumOf(QStringLiteral("ZRMaster"), cols), sumOf(QStringLiteral("ZRAdjust"), cols))
+               + (named ? QStringLiteral(" AS ") + QLatin1StringView(as) : QString());
     };
     return pick(s.discount, "Discount") + QStringLiteral(", ") + pick(s.face, "Face") + QStringLiteral(", ")
            + pick(s.penalty, "Penalty");
@@ -63,35 +64,51 @@ QString ownerColumns(const QString &table, const QStringList &columns)
     return out.join(QStringLiteral(", "));
 }
 
+/// The owner block of a real-estate row beside its name and map: read for the current
+/// row when a hand-over needs it (billRow), not for every row of the grid.
+const QStringList &reOwnerBlock()
+{
+    static const QStringList columns{QStringLiteral("CoOwner"), QStringLiteral("Addr1"), QStringLiteral("Addr2"),
+                                     QStringLiteral("City"),    QStringLiteral("State"), QStringLiteral("ZipCode"),
+                                     QStringLiteral("ZipCode2")};
+    return columns;
+}
+
 QString reStatement()
 {
-    const QStringList owner{QStringLiteral("Name"), QStringLiteral("CoOwner"), QStringLiteral("Addr1"),
-                            QStringLiteral("Addr2"), QStringLiteral("City"), QStringLiteral("State"),
-                            QStringLiteral("ZipCode"), QStringLiteral("ZipCode2"), QStringLiteral("Map")};
+    const QStringList shown{QStringLiteral("Name"), QStringLiteral("Map")};
+    const QStringList owner = QStringList{QStringLiteral("Name")} + reOwnerBlock() + QStringList{QStringLiteral("Map")};
     const QString flags = QStringLiteral(
         "ZRMaster.CPayFlag, ZRMaster.TPayFlag, ZRMaster.SPayFlag, ZRMaster.Pay1Flag, ZRMaster.Pay2Flag, "
         "ZRMaster.Pay3Flag, ZRMaster.AdjFlag, ZRMaster.CAddrFlag, "
-        "CASE WHEN ZRAdjust.BillNo IS NULL THEN ZRMaster.HFFlag ELSE ZRAdjust.HFFlag END AS HFFlag");
+        "CASE WHEN ZRAdjust.BillNo IS NULL THEN ZRMaster.HFFlag ELSE ZRAdjust.HFFlag END");
     // The bill's snapshot of the highest AdjNo, or none.
     const QString latest = QStringLiteral(
         "LEFT OUTER JOIN ZRAdjust ON ZRMaster.BillNo = ZRAdjust.BillNo AND ZRMaster.Control = ZRAdjust.Control "
         "AND ZRAdjust.AdjNo = (SELECT MAX(Adj2.AdjNo) FROM ZRAdjust Adj2 "
         "WHERE Adj2.BillNo = ZRMaster.BillNo AND Adj2.Control = ZRMaster.Control)");
-    // Named, so that the union's order can name them.
-    return QStringLiteral("SELECT ZRMaster.Control AS Control, ZRMaster.BillNo AS BillNo, ") + ownerColumns(QStringLiteral("ZRMaster"), owner)
-           + QStringLiteral(", ZRMaster.SitusDesc1, ") + reAmounts() + QStringLiteral(", ") + flags
-           + QStringLiteral(", UPPER(ZRMaster.Name) AS UName, UPPER(ZRMaster.SitusStreet) AS USitusStreet "
-                            "FROM ZRMaster ")
+    const QString amounts = reAmounts();
+    // Named, so that the union's order can name them. AddrID tells an address row (the
+    // lowest of those alike) from the master row (null).
+    return QStringLiteral("SELECT ZRMaster.Control AS Control, ZRMaster.BillNo AS BillNo, ")
+           + ownerColumns(QStringLiteral("ZRMaster"), shown) + QStringLiteral(", ZRMaster.SitusDesc1, ") + amounts
+           + QStringLiteral(", ") + flags
+           + QStringLiteral(" AS HFFlag, UPPER(ZRMaster.Name) AS UName, UPPER(ZRMaster.SitusStreet) AS USitusStreet, "
+                            "CAST(NULL AS INTEGER) AS AddrID FROM ZRMaster ")
            + latest
            // The master rows are unique by BillNo, and an address row under the master's
-           // name is not taken: only address rows can repeat one another.
-           + QStringLiteral(" UNION ALL SELECT DISTINCT ZRAddress.Control, ZRMaster.BillNo, ")
-           + ownerColumns(QStringLiteral("ZRAddress"), owner) + QStringLiteral(", ZRMaster.SitusDesc1, ")
-           + reAmounts() + QStringLiteral(", ") + flags
-           + QStringLiteral(", UPPER(ZRAddress.Name) AS UName, UPPER(ZRMaster.SitusStreet) AS USitusStreet "
+           // name is not taken: only address rows can repeat one another, and those
+           // alike in every column of the row and its owner block give one row.
+           + QStringLiteral(" UNION ALL SELECT ZRAddress.Control, ZRMaster.BillNo, ")
+           + ownerColumns(QStringLiteral("ZRAddress"), shown) + QStringLiteral(", ZRMaster.SitusDesc1, ") + amounts
+           + QStringLiteral(", ") + flags
+           + QStringLiteral(", UPPER(ZRAddress.Name), UPPER(ZRMaster.SitusStreet), MIN(ZRAddress.AddrID) "
                             "FROM ZRMaster INNER JOIN ZRAddress ON ZRMaster.BillNo = ZRAddress.BillNo "
                             "AND ZRMaster.Control = ZRAddress.Control AND ZRMaster.Name <> ZRAddress.Name ")
-           + latest + QStringLiteral(" ORDER BY BillNo, Control, UName");
+           + latest + QStringLiteral(" GROUP BY ZRAddress.Control, ZRMaster.BillNo, ")
+           + ownerColumns(QStringLiteral("ZRAddress"), owner) + QStringLiteral(", ZRMaster.SitusDesc1, ")
+           + reAmounts(false) + QStringLiteral(", ") + flags
+           + QStringLiteral(", UPPER(ZRAddress.Name), UPPER(ZRMaster.SitusStreet) ORDER BY BillNo, Control, UName");
 }
 
 QString pcStatement(const QString &orderBy)
@@ -274,6 +291,30 @@ void page(db::ResultSet &result, bool forward)
                 return;
         }
     }
+}
+
+db::Recordset billRow(db::Connection &c, BillKind kind, const db::ResultSet &result)
+{
+    const db::Recordset row = result.current();
+    if (kind != BillKind::RealEstate || row.bof() || row.eof())
+        return row;
+    const db::Value &addrId = result.field(u"AddrID");
+    const db::Value billNo = result.field(u"BillNo");
+    const QString columns = reOwnerBlock().join(QStringLiteral(", "));
+    const db::Recordset owner =
+        addrId.isNull()
+            ? c.query(QStringLiteral("SELECT %1 FROM ZRMaster WHERE BillNo = ?").arg(columns), {billNo})
+            : c.query(QStringLiteral("SELECT %1 FROM ZRAddress WHERE BillNo = ? AND AddrID = ?").arg(columns),
+                      {billNo, addrId});
+    QStringList names = result.fieldNames();
+    std::vector<db::Value> values;
+    for (int i = 0; i < names.size(); ++i)
+        values.push_back(result.value(result.position(), i));
+    for (const QString &name : reOwnerBlock()) {
+        names.append(name);
+        values.push_back(owner.eof() ? db::Value() : owner.field(name));
+    }
+    return db::Recordset::fromParts(names, {values});
 }
 
 bool requery(db::ResultSet &result, const Criterion &criterion)

@@ -46,7 +46,8 @@ enum class ReceiptSearch { RecNum, Date, Name, Control, Map };
 
 /// The whole file of bills, each with its current amounts and flags, plus a row for
 /// each address row that carries another name (real estate) or differs from its
-/// master row in any column (per capita).
+/// master row in any column (per capita). A real-estate row holds what the grid and
+/// the searches read, with AddrID (null on a master row) for billRow.
 QString taxpayerStatement(data::BillKind kind);
 /// Every receipt of the kind (voided ones too) in the order of the search type.
 QString receiptStatement(data::BillKind kind, ReceiptSearch type);
@@ -76,6 +77,12 @@ bool mapDiffers(const db::ResultSet &result, const QString &typed);
 /// Moves up to PageRows rows toward the end (or the beginning), stopping once past
 /// it; nothing when the result already stands past that end or is not open.
 void page(db::ResultSet &result, bool forward);
+
+/// The current row of a taxpayer result as a bill row for a hand-over (payment
+/// history, its printout): a real-estate row gets its owner block (co-owner, address
+/// lines, city, state, zip codes) read from the master or address row it came from.
+/// At BOF/EOF a recordset past its end.
+db::Recordset billRow(db::Connection &c, data::BillKind kind, const db::ResultSet &result);
 
 /// Re-runs the result's statement and finds the criterion from the first row (past
 /// the end when none meets it). Nothing when the result is not open or stands past its

@@ -432,7 +432,7 @@ void TaxpayerQueryForm::cmdPaymentInfo_Click()
     // With no row current (paged past either end) there is no bill to tell of.
     if (result().bof() || result().eof())
         return;
-    const db::Recordset row = result().current();
+    const db::Recordset row = lookup::billRow(MainConnection, kind(), result());
     PaymentInfoText = kind() == BillKind::RealEstate ? BuildREPaymentInfo(MainConnection, district(), row)
                                                      : BuildPCPaymentInfo(MainConnection, district(), row);
     if (!PaymentInfoText.trimmed().isEmpty())
@@ -447,7 +447,7 @@ void TaxpayerQueryForm::cmdPrintPaymentInfo_Click()
 {
     if (result().bof() || result().eof())
         return;
-    const db::Recordset row = result().current();
+    const db::Recordset row = lookup::billRow(MainConnection, kind(), result());
     if (kind() == BillKind::RealEstate)
         PrintREPaymentInfo(row, district().twpboroRow);
     else

@@ -572,7 +572,10 @@ QString textOf(const char *p, size_t n)
 
 // Short texts repeat from row to row (flags, years, towns): each text column keeps
 // the last few it met, and a repeat shares the stored string (implicit sharing)
-// instead of decoding and allocating it again.
+// instead of decoding and allocating it again. A column whose texts rarely repeat
+// (names, numbers, map numbers) only pays for the cache, chiefly a cold reference
+// count for every string it evicts: it stops looking after a window of few hits and
+// tries again some windows later.
 class TextCache
 {
 public:
@@ -580,6 +583,13 @@ public:
     {
         if (n == 0 || n > MaxLength)
             return textOf(p, n);
+        if (m_resting > 0) {
+            if (++m_lookups == Window) {
+                m_lookups = 0;
+                --m_resting;
+            }
+            return textOf(p, n);
+        }
         size_t h = HashStart;
         for (size_t i = 0; i < n; ++i)
             h = hashStep(h, uchar(p[i]));
@@ -588,13 +598,26 @@ public:
             s.text = textOf(p, n);
             s.length = n;
             std::memcpy(s.bytes, p, n);
+        } else {
+            ++m_hits;
         }
-        return s.text;
+        QString out = s.text;
+        if (++m_lookups == Window) {
+            if (m_hits < Window / 16) {
+                m_resting = RestWindows;
+                for (Slot &x : m_slots) // what the rows hold stays theirs
+                    x = Slot();
+            }
+            m_lookups = m_hits = 0;
+        }
+        return out;
     }
 
 private:
     static constexpr size_t MaxLength = 32;
     static constexpr size_t SlotCount = 64;
+    static constexpr unsigned Window = 1024;
+    static constexpr unsigned RestWindows = 15;
     struct Slot
     {
         size_t length = 0;
@@ -602,6 +625,7 @@ private:
         QString text;
     };
     Slot m_slots[SlotCount];
+    unsigned m_lookups = 0, m_hits = 0, m_resting = 0;
 };
 
 struct Column
