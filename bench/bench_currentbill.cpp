@@ -21,10 +21,7 @@
 
 namespace {
 
-double seconds(QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
+using bench::seconds;
 
 // The same reads loadCurrentBill makes, through the sqlite3 library.
 struct Direct

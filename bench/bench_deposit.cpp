@@ -31,10 +31,7 @@
 
 namespace {
 
-double seconds(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
+using bench::seconds;
 
 /// The report's selection through the sqlite3 library: the receipts of the span, the
 /// voids of the span and the receipts of those voids, every column read as text.

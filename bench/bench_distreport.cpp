@@ -35,10 +35,7 @@
 
 namespace {
 
-double seconds(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
+using bench::seconds;
 
 /// N real-estate receipts of the duplicate's bills, entered from March on, every body
 /// paid, in one transaction.

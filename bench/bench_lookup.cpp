@@ -29,18 +29,8 @@
 
 namespace {
 
-double seconds(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
+using bench::seconds;
 
 /// The statement stepped to its end through sqlite3, every field read as text; the rows.
 long long bare(sqlite3 *db, const QByteArray &sql)

@@ -32,17 +32,11 @@
 
 namespace {
 
+using bench::median;
+
 double ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // The lookup's reads through the sqlite3 library: master, snapshots, address rows,

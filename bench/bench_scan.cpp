@@ -29,18 +29,10 @@
 
 namespace {
 
+using bench::median;
+using bench::seconds;
+
 const char *const ScanSql = "SELECT * FROM ZRMaster";
-
-double seconds(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double best(const std::vector<double> &v)
 {

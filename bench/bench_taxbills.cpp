@@ -32,10 +32,7 @@
 
 namespace {
 
-double seconds(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
+using bench::seconds;
 
 /// The process's peak resident memory so far, in megabytes.
 double peakMegabytes()

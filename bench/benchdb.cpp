@@ -3,7 +3,10 @@
 #include "demodb.h"
 #include "schema.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -50,6 +53,19 @@ QString databaseFor(const QStringList &args, const QTemporaryDir &folder, int pa
         return QString();
     }
     return path;
+}
+
+double seconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 void ratioLine(const char *name, double program, double bare)

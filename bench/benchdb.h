@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <vector>
+
+class QElapsedTimer;
+
 namespace bench {
 
 /// The connection string of a database file through the SQLite ODBC driver.
@@ -25,6 +29,11 @@ QString databaseFor(const QStringList &args, const QTemporaryDir &folder, int pa
 
 /// The value of "--name N" in args, or the default.
 int intOption(const QStringList &args, const char *name, int defaultValue);
+
+/// The time a timer has run, in seconds.
+double seconds(const QElapsedTimer &timer);
+/// The middle value (the upper of the two middles of an even count); 0 for none.
+double median(std::vector<double> values);
 
 /// The figure line every benchmark ends with, for scripts to read:
 /// "NAME: program X s, bare Y s, ratio Z". name is one word.
