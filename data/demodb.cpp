@@ -589,6 +589,9 @@ private:
 
         db::Row county;
         county.set(QStringLiteral("County"), u"Brelwick County");
+        county.set(QStringLiteral("Addr2"), u"Courthouse, 2 North Market Street");
+        county.set(QStringLiteral("City"), u"Brelwick").set(QStringLiteral("State"), u"PA");
+        county.set(QStringLiteral("ZipCode"), u"17401");
         m_c.insert(QStringLiteral("tbl_County"), county);
 
         // A new user's first receipt prints: both printers are the built-in "PDF File".

@@ -385,6 +385,8 @@ TEST_F(TaxBillsTest, LateBillWithCouponsAndReliefNoticeToPdf)
                              u"LatePayment3Date = ? WHERE District = '01'"),
                            {QDate(2022, 9, 5), QDate(2022, 10, 5), QDate(2022, 11, 5)});
     reloadDistrict();
+    MainConnection.execute(s(u"UPDATE tbl_County SET Addr2 = ?, City = ?, State = ?, ZipCode = ?"),
+                           {s(u"2 North Market St "), s(u"Brelwick"), s(u"PA"), s(u"17401")});
     addBill(billNo(123), {{"HFFlag", s(u"A")}, {"Payment1", 100.0}, {"Payment2", 100.0}, {"Payment3", 100.5},
                           {"PenPayment2", 110.0}, {"PenPayment3", 110.55}});
     frmREPrintTaxBills &w = instance<frmREPrintTaxBills>();
@@ -408,7 +410,7 @@ TEST_F(TaxBillsTest, LateBillWithCouponsAndReliefNoticeToPdf)
           u"Face Amount $100.50", u"Penalty @ $110.55", u"1st installment by 09/05/2022", u"After November 05, 2022",
           u"or none accepted by resolution!", u"NOTICE OF PROPERTY TAX RELIEF",
           u"If you are paying by installments, please use the coupons printed above", u"TAX NOTICE FOR TAX YEAR",
-          u"COUNTY 4.500 ML", u"TOTAL TAX DUE", u"100.00", u"TAXPAYER OR MORTGAGE HOLDER COPY", u"TAX COLLECTOR COPY"})
+          u"COUNTY 4.500 ML", u"TOTAL TAX DUE", u"2 North Market St, Brelwick, PA. 17401", u"100.00", u"TAXPAYER OR MORTGAGE HOLDER COPY", u"TAX COLLECTOR COPY"})
         EXPECT_TRUE(words.contains(QString::fromUtf16(expected).simplified()))
             << QString::fromUtf16(expected).toStdString() << "\n"
                                                                  << text.toStdString();

@@ -316,7 +316,7 @@ bool passesSecondNotice(BillRunState &s)
 }
 
 /// The first tbl_County row with the Tax Claim Bureau's address columns the bill
-/// prints; a table that has only the county's name gives them as null.
+/// prints; a data file made before the table had them gives them as null.
 db::Recordset countyTableRow(db::Connection &c)
 {
     const db::Recordset stored = c.query(QStringLiteral("SELECT * FROM tbl_County ORDER BY rowid"));
