@@ -12,6 +12,8 @@ using data::BillKind;
 
 namespace {
 
+const QString AdjustTitle = QStringLiteral("Adjust Tax Bill");
+
 int styleOf(Icon icon)
 {
     switch (icon) {
@@ -128,4 +130,46 @@ void AdjustForm::resetAction(bool fromQuery)
         ButtonDown = false;
     if (!fromQuery)
         cboAction->setFocus(Qt::OtherFocusReason);
+}
+
+bool AdjustForm::lookUpBill()
+{
+    ButtonDown = true;
+    txtBillNo->setText(data::BillNumber(txtBillNo->Text()));
+    ButtonDown = false;
+    NextAdjNo = 1;
+    m_rows = adjustment::readBillRows(MainConnection, m_kind, txtBillNo->Text());
+    if (!m_rows.found()) {
+        MsgBox(QStringLiteral("Bill Number Not On File"), mb::Exclamation, AdjustTitle);
+        cmdClearScreen_Click();
+        return false;
+    }
+    FillBillFields(m_rows.master, false);
+    const bool adjusted = m_rows.master.field(u"AdjFlag").toString() == QLatin1String("A");
+    const bool moved = m_rows.master.field(u"CAddrFlag").toString() == QLatin1String("A");
+    if (adjusted || moved)
+        MsgBox(adjusted ? QStringLiteral("Original Bill Before Adjustment") : QStringLiteral("Original Bill Before Address Change"), mb::OKOnly,
+               AdjustTitle);
+    if (m_rows.integrity != data::Integrity::Ok) {
+        MsgBox(data::integrityMessage(m_rows.integrity), mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));
+        Unload();
+        return false;
+    }
+    if (adjusted) {
+        db::Recordset rows = m_rows.snapshots;
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+            FillBillFields(rows, true);
+            NextAdjNo = int(rows.field(u"AdjNo").toInt()) + 1;
+            MsgBox(QStringLiteral("Adjustment Encountered"), mb::OKOnly, AdjustTitle);
+        }
+    }
+    if (moved) {
+        db::Recordset rows = m_rows.addresses;
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+            FillAddressFields(rows);
+            MsgBox(QStringLiteral("Address Change Encountered"), mb::OKOnly, AdjustTitle);
+        }
+    }
+    m_stamp = adjustment::stampOf(m_rows);
+    return true;
 }

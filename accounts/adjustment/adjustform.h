@@ -30,6 +30,11 @@ public:
     void cmdAccept_MouseDown();
     virtual void cmdClearScreen_Click() = 0;
 
+    virtual void FillBillFields(const db::Recordset &row, bool snapshot) = 0;
+    virtual void FillAddressFields(const db::Recordset &row) = 0;
+    /// The adjustment number the next snapshot of the bill shown takes.
+    int nextAdjNo() const { return NextAdjNo; }
+
     bool ButtonDown = false;
     bool AcceptDown = false;
 
@@ -47,9 +52,15 @@ protected:
     /// says so, clears the screen and gives nothing.
     std::optional<std::array<bool, 3>> showPayments(const std::array<bool, 3> &bodyShown);
     virtual QWidget *refusalFocus(const adjustment::Refusal &r) = 0;
+    /// Looks up the bill in the box and shows it as it stands: the master row, then each
+    /// snapshot and each address change, each announced. False when the bill is not on
+    /// file (the screen is cleared) or its rows are incomplete (the window unloads).
+    bool lookUpBill();
 
     data::DistrictContext m_district;
     adjustment::BillRows m_rows;
+    adjustment::BillStamp m_stamp; ///< the bill as the lookup read it
+    int NextAdjNo = 1;
 
 private:
     QString paymentInfo() const;

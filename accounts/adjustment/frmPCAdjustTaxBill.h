@@ -45,12 +45,11 @@ public:
     void BuildStreetAddress();
     void cmdClearScreen_Click() override;
     void cmdAccept_Click();
-    void FillBillFields(const db::Recordset &row, bool snapshot);
-    void FillAddressFields(const db::Recordset &row);
+    void FillBillFields(const db::Recordset &row, bool snapshot) override;
+    void FillAddressFields(const db::Recordset &row) override;
     void FillAmountFields(const db::Recordset &row);
 
     MoneyBox *amountBox(int line) const { return m_amount[size_t(line)]; }
-    int nextAdjNo() const { return NextAdjNo; }
 
 protected:
     void Form_Load() override;
@@ -64,8 +63,6 @@ private:
     adjustment::PCRates m_rates;
     std::array<MoneyBox *, adjustment::PCLineCount> m_amount{};
     std::array<CheckBox *, 3> m_body{};
-    adjustment::BillStamp m_stamp;
-    int NextAdjNo = 1;
     long long m_counter = 0;
     /// The discount and penalty amounts of the six lines, named after their columns.
     std::array<adjustment::Triple, adjustment::PCLineCount> m_triples{};

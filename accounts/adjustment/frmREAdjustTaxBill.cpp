@@ -380,46 +380,8 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus()
 {
     if (ButtonDown || txtBillNo->Text().trimmed().isEmpty())
         return;
-    ButtonDown = true;
-    txtBillNo->setText(data::BillNumber(txtBillNo->Text()));
-    ButtonDown = false;
-    NextAdjNo = 1;
-    const QString billNo = txtBillNo->Text();
-    m_rows = readBillRows(MainConnection, BillKind::RealEstate, billNo);
-    if (!m_rows.found()) {
-        MsgBox(s("Bill Number Not On File"), mb::Exclamation, Title);
-        cmdClearScreen_Click();
+    if (!lookUpBill())
         return;
-    }
-    m_shownSnapshot = false;
-    FillBillFields(m_rows.master, false);
-    const bool adjusted = m_rows.master.field(u"AdjFlag").toString() == QLatin1String("A");
-    const bool moved = m_rows.master.field(u"CAddrFlag").toString() == QLatin1String("A");
-    if (adjusted || moved)
-        MsgBox(adjusted ? s("Original Bill Before Adjustment") : s("Original Bill Before Address Change"), mb::OKOnly,
-               Title);
-    if (m_rows.integrity != data::Integrity::Ok) {
-        MsgBox(data::integrityMessage(m_rows.integrity), mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));
-        Unload();
-        return;
-    }
-    if (adjusted) {
-        db::Recordset rows = m_rows.snapshots;
-        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-            m_shownSnapshot = true;
-            FillBillFields(rows, true);
-            NextAdjNo = int(rows.field(u"AdjNo").toInt()) + 1;
-            MsgBox(s("Adjustment Encountered"), mb::OKOnly, Title);
-        }
-    }
-    if (moved) {
-        db::Recordset rows = m_rows.addresses;
-        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-            FillAddressFields(rows);
-            MsgBox(s("Address Change Encountered"), mb::OKOnly, Title);
-        }
-    }
-    m_stamp = stampOf(m_rows);
     const std::optional<std::array<bool, 3>> open = showPayments(m_layout.bodyShown);
     if (!open)
         return;

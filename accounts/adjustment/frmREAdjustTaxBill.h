@@ -64,17 +64,15 @@ public:
     /// The field check of an assessment or exclusion box.
     void txtAssessment_LostFocus(NumberBox *box);
 
-    void FillBillFields(const db::Recordset &row, bool snapshot);
+    void FillBillFields(const db::Recordset &row, bool snapshot) override;
     void FillAmountFields(const db::Recordset &row);
-    void FillAddressFields(const db::Recordset &row);
+    void FillAddressFields(const db::Recordset &row) override;
     void CalculateFromAssessment();
     void CalculateDiscountPenalty();
 
     /// The face box of a line of adjustment::Line.
     MoneyBox *faceBox(int line) const { return m_face[size_t(line)]; }
     MoneyBox *paymentBox(int index) const { return m_payment[size_t(index)]; }
-    /// The adjustment number the next snapshot of the bill shown takes.
-    int nextAdjNo() const { return NextAdjNo; }
 
 protected:
     void Form_Load() override;
@@ -94,10 +92,7 @@ private:
     adjustment::RELayout m_layout;
     std::array<MoneyBox *, adjustment::LineCount> m_face{};
     std::array<MoneyBox *, 3> m_payment{};
-    adjustment::BillStamp m_stamp;
-    bool m_shownSnapshot = false;
     std::array<adjustment::Money, 3> m_shownPayments{};
-    int NextAdjNo = 1;
     QString LDesc;
     long long m_counter = 0; ///< the added-bill counter as the action choice read it
     // The hidden amounts of the lines and instalments, named after their columns.
