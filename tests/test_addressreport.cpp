@@ -15,6 +15,7 @@
 #include "printers.h"
 #include "programtest.h"
 #include "publicvariables.h"
+#include "qttexts.h"
 #include "recordingsurface.h"
 #include "testdb.h"
 #include "textdump.h"
@@ -24,15 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-void PrintTo(const QStringList &texts, std::ostream *os)
-{
-    *os << '[' << texts.join(QStringLiteral("|")).toStdString() << ']';
-}
 
 namespace {
 

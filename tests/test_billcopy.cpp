@@ -8,6 +8,7 @@
 #include "billstate.h"
 #include "code39.h"
 #include "golden.h"
+#include "qttexts.h"
 #include "recordingsurface.h"
 #include "taxbillrun.h"
 #include "textdump.h"
@@ -18,11 +19,6 @@
 
 #include <ostream>
 #include <tuple>
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

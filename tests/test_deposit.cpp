@@ -16,6 +16,7 @@
 #include "programtest.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
+#include "qttexts.h"
 #include "receiptreport.h"
 #include "recordingsurface.h"
 #include "session.h"
@@ -28,15 +29,6 @@
 
 #include <map>
 #include <ostream>
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-void PrintTo(const QStringList &texts, std::ostream *os)
-{
-    *os << '[' << texts.join(QStringLiteral("|")).toStdString() << ']';
-}
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "mail.h"
 #include "programtest.h"
+#include "qttexts.h"
 #include "settings.h"
 #include "smtpsink.h"
 
@@ -18,11 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

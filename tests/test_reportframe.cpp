@@ -6,6 +6,7 @@
 #include "previewpicture.h"
 #include "printers.h"
 #include "publicvariables.h"
+#include "qttexts.h"
 #include "recordingsurface.h"
 #include "reportform.h"
 #include "reportframe.h"
@@ -25,14 +26,6 @@
 #include <stdexcept>
 
 // Readable failures: texts as texts.
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-void PrintTo(const QStringList &texts, std::ostream *os)
-{
-    *os << '[' << texts.join(QStringLiteral("|")).toStdString() << ']';
-}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "frmRETransferDistributionEMail.h"
 #include "programtest.h"
 #include "publicvariables.h"
+#include "qttexts.h"
 #include "smtpsink.h"
 #include "testdb.h"
 #include "transfer.h"
@@ -21,11 +22,6 @@
 
 #include <optional>
 #include <ostream>
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
