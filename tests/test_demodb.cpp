@@ -49,12 +49,12 @@ long long count(const QString &sql, const db::Params &params = {}) { return conn
 
 db::Recordset collectorRow()
 {
-    return query(s("SELECT District, Ward FROM tbl_District ORDER BY rowid"));
+    return query(s("SELECT District, Ward FROM tbl_District ORDER BY District, Ward"));
 }
 
 db::Recordset millfileRow(const QString &district, const QString &ward)
 {
-    return query(s("SELECT * FROM Millfile WHERE District = ? AND Ward = ? ORDER BY rowid"), {district, ward});
+    return query(s("SELECT * FROM Millfile WHERE District = ? AND Ward = ? ORDER BY TaxYear"), {district, ward});
 }
 
 db::Recordset countyRow() { return millfileRow(s("00"), s("0")); }
@@ -122,9 +122,14 @@ QString dump(db::Connection &c, const QString &sql)
 QString everything(db::Connection &c)
 {
     QString out;
-    for (const char *table : {"ZRMaster", "ZRAdjust", "ZRAddress", "ZRAdds", "PCMaster", "PCAdjust", "PCAddress",
-                              "PCAdds", "Millfile", "Spectax"})
-        out += dump(c, s("SELECT * FROM %1 ORDER BY rowid").arg(s(table))) + QLatin1Char('\n');
+    // Each table in the order of its key (the added bills and special taxes by what names a row).
+    const std::pair<const char *, const char *> tables[] = {
+        {"ZRMaster", "BillNo"},         {"ZRAdjust", "BillNo, AdjNo"},     {"ZRAddress", "BillNo, AddrID"},
+        {"ZRAdds", "BillNo, AdjDate"},  {"PCMaster", "BillNo"},            {"PCAdjust", "BillNo, AdjNo"},
+        {"PCAddress", "BillNo, AddrID"}, {"PCAdds", "BillNo, AdjDate"},    {"Millfile", "District, Ward, TaxYear"},
+        {"Spectax", "District, Ward, TaxKey"}};
+    for (const auto &[table, order] : tables)
+        out += dump(c, s("SELECT * FROM %1 ORDER BY %2").arg(s(table), s(order))) + QLatin1Char('\n');
     return out;
 }
 
@@ -150,7 +155,7 @@ TEST(DemoDatabase, RowsThatMustExist)
     EXPECT_EQ(countyRow()["TaxYear"].toString(), s("2022"));
 
     // Start-up takes the first municipality: it is the collector's, and a township.
-    const db::Recordset towns = query(s("SELECT * FROM tbl_Twpboro ORDER BY rowid"));
+    const db::Recordset towns = query(s("SELECT * FROM tbl_Twpboro ORDER BY District, Ward"));
     ASSERT_GE(towns.recordCount(), 1);
     EXPECT_EQ(towns["District"].toString(), district);
     EXPECT_EQ(towns["Ward"].toString(), ward);
@@ -388,7 +393,7 @@ TEST_P(DemoBills, HistoryRowsMatchTheMasterFlags)
         EXPECT_GT(count(s("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(k().master, s(h.flag)), {s("A")}), 0);
         // Numbers run 1, 2, ... per bill.
         EXPECT_EQ(count(s("SELECT COUNT(*) FROM (SELECT BillNo, MIN(%1) lo, MAX(%1) hi, COUNT(*) n FROM %2 "
-                          "GROUP BY BillNo) WHERE lo <> ? OR hi <> n")
+                          "GROUP BY BillNo) numbers WHERE lo <> ? OR hi <> n")
                             .arg(s(h.number), table),
                         {1}),
                   0);
