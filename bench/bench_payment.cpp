@@ -91,14 +91,14 @@ int main(int argc, char **argv)
         return 1;
 
     MainConnection.open(bench::connectionString(path));
-    CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY rowid")).toString();
-    core::setToday(MainConnection.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY rowid")).toDate());
+    CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
+    core::setToday(MainConnection.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toDate());
     LoadDistrictContext();
 
     // Unpaid bills, shuffled: the first half for the window, the second for the bare queries.
     const db::Recordset unpaid = MainConnection.query(QStringLiteral(
         "SELECT BillNo FROM ZRMaster WHERE TRIM(CPayFlag) = '' AND TRIM(TPayFlag) = '' AND TRIM(SPayFlag) = '' "
-        "ORDER BY rowid"));
+        "ORDER BY BillNo"));
     std::vector<QString> sample;
     for (const auto &row : unpaid.rows())
         sample.push_back(row[0].toString());

@@ -10,7 +10,7 @@ namespace utilities {
 
 namespace {
 
-const QString CountyRowSql = QStringLiteral("SELECT TaxYear FROM Millfile WHERE District = ? AND Ward = ? ORDER BY rowid");
+const QString CountyRowSql = QStringLiteral("SELECT TaxYear FROM Millfile WHERE District = ? AND Ward = ? ORDER BY TaxYear");
 
 QString reasonOf(const std::exception &e)
 {
