@@ -182,8 +182,8 @@ TEST(DemoDatabase, RowsThatMustExist)
         ASSERT_EQ(count(s("SELECT COUNT(*) FROM %1").arg(s(k.table))), 1);
         const long long value = count(s("SELECT %1 FROM %2").arg(s(k.column), s(k.table)));
         if (k.billTable)
-            EXPECT_EQ(value, 1 + count(s("SELECT COUNT(*) FROM %1 WHERE BillNo LIKE ?").arg(s(k.billTable)),
-                                       {s("A%")}));
+            EXPECT_EQ(value, 1 + count(s("SELECT COUNT(*) FROM %1 WHERE SUBSTR(BillNo, 1, 1) = ?").arg(s(k.billTable)),
+                                       {s("A")}));
         else
             EXPECT_EQ(value, 1);
     }
@@ -369,7 +369,7 @@ TEST_P(DemoBills, KeysBillNumbersAndFlags)
         EXPECT_FALSE(rs["Name"].toString().trimmed().isEmpty());
     }
     const int delivered = GetParam() == BillKind::RealEstate ? SuiteOptions.parcels : SuiteOptions.perCapita;
-    EXPECT_EQ(numeric + count(sql("SELECT COUNT(*) FROM {master} WHERE BillNo LIKE ?"), {s("X%")}), delivered);
+    EXPECT_EQ(numeric + count(sql("SELECT COUNT(*) FROM {master} WHERE SUBSTR(BillNo, 1, 1) = ?"), {s("X")}), delivered);
 }
 
 TEST_P(DemoBills, HistoryRowsMatchTheMasterFlags)
@@ -420,13 +420,13 @@ TEST_P(DemoBills, HistoryRowsMatchTheMasterFlags)
     EXPECT_EQ(count(sql("SELECT COUNT(*) FROM {adjust} WHERE AdjFlag <> ?"), {s("A")}), 0);
 
     // Added bills: one row each in the adds table, the first snapshot, AdjFlag "A".
-    const long long addedBills = count(sql("SELECT COUNT(*) FROM {master} WHERE BillNo LIKE ?"), {s("A%")});
+    const long long addedBills = count(sql("SELECT COUNT(*) FROM {master} WHERE SUBSTR(BillNo, 1, 1) = ?"), {s("A")});
     EXPECT_GE(addedBills, 2);
     EXPECT_EQ(count(sql("SELECT COUNT(*) FROM {adds}")), addedBills);
     EXPECT_EQ(count(sql("SELECT COUNT(*) FROM {master} m JOIN {adds} a ON a.BillNo = m.BillNo AND a.Control = m.Control "
                         "JOIN {adjust} j ON j.BillNo = m.BillNo AND j.AdjNo = ? AND j.AdjDate = a.AdjDate "
-                        "WHERE m.BillNo LIKE ? AND m.AdjFlag = ?"),
-                    {1, s("A%"), s("A")}),
+                        "WHERE SUBSTR(m.BillNo, 1, 1) = ? AND m.AdjFlag = ?"),
+                    {1, s("A"), s("A")}),
               addedBills);
     for (db::Recordset rs = query(sql("SELECT AdjDate FROM {adds}")); !rs.eof(); rs.moveNext())
         EXPECT_EQ(rs.field(0).kind(), Value::Kind::Date);
@@ -552,8 +552,8 @@ TEST(DemoRealEstate, TheMixOfBills)
     EXPECT_GE(exempt * 100, all * 1);
     EXPECT_LE(exempt * 100, all * 4);
     // Non-taxable bills are exempt too, so no notice or label goes to them.
-    EXPECT_GT(count(s("SELECT COUNT(*) FROM ZRMaster WHERE BillNo LIKE ?"), {s("X%")}), 0);
-    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE BillNo LIKE ? AND Exempt = ?"), {s("X%"), s(" ")}), 0);
+    EXPECT_GT(count(s("SELECT COUNT(*) FROM ZRMaster WHERE SUBSTR(BillNo, 1, 1) = ?"), {s("X")}), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE SUBSTR(BillNo, 1, 1) = ? AND Exempt = ?"), {s("X"), s(" ")}), 0);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE Exempt NOT IN (?, ?, ?)"), {s(" "), s("E"), s("N")}), 0);
     const long long claims = count(s("SELECT COUNT(*) FROM ZRMaster WHERE TaxClaimFlag = ?"), {s("Y")});
     EXPECT_GE(claims, 1);
@@ -568,9 +568,9 @@ TEST(DemoRealEstate, TheMixOfBills)
               0);
     EXPECT_GT(count(s("SELECT COUNT(*) FROM ZRMaster WHERE State <> ?"), {s("PA")}), 0);
     // Added bills carry no market value and their situs parts are empty.
-    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE BillNo LIKE ? AND (MVLand <> ? OR MVImpr <> ? "
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE SUBSTR(BillNo, 1, 1) = ? AND (MVLand <> ? OR MVImpr <> ? "
                       "OR SitusStreet <> ?)"),
-                    {s("A%"), 0, 0, s("")}),
+                    {s("A"), 0, 0, s("")}),
               0);
 }
 
@@ -682,8 +682,8 @@ TEST(MakeDemoDb, WritesANewFileAndNeverOverwrites)
     {
         db::Connection c;
         c.open(s("DRIVER=SQLite3;Database=%1").arg(path));
-        EXPECT_EQ(c.scalar(s("SELECT COUNT(*) FROM ZRMaster WHERE BillNo NOT LIKE ?"), {s("A%")}).toInt(), 40);
-        EXPECT_EQ(c.scalar(s("SELECT COUNT(*) FROM PCMaster WHERE BillNo NOT LIKE ?"), {s("A%")}).toInt(), 20);
+        EXPECT_EQ(c.scalar(s("SELECT COUNT(*) FROM ZRMaster WHERE SUBSTR(BillNo, 1, 1) <> ?"), {s("A")}).toInt(), 40);
+        EXPECT_EQ(c.scalar(s("SELECT COUNT(*) FROM PCMaster WHERE SUBSTR(BillNo, 1, 1) <> ?"), {s("A")}).toInt(), 20);
         EXPECT_EQ(c.scalar(s("SELECT COUNT(*) FROM tbl_District")).toInt(), 1);
     }
 

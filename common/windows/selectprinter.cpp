@@ -43,7 +43,7 @@ void saveAssignedPrinters(const QString &letter, const QString &receipt)
 bool SelectAssignedPrinter(const QString &printerType, const QString &message)
 {
     const db::Recordset row = MainConnection.query(
-        QStringLiteral("SELECT DeviceName FROM tbl_Printers WHERE PrinterType = ? ORDER BY DeviceName LIMIT 1"),
+        QStringLiteral("SELECT DeviceName FROM tbl_Printers WHERE PrinterType = ? LIMIT 1"),
         {printerType});
     if (row.eof()) {
         MsgBox(message, mb::Critical, QStringLiteral("Printer Error"));
