@@ -7,10 +7,11 @@
 // layer, which writes some 400 MB of fresh memory per scan, suffers from them far more
 // than the bare loops do.
 //
-//   bench_scan [--parcels N] [--reps N] [database.db]
+//   bench_scan [--parcels N] [--reps N] [--dsn NAME] [database.db]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
-// temporary folder first.
+// temporary folder first. With --dsn the layer and the bare loop also scan the data
+// source of that name (a PostgreSQL database, say), and a ratio line names its engine.
 
 #include "benchdb.h"
 #include "database.h"
@@ -193,5 +194,37 @@ int main(int argc, char **argv)
     std::printf("  straight through sqlite3:   %.3f s (%.3f s)\n", z, best(direct));
     std::printf("scan: program %.3f s, bare %.3f s, ratio %.2f\n", x, y, y > 0 ? x / y : 0.0);
     std::printf("scan_sqlite3: program %.3f s, bare %.3f s, ratio %.2f\n", x, z, z > 0 ? x / z : 0.0);
+
+    const int dsnAt = int(args.indexOf(QStringLiteral("--dsn")));
+    if (dsnAt < 0 || dsnAt + 1 >= args.size())
+        return 0;
+    const QString other = QStringLiteral("DSN=") + args[dsnAt + 1];
+    db::Connection server;
+    server.open(other);
+    BareOdbc serverBare(other);
+    if (!serverBare.isOpen()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(other));
+        return 1;
+    }
+    const db::Recordset serverFirst = server.query(sql);
+    const Count serverSeen = serverBare.scan();
+    if (serverSeen.rows != serverFirst.recordCount()) {
+        std::fprintf(stderr, "the scans of %s disagree: %d/%lld rows\n", qPrintable(other), serverFirst.recordCount(),
+                     serverSeen.rows);
+        return 1;
+    }
+    std::vector<double> serverOurs, serverPlain;
+    for (int i = 0; i < reps; ++i) {
+        t.start();
+        (void)server.query(sql);
+        serverOurs.push_back(seconds(t));
+        t.start();
+        (void)serverBare.scan();
+        serverPlain.push_back(seconds(t));
+    }
+    const QByteArray name = QByteArray("scan_") + server.engineName().toLower().toLatin1();
+    std::printf("full scan of ZRMaster on %s (%s), %lld rows:\n", qPrintable(other), qPrintable(server.engineName()),
+                serverSeen.rows);
+    bench::ratioLine(name.constData(), median(serverOurs), median(serverPlain));
     return 0;
 }
