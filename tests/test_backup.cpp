@@ -111,8 +111,9 @@ TEST_F(UtilityTest, OnAServerEachWindowSaysTheServersOwnBackupServes)
     const bool server = test::serverEngine();
     const auto check = [&](DatabaseFileDialog &f, CommandButton *action, const char *name) {
         EXPECT_EQ(!f.lblMessage->isHidden(), server) << name;
-        if (server)
+        if (server) {
             EXPECT_EQ(f.lblMessage->Caption(), DatabaseFileDialog::serverBackupLine()) << name;
+        }
         EXPECT_EQ(action->isEnabled(), !server) << name;
         EXPECT_EQ(f.txtFileName->isEnabled(), !server) << name;
     };

@@ -589,10 +589,11 @@ TEST_F(Workstations, AVoidAndARefundOfOneReceiptAtTwoDesksDoNotBothCommit)
         t.connection().execute(s("UPDATE ZRReceipt SET VDate = NULL"));
         t.connection().execute(s("UPDATE ZRMaster SET TPayFlag = 'D'"));
         LongWrite other(t.connectionString(), 800ms, [&](db::Connection &c) {
-            if (voidFirst)
+            if (voidFirst) {
                 ASSERT_TRUE(voids::voidReceipt(c, re, lookup, s("WRONG BILL"), Today, Today).voided);
-            else
+            } else {
                 ASSERT_EQ(payments::writeRefund(c, re, refund), QString());
+            }
         });
         QElapsedTimer timer;
         timer.start();
