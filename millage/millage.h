@@ -13,6 +13,7 @@
 #include <QStringView>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -107,8 +108,8 @@ std::vector<DateEntry> billingDateEntries(const BillingDates &re, const BillingD
 /// The first date box that holds no date the system can read, as a refusal.
 Refusal firstInvalidDate(const std::vector<DateEntry> &dates);
 
-/// A number box: a rate (at most `decimals` decimals) or an amount of money
-/// ("$1,500.00" reads as 1500).
+/// A number box: a rate (as many decimals as typed, unless `decimals` holds it to fewer)
+/// or an amount of money ("$1,500.00" reads as 1500).
 struct NumberEntry
 {
     enum class Kind { Rate, Amount };
@@ -118,7 +119,8 @@ struct NumberEntry
     QString message; ///< when it is no number
     Kind kind = Kind::Rate;
     int decimals = RateDecimals;
-    static constexpr int RateDecimals = 8;
+    /// A rate is taken with every decimal typed, and written as the number it reads as.
+    static constexpr int RateDecimals = std::numeric_limits<int>::max();
 };
 /// A rate box's entry (a millage, a percentage or a ratio).
 NumberEntry rateEntry(const char *box, const char *column, const QString &text, const char *message,

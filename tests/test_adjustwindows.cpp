@@ -211,6 +211,53 @@ TEST_F(REAdjust, RefusesABillPaidInFullAndClosesOnAFlagWithoutRows)
     EXPECT_FALSE(isLoaded<frmREAdjustTaxBill>());
 }
 
+TEST_F(REAdjust, TheSnapshotsReplayBeforeAMissingAddressRowClosesTheWindow)
+{
+    insertBill("     3", {{"AdjFlag", s("A")}, {"CAddrFlag", s("A")}});
+    for (int n : {1, 2})
+        t.insert(s("ZRAdjust"), {{"BillNo", s("     3")},
+                                 {"AdjNo", n},
+                                 {"Control", s("100003")},
+                                 {"Name", s("SNAP %1").arg(n)},
+                                 {"AssLand", 5000},
+                                 {"AssImpr", 15000},
+                                 {"HFFlag", s(" ")}});
+    ok(4);
+    frmREAdjustTaxBill &f = open();
+    lookUp(f, "     3");
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{s("Original Bill Before Adjustment"), s("Adjustment Encountered"),
+                           s("Adjustment Encountered"), data::integrityMessage(data::Integrity::IncompleteAddress)}));
+    EXPECT_EQ(dialogs.shown().last().title, s("Database Integrity Error"));
+    QApplication::processEvents();
+    EXPECT_FALSE(isLoaded<frmREAdjustTaxBill>());
+}
+
+TEST_F(REAdjust, AQueryHandsItsBillOverWithNoActionChosenAndTheExclusionsWaitForABill)
+{
+    insertBill("     5");
+    frmREAdjustTaxBill &f = open();
+    ASSERT_EQ(f.chkSchool->Value(), 1);
+    for (TextBox *b : std::initializer_list<TextBox *>{f.txtHSExclusion, f.txtFSExclusion, f.txtExcFace})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    REFromQuery = true;
+    f.showBill(s("5"));
+    REFromQuery = false;
+    EXPECT_EQ(f.cboAction->ListIndex(), -1);
+    EXPECT_TRUE(f.cboAction->isEnabled());
+    EXPECT_EQ(f.txtBillNo->Text(), s("     5"));
+    EXPECT_TRUE(f.cmdAccept->isEnabled());
+    EXPECT_TRUE(f.txtHSExclusion->isEnabled());
+
+    // The scan chooses the adjustment first.
+    f.cmdClearScreen_Click();
+    f.showBill(s("5"));
+    EXPECT_EQ(f.cboAction->ListIndex(), 0);
+    EXPECT_TRUE(f.cmdAccept->isEnabled());
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
 TEST_F(REAdjust, PaidInstalmentStaysOnScreenAndInTheSnapshotCarriesWhatTheWindowCannotShow)
 {
     insertBill("     3", {{"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"Payment1", 100.0}});

@@ -645,6 +645,72 @@ TEST(CountyAccept, TimeFramesFirstThenDatesThenRates)
     EXPECT_EQ(ok.values.re[0], QDate(2022, 3, 1));
 }
 
+// Rates of any number of decimals are numbers: taken, and written as the number they read as.
+TEST(MillageRates, EveryNumberTheSystemCanReadIsTakenAsTyped)
+{
+    const struct
+    {
+        const char *typed;
+        double value;
+    } rates[] = {{"0.123456789", 0.123456789},
+                 {"6.123456789012", 6.123456789012},
+                 {"1,250.12345678901", 1250.12345678901},
+                 {"-0.25", -0.25},
+                 {".5", 0.5}};
+    for (const auto &r : rates) {
+        SCOPED_TRACE(r.typed);
+        CountyScreen county;
+        county.taxYear = s("2022");
+        county.reEarly = county.pcEarly = true;
+        county.re = *figureDates(s("3/1/2022"));
+        county.pc = county.re;
+        county.cmr = county.pccd = s(r.typed);
+        const CountyAccept c = checkCounty(county);
+        ASSERT_FALSE(c.refusal.refused()) << c.refusal.message.toStdString();
+        EXPECT_DOUBLE_EQ(c.values.rates.get(u"SMR").toDouble(), r.value);
+        EXPECT_DOUBLE_EQ(c.values.rates.get(u"PCSD").toDouble(), r.value);
+
+        TownshipScreen twp;
+        twp.reEarly = twp.pcEarly = true;
+        twp.re = county.re;
+        twp.pc = county.re;
+        twp.tmr = twp.pctp = s(r.typed);
+        const TownshipAccept t = checkTownship(twp);
+        ASSERT_FALSE(t.refusal.refused()) << t.refusal.message.toStdString();
+        EXPECT_DOUBLE_EQ(t.values.get(u"TMR").toDouble(), r.value);
+        EXPECT_DOUBLE_EQ(t.values.get(u"PCTP").toDouble(), r.value);
+    }
+    // What reads as no number is still refused.
+    for (const char *typed : {"1.2.3", "12,34", "$5", "five"}) {
+        CountyScreen county;
+        county.taxYear = s("2022");
+        county.reEarly = county.pcEarly = true;
+        county.re = *figureDates(s("3/1/2022"));
+        county.pc = county.re;
+        county.cmr = s(typed);
+        EXPECT_EQ(checkCounty(county).refusal.message, s("County Real Estate Millage Rate must be numeric.")) << typed;
+    }
+}
+
+TEST_F(MillageTest, ARateOfTwelveDecimalsIsStoredAsTyped)
+{
+    openProgram(t);
+    auto &f = instance<frmMaintainMillagesCounty>();
+    f.Show();
+    f.txtTaxYear->setText(s("2022"));
+    f.txtTaxYear_LostFocus();
+    figure(f.txtMailDate, f.cmdCalcDates, "3/1/2022");
+    figure(f.txtPCMailDate, f.cmdCalcDatesPC, "4/1/2022");
+    f.optBillCountyEarly->setValue(true);
+    f.optBillCountyEarlyPC->setValue(true);
+    f.txtCMR->setText(s("6.123456789012"));
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdAccept_Click();
+    EXPECT_EQ(lastBox(), s("Maintain Millages: Record Changed"));
+    EXPECT_DOUBLE_EQ(row("00", "0", "2022").field(u"SMR").toDouble(), 6.123456789012);
+}
+
 TEST(CountySave, AFailedRowWriteTakesTheYearsLettersBackWithIt)
 {
     test::TestDatabase t;

@@ -265,7 +265,7 @@ Refusal checkPCZipCode(const QString &text)
     return checkZipCode(text);
 }
 
-Refusal checkPCAccept(const PCAddress &a)
+Refusal checkPCAccept(const QStringList &states, const PCAddress &a)
 {
     if (blank(a.name))
         return {QStringLiteral("Name must be specified"), QStringLiteral("Enter Name"), Field::FName};
@@ -273,7 +273,8 @@ Refusal checkPCAccept(const PCAddress &a)
         return {QStringLiteral("City Must Be Specified"), QStringLiteral("Enter City"), Field::City};
     if (blank(a.state))
         return {QStringLiteral("State Must Be Specified"), QStringLiteral("Enter State"), Field::State};
-    for (const Refusal &r : {checkPCZipCode(a.zipCode), checkZipCode2(a.zipCode2)})
+    // Pressed with the mouse, Accept skips the state box's own check: it is made again here.
+    for (const Refusal &r : {checkState(states, a.state), checkPCZipCode(a.zipCode), checkZipCode2(a.zipCode2)})
         if (r.refused())
             return r;
     if (blank(a.reason))

@@ -102,9 +102,9 @@ struct PCAddress
 };
 /// The ZIP code check of the per-capita window: an empty code is refused too.
 Refusal checkPCZipCode(const QString &text);
-/// Accept's checks in order: a name, a city, a state, the ZIP code and extension, a
-/// reason; then every text within its column.
-Refusal checkPCAccept(const PCAddress &a);
+/// Accept's checks in order: a name, a city, a state of the list, the ZIP code and
+/// extension, a reason; then every text within its column.
+Refusal checkPCAccept(const QStringList &states, const PCAddress &a);
 db::Row pcAddressRow(const db::Recordset &master, int addrId, const PCAddress &a, const QDate &changeDate);
 
 /// Writes an address change in one transaction: the master's CAddrFlag, then the row,
