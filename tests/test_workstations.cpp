@@ -300,6 +300,8 @@ struct AdjustmentCase
     bool adjustedBefore; ///< the window shows snapshot 1, whose amounts then change in place
 };
 
+void PrintTo(const AdjustmentCase &c, std::ostream *os) { *os << c.name; }
+
 struct PaymentAfterAdjustment : Workstations, ::testing::WithParamInterface<AdjustmentCase> {};
 
 } // namespace
