@@ -156,6 +156,7 @@ int main(int argc, char **argv)
             const db::Recordset &amounts = found.bill->hasSnapshot() ? found.bill->snapshots : found.bill->master;
             p.due = payments::amountsDue(kind, district, amounts, found.bill->master, p.periods, day);
             p.shownFlags = data::PayFlags::of(found.bill->master);
+            p.shownAmounts = payments::shownAmounts(*found.bill);
             if (const payments::PaymentWrite w = payments::writePayment(c, p, day); w.written())
                 recnums.push_back(w.receipt);
         }

@@ -195,6 +195,14 @@ Refusal staleRow(bool nowOnFile)
             {}};
 }
 
+Refusal changedRow()
+{
+    return {QStringLiteral("Another workstation has changed this millage record since it was looked up. Nothing "
+                           "was saved: clear the screen and look the tax year up again."),
+            SaveTitle,
+            {}};
+}
+
 Refusal missingTimeFrame(QStringView body, bool reChosen, bool pcChosen)
 {
     if (!reChosen)

@@ -146,6 +146,8 @@ struct Saved
 
 /// The refusal of a save whose row was added or removed elsewhere since the lookup.
 Refusal staleRow(bool nowOnFile);
+/// The refusal of a save whose row another workstation changed since the lookup.
+Refusal changedRow();
 
 /// The refusal of a billing time frame not chosen, real estate first: body is "County",
 /// "Twp/Boro/City" or "School". No refusal when both are chosen.

@@ -816,6 +816,84 @@ TEST_F(MillageTest, ASchoolSaveUpdatesOneMunicipalityAndAddsTheOther)
     EXPECT_EQ(f.chkFormula->Value(), 0);
 }
 
+// Two workstations show the school's 2022 rows. The other saves a new rate first, then
+// adds the school's missing row by a township save: each time this window's save writes
+// nothing and says why; looked up again, it saves, and saves again.
+TEST_F(MillageTest, ASchoolSaveAfterAnotherWorkstationsSaveWritesNothing)
+{
+    seedSchoolMunicipalities();
+    t.insert(s("Millfile"), {{"District", s("02")}, {"Ward", s("1")}, {"TaxYear", s("2022")}, {"SMR", 20.0}});
+    ASSERT_TRUE(addOverrideColumns(c()).ok());
+    openProgram(t);
+    auto &f = instance<frmMaintainMillagesSchool>();
+    f.Show();
+    ASSERT_EQ(f.txtSMR->Text(), s("20"));
+    const auto fill = [&](const char *smr) {
+        figure(f.txtMailDate, f.cmdCalcDates, "8/1/2022");
+        figure(f.txtPCMailDate, f.cmdCalcDatesPC, "9/1/2022");
+        f.txtPayment1Date->setText(s("11/30/2022"));
+        f.txtPayment2Date->setText(s("12/31/2022"));
+        f.txtPayment3Date->setText(s("1/31/2023"));
+        f.optBillSchoolLate->setValue(true);
+        f.optBillSchoolLatePC->setValue(true);
+        f.txtSMR->setText(s(smr));
+    };
+    const auto lookUpAgain = [&] {
+        f.cmdClearScreen_Click();
+        f.cboSchoolDistrict->setListIndex(0);
+        f.txtTaxYear->setText(s("2022"));
+        f.txtTaxYear_LostFocus();
+    };
+    const auto smr = [&](const char *district) {
+        const db::Recordset r = row(district, "1", "2022");
+        return r.eof() ? -1.0 : r.field(u"SMR").toDouble();
+    };
+
+    // The other workstation's school save: 25.
+    SchoolScreen other;
+    other.taxYear = s("2022");
+    other.smr = s("25");
+    other.re = *figureDates(s("3/1/2022"));
+    other.pc = other.re;
+    other.payments = {s("6/30/2022"), s("8/31/2022"), s("10/31/2022")};
+    other.reLate = other.pcLate = true;
+    const SchoolAccept a = checkSchool(other);
+    ASSERT_FALSE(a.refusal.refused());
+    ASSERT_TRUE(writeSchool(c(), School, a.values, lookUpSchool(c(), School, s("2022")).stamp).ok());
+
+    fill("21.5");
+    dialogs.answer(mb::OK);
+    f.cmdAccept_Click();
+    EXPECT_EQ(lastBox(), SaveTitle + s(": ") + changedRow().message);
+    EXPECT_DOUBLE_EQ(smr("01"), 25.0);
+    EXPECT_DOUBLE_EQ(smr("02"), 25.0);
+
+    // Looked up again; the other workstation then adds a row the save writes.
+    lookUpAgain();
+    EXPECT_EQ(f.txtSMR->Text(), s("25"));
+    c().execute(s("DELETE FROM Millfile WHERE District = '02' AND TaxYear = '2022'"));
+    lookUpAgain();
+    ASSERT_TRUE(writeTownship(c(), {s("02"), s("1"), s("2022")}, true, db::Row().set(s("TMR"), 1.5), {}).ok());
+    fill("21.5");
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdAccept_Click();
+    EXPECT_EQ(lastBox(), SaveTitle + s(": ") + staleRow(true).message);
+    EXPECT_DOUBLE_EQ(smr("01"), 25.0);
+    EXPECT_DOUBLE_EQ(row("02", "1", "2022").field(u"SMR").toDouble(), 0.0);
+
+    lookUpAgain();
+    for (const char *rate : {"21.5", "22"}) {
+        fill(rate);
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        f.cmdAccept_Click();
+        EXPECT_EQ(lastBox(), s("Maintain Millages: Record Updated")) << rate;
+        EXPECT_DOUBLE_EQ(smr("01"), QString::fromLatin1(rate).toDouble());
+        EXPECT_DOUBLE_EQ(smr("02"), QString::fromLatin1(rate).toDouble());
+    }
+}
+
 struct DateSetCase
 {
     const char *name;
@@ -855,7 +933,7 @@ TEST_P(SchoolDateSetTest, TheScreensDatesGoIntoTheSetTheRowAndTheTimeFrameGive)
     sc.pcLate = !d.pcEarly;
     const SchoolAccept a = checkSchool(sc);
     ASSERT_FALSE(a.refusal.refused()) << a.refusal.message.toStdString();
-    const SchoolSaved saved = writeSchool(c, School, a.values);
+    const SchoolSaved saved = writeSchool(c, School, a.values, lookUpSchool(c, School, s("2022")).stamp);
     EXPECT_EQ(saved.updated, d.onFile ? 1 : 0);
     EXPECT_EQ(saved.inserted, d.onFile ? 0 : 1);
 
@@ -930,7 +1008,7 @@ TEST_F(MillageTest, ASchoolSaveThatFailsAtItsSecondRowLeavesBothAsTheyWere)
     sc.payments = {s("11/30/2022"), s("12/31/2022"), s("1/31/2023")};
     const SchoolAccept a = checkSchool(sc);
     ASSERT_FALSE(a.refusal.refused());
-    EXPECT_THROW(writeSchool(c(), School, a.values), db::DbError);
+    EXPECT_THROW(writeSchool(c(), School, a.values, lookUpSchool(c(), School, s("2022")).stamp), db::DbError);
     EXPECT_EQ(snapshot(c(), s("1 = 1")), before);
     EXPECT_FALSE(c().inTransaction());
 }

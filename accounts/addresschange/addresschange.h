@@ -32,15 +32,16 @@ struct AddressBill
 /// A bill by its six-character bill number or by its control number as typed.
 AddressBill readAddressBill(db::Connection &c, BillKind kind, Key key, const QString &value);
 
-/// What the save checks inside its transaction: the master row as read (CAddrFlag
-/// aside, which the save sets) and the address rows there were.
+/// What the save checks inside its transaction: what the window showed of the master
+/// row (the name and address columns and CAddrFlag) and the address rows there were.
+/// Other columns (pay flags, an adjustment's flag) are not the window's.
 struct AddressStamp
 {
     QStringList master;
     int addresses = 0;
     bool operator==(const AddressStamp &) const = default;
 };
-AddressStamp stampOf(const AddressBill &bill);
+AddressStamp stampOf(BillKind kind, const AddressBill &bill);
 AddressStamp currentStamp(db::Connection &c, BillKind kind, const QString &billNo);
 
 enum class Field { None, Name, CoOwner, CareOf, Addr1, Addr2, Addr3, City, State, ZipCode, ZipCode2, Reason,

@@ -914,6 +914,8 @@ AcceptInput ReceivePaymentForm::acceptInput(const QDate &received) const
                 cboPState->Text(), txtPZipCode->Text(), txtPZipCode2->Text()};
     in.checknum = txtChecknum->Text();
     in.flags = data::PayFlags::of(MasterRow);
+    in.amounts = payments::shownAmounts(m_kind, currentRow(),
+                                        m_currentIsSnapshot ? int(SnapshotRows.field(u"AdjNo").toInt()) : 0);
     in.shownBodies = {m_layout.bodyShown[County], m_layout.bodyShown[Municipality], m_layout.bodyShown[School]};
     return in;
 }
