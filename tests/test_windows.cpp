@@ -542,8 +542,9 @@ TEST_F(WindowsTest, OwnerAndPropertyBoxesAreLockedAndReadInTheNormalColour)
             SCOPED_TRACE(w->objectName().toStdString());
             EXPECT_TRUE(w->isEnabled());
             EXPECT_TRUE(combo ? combo->Locked() : box->Locked());
-            if (!tabStops)
+            if (!tabStops) {
                 EXPECT_EQ(w->focusPolicy(), Qt::NoFocus);
+            }
             // The darkest ink inside the box's border: its text.
             const QImage image = (combo ? combo->lineEdit() : w)->grab().toImage();
             int darkest = 255;
@@ -553,10 +554,12 @@ TEST_F(WindowsTest, OwnerAndPropertyBoxesAreLockedAndReadInTheNormalColour)
             EXPECT_LT(darkest, 80) << "pale text";
             QWidget *before = QApplication::focusWidget();
             QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 4, w->height() / 2));
-            if (!tabStops)
+            if (!tabStops) {
                 EXPECT_EQ(QApplication::focusWidget(), before);
-            if (combo)
+            }
+            if (combo) {
                 EXPECT_FALSE(combo->view()->isVisible());
+            }
             QTest::keyClicks(w, QStringLiteral("X"));
             EXPECT_EQ(combo ? combo->Text() : box->Text(), text);
         }
