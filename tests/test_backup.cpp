@@ -113,6 +113,22 @@ struct UtilityTest : test::ProgramTest
 
 // --- backup ----------------------------------------------------------------------
 
+// The wait label covers the open database's name and folder, and leaves their captions whole.
+TEST_F(UtilityTest, TheWaitLabelCoversTheNameAndFolderButNotTheirCaptions)
+{
+    open();
+    for (DatabaseFileDialog *f : {static_cast<DatabaseFileDialog *>(&instance<frmBackupData>()),
+                                  static_cast<DatabaseFileDialog *>(&instance<frmRestoreData>())}) {
+        SCOPED_TRACE(f->Caption().toStdString());
+        const QRect wait = f->lblMessage->geometry();
+        for (Label *shown : {f->lblFileName1, f->lblLocation1})
+            EXPECT_TRUE(wait.contains(shown->geometry())) << shown->objectName().toStdString();
+        for (Label *caption : {f->lblFileName, f->lblLocation})
+            EXPECT_FALSE(wait.intersects(caption->geometry())) << caption->objectName().toStdString();
+        f->Unload();
+    }
+}
+
 struct BackupCase
 {
     const char *name;
