@@ -110,8 +110,7 @@ struct BareRow
 };
 
 /// The real-estate levy amounts by their face's index, as the report adds them up.
-constexpr size_t County = 0, C1Face = 3, Twp = 9, S1Face = 12, School = 21, Sch1Face = 24, Overage = 27,
-                 Refund = 28;
+constexpr size_t County = 0, C1Face = 3, Twp = 9, S1Face = 12, School = 21, Sch1Face = 24, Overage = 27, Refund = 28;
 
 long long levySum(const std::array<long long, 29> &a)
 {
@@ -273,7 +272,8 @@ BareRun barePages(const QString &path, const deposit::Span &span, const QString 
         out.line();
         out.line(rule);
         out.line();
-        for (const QString &l : totalsLines(totals, QStringLiteral("        ***  Totals  ***                         ")))
+        for (const QString &l :
+             totalsLines(totals, QStringLiteral("        ***  Totals  ***                         ")))
             out.line(l);
         out.line();
         out.line(rule);
@@ -498,6 +498,28 @@ int main(int argc, char **argv)
         f.txtEndDateEntered->setText(end);
         return f;
     };
+
+    // The bare pages, drawn after each print so that both meet the same load: the heads'
+    // texts of page 1 as the report makes them, the rest made from the rows.
+    const deposit::PageHeads pageHeads =
+        deposit::pageHeads(kind, district, span, deposit::orderTitle(QStringLiteral("RECN")));
+    const std::array<QStringList, 3> heads{report::headerLines(pageHeads.receipts, 1),
+                                           report::headerLines(pageHeads.voided, 1),
+                                           report::headerLines(pageHeads.grandTotals, 1)};
+    BareTitles titles;
+    titles.municipality = district
+                              .municipalityWord({QStringLiteral("Township"), QStringLiteral("Borough"),
+                                                 QStringLiteral("City"), QStringLiteral("City")})
+                              .rightJustified(8, u' ', true);
+    db::Recordset specials = district.specials;
+    specials.moveFirst();
+    titles.special =
+        specials.eof() ? QString(10, u' ') : specials.field(u"Desc1").toString().rightJustified(10, u' ', true);
+    std::vector<double> bares;
+    BareRun barePdf;
+
+    // Printed to "PDF File", from the Print button to "Printing Complete.", each print
+    // followed by the bare pages.
     const int runs = std::max(1, bench::intOption(args, "--runs", 3));
     std::vector<double> pdfs;
     for (int i = 0; i < runs; ++i) {
@@ -509,6 +531,8 @@ int main(int argc, char **argv)
         if (dialogs.texts() != QStringList{QStringLiteral("Printing Complete.")})
             std::printf("unexpected boxes: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        barePdf = barePages(path, span, tmp.filePath(QStringLiteral("bare.pdf")), heads, titles);
+        bares.push_back(barePdf.seconds);
     }
     const double pdf = bench::median(pdfs);
 
@@ -523,27 +547,6 @@ int main(int argc, char **argv)
             previewTexts << command.text;
     std::printf("printed %d times; previewed: %.0f page(s)\n", runs, picture.ScaleHeight() / 12240);
 
-    // The bare pages: the heads' texts of page 1 as the report makes them, the rest made
-    // from the rows.
-    const deposit::PageHeads pageHeads = deposit::pageHeads(kind, district, span, deposit::orderTitle(QStringLiteral("RECN")));
-    const std::array<QStringList, 3> heads{report::headerLines(pageHeads.receipts, 1),
-                                           report::headerLines(pageHeads.voided, 1),
-                                           report::headerLines(pageHeads.grandTotals, 1)};
-    BareTitles titles;
-    titles.municipality = district
-                              .municipalityWord({QStringLiteral("Township"), QStringLiteral("Borough"),
-                                                 QStringLiteral("City"), QStringLiteral("City")})
-                              .rightJustified(8, u' ', true);
-    db::Recordset specials = district.specials;
-    specials.moveFirst();
-    titles.special = specials.eof() ? QString(10, u' ')
-                                    : specials.field(u"Desc1").toString().rightJustified(10, u' ', true);
-    std::vector<double> bares;
-    BareRun barePdf;
-    for (int i = 0; i < runs; ++i) {
-        barePdf = barePages(path, span, tmp.filePath(QStringLiteral("bare.pdf")), heads, titles);
-        bares.push_back(barePdf.seconds);
-    }
     std::printf("bare pages %d times: %d page(s), %lld PDF bytes; lines unlike the preview's: %s\n", runs,
                 barePdf.pages, static_cast<long long>(QFileInfo(tmp.filePath(QStringLiteral("bare.pdf"))).size()),
                 qPrintable(bench::firstDifference(previewTexts, barePdf.texts)));

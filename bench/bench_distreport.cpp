@@ -233,10 +233,10 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
             QString bill = text(s, 1);
             if (const int adjNo = sqlite3_column_int(s, 2); adjNo > 0)
                 bill += QStringLiteral("-%1").arg(adjNo, 2, 10, QLatin1Char('0'));
-            out.line(bill.leftJustified(11) + QStringLiteral("  ") + text(s, 3).leftJustified(6) + QStringLiteral("  ") +
-                     text(s, 4).leftJustified(14, u' ', true) + QStringLiteral("  ") + text(s, 0).leftJustified(12) +
-                     QStringLiteral("   ") + text(s, 5).leftJustified(30, u' ', true) + QStringLiteral("   ") +
-                     columns(line) + bench::amount(line.total(), 12));
+            out.line(bill.leftJustified(11) + QStringLiteral("  ") + text(s, 3).leftJustified(6) +
+                     QStringLiteral("  ") + text(s, 4).leftJustified(14, u' ', true) + QStringLiteral("  ") +
+                     text(s, 0).leftJustified(12) + QStringLiteral("   ") + text(s, 5).leftJustified(30, u' ', true) +
+                     QStringLiteral("   ") + columns(line) + bench::amount(line.total(), 12));
             for (Sums *to : {&section, &grand}) {
                 ++to->count;
                 for (size_t a = 0; a < 9; ++a)
@@ -287,7 +287,8 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
     out.line(QStringLiteral("                  ------------ ------------ ------------ ------------"));
     out.line(QStringLiteral("    Total County: ") + m(d) + u' ' + m(f) + u' ' + m(p) + u' ' + m(d + f + p));
     blank(5);
-    out.line(QStringLiteral("       Face Only:      ") + bench::count(periods[0].count) + QStringLiteral(" Transactions"));
+    out.line(QStringLiteral("       Face Only:      ") + bench::count(periods[0].count) +
+             QStringLiteral(" Transactions"));
     out.line();
     out.line(QStringLiteral("                          Face"));
     out.line(QStringLiteral("                          ===="));
@@ -370,7 +371,24 @@ int main(int argc, char **argv)
     const QString numberText = QString::number(number);
     const int runs = std::max(1, bench::intOption(args, "--runs", 3));
 
-    // Printed: one copy to "PDF File", from the Print button to "Printing Complete.".
+    const QString key = data::DistributionKey(distreports::reportTaxYear(CurrentDistrict), number);
+
+    // The bare pages, drawn after each print so that both meet the same load: the
+    // headings' texts of page 1 as the report makes them, the rest made from the rows.
+    const std::optional<distreports::Period> period =
+        distreports::distributionPeriod(MainConnection, data::BillKind::RealEstate, data::TaxingBody::County, number,
+                                        distreports::reportTaxYear(CurrentDistrict));
+    const distreports::PageSet pages = distreports::countyPages(
+        distreports::headingText(CurrentDistrict, QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')),
+                                 period.value_or(distreports::Period())));
+    std::array<QStringList, 3> heads;
+    for (size_t h = 0; h < 3; ++h)
+        heads[h] = report::headerLines(pages.headings[h], 1);
+    std::vector<double> bares;
+    BareRun barePdf;
+
+    // Printed: one copy to "PDF File", from the Print button to "Printing Complete.", each
+    // followed by the bare pages.
     std::vector<double> prints;
     for (int i = 0; i < runs; ++i) {
         auto &printed = instance<frmREPrintDistributionCounty>();
@@ -382,6 +400,8 @@ int main(int argc, char **argv)
         printed.cmdPrint_Click();
         prints.push_back(seconds(t));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        barePdf = barePages(path, key, tmp.filePath(QStringLiteral("bare.pdf")), heads);
+        bares.push_back(barePdf.seconds);
     }
     const double print = bench::median(prints);
     const int printedPages = PageNumber;
@@ -389,8 +409,8 @@ int main(int argc, char **argv)
     qint64 pdfBytes = 0;
     for (const QString &f : pdfs)
         pdfBytes += QFileInfo(QDir(core::settings::pdfFolder()).filePath(f)).size();
-    std::printf("printed %d times: %d page(s) in the last copy, %lld PDF bytes a copy, boxes: %s\n", runs,
-                printedPages, static_cast<long long>(pdfBytes / std::max<qsizetype>(1, pdfs.size())),
+    std::printf("printed %d times: %d page(s) in the last copy, %lld PDF bytes a copy, boxes: %s\n", runs, printedPages,
+                static_cast<long long>(pdfBytes / std::max<qsizetype>(1, pdfs.size())),
                 qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
 
     // Previewed: from the Preview button to the last page drawn.
@@ -408,7 +428,6 @@ int main(int argc, char **argv)
     std::printf("previewed: %d page(s), %lld drawing calls\n", PageNumber,
                 static_cast<long long>(instance<frmPrintPreview>().picPreview->commands().size()));
 
-    const QString key = data::DistributionKey(distreports::reportTaxYear(CurrentDistrict), number);
     t.restart();
     const distreports::Rows rows = distreports::distributionRows(
         MainConnection, distreports::BodyColumns::of(data::BillKind::RealEstate, data::TaxingBody::County), key);
@@ -419,22 +438,6 @@ int main(int argc, char **argv)
     const double bare = bareSelection(path, key, rowsRead);
     std::printf("bare selection through sqlite3: %lld rows\n", rowsRead);
 
-    // The bare pages: the headings' texts of page 1 as the report makes them, the rest
-    // made from the rows.
-    const std::optional<distreports::Period> period = distreports::distributionPeriod(
-        MainConnection, data::BillKind::RealEstate, data::TaxingBody::County, number,
-        distreports::reportTaxYear(CurrentDistrict));
-    const distreports::PageSet pages = distreports::countyPages(distreports::headingText(
-        CurrentDistrict, QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')), period.value_or(distreports::Period())));
-    std::array<QStringList, 3> heads;
-    for (size_t h = 0; h < 3; ++h)
-        heads[h] = report::headerLines(pages.headings[h], 1);
-    std::vector<double> bares;
-    BareRun barePdf;
-    for (int i = 0; i < runs; ++i) {
-        barePdf = barePages(path, key, tmp.filePath(QStringLiteral("bare.pdf")), heads);
-        bares.push_back(barePdf.seconds);
-    }
     std::printf("bare pages %d times: %d page(s), %lld PDF bytes; lines unlike the preview's: %s\n", runs,
                 barePdf.pages, static_cast<long long>(QFileInfo(tmp.filePath(QStringLiteral("bare.pdf"))).size()),
                 qPrintable(bench::firstDifference(previewTexts, barePdf.texts)));

@@ -117,7 +117,8 @@ void BarePages::end()
 QString amount(long long cents, int width, bool grouped)
 {
     const bool negative = cents < 0;
-    const unsigned long long a = negative ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
+    const unsigned long long a =
+        negative ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
     QString whole = a >= 100 ? QString::number(a / 100) : QString();
     if (grouped)
         for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
