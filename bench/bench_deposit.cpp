@@ -6,7 +6,7 @@
 // and drawn straight with QPainter on a QPdfWriter in the report's font and page. The
 // bare lines are checked against the preview's.
 //
-//   bench_deposit [--parcels N] [--receipts N] [--voids N] [database.db]
+//   bench_deposit [--parcels N] [--receipts N] [--voids N] [--runs N] [database.db]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first. The receipts and voids are written into the database used.

@@ -6,7 +6,7 @@
 // straight with QPainter on a QPdfWriter in the report's font and page. The bare lines
 // are checked against the preview's.
 //
-//   bench_distreport [--parcels N] [--receipts N] [database.db]
+//   bench_distreport [--parcels N] [--receipts N] [--runs N] [database.db]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first. The receipts are added and distributed to the county as a
