@@ -1,6 +1,7 @@
 #include "millage.h"
 
 #include "dates.h"
+#include "publicfunctions.h"
 
 #include <QStringList>
 
@@ -141,15 +142,21 @@ Refusal firstInvalidDate(const std::vector<DateEntry> &dates)
 
 NumberEntry rateEntry(const char *box, const char *column, const QString &text, const char *message, int decimals)
 {
-    NumberEntry e{QString::fromLatin1(box), QString::fromLatin1(column), text, QString::fromLatin1(message)};
+    NumberEntry e;
+    e.box = QString::fromLatin1(box);
+    e.column = QString::fromLatin1(column);
+    e.text = text;
+    e.message = QString::fromLatin1(message);
     e.decimals = decimals;
     return e;
 }
 
-NumberEntry amountEntry(const char *box, const char *column, const QString &text, const char *message)
+NumberEntry amountEntry(const char *box, const char *column, const QString &text, const char *message,
+                        const char *limitName)
 {
     NumberEntry e = rateEntry(box, column, text, message);
     e.kind = NumberEntry::Kind::Amount;
+    e.limitName = QString::fromLatin1(limitName);
     return e;
 }
 
@@ -170,9 +177,22 @@ std::optional<db::Value> valueOf(const NumberEntry &entry)
 
 Refusal firstNonNumber(const std::vector<NumberEntry> &entries)
 {
-    for (const NumberEntry &e : entries)
-        if (!valueOf(e))
+    for (const NumberEntry &e : entries) {
+        const std::optional<db::Value> v = valueOf(e);
+        if (!v)
             return {e.message, RatesTitle, e.box};
+        if (e.limitName.isEmpty())
+            continue;
+        const core::Money m = v->toMoney();
+        if (m > core::LargestPrintedAmount)
+            return {e.limitName + QStringLiteral(" cannot be greater than ") +
+                        FormatNumber(core::LargestPrintedAmount, u"$###,###,##0.00"),
+                    RatesTitle, e.box};
+        if (m < core::SmallestPrintedAmount)
+            return {e.limitName + QStringLiteral(" cannot be less than ") +
+                        FormatNumber(core::SmallestPrintedAmount, u"$###,###,##0.00"),
+                    RatesTitle, e.box};
+    }
     return {};
 }
 
