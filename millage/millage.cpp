@@ -142,11 +142,7 @@ Refusal firstInvalidDate(const std::vector<DateEntry> &dates)
 
 NumberEntry rateEntry(const char *box, const char *column, const QString &text, const char *message, int decimals)
 {
-    NumberEntry e;
-    e.box = QString::fromLatin1(box);
-    e.column = QString::fromLatin1(column);
-    e.text = text;
-    e.message = QString::fromLatin1(message);
+    NumberEntry e{QString::fromLatin1(box), QString::fromLatin1(column), text, QString::fromLatin1(message)};
     e.decimals = decimals;
     return e;
 }

@@ -118,7 +118,7 @@ struct NumberEntry
     QString message; ///< when it is no number
     /// An amount's name in the refusals of an amount the printed pages cannot hold;
     /// empty when the window checks a range of its own.
-    QString limitName;
+    QString limitName = {};
     Kind kind = Kind::Rate;
     int decimals = RateDecimals;
     static constexpr int RateDecimals = 8;
