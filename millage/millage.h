@@ -117,6 +117,9 @@ struct NumberEntry
     QString column; ///< the Millfile column it is written to
     QString text;
     QString message; ///< when it is no number
+    /// An amount's name in the refusals of an amount the printed pages cannot hold;
+    /// empty when the window checks a range of its own.
+    QString limitName = {};
     Kind kind = Kind::Rate;
     int decimals = RateDecimals;
     /// A rate is taken with every decimal typed, and written as the number it reads as.
@@ -125,13 +128,16 @@ struct NumberEntry
 /// A rate box's entry (a millage, a percentage or a ratio).
 NumberEntry rateEntry(const char *box, const char *column, const QString &text, const char *message,
                       int decimals = NumberEntry::RateDecimals);
-/// An amount box's entry (a per-capita or occupation tax, an override amount).
-NumberEntry amountEntry(const char *box, const char *column, const QString &text, const char *message);
+/// An amount box's entry (a per-capita or occupation tax, an override amount), named
+/// `limitName` when it is refused for passing what the printed pages hold.
+NumberEntry amountEntry(const char *box, const char *column, const QString &text, const char *message,
+                        const char *limitName = nullptr);
 /// The value to write for a box: a rate as a number, an amount as money; a blank box
 /// counts as 0; nullopt when it holds no number.
 std::optional<db::Value> valueOf(const NumberEntry &entry);
-/// The first box that holds no number (a blank one counts as 0), as a refusal titled
-/// "Enter Millage Rates".
+/// The first box that holds no number (a blank one counts as 0), or an amount above
+/// $999,999,999.99 or below -$99,999,999.99 ("... cannot be greater than $999,999,999.99"),
+/// as a refusal titled "Enter Millage Rates".
 Refusal firstNonNumber(const std::vector<NumberEntry> &entries);
 /// The boxes that are empty or blanks only: the windows set them to "0".
 std::vector<QString> blankBoxes(const std::vector<NumberEntry> &entries);

@@ -180,14 +180,16 @@ std::vector<NumberEntry> schoolNumbers(const SchoolScreen &s)
                   "School Special Steb Ratio must be numeric."),
         rateEntry("txtSchool1MarketRatio", "School1MarketRatio", s.school1MarketRatio,
                   "School Special Market Ratio must be numeric."),
-        amountEntry("txtSMO", "SMO", s.smo, "School Occupation Rate must be numeric."),
-        amountEntry("txtSPC", "SPC", s.spc, "School Per Capita Rate must be numeric."),
+        amountEntry("txtSMO", "SMO", s.smo, "School Occupation Rate must be numeric.", "School Occupation Rate"),
+        amountEntry("txtSPC", "SPC", s.spc, "School Per Capita Rate must be numeric.", "School Per Capita Rate"),
         rateEntry("txtPCSD", "PCSD", s.pcsd, "School Per Capita Discount Rate must be numeric."),
         rateEntry("txtPCSP", "PCSP", s.pcsp, "School Per Capita Penalty Rate must be numeric."),
         rateEntry("txtHSExclusion", "HSExclusion", s.hsExclusion, "Homestead Exclusion must be numeric.", 2),
         rateEntry("txtFSExclusion", "FSExclusion", s.fsExclusion, "Farmstead Exclusion must be numeric.", 2),
-        amountEntry("txtHSOverride", "HSOverride", s.hsOverride, "Homestead Override Amount must be numeric."),
-        amountEntry("txtFSOverride", "FSOverride", s.fsOverride, "Farmstead Override Amount must be numeric."),
+        amountEntry("txtHSOverride", "HSOverride", s.hsOverride, "Homestead Override Amount must be numeric.",
+                    "Homestead Override Amount"),
+        amountEntry("txtFSOverride", "FSOverride", s.fsOverride, "Farmstead Override Amount must be numeric.",
+                    "Farmstead Override Amount"),
     };
 }
 

@@ -573,6 +573,100 @@ TEST_F(MillageTest, LateCountyBillingGoesOntoEveryRowOfTheYearAndNoOther)
     EXPECT_EQ(CurrentDistrict.districtRow.field(u"BillCounty").toString(), s("L"));
 }
 
+TEST_F(MillageTest, AnAmountThePagesCannotPrintIsRefusedAndNothingIsWritten)
+{
+    openProgram(t);
+    const QList<QStringList> before = snapshot(c(), s("1 = 1"));
+    auto &f = instance<frmMaintainMillagesCounty>();
+    f.Show();
+    ASSERT_FALSE(f.AddMode);
+    figure(f.txtMailDate, f.cmdCalcDates, "3/1/2022");
+    figure(f.txtPCMailDate, f.cmdCalcDatesPC, "4/1/2022");
+    f.txtCMR->setText(s("5.25"));
+    f.txtCPC->setText(s("850000000000000"));
+    dialogs.answer(mb::OK);
+    f.cmdAccept_Click();
+    EXPECT_EQ(lastBox(), s("Enter Millage Rates: County Per Capita Rate cannot be greater than $999,999,999.99"));
+    EXPECT_EQ(dialogs.shown().last().style, int(mb::Exclamation));
+    EXPECT_EQ(snapshot(c(), s("1 = 1")), before);
+}
+
+struct AmountLimitCase
+{
+    const char *name, *box, *text;
+    const char *message; ///< "" when it is taken
+};
+
+class AmountLimitTest : public ::testing::TestWithParam<AmountLimitCase>
+{
+};
+
+// Each window's amount boxes, with the words of their own numeric check.
+TEST_P(AmountLimitTest, AmountsBeyondThePrintedPagesAreRefusedInTheBoxsOwnWords)
+{
+    const AmountLimitCase &a = GetParam();
+    const QString box = s(a.box), text = s(a.text);
+    Refusal r;
+    if (box == s("txtCPC") || box == s("txtCMO")) {
+        CountyScreen sc;
+        sc.taxYear = s("2022");
+        sc.reEarly = sc.pcLate = true;
+        sc.re = *figureDates(s("3/1/2022"));
+        sc.pc = sc.re;
+        (box == s("txtCPC") ? sc.cpc : sc.cmo) = text;
+        r = checkCounty(sc).refusal;
+    } else if (box == s("txtTPC") || box == s("txtTMO")) {
+        TownshipScreen sc;
+        sc.reLate = sc.pcEarly = true;
+        sc.re = *figureDates(s("3/1/2022"));
+        sc.pc = sc.re;
+        (box == s("txtTPC") ? sc.tpc : sc.tmo) = text;
+        r = checkTownship(sc).refusal;
+    } else {
+        SchoolScreen sc;
+        sc.reEarly = sc.pcLate = true;
+        sc.re = *figureDates(s("3/1/2022"));
+        sc.pc = sc.re;
+        sc.payments = {s("6/30/2022"), s("8/31/2022"), s("10/31/2022")};
+        QString *boxes[] = {&sc.spc, &sc.smo, &sc.hsOverride, &sc.fsOverride};
+        const char *names[] = {"txtSPC", "txtSMO", "txtHSOverride", "txtFSOverride"};
+        for (size_t i = 0; i < 4; ++i)
+            if (box == s(names[i]))
+                *boxes[i] = text;
+        r = checkSchool(sc).refusal;
+    }
+    EXPECT_EQ(r.message, s(a.message));
+    if (*a.message) {
+        EXPECT_EQ(r.title, s("Enter Millage Rates"));
+        EXPECT_EQ(r.focus, box);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Millage, AmountLimitTest,
+    ::testing::Values(
+        AmountLimitCase{"CountyHighest", "txtCPC", "$999,999,999.99", ""},
+        AmountLimitCase{"CountyPerCapita", "txtCPC", "1000000000",
+                        "County Per Capita Rate cannot be greater than $999,999,999.99"},
+        AmountLimitCase{"CountyOccupation", "txtCMO", "850000000000000",
+                        "County Occupation Rate cannot be greater than $999,999,999.99"},
+        AmountLimitCase{"CountyLowest", "txtCMO", "-99,999,999.99", ""},
+        AmountLimitCase{"CountyBelow", "txtCMO", "-100000000",
+                        "County Occupation Rate cannot be less than -$99,999,999.99"},
+        AmountLimitCase{"TownshipPerCapita", "txtTPC", "500000000000000",
+                        "Twp/Boro/City Per Capita Rate cannot be greater than $999,999,999.99"},
+        AmountLimitCase{"TownshipOccupation", "txtTMO", "1,000,000,000.00",
+                        "Twp/Boro/City Occupation Rate cannot be greater than $999,999,999.99"},
+        AmountLimitCase{"SchoolPerCapita", "txtSPC", "1000000000",
+                        "School Per Capita Rate cannot be greater than $999,999,999.99"},
+        AmountLimitCase{"SchoolOccupation", "txtSMO", "-850000000000000",
+                        "School Occupation Rate cannot be less than -$99,999,999.99"},
+        AmountLimitCase{"HomesteadOverride", "txtHSOverride", "1000000000",
+                        "Homestead Override Amount cannot be greater than $999,999,999.99"},
+        AmountLimitCase{"FarmsteadOverride", "txtFSOverride", "$1,000,000,000.00",
+                        "Farmstead Override Amount cannot be greater than $999,999,999.99"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
 TEST_F(MillageTest, ACountyYearNotOnFileIsAddedOnceThenChanged)
 {
     openProgram(t);

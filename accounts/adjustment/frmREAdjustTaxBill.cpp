@@ -543,8 +543,11 @@ void frmREAdjustTaxBill::txtAmount_LostFocus(int line)
     if (REFromQuery || ButtonDown)
         return;
     const std::optional<Money> a = readAmount(box->Text());
-    if (!a || a->isNegative()) {
-        MsgBox(a ? s("Amounts must be Positive") : s("Amounts must be numeric"), mb::OKOnly, Title);
+    if (!a || a->isNegative() || tooLarge(*a)) {
+        MsgBox(!a                ? s("Amounts must be numeric")
+               : a->isNegative() ? s("Amounts must be Positive")
+                                 : s("Amounts ") + tooLargeWords(),
+               mb::OKOnly, Title);
         ButtonDown = false;
         box->setFocus(Qt::OtherFocusReason);
         return;
@@ -559,8 +562,11 @@ void frmREAdjustTaxBill::txtPayment_Change(int index)
         box->setText(s("$.00"));
     if (REFromQuery || ButtonDown)
         return;
-    if (!readAmount(box->Text())) {
-        MsgBox(QStringLiteral("Payment #%1 Amount must be numeric").arg(index + 1), mb::OKOnly, Title);
+    const std::optional<Money> a = readAmount(box->Text());
+    if (!a || tooLarge(*a)) {
+        MsgBox(QStringLiteral("Payment #%1 Amount ").arg(index + 1) +
+                   (a ? tooLargeWords() : QStringLiteral("must be numeric")),
+               mb::OKOnly, Title);
         box->setFocus(Qt::OtherFocusReason);
     }
 }

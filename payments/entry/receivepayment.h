@@ -288,7 +288,7 @@ struct AmountCheck
     QString text;
 };
 /// The largest amount the receipt can print: $999,999,999.99.
-inline const Money MaxPaymentAmount = Money::fromCents(99999999999);
+inline constexpr Money MaxPaymentAmount = core::LargestPrintedAmount;
 /// The amount box's check: a number, above zero, at most MaxPaymentAmount.
 AmountCheck checkAmount(const QString &text);
 
