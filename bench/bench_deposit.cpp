@@ -1,9 +1,12 @@
 // Times the real-estate receipts-for-deposit report over a whole Date Entered span of a
 // large demo database: N receipts taken through the payment functions and some hundred
 // of them voided through the void, then the report printed to "PDF File" and drawn on
-// the preview through its window, beside the same selection read bare through sqlite3.
+// the preview through its window, beside the same selection read bare through sqlite3,
+// and beside the same pages drawn bare: the rows read through sqlite3, their lines made
+// and drawn straight with QPainter on a QPdfWriter in the report's font and page. The
+// bare lines are checked against the preview's.
 //
-//   bench_deposit [--parcels N] [--receipts N] [--voids N] [database.db]
+//   bench_deposit [--parcels N] [--receipts N] [--voids N] [--runs N] [database.db]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first. The receipts and voids are written into the database used.
@@ -15,6 +18,8 @@
 #include "dialogs.h"
 #include "frmREPrintReceiptReport.h"
 #include "printers.h"
+#include "frmPrintPreview.h"
+#include "previewpicture.h"
 #include "publicvariables.h"
 #include "receiptreport.h"
 #include "receivepayment.h"
@@ -23,10 +28,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -90,6 +99,294 @@ double bareSelection(const QString &path, const deposit::Span &span)
     sqlite3_close(db);
     (void)rows;
     return seconds(t);
+}
+
+/// One receipt or void as the bare side reads it: the texts, the date credited or voided
+/// "MM/dd/yy", and the 27 levy amounts, Overage and Refund in cents.
+struct BareRow
+{
+    QString control, bill, recnum, name, checknum, date, map;
+    std::array<long long, 29> a{};
+};
+
+/// The real-estate levy amounts by their face's index, as the report adds them up.
+constexpr size_t County = 0, C1Face = 3, Twp = 9, S1Face = 12, School = 21, Sch1Face = 24, Overage = 27, Refund = 28;
+
+long long levySum(const std::array<long long, 29> &a)
+{
+    long long s = 0;
+    for (size_t i = 0; i < 27; ++i)
+        s += a[i];
+    return s;
+}
+
+long long partSum(const std::array<long long, 29> &a, size_t part)
+{
+    long long s = 0;
+    for (size_t i = part; i < 27; i += 3)
+        s += a[i];
+    return s;
+}
+
+BareRow readRow(sqlite3_stmt *s)
+{
+    const auto text = [s](int c) {
+        const unsigned char *v = sqlite3_column_text(s, c);
+        return v ? QString::fromUtf8(reinterpret_cast<const char *>(v)) : QString();
+    };
+    BareRow r;
+    r.control = text(0);
+    r.bill = text(1);
+    if (const int adjNo = sqlite3_column_int(s, 2); adjNo > 0)
+        r.bill += QStringLiteral("-%1").arg(adjNo, 2, 10, QLatin1Char('0'));
+    r.recnum = text(3);
+    r.name = text(4);
+    r.checknum = text(5);
+    const QDate date = QDate::fromString(text(6).left(10), Qt::ISODate);
+    r.date = date.isValid() ? date.toString(u"MM/dd/yy") : QString(8, u' ');
+    r.map = text(7);
+    for (size_t i = 0; i < r.a.size(); ++i)
+        r.a[i] = bench::cents(sqlite3_column_double(s, int(8 + i)));
+    return r;
+}
+
+void entryLines(bench::BarePages &out, const BareRow &r, bool isVoid)
+{
+    const auto &a = r.a;
+    const auto m = [](long long c) { return bench::amount(c, 10); };
+    const long long due = levySum(a);
+    out.line(r.bill.leftJustified(9) + u' ' + r.control + u' ' + r.recnum + QString(11, u' ') + m(a[County]) + u' ' +
+             m(a[C1Face]) + u' ' + m(a[Twp]) + u' ' + m(a[S1Face]) + u' ' + m(a[School] + a[Sch1Face]) + u' ' +
+             m(partSum(a, 1)) + u' ' + m(partSum(a, 2)) + u' ' + m(due) + u' ' + bench::amount(a[Overage], 6, false) +
+             u' ' + m(a[Refund]) + u' ' + m(due + a[Overage] + a[Refund]));
+    out.line(QStringLiteral("          Computer #: ") + r.map.leftJustified(20, u' ', true) + u' ' + r.name);
+    out.line(isVoid ? QStringLiteral("          Date Payment Voided: ") + r.date + QStringLiteral("    Check/Cash: ") +
+                          r.checknum
+                    : QStringLiteral("          Date Payment Credited: ") + r.date + QStringLiteral("  Check/Cash: ") +
+                          r.checknum);
+    out.line();
+}
+
+struct BareTotals
+{
+    long long transactions = 0;
+    std::array<long long, 29> a{};
+    void add(const BareRow &r)
+    {
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] += r.a[i];
+    }
+};
+
+/// The two totals lines under the heads' columns; label: the second line's start.
+std::array<QString, 2> totalsLines(const BareTotals &t, const QString &label)
+{
+    const auto &a = t.a;
+    const auto m = [](long long c) { return bench::amount(c, 12); };
+    const QString b10(10, u' ');
+    const long long due = levySum(a);
+    return {QStringLiteral("     Number Of Transactions ") + bench::count(t.transactions) + QString(3, u' ') +
+                m(a[County]) + b10 + m(a[Twp]) + b10 + m(a[School] + a[Sch1Face]) + b10 + m(partSum(a, 2)) +
+                QString(12, u' ') + bench::amount(a[Overage], 6, false) + b10 + m(due + a[Overage] + a[Refund]),
+            label + m(a[C1Face]) + b10 + m(a[S1Face]) + b10 + m(partSum(a, 1)) + b10 + m(due) + QString(5, u' ') +
+                m(a[Refund])};
+}
+
+struct BareRun
+{
+    double seconds = 0;
+    int pages = 0;
+    QStringList texts;
+};
+
+/// The words the bare grand totals take from the district: the municipality's title in
+/// 8 characters and the first special tax's in 10 (blanks without one).
+struct BareTitles
+{
+    QString municipality, special;
+};
+
+/// The real-estate receipts-for-deposit pages drawn bare, in the report's layout: the
+/// heads (their lines for page 1, the page number put in), an entry (a receipt and its
+/// void of the span, four lines each) on a new page below the foot less 1,000 twips or
+/// when it would not fit, the voids whose receipt was found, the section totals and
+/// the grand totals with the table by taxing body, every figure added up and
+/// formatted here from the rows sqlite3 reads.
+BareRun barePages(const QString &path, const deposit::Span &span, const QString &pdf,
+                  const std::array<QStringList, 3> &heads, const BareTitles &titles)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray from = span.startKey.toUtf8(), to = span.endKey.toUtf8();
+    const QByteArray fromDate = span.startDate.toString(Qt::ISODate).toUtf8(),
+                     toDate = span.endDate.toString(Qt::ISODate).toUtf8();
+    const QString list = (QStringList{QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("AdjNo"),
+                                      QStringLiteral("Recnum"), QStringLiteral("Name"), QStringLiteral("Checknum"),
+                                      QStringLiteral("%1"), QStringLiteral("Map")} +
+                          data::info(data::BillKind::RealEstate).amountColumns +
+                          QStringList{QStringLiteral("Overage"), QStringLiteral("Refund")})
+                             .join(QStringLiteral(", "));
+    const auto statement = [&](const QString &sql, std::initializer_list<const QByteArray *> values) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
+        int p = 1;
+        for (const QByteArray *v : values)
+            sqlite3_bind_text(s, p++, v->constData(), int(v->size()), SQLITE_TRANSIENT);
+        return s;
+    };
+
+    // The voids of the span first: a receipt's void prints beneath it.
+    std::vector<BareRow> voids;
+    QHash<QString, size_t> voidOf;
+    sqlite3_stmt *s = statement(QStringLiteral("SELECT %1 FROM ZRVoidReceipt WHERE SysDate >= ? AND SysDate <= ? "
+                                               "ORDER BY Recnum")
+                                    .arg(list.arg(QStringLiteral("VDate"))),
+                                {&fromDate, &toDate});
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        voids.push_back(readRow(s));
+        voidOf.insert(voids.back().recnum, voids.size() - 1);
+    }
+    sqlite3_finalize(s);
+
+    bench::BarePages out(pdf, 8);
+    const double foot = out.pageHeight() - 1000;
+    int page = 1;
+    const auto heading = [&](size_t h) {
+        QStringList lines = heads[h];
+        lines[0] = lines[0].chopped(4) + QString::number(page).rightJustified(4);
+        for (const QString &l : lines)
+            out.line(l);
+    };
+    const auto newPage = [&](size_t h) {
+        out.newPage();
+        ++page;
+        heading(h);
+    };
+    const auto fits = [&](int lines) { return out.y() + lines * out.lineHeight() <= out.pageHeight(); };
+    const QString rule(156, u'-');
+    const auto sectionTotals = [&](size_t h, const BareTotals &totals) {
+        if (!fits(7))
+            newPage(h);
+        out.line();
+        out.line(rule);
+        out.line();
+        for (const QString &l :
+             totalsLines(totals, QStringLiteral("        ***  Totals  ***                         ")))
+            out.line(l);
+        out.line();
+        out.line(rule);
+    };
+
+    heading(0);
+    BareTotals receiptTotals, voidTotals;
+    QSet<QString> pairedVoids;
+    s = statement(QStringLiteral("SELECT %1 FROM ZRReceipt WHERE Recnum >= ? AND Recnum <= ? ORDER BY Recnum")
+                      .arg(list.arg(QStringLiteral("RDate"))),
+                  {&from, &to});
+    bool anyReceipts = false;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        anyReceipts = true;
+        const BareRow receipt = readRow(s);
+        const auto paired = voidOf.constFind(receipt.recnum);
+        const bool withVoid = paired != voidOf.constEnd();
+        if (out.y() > foot || !fits(withVoid ? 8 : 4))
+            newPage(0);
+        entryLines(out, receipt, false);
+        ++receiptTotals.transactions;
+        if (withVoid) {
+            entryLines(out, voids[*paired], true);
+            pairedVoids.insert(receipt.recnum);
+            ++receiptTotals.transactions;
+        } else {
+            receiptTotals.add(receipt);
+        }
+    }
+    sqlite3_finalize(s);
+    if (anyReceipts)
+        sectionTotals(0, receiptTotals);
+    else
+        out.line(QString(68, u' ') + QStringLiteral("***  NO RECEIPTS FOUND  ***"));
+
+    if (!voids.empty()) {
+        QSet<QString> listed;
+        s = statement(QStringLiteral("SELECT Recnum FROM ZRReceipt WHERE Recnum IN (SELECT Recnum FROM ZRVoidReceipt "
+                                     "WHERE SysDate >= ? AND SysDate <= ?) AND VDate >= ? AND VDate <= ?"),
+                      {&fromDate, &toDate, &fromDate, &toDate});
+        while (sqlite3_step(s) == SQLITE_ROW)
+            listed.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0))));
+        sqlite3_finalize(s);
+        newPage(1);
+        for (const BareRow &v : voids) {
+            if (pairedVoids.contains(v.recnum))
+                continue;
+            if (!listed.contains(v.recnum)) {
+                if (out.y() > foot)
+                    newPage(1);
+                continue;
+            }
+            if (out.y() > foot || !fits(4))
+                newPage(1);
+            entryLines(out, v, true);
+            ++voidTotals.transactions;
+            voidTotals.add(v);
+        }
+        sectionTotals(1, voidTotals);
+    }
+    sqlite3_close(db);
+
+    BareTotals grand;
+    grand.transactions = receiptTotals.transactions + voidTotals.transactions;
+    for (size_t i = 0; i < grand.a.size(); ++i)
+        grand.a[i] = receiptTotals.a[i] + voidTotals.a[i];
+    newPage(2);
+    out.line();
+    for (const QString &l : totalsLines(grand, QStringLiteral("     ***  Grand Totals  ***                      ")))
+        out.line(l);
+    out.line();
+    out.line(rule);
+    for (int i = 0; i < 3; ++i)
+        out.line();
+    out.line(QStringLiteral("                      Discount         Face      Penalty        Total"));
+    out.line(QStringLiteral("                      ========         ====      =======        ====="));
+    struct Cells
+    {
+        long long discount = 0, face = 0, penalty = 0;
+        Cells operator+(const Cells &o) const { return {discount + o.discount, face + o.face, penalty + o.penalty}; }
+    };
+    const auto cells = [&](size_t face) { return Cells{grand.a[face + 1], grand.a[face], grand.a[face + 2]}; };
+    const auto row = [&](const QString &label, const Cells &c) {
+        const auto m = [](long long v) { return bench::amount(v, 12); };
+        out.line(label + m(c.discount) + u' ' + m(c.face) + u' ' + m(c.penalty) + u' ' +
+                 m(c.discount + c.face + c.penalty));
+    };
+    const QString dashes = QStringLiteral("                  ------------ ------------ ------------ ------------");
+    const Cells county = cells(County), library = cells(C1Face), twp = cells(Twp), special = cells(S1Face),
+                school = cells(School) + cells(Sch1Face);
+    row(QStringLiteral("          County: "), county);
+    row(QStringLiteral("         Library: "), library);
+    out.line(dashes);
+    row(QStringLiteral("    Total County: "), county + library);
+    out.line();
+    row(QString(8, u' ') + titles.municipality + QStringLiteral(": "), twp);
+    if (!titles.special.trimmed().isEmpty()) {
+        row(QString(6, u' ') + titles.special + QStringLiteral(": "), special);
+        out.line(dashes);
+        row(QStringLiteral("  ") + (QStringLiteral("Total ") + titles.municipality.trimmed()).rightJustified(14) +
+                QStringLiteral(": "),
+            twp + special);
+    }
+    out.line();
+    row(QStringLiteral("          School: "), school);
+    out.line(QStringLiteral("                  ============ ============ ============ ============"));
+    row(QStringLiteral("           TOTAL: "), county + library + twp + special + school);
+    out.end();
+    BareRun run;
+    run.seconds = seconds(t);
+    run.pages = out.pages();
+    run.texts = out.texts();
+    return run;
 }
 
 } // namespace
@@ -156,6 +453,7 @@ int main(int argc, char **argv)
             const db::Recordset &amounts = found.bill->hasSnapshot() ? found.bill->snapshots : found.bill->master;
             p.due = payments::amountsDue(kind, district, amounts, found.bill->master, p.periods, day);
             p.shownFlags = data::PayFlags::of(found.bill->master);
+            p.shownAmounts = payments::shownAmounts(*found.bill);
             if (const payments::PaymentWrite w = payments::writePayment(c, p, day); w.written())
                 recnums.push_back(w.receipt);
         }
@@ -201,23 +499,64 @@ int main(int argc, char **argv)
         f.txtEndDateEntered->setText(end);
         return f;
     };
-    frmREPrintReceiptReport &printed = openReport();
-    t.restart();
-    printed.cmdPrint_Click();
-    const double pdf = seconds(t);
-    if (dialogs.texts() != QStringList{QStringLiteral("Printing Complete.")})
-        std::printf("unexpected boxes: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The bare pages, drawn after each print so that both meet the same load: the heads'
+    // texts of page 1 as the report makes them, the rest made from the rows.
+    const deposit::PageHeads pageHeads =
+        deposit::pageHeads(kind, district, span, deposit::orderTitle(QStringLiteral("RECN")));
+    const std::array<QStringList, 3> heads{report::headerLines(pageHeads.receipts, 1),
+                                           report::headerLines(pageHeads.voided, 1),
+                                           report::headerLines(pageHeads.grandTotals, 1)};
+    BareTitles titles;
+    titles.municipality = district
+                              .municipalityWord({QStringLiteral("Township"), QStringLiteral("Borough"),
+                                                 QStringLiteral("City"), QStringLiteral("City")})
+                              .rightJustified(8, u' ', true);
+    db::Recordset specials = district.specials;
+    specials.moveFirst();
+    titles.special =
+        specials.eof() ? QString(10, u' ') : specials.field(u"Desc1").toString().rightJustified(10, u' ', true);
+    std::vector<double> bares;
+    BareRun barePdf;
+
+    // Printed to "PDF File", from the Print button to "Printing Complete.", each print
+    // followed by the bare pages.
+    const int runs = std::max(1, bench::intOption(args, "--runs", 3));
+    std::vector<double> pdfs;
+    for (int i = 0; i < runs; ++i) {
+        frmREPrintReceiptReport &printed = openReport();
+        dialogs.clear();
+        t.restart();
+        printed.cmdPrint_Click();
+        pdfs.push_back(seconds(t));
+        if (dialogs.texts() != QStringList{QStringLiteral("Printing Complete.")})
+            std::printf("unexpected boxes: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        barePdf = barePages(path, span, tmp.filePath(QStringLiteral("bare.pdf")), heads, titles);
+        bares.push_back(barePdf.seconds);
+    }
+    const double pdf = bench::median(pdfs);
 
     frmREPrintReceiptReport &previewed = openReport();
     t.restart();
     previewed.cmdPrintPreview_Click();
     const double preview = seconds(t);
+    QStringList previewTexts;
+    const PreviewPicture &picture = *instance<frmPrintPreview>().picPreview;
+    for (const DrawCommand &command : picture.commands())
+        if (command.kind == DrawCommand::Kind::Text)
+            previewTexts << command.text;
+    std::printf("printed %d times; previewed: %.0f page(s)\n", runs, picture.ScaleHeight() / 12240);
+
+    std::printf("bare pages %d times: %d page(s), %lld PDF bytes; lines unlike the preview's: %s\n", runs,
+                barePdf.pages, static_cast<long long>(QFileInfo(tmp.filePath(QStringLiteral("bare.pdf"))).size()),
+                qPrintable(bench::firstDifference(previewTexts, barePdf.texts)));
 
     std::printf("receipts-for-deposit, real estate, Date Entered %s to %s:\n", qPrintable(start), qPrintable(end));
     bench::ratioLine("deposit_rows", rowsTime, bare);
     bench::ratioLine("deposit_pdf", pdf, bare);
     bench::ratioLine("deposit_preview", preview, bare);
+    bench::ratioLine("deposit_pdf_vs_qt", pdf, bench::median(bares));
     for (Form *f : Form::loadedForms())
         f->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,9 +1,12 @@
 // Times the county real-estate distribution report of one distribution of N receipts
 // on a demo database: printed to the "PDF File" printer and drawn on the preview, each
 // from the Print or Preview button to the end of the run, beside the same selection
-// (both sections with their pairing test) read straight through sqlite3.
+// (both sections with their pairing test) read straight through sqlite3, and beside
+// the same pages drawn bare: the rows read through sqlite3, their lines made and drawn
+// straight with QPainter on a QPdfWriter in the report's font and page. The bare lines
+// are checked against the preview's.
 //
-//   bench_distreport [--parcels N] [--receipts N] [database.db]
+//   bench_distreport [--parcels N] [--receipts N] [--runs N] [database.db]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first. The receipts are added and distributed to the county as a
@@ -19,6 +22,7 @@
 #include "previewpicture.h"
 #include "printers.h"
 #include "publicvariables.h"
+#include "realestatepages.h"
 #include "runs.h"
 #include "session.h"
 #include "settings.h"
@@ -31,6 +35,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -133,6 +138,197 @@ double bareSelection(const QString &path, const QString &key, long long &rowsRea
     return seconds(t);
 }
 
+/// The county report's pages drawn bare, in the report's layout: the headings (their
+/// lines for page 1, the page number put in), a page break before a detail line below
+/// the foot less 1,500 twips, the section totals, the grand totals and the period
+/// summary, every figure added up and formatted here from the rows sqlite3 reads.
+struct BareRun
+{
+    double seconds = 0;
+    int pages = 0;
+    QStringList texts;
+};
+
+BareRun barePages(const QString &path, const QString &key, const QString &pdf, const std::array<QStringList, 3> &heads)
+{
+    const QString rule(149, u'-');
+    QElapsedTimer t;
+    t.start();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bench::BarePages out(pdf, 8);
+    const double foot = out.pageHeight() - 1500;
+    int page = 1;
+    const auto heading = [&](size_t h) {
+        QStringList lines = heads[h];
+        lines[0] = lines[0].chopped(4) + QString::number(page).rightJustified(4);
+        for (const QString &l : lines)
+            out.line(l);
+    };
+    const auto newPage = [&] {
+        out.newPage();
+        ++page;
+    };
+    struct Sums
+    {
+        long long count = 0;
+        std::array<long long, 9> a{}; // face, discount, penalty of county, library, debt
+        long long total() const
+        {
+            long long s = 0;
+            for (long long v : a)
+                s += v;
+            return s;
+        }
+    } grand;
+    std::array<Sums, 3> periods; // "F", "D", "P": count and faces
+    const auto text = [](sqlite3_stmt *s, int c) {
+        const unsigned char *v = sqlite3_column_text(s, c);
+        return v ? QString::fromUtf8(reinterpret_cast<const char *>(v)) : QString();
+    };
+    const auto columns = [](const Sums &s) {
+        return bench::amount(s.a[0], 12) + u' ' + bench::amount(s.a[1] + s.a[2], 12) + u' ' +
+               bench::amount(s.a[3], 12) + u' ' + bench::amount(s.a[4] + s.a[5], 12) + u' ';
+    };
+    const auto totalsBlock = [&](const QString &label, const Sums &s) {
+        out.line();
+        out.line(rule);
+        out.line();
+        out.line(label + bench::count(s.count) + QString(14, u' ') + columns(s) + bench::amount(s.total(), 12));
+        out.line();
+        out.line(rule);
+    };
+    const char *sql =
+        "SELECT d.Recnum, d.BillNo, d.AdjNo, d.Control, d.Map, d.Name, d.CPayFlag, d.County, d.DCounty, d.PCounty, "
+        "d.C1Face, d.DC1Face, d.PC1Face, d.C2Face, d.DC2Face, d.PC2Face, CASE WHEN EXISTS (SELECT 1 FROM %2 p WHERE "
+        "p.CTS = d.CTS AND p.Recnum = d.Recnum AND p.CDisbNum = d.CDisbNum) THEN 1 ELSE 0 END FROM %1 d WHERE d.CTS "
+        "= 'C' AND d.CDisbNum = ? ORDER BY d.BillNo, d.AdjNo, d.Recnum";
+    const QString label = QStringLiteral("               ***  Totals  ***      Number Of Transactions     ");
+    const std::pair<const char *, const char *> sections[] = {{"ZRDistribution", "ZRVoidDistribution"},
+                                                              {"ZRVoidDistribution", "ZRDistribution"}};
+    for (size_t h = 0; h < 2; ++h) {
+        if (h > 0)
+            newPage();
+        heading(h);
+        sqlite3_stmt *s = nullptr;
+        const QByteArray statement =
+            QString::fromLatin1(sql).arg(QLatin1String(sections[h].first), QLatin1String(sections[h].second)).toUtf8();
+        sqlite3_prepare_v2(db, statement.constData(), -1, &s, nullptr);
+        const QByteArray k = key.toUtf8();
+        sqlite3_bind_text(s, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+        bool any = false;
+        Sums section;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            any = true;
+            if (sqlite3_column_int(s, 16) != 0)
+                continue;
+            if (out.y() > foot) {
+                newPage();
+                heading(h);
+            }
+            Sums line;
+            line.count = 1;
+            for (size_t a = 0; a < 9; ++a)
+                line.a[a] = bench::cents(sqlite3_column_double(s, int(7 + a)));
+            QString bill = text(s, 1);
+            if (const int adjNo = sqlite3_column_int(s, 2); adjNo > 0)
+                bill += QStringLiteral("-%1").arg(adjNo, 2, 10, QLatin1Char('0'));
+            out.line(bill.leftJustified(11) + QStringLiteral("  ") + text(s, 3).leftJustified(6) +
+                     QStringLiteral("  ") + text(s, 4).leftJustified(14, u' ', true) + QStringLiteral("  ") +
+                     text(s, 0).leftJustified(12) + QStringLiteral("   ") + text(s, 5).leftJustified(30, u' ', true) +
+                     QStringLiteral("   ") + columns(line) + bench::amount(line.total(), 12));
+            for (Sums *to : {&section, &grand}) {
+                ++to->count;
+                for (size_t a = 0; a < 9; ++a)
+                    to->a[a] += line.a[a];
+            }
+            const QString flag = text(s, 6);
+            for (size_t p = 0; p < 3; ++p) {
+                if (flag == QLatin1String(&"FDP"[p], 1)) {
+                    ++periods[p].count;
+                    for (size_t levy = 0; levy < 3; ++levy)
+                        periods[p].a[levy] += line.a[levy * 3];
+                }
+            }
+        }
+        sqlite3_finalize(s);
+        if (!any)
+            out.line(h == 0 ? QString(68, u' ') + QStringLiteral("***  NO RECEIPTS FOUND  ***")
+                            : QString(58, u' ') + QStringLiteral("***  NO VOIDED RECEIPTS FOUND  ***"));
+        else
+            totalsBlock(label, section);
+    }
+    sqlite3_close(db);
+
+    newPage();
+    heading(2);
+    totalsBlock(QStringLiteral("        ***  Grand  Totals  ***      Number Of Transactions     "), grand);
+    const QString labels[2] = {QStringLiteral("          County: "), QStringLiteral("         Library: ")};
+    const auto blank = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            out.line();
+    };
+    const auto m = [](long long c) { return bench::amount(c, 12); };
+    const QString dashes1 = QStringLiteral("                  ------------");
+    const QString dashes3 = QStringLiteral("                  ------------ ------------ ------------");
+    blank(3);
+    out.line(QStringLiteral("  Summary Totals:      ") + bench::count(grand.count) + QStringLiteral(" Transactions"));
+    out.line();
+    out.line(QStringLiteral("                      Discount         Face      Penalty        Total"));
+    out.line(QStringLiteral("                      ========         ====      =======        ====="));
+    long long d = 0, f = 0, p = 0;
+    for (size_t levy = 0; levy < 2; ++levy) {
+        const long long ld = grand.a[levy * 3 + 1], lf = grand.a[levy * 3], lp = grand.a[levy * 3 + 2];
+        out.line(labels[levy] + m(ld) + u' ' + m(lf) + u' ' + m(lp) + u' ' + m(lf + ld + lp));
+        d += ld;
+        f += lf;
+        p += lp;
+    }
+    out.line(QStringLiteral("                  ------------ ------------ ------------ ------------"));
+    out.line(QStringLiteral("    Total County: ") + m(d) + u' ' + m(f) + u' ' + m(p) + u' ' + m(d + f + p));
+    blank(5);
+    out.line(QStringLiteral("       Face Only:      ") + bench::count(periods[0].count) +
+             QStringLiteral(" Transactions"));
+    out.line();
+    out.line(QStringLiteral("                          Face"));
+    out.line(QStringLiteral("                          ===="));
+    for (size_t levy = 0; levy < 2; ++levy)
+        out.line(labels[levy] + m(periods[0].a[levy]));
+    out.line(dashes1);
+    out.line(QStringLiteral("      Total Face: ") + m(periods[0].a[0] + periods[0].a[1]));
+    const struct
+    {
+        const char *head, *heads, *underline, *total;
+        size_t period, part;
+    } blocks[] = {{"   Discount Only:      ", "                          Face     Discount        Total",
+                   "                          ====     ========        =====", "  Total Discount: ", 1, 1},
+                  {"    Penalty Only:      ", "                          Face      Penalty        Total",
+                   "                          ====      =======        =====", "   Total Penalty: ", 2, 2}};
+    for (const auto &b : blocks) {
+        blank(5);
+        const Sums &period = periods[b.period];
+        out.line(QString::fromLatin1(b.head) + bench::count(period.count) + QStringLiteral(" Transactions"));
+        out.line();
+        out.line(QString::fromLatin1(b.heads));
+        out.line(QString::fromLatin1(b.underline));
+        long long tf = 0, te = 0;
+        for (size_t levy = 0; levy < 2; ++levy) {
+            const long long lf = period.a[levy], le = grand.a[levy * 3 + b.part];
+            out.line(labels[levy] + m(lf) + u' ' + m(le) + u' ' + m(lf + le));
+            tf += lf;
+            te += le;
+        }
+        out.line(dashes3);
+        out.line(QString::fromLatin1(b.total) + m(tf) + u' ' + m(te) + u' ' + m(tf + te));
+    }
+    out.end();
+    BareRun run;
+    run.seconds = seconds(t);
+    run.pages = out.pages();
+    run.texts = out.texts();
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -173,22 +369,49 @@ int main(int argc, char **argv)
 
     ScriptedDialogs dialogs;
     const QString numberText = QString::number(number);
+    const int runs = std::max(1, bench::intOption(args, "--runs", 3));
 
-    // Printed: one copy to "PDF File", from the Print button to "Printing Complete.".
-    auto &printed = instance<frmREPrintDistributionCounty>();
-    printed.Show();
-    printed.txtPrintDisbNum->setText(numberText);
-    dialogs.type(QStringLiteral("1")).answer(mb::OK);
-    t.restart();
-    printed.cmdPrint_Click();
-    const double print = seconds(t);
+    const QString key = data::DistributionKey(distreports::reportTaxYear(CurrentDistrict), number);
+
+    // The bare pages, drawn after each print so that both meet the same load: the
+    // headings' texts of page 1 as the report makes them, the rest made from the rows.
+    const std::optional<distreports::Period> period =
+        distreports::distributionPeriod(MainConnection, data::BillKind::RealEstate, data::TaxingBody::County, number,
+                                        distreports::reportTaxYear(CurrentDistrict));
+    const distreports::PageSet pages = distreports::countyPages(
+        distreports::headingText(CurrentDistrict, QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')),
+                                 period.value_or(distreports::Period())));
+    std::array<QStringList, 3> heads;
+    for (size_t h = 0; h < 3; ++h)
+        heads[h] = report::headerLines(pages.headings[h], 1);
+    std::vector<double> bares;
+    BareRun barePdf;
+
+    // Printed: one copy to "PDF File", from the Print button to "Printing Complete.", each
+    // followed by the bare pages.
+    std::vector<double> prints;
+    for (int i = 0; i < runs; ++i) {
+        auto &printed = instance<frmREPrintDistributionCounty>();
+        printed.Show();
+        printed.txtPrintDisbNum->setText(numberText);
+        dialogs.clear();
+        dialogs.type(QStringLiteral("1")).answer(mb::OK);
+        t.restart();
+        printed.cmdPrint_Click();
+        prints.push_back(seconds(t));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        barePdf = barePages(path, key, tmp.filePath(QStringLiteral("bare.pdf")), heads);
+        bares.push_back(barePdf.seconds);
+    }
+    const double print = bench::median(prints);
+    const int printedPages = PageNumber;
     const QStringList pdfs = QDir(core::settings::pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     qint64 pdfBytes = 0;
     for (const QString &f : pdfs)
         pdfBytes += QFileInfo(QDir(core::settings::pdfFolder()).filePath(f)).size();
-    std::printf("printed: %d page(s) in the last copy, %lld PDF bytes, boxes: %s\n", PageNumber,
-                static_cast<long long>(pdfBytes), qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::printf("printed %d times: %d page(s) in the last copy, %lld PDF bytes a copy, boxes: %s\n", runs, printedPages,
+                static_cast<long long>(pdfBytes / std::max<qsizetype>(1, pdfs.size())),
+                qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
 
     // Previewed: from the Preview button to the last page drawn.
     auto &previewed = instance<frmREPrintDistributionCounty>();
@@ -198,24 +421,31 @@ int main(int argc, char **argv)
     previewed.cmdPrintPreview_Click();
     QApplication::processEvents();
     const double preview = seconds(t);
+    QStringList previewTexts;
+    for (const DrawCommand &command : instance<frmPrintPreview>().picPreview->commands())
+        if (command.kind == DrawCommand::Kind::Text)
+            previewTexts << command.text;
     std::printf("previewed: %d page(s), %lld drawing calls\n", PageNumber,
                 static_cast<long long>(instance<frmPrintPreview>().picPreview->commands().size()));
 
     t.restart();
     const distreports::Rows rows = distreports::distributionRows(
-        MainConnection, distreports::BodyColumns::of(data::BillKind::RealEstate, data::TaxingBody::County),
-        data::DistributionKey(distreports::reportTaxYear(CurrentDistrict), number));
+        MainConnection, distreports::BodyColumns::of(data::BillKind::RealEstate, data::TaxingBody::County), key);
     std::printf("of which the rows through our ODBC layer: %lld lines, %.2f s\n",
                 static_cast<long long>(rows.receipts.lines.size() + rows.voids.lines.size()), seconds(t));
 
     long long rowsRead = 0;
-    const double bare =
-        bareSelection(path, data::DistributionKey(distreports::reportTaxYear(CurrentDistrict), number), rowsRead);
+    const double bare = bareSelection(path, key, rowsRead);
     std::printf("bare selection through sqlite3: %lld rows\n", rowsRead);
+
+    std::printf("bare pages %d times: %d page(s), %lld PDF bytes; lines unlike the preview's: %s\n", runs,
+                barePdf.pages, static_cast<long long>(QFileInfo(tmp.filePath(QStringLiteral("bare.pdf"))).size()),
+                qPrintable(bench::firstDifference(previewTexts, barePdf.texts)));
 
     std::printf("county distribution report of %d receipts\n", int(run.receipts));
     bench::ratioLine("distreport_pdf", print, bare);
     bench::ratioLine("distreport_preview", preview, bare);
+    bench::ratioLine("distreport_pdf_vs_qt", print, bench::median(bares));
     previewed.Unload();
     instance<frmPrintPreview>().Unload();
     MainConnection.close();

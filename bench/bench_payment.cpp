@@ -163,6 +163,7 @@ int main(int argc, char **argv)
         p.due = payments::amountsDue(data::BillKind::RealEstate, district, amounts, found.bill->master, periods,
                                      core::today());
         p.shownFlags = data::PayFlags::of(found.bill->master);
+        p.shownAmounts = payments::shownAmounts(*found.bill);
         // The first half of these bills is written as the driver would by itself
         // (synchronous NORMAL), the second as the program runs (FULL).
         const bool normal = i < half + (sample.size() - half) / 2;

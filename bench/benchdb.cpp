@@ -5,8 +5,12 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstdio>
 
@@ -71,6 +75,80 @@ double median(std::vector<double> values)
 void ratioLine(const char *name, double program, double bare)
 {
     std::printf("%s: program %.6f s, bare %.6f s, ratio %.2f\n", name, program, bare, bare > 0 ? program / bare : 0.0);
+}
+
+BarePages::BarePages(const QString &file, double points) : m_writer(file), m_font(QStringLiteral("Liberation Mono"))
+{
+    m_writer.setResolution(1440);
+    m_writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+    m_font.setPixelSize(int(std::lround(points * 20)));
+    m_font.setBold(true);
+    m_font.setHintingPreference(QFont::PreferNoHinting);
+    m_font.setKerning(false);
+    m_painter.begin(&m_writer);
+    m_painter.setFont(m_font);
+    m_painter.setPen(Qt::black);
+    const QFontMetricsF metrics(m_font, &m_writer);
+    m_ascent = metrics.ascent();
+    m_lineHeight = metrics.ascent() + metrics.descent();
+}
+
+void BarePages::line(const QString &text)
+{
+    if (!text.isEmpty()) {
+        m_painter.drawText(QPointF(0, m_y + m_ascent), text);
+        m_texts.append(text);
+    }
+    m_y += m_lineHeight;
+}
+
+void BarePages::newPage()
+{
+    m_writer.newPage();
+    ++m_pages;
+    m_y = 0;
+}
+
+void BarePages::end()
+{
+    m_painter.end();
+}
+
+QString amount(long long cents, int width, bool grouped)
+{
+    const bool negative = cents < 0;
+    const unsigned long long a =
+        negative ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
+    QString whole = a >= 100 ? QString::number(a / 100) : QString();
+    if (grouped)
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, u',');
+    QString out = (negative ? QStringLiteral("-") : QString()) + whole + u'.' +
+                  QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    return out.rightJustified(width);
+}
+
+QString count(long long n)
+{
+    QString digits = QString::number(n < 0 ? -n : n);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, u',');
+    return ((n < 0 ? QStringLiteral("-") : QString()) + digits).rightJustified(7);
+}
+
+long long cents(double stored)
+{
+    return std::llround(stored * 100);
+}
+
+QString firstDifference(const QStringList &program, const QStringList &bare)
+{
+    for (qsizetype i = 0; i < std::min(program.size(), bare.size()); ++i)
+        if (program[i] != bare[i])
+            return QStringLiteral("text %1: program \"%2\", bare \"%3\"").arg(i).arg(program[i], bare[i]);
+    if (program.size() != bare.size())
+        return QStringLiteral("program %1 texts, bare %2").arg(program.size()).arg(bare.size());
+    return QStringLiteral("none");
 }
 
 } // namespace bench

@@ -5,6 +5,9 @@
 
 #include "database.h"
 
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,5 +41,50 @@ double median(std::vector<double> values);
 /// The figure line every benchmark ends with, for scripts to read:
 /// "NAME: program X s, bare Y s, ratio Z". name is one word.
 void ratioLine(const char *name, double program, double bare);
+
+/// The bare side of the report figures: lines of fixed-pitch text drawn straight with
+/// QPainter on a QPdfWriter as the reports lay them out on "PDF File": letter paper
+/// turned landscape, 1440 dots to the inch, no margins, "Liberation Mono" bold at the
+/// given size (its pixel size in twips, unhinted, unkerned), each line's top at the
+/// current position and the next one its ascent plus descent below.
+class BarePages
+{
+public:
+    BarePages(const QString &file, double points);
+    double lineHeight() const { return m_lineHeight; }
+    double pageHeight() const { return 12240; }
+    double y() const { return m_y; }
+    /// Draws text (none when empty) and goes down a line.
+    void line(const QString &text = QString());
+    void newPage();
+    /// Ends the document: the file is written.
+    void end();
+    int pages() const { return m_pages; }
+    /// Every text drawn, in order.
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    QFont m_font;
+    double m_ascent = 0;
+    double m_lineHeight = 0;
+    double m_y = 0;
+    int m_pages = 1;
+    QStringList m_texts;
+};
+
+/// Cents as the reports' amount patterns print them, right-justified in width (wider
+/// figures whole): digits grouped by "," when grouped, a leading "-", no "0" before the
+/// point ("#,###,###.00" is amount(c, 12), "###.00" amount(c, 6, false)).
+QString amount(long long cents, int width, bool grouped = true);
+/// A count as "###,##0" prints it, in 7 characters.
+QString count(long long n);
+/// Cents of a stored amount (an empty column is 0).
+long long cents(double stored);
+
+/// The first place where two runs' texts differ, or "none" (for the line that checks
+/// that the bare side drew the program's lines).
+QString firstDifference(const QStringList &program, const QStringList &bare);
 
 } // namespace bench

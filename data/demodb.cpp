@@ -503,14 +503,8 @@ private:
         }
         m_c.insert(QStringLiteral("Millfile"), county);
 
-        const QStringList ossenbrook{
-            str("MARGARET A PELLWORTH, TAX COLLECTOR"), str("1187 GRANGE HALL ROAD"), str("OSSENBROOK, PA 17938"),
-            str("OFFICE HOURS: TUESDAY AND THURSDAY"), str("9:00 AM TO 4:00 PM, MARCH THROUGH JUNE"),
-            str("OTHER TIMES BY APPOINTMENT"), str("PHONE (570) 555-0142")};
-        const QStringList ossenbrookLate{
-            ossenbrook[0], ossenbrook[1], ossenbrook[2], str("OFFICE HOURS: WEDNESDAY"),
-            str("9:00 AM TO 3:00 PM, AUGUST THROUGH NOVEMBER"), ossenbrook[5], ossenbrook[6]};
-        writeDistrictRow(District, Ward, R.twpMills, R.twpPerCapita, R.twpOccupation, ossenbrook, ossenbrookLate,
+        const DemoCollectorLines ossenbrook = demoCollectorLines();
+        writeDistrictRow(District, Ward, R.twpMills, R.twpPerCapita, R.twpOccupation, ossenbrook.early, ossenbrook.late,
                          QStringLiteral("(570) 555-0142"));
 
         // The other municipality of the school district keeps its own row.
@@ -1207,6 +1201,26 @@ private:
 };
 
 } // namespace
+
+DemoCollectorLines demoCollectorLines()
+{
+    DemoCollectorLines out;
+    out.early = {str("MARGARET A PELLWORTH, TAX COLLECTOR"),
+                 str("1187 GRANGE HALL ROAD"),
+                 str("OSSENBROOK, PA 17938"),
+                 str("OFFICE HOURS: TUESDAY AND THURSDAY"),
+                 str("9:00 AM TO 4:00 PM, MARCH THROUGH JUNE"),
+                 str("OTHER TIMES BY APPOINTMENT"),
+                 str("PHONE (570) 555-0142")};
+    out.late = {out.early[0],
+                out.early[1],
+                out.early[2],
+                str("OFFICE HOURS: WEDNESDAY"),
+                str("9:00 AM TO 3:00 PM, AUGUST THROUGH NOVEMBER"),
+                out.early[5],
+                out.early[6]};
+    return out;
+}
 
 QString whyNotDemoOptions(const DemoOptions &o)
 {

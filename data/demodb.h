@@ -3,6 +3,7 @@
 #include "database.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -26,6 +27,14 @@ struct DemoSummary
     int parcels = 0, addedBills = 0, adjustedBills = 0, addressChanges = 0;
     int perCapita = 0, pcAddedBills = 0, pcAdjustedBills = 0, pcAddressChanges = 0;
 };
+
+/// The bill texts of the demo's district (Millfile Line1 to Line7, and LateLine1 to
+/// LateLine7 for late billing): the collector, the office's address, its hours.
+struct DemoCollectorLines
+{
+    QStringList early, late;
+};
+DemoCollectorLines demoCollectorLines();
 
 /// Why the options cannot be used (empty when they can).
 QString whyNotDemoOptions(const DemoOptions &o);

@@ -9,8 +9,8 @@ std::vector<NumberEntry> countyNumbers(const CountyScreen &s)
         rateEntry("txtC1MR", "S1MR", s.c1mr, "County Special Millage Rate must be numeric."),
         rateEntry("txtCD", "SD", s.cd, "County Real Estate Discount Rate must be numeric."),
         rateEntry("txtCP", "SP", s.cp, "County Real Estate Penalty Rate must be numeric."),
-        amountEntry("txtCMO", "SMO", s.cmo, "County Occupation Rate must be numeric."),
-        amountEntry("txtCPC", "SPC", s.cpc, "County Per Capita Rate must be numeric."),
+        amountEntry("txtCMO", "SMO", s.cmo, "County Occupation Rate must be numeric.", "County Occupation Rate"),
+        amountEntry("txtCPC", "SPC", s.cpc, "County Per Capita Rate must be numeric.", "County Per Capita Rate"),
         rateEntry("txtPCCD", "PCSD", s.pccd, "County Per Capita Discount Rate must be numeric."),
         rateEntry("txtPCCP", "PCSP", s.pccp, "County Per Capita Penalty Rate must be numeric."),
     };

@@ -249,6 +249,7 @@ void frmMaintainMillagesSchool::txtTaxYear_LostFocus()
 
     WaitBox wait(frmMessage::defaultText());
     m_year = year;
+    m_stamp = l.stamp;
     if (!l.found()) {
         wait.close();
         MsgBox(YearNotOnFile, mb::Exclamation, YearTitle); // the boxes keep what they hold
@@ -318,9 +319,11 @@ void frmMaintainMillagesSchool::cmdAccept_Click()
     }
 
     WaitBox wait(savingText());
-    writeSchool(MainConnection, cboSchoolDistrict->Text(), accept.values);
+    const SchoolSaved saved = writeSchool(MainConnection, cboSchoolDistrict->Text(), accept.values, m_stamp);
     wait.close();
-    finishSave({QStringLiteral("Record Updated"), {}});
+    if (saved.ok())
+        m_stamp = saved.stamp;
+    finishSave({saved.ok() ? QStringLiteral("Record Updated") : QString(), saved.refusal});
 }
 
 void frmMaintainMillagesSchool::cmdCalcDates_Click()

@@ -54,6 +54,7 @@ private:
     QList<TextBox *> editBoxes() const;
 
     QString m_year; ///< the year an activation looks up again
+    millage::SchoolStamp m_stamp; ///< the rows the lookup read, for the save's check
     bool m_activating = false;
     bool m_lookingUp = false;
 };

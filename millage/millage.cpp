@@ -1,6 +1,7 @@
 #include "millage.h"
 
 #include "dates.h"
+#include "publicfunctions.h"
 
 #include <QStringList>
 
@@ -146,10 +147,12 @@ NumberEntry rateEntry(const char *box, const char *column, const QString &text, 
     return e;
 }
 
-NumberEntry amountEntry(const char *box, const char *column, const QString &text, const char *message)
+NumberEntry amountEntry(const char *box, const char *column, const QString &text, const char *message,
+                        const char *limitName)
 {
     NumberEntry e = rateEntry(box, column, text, message);
     e.kind = NumberEntry::Kind::Amount;
+    e.limitName = QString::fromLatin1(limitName);
     return e;
 }
 
@@ -170,9 +173,22 @@ std::optional<db::Value> valueOf(const NumberEntry &entry)
 
 Refusal firstNonNumber(const std::vector<NumberEntry> &entries)
 {
-    for (const NumberEntry &e : entries)
-        if (!valueOf(e))
+    for (const NumberEntry &e : entries) {
+        const std::optional<db::Value> v = valueOf(e);
+        if (!v)
             return {e.message, RatesTitle, e.box};
+        if (e.limitName.isEmpty())
+            continue;
+        const core::Money m = v->toMoney();
+        if (m > core::LargestPrintedAmount)
+            return {e.limitName + QStringLiteral(" cannot be greater than ") +
+                        FormatNumber(core::LargestPrintedAmount, u"$###,###,##0.00"),
+                    RatesTitle, e.box};
+        if (m < core::SmallestPrintedAmount)
+            return {e.limitName + QStringLiteral(" cannot be less than ") +
+                        FormatNumber(core::SmallestPrintedAmount, u"$###,###,##0.00"),
+                    RatesTitle, e.box};
+    }
     return {};
 }
 
@@ -191,6 +207,14 @@ Refusal staleRow(bool nowOnFile)
                                        "up. Nothing was saved: clear the screen and look the tax year up again.")
                       : QStringLiteral("This millage record is no longer on file. Nothing was saved: clear the "
                                        "screen and look the tax year up again."),
+            SaveTitle,
+            {}};
+}
+
+Refusal changedRow()
+{
+    return {QStringLiteral("Another workstation has changed this millage record since it was looked up. Nothing "
+                           "was saved: clear the screen and look the tax year up again."),
             SaveTitle,
             {}};
 }

@@ -13,6 +13,7 @@
 #include <QStringView>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -107,8 +108,8 @@ std::vector<DateEntry> billingDateEntries(const BillingDates &re, const BillingD
 /// The first date box that holds no date the system can read, as a refusal.
 Refusal firstInvalidDate(const std::vector<DateEntry> &dates);
 
-/// A number box: a rate (at most `decimals` decimals) or an amount of money
-/// ("$1,500.00" reads as 1500).
+/// A number box: a rate (as many decimals as typed, unless `decimals` holds it to fewer)
+/// or an amount of money ("$1,500.00" reads as 1500).
 struct NumberEntry
 {
     enum class Kind { Rate, Amount };
@@ -116,20 +117,27 @@ struct NumberEntry
     QString column; ///< the Millfile column it is written to
     QString text;
     QString message; ///< when it is no number
+    /// An amount's name in the refusals of an amount the printed pages cannot hold;
+    /// empty when the window checks a range of its own.
+    QString limitName = {};
     Kind kind = Kind::Rate;
     int decimals = RateDecimals;
-    static constexpr int RateDecimals = 8;
+    /// A rate is taken with every decimal typed, and written as the number it reads as.
+    static constexpr int RateDecimals = std::numeric_limits<int>::max();
 };
 /// A rate box's entry (a millage, a percentage or a ratio).
 NumberEntry rateEntry(const char *box, const char *column, const QString &text, const char *message,
                       int decimals = NumberEntry::RateDecimals);
-/// An amount box's entry (a per-capita or occupation tax, an override amount).
-NumberEntry amountEntry(const char *box, const char *column, const QString &text, const char *message);
+/// An amount box's entry (a per-capita or occupation tax, an override amount), named
+/// `limitName` when it is refused for passing what the printed pages hold.
+NumberEntry amountEntry(const char *box, const char *column, const QString &text, const char *message,
+                        const char *limitName = nullptr);
 /// The value to write for a box: a rate as a number, an amount as money; a blank box
 /// counts as 0; nullopt when it holds no number.
 std::optional<db::Value> valueOf(const NumberEntry &entry);
-/// The first box that holds no number (a blank one counts as 0), as a refusal titled
-/// "Enter Millage Rates".
+/// The first box that holds no number (a blank one counts as 0), or an amount above
+/// $999,999,999.99 or below -$99,999,999.99 ("... cannot be greater than $999,999,999.99"),
+/// as a refusal titled "Enter Millage Rates".
 Refusal firstNonNumber(const std::vector<NumberEntry> &entries);
 /// The boxes that are empty or blanks only: the windows set them to "0".
 std::vector<QString> blankBoxes(const std::vector<NumberEntry> &entries);
@@ -144,6 +152,8 @@ struct Saved
 
 /// The refusal of a save whose row was added or removed elsewhere since the lookup.
 Refusal staleRow(bool nowOnFile);
+/// The refusal of a save whose row another workstation changed since the lookup.
+Refusal changedRow();
 
 /// The refusal of a billing time frame not chosen, real estate first: body is "County",
 /// "Twp/Boro/City" or "School". No refusal when both are chosen.

@@ -26,6 +26,42 @@ QString yesNo(bool ticked)
     return ticked ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
+// The columns of a district row the school form shows and its save writes.
+const QStringList &schoolColumns()
+{
+    static const QStringList columns = [] {
+        QStringList out;
+        for (const NumberEntry &e : schoolNumbers(SchoolScreen{}))
+            out << e.column;
+        for (const char *c : {"S1TaxName", "HSFSOverride", "BillSchool", "BillSchoolPC", "SchoolFormula",
+                              "School1Formula"})
+            out << QString::fromLatin1(c);
+        for (const char *frame : {"Late", "PCLate"})
+            for (const char *date :
+                 {"MailDate", "DiscDate", "FaceDate1", "FaceDate2", "PenDate", "LastDate", "TaxDate"})
+                out << QString::fromLatin1(frame) + QString::fromLatin1(date);
+        for (const char *payment : PaymentColumns)
+            out << QStringLiteral("Late") + QString::fromLatin1(payment);
+        return out;
+    }();
+    return columns;
+}
+
+MillKey keyOf(const db::RowView &m, const db::Recordset &municipalities, const QString &taxYear)
+{
+    return {m[size_t(municipalities.indexOf(u"District"))].toString(),
+            m[size_t(municipalities.indexOf(u"Ward"))].toString(), taxYear};
+}
+
+// The refusal for the first row found otherwise than stamped.
+Refusal changedSince(const SchoolStamp &was, const SchoolStamp &now)
+{
+    for (size_t i = 0; i < was.rows.size() && i < now.rows.size(); ++i)
+        if (was.rows[i].isEmpty() != now.rows[i].isEmpty())
+            return staleRow(!now.rows[i].isEmpty());
+    return changedRow();
+}
+
 } // namespace
 
 OverrideAdditions addOverrideColumns(db::Connection &c)
@@ -54,6 +90,20 @@ db::Recordset schoolMunicipalities(db::Connection &c, const QString &schoolName)
                    {schoolName});
 }
 
+SchoolStamp schoolStamp(db::Connection &c, const db::Recordset &municipalities, const QString &taxYear)
+{
+    SchoolStamp out;
+    for (const db::RowView &m : municipalities.rows()) {
+        const db::Recordset row = readMillfileRow(c, keyOf(m, municipalities, taxYear));
+        QStringList texts;
+        if (!row.eof())
+            for (const QString &column : schoolColumns()) // an override column not yet added reads as null
+                texts << column + u'=' + (row.hasField(column) ? row.field(column).toString() : QString());
+        out.rows.push_back(texts);
+    }
+    return out;
+}
+
 SchoolLookup lookUpSchool(db::Connection &c, const QString &schoolName, const QString &taxYear)
 {
     SchoolLookup l;
@@ -69,6 +119,7 @@ SchoolLookup lookUpSchool(db::Connection &c, const QString &schoolName, const QS
     }
     l.row = readMillfileRow(
         c, {l.municipalities.field(u"District").toString(), l.municipalities.field(u"Ward").toString(), taxYear});
+    l.stamp = schoolStamp(c, l.municipalities, taxYear);
     return l;
 }
 
@@ -129,14 +180,16 @@ std::vector<NumberEntry> schoolNumbers(const SchoolScreen &s)
                   "School Special Steb Ratio must be numeric."),
         rateEntry("txtSchool1MarketRatio", "School1MarketRatio", s.school1MarketRatio,
                   "School Special Market Ratio must be numeric."),
-        amountEntry("txtSMO", "SMO", s.smo, "School Occupation Rate must be numeric."),
-        amountEntry("txtSPC", "SPC", s.spc, "School Per Capita Rate must be numeric."),
+        amountEntry("txtSMO", "SMO", s.smo, "School Occupation Rate must be numeric.", "School Occupation Rate"),
+        amountEntry("txtSPC", "SPC", s.spc, "School Per Capita Rate must be numeric.", "School Per Capita Rate"),
         rateEntry("txtPCSD", "PCSD", s.pcsd, "School Per Capita Discount Rate must be numeric."),
         rateEntry("txtPCSP", "PCSP", s.pcsp, "School Per Capita Penalty Rate must be numeric."),
         rateEntry("txtHSExclusion", "HSExclusion", s.hsExclusion, "Homestead Exclusion must be numeric.", 2),
         rateEntry("txtFSExclusion", "FSExclusion", s.fsExclusion, "Farmstead Exclusion must be numeric.", 2),
-        amountEntry("txtHSOverride", "HSOverride", s.hsOverride, "Homestead Override Amount must be numeric."),
-        amountEntry("txtFSOverride", "FSOverride", s.fsOverride, "Farmstead Override Amount must be numeric."),
+        amountEntry("txtHSOverride", "HSOverride", s.hsOverride, "Homestead Override Amount must be numeric.",
+                    "Homestead Override Amount"),
+        amountEntry("txtFSOverride", "FSOverride", s.fsOverride, "Farmstead Override Amount must be numeric.",
+                    "Farmstead Override Amount"),
     };
 }
 
@@ -178,16 +231,22 @@ SchoolAccept checkSchool(const SchoolScreen &s)
     return out;
 }
 
-SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const SchoolValues &v)
+SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const SchoolValues &v,
+                        const SchoolStamp &stamp)
 {
     SchoolSaved out;
     // The program never writes tbl_Twpboro, so its rows are read before the transaction,
-    // whose first statement is then a write.
+    // whose first statement is then a write that changes nothing: it takes the write
+    // lock before the rows are compared.
     const db::Recordset municipalities = schoolMunicipalities(c, schoolName);
     db::Transaction tx(c);
+    c.execute(QStringLiteral("UPDATE Millfile SET TaxYear = TaxYear WHERE TaxYear = ?"), {v.taxYear.trimmed()});
+    if (const SchoolStamp now = schoolStamp(c, municipalities, v.taxYear); !(now == stamp)) {
+        out.refusal = changedSince(stamp, now);
+        return out; // rolled back
+    }
     for (const db::RowView &m : municipalities.rows()) {
-        const MillKey key{m[size_t(municipalities.indexOf(u"District"))].toString(),
-                          m[size_t(municipalities.indexOf(u"Ward"))].toString(), v.taxYear};
+        const MillKey key = keyOf(m, municipalities, v.taxYear);
         db::Row row = v.common;
         // A row on file keeps its early set: the screen's dates go into the late set,
         // which the form loads and the payment screen reads.
@@ -211,6 +270,7 @@ SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const Scho
             ++out.inserted;
         }
     }
+    out.stamp = schoolStamp(c, municipalities, v.taxYear);
     tx.commit();
     return out;
 }

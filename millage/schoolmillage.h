@@ -38,12 +38,23 @@ OverrideAdditions addOverrideColumns(db::Connection &c);
 /// District, then Ward order.
 db::Recordset schoolMunicipalities(db::Connection &c, const QString &schoolName);
 
+/// What a school save checks inside its transaction: the year's row of each of the
+/// school's districts and wards as read, by the school's own columns (those the form
+/// shows and the save writes); an empty list for a row not on file.
+struct SchoolStamp
+{
+    std::vector<QStringList> rows;
+    bool operator==(const SchoolStamp &) const = default;
+};
+SchoolStamp schoolStamp(db::Connection &c, const db::Recordset &municipalities, const QString &taxYear);
+
 /// The lookup of the school form: the school, then the year.
 struct SchoolLookup
 {
     Refusal refusal;
     db::Recordset municipalities; ///< the school's tbl_Twpboro rows
     db::Recordset row;            ///< the first municipality's Millfile row of the year; empty: not on file
+    SchoolStamp stamp;            ///< the rows the save will write, as read
     bool found() const { return !row.eof(); }
 };
 SchoolLookup lookUpSchool(db::Connection &c, const QString &schoolName, const QString &taxYear);
@@ -98,14 +109,19 @@ SchoolAccept checkSchool(const SchoolScreen &s);
 struct SchoolSaved
 {
     int updated = 0, inserted = 0;
+    Refusal refusal;  ///< the rows are not as the lookup read them: nothing written
+    SchoolStamp stamp; ///< written: the rows as they now are, for the next save
+    bool ok() const { return !refusal.refused(); }
 };
 
 /// Writes, in one transaction, the school's values into the year's row of every
 /// district and ward tbl_Twpboro lists under the school: a row on file is updated (its
 /// dates into the late set, instalment dates included, whatever the time frame), a
 /// missing one inserted (the dates into the early set under early billing, else into
-/// the late set; the other set null). A database error rolls every row back and
-/// propagates as db::DbError.
-SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const SchoolValues &v);
+/// the late set; the other set null). Nothing is written when another workstation
+/// added, removed or changed one of the rows since they were stamped. A database error
+/// rolls every row back and propagates as db::DbError.
+SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const SchoolValues &v,
+                        const SchoolStamp &stamp);
 
 } // namespace millage

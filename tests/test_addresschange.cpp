@@ -482,6 +482,75 @@ TEST_F(PCAddressWindow, TwoChangesReplayAndTheThirdRowCarriesTheComposedLines)
     EXPECT_EQ(row.field(u"ADate").toDate(), QDate(2022, 4, 20));
 }
 
+TEST_F(PCAddressWindow, AMouseAcceptChecksTheStateAgainstTheList)
+{
+    insertPCBill("     4");
+    frmPCAddressChange &f = instance<frmPCAddressChange>();
+    f.Show();
+    f.txtBillNo->setText(s("4"));
+    f.txtBillNo_LostFocus();
+    f.txtReason->setText(s("MOVED"));
+    // One letter typed, then Accept pressed: the mouse-down comes before the box is left.
+    f.neu.state->setText(s("Z"));
+    f.cmdAccept->MouseDown();
+    f.cboNewState_LostFocus();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    ok(1);
+    f.cmdAccept_Click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_EQ(dialogs.texts().last(), s("Invalid State"));
+    EXPECT_EQ(dialogs.shown().last().title, s("Enter State"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PCAddress"), 0);
+    EXPECT_EQ(c().scalar(s("SELECT CAddrFlag FROM PCMaster WHERE BillNo = '     4'")).toString(), s(" "));
+    EXPECT_FALSE(f.ButtonPressed);
+    EXPECT_EQ(checkPCAccept({s("PA")}, PCAddress{}).message, s("Name must be specified"));
+}
+
+TEST_F(PCAddressWindow, LightCyanWithTwoFramesOfOneSizeTheOldInBoldAndTheTabOrderOfTheKeysThenTheNewAddress)
+{
+    frmPCAddressChange &f = instance<frmPCAddressChange>();
+    f.Show();
+    const QColor cyan(192, 255, 255);
+    QList<QWidget *> painted{&f,           f.fraAddress,    f.fraNewAddress, f.optBillNo,
+                             f.optControl, f.chkReportable, f.chkUSPS,       f.chkPrintBill};
+    for (Label *l : f.findChildren<Label *>())
+        painted << l;
+    for (QWidget *w : painted) {
+        EXPECT_EQ(w->palette().color(QPalette::Window), cyan) << w->objectName().toStdString();
+        EXPECT_TRUE(w->autoFillBackground()) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(f.fraAddress->size(), f.fraNewAddress->size());
+    EXPECT_TRUE(f.fraAddress->font().bold());
+    EXPECT_TRUE(f.fraNewAddress->font().bold());
+    const QList<QWidget *> oldBoxes{
+        f.old.prefix, f.old.fName,     f.old.mName,   f.old.lName,        f.old.suffix,     f.old.relationship,
+        f.old.name,   f.old.printName, f.old.addr1,   f.old.streetNumber, f.old.streetName, f.old.addr2,
+        f.old.city,   f.old.state,     f.old.zipCode, f.old.zipCode2,     f.txtOldReason,   f.txtADate};
+    for (QWidget *w : oldBoxes)
+        EXPECT_TRUE(w->font().bold()) << w->objectName().toStdString();
+    EXPECT_FALSE(f.neu.fName->font().bold());
+
+    const QList<QWidget *> order{f.txtBillNo, f.optBillNo,     f.txtControl,     f.optControl,       f.neu.prefix,
+                                 f.neu.fName, f.neu.mName,     f.neu.lName,      f.neu.suffix,       f.neu.relationship,
+                                 f.neu.name,  f.neu.printName, f.neu.addr1,      f.neu.streetNumber, f.neu.streetName,
+                                 f.neu.addr2, f.neu.city,      f.neu.state,      f.neu.zipCode,      f.neu.zipCode2,
+                                 f.txtReason, f.chkReportable, f.chkUSPS,        f.chkPrintBill,     f.cmdClearAddress,
+                                 f.cmdAccept, f.CmdQuery,      f.cmdClearScreen, f.cmdPrintScreen,   f.cmdExit};
+    QList<QWidget *> chain;
+    QWidget *w = order.first();
+    do {
+        if (order.contains(w) && !chain.contains(w))
+            chain << w;
+        w = w->nextInFocusChain();
+    } while (w != order.first());
+    QStringList names, expected;
+    for (QWidget *x : chain)
+        names << x->objectName();
+    for (QWidget *x : order)
+        expected << x->objectName();
+    EXPECT_EQ(names, expected);
+}
+
 TEST_F(PCAddressWindow, TheOldFrameComposesFromThePartsNotTheStoredName)
 {
     insertPCBill("     4");

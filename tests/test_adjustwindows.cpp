@@ -90,6 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Amounts must be numeric", Focus::Amount, C2Face},
         CheckCase{"instalmentText", false, Faces150, {"$1.00", "abc", "0"}, "R", "", "",
                   "Installment Amounts must be numeric", Focus::Payment, 1},
+        // an amount the printed pages cannot hold
+        CheckCase{"faceTooLarge", false, {"0", "0", "0", "0", "0", "0", "0", "$1,000,000,000.00", "0"}, Pays, "R", "",
+                  "", "Amounts must not be more than $999,999,999.99", Focus::Amount, School},
+        CheckCase{"instalmentTooLarge", false, Faces150, {"$1.00", "1000000000", "0"}, "R", "", "",
+                  "Installment Amounts must not be more than $999,999,999.99", Focus::Payment, 1},
         // 90 with 100 paid splits to -5 and -5: refused before anything is written
         CheckCase{"negativeAfterSplit", false, {"0", "0", "0", "0", "0", "0", "0", "$90.00", "0"}, Pays, "R", "",
                   "", "Installment Amounts cannot be less than zero.", Focus::None, 0},
@@ -209,6 +214,53 @@ TEST_F(REAdjust, RefusesABillPaidInFullAndClosesOnAFlagWithoutRows)
     EXPECT_EQ(dialogs.shown().last().style, mb::Critical);
     QApplication::processEvents();
     EXPECT_FALSE(isLoaded<frmREAdjustTaxBill>());
+}
+
+TEST_F(REAdjust, TheSnapshotsReplayBeforeAMissingAddressRowClosesTheWindow)
+{
+    insertBill("     3", {{"AdjFlag", s("A")}, {"CAddrFlag", s("A")}});
+    for (int n : {1, 2})
+        t.insert(s("ZRAdjust"), {{"BillNo", s("     3")},
+                                 {"AdjNo", n},
+                                 {"Control", s("100003")},
+                                 {"Name", s("SNAP %1").arg(n)},
+                                 {"AssLand", 5000},
+                                 {"AssImpr", 15000},
+                                 {"HFFlag", s(" ")}});
+    ok(4);
+    frmREAdjustTaxBill &f = open();
+    lookUp(f, "     3");
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{s("Original Bill Before Adjustment"), s("Adjustment Encountered"),
+                           s("Adjustment Encountered"), data::integrityMessage(data::Integrity::IncompleteAddress)}));
+    EXPECT_EQ(dialogs.shown().last().title, s("Database Integrity Error"));
+    QApplication::processEvents();
+    EXPECT_FALSE(isLoaded<frmREAdjustTaxBill>());
+}
+
+TEST_F(REAdjust, AQueryHandsItsBillOverWithNoActionChosenAndTheExclusionsWaitForABill)
+{
+    insertBill("     5");
+    frmREAdjustTaxBill &f = open();
+    ASSERT_EQ(f.chkSchool->Value(), 1);
+    for (TextBox *b : std::initializer_list<TextBox *>{f.txtHSExclusion, f.txtFSExclusion, f.txtExcFace})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    REFromQuery = true;
+    f.showBill(s("5"));
+    REFromQuery = false;
+    EXPECT_EQ(f.cboAction->ListIndex(), -1);
+    EXPECT_TRUE(f.cboAction->isEnabled());
+    EXPECT_EQ(f.txtBillNo->Text(), s("     5"));
+    EXPECT_TRUE(f.cmdAccept->isEnabled());
+    EXPECT_TRUE(f.txtHSExclusion->isEnabled());
+
+    // The scan chooses the adjustment first.
+    f.cmdClearScreen_Click();
+    f.showBill(s("5"));
+    EXPECT_EQ(f.cboAction->ListIndex(), 0);
+    EXPECT_TRUE(f.cmdAccept->isEnabled());
+    EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
 TEST_F(REAdjust, PaidInstalmentStaysOnScreenAndInTheSnapshotCarriesWhatTheWindowCannotShow)
@@ -376,6 +428,37 @@ TEST_F(REAdjust, AFailureInsideAcceptLeavesEverythingAsItWas)
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZRAdjust"), 0);
 }
 
+TEST_F(REAdjust, AnAmountThePagesCannotPrintIsRefusedAndNothingIsWritten)
+{
+    insertBill("     6");
+    frmREAdjustTaxBill &f = open();
+    lookUp(f, "     6");
+    const QString refusal = s("Amounts must not be more than $999,999,999.99");
+    // The box's own check, as the collector leaves it: nothing is computed with it.
+    f.txtCounty->setText(s("850000000000000"));
+    ok(1);
+    f.txtAmount_LostFocus(County);
+    EXPECT_EQ(dialogs.texts().last(), refusal);
+    EXPECT_EQ(f.txtCTotal->Text(), s("$105.00")) << "the totals stand as they were";
+    // Typed into two boxes and ACCEPT pressed at once: Accept refuses at the first.
+    f.txtCounty->setText(s("500000000000000"));
+    f.txtTwp->setText(s("500000000000000"));
+    f.txtReason->setText(s("R"));
+    ok(1);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), refusal);
+    EXPECT_EQ(dialogs.shown().last().style, mb::OKOnly);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRAdjust"), 0);
+    const db::Recordset bill = c().query(s("SELECT * FROM ZRMaster WHERE BillNo = '     6'"));
+    EXPECT_EQ(bill.field(u"AdjFlag").toString(), s(" "));
+    EXPECT_EQ(bill.field(u"County").toMoney(), m("90"));
+    EXPECT_EQ(bill.field(u"Twp").toMoney(), m("30"));
+    // The instalment boxes say it in their own words, as the text changes.
+    ok(1);
+    f.txtPayment2->setText(s("1000000000"));
+    EXPECT_EQ(dialogs.texts().last(), s("Payment #2 Amount must not be more than $999,999,999.99"));
+}
+
 // --- Per capita --------------------------------------------------------------------------------
 
 struct NameCase
@@ -463,6 +546,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Amounts must be numeric", Focus::Amount, COccupation},
         PCCheckCase{"negative", false, "R", "TAX", "", {"0", "0", "0", "0", "0", "-1"}, "",
                     "School Occupation Amounts must be positive", Focus::Amount, SOccupation},
+        PCCheckCase{"tooLarge", false, "R", "TAX", "", {"0", "0", "999999999.99", "1000000000", "0", "0"}, "",
+                    "Township/Borough/City Occupation Amounts must not be more than $999,999,999.99",
+                    Focus::Amount, TOccupation},
         PCCheckCase{"fiveCharacterControl", true, "R", "TAX", "", PCFaces, "12345", "Invalid control number",
                     Focus::Control, 0},
         PCCheckCase{"controlOnFile", true, "R", "TAX", "", PCFaces, "100001",
@@ -487,6 +573,39 @@ struct PCAdjust : test::ProgramTest
     }
     db::Connection &c() { return t.connection(); }
 };
+
+TEST_F(PCAdjust, AnAmountThePagesCannotPrintIsNotComputedWith)
+{
+    t.insert(s("PCMaster"), {{"District", s("01")},
+                             {"Ward", s("1")},
+                             {"BillNo", s("    22")},
+                             {"Control", s("200022")},
+                             {"Name", s("DOE, JOHN")},
+                             {"OccuCode", s("TAX")},
+                             {"CPerCapita", 10.0},
+                             {"AdjFlag", s(" ")},
+                             {"CPayFlag", s(" ")},
+                             {"TPayFlag", s(" ")},
+                             {"SPayFlag", s(" ")},
+                             {"CAddrFlag", s(" ")}});
+    frmPCAdjustTaxBill &f = instance<frmPCAdjustTaxBill>();
+    f.Show();
+    f.cboAction->setListIndex(0);
+    f.txtBillNo->setText(s("    22"));
+    const QString total = f.txtTotal->Text();
+    f.txtCPerCapita->setText(s("850000000000000"));
+    dialogs.answer(mb::OK);
+    f.txtAmount_LostFocus(CPerCapita);
+    EXPECT_EQ(dialogs.texts().last(), s("County Per Capita Amounts must not be more than $999,999,999.99"));
+    EXPECT_EQ(dialogs.shown().last().style, mb::OKOnly);
+    EXPECT_EQ(f.txtTotal->Text(), total);
+    f.txtReason->setText(s("R"));
+    dialogs.answer(mb::OK);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), s("County Per Capita Amounts must not be more than $999,999,999.99"));
+    EXPECT_EQ(c().scalar(s("SELECT COUNT(*) FROM PCAdjust")).toInt(), 0);
+    EXPECT_EQ(c().scalar(s("SELECT CPerCapita FROM PCMaster WHERE BillNo = '    22'")).toMoney(), m("10"));
+}
 
 TEST_F(PCAdjust, AdjustsWithTheBirthDateAsADateAndAddsUnderTheNumberShown)
 {

@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -119,6 +121,28 @@ TEST_F(AppTest, MissingDataSourceShowsOneMessageAndNoBackupQuestion)
     EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly); // no icon
     EXPECT_FALSE(main.databaseOpened());
     EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'|').toStdString();
+}
+
+// A path the README gives ("Real Estate > Payments > Receive Payment") is one of the menu's.
+TEST(Readme, NamesOnlyMenuPathsTheMenuHas)
+{
+    QStringList menuPaths, stack;
+    for (const menu::Entry &e : menu::entries()) {
+        stack.resize(e.level - 1);
+        stack << e.caption.toString().remove(u'&').trimmed();
+        menuPaths << stack.join(s(" > "));
+    }
+    QFile readme(QStringLiteral(TAX_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    static const QRegularExpression path(
+        QStringLiteral("[A-Z][A-Za-z0-9]*(?: [A-Z][A-Za-z0-9]*)*(?: > [A-Z][A-Za-z0-9]*(?: [A-Z][A-Za-z0-9]*)*)+"));
+    int found = 0;
+    for (auto it = path.globalMatch(text); it.hasNext(); ++found) {
+        const QString named = it.next().captured();
+        EXPECT_TRUE(menuPaths.contains(named)) << named.toStdString();
+    }
+    EXPECT_GT(found, 0);
 }
 
 TEST_F(AppTest, MenuTree)

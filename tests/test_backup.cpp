@@ -37,10 +37,20 @@ void write(const QString &path, const QByteArray &content)
     f.write(content);
 }
 
-QString countyTaxYear()
+QString countyTaxYear(db::Connection &c = MainConnection)
 {
-    return MainConnection.scalar(s("SELECT TaxYear FROM Millfile WHERE District = ? AND Ward = ?"), {s("00"), s("0")})
-        .toString();
+    return c.scalar(s("SELECT TaxYear FROM Millfile WHERE District = ? AND Ward = ?"), {s("00"), s("0")}).toString();
+}
+
+/// The county row's tax year in the database file at path, read through MainConnection.
+QString countyTaxYearIn(const QString &path)
+{
+    MainConnection.execute(s("ATTACH DATABASE ? AS copy"), {path});
+    const QString year =
+        MainConnection.scalar(s("SELECT TaxYear FROM copy.Millfile WHERE District = ? AND Ward = ?"), {s("00"), s("0")})
+            .toString();
+    MainConnection.execute(s("DETACH DATABASE copy"));
+    return year;
 }
 
 /// Any other window of the program, which the utilities close.
@@ -132,6 +142,22 @@ TEST_F(UtilityTest, OnAServerEachWindowSaysTheServersOwnBackupServes)
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(files(folder(), s("*.bkp")).isEmpty());
     EXPECT_TRUE(MainConnection.isOpen());
+}
+
+// The wait label covers the open database's name and folder, and leaves their captions whole.
+TEST_F(UtilityTest, TheWaitLabelCoversTheNameAndFolderButNotTheirCaptions)
+{
+    open();
+    for (DatabaseFileDialog *f : {static_cast<DatabaseFileDialog *>(&instance<frmBackupData>()),
+                                  static_cast<DatabaseFileDialog *>(&instance<frmRestoreData>())}) {
+        SCOPED_TRACE(f->Caption().toStdString());
+        const QRect wait = f->lblMessage->geometry();
+        for (Label *shown : {f->lblFileName1, f->lblLocation1})
+            EXPECT_TRUE(wait.contains(shown->geometry())) << shown->objectName().toStdString();
+        for (Label *caption : {f->lblFileName, f->lblLocation})
+            EXPECT_FALSE(wait.intersects(caption->geometry())) << caption->objectName().toStdString();
+        f->Unload();
+    }
 }
 
 struct BackupCase
@@ -329,7 +355,6 @@ TEST_P(RestoreFrom, ReplacesTheDataBehindASafetyCopy)
     const QString backup = (fromDesktop ? desktop() : folder()) + BackupName;
     ASSERT_TRUE(QFile::copy(t->path(), backup));
     MainConnection.execute(s("UPDATE Millfile SET TaxYear = ?"), {s("2023")});
-    const QByteArray replaced = bytes(t->path());
 
     dialogs.answer(mb::Yes).answer(mb::OK);
     drive<frmRestoreData>([&](frmRestoreData &f) {
@@ -345,7 +370,9 @@ TEST_P(RestoreFrom, ReplacesTheDataBehindASafetyCopy)
     expectReconnected();
     const QStringList safety = files(folder(), s("Merovin 2022-12-14 *.tmp"));
     ASSERT_EQ(safety.size(), 1);
-    EXPECT_EQ(bytes(folder() + safety[0]), replaced);
+    // The engine's consistent copy of the data replaced.
+    EXPECT_EQ(utilities::checkDatabaseCopy(MainConnection, folder() + safety[0]), QString());
+    EXPECT_EQ(countyTaxYearIn(folder() + safety[0]), s("2023"));
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("Do you want to restore the file named '") + backup
                                                     + s("' with a date of '")));
@@ -357,11 +384,35 @@ TEST_P(RestoreFrom, ReplacesTheDataBehindASafetyCopy)
 INSTANTIATE_TEST_SUITE_P(Restore, RestoreFrom, ::testing::Values(false, true),
                          [](const auto &row) { return std::string(row.param ? "Desktop" : "Folder"); });
 
+// Another workstation has the database open while this one restores: it reads the
+// restored data at once, and what it writes then is in the database this one opens.
+TEST_F(UtilityTest, ARestoreWritesIntoTheDatabaseAnotherWorkstationHasOpen)
+{
+    open();
+    ASSERT_TRUE(QFile::copy(t->path(), folder() + BackupName));
+    db::Connection &other = t->connection();
+    MainConnection.execute(s("UPDATE Millfile SET TaxYear = ?"), {s("2023")});
+    ASSERT_EQ(countyTaxYear(other), s("2023"));
+
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    drive<frmRestoreData>([&](frmRestoreData &f) {
+        f.txtFileName->setText(BackupName);
+        f.cmdRestore_Click();
+    });
+    ASSERT_EQ(dialogs.texts().last(), s("Your data has been restored successfully!"));
+    EXPECT_EQ(countyTaxYear(other), s("2022"));
+    other.execute(s("UPDATE Millfile SET SMR = ? WHERE District = ?"), {33.0, s("01")});
+    EXPECT_DOUBLE_EQ(MainConnection.scalar(s("SELECT SMR FROM Millfile WHERE District = ?"), {s("01")}).toDouble(), 33.0);
+    MainConnection.reopen();
+    EXPECT_DOUBLE_EQ(MainConnection.scalar(s("SELECT SMR FROM Millfile WHERE District = ?"), {s("01")}).toDouble(), 33.0);
+    expectReconnected();
+}
+
 class RestoreInvalid : public UtilityTest, public ::testing::WithParamInterface<const char *>
 {
 };
 
-TEST_P(RestoreInvalid, PutsTheSafetyCopyBack)
+TEST_P(RestoreInvalid, LeavesTheDatabaseAsItWas)
 {
     TAX_SQLITE_ONLY("copies of the database file");
     open();
@@ -378,7 +429,7 @@ TEST_P(RestoreInvalid, PutsTheSafetyCopyBack)
 
     EXPECT_EQ(bytes(t->path()), original);
     EXPECT_EQ(bytes(folder() + BackupName), notADatabase);
-    // The database is back as it was: no safety copy is left behind.
+    // Refused before anything was written: no safety copy is left behind.
     EXPECT_TRUE(files(folder(), s("Merovin *.tmp")).isEmpty());
     expectReconnected();
     EXPECT_EQ(countyTaxYear(), s("2022"));

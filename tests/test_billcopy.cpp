@@ -7,6 +7,7 @@
 #include "billcopy.h"
 #include "billstate.h"
 #include "code39.h"
+#include "demodb.h"
 #include "golden.h"
 #include "qttexts.h"
 #include "recordingsurface.h"
@@ -376,7 +377,7 @@ TEST(BillHeading, PrintsTheBarcodeInTheBarcodeFontAtTheRightMarginAndTheBillNumb
     EXPECT_LT(code->y1 + code39::barHeight(10), tableTopOf(p->page));
 }
 
-TEST(BillHeading, OfficeHoursStandAThousandRightOfTheWidestCollectorLineAndAt4000AtMost)
+TEST(BillHeading, OfficeHoursStandAThousandRightOfTheWidestCollectorLineAt4000OrClearOfABoldLine)
 {
     Bill b = realEstateBill();
     b.district[s(u"Line1")] = db::Value();
@@ -388,8 +389,19 @@ TEST(BillHeading, OfficeHoursStandAThousandRightOfTheWidestCollectorLineAndAt400
     const double title = std::nearbyint(surfaceTextWidth(regular, s(u"Elm Hollow Twp Tax Coll.")));
     EXPECT_EQ(findText(print(b)->page, s(u"Office Hours:"))->x1, title + 1000);
 
-    b.district[s(u"Line2")] = s(u"   A collector's address line long enough to pass three thousand");
-    EXPECT_EQ(findText(print(b)->page, s(u"Office Hours:"))->x1, 4000);
+    // A line that reaches past 4000 as it prints (bold, its leading blanks included)
+    // moves the column just clear of it.
+    const QString wide = s(u"   A collector's address line long enough to pass three thousand");
+    b.district[s(u"Line2")] = wide;
+    SurfaceFont bold = regular;
+    bold.bold = true;
+    const double inked = 600 + surfaceTextWidth(bold, wide);
+    ASSERT_GT(inked, 4000);
+    const auto printed = print(b);
+    const double x = findText(printed->page, s(u"Office Hours:"))->x1;
+    EXPECT_GT(x, inked);
+    EXPECT_LE(x, inked + 101);
+    EXPECT_TRUE(overprints(printed->page).isEmpty()) << overprints(printed->page).join(u'\n').toStdString();
     b.kind = BillKind::PerCapita;
     b.bill = perCapitaBill().bill;
     b.district[s(u"Line2")] = db::Value();
@@ -797,6 +809,27 @@ TEST(CopyLabels, ALabelLineAtHalfThePageHeightIsTheCollectors)
             taxbills::PrintBillCopy(p.page, p.st);
             EXPECT_NE(findText(p.page, label), nullptr) << height;
         }
+    }
+}
+
+TEST(BillHeading, TheDemosCollectorLinesClearTheOfficeHoursOnEverySheet)
+{
+    const data::DemoCollectorLines demo = data::demoCollectorLines();
+    SurfaceFont bold;
+    bold.name = s(u"ARIAL");
+    bold.size = 9;
+    bold.bold = true;
+    for (const TimeFrame frame : {TimeFrame::Early, TimeFrame::Late}) {
+        SCOPED_TRACE(frame == TimeFrame::Early ? "early" : "late");
+        Bill b = realEstateBill();
+        b.frame = frame;
+        const QStringList &lines = frame == TimeFrame::Early ? demo.early : demo.late;
+        for (int i = 1; i <= 7; ++i)
+            b.district[(frame == TimeFrame::Early ? s(u"Line%1") : s(u"LateLine%1")).arg(i)] = lines[i - 1];
+        const auto sheet = printSheet(b);
+        EXPECT_TRUE(overprints(sheet->page).isEmpty()) << overprints(sheet->page).join(u'\n').toStdString();
+        const double x = findText(sheet->page, s(u"Office Hours:"))->x1;
+        EXPECT_GT(x, 600 + surfaceTextWidth(bold, lines[0]));
     }
 }
 

@@ -6,10 +6,12 @@
 #include "programtest.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -384,6 +386,43 @@ TEST_F(FormTest, ALostFocusCalledFromCodeDoesNotReenterThroughTheFocusItMoves)
     f.txtA->setFocus(Qt::OtherFocusReason);
     f.txtB->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(checks, 2); // and again the next time
+}
+
+// The window manager draws a box's title in the desktop's title font, wider than the
+// forms' font Qt sizes the box by; a box with a short text is widened for its title,
+// also after Qt lays it out again.
+TEST(MessageBoxes, AreAtLeastAsWideAsTheirTitle)
+{
+    controls::installFonts();
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const QFontMetrics fm(titleFont);
+    const struct
+    {
+        const char *text;
+        int style;
+        const char *title;
+    } boxes[] = {
+        {"Record Changed", mb::OKOnly, "Maintain Millages"},
+        {"Adjustment Recorded", mb::OKOnly, "Adjust Tax Bill"},
+        {"Printing Complete.", mb::OKOnly, "Print Receipt Report"},
+        {"Sure?", mb::YesNo | mb::Question, "Change Of Address For Per Capita Taxpayers"},
+    };
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.title);
+        const QString title = QString::fromUtf8(b.title);
+        const std::unique_ptr<QMessageBox> box = messageBox(QString::fromUtf8(b.text), b.style, title);
+        box->show();
+        QApplication::processEvents();
+        // The title, and the window manager's icon and buttons beside it.
+        const int need = fm.horizontalAdvance(title) + 4 * fm.height();
+        EXPECT_GE(box->width(), need);
+        box->setText(QString::fromUtf8(b.text) + QStringLiteral("!"));
+        QApplication::processEvents();
+        EXPECT_GE(box->width(), need);
+        EXPECT_EQ(box->text(), QString::fromUtf8(b.text) + QStringLiteral("!"));
+        box->hide();
+    }
 }
 
 // Every control has a font of its own: a frame's bold caption does not make its

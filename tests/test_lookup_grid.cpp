@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -437,6 +438,37 @@ TEST_F(LookupTest, ReceiptSearchesByDateAndMap)
                                              "map number criteria field.")});
     EXPECT_EQ(f.dtgMasterList->text(s("Map")), s("01-03-001"));
     EXPECT_TRUE(f.action("cmdVoidReceipt")->isEnabled());
+}
+
+// The search closes the criteria frame that holds the focus while the message box is
+// up. When the main window is active again, the focus is in the search window on its
+// rows, not in the first box of another window (the payment window's bill number).
+TEST_F(LookupTest, TheSearchWindowKeepsTheFocusWhenItsCriteriaClose)
+{
+    receipt(BillKind::RealEstate, "202201040001", "ADAMS AL", QDate(2022, 1, 4), "01-02-003");
+    receipt(BillKind::RealEstate, "202201060001", "ZED ZOE", QDate(2022, 1, 6), "01-03-001");
+    auto &payment = instance<frmREReceivePayment>();
+    payment.Show();
+    auto &f = instance<frmREQueryReceipts>();
+    f.Show();
+    QApplication::processEvents();
+    enum { Map = 4 };
+    f.cmdClearScreen_Click();
+    f.selectSearchType(Map);
+    ASSERT_EQ(QApplication::focusWidget(), f.criteriaBox(Map));
+    f.criteriaBox(Map)->setText(s("01-03"));
+    dialogs.answer(mb::OK);
+    f.cmdSearch_Click();
+    ASSERT_EQ(dialogs.texts().size(), 1); // the map warning
+    // The box closes; the window is activated again.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&area);
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus, f.dtgMasterList->view()) << focus->objectName().toStdString();
+    EXPECT_EQ(static_cast<QWidget *>(area.activeSubWindow()), f.frameWidget());
+    EXPECT_EQ(f.dtgMasterList->text(s("Map")), s("01-03-001"));
 }
 
 struct VoidFromGrid : LookupTest, ::testing::WithParamInterface<BillKind> {};

@@ -9,6 +9,7 @@
 #include "formcatalog.h"
 #include "frmPCQueryIndividual.h"
 #include "frmREQueryIndividual.h"
+#include "frmREReceivePayment.h"
 #include "frmScanData.h"
 #include "individualquery.h"
 #include "programtest.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -553,6 +555,64 @@ TEST_F(LookupTest, TheBillNumberIsPaddedAndTheEndsOfTheSetAreSaid)
         EXPECT_EQ(dialogs.shown().size(), shown + 3);
         EXPECT_TRUE(f.cmdSearch->isEnabled());
         EXPECT_TRUE(f.cmdForward->isEnabled());
+        EXPECT_EQ(f.txtPBillNo->Text(), QString());
+        f.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The bill shown closes the criteria that held the focus; when the main window is
+// active again the focus is still in the query window.
+TEST_F(LookupTest, TheIndividualQueryKeepsTheFocusWhenItsCriteriaClose)
+{
+    instance<frmREReceivePayment>().Show();
+    for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
+        SCOPED_TRACE(kind == BillKind::RealEstate ? "RE" : "PC");
+        IndividualQueryForm &f = kind == BillKind::RealEstate
+                                     ? static_cast<IndividualQueryForm &>(instance<frmREQueryIndividual>())
+                                     : instance<frmPCQueryIndividual>();
+        f.Show();
+        QApplication::processEvents();
+        f.optName->click();
+        ASSERT_EQ(QApplication::focusWidget(), f.txtName);
+        f.cmdSearch_Click();
+        ASSERT_FALSE(f.txtPBillNo->Text().isEmpty());
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(&area);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), f.cmdClearScreen);
+        EXPECT_EQ(static_cast<QWidget *>(area.activeSubWindow()), f.frameWidget());
+        f.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A search that finds nothing replaces the bill shown: another period then draws
+// nothing, where it read past the end of the empty set.
+TEST_F(LookupTest, APeriodChosenAfterASearchThatFoundNothingDrawsNothing)
+{
+    for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
+        SCOPED_TRACE(kind == BillKind::RealEstate ? "RE" : "PC");
+        IndividualQueryForm &f = kind == BillKind::RealEstate
+                                     ? static_cast<IndividualQueryForm &>(instance<frmREQueryIndividual>())
+                                     : instance<frmPCQueryIndividual>();
+        TextBox *total = kind == BillKind::RealEstate ? static_cast<frmREQueryIndividual &>(f).txtTotal
+                                                      : static_cast<frmPCQueryIndividual &>(f).txtTotal;
+        f.Show();
+        f.cmdSearch_Click();
+        ASSERT_FALSE(f.txtPBillNo->Text().isEmpty());
+        ASSERT_FALSE(total->Text().isEmpty());
+
+        f.cmdClearScreen_Click();
+        f.txtName->setText(s("zzzzzzzz"));
+        dialogs.answer(mb::OK);
+        f.cmdSearch_Click();
+        const qsizetype shown = dialogs.shown().size();
+        OptionButton *other = f.optDiscount->Value() ? f.optFace : f.optDiscount;
+        other->click(); // as the collector clicks it
+        EXPECT_EQ(dialogs.shown().size(), shown) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(f.displayPeriod(), other == f.optFace ? s("F") : s("D"));
+        EXPECT_EQ(total->Text(), QString());
         EXPECT_EQ(f.txtPBillNo->Text(), QString());
         f.Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -7,12 +7,14 @@
 #include "settings.h"
 #include "smtpsink.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -161,6 +163,7 @@ TEST_F(MailTest, EveryFailureIsAnErrorWithItsReasonAndNothingIsSent)
         closedPort = probe.serverPort();
     }
     const QString attachment = file("a.txt", "x");
+    const QString brokenName = file("a.txt\nX-Injected: yes", "x");
     const struct
     {
         const char *name;
@@ -173,6 +176,10 @@ TEST_F(MailTest, EveryFailureIsAnErrorWithItsReasonAndNothingIsSent)
         {"a header line break", [](mail::Server &, mail::Message &m) { m.to = s("a@b.example\r\nBcc: x@y.example"); },
          "not a mail address"},
         {"a subject line break", [](mail::Server &, mail::Message &m) { m.subject = s("a\r\nBcc: x"); }, "line break"},
+        {"an attachment name with a header line",
+         [](mail::Server &, mail::Message &m) { m.attachmentName = s("a.txt\r\nBcc: x@y.example"); }, "line break"},
+        {"a file name with a header line", [&](mail::Server &, mail::Message &m) { m.attachmentPath = brokenName; },
+         "line break"},
         {"a missing attachment", [](mail::Server &, mail::Message &m) { m.attachmentPath = s("/nonexistent/f.txt"); },
          "/nonexistent/f.txt"},
         {"nobody listening", [&](mail::Server &srv, mail::Message &) { srv.port = closedPort; }, "connect"},
@@ -195,6 +202,99 @@ TEST_F(MailTest, EveryFailureIsAnErrorWithItsReasonAndNothingIsSent)
         const QString error = failureOf(srv, m);
         EXPECT_TRUE(error.contains(s(row.says), Qt::CaseInsensitive)) << error.toStdString();
         EXPECT_FALSE(error.contains(s("pa55-w0rd!")));
+    }
+    EXPECT_TRUE(sink.messages().isEmpty());
+}
+
+TEST_F(MailTest, AnAttachmentGoesUnderItsFileNameWithoutAnyFolder)
+{
+    const QString path = file("RE07County202403.txt", "x");
+    for (const char *name :
+         {"", "/home/collector/Distributions/RE07County202403.txt", "..\\Distributions\\RE07County202403.txt"}) {
+        SCOPED_TRACE(name);
+        mail::send(server(), {s("county@brelwick.example"), s("S"), s("T"), path, s(name)});
+        const QList<test::SmtpSink::Message> got = sink.accepted();
+        ASSERT_FALSE(got.isEmpty());
+        ASSERT_EQ(got.last().attachments().size(), 1);
+        EXPECT_EQ(got.last().attachments()[0].name, s("RE07County202403.txt"));
+    }
+}
+
+TEST_F(MailTest, APasswordGoesInTheClearOnlyToThisComputer)
+{
+    const struct
+    {
+        const char *host;
+        bool thisComputer;
+    } rows[] = {
+        {"127.mail.example", false},
+        {"127.0.0.1.nip.example", false},
+        {"localhost.example", false},
+        {"0127.0.0.1", false}, // read as octal by the resolver: 87.0.0.1
+        {"127.1", false},
+        {"::ffff:192.0.2.1", false},
+        {"127.0.0.1", true},
+        {"127.255.0.9", true},
+        {"localhost", true},
+        {"LocalHost", true},
+        {"::1", true},
+        {"[::1]", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.host);
+        mail::Server srv = server();
+        srv.host = s(row.host);
+        srv.user = s("collector");
+        srv.password = s("pa55-w0rd!");
+        const QString error = failureOf(srv, {s("county@brelwick.example"), s("S"), s("T"), QString(), QString()});
+        EXPECT_EQ(error.contains(s("without encryption")), !row.thisComputer) << error.toStdString();
+    }
+}
+
+TEST_F(MailTest, AServerThatEchoesTheLogOnItRefusesShowsNoFormOfThePassword)
+{
+    sink.refuseLogOnEchoing();
+    const QByteArray password = "pa55-w0rd!";
+    for (const char *mechanism : {"PLAIN", "LOGIN"}) {
+        SCOPED_TRACE(mechanism);
+        sink.offerLogOn(mechanism);
+        mail::Server srv = server();
+        srv.user = s("collector");
+        srv.password = QString::fromLatin1(password);
+        const QString error = failureOf(srv, {s("county@brelwick.example"), s("S"), s("T"), QString(), QString()});
+        EXPECT_TRUE(error.contains(s("535 5.7.8 Authentication failed"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(s("********"))) << error.toStdString();
+        for (const QByteArray &secret :
+             {password, password.toBase64(), password.toBase64(QByteArray::OmitTrailingEquals),
+              QByteArray("\0collector\0", 11).append(password).toBase64(),
+              QByteArray("\0collector\0", 11).append(password).toBase64(QByteArray::OmitTrailingEquals)})
+            EXPECT_FALSE(error.contains(QString::fromLatin1(secret))) << error.toStdString();
+    }
+    EXPECT_TRUE(sink.messages().isEmpty());
+}
+
+TEST_F(MailTest, OneMessageHasOneTimeLimitHoweverTheServerStalls)
+{
+    struct ShortLimit
+    {
+        std::chrono::milliseconds before = mail::setTimeLimit(std::chrono::milliseconds(1000));
+        ~ShortLimit() { mail::setTimeLimit(before); }
+    } limit;
+    EXPECT_EQ(limit.before, std::chrono::minutes(1));
+    // A trickle answers every few milliseconds: only a limit on the whole exchange ends it.
+    const test::SmtpSink::Stall stalls[] = {test::SmtpSink::Stall::Silent, test::SmtpSink::Stall::Trickle};
+    int session = 0;
+    for (const test::SmtpSink::Stall how : stalls) {
+        SCOPED_TRACE(how == test::SmtpSink::Stall::Silent ? "silent" : "trickle");
+        sink.stall(++session, how);
+        QElapsedTimer clock;
+        clock.start();
+        const QString error =
+            failureOf(server(), {s("county@brelwick.example"), s("S"), s("T"), file("a.txt", "x"), QString()});
+        const qint64 took = clock.elapsed();
+        EXPECT_TRUE(error.contains(s("did not finish within 1 second"))) << error.toStdString();
+        EXPECT_GE(took, 900);
+        EXPECT_LT(took, 4000);
     }
     EXPECT_TRUE(sink.messages().isEmpty());
 }

@@ -573,6 +573,100 @@ TEST_F(MillageTest, LateCountyBillingGoesOntoEveryRowOfTheYearAndNoOther)
     EXPECT_EQ(CurrentDistrict.districtRow.field(u"BillCounty").toString(), s("L"));
 }
 
+TEST_F(MillageTest, AnAmountThePagesCannotPrintIsRefusedAndNothingIsWritten)
+{
+    openProgram(t);
+    const QList<QStringList> before = snapshot(c(), s("1 = 1"));
+    auto &f = instance<frmMaintainMillagesCounty>();
+    f.Show();
+    ASSERT_FALSE(f.AddMode);
+    figure(f.txtMailDate, f.cmdCalcDates, "3/1/2022");
+    figure(f.txtPCMailDate, f.cmdCalcDatesPC, "4/1/2022");
+    f.txtCMR->setText(s("5.25"));
+    f.txtCPC->setText(s("850000000000000"));
+    dialogs.answer(mb::OK);
+    f.cmdAccept_Click();
+    EXPECT_EQ(lastBox(), s("Enter Millage Rates: County Per Capita Rate cannot be greater than $999,999,999.99"));
+    EXPECT_EQ(dialogs.shown().last().style, int(mb::Exclamation));
+    EXPECT_EQ(snapshot(c(), s("1 = 1")), before);
+}
+
+struct AmountLimitCase
+{
+    const char *name, *box, *text;
+    const char *message; ///< "" when it is taken
+};
+
+class AmountLimitTest : public ::testing::TestWithParam<AmountLimitCase>
+{
+};
+
+// Each window's amount boxes, with the words of their own numeric check.
+TEST_P(AmountLimitTest, AmountsBeyondThePrintedPagesAreRefusedInTheBoxsOwnWords)
+{
+    const AmountLimitCase &a = GetParam();
+    const QString box = s(a.box), text = s(a.text);
+    Refusal r;
+    if (box == s("txtCPC") || box == s("txtCMO")) {
+        CountyScreen sc;
+        sc.taxYear = s("2022");
+        sc.reEarly = sc.pcLate = true;
+        sc.re = *figureDates(s("3/1/2022"));
+        sc.pc = sc.re;
+        (box == s("txtCPC") ? sc.cpc : sc.cmo) = text;
+        r = checkCounty(sc).refusal;
+    } else if (box == s("txtTPC") || box == s("txtTMO")) {
+        TownshipScreen sc;
+        sc.reLate = sc.pcEarly = true;
+        sc.re = *figureDates(s("3/1/2022"));
+        sc.pc = sc.re;
+        (box == s("txtTPC") ? sc.tpc : sc.tmo) = text;
+        r = checkTownship(sc).refusal;
+    } else {
+        SchoolScreen sc;
+        sc.reEarly = sc.pcLate = true;
+        sc.re = *figureDates(s("3/1/2022"));
+        sc.pc = sc.re;
+        sc.payments = {s("6/30/2022"), s("8/31/2022"), s("10/31/2022")};
+        QString *boxes[] = {&sc.spc, &sc.smo, &sc.hsOverride, &sc.fsOverride};
+        const char *names[] = {"txtSPC", "txtSMO", "txtHSOverride", "txtFSOverride"};
+        for (size_t i = 0; i < 4; ++i)
+            if (box == s(names[i]))
+                *boxes[i] = text;
+        r = checkSchool(sc).refusal;
+    }
+    EXPECT_EQ(r.message, s(a.message));
+    if (*a.message) {
+        EXPECT_EQ(r.title, s("Enter Millage Rates"));
+        EXPECT_EQ(r.focus, box);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Millage, AmountLimitTest,
+    ::testing::Values(
+        AmountLimitCase{"CountyHighest", "txtCPC", "$999,999,999.99", ""},
+        AmountLimitCase{"CountyPerCapita", "txtCPC", "1000000000",
+                        "County Per Capita Rate cannot be greater than $999,999,999.99"},
+        AmountLimitCase{"CountyOccupation", "txtCMO", "850000000000000",
+                        "County Occupation Rate cannot be greater than $999,999,999.99"},
+        AmountLimitCase{"CountyLowest", "txtCMO", "-99,999,999.99", ""},
+        AmountLimitCase{"CountyBelow", "txtCMO", "-100000000",
+                        "County Occupation Rate cannot be less than -$99,999,999.99"},
+        AmountLimitCase{"TownshipPerCapita", "txtTPC", "500000000000000",
+                        "Twp/Boro/City Per Capita Rate cannot be greater than $999,999,999.99"},
+        AmountLimitCase{"TownshipOccupation", "txtTMO", "1,000,000,000.00",
+                        "Twp/Boro/City Occupation Rate cannot be greater than $999,999,999.99"},
+        AmountLimitCase{"SchoolPerCapita", "txtSPC", "1000000000",
+                        "School Per Capita Rate cannot be greater than $999,999,999.99"},
+        AmountLimitCase{"SchoolOccupation", "txtSMO", "-850000000000000",
+                        "School Occupation Rate cannot be less than -$99,999,999.99"},
+        AmountLimitCase{"HomesteadOverride", "txtHSOverride", "1000000000",
+                        "Homestead Override Amount cannot be greater than $999,999,999.99"},
+        AmountLimitCase{"FarmsteadOverride", "txtFSOverride", "$1,000,000,000.00",
+                        "Farmstead Override Amount cannot be greater than $999,999,999.99"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
 TEST_F(MillageTest, ACountyYearNotOnFileIsAddedOnceThenChanged)
 {
     openProgram(t);
@@ -643,6 +737,72 @@ TEST(CountyAccept, TimeFramesFirstThenDatesThenRates)
     ASSERT_FALSE(ok.refusal.refused());
     EXPECT_EQ(ok.values.pcLetter, s("L"));
     EXPECT_EQ(ok.values.re[0], QDate(2022, 3, 1));
+}
+
+// Rates of any number of decimals are numbers: taken, and written as the number they read as.
+TEST(MillageRates, EveryNumberTheSystemCanReadIsTakenAsTyped)
+{
+    const struct
+    {
+        const char *typed;
+        double value;
+    } rates[] = {{"0.123456789", 0.123456789},
+                 {"6.123456789012", 6.123456789012},
+                 {"1,250.12345678901", 1250.12345678901},
+                 {"-0.25", -0.25},
+                 {".5", 0.5}};
+    for (const auto &r : rates) {
+        SCOPED_TRACE(r.typed);
+        CountyScreen county;
+        county.taxYear = s("2022");
+        county.reEarly = county.pcEarly = true;
+        county.re = *figureDates(s("3/1/2022"));
+        county.pc = county.re;
+        county.cmr = county.pccd = s(r.typed);
+        const CountyAccept c = checkCounty(county);
+        ASSERT_FALSE(c.refusal.refused()) << c.refusal.message.toStdString();
+        EXPECT_DOUBLE_EQ(c.values.rates.get(u"SMR").toDouble(), r.value);
+        EXPECT_DOUBLE_EQ(c.values.rates.get(u"PCSD").toDouble(), r.value);
+
+        TownshipScreen twp;
+        twp.reEarly = twp.pcEarly = true;
+        twp.re = county.re;
+        twp.pc = county.re;
+        twp.tmr = twp.pctp = s(r.typed);
+        const TownshipAccept t = checkTownship(twp);
+        ASSERT_FALSE(t.refusal.refused()) << t.refusal.message.toStdString();
+        EXPECT_DOUBLE_EQ(t.values.get(u"TMR").toDouble(), r.value);
+        EXPECT_DOUBLE_EQ(t.values.get(u"PCTP").toDouble(), r.value);
+    }
+    // What reads as no number is still refused.
+    for (const char *typed : {"1.2.3", "12,34", "$5", "five"}) {
+        CountyScreen county;
+        county.taxYear = s("2022");
+        county.reEarly = county.pcEarly = true;
+        county.re = *figureDates(s("3/1/2022"));
+        county.pc = county.re;
+        county.cmr = s(typed);
+        EXPECT_EQ(checkCounty(county).refusal.message, s("County Real Estate Millage Rate must be numeric.")) << typed;
+    }
+}
+
+TEST_F(MillageTest, ARateOfTwelveDecimalsIsStoredAsTyped)
+{
+    openProgram(t);
+    auto &f = instance<frmMaintainMillagesCounty>();
+    f.Show();
+    f.txtTaxYear->setText(s("2022"));
+    f.txtTaxYear_LostFocus();
+    figure(f.txtMailDate, f.cmdCalcDates, "3/1/2022");
+    figure(f.txtPCMailDate, f.cmdCalcDatesPC, "4/1/2022");
+    f.optBillCountyEarly->setValue(true);
+    f.optBillCountyEarlyPC->setValue(true);
+    f.txtCMR->setText(s("6.123456789012"));
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdAccept_Click();
+    EXPECT_EQ(lastBox(), s("Maintain Millages: Record Changed"));
+    EXPECT_DOUBLE_EQ(row("00", "0", "2022").field(u"SMR").toDouble(), 6.123456789012);
 }
 
 TEST(CountySave, AFailedRowWriteTakesTheYearsLettersBackWithIt)
@@ -751,6 +911,84 @@ TEST_F(MillageTest, ASchoolSaveUpdatesOneMunicipalityAndAddsTheOther)
     EXPECT_EQ(f.chkFormula->Value(), 0);
 }
 
+// Two workstations show the school's 2022 rows. The other saves a new rate first, then
+// adds the school's missing row by a township save: each time this window's save writes
+// nothing and says why; looked up again, it saves, and saves again.
+TEST_F(MillageTest, ASchoolSaveAfterAnotherWorkstationsSaveWritesNothing)
+{
+    seedSchoolMunicipalities();
+    t.insert(s("Millfile"), {{"District", s("02")}, {"Ward", s("1")}, {"TaxYear", s("2022")}, {"SMR", 20.0}});
+    ASSERT_TRUE(addOverrideColumns(c()).ok());
+    openProgram(t);
+    auto &f = instance<frmMaintainMillagesSchool>();
+    f.Show();
+    ASSERT_EQ(f.txtSMR->Text(), s("20"));
+    const auto fill = [&](const char *smr) {
+        figure(f.txtMailDate, f.cmdCalcDates, "8/1/2022");
+        figure(f.txtPCMailDate, f.cmdCalcDatesPC, "9/1/2022");
+        f.txtPayment1Date->setText(s("11/30/2022"));
+        f.txtPayment2Date->setText(s("12/31/2022"));
+        f.txtPayment3Date->setText(s("1/31/2023"));
+        f.optBillSchoolLate->setValue(true);
+        f.optBillSchoolLatePC->setValue(true);
+        f.txtSMR->setText(s(smr));
+    };
+    const auto lookUpAgain = [&] {
+        f.cmdClearScreen_Click();
+        f.cboSchoolDistrict->setListIndex(0);
+        f.txtTaxYear->setText(s("2022"));
+        f.txtTaxYear_LostFocus();
+    };
+    const auto smr = [&](const char *district) {
+        const db::Recordset r = row(district, "1", "2022");
+        return r.eof() ? -1.0 : r.field(u"SMR").toDouble();
+    };
+
+    // The other workstation's school save: 25.
+    SchoolScreen other;
+    other.taxYear = s("2022");
+    other.smr = s("25");
+    other.re = *figureDates(s("3/1/2022"));
+    other.pc = other.re;
+    other.payments = {s("6/30/2022"), s("8/31/2022"), s("10/31/2022")};
+    other.reLate = other.pcLate = true;
+    const SchoolAccept a = checkSchool(other);
+    ASSERT_FALSE(a.refusal.refused());
+    ASSERT_TRUE(writeSchool(c(), School, a.values, lookUpSchool(c(), School, s("2022")).stamp).ok());
+
+    fill("21.5");
+    dialogs.answer(mb::OK);
+    f.cmdAccept_Click();
+    EXPECT_EQ(lastBox(), SaveTitle + s(": ") + changedRow().message);
+    EXPECT_DOUBLE_EQ(smr("01"), 25.0);
+    EXPECT_DOUBLE_EQ(smr("02"), 25.0);
+
+    // Looked up again; the other workstation then adds a row the save writes.
+    lookUpAgain();
+    EXPECT_EQ(f.txtSMR->Text(), s("25"));
+    c().execute(s("DELETE FROM Millfile WHERE District = '02' AND TaxYear = '2022'"));
+    lookUpAgain();
+    ASSERT_TRUE(writeTownship(c(), {s("02"), s("1"), s("2022")}, true, db::Row().set(s("TMR"), 1.5), {}).ok());
+    fill("21.5");
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdAccept_Click();
+    EXPECT_EQ(lastBox(), SaveTitle + s(": ") + staleRow(true).message);
+    EXPECT_DOUBLE_EQ(smr("01"), 25.0);
+    EXPECT_DOUBLE_EQ(row("02", "1", "2022").field(u"SMR").toDouble(), 0.0);
+
+    lookUpAgain();
+    for (const char *rate : {"21.5", "22"}) {
+        fill(rate);
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        f.cmdAccept_Click();
+        EXPECT_EQ(lastBox(), s("Maintain Millages: Record Updated")) << rate;
+        EXPECT_DOUBLE_EQ(smr("01"), QString::fromLatin1(rate).toDouble());
+        EXPECT_DOUBLE_EQ(smr("02"), QString::fromLatin1(rate).toDouble());
+    }
+}
+
 struct DateSetCase
 {
     const char *name;
@@ -790,7 +1028,7 @@ TEST_P(SchoolDateSetTest, TheScreensDatesGoIntoTheSetTheRowAndTheTimeFrameGive)
     sc.pcLate = !d.pcEarly;
     const SchoolAccept a = checkSchool(sc);
     ASSERT_FALSE(a.refusal.refused()) << a.refusal.message.toStdString();
-    const SchoolSaved saved = writeSchool(c, School, a.values);
+    const SchoolSaved saved = writeSchool(c, School, a.values, lookUpSchool(c, School, s("2022")).stamp);
     EXPECT_EQ(saved.updated, d.onFile ? 1 : 0);
     EXPECT_EQ(saved.inserted, d.onFile ? 0 : 1);
 
@@ -866,7 +1104,7 @@ TEST_F(MillageTest, ASchoolSaveThatFailsAtItsSecondRowLeavesBothAsTheyWere)
     sc.payments = {s("11/30/2022"), s("12/31/2022"), s("1/31/2023")};
     const SchoolAccept a = checkSchool(sc);
     ASSERT_FALSE(a.refusal.refused());
-    EXPECT_THROW(writeSchool(c(), School, a.values), db::DbError);
+    EXPECT_THROW(writeSchool(c(), School, a.values, lookUpSchool(c(), School, s("2022")).stamp), db::DbError);
     EXPECT_EQ(snapshot(c(), s("1 = 1")), before);
     EXPECT_FALSE(c().inTransaction());
 }

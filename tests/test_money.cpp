@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <numeric>
 #include <optional>
+#include <vector>
 
 using core::Money;
 
@@ -63,6 +67,98 @@ TEST(Money, TimesRate)
     // 1234.56 x 0.0045 = 5.55552 -> 5.5555
     EXPECT_EQ(Money::fromCents(123456).times(0.0045).units(), 55555);
     EXPECT_EQ(Money::fromCents(-100).times(0.5).units(), -5000);
+}
+
+// The arithmetic stays usable in constant expressions.
+static_assert(Money::fromCents(150) + Money::fromDollars(2) - Money::fromCents(50) == Money::fromDollars(3));
+static_assert((Money::fromCents(-7) * 3).units() == -2100);
+static_assert(core::LargestPrintedAmount.units() == 9999999999900);
+
+TEST(Money, ArithmeticBeyondTheRangeRaisesInsteadOfWrapping)
+{
+    const Money max = Money::fromUnits(INT64_MAX);
+    const Money min = Money::fromUnits(INT64_MIN);
+    const Money unit = Money::fromUnits(1);
+    // 850,000,000,000,000 dollars, as typed into the adjustment window's County box.
+    const Money huge = *Money::parse(u"850000000000000");
+    const Money half = *Money::parse(u"500000000000000");
+    struct Case
+    {
+        const char *name;
+        std::function<Money()> op;
+        std::optional<std::int64_t> units; ///< nullopt: raises MoneyOverflow
+    };
+    const Case cases[] = {
+        {"plus at the top", [&] { return max + unit; }, std::nullopt},
+        {"plus at the top, exactly", [&] { return (max - unit) + unit; }, INT64_MAX},
+        {"two halves in two boxes", [&] { return half + half; }, std::nullopt},
+        {"plus-equals",
+         [&] {
+             Money m = half;
+             m += half;
+             return m;
+         },
+         std::nullopt},
+        {"minus at the bottom", [&] { return min - unit; }, std::nullopt},
+        {"minus a negative", [&] { return max - Money::fromUnits(-1); }, std::nullopt},
+        {"minus-equals",
+         [&] {
+             Money m = min;
+             m -= unit;
+             return m;
+         },
+         std::nullopt},
+        {"minus at the bottom, exactly", [&] { return (min + unit) - unit; }, INT64_MIN},
+        {"negated bottom", [&] { return -min; }, std::nullopt},
+        {"negated top", [&] { return -max; }, -INT64_MAX},
+        {"times a count", [&] { return huge * 2; }, std::nullopt},
+        {"times a negative count", [&] { return min * -1; }, std::nullopt},
+        {"times a count that fits", [&] { return Money::fromDollars(-3) * 4; }, -120000},
+        {"from cents", [] { return Money::fromCents(INT64_MAX / 50); }, std::nullopt},
+        {"from dollars", [] { return Money::fromDollars(INT64_MAX / 5000); }, std::nullopt},
+        // The penalty of the County box: face * 110 %.
+        {"times a penalty", [&] { return huge.times(1.1); }, std::nullopt},
+        {"times a negative rate", [&] { return huge.times(-1.5); }, std::nullopt},
+        {"times a rate that fits", [&] { return Money::fromDollars(100).times(1.1); }, 1100000},
+        {"times a rate past 128 bits", [&] { return unit.times(1e40); }, std::nullopt},
+        {"zero times a rate past 128 bits", [] { return Money().times(1e40); }, 0},
+        {"times back into the range", [&] { return huge.times(0.5); }, 4250000000000000000},
+        {"rounded up past the top", [&] { return core::roundHalfAway(max, 0); }, std::nullopt},
+        {"a stored double past the range", [] { return Money::fromDouble(1e15); }, std::nullopt},
+        {"a stored double past the bottom", [] { return Money::fromDouble(-9.3e14); }, std::nullopt},
+        {"a stored double that fits", [] { return Money::fromDouble(9.2e14); }, 9200000000000000000},
+    };
+    for (const Case &c : cases) {
+        if (c.units) {
+            EXPECT_EQ(c.op().units(), *c.units) << c.name;
+        } else {
+            EXPECT_THROW(c.op(), core::MoneyOverflow) << c.name;
+        }
+    }
+}
+
+TEST(Money, ASumOfManyAmountsRaisesOnceItPassesTheRange)
+{
+    // A report's column of a hundred thousand amounts at the printed limit fits.
+    const std::vector<Money> column(100000, core::LargestPrintedAmount);
+    const Money total = std::accumulate(column.begin(), column.end(), Money());
+    EXPECT_EQ(total, core::LargestPrintedAmount * 100000);
+    const std::vector<Money> huge(4, Money::fromUnits(INT64_MAX / 3));
+    EXPECT_THROW(std::accumulate(huge.begin(), huge.end(), Money()), core::MoneyOverflow);
+    Money running;
+    const auto addAll = [&] {
+        for (const Money &m : huge)
+            running += m;
+    };
+    EXPECT_THROW(addAll(), core::MoneyOverflow);
+    EXPECT_EQ(running, Money::fromUnits(INT64_MAX / 3) * 3) << "the sum stands as it was before the failing step";
+    // The message the form layer shows.
+    try {
+        (void)(running + running);
+        ADD_FAILURE() << "no overflow";
+    } catch (const std::exception &e) {
+        EXPECT_STREQ(e.what(), "An amount is too large for the program to hold.");
+    }
 }
 
 TEST(Money, ToString)

@@ -376,27 +376,47 @@ TEST_P(RefundReportTest, ZeroSelectsThePendingRefundsAndANameIsCutAtFifty)
     EXPECT_EQ(transfer::refundNumberText(QString()), QString());
 }
 
-TEST_P(RefundReportTest, APageFullStartsTheNextBlockOnANewPageAndTheTotalsFollowTheLast)
+TEST_P(RefundReportTest, EveryLineEndsAboveThePagesFootAndNoBlockNorTheTotalsSplit)
 {
-    for (int i = 1; i <= 12; ++i)
-        refund(QStringLiteral("2024050100%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData(), 1, "202402");
-    const std::unique_ptr<RecordingSurface> page =
-        drawn(kind(), transfer::distributedRefundRows(t->connection(), kind(), s("2024"), s("02")));
-    QStringList headers;
-    int lastPage = 0;
-    for (const DrawCommand &c : page->commands()) {
-        if (c.kind != DrawCommand::Kind::Text)
-            continue;
-        if (c.text.startsWith(s("Date: ")))
-            headers << c.text.right(4);
-        if (c.text.startsWith(s("Refund Date: "))) {
-            EXPECT_LT(c.y1, page->ScaleHeight()) << "a block runs off its page";
+    // Enough distributions that blocks and totals meet the foot at every place.
+    for (int n = 1; n <= 20; ++n) {
+        SCOPED_TRACE(n);
+        const QString key = s("2024") + QString::number(n).rightJustified(2, u'0');
+        for (int i = 1; i <= n; ++i)
+            refund(
+                (s("202405") + QString::number(n).rightJustified(2, u'0') + QString::number(i).rightJustified(4, u'0'))
+                    .toUtf8()
+                    .constData(),
+                1, key.toUtf8().constData());
+        const std::unique_ptr<RecordingSurface> page =
+            drawn(kind(), transfer::distributedRefundRows(t->connection(), kind(), s("2024"), key.right(2)));
+        QStringList headers;
+        QList<int> blockStarts, blockEnds, totals;
+        int lastPage = 0;
+        for (const DrawCommand &c : page->commands()) {
+            if (c.kind != DrawCommand::Kind::Text || c.text.trimmed().isEmpty())
+                continue;
+            EXPECT_LE(c.y1 + surfaceTextHeight(c.font), page->ScaleHeight())
+                << "page " << c.page << ": " << c.text.toStdString();
+            if (c.text.startsWith(s("Date: ")))
+                headers << c.text.right(4).trimmed();
+            if (c.text.startsWith(s("PAYEE")))
+                blockStarts << c.page;
+            if (c.text.startsWith(s("Refund Date: ")))
+                blockEnds << c.page;
+            if (c.text.startsWith(s("Total Refund")) || c.text.startsWith(s("  Total Refund")))
+                totals << c.page;
+            lastPage = c.page;
         }
-        lastPage = c.page;
+        EXPECT_EQ(blockStarts.size(), n);
+        EXPECT_EQ(blockStarts, blockEnds);
+        ASSERT_EQ(totals.size(), 2);
+        EXPECT_EQ(totals[0], totals[1]);
+        EXPECT_EQ(totals[1], lastPage);
+        EXPECT_EQ(headers.size(), lastPage);
+        EXPECT_EQ(headers.last(), QString::number(lastPage));
+        EXPECT_TRUE(page->texts().last().startsWith(s("  Total Refund Amount:")));
     }
-    EXPECT_EQ(headers, (QStringList{s("   1"), s("   2")}));
-    EXPECT_EQ(lastPage, 2);
-    EXPECT_TRUE(page->texts().last().startsWith(s("  Total Refund Amount:")));
 }
 
 TEST_P(RefundReportTest, PrintingEndsWithItsMessageAndCloses)

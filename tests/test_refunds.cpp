@@ -96,6 +96,11 @@ TEST(RefundRules, ChecksInTheirOrder)
     EXPECT_EQ(payments::checkRefund(s("0"), left, s("")).refusal, RefundRefusal::NotPositive);
     EXPECT_EQ(payments::checkRefund(s("-5"), left, s("x")).refusal, RefundRefusal::NotPositive);
     EXPECT_EQ(payments::checkRefund(s("25"), left, s("   ")).refusal, RefundRefusal::NoReason);
+    // Beyond what the printed pages hold, whatever is left.
+    EXPECT_EQ(payments::checkRefund(s("1,000,000,000"), Money::fromDollars(2000000000), s("x")).refusal,
+              RefundRefusal::TooLarge);
+    EXPECT_EQ(payments::checkRefund(s("999,999,999.99"), Money::fromDollars(2000000000), s("x")).refusal,
+              RefundRefusal::None);
     const payments::RefundCheck ok = payments::checkRefund(s("$25.00"), left, s("OVERPAID"));
     EXPECT_TRUE(ok.ok());
     EXPECT_EQ(ok.amount, left);
@@ -330,6 +335,25 @@ TEST_F(RefundTest, AmountBeyondTheRemainingRefundRefused)
     EXPECT_EQ(b[7].text, s("$15.00 of the refund on receipt 202212140007 was NOT applied."));
     EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
     EXPECT_EQ(count("ZRRefund"), 1);
+}
+
+TEST_F(RefundTest, AnAmountThePagesCannotPrintIsRefused)
+{
+    RefundAmount = Money::fromDollars(2000000000);
+    open<frmRERefund>([&](frmRERefund &w) {
+        dialogs.answer(mb::OK);
+        payee(w, "850000000000000", "OVERPAYMENT");
+        EXPECT_EQ(count("ZRRefund"), 0);
+        EXPECT_EQ(w.amountLeft(), Money::fromDollars(2000000000));
+        dialogs.answer(mb::Yes).answer(mb::OK);
+        w.close();
+    });
+    const QList<ShownBox> &b = dialogs.shown();
+    ASSERT_GE(b.size(), 1);
+    EXPECT_EQ(b[0].text, s("Refund Amount Must Not Be More Than $999,999,999.99"));
+    EXPECT_EQ(b[0].title, s("Enter Refund Amount"));
+    EXPECT_EQ(b[0].style, int(mb::Exclamation));
+    EXPECT_EQ(count("ZRRefund"), 0);
 }
 
 TEST_F(RefundTest, AdjustedBillAndApostrophes)

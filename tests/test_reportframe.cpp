@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -378,6 +379,40 @@ TEST_F(FrameTest, PreviewWindowAppliesItsLayoutAndScrollRules)
     p.lblCallerCaption->setCaption(QStringLiteral(" ***  Some Report  *** "));
     const int centre = p.lblCallerCaption->x() + p.lblCallerCaption->width() / 2;
     EXPECT_LE(std::abs(centre - p.width() / 2), 1);
+}
+
+TEST_F(FrameTest, PreviewResizedAfterActivationKeepsEveryControlOffThePage)
+{
+    auto &p = instance<frmPrintPreview>();
+    p.Show();
+    QApplication::processEvents();
+    // No window manager: the window itself covers the screen before any maximising.
+    EXPECT_EQ(p.normalGeometry(), p.screen()->availableGeometry());
+
+    p.lblCallerCaption->setCaption(QStringLiteral(" ***  Some Report  *** "));
+    const QSize opened = p.size();
+    // The window manager's maximise arrives after the first activation: larger, then
+    // back to the first size, then smaller.
+    for (const QSize &size : {QSize(opened.width() + 400, opened.height() + 300), opened,
+                              QSize(opened.width() - 200, opened.height() - 150)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        p.resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(p.size(), size);
+        const QRect page = p.picMain->geometry();
+        EXPECT_EQ(page.bottom() + 1 + p.HScroll1->height() + page.top(), p.height());
+        EXPECT_EQ(page.right() + 1 + p.VScroll1->width() + page.left(), p.width());
+        for (QWidget *w : std::initializer_list<QWidget *>{p.VScroll1, p.HScroll1, p.cmdClose, p.cmdPrint,
+                                                           p.lblCallerCaption}) {
+            EXPECT_FALSE(w->geometry().intersects(page)) << w->objectName().toStdString();
+            EXPECT_TRUE(p.rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
+        EXPECT_EQ(p.VScroll1->geometry(), QRect(page.right() + 1, page.top(), p.VScroll1->width(), page.height()));
+        EXPECT_EQ(p.HScroll1->geometry(), QRect(page.left(), page.bottom() + 1, page.width(), p.HScroll1->height()));
+        EXPECT_EQ(p.cmdClose->geometry().right() + 1, p.width() - px(600));
+        const int centre = p.lblCallerCaption->x() + p.lblCallerCaption->width() / 2;
+        EXPECT_LE(std::abs(centre - p.width() / 2), 1);
+    }
 }
 
 // ---- Header lines ----

@@ -209,14 +209,15 @@ TEST_F(TaxBillsTest, StartBillIsMatchedOnTrimmedText)
 TEST_F(TaxBillsTest, MailersBoxRefusals)
 {
     addBill(billNo(1));
-    for (const char16_t *typed : {u"", u"two"}) {
+    const std::pair<const char16_t *, const char16_t *> cases[] = {{u"", u"Number Of Mailers Must Be Specified"},
+                                                                   {u"   ", u"Number Of Mailers Must Be Numeric"},
+                                                                   {u"two", u"Number Of Mailers Must Be Numeric"}};
+    for (const auto &[typed, message] : cases) {
         dialogs.clear();
         dialogs.answer(mb::OK);
         runRE(QString::fromUtf16(typed));
         ASSERT_EQ(dialogs.shown().size(), 1);
-        EXPECT_EQ(dialogs.shown().first().text, QString::fromUtf16(typed).isEmpty()
-                                                    ? s(u"Number Of Mailers Must Be Specified")
-                                                    : s(u"Number Of Mailers Must Be Numeric"));
+        EXPECT_EQ(dialogs.shown().first().text, s(message)) << '"' << QString::fromUtf16(typed).toStdString() << '"';
         EXPECT_TRUE(page.commands().isEmpty());
     }
 }

@@ -3,9 +3,11 @@
 
 #include "dialogs.h"
 #include "form.h"
+#include "mail.h"
 #include "frmPCTransferDistributionDesktop.h"
 #include "frmPCTransferDistributionEMail.h"
 #include "frmRETransferDistributionDesktop.h"
+#include "frmMessage.h"
 #include "frmRETransferDistributionEMail.h"
 #include "programtest.h"
 #include "publicvariables.h"
@@ -15,11 +17,14 @@
 #include "transfer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 
@@ -219,18 +224,21 @@ TEST_P(TransferKindTest, TheSecondMailRefusedReportsTheFirstAndTheServersText)
     TransferDistributionForm &f = mailForm(kind());
     f.Show();
     tick(f, true, true, true);
-    dialogs.answer(mb::OK).answer(mb::OK);
+    dialogs.answer(mb::OK);
     f.cmdTransfer->pressFromKeyboard();
 
     EXPECT_EQ(sink->accepted().size(), 1);
-    ASSERT_EQ(dialogs.shown().size(), 2);
-    EXPECT_EQ(dialogs.shown()[0].text, s("County ") + word() + s(" Distribution # 03 has been E-Mailed"));
-    const QString error = dialogs.shown()[1].text;
+    // One box: the failure, with the file that went before it.
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    const QString error = dialogs.shown()[0].text;
     EXPECT_TRUE(error.startsWith(s("Error Sending Email - Please make sure that you have already created the "
                                    "distribution file and have entered the correct distribution number.")));
     EXPECT_TRUE(error.contains(s("554 5.7.1 Relay access denied for this sender"))) << error.toStdString();
-    EXPECT_EQ(dialogs.shown()[1].title, s("Transfer Distribution By EMail"));
-    EXPECT_EQ(dialogs.shown()[1].style, mb::OKOnly);
+    EXPECT_TRUE(error.contains(s("County ") + word() + s(" Distribution # 03 has been E-Mailed")))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains(s("Twp/Boro/City ") + word() + s(" Distribution # 03 has been E-Mailed")));
+    EXPECT_EQ(dialogs.shown()[0].title, s("Transfer Distribution By EMail"));
+    EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly);
     EXPECT_TRUE(f.isLoaded());
     EXPECT_EQ(f.chkCounty->Value() + f.chkTownship->Value() + f.chkSchool->Value(), 3);
 }
@@ -377,7 +385,7 @@ TEST_F(TransferTest, EveryTickedNumberIsCheckedBeforeAnyFile)
     }
 }
 
-TEST_F(TransferTest, WithoutAMailboxNothingIsSentAndTheSettingIsNamed)
+TEST_F(TransferTest, WithoutAMailboxNothingIsSentAndTheMissingSettingIsNamed)
 {
     unsetEnv("TAXCOLLECTOR_DISTRIBUTIONMAILBOX");
     TransferDistributionForm &f = mailForm(BillKind::RealEstate);
@@ -386,9 +394,59 @@ TEST_F(TransferTest, WithoutAMailboxNothingIsSentAndTheSettingIsNamed)
     dialogs.answer(mb::OK);
     f.cmdTransfer->pressFromKeyboard();
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("Error Sending Email")));
-    EXPECT_TRUE(dialogs.shown()[0].text.contains(s("DistributionMailbox")));
+    // Not the advice about distribution files and numbers: the setting is what is wrong.
+    const QString text = dialogs.shown()[0].text;
+    EXPECT_FALSE(text.contains(s("Error Sending Email"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(s("The setting DistributionMailbox is missing"))) << text.toStdString();
+    EXPECT_EQ(dialogs.shown()[0].title, s("Transfer Distribution By EMail"));
+    EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
     EXPECT_TRUE(sink->messages().isEmpty());
+    EXPECT_TRUE(f.isLoaded());
+}
+
+TEST_F(TransferTest, AStallingServerIsLeftAtTheTimeLimitWhileTheWaitBoxShowsAndTheWindowsPaint)
+{
+    struct ShortLimit
+    {
+        std::chrono::milliseconds before = mail::setTimeLimit(std::chrono::milliseconds(1500));
+        ~ShortLimit() { mail::setTimeLimit(before); }
+    } limit;
+    sink->stall(2, test::SmtpSink::Stall::Trickle);
+    TransferDistributionForm &f = mailForm(BillKind::RealEstate);
+    f.Show();
+    tick(f, true, true, true);
+
+    // Ticks of a timer prove that the windows' thread goes on while the files go; the
+    // close box meanwhile leaves the window open.
+    int ticks = 0;
+    bool waitBoxAtEveryTick = true;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 1)
+            f.close();
+        waitBoxAtEveryTick = waitBoxAtEveryTick && isLoaded<frmMessage>() &&
+                             instance<frmMessage>().lblMessage->Caption() == transfer::mailingWaitText();
+    });
+    timer.start();
+    dialogs.answer(mb::OK);
+    QElapsedTimer clock;
+    clock.start();
+    f.cmdTransfer->pressFromKeyboard();
+    const qint64 took = clock.elapsed();
+    timer.stop();
+
+    EXPECT_GE(ticks, 5);
+    EXPECT_TRUE(waitBoxAtEveryTick);
+    EXPECT_FALSE(isLoaded<frmMessage>());
+    EXPECT_LT(took, 6000) << "one limit per message, not per read";
+    EXPECT_EQ(sink->accepted().size(), 1);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    const QString error = dialogs.shown()[0].text;
+    EXPECT_TRUE(error.startsWith(s("Error Sending Email"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(s("did not finish within 1.5 seconds"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(s("County R/E Distribution # 03 has been E-Mailed"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(s("Twp/Boro/City R/E Distribution # 03 has been E-Mailed")));
     EXPECT_TRUE(f.isLoaded());
 }
 

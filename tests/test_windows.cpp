@@ -17,6 +17,10 @@
 #include "frmPCReceivePayment.h"
 #include "frmREAdjustTaxBill.h"
 #include "frmREReceivePayment.h"
+#include "frmPCRefund.h"
+#include "frmRERefund.h"
+#include "frmPCReprintReceipt.h"
+#include "frmREReprintReceipt.h"
 #include "frmPrintPreview.h"
 #include "receiptreportform.h"
 #include "refundform.h"
@@ -25,6 +29,7 @@
 #include "programtest.h"
 #include "testdb.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLayout>
@@ -32,6 +37,7 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -179,8 +185,6 @@ Need needOf(QWidget *w)
         return n;
     }
     if (auto *t = qobject_cast<QLineEdit *>(w)) {
-        if (qobject_cast<QComboBox *>(t->parentWidget()))
-            return n; // a combo box's own editor
         const QString text = t->echoMode() == QLineEdit::Normal ? t->text() : QString();
         measure(text, lineEditText(t), Qt::AlignLeft | Qt::AlignVCenter);
         if (text.isEmpty()) // an empty box still shows a whole line of its font
@@ -210,11 +214,15 @@ void checkWindow(Form &f, const QString &name, const QString &state, Count &coun
 {
     const QRect inside = f.rect();
     for (QWidget *w : f.findChildren<QWidget *>()) {
-        if (qobject_cast<QComboBox *>(w->parentWidget()) || w->inherits("QComboBoxPrivateContainer") ||
-            w->window() != f.window())
+        if (w->inherits("QComboBoxPrivateContainer") || w->window() != f.window())
             continue;
-        const QString control =
-            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        // A combo box's text part is its editor, measured under the box's name.
+        auto *combo = qobject_cast<QComboBox *>(w->parentWidget());
+        if (combo && combo->lineEdit() != w)
+            continue;
+        QWidget *named = combo ? combo : w;
+        const QString control = named->objectName().isEmpty() ? QString::fromLatin1(named->metaObject()->className())
+                                                               : named->objectName();
         const Need n = needOf(w);
         if (n.checked) {
             ++count.captions;
@@ -225,7 +233,7 @@ void checkWindow(Form &f, const QString &name, const QString &state, Count &coun
         const bool formControl = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) ||
                                  qobject_cast<QGroupBox *>(w) || qobject_cast<QLineEdit *>(w) ||
                                  qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
-        if (!formControl)
+        if (!formControl || combo)
             continue;
         const QRect inForm(w->mapTo(&f, QPoint(0, 0)), w->size());
         const QString caption = shownText(n.text);
@@ -304,13 +312,16 @@ struct WindowsTest : test::ProgramTest
         f.txtBillNo_LostFocus();
     }
 
-    /// Takes a payment of the whole amount due on a bill: the receipt number.
+    /// Takes a payment of the whole amount due on a bill by check 1234, typed as the
+    /// collector types it: the receipt number.
     QString pay(ReceivePaymentForm &f, data::BillKind kind, const QString &bill)
     {
         showBill(f, bill);
         f.txtPayor->setText(s("o"));
         f.txtPayor_LostFocus();
-        f.txtChecknum->setText(s("1234"));
+        f.txtChecknum->setText(s("ch"));
+        f.txtChecknum_LostFocus();
+        f.txtChecknum->setText(f.txtChecknum->Text() + s("1234"));
         f.txtChecknum_LostFocus();
         f.txtAmount->setText(f.txtTotal->Text());
         f.txtAmount_LostFocus();
@@ -509,4 +520,87 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
     EXPECT_TRUE(count.faults.isEmpty()) << count.faults.size() << " faults in " << count.captions << " texts, in "
                                         << cutWindows.size() << " of " << windows.size() << " windows:\n"
                                         << lines.join(u'\n').toStdString();
+}
+
+// The owner's and the property's boxes on the payment and reprint windows read in the
+// normal text colour, and still take no typing and no focus: Tab and a click pass them by.
+TEST_F(WindowsTest, OwnerAndPropertyBoxesAreLockedAndReadInTheNormalColour)
+{
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    flush();
+    // Boxes that were disabled still take no focus; the refund window's were locked.
+    const auto check = [](QWidget *frame, bool tabStops = false) {
+        int boxes = 0;
+        for (QWidget *w : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            auto *combo = qobject_cast<ComboBox *>(w);
+            auto *box = qobject_cast<TextBox *>(w);
+            const QString text = combo ? combo->Text() : box ? box->Text() : QString();
+            if (!w->isVisible() || text.trimmed().isEmpty())
+                continue;
+            ++boxes;
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_TRUE(w->isEnabled());
+            EXPECT_TRUE(combo ? combo->Locked() : box->Locked());
+            if (!tabStops) {
+                EXPECT_EQ(w->focusPolicy(), Qt::NoFocus);
+            }
+            // The darkest ink inside the box's border: its text.
+            const QImage image = (combo ? combo->lineEdit() : w)->grab().toImage();
+            int darkest = 255;
+            for (int y = 3; y < image.height() - 3; ++y)
+                for (int x = 3; x < image.width() - 3; ++x)
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+            EXPECT_LT(darkest, 80) << "pale text";
+            QWidget *before = QApplication::focusWidget();
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 4, w->height() / 2));
+            if (!tabStops) {
+                EXPECT_EQ(QApplication::focusWidget(), before);
+            }
+            if (combo) {
+                EXPECT_FALSE(combo->view()->isVisible());
+            }
+            QTest::keyClicks(w, QStringLiteral("X"));
+            EXPECT_EQ(combo ? combo->Text() : box->Text(), text);
+        }
+        return boxes;
+    };
+
+    for (data::BillKind kind : {data::BillKind::RealEstate, data::BillKind::PerCapita}) {
+        SCOPED_TRACE(kind == data::BillKind::RealEstate ? "RE" : "PC");
+        const bool re = kind == data::BillKind::RealEstate;
+        const QStringList bills = plainBills(kind);
+        ASSERT_GE(bills.size(), 2);
+        ReceivePaymentForm &f = re ? static_cast<ReceivePaymentForm &>(instance<frmREReceivePayment>())
+                                   : instance<frmPCReceivePayment>();
+        f.Show();
+        const QString receipt = pay(f, kind, bills[0]);
+        showBill(f, bills[1]);
+        flush();
+        EXPECT_GE(check(f.fraAddress), re ? 10 : 6);
+        RefundForm::setHandOver(kind, handOverOf(f));
+        f.Unload();
+        flush();
+
+        RefundReceiptNumber = receipt;
+        RefundAmount = core::Money::fromCents(1234);
+        RefundForm &refund = re ? static_cast<RefundForm &>(instance<frmRERefund>()) : instance<frmPCRefund>();
+        refund.Show();
+        flush();
+        EXPECT_GE(check(&refund, true), re ? 4 : 3);
+        dialogs.answer(mb::OK); // the refund left unapplied
+        refund.Unload();
+        flush();
+
+        ReprintReceiptForm &r = re ? static_cast<ReprintReceiptForm &>(instance<frmREReprintReceipt>())
+                                   : instance<frmPCReprintReceipt>();
+        r.Show();
+        r.txtRecnum->setText(receipt);
+        r.txtRecnum_LostFocus();
+        flush();
+        EXPECT_GE(check(r.fraAccountInfo) + check(r.fraAddress), re ? 8 : 5);
+        r.Unload();
+        flush();
+    }
+    ASSERT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
 }

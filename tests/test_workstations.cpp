@@ -2,11 +2,13 @@
 // through the windows) and another one (the test database's own connection, or one
 // in a thread of its own for a long write).
 
+#include "addresschange.h"
 #include "currentbill.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "form.h"
 #include "frmPCReceivePayment.h"
+#include "frmREAddressChange.h"
 #include "frmREReceivePayment.h"
 #include "frmRERefund.h"
 #include "frmREVoidReceipt.h"
@@ -214,6 +216,7 @@ struct Workstations : test::ProgramTest
         p.due = payments::amountsDue(kind, CurrentDistrict, found.bill->master, found.bill->master, p.periods,
                                      p.received);
         p.shownFlags = data::PayFlags::of(found.bill->master);
+        p.shownAmounts = payments::shownAmounts(*found.bill);
         p.totals = payments::showTotals(kind, p.shownFlags, p.due, ticks);
         return p;
     }
@@ -253,6 +256,30 @@ struct Workstations : test::ProgramTest
     }
     static void accept(ReceivePaymentForm &f) { f.cmdAccept->pressFromKeyboard(); }
 
+    /// The other workstation's adjustment: snapshot adjNo of the bill's master amounts
+    /// times factor, and the master flagged adjusted.
+    void adjustElsewhere(BillKind kind, const char *billNo, int adjNo, double factor)
+    {
+        const data::KindInfo &k = data::info(kind);
+        const db::Recordset master = t.connection().query(s("SELECT * FROM %1 WHERE BillNo = ?").arg(k.master), {s(billNo)});
+        db::Row r;
+        r.set(s("BillNo"), s(billNo)).set(s("AdjNo"), adjNo);
+        for (const char *c : {"Control", "Name", "Addr1", "City", "State", "ZipCode"})
+            r.set(s(c), master.field(s(c)));
+        for (const QString &c : k.amountColumns + k.instalmentColumns)
+            r.set(c, master.field(c).toMoney().times(factor));
+        t.connection().insert(k.adjust, r);
+        t.connection().execute(s("UPDATE %1 SET AdjFlag = 'A' WHERE BillNo = ?").arg(k.master), {s(billNo)});
+    }
+    /// The other workstation changes the amounts of the bill's snapshot adjNo in place.
+    void rescaleSnapshotElsewhere(BillKind kind, const char *billNo, int adjNo, double factor)
+    {
+        const data::KindInfo &k = data::info(kind);
+        for (const QString &c : k.amountColumns + k.instalmentColumns)
+            t.connection().execute(s("UPDATE %1 SET %2 = %2 * ? WHERE BillNo = ? AND AdjNo = ?").arg(k.adjust, c),
+                                   {factor, s(billNo), adjNo});
+    }
+
     db::Value scalar(const QString &sql, const db::Params &p = {}) { return t.connection().scalar(sql, p); }
     long long receiptCount(BillKind kind)
     {
@@ -281,6 +308,17 @@ struct PaymentOrder
 };
 
 struct TwoPayments : Workstations, ::testing::WithParamInterface<PaymentOrder> {};
+
+struct AdjustmentCase
+{
+    const char *name;
+    BillKind kind;
+    bool adjustedBefore; ///< the window shows snapshot 1, whose amounts then change in place
+};
+
+void PrintTo(const AdjustmentCase &c, std::ostream *os) { *os << c.name; }
+
+struct PaymentAfterAdjustment : Workstations, ::testing::WithParamInterface<AdjustmentCase> {};
 
 } // namespace
 
@@ -325,6 +363,132 @@ INSTANTIATE_TEST_SUITE_P(
                       PaymentOrder{"PerCapitaOtherFirst", BillKind::PerCapita, false}),
     [](const ::testing::TestParamInfo<PaymentOrder> &i) { return std::string(i.param.name); });
 
+// The window shows the bill; the other workstation then halves every levy line (a new
+// snapshot, or the amounts of the one shown changed in place). Accept is refused and
+// writes nothing; looked up again, the bill is paid at its new amounts.
+TEST_P(PaymentAfterAdjustment, IsRefusedUntilTheBillIsLookedUpAgain)
+{
+    const AdjustmentCase &c = GetParam();
+    const data::KindInfo &k = data::info(c.kind);
+    insertBill(c.kind, "     1");
+    if (c.adjustedBefore)
+        adjustElsewhere(c.kind, "     1", 1, 1.0);
+    ReceivePaymentForm &f = paymentWindow(c.kind);
+    lookUpAndFill(f, "1");
+    if (c.adjustedBefore)
+        rescaleSnapshotElsewhere(c.kind, "     1", 1, 0.5);
+    else
+        adjustElsewhere(c.kind, "     1", 1, 0.5);
+
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    accept(f);
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{s("Are you sure you want to receive this payment?"), payments::billChangedMessage()}));
+    EXPECT_FALSE(f.billShown());
+    EXPECT_EQ(receiptCount(c.kind), 0);
+    EXPECT_EQ(counter(c.kind), 1);
+    EXPECT_EQ(flags(c.kind, "     1"), c.kind == BillKind::RealEstate ? s("______") : s("___"));
+
+    dialogs.clear();
+    lookUpAndFill(f, "1");
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    accept(f);
+    EXPECT_EQ(dialogs.texts().last(), s("Payment Received"));
+    const db::Recordset r =
+        t.connection().query(s("SELECT AdjNo, %1 FROM %2").arg(k.levyLines[0].face, k.receipt));
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.field(u"AdjNo").toInt(), 1);
+    EXPECT_EQ(r.field(k.levyLines[0].face).toMoney(), core::Money::fromDollars(c.kind == BillKind::RealEstate ? 50 : 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workstations, PaymentAfterAdjustment,
+    ::testing::Values(AdjustmentCase{"RealEstateNewSnapshot", BillKind::RealEstate, false},
+                      AdjustmentCase{"PerCapitaNewSnapshot", BillKind::PerCapita, false},
+                      AdjustmentCase{"RealEstateSnapshotChanged", BillKind::RealEstate, true},
+                      AdjustmentCase{"PerCapitaSnapshotChanged", BillKind::PerCapita, true}),
+    [](const ::testing::TestParamInfo<AdjustmentCase> &i) { return std::string(i.param.name); });
+
+// The address window shows the bill; then the other workstation writes. Accept checks
+// what the window showed: the name and address, the address flag and the address rows.
+TEST_F(Workstations, AnAddressChangeIsRefusedOnlyWhenWhatItShowedChangedElsewhere)
+{
+    t.insert(s("tbl_States"), {{"State", s("PA")}});
+    struct Case
+    {
+        const char *name;
+        std::function<void()> elsewhere;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a payment",
+         [&] {
+             ASSERT_TRUE(payments::writePayment(t.connection(), otherDesksPayment(BillKind::RealEstate, "     1",
+                                                                                 everyBody()),
+                                                Today)
+                             .written());
+         },
+         false},
+        {"an adjustment", [&] { adjustElsewhere(BillKind::RealEstate, "     1", 1, 0.5); }, false},
+        {"the name", [&] { t.connection().execute(s("UPDATE ZRMaster SET Name = 'JONES MARY'")); }, true},
+        {"the address", [&] { t.connection().execute(s("UPDATE ZRMaster SET Addr1 = '9 ELM ST'")); }, true},
+        {"the address flag", [&] { t.connection().execute(s("UPDATE ZRMaster SET CAddrFlag = 'A'")); }, true},
+        {"an address row",
+         [&] { t.insert(s("ZRAddress"), {{"BillNo", s("     1")}, {"AddrID", 1}, {"Name", s("ELSEWHERE")}}); },
+         true},
+    };
+    auto &w = instance<frmREAddressChange>();
+    w.Show();
+    for (const Case &c : cases) {
+        t.connection().execute(s("DELETE FROM ZRMaster"));
+        t.connection().execute(s("DELETE FROM ZRAdjust"));
+        t.connection().execute(s("DELETE FROM ZRAddress"));
+        insertBill(BillKind::RealEstate, "     1");
+        dialogs.clear();
+        w.txtBillNo->setText(s("1"));
+        w.txtBillNo_LostFocus();
+        ASSERT_TRUE(dialogs.texts().isEmpty()) << c.name;
+        c.elsewhere();
+        const long long rowsBefore = scalar(s("SELECT COUNT(*) FROM ZRAddress")).toInt();
+        w.txtReason->setText(s("MOVED"));
+        dialogs.answer(mb::OK);
+        w.cmdAccept->pressFromKeyboard();
+        EXPECT_EQ(dialogs.texts(), QStringList{c.refused ? addresschange::billChangedMessage() : s("Address Changed.")})
+            << c.name;
+        EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM ZRAddress")).toInt(), rowsBefore + (c.refused ? 0 : 1)) << c.name;
+        if (c.refused)
+            w.cmdClearScreen_Click();
+    }
+}
+
+// One desk: the address window shows the bill, the payment window takes a payment on
+// it, and the address change still goes through.
+TEST_F(Workstations, APaymentThenAnAddressChangeOnOneDeskBothGoThrough)
+{
+    t.insert(s("tbl_States"), {{"State", s("PA")}});
+    insertBill(BillKind::RealEstate, "     1");
+    auto &w = instance<frmREAddressChange>();
+    w.Show();
+    w.txtBillNo->setText(s("1"));
+    w.txtBillNo_LostFocus();
+    w.txtNewAddr1->setText(s("9 ELM ST"));
+    w.txtReason->setText(s("MOVED"));
+
+    ReceivePaymentForm &f = paymentWindow(BillKind::RealEstate);
+    lookUpAndFill(f, "1");
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    accept(f);
+    ASSERT_EQ(dialogs.texts().last(), s("Payment Received"));
+
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    w.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Address Changed.")});
+    EXPECT_EQ(scalar(s("SELECT Addr1 FROM ZRAddress WHERE BillNo = '     1'")).toString(), s("9 ELM ST"));
+    EXPECT_EQ(scalar(s("SELECT CAddrFlag FROM ZRMaster")).toString(), s("A"));
+    EXPECT_EQ(flags(BillKind::RealEstate, "     1"), s("DDD___"));
+}
+
 // Every write takes the write lock with its first statement and waits its own time: a
 // long write elsewhere holding the lock well past the data source's 200 ms delays it,
 // and then it goes through.
@@ -339,6 +503,8 @@ TEST_F(Workstations, EachWriteWaitsForALongWriteElsewhereAndThenSucceeds)
     millage::SchoolValues school;
     school.taxYear = s("2022");
     school.common.set(s("SMR"), 21.0);
+    const QString schoolName = s("Test Area School District");
+    const millage::SchoolStamp schoolRead = millage::lookUpSchool(MainConnection, schoolName, s("2022")).stamp;
 
     struct Write
     {
@@ -379,7 +545,7 @@ TEST_F(Workstations, EachWriteWaitsForALongWriteElsewhereAndThenSucceeds)
                  .ok();
          }},
         {"school millage",
-         [&] { return millage::writeSchool(MainConnection, s("Test Area School District"), school).updated == 1; }},
+         [&] { return millage::writeSchool(MainConnection, schoolName, school, schoolRead).updated == 1; }},
     };
     for (const Write &w : writes) {
         LongWrite other(t.connectionString(), 800ms);

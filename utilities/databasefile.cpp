@@ -9,7 +9,11 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 namespace utilities {
@@ -182,6 +186,63 @@ QString backupDatabase(db::Connection &c, const QString &target)
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
         return fail(core::systemReason(errno));
     return {};
+}
+
+namespace {
+
+// Writes the database file source over the database file target through the engine:
+// one step of its online backup under target's write lock, with c's busy wait. A
+// failure rolls target back by the engine's own journal.
+QString writeDatabaseInto(const db::Connection &c, const QString &source, const QString &target)
+{
+    sqlite3 *from = nullptr;
+    sqlite3 *into = nullptr;
+    struct Closer
+    {
+        sqlite3 *&handle;
+        ~Closer() { sqlite3_close(handle); } // a null handle is a no-op
+    } closeFrom{from}, closeInto{into};
+    const auto reason = [](sqlite3 *handle) { return QString::fromUtf8(sqlite3_errmsg(handle)); };
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return reason(from);
+    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &into, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return reason(into);
+    const int wait = int(std::min<long long>(c.busyWait().count(), INT_MAX));
+    sqlite3_busy_timeout(from, wait);
+    sqlite3_busy_timeout(into, wait);
+    sqlite3_backup *backup = sqlite3_backup_init(into, "main", from, "main");
+    if (!backup)
+        return reason(into);
+    const int step = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (step != SQLITE_DONE)
+        return QString::fromUtf8(sqlite3_errstr(step));
+    return {};
+}
+
+} // namespace
+
+Restored restoreDatabase(db::Connection &c, const QString &source, const QString &safetyCopy)
+{
+    Restored out;
+    if (c.engineName() != u"SQLite") {
+        out.failure = QStringLiteral("A %1 database cannot be restored here.").arg(c.engineName());
+        return out;
+    }
+    // Checked before anything is written: a refused file leaves the database and no copy.
+    out.invalid = checkDatabaseCopy(c, source);
+    if (!out.invalid.isEmpty())
+        return out;
+    out.failure = backupDatabase(c, safetyCopy);
+    if (!out.failure.isEmpty())
+        return out;
+    QString target; // the file c has open
+    for (db::Recordset files = c.query(QStringLiteral("PRAGMA database_list")); !files.eof(); files.moveNext())
+        if (files.field(u"name").toString() == u"main")
+            target = files.field(u"file").toString();
+    if (const QString reason = writeDatabaseInto(c, source, target); !reason.isEmpty())
+        out.failure = QStringLiteral("%1 could not be restored into %2: %3").arg(source, target, reason);
+    return out;
 }
 
 } // namespace utilities

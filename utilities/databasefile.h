@@ -58,6 +58,21 @@ QString copyAll(QIODevice &in, QFileDevice &out);
 /// it was and returns the reason; empty text when the copy stands.
 QString backupDatabase(db::Connection &c, const QString &target);
 
+/// What a restore did.
+struct Restored
+{
+    QString invalid; ///< why the chosen file is no tax-year database: nothing was done
+    QString failure; ///< why the restore could not be made: the database is as it was
+    bool ok() const { return invalid.isEmpty() && failure.isEmpty(); }
+};
+
+/// Restores the database behind c from the database file source, in place: source is
+/// checked (checkDatabaseCopy), the database's consistent copy is written to safetyCopy
+/// (backupDatabase), then source is written into the open database file through the
+/// engine under its locks (SQLite's online backup), so a connection open on it at
+/// another workstation reads the restored data and writes into it. An engine-only step.
+Restored restoreDatabase(db::Connection &c, const QString &source, const QString &safetyCopy);
+
 /// Whether the database file at path is a sound tax-year database: the engine's
 /// integrity check passes and the tax tables with the county row are there. Read
 /// through c (which stays on its own database). The reason it is not, or empty text.

@@ -24,8 +24,9 @@ DatabaseFileDialog::DatabaseFileDialog(const Texts &texts) : Form(Placement::Top
     lblLocation = make<Label>(upper, "lblLocation").caption(u"Location:").at(240, 1800, 975, 255);
     lblLocation1 = make<Label>(upper, "lblLocation1").align(Qt::AlignLeft | Qt::AlignTop).at(1320, 1800, 4920, 615);
     lblLocation1->setWordWrap(true);
+    // Over the name and the folder, clear of their captions.
     lblMessage =
-        make<Label>(upper, "lblMessage").align(Qt::AlignCenter).font(13.5, true).at(1200, 1200, 5040, 1215).hidden();
+        make<Label>(upper, "lblMessage").align(Qt::AlignCenter).font(13.5, true).at(1260, 1200, 4980, 1215).hidden();
     lblMessage->setBorderStyle(true);
     lblMessage->setWordWrap(true);
 

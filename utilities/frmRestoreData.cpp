@@ -5,8 +5,8 @@
 #include "dialogs.h"
 #include "publicfunctions.h"
 #include "reconnect.h"
+#include "session.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -105,25 +105,17 @@ void frmRestoreData::cmdRestore_Click()
     unloadOtherForms();
     repaint();
 
-    const QString database = m_database.path();
     bool valid = false;
     const bool done = utilities::withMainConnectionClosed(
         Title, QStringLiteral("Your data has not been restored."), [&]() -> QString {
-            const QString safety = utilities::safetyCopyPath(m_database.folder, core::today(), QTime::currentTime());
-            if (QString failure = utilities::copyFileReplacing(database, safety); !failure.isEmpty())
-                return failure;
-            // A failed copy leaves the database file as it was.
-            if (QString failure = utilities::copyFileReplacing(chosen, database); !failure.isEmpty())
-                return failure;
-            valid = utilities::isTaxYearDatabase();
-            if (valid)
-                return {};
-            if (QString failure = utilities::copyFileReplacing(safety, database); !failure.isEmpty())
-                return QStringLiteral("This is not a valid tax collector database to restore! ") + failure
-                       + QStringLiteral("\nThe previous database is kept in ") + safety + u'.';
-            // The database is as it was: the refused restore leaves no copy behind.
-            QFile::remove(safety);
-            return {};
+            // Written into the database file in place, so a workstation with it open keeps
+            // working on the restored data.
+            db::Connection live;
+            OpenDataSource(live);
+            const utilities::Restored restored = utilities::restoreDatabase(
+                live, chosen, utilities::safetyCopyPath(m_database.folder, core::today(), QTime::currentTime()));
+            valid = restored.invalid.isEmpty();
+            return restored.failure;
         });
     if (done && valid)
         MsgBox(QStringLiteral("Your data has been restored successfully!"), mb::Information, Title);

@@ -10,8 +10,6 @@ namespace utilities {
 
 namespace {
 
-const QString CountyRowSql = QStringLiteral("SELECT TaxYear FROM Millfile WHERE District = ? AND Ward = ? ORDER BY TaxYear");
-
 QString reasonOf(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
@@ -28,17 +26,6 @@ QString reconnectMainConnection()
         return {};
     } catch (const std::exception &e) {
         return reasonOf(e);
-    }
-}
-
-bool isTaxYearDatabase()
-{
-    try {
-        db::Connection probe;
-        OpenDataSource(probe);
-        return !probe.query(CountyRowSql, {QStringLiteral("00"), QStringLiteral("0")}).eof();
-    } catch (const std::exception &) {
-        return false;
     }
 }
 

@@ -15,11 +15,6 @@ namespace utilities {
 /// Returns the reason of a failure, or empty text.
 QString reconnectMainConnection();
 
-/// Whether the database file behind the main data source is a tax-year database:
-/// it opens through the data source with its password and its county row of
-/// Millfile can be read. Opens a connection of its own, closed again before it returns.
-bool isTaxYearDatabase();
-
 /// Closes MainConnection, runs operation (the reason of a failure, or empty text) and
 /// reopens MainConnection whatever the operation did. A failed operation is shown as
 /// failedText and the reason, a failed reconnection with its reason, both under title

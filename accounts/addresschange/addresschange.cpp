@@ -19,16 +19,14 @@ QString masterQuery(const data::KindInfo &k, Key key)
         .arg(k.master, key == Key::BillNo ? QStringLiteral("BillNo") : QStringLiteral("Control"));
 }
 
-// CAddrFlag is left out: the save sets it, and every other save that sets it also adds
-// an address row, which the count shows.
-QStringList masterColumns(const db::Recordset &master)
+// What the window showed of the master row: the name and address columns and CAddrFlag.
+QStringList masterColumns(BillKind kind, const db::Recordset &master)
 {
     QStringList out;
     if (master.eof())
         return out;
-    for (int i = 0; i < master.fieldCount(); ++i)
-        if (master.fieldName(i).compare(QLatin1String("CAddrFlag"), Qt::CaseInsensitive) != 0)
-            out << master.fieldName(i) + QLatin1Char('=') + master.field(i).toString();
+    for (const QString &column : data::info(kind).addressColumns + QStringList{QStringLiteral("CAddrFlag")})
+        out << column + QLatin1Char('=') + master.field(column).toString();
     return out;
 }
 
@@ -73,16 +71,16 @@ AddressBill readAddressBill(db::Connection &c, BillKind kind, Key key, const QSt
     return bill;
 }
 
-AddressStamp stampOf(const AddressBill &bill)
+AddressStamp stampOf(BillKind kind, const AddressBill &bill)
 {
-    return AddressStamp{masterColumns(bill.master), bill.addresses.recordCount()};
+    return AddressStamp{masterColumns(kind, bill.master), bill.addresses.recordCount()};
 }
 
 AddressStamp currentStamp(db::Connection &c, BillKind kind, const QString &billNo)
 {
     const data::KindInfo &k = data::info(kind);
     AddressStamp s;
-    s.master = masterColumns(c.query(masterQuery(k, Key::BillNo), {billNo}));
+    s.master = masterColumns(kind, c.query(masterQuery(k, Key::BillNo), {billNo}));
     s.addresses = int(
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillNo = ?").arg(k.address), {billNo}).toInt());
     return s;
@@ -265,7 +263,7 @@ Refusal checkPCZipCode(const QString &text)
     return checkZipCode(text);
 }
 
-Refusal checkPCAccept(const PCAddress &a)
+Refusal checkPCAccept(const QStringList &states, const PCAddress &a)
 {
     if (blank(a.name))
         return {QStringLiteral("Name must be specified"), QStringLiteral("Enter Name"), Field::FName};
@@ -273,7 +271,8 @@ Refusal checkPCAccept(const PCAddress &a)
         return {QStringLiteral("City Must Be Specified"), QStringLiteral("Enter City"), Field::City};
     if (blank(a.state))
         return {QStringLiteral("State Must Be Specified"), QStringLiteral("Enter State"), Field::State};
-    for (const Refusal &r : {checkPCZipCode(a.zipCode), checkZipCode2(a.zipCode2)})
+    // Pressed with the mouse, Accept skips the state box's own check: it is made again here.
+    for (const Refusal &r : {checkState(states, a.state), checkPCZipCode(a.zipCode), checkZipCode2(a.zipCode2)})
         if (r.refused())
             return r;
     if (blank(a.reason))
@@ -327,11 +326,13 @@ Refusal writeAddressChange(db::Connection &c, BillKind kind, const db::Row &row,
     const data::KindInfo &k = data::info(kind);
     const QString billNo = row.get(u"BillNo").toString();
     db::Transaction tx(c);
-    // The flag first: the write lock is taken before the rows are compared.
-    c.execute(QStringLiteral("UPDATE %1 SET CAddrFlag = ? WHERE BillNo = ?").arg(k.master),
-              {QStringLiteral("A"), billNo});
+    // A write that changes nothing first: the write lock is taken before the rows are
+    // compared, the flag among them.
+    c.execute(QStringLiteral("UPDATE %1 SET CAddrFlag = CAddrFlag WHERE BillNo = ?").arg(k.master), {billNo});
     if (!(currentStamp(c, kind, billNo) == stamp))
         return {billChangedMessage(), QStringLiteral("Change Address")};
+    c.execute(QStringLiteral("UPDATE %1 SET CAddrFlag = ? WHERE BillNo = ?").arg(k.master),
+              {QStringLiteral("A"), billNo});
     c.insert(k.address, row);
     data::notifyChange(c, {data::Change::What::AddressChange, kind, billNo, QString()});
     tx.commit();

@@ -32,15 +32,16 @@ struct AddressBill
 /// A bill by its six-character bill number or by its control number as typed.
 AddressBill readAddressBill(db::Connection &c, BillKind kind, Key key, const QString &value);
 
-/// What the save checks inside its transaction: the master row as read (CAddrFlag
-/// aside, which the save sets) and the address rows there were.
+/// What the save checks inside its transaction: what the window showed of the master
+/// row (the name and address columns and CAddrFlag) and the address rows there were.
+/// Other columns (pay flags, an adjustment's flag) are not the window's.
 struct AddressStamp
 {
     QStringList master;
     int addresses = 0;
     bool operator==(const AddressStamp &) const = default;
 };
-AddressStamp stampOf(const AddressBill &bill);
+AddressStamp stampOf(BillKind kind, const AddressBill &bill);
 AddressStamp currentStamp(db::Connection &c, BillKind kind, const QString &billNo);
 
 enum class Field { None, Name, CoOwner, CareOf, Addr1, Addr2, Addr3, City, State, ZipCode, ZipCode2, Reason,
@@ -102,9 +103,9 @@ struct PCAddress
 };
 /// The ZIP code check of the per-capita window: an empty code is refused too.
 Refusal checkPCZipCode(const QString &text);
-/// Accept's checks in order: a name, a city, a state, the ZIP code and extension, a
-/// reason; then every text within its column.
-Refusal checkPCAccept(const PCAddress &a);
+/// Accept's checks in order: a name, a city, a state of the list, the ZIP code and
+/// extension, a reason; then every text within its column.
+Refusal checkPCAccept(const QStringList &states, const PCAddress &a);
 db::Row pcAddressRow(const db::Recordset &master, int addrId, const PCAddress &a, const QDate &changeDate);
 
 /// Writes an address change in one transaction: the master's CAddrFlag, then the row,

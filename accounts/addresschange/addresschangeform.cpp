@@ -210,7 +210,7 @@ void AddressChangeForm::ShowBill()
             MsgBox(QStringLiteral("Address Change Encountered"), mb::OKOnly, ReplayTitle);
         }
     }
-    m_stamp = stampOf(m_bill);
+    m_stamp = stampOf(m_kind, m_bill);
     ButtonPressed = true;
     copyOldAddress();
     txtBillNo->setEnabled(false);

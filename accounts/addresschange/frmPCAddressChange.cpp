@@ -12,17 +12,34 @@ QString s(const char *t)
     return QString::fromUtf8(t);
 }
 
+/// The per-capita windows' background: light cyan.
+const QColor BackColor(192, 255, 255);
+
+void paintBack(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, BackColor);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
 } // namespace
 
-frmPCAddressChange::AddressBoxes frmPCAddressChange::frame(Frame *f, const char *prefix)
+frmPCAddressChange::AddressBoxes frmPCAddressChange::frame(Frame *f, const char *prefix, bool shownOnly)
 {
     const auto id = [prefix](const char *kind, const char *name) { return QByteArray(kind) + prefix + name; };
     const auto row = [](int n) { return 270.0 + 345.0 * n; };
     const auto label = [&](const char *name, const char *caption, double left, int r, double width) {
         make<Label>(f, id("lbl", name).constData()).caption(s(caption)).at(left, row(r), width, 285);
     };
+    // The Old frame's boxes show the bill in bold.
     const auto box = [&](const char *name, double left, int r, double width, int max) {
-        return make<TextBox>(f, id("txt", name).constData()).maxLength(max).disabled().at(left, row(r), width, 315).get();
+        return make<TextBox>(f, id("txt", name).constData())
+            .maxLength(max)
+            .bold(shownOnly)
+            .disabled()
+            .at(left, row(r), width, 315)
+            .get();
     };
     AddressBoxes b{};
     const double lx = 120, lw = 1250, bx = 1400, bw = 3300, rx = 4850, rw = 1200, rbx = 6100, rbw = 3100;
@@ -52,9 +69,9 @@ frmPCAddressChange::AddressBoxes frmPCAddressChange::frame(Frame *f, const char 
     label("Addr2", "Print Addr:", rx, 2, rw);
     b.addr2 = make<TextBox>(f, id("txt", "Addr2").constData()).maxLength(50).bold().disabled().at(rbx, row(2), rbw, 315);
     label("City", "City:", rx, 3, rw);
-    b.city = make<ComboBox>(f, id("cbo", "City").constData()).disabled().at(rbx, row(3), rbw, 315);
+    b.city = make<ComboBox>(f, id("cbo", "City").constData()).bold(shownOnly).disabled().at(rbx, row(3), rbw, 315);
     label("State", "State:", rx, 4, rw);
-    b.state = make<ComboBox>(f, id("cbo", "State").constData()).disabled().at(rbx, row(4), 800, 315);
+    b.state = make<ComboBox>(f, id("cbo", "State").constData()).bold(shownOnly).disabled().at(rbx, row(4), 800, 315);
     label("ZipCode", "Zipcode:", 6950, 4, 800);
     b.zipCode = box("ZipCode", 7750, 4, 700, 5);
     label("ZipDash", "-", 8480, 4, 120);
@@ -72,15 +89,17 @@ frmPCAddressChange::frmPCAddressChange()
     optControl = make<OptionButton>(this, "optControl").caption(u"Control #:").at(2100, 150, 1150, 285);
     txtControl = make<TextBox>(this, "txtControl").maxLength(6).disabled().at(3280, 120, 900, 315);
 
+    // The two frames are of one size, the Old above the New.
     fraAddress = make<Frame>(this, "fraAddress").caption(u"Old Address").bold().at(120, 570, 9400, 3700);
-    old = frame(fraAddress, "");
+    old = frame(fraAddress, "", true);
     make<Label>(fraAddress, "lblOldReason").caption(u"Reason:").at(4850, 270 + 345.0 * 5, 1200, 285);
-    txtOldReason = make<TextBox>(fraAddress, "txtOldReason").maxLength(50).disabled().at(6100, 270 + 345.0 * 5, 3100, 315);
+    txtOldReason =
+        make<TextBox>(fraAddress, "txtOldReason").maxLength(50).bold().disabled().at(6100, 270 + 345.0 * 5, 3100, 315);
     make<Label>(fraAddress, "lblADate").caption(u"Change Date:").at(4850, 270 + 345.0 * 6, 1200, 285);
-    txtADate = make<TextBox>(fraAddress, "txtADate").disabled().at(6100, 270 + 345.0 * 6, 1200, 315);
+    txtADate = make<TextBox>(fraAddress, "txtADate").bold().disabled().at(6100, 270 + 345.0 * 6, 1200, 315);
 
-    fraNewAddress = make<Frame>(this, "fraNewAddress").caption(u"New Address").bold().at(120, 4350, 9400, 3900);
-    neu = frame(fraNewAddress, "New");
+    fraNewAddress = make<Frame>(this, "fraNewAddress").caption(u"New Address").bold().at(120, 4350, 9400, 3700);
+    neu = frame(fraNewAddress, "New", false);
     make<Label>(fraNewAddress, "lblReason").caption(u"Reason:").at(4850, 270 + 345.0 * 5, 1200, 285);
     txtReason = make<TextBox>(fraNewAddress, "txtReason").maxLength(50).disabled().at(6100, 270 + 345.0 * 5, 3100, 315);
     chkReportable = make<CheckBox>(fraNewAddress, "chkReportable")
@@ -104,6 +123,30 @@ frmPCAddressChange::frmPCAddressChange()
     cmdExit = button("cmdExit", u"E&xit", 2210);
     cmdAccept = make<CommandButton>(this, "cmdAccept").caption(u"&Accept").bold().at(9650, 7600, 1350, 480);
     cmdAccept->setFont(controls::formFont(9.75, true));
+
+    // The keys, the new address in its rows, the ticks, then the buttons; the Old
+    // frame's boxes, always disabled, come last.
+    QList<QWidget *> tabs{txtBillNo, optBillNo,     txtControl,     optControl,       neu.prefix,
+                          neu.fName, neu.mName,     neu.lName,      neu.suffix,       neu.relationship,
+                          neu.name,  neu.printName, neu.addr1,      neu.streetNumber, neu.streetName,
+                          neu.addr2, neu.city,      neu.state,      neu.zipCode,      neu.zipCode2,
+                          txtReason, chkReportable, chkUSPS,        chkPrintBill,     cmdClearAddress,
+                          cmdAccept, CmdQuery,      cmdClearScreen, cmdPrintScreen,   cmdExit};
+    tabs << QList<QWidget *>{old.prefix, old.fName,     old.mName,   old.lName,        old.suffix,     old.relationship,
+                             old.name,   old.printName, old.addr1,   old.streetNumber, old.streetName, old.addr2,
+                             old.city,   old.state,     old.zipCode, old.zipCode2,     txtOldReason,   txtADate};
+    for (qsizetype i = 1; i < tabs.size(); ++i)
+        setTabOrder(tabs[i - 1], tabs[i]);
+
+    paintBack(this);
+    paintBack(fraAddress);
+    paintBack(fraNewAddress);
+    for (Label *l : findChildren<Label *>())
+        paintBack(l);
+    for (OptionButton *o : {optBillNo, optControl})
+        paintBack(o);
+    for (CheckBox *c : {chkReportable, chkUSPS, chkPrintBill})
+        paintBack(c);
 
     neu.city->LostFocus = [this] { cboNewCity_LostFocus(); };
     connectEvents();
@@ -220,7 +263,7 @@ std::optional<db::Row> frmPCAddressChange::acceptedRow()
     a.reason = txtReason->Text();
     a.reportable = chkReportable->Value() == 1;
     a.usps = chkUSPS->Value() == 1;
-    const Refusal r = checkPCAccept(a);
+    const Refusal r = checkPCAccept(m_states, a);
     if (r.refused()) {
         refuse(r);
         return std::nullopt;

@@ -38,6 +38,6 @@ protected:
     std::optional<db::Row> acceptedRow() override;
 
 private:
-    AddressBoxes frame(Frame *f, const char *prefix);
+    AddressBoxes frame(Frame *f, const char *prefix, bool shownOnly);
     void compose(const AddressBoxes &b);
 };

@@ -46,6 +46,16 @@ std::optional<Money> readAmount(const QString &text)
     return Money::parse(text);
 }
 
+bool tooLarge(Money m)
+{
+    return m > core::LargestPrintedAmount;
+}
+
+QString tooLargeWords()
+{
+    return QStringLiteral("must not be more than ") + FormatNumber(core::LargestPrintedAmount, u"$###,###,##0.00");
+}
+
 std::optional<double> readNumber(const QString &text)
 {
     return core::parseNumber(text.trimmed(), 10);

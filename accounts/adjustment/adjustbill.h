@@ -27,6 +27,10 @@ QString formatAmount(Money m);
 /// A box's text read as money: "$1,234.50", "-$5.00", "$.00", "12.5"; nullopt for
 /// anything else (empty text included).
 std::optional<Money> readAmount(const QString &text);
+/// Whether an amount passes what the printed pages hold: the boxes refuse it.
+bool tooLarge(Money m);
+/// The words of that refusal after the box's name: "must not be more than $999,999,999.99".
+QString tooLargeWords();
 /// A box's text read as a number of assessed value: "12000", "1,250", "12.5";
 /// nullopt for anything else.
 std::optional<double> readNumber(const QString &text);

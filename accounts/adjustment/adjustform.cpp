@@ -26,6 +26,11 @@ int styleOf(Icon icon)
 
 } // namespace
 
+bool AdjustForm::fromQuery() const
+{
+    return m_kind == BillKind::RealEstate ? REFromQuery : PCFromQuery;
+}
+
 QString AdjustForm::paymentInfo() const
 {
     return m_kind == BillKind::RealEstate ? BuildREPaymentInfo(MainConnection, m_district, m_rows.master)
@@ -36,7 +41,9 @@ void AdjustForm::showBill(const QString &billNo)
 {
     Show();
     cmdClearScreen_Click();
-    cboAction->setListIndex(0);
+    // A query hands its bill over with no action chosen; the scan chooses the adjustment.
+    if (!fromQuery())
+        cboAction->setListIndex(0);
     // Six characters: the box's change rule looks the bill up.
     txtBillNo->setText(data::BillNumber(billNo));
 }
@@ -150,11 +157,17 @@ bool AdjustForm::lookUpBill()
     if (adjusted || moved)
         MsgBox(adjusted ? QStringLiteral("Original Bill Before Adjustment") : QStringLiteral("Original Bill Before Address Change"), mb::OKOnly,
                AdjustTitle);
-    if (m_rows.integrity != data::Integrity::Ok) {
-        MsgBox(data::integrityMessage(m_rows.integrity), mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));
+    // Each flag's rows are checked as their replay comes up: the snapshots are shown
+    // before a missing address row stops the lookup.
+    const auto stop = [this](data::Integrity found) {
+        if (m_rows.integrity != found)
+            return false;
+        MsgBox(data::integrityMessage(found), mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));
         Unload();
+        return true;
+    };
+    if (stop(data::Integrity::IncompleteAdjustment))
         return false;
-    }
     if (adjusted) {
         db::Recordset rows = m_rows.snapshots;
         for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
@@ -163,6 +176,8 @@ bool AdjustForm::lookUpBill()
             MsgBox(QStringLiteral("Adjustment Encountered"), mb::OKOnly, AdjustTitle);
         }
     }
+    if (stop(data::Integrity::IncompleteAddress))
+        return false;
     if (moved) {
         db::Recordset rows = m_rows.addresses;
         for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {

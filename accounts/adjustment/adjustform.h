@@ -64,6 +64,8 @@ protected:
 
 private:
     QString paymentInfo() const;
+    /// The kind's query flag: a query is filling the screen.
+    bool fromQuery() const;
 
     data::BillKind m_kind;
 };

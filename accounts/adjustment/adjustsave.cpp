@@ -158,25 +158,33 @@ REAcceptCheck checkREAccept(db::Connection &c, const RERates &rates, const REAcc
             out.refusal = refusal(QString::fromLatin1(n.message), AdjustTitle, Icon::None, n.focus);
             return out;
         }
-    if (!readAmount(in.excFace)) {
-        out.refusal = refusal(QStringLiteral("Exclusion Amount must be numeric"), AdjustTitle, Icon::None, Focus::ExcFace);
+    const std::optional<Money> excFace = readAmount(in.excFace);
+    if (!excFace || tooLarge(*excFace)) {
+        out.refusal = refusal(excFace ? QStringLiteral("Exclusion Amount ") + tooLargeWords()
+                                      : QStringLiteral("Exclusion Amount must be numeric"),
+                              AdjustTitle, Icon::None, Focus::ExcFace);
         return out;
     }
     std::array<Money, LineCount> faces{};
     for (int line : FaceCheckOrder) {
         const std::optional<Money> a = readAmount(in.faces[size_t(line)]);
-        if (!a) {
-            out.refusal = refusal(QStringLiteral("Amounts must be numeric"), AdjustTitle, Icon::None, Focus::Amount, line);
+        if (!a || tooLarge(*a)) {
+            out.refusal =
+                refusal(a ? QStringLiteral("Amounts ") + tooLargeWords() : QStringLiteral("Amounts must be numeric"),
+                        AdjustTitle, Icon::None, Focus::Amount, line);
             return out;
         }
         faces[size_t(line)] = *a;
     }
-    for (int i = 0; i < 3; ++i)
-        if (!readAmount(in.payments[size_t(i)])) {
-            out.refusal = refusal(QStringLiteral("Installment Amounts must be numeric"), AdjustTitle, Icon::None,
-                                  Focus::Payment, i);
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<Money> p = readAmount(in.payments[size_t(i)]);
+        if (!p || tooLarge(*p)) {
+            out.refusal = refusal(p ? QStringLiteral("Installment Amounts ") + tooLargeWords()
+                                    : QStringLiteral("Installment Amounts must be numeric"),
+                                  AdjustTitle, Icon::None, Focus::Payment, i);
             return out;
         }
+    }
     // The instalments are judged as they will be written: split again from the faces.
     out.amounts = recalcFromFaces(rates, faces, in.kept);
     const Instalments &inst = out.amounts->instalments;

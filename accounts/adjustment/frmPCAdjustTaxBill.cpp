@@ -343,13 +343,17 @@ void frmPCAdjustTaxBill::txtAmount_LostFocus(int line)
     if (box->Text().trimmed().isEmpty())
         box->setText(s("$.00"));
     const std::optional<Money> a = readAmount(box->Text());
-    if (a)
+    // An amount beyond the printed pages is not computed with.
+    const bool fits = a && !tooLarge(*a) && !tooLarge(-*a);
+    if (fits)
         CalculateDiscountPenalty();
     if (PCFromQuery || ButtonDown)
         return;
-    if (a && !a->isNegative())
+    if (fits && !a->isNegative())
         return;
-    MsgBox(QString::fromLatin1(LineWords[line]) + (a ? s(" Amounts must be positive") : s(" Amounts must be numeric")),
+    MsgBox(QString::fromLatin1(LineWords[line]) + (!a                ? s(" Amounts must be numeric")
+                                                   : a->isNegative() ? s(" Amounts must be positive")
+                                                                     : s(" Amounts ") + tooLargeWords()),
            mb::OKOnly, Title);
     ButtonDown = false;
     box->setFocus(Qt::OtherFocusReason);

@@ -267,8 +267,11 @@ void frmREAdjustTaxBill::Form_Load()
     for (const QString &lu : landUseList(MainConnection))
         cboLandUse->AddItem(lu);
     cboLandUse->setText(QString());
+    // Ticking the school above enabled its boxes; before a bill they stay disabled.
     for (int line = 0; line < LineCount; ++line)
         m_face[size_t(line)]->setEnabled(false);
+    for (TextBox *b : std::initializer_list<TextBox *>{txtHSExclusion, txtFSExclusion, txtExcFace})
+        b->setEnabled(false);
     cmdAccept->setEnabled(false);
     cmdPaymentInfo->setEnabled(false);
     fraExclusion->hide();
@@ -540,8 +543,11 @@ void frmREAdjustTaxBill::txtAmount_LostFocus(int line)
     if (REFromQuery || ButtonDown)
         return;
     const std::optional<Money> a = readAmount(box->Text());
-    if (!a || a->isNegative()) {
-        MsgBox(a ? s("Amounts must be Positive") : s("Amounts must be numeric"), mb::OKOnly, Title);
+    if (!a || a->isNegative() || tooLarge(*a)) {
+        MsgBox(!a                ? s("Amounts must be numeric")
+               : a->isNegative() ? s("Amounts must be Positive")
+                                 : s("Amounts ") + tooLargeWords(),
+               mb::OKOnly, Title);
         ButtonDown = false;
         box->setFocus(Qt::OtherFocusReason);
         return;
@@ -556,8 +562,11 @@ void frmREAdjustTaxBill::txtPayment_Change(int index)
         box->setText(s("$.00"));
     if (REFromQuery || ButtonDown)
         return;
-    if (!readAmount(box->Text())) {
-        MsgBox(QStringLiteral("Payment #%1 Amount must be numeric").arg(index + 1), mb::OKOnly, Title);
+    const std::optional<Money> a = readAmount(box->Text());
+    if (!a || tooLarge(*a)) {
+        MsgBox(QStringLiteral("Payment #%1 Amount ").arg(index + 1) +
+                   (a ? tooLargeWords() : QStringLiteral("must be numeric")),
+               mb::OKOnly, Title);
         box->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -87,6 +87,14 @@ i128 divRound(i128 a, i128 b)
     return a < 0 ? -q : q;
 }
 
+// A count of cents as money; one beyond the range of money raises MoneyOverflow.
+Money fromWideCents(i128 c)
+{
+    if (c > INT64_MAX / 100 || c < INT64_MIN / 100)
+        Money::overflow();
+    return Money::fromCents(std::int64_t(c));
+}
+
 /// The product of the numerators over the product of the denominators, in cents,
 /// rounded half away from zero. Only a product too large for 128 bits (rates of
 /// absurd precision) falls back to long double.
@@ -115,14 +123,17 @@ Money cents(std::initializer_list<Dec> numerators, std::initializer_list<Dec> de
             n = -n;
             d = -d;
         }
-        return Money::fromCents(std::int64_t(divRound(n, d)));
+        return fromWideCents(divRound(n, d));
     }
     long double v = 100.0L;
     for (const Dec &x : numerators)
         v *= (long double)x.m / std::pow(10.0L, x.scale);
     for (const Dec &x : denominators)
         v /= (long double)x.m / std::pow(10.0L, x.scale);
-    return Money::fromCents(std::int64_t(v < 0 ? -std::floor(-v + 0.5L) : std::floor(v + 0.5L)));
+    const long double r = v < 0 ? -std::floor(-v + 0.5L) : std::floor(v + 0.5L);
+    if (!(std::fabs(r) < 1e30L))
+        Money::overflow(); // NaN included
+    return fromWideCents(i128(r));
 }
 
 Dec hundredPlus(double pct, int sign)
@@ -157,7 +168,7 @@ Money floorCents(Money m)
     std::int64_t q = u / 100;
     if (u % 100 != 0 && u < 0)
         --q;
-    return Money::fromUnits(q * 100);
+    return Money::fromCents(q);
 }
 
 Instalments splitInstalments(Money total, const std::array<std::optional<Money>, 3> &kept, double penaltyPct)

@@ -51,8 +51,10 @@ PCAcceptCheck checkPCAccept(db::Connection &c, const PCRates &rates, const PCAcc
             out.refusal = refusal(QStringLiteral("Amounts must be numeric"), AdjustTitle, Icon::None, Focus::Amount, i);
             return out;
         }
-        if (a->isNegative()) {
-            out.refusal = refusal(QString::fromLatin1(LineWords[i]) + QStringLiteral(" Amounts must be positive"),
+        if (a->isNegative() || tooLarge(*a)) {
+            out.refusal = refusal(QString::fromLatin1(LineWords[i]) +
+                                      (a->isNegative() ? QStringLiteral(" Amounts must be positive")
+                                                       : QStringLiteral(" Amounts ") + tooLargeWords()),
                                   AdjustTitle, Icon::None, Focus::Amount, i);
             return out;
         }

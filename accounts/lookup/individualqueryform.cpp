@@ -279,6 +279,8 @@ void IndividualQueryForm::cmdSearch_Click()
             type = o.type;
             value = o.box->Text();
         }
+    // The new set replaces the bill shown: until it shows one, a period redraws nothing.
+    m_shown = false;
     m_set = lookup::searchMasters(MainConnection, m_kind, type, value);
     m_searched = true;
     if (!DisplayTaxpayer())
@@ -338,8 +340,9 @@ bool IndividualQueryForm::DisplayTaxpayer()
     }
     m_shown = true;
     DisplayAmounts();
+    // The focus stays in this window when the criteria it was in close.
     for (const SearchOption &o : searchOptions())
-        o.frame->setEnabled(false);
+        disableKeepingFocus(o.frame, cmdClearScreen);
 
     const db::Recordset &src = source();
     const auto text = [](const db::Recordset &r, QStringView column) { return r.field(column).toString(); };

@@ -13,6 +13,7 @@
 #include "windowdriver.h"
 
 #include <QStyle>
+#include <QTableView>
 
 #include <algorithm>
 #include <utility>
@@ -251,7 +252,8 @@ void GridQueryForm::cmdSearch_Click()
         afterFind(m_types[i].type, typed);
         lookup::stepForward(m_result, plan);
     }
-    m_types[i].frame->setEnabled(false);
+    // The focus stays in this window, on the rows found.
+    disableKeepingFocus(m_types[i].frame, dtgMasterList->view());
     txtSearching->hide();
     dtgMasterList->bind(&m_result);
     for (const SearchType &t : std::as_const(m_types))

@@ -395,7 +395,8 @@ MailersCheck parseMailers(const QString &text)
 {
     MailersCheck out;
     const QString title = QStringLiteral("Select Number Of Mailers");
-    if (text.trimmed().isEmpty()) {
+    // Only an empty box is unspecified; blanks are a text that is no number.
+    if (text.isEmpty()) {
         out.refusal = refused(QStringLiteral("Number Of Mailers Must Be Specified"), title, false,
                               RunOutcome::Focus::Mailers);
         return out;

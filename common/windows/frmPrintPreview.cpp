@@ -5,6 +5,8 @@
 #include "publicvariables.h"
 #include "reportform.h"
 
+#include <QScreen>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -100,35 +102,37 @@ double frmPrintPreview::frameInsideHeight() const
 void frmPrintPreview::Form_Load()
 {
     setCaption(QStringLiteral("Print Preview"));
+    // Where no window manager maximises it, the window still covers the screen.
+    if (QScreen *s = screen())
+        setGeometry(s->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     picMain->move(px(240), px(600));
 }
 
-void frmPrintPreview::sizeFrame()
+void frmPrintPreview::layOut()
 {
     const double top = twips(picMain->y());
     const double left = twips(picMain->x());
     const double height = ScaleHeight() - 2 * top - twips(HScroll1->height());
     const double width = ScaleWidth() - 2 * left - twips(VScroll1->width());
     place(picMain, left, top, width, height);
+    place(VScroll1, left + width, top, twips(VScroll1->width()), height);
+    place(HScroll1, left, top + height, width, twips(HScroll1->height()));
+    cmdClose->move(px(ScaleWidth() - twips(cmdClose->width()) - 600), cmdClose->y());
+    lblCallerCaption_Change();
 }
 
 void frmPrintPreview::Form_Activate()
 {
-    sizeFrame();
-    const double top = twips(picMain->y());
-    const double left = twips(picMain->x());
-    const double height = twips(picMain->height());
-    const double width = twips(picMain->width());
-    place(VScroll1, left + width, top, twips(VScroll1->width()), height);
-    place(HScroll1, left, top + height, width, twips(HScroll1->height()));
+    layOut();
     picPreview->move(px(250), px(250));
-    cmdClose->move(px(ScaleWidth() - twips(cmdClose->width()) - 600), cmdClose->y());
 }
 
 void frmPrintPreview::Form_Resize()
 {
-    sizeFrame();
+    // A window manager maximises the window after it first became active: the frame,
+    // its scroll bars and Close follow every change of size.
+    layOut();
 }
 
 void frmPrintPreview::lblCallerCaption_Change()

@@ -62,5 +62,6 @@ private:
     void picPreview_Resize();
     void SetPreviewTop();
     void SetPreviewLeft();
-    void sizeFrame();
+    /// Places the frame, its scroll bars, Close and the title for the window's size.
+    void layOut();
 };

@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QPalette>
 
+#include <utility>
+
 using distreports::BodyColumns;
 using distreports::HeadingText;
 
@@ -16,9 +18,9 @@ namespace {
 
 const QString ReportTitle = QStringLiteral("Print Distribution Report");
 
-/// How often a long run repaints its progress boxes: their texts follow every line, but
-/// repainting five boxes for each of tens of thousands of lines would cost more than
-/// drawing the lines.
+/// How often a long run writes and repaints its progress boxes: setting five boxes' texts
+/// for each of tens of thousands of lines would cost more than drawing the lines, and
+/// between two paints only the latest line shows.
 constexpr qint64 RepaintMilliseconds = 50;
 
 } // namespace
@@ -153,26 +155,38 @@ void DistributionReportForm::showProgress()
 
 void DistributionReportForm::progress(const distreports::Line &line, bool isVoid)
 {
-    txtRecnum->setText(line.recnum);
-    if (isVoid)
-        txtVoid->setText(QStringLiteral("V")); // kept once set, through later runs too
-    txtControl->setText(line.control);
-    if (txtMap)
-        txtMap->setText(line.map);
-    txtName->setText(line.name);
+    m_latest = &line;
+    m_voidSeen = m_voidSeen || isVoid;
     if (m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < RepaintMilliseconds)
         return;
+    showLatest();
     for (QWidget *w : std::initializer_list<QWidget *>{txtRecnum, txtVoid, txtControl, txtMap, txtName})
         if (w)
             w->repaint();
     m_sinceRepaint.start();
 }
 
+void DistributionReportForm::showLatest()
+{
+    if (!m_latest)
+        return;
+    const distreports::Line &line = *std::exchange(m_latest, nullptr);
+    txtRecnum->setText(line.recnum);
+    if (std::exchange(m_voidSeen, false))
+        txtVoid->setText(QStringLiteral("V")); // kept once set, through later runs too
+    txtControl->setText(line.control);
+    if (txtMap)
+        txtMap->setText(line.map);
+    txtName->setText(line.name);
+}
+
 void DistributionReportForm::drawCopy(report::PageFrame &frame, bool preview)
 {
     const HeadingText heading = distreports::headingText(m_district, m_numberText, m_period);
+    m_latest = nullptr; // a run stopped by an error may have left one of rows since read again
     distreports::drawReport(frame, m_columns, pages(heading, preview), m_rows,
                             [this](const distreports::Line &line, bool isVoid) { progress(line, isVoid); });
+    showLatest();
 }
 
 void DistributionReportForm::cmdPrint_Click()

@@ -65,7 +65,10 @@ private:
     /// The period and the rows of the number accepted.
     void readRun();
     void showProgress();
+    /// Notes the line a run has come to; the boxes show it when they are next painted.
     void progress(const distreports::Line &line, bool isVoid);
+    /// Writes the latest line noted into the boxes.
+    void showLatest();
     void drawCopy(report::PageFrame &frame, bool preview);
 
     const data::BillKind m_kind;
@@ -82,4 +85,6 @@ private:
     distreports::Period m_checkedPeriod; ///< of the number the check accepted
     distreports::Rows m_rows;
     QElapsedTimer m_sinceRepaint;
+    const distreports::Line *m_latest = nullptr; ///< noted, not yet in the boxes
+    bool m_voidSeen = false;                     ///< a void noted since the boxes were written
 };

@@ -35,6 +35,16 @@ QString field(const QString &text, int width)
     return text.leftJustified(width, u' ', true);
 }
 
+/// Whether lines more lines of the surface's font still end above the page's foot.
+bool fits(report::PageFrame &frame, int lines)
+{
+    DrawingSurface &s = frame.surface();
+    return s.CurrentY() + lines * s.TextHeight() <= frame.pageTop() + frame.pageHeight();
+}
+
+constexpr int BlockLines = 6;
+constexpr int TotalsLines = 3;
+
 } // namespace
 
 QString printRefundsTitle()
@@ -116,8 +126,10 @@ void drawDistributedRefunds(report::PageFrame &frame, const data::DistrictContex
     header();
     long long count = 0;
     core::Money total;
+    // A block, and the totals, never split: past the foot less the margin, or running
+    // below the paper's edge, they start the next page.
     for (const DistributedRefund &r : rows.refunds) {
-        if (frame.pageFull())
+        if (frame.pageFull() || !fits(frame, BlockLines))
             header();
         if (progress)
             progress(r);
@@ -132,6 +144,8 @@ void drawDistributedRefunds(report::PageFrame &frame, const data::DistrictContex
         ++count;
         total += r.refund;
     }
+    if (!fits(frame, TotalsLines))
+        header();
     frame.line();
     frame.line(QStringLiteral("Total Refunds Printed: ") + FormatRight(count, u"###,###,###,##0"));
     frame.line(QStringLiteral("  Total Refund Amount: ") + FormatRight(total, u"$###,###,###.00"));

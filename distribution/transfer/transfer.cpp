@@ -117,7 +117,9 @@ MailOutcome mailFiles(BillKind kind, const QList<BodyFile> &files, const distrib
     if (files.isEmpty())
         return out;
     if (mailbox.trimmed().isEmpty()) {
-        out.error = QStringLiteral("No address is set for distribution files (the setting %1).")
+        out.mailboxMissing = true;
+        out.error = QStringLiteral("The setting %1 is missing: it holds the county's mail address for distribution "
+                                   "files. Nothing was sent.")
                         .arg(QString::fromLatin1(core::settings::DistributionMailbox));
         return out;
     }
@@ -134,11 +136,24 @@ MailOutcome mailFiles(BillKind kind, const QList<BodyFile> &files, const distrib
     return out;
 }
 
-QString mailErrorMessage(const QString &error)
+QString mailFailureMessage(BillKind kind, const QList<BodyFile> &files, const MailOutcome &outcome)
 {
-    return QStringLiteral("Error Sending Email - Please make sure that you have already created the distribution "
-                          "file and have entered the correct distribution number.\n\n") +
-           error;
+    if (outcome.mailboxMissing)
+        return outcome.error;
+    QString text = QStringLiteral("Error Sending Email - Please make sure that you have already created the "
+                                  "distribution file and have entered the correct distribution number.\n\n") +
+                   outcome.error;
+    if (outcome.sent > 0) {
+        text += QStringLiteral("\n\nSent before the failure:");
+        for (qsizetype i = 0; i < outcome.sent && i < files.size(); ++i)
+            text += u'\n' + mailedMessage(kind, files.at(i));
+    }
+    return text;
+}
+
+QString mailingWaitText()
+{
+    return QStringLiteral("   ***  Sending Mail  ***   ***  Please Wait  ***");
 }
 
 QString copiedMessage(BillKind kind, const BodyFile &file)

@@ -71,19 +71,25 @@ QString mailTitle();
 /// How far the mailing went.
 struct MailOutcome
 {
-    int sent = 0;  ///< files the server accepted, from the first
-    QString error; ///< the failure that stopped the rest; empty when all went
+    int sent = 0;                ///< files the server accepted, from the first
+    QString error;               ///< the failure that stopped the rest; empty when all went
+    bool mailboxMissing = false; ///< the setting DistributionMailbox is empty: nothing was tried
     bool ok() const { return error.isEmpty(); }
 };
 
 /// Mails each file in a message of its own to the mailbox, with the body's e-mail line
 /// as subject and text and the file as the one attachment under its name, through the
 /// server of the settings. Stops at the first failure; the files sent before it stay sent.
+/// Blocks for as long as the server takes (up to the mail layer's time limit per file);
+/// it touches no window, so it may run away from the windows' thread.
 MailOutcome mailFiles(data::BillKind kind, const QList<BodyFile> &files, const distribution::Setup &setup,
                       const QString &mailbox);
-/// The report of a failed mailing: "Error Sending Email - Please make sure ..." and
-/// the server's or the library's text.
-QString mailErrorMessage(const QString &error);
+/// The report of a failed mailing. A missing mailbox says that the setting is missing;
+/// any other failure is "Error Sending Email - Please make sure ...", the server's or
+/// the library's text and, when files went before it, each one's " has been E-Mailed".
+QString mailFailureMessage(data::BillKind kind, const QList<BodyFile> &files, const MailOutcome &outcome);
+/// The wait box's text while the files go.
+QString mailingWaitText();
 
 /// "County R/E Distribution # 03 has been copied to your desktop." (per capita:
 /// "... has been copied.").

@@ -3,15 +3,37 @@
 #include "builder.h"
 #include "dialogs.h"
 #include "formcolours.h"
+#include "frmMessage.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
 #include "settings.h"
 
-#include <QGuiApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 using data::TaxingBody;
+
+namespace {
+
+/// Runs work on a thread of its own and returns when it has ended; meanwhile the wait
+/// box shows and the windows keep painting, while the keyboard and mouse wait.
+void runWaiting(const QString &message, const std::function<void()> &work)
+{
+    WaitBox wait(message);
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+}
+
+} // namespace
 
 TransferDistributionForm::TransferDistributionForm(data::BillKind kind, Target target) : m_kind(kind), m_target(target)
 {
@@ -82,6 +104,11 @@ void TransferDistributionForm::Form_Load()
     }
 }
 
+void TransferDistributionForm::Form_Unload(bool &cancel)
+{
+    cancel = m_mailing;
+}
+
 void TransferDistributionForm::cmdTransfer_Click()
 {
     transfer::Boxes boxes;
@@ -110,23 +137,31 @@ void TransferDistributionForm::cmdTransfer_Click()
 
 void TransferDistributionForm::mail(const QList<transfer::BodyFile> &files)
 {
-    transfer::MailOutcome out;
-    {
-        // Each send returns only once the server has answered.
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore
-        {
-            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-        } restore;
-        out = transfer::mailFiles(m_kind, files, m_setup, core::settings::value(core::settings::DistributionMailbox));
-    }
-    for (int i = 0; i < out.sent; ++i)
-        MsgBox(transfer::mailedMessage(m_kind, files.at(i)), mb::OKOnly, transfer::mailTitle());
-    if (!out.ok()) {
-        MsgBox(transfer::mailErrorMessage(out.error), mb::OKOnly, transfer::mailTitle());
+    if (files.isEmpty()) {
+        Unload();
         return;
     }
-    Unload();
+    // The exchange with the server runs away from the windows, which it would freeze
+    // for as long as the server takes; it works on copies of what it needs.
+    const data::BillKind kind = m_kind;
+    const distribution::Setup setup = m_setup;
+    const QString mailbox = core::settings::value(core::settings::DistributionMailbox);
+    transfer::MailOutcome out;
+    const QPointer<TransferDistributionForm> self(this);
+    m_mailing = true;
+    runWaiting(transfer::mailingWaitText(), [&] { out = transfer::mailFiles(kind, files, setup, mailbox); });
+    if (self)
+        self->m_mailing = false;
+
+    if (!out.ok()) {
+        MsgBox(transfer::mailFailureMessage(kind, files, out),
+               out.mailboxMissing ? mb::OKOnly | mb::Critical : int(mb::OKOnly), transfer::mailTitle());
+        return;
+    }
+    for (const transfer::BodyFile &f : files)
+        MsgBox(transfer::mailedMessage(kind, f), mb::OKOnly, transfer::mailTitle());
+    if (self)
+        self->Unload();
 }
 
 void TransferDistributionForm::copy(const QList<transfer::BodyFile> &files)

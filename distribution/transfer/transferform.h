@@ -29,6 +29,8 @@ public slots:
 
 protected:
     void Form_Load() override;
+    /// The close box waits while the files go.
+    void Form_Unload(bool &cancel) override;
 
 private:
     struct BodyControls
@@ -46,4 +48,5 @@ private:
     const Target m_target;
     std::array<BodyControls, 3> m_bodies;
     distribution::Setup m_setup;
+    bool m_mailing = false;
 };

@@ -19,11 +19,16 @@ QString column(const db::Recordset &row, QStringView name)
 
 frmPCReceivePayment::frmPCReceivePayment() : ReceivePaymentForm(data::BillKind::PerCapita)
 {
-    // A caption and its display box on one row of a frame.
-    const auto line = [](QWidget *parent, const char *name, const char *caption, double left, double top,
-                         double labelWidth, double boxLeft, double width, Label *&lbl, TextBox *&txt) {
+    // A caption and its display box on one row of a frame: the owner's read in the
+    // normal colour.
+    const auto line = [this](QWidget *parent, const char *name, const char *caption, double left, double top,
+                             double labelWidth, double boxLeft, double width, Label *&lbl, TextBox *&txt) {
         lbl = make<Label>(parent, s("lbl") + s(name)).caption(s(caption)).at(left, top, labelWidth, 285);
-        txt = make<TextBox>(parent, s("txt") + s(name)).disabled().at(boxLeft, top, width, 315);
+        txt = make<TextBox>(parent, s("txt") + s(name)).at(boxLeft, top, width, 315);
+        if (parent == fraAddress)
+            txt->setDisplayOnly();
+        else
+            txt->setEnabled(false);
     };
     const auto row = [](int n) { return 300.0 + 360.0 * n; };
     line(fraAddress, "OccuCode", "Code:", 120, row(7), 1300, 1440, 1000, lblOccuCode, txtOccuCode);

@@ -36,11 +36,16 @@ QString plain(core::Money m)
 frmREReceivePayment::frmREReceivePayment() : ReceivePaymentForm(data::BillKind::RealEstate)
 {
     const auto row = [](int n) { return 300.0 + 360.0 * n; };
-    // A caption and its display box on one row of a frame.
-    const auto line = [](QWidget *parent, const QString &name, const QString &caption, double left, double top,
-                         double labelWidth, double boxLeft, double width, Label *&lbl, TextBox *&txt) {
+    // A caption and its display box on one row of a frame: the owner's and the
+    // property's read in the normal colour.
+    const auto line = [this](QWidget *parent, const QString &name, const QString &caption, double left, double top,
+                             double labelWidth, double boxLeft, double width, Label *&lbl, TextBox *&txt) {
         lbl = make<Label>(parent, QStringLiteral("lbl") + name).caption(caption).at(left, top, labelWidth, 285);
-        txt = make<TextBox>(parent, QStringLiteral("txt") + name).disabled().at(boxLeft, top, width, 315);
+        txt = make<TextBox>(parent, QStringLiteral("txt") + name).at(boxLeft, top, width, 315);
+        if (parent == fraAddress)
+            txt->setDisplayOnly();
+        else
+            txt->setEnabled(false);
     };
     line(fraAddress, s("CoOwner"), s("Co Owner:"), 120, row(2), 1300, 1440, 5000, lblCoOwner, txtCoOwner);
     struct Entry { Label **lbl; TextBox **txt; const char *name; const char *caption; double left, top, width; };
@@ -60,7 +65,7 @@ frmREReceivePayment::frmREReceivePayment() : ReceivePaymentForm(data::BillKind::
     for (const Entry &l : lines)
         line(fraAddress, s(l.name), s(l.caption), l.left, l.top, 1300, l.left + 1320, l.width, *l.lbl, *l.txt);
     lblLandUse = make<Label>(fraAddress, "lblLandUse").caption(u"Land Use:").at(120, row(11), 1300, 285);
-    cboLandUse = make<ComboBox>(fraAddress, "cboLandUse").disabled().at(1440, row(11), 1800, 315);
+    cboLandUse = make<ComboBox>(fraAddress, "cboLandUse").display().at(1440, row(11), 1800, 315);
     chkHFFlag =
         make<CheckBox>(fraAddress, "chkHFFlag").caption(u"Homestead/Farmstead").disabled().at(3600, row(14), 2600, 285);
 

@@ -577,6 +577,47 @@ db::Row receiptRow(const Payment &p, const QString &receiptNumber)
     return r;
 }
 
+namespace {
+
+QStringList amountColumns(BillKind kind)
+{
+    const data::KindInfo &k = data::info(kind);
+    return k.amountColumns + k.instalmentColumns;
+}
+
+// The amounts of the bill as they are now: its last snapshot's when the master says it
+// was adjusted, else the master's own; nullopt for a flag without its snapshots.
+std::optional<ShownAmounts> currentAmounts(db::Connection &c, BillKind kind, const QString &billNo,
+                                           const db::Recordset &master)
+{
+    if (master.field(u"AdjFlag").toString() != QLatin1String("A"))
+        return shownAmounts(kind, master, 0);
+    db::Recordset snapshots =
+        c.query(QStringLiteral("SELECT AdjNo, %1 FROM %2 WHERE BillNo = ? ORDER BY AdjNo")
+                    .arg(amountColumns(kind).join(QStringLiteral(", ")), data::info(kind).adjust),
+                {billNo});
+    if (snapshots.recordCount() == 0)
+        return std::nullopt;
+    snapshots.moveLast();
+    return shownAmounts(kind, snapshots, int(snapshots.field(u"AdjNo").toInt()));
+}
+
+} // namespace
+
+ShownAmounts shownAmounts(BillKind kind, const db::Recordset &amountRow, int adjNo)
+{
+    ShownAmounts a;
+    a.adjNo = adjNo;
+    for (const QString &column : amountColumns(kind))
+        a.amounts.push_back(money(amountRow, column));
+    return a;
+}
+
+ShownAmounts shownAmounts(const data::CurrentBill &bill)
+{
+    return shownAmounts(bill.kind, bill.hasSnapshot() ? bill.snapshots : bill.master, bill.adjNo());
+}
+
 PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entryDate)
 {
     const data::KindInfo &k = data::info(p.kind);
@@ -595,14 +636,21 @@ PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entr
                                                 QStringLiteral("SPayFlag")}
                                     + k.instalmentFlags;
     const db::Recordset master =
-        c.query(QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = ?")
-                    .arg(flagColumns.join(QStringLiteral(", ")), k.master),
+        c.query(QStringLiteral("SELECT %1, AdjFlag, %2 FROM %3 WHERE BillNo = ?")
+                    .arg(flagColumns.join(QStringLiteral(", ")), amountColumns(p.kind).join(QStringLiteral(", ")),
+                         k.master),
                 {p.billNo});
     if (master.eof() || !data::PayFlags::of(master).sameAs(p.shownFlags)) {
         out.status = PaymentWrite::Status::BillChanged;
         out.refusal = master.eof() ? QString() : whyNotPayable(data::PayFlags::of(master), p.shownBodies);
         if (out.refusal.isEmpty())
             out.refusal = billChangedMessage();
+        return out;
+    }
+    // The amounts too: an adjustment elsewhere leaves the flags as they were.
+    if (currentAmounts(c, p.kind, p.billNo, master) != p.shownAmounts) {
+        out.status = PaymentWrite::Status::BillChanged;
+        out.refusal = billChangedMessage();
         return out;
     }
 
@@ -739,6 +787,7 @@ AcceptDecision decideAccept(const data::DistrictContext &district, const AcceptI
     p.due = in.due;
     p.totals = in.totals;
     p.shownFlags = in.flags;
+    p.shownAmounts = in.amounts;
     p.shownBodies = in.shownBodies;
 
     const Money received = readAmount(in.amount).value_or(Money());

@@ -8,6 +8,7 @@
 
 #include "billkind.h"
 #include "conventions.h"
+#include "currentbill.h"
 #include "database.h"
 #include "districtcontext.h"
 #include "money.h"
@@ -195,6 +196,19 @@ QString toleranceTitle(Tolerance c);
 /// "Payment must be within $x of total due."
 QString toleranceRefusal(Money t);
 
+/// The amounts a payment is taken on: the AdjNo of the bill's last snapshot (0 when it
+/// has none) and the amount row's levy lines (face, discount, penalty) with, for real
+/// estate, its instalment amounts. Null counts as 0.
+struct ShownAmounts
+{
+    int adjNo = 0;
+    std::vector<Money> amounts;
+    bool operator==(const ShownAmounts &) const = default;
+};
+/// The amounts of amountRow (the last snapshot, or the master row when there is none).
+ShownAmounts shownAmounts(BillKind kind, const db::Recordset &amountRow, int adjNo);
+ShownAmounts shownAmounts(const data::CurrentBill &bill);
+
 /// A payment as the window holds it when the collector has confirmed it.
 struct Payment
 {
@@ -210,6 +224,7 @@ struct Payment
     Totals totals;                   ///< the instalment letters and differences
     Money overage, refund;
     data::PayFlags shownFlags;       ///< the master's pay flags as the window read them
+    ShownAmounts shownAmounts;       ///< the amounts the window showed
     data::ShownBodies shownBodies;   ///< the bodies the window shows
 };
 
@@ -238,7 +253,8 @@ struct PaymentWrite
 /// Writes a payment in one transaction: the receipt counter first (it takes the write
 /// lock), then the pay flags of the ticked bodies and instalments on the master row and
 /// the receipt row. Nothing is written when the counter is full, or when the master's
-/// pay flags are no longer those the window read (another workstation paid or voided).
+/// pay flags are no longer those the window read (another workstation paid or voided),
+/// or the bill's amounts no longer those it showed (another workstation adjusted it).
 /// A database error rolls everything back and propagates as db::DbError.
 PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entryDate);
 
@@ -272,7 +288,7 @@ struct AmountCheck
     QString text;
 };
 /// The largest amount the receipt can print: $999,999,999.99.
-inline const Money MaxPaymentAmount = Money::fromCents(99999999999);
+inline constexpr Money MaxPaymentAmount = core::LargestPrintedAmount;
 /// The amount box's check: a number, above zero, at most MaxPaymentAmount.
 AmountCheck checkAmount(const QString &text);
 
@@ -318,6 +334,7 @@ struct AcceptInput
     std::array<QString, 7> payor{};
     QString checknum;
     data::PayFlags flags;         ///< the master's pay flags as the lookup read them
+    ShownAmounts amounts;         ///< the amounts the lookup showed
     data::ShownBodies shownBodies;
 };
 

@@ -58,7 +58,7 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
         return make<Label>(fraAddress, name).caption(caption).at(left, top, width, 285).get();
     };
     const auto ownerBox = [this](const char *name, double left, double top, double width) {
-        return make<TextBox>(fraAddress, name).disabled().at(left, top, width, 315).get();
+        return make<TextBox>(fraAddress, name).display().at(left, top, width, 315).get();
     };
     lblControl = ownerLabel("lblControl", u"Control #:", 120, row(0), 1300);
     txtControl = ownerBox("txtControl", 1440, row(0), 1000);
@@ -72,7 +72,7 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
     lblCity = ownerLabel("lblCity", u"City:", 120, row(5), 1300);
     txtCity = ownerBox("txtCity", 1440, row(5), 2400);
     lblState = ownerLabel("lblState", u"State:", 3900, row(5), 500);
-    cboState = make<ComboBox>(fraAddress, "cboState").disabled().at(4400, row(5), 800, 315);
+    cboState = make<ComboBox>(fraAddress, "cboState").display().at(4400, row(5), 800, 315);
     lblZipCode = ownerLabel("lblZipCode", u"Zipcode:", 120, row(6), 1300);
     txtZipCode = ownerBox("txtZipCode", 1440, row(6), 800);
     lblZipDash = ownerLabel("lblZipDash", u"-", 2280, row(6), 120);
@@ -914,6 +914,8 @@ AcceptInput ReceivePaymentForm::acceptInput(const QDate &received) const
                 cboPState->Text(), txtPZipCode->Text(), txtPZipCode2->Text()};
     in.checknum = txtChecknum->Text();
     in.flags = data::PayFlags::of(MasterRow);
+    in.amounts = payments::shownAmounts(m_kind, currentRow(),
+                                        m_currentIsSnapshot ? int(SnapshotRows.field(u"AdjNo").toInt()) : 0);
     in.shownBodies = {m_layout.bodyShown[County], m_layout.bodyShown[Municipality], m_layout.bodyShown[School]};
     return in;
 }

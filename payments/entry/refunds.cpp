@@ -12,6 +12,8 @@ QString RefundCheck::message() const
     switch (refusal) {
     case RefundRefusal::None: return QString();
     case RefundRefusal::InvalidAmount: return QStringLiteral("Invalid Refund Amount");
+    case RefundRefusal::TooLarge:
+        return QStringLiteral("Refund Amount Must Not Be More Than ") + refundMoney(core::LargestPrintedAmount);
     case RefundRefusal::BeyondAmountLeft:
         return QStringLiteral("Refund Amount Cannot Be Greater Than Amount Left To Refund");
     case RefundRefusal::NotPositive: return QStringLiteral("Refund Amount Must Be Greater Than Zero");
@@ -46,7 +48,9 @@ RefundCheck checkRefund(const QString &amountText, core::Money amountLeft, const
         return check;
     }
     check.amount = *amount;
-    if (*amount > amountLeft)
+    if (*amount > core::LargestPrintedAmount)
+        check.refusal = RefundRefusal::TooLarge;
+    else if (*amount > amountLeft)
         check.refusal = RefundRefusal::BeyondAmountLeft;
     else if (*amount <= core::Money())
         check.refusal = RefundRefusal::NotPositive;

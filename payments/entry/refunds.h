@@ -42,7 +42,7 @@ struct RefundPayee
 };
 
 /// The refusals of "APPLY REFUND", in the order they are checked.
-enum class RefundRefusal { None, InvalidAmount, BeyondAmountLeft, NotPositive, NoReason };
+enum class RefundRefusal { None, InvalidAmount, TooLarge, BeyondAmountLeft, NotPositive, NoReason };
 
 struct RefundCheck
 {
@@ -59,8 +59,9 @@ struct RefundCheck
 /// that is no number, and for fractions of a cent (refunds are paid in cents).
 std::optional<core::Money> parseRefundAmount(const QString &typed);
 
-/// The checks of cmdApplyRefund_Click, steps 1 to 4: a number; not beyond the amount
-/// left (so the rows never add up to more than the refund); above zero; a reason.
+/// The checks of cmdApplyRefund_Click, steps 1 to 4: a number; at most $999,999,999.99,
+/// what the printed pages hold; not beyond the amount left (so the rows never add up to
+/// more than the refund); above zero; a reason.
 RefundCheck checkRefund(const QString &amountText, core::Money amountLeft, const QString &reason);
 
 /// The ZRRefund / PCRefund row of one payee, columns in stored order: the bill

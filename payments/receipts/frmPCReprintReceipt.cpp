@@ -36,17 +36,17 @@ frmPCReprintReceipt::frmPCReprintReceipt() : ReprintReceiptForm(data::BillKind::
     }
     place(txtCity, 1200, 1320, 2535, 285);
     make<Label>(fraAddress, nullptr).caption(u"City:").right().at(60, 1320, 1080, 285);
-    place(cboState, 4440, 1320, 615, 315);
+    place(cboState, 4440, 1320, 645, 315);
     make<Label>(fraAddress, nullptr).caption(u"State:").right().at(3780, 1320, 600, 285);
     place(txtZipCode, 5880, 1320, 735, 285);
-    make<Label>(fraAddress, nullptr).caption(u"Zipcode:").right().at(5055, 1320, 765, 285);
+    make<Label>(fraAddress, nullptr).caption(u"Zipcode:").right().at(5085, 1320, 735, 285);
     place(txtZipCode2, 6720, 1320, 615, 285);
     make<Label>(fraAddress, nullptr).caption(u"-").align(Qt::AlignCenter).at(6615, 1320, 105, 285);
-    txtOccuCode = make<TextBox>(fraAddress, "txtOccuCode").bold().disabled().at(7200, 240, 855, 285);
+    txtOccuCode = make<TextBox>(fraAddress, "txtOccuCode").bold().display().at(7200, 240, 855, 285);
     make<Label>(fraAddress, nullptr).caption(u"Code:").right().at(6140, 240, 1000, 285);
-    txtOccuDesc = make<TextBox>(fraAddress, "txtOccuDesc").bold().disabled().at(7200, 600, 3255, 285);
+    txtOccuDesc = make<TextBox>(fraAddress, "txtOccuDesc").bold().display().at(7200, 600, 3255, 285);
     make<Label>(fraAddress, nullptr).caption(u"Description:").right().at(6140, 600, 1000, 285);
-    txtOccuValue = make<TextBox>(fraAddress, "txtOccuValue").bold().disabled().at(7200, 960, 3255, 285);
+    txtOccuValue = make<TextBox>(fraAddress, "txtOccuValue").bold().display().at(7200, 960, 3255, 285);
     make<Label>(fraAddress, nullptr).caption(u"Value:").right().at(6140, 960, 1000, 285);
 
     make<Label>(fraPaymentInfo, nullptr).caption(u"County Distribution #:").right().at(4470, 360, 1755, 285);

@@ -12,11 +12,11 @@ frmREReprintReceipt::frmREReprintReceipt() : ReprintReceiptForm(data::BillKind::
     place(txtControl, 1080, 240, 975, 285);
     make<Label>(fraAccountInfo, nullptr).caption(u"Control #:").right().at(60, 240, 960, 285);
     place(lblTwpBoro, 2880, 240, 3255, 285);
-    txtMap = make<TextBox>(fraAccountInfo, "txtMap").bold().disabled().at(1080, 600, 2535, 285);
+    txtMap = make<TextBox>(fraAccountInfo, "txtMap").bold().display().at(1080, 600, 2535, 285);
     make<Label>(fraAccountInfo, nullptr).caption(u"Map #:").right().at(60, 600, 960, 285);
 
     place(fraAddress, 240, 1920, 10695, 2175);
-    txtCoOwner = make<TextBox>(fraAddress, "txtCoOwner").bold().disabled().at(1200, 600, 3255, 285);
+    txtCoOwner = make<TextBox>(fraAddress, "txtCoOwner").bold().display().at(1200, 600, 3255, 285);
     const struct { QWidget *box; const char16_t *caption; double top; } left[] = {
         {txtName, u"Name:", 240}, {txtCoOwner, u"Co Owner:", 600}, {txtAddr1, u"Address 1:", 960},
         {txtAddr2, u"Address 2:", 1320},
@@ -27,21 +27,21 @@ frmREReprintReceipt::frmREReprintReceipt() : ReprintReceiptForm(data::BillKind::
     }
     place(txtCity, 1200, 1680, 2535, 285);
     make<Label>(fraAddress, nullptr).caption(u"City:").right().at(60, 1680, 1080, 285);
-    place(cboState, 4440, 1680, 615, 315);
+    place(cboState, 4440, 1680, 645, 315);
     make<Label>(fraAddress, nullptr).caption(u"State:").right().at(3780, 1680, 600, 285);
     place(txtZipCode, 5880, 1680, 735, 285);
-    make<Label>(fraAddress, nullptr).caption(u"Zipcode:").right().at(5055, 1680, 765, 285);
+    make<Label>(fraAddress, nullptr).caption(u"Zipcode:").right().at(5085, 1680, 735, 285);
     place(txtZipCode2, 6720, 1680, 615, 285);
     make<Label>(fraAddress, nullptr).caption(u"-").align(Qt::AlignCenter).at(6615, 1680, 105, 285);
-    txtDesc1 = make<TextBox>(fraAddress, "txtDesc1").bold().disabled().at(5880, 240, 3255, 285);
+    txtDesc1 = make<TextBox>(fraAddress, "txtDesc1").bold().display().at(5880, 240, 3255, 285);
     make<Label>(fraAddress, nullptr).caption(u"Description 1:").right().at(4620, 240, 1200, 285);
-    txtDesc2 = make<TextBox>(fraAddress, "txtDesc2").bold().disabled().at(5880, 600, 3255, 285);
+    txtDesc2 = make<TextBox>(fraAddress, "txtDesc2").bold().display().at(5880, 600, 3255, 285);
     make<Label>(fraAddress, nullptr).caption(u"Description 2:").right().at(4620, 600, 1200, 285);
-    txtDesc3 = make<TextBox>(fraAddress, "txtDesc3").bold().disabled().at(5880, 960, 3255, 285);
+    txtDesc3 = make<TextBox>(fraAddress, "txtDesc3").bold().display().at(5880, 960, 3255, 285);
     make<Label>(fraAddress, nullptr).caption(u"Description 3:").right().at(4620, 960, 1200, 285);
-    txtAssLand = make<TextBox>(fraAddress, "txtAssLand").bold().disabled().right().at(9360, 480, 1095, 285);
+    txtAssLand = make<TextBox>(fraAddress, "txtAssLand").bold().display().right().at(9360, 480, 1095, 285);
     make<Label>(fraAddress, nullptr).caption(u"Assessed Land:").at(9360, 240, 1200, 240);
-    txtAssImpr = make<TextBox>(fraAddress, "txtAssImpr").bold().disabled().right().at(9360, 1200, 1095, 285);
+    txtAssImpr = make<TextBox>(fraAddress, "txtAssImpr").bold().display().right().at(9360, 1200, 1095, 285);
     make<Label>(fraAddress, nullptr).caption(u"Assessed Impr:").at(9360, 960, 1200, 240);
 
     make<Label>(fraPaymentInfo, nullptr).caption(u"County Dist. #:").right().at(4860, 360, 1200, 285);

@@ -55,17 +55,17 @@ ReprintReceiptForm::ReprintReceiptForm(data::BillKind kind, double formHeight) :
     cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").at(8280, 1440, 1095, 375);
 
     fraAccountInfo = make<Frame>(this, "fraAccountInfo").caption(u"Account Information").bold();
-    txtControl = make<TextBox>(fraAccountInfo, "txtControl").bold().disabled().at(0, 0, 975, 285);
+    txtControl = make<TextBox>(fraAccountInfo, "txtControl").bold().display().at(0, 0, 975, 285);
     lblTwpBoro = make<Label>(fraAccountInfo, "lblTwpBoro").bold();
 
     fraAddress = make<Frame>(this, "fraAddress").caption(u"Property Description").bold();
-    txtName = make<TextBox>(fraAddress, "txtName").bold().disabled().at(0, 0, 3255, 285);
-    txtAddr1 = make<TextBox>(fraAddress, "txtAddr1").bold().disabled().at(0, 0, 3255, 285);
-    txtAddr2 = make<TextBox>(fraAddress, "txtAddr2").bold().disabled().at(0, 0, 3255, 285);
-    txtCity = make<TextBox>(fraAddress, "txtCity").bold().disabled().at(0, 0, 2535, 285);
-    cboState = make<ComboBox>(fraAddress, "cboState").bold().disabled().at(0, 0, 615, 315);
-    txtZipCode = make<TextBox>(fraAddress, "txtZipCode").bold().disabled().at(0, 0, 735, 285);
-    txtZipCode2 = make<TextBox>(fraAddress, "txtZipCode2").bold().disabled().at(0, 0, 615, 285);
+    txtName = make<TextBox>(fraAddress, "txtName").bold().display().at(0, 0, 3255, 285);
+    txtAddr1 = make<TextBox>(fraAddress, "txtAddr1").bold().display().at(0, 0, 3255, 285);
+    txtAddr2 = make<TextBox>(fraAddress, "txtAddr2").bold().display().at(0, 0, 3255, 285);
+    txtCity = make<TextBox>(fraAddress, "txtCity").bold().display().at(0, 0, 2535, 285);
+    cboState = make<ComboBox>(fraAddress, "cboState").bold().display().at(0, 0, 615, 315);
+    txtZipCode = make<TextBox>(fraAddress, "txtZipCode").bold().display().at(0, 0, 735, 285);
+    txtZipCode2 = make<TextBox>(fraAddress, "txtZipCode2").bold().display().at(0, 0, 615, 285);
 
     fraPaymentInfo = make<Frame>(this, "fraPaymentInfo")
                          .caption(u"Payment &Information")
@@ -81,10 +81,10 @@ ReprintReceiptForm::ReprintReceiptForm(data::BillKind kind, double formHeight) :
     make<Label>(fraPaymentInfo, nullptr).caption(u"Address 2:").right().at(60, 1080, 1080, 285);
     txtPCity = make<TextBox>(fraPaymentInfo, "txtPCity").bold().disabled().at(1200, 1440, 2535, 285);
     make<Label>(fraPaymentInfo, nullptr).caption(u"City:").right().at(60, 1440, 1080, 285);
-    cboPState = make<ComboBox>(fraPaymentInfo, "cboPState").bold().disabled().at(4440, 1440, 615, 315);
+    cboPState = make<ComboBox>(fraPaymentInfo, "cboPState").bold().disabled().at(4440, 1440, 645, 315);
     make<Label>(fraPaymentInfo, nullptr).caption(u"State:").right().at(3780, 1440, 600, 285);
     txtPZipCode = make<TextBox>(fraPaymentInfo, "txtPZipCode").bold().disabled().at(5880, 1440, 735, 285);
-    make<Label>(fraPaymentInfo, nullptr).caption(u"Zipcode:").right().at(5055, 1440, 765, 285);
+    make<Label>(fraPaymentInfo, nullptr).caption(u"Zipcode:").right().at(5085, 1440, 735, 285);
     txtPZipCode2 = make<TextBox>(fraPaymentInfo, "txtPZipCode2").bold().disabled().at(6720, 1440, 615, 285);
     make<Label>(fraPaymentInfo, nullptr).caption(u"-").align(Qt::AlignCenter).at(6615, 1440, 105, 285);
     txtCDisbnum = make<TextBox>(fraPaymentInfo, "txtCDisbnum").bold().disabled().at(disbLeft, 360, 735, 285);

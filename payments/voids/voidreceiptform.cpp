@@ -91,8 +91,9 @@ VoidReceiptForm::VoidReceiptForm(BillKind kind, double formHeight, double amount
     lblTendered->setBorderStyle(true);
     lblPayor = make<Label>(p, "lblPayor").caption(u"Payor:").right().at(840, 960, 615, 255);
     txtPayor = make<TextBox>(p, "txtPayor").maxLength(50).bold().disabled().at(1560, 960, 3255, 285);
-    lblCheckCash = make<Label>(p, "lblCheckCash").caption(u"Check #/ Cash:").right().at(4080, 240, 1215, 255);
-    txtChecknum = make<TextBox>(p, "txtChecknum").bold().disabled().at(5400, 240, 735, 285);
+    // Wide enough for "CHECK # 1234"; it grows to the left, where the row is free.
+    lblCheckCash = make<Label>(p, "lblCheckCash").caption(u"Check #/ Cash:").right().at(3570, 240, 1215, 255);
+    txtChecknum = make<TextBox>(p, "txtChecknum").bold().disabled().at(4890, 240, 1245, 285);
     lblCDisbnum = make<Label>(p, "lblCDisbnum").caption(u"County Distribution #:").right().at(6480, 240, 1575, 255);
     txtCDisbnum = make<TextBox>(p, "txtCDisbnum").bold().disabled().at(8160, 240, 735, 285);
     lblTDisbnum = make<Label>(p, "lblTDisbnum").caption(u"Township Distribution #:").right().at(6240, 600, 1815, 255);

@@ -4,18 +4,37 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 #include <QUuid>
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
 namespace mail {
 
 MailError::MailError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+
+namespace {
+std::atomic<std::chrono::milliseconds::rep> limitMilliseconds{
+    std::chrono::milliseconds(std::chrono::minutes(1)).count()};
+} // namespace
+
+std::chrono::milliseconds timeLimit()
+{
+    return std::chrono::milliseconds(limitMilliseconds.load());
+}
+
+std::chrono::milliseconds setTimeLimit(std::chrono::milliseconds limit)
+{
+    return std::chrono::milliseconds(limitMilliseconds.exchange(limit.count()));
+}
 
 std::optional<Security> securityOf(const QString &word)
 {
@@ -119,10 +138,91 @@ QByteArray mailLines(const QString &text)
     return t.toUtf8();
 }
 
+/// A literal IPv4 address in 127.0.0.0/8, written in four plain decimal parts (a
+/// leading zero or a short form could be read otherwise by the resolver).
+bool isLoopbackIpv4(const QString &host)
+{
+    const QStringList parts = host.split(u'.');
+    if (parts.size() != 4 || parts.first() != u"127")
+        return false;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.startsWith(u'0')))
+            return false;
+        for (const QChar ch : part)
+            if (ch < u'0' || ch > u'9')
+                return false;
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+/// This computer itself: "localhost", a literal address in 127.0.0.0/8 or ::1 (in
+/// brackets or not). A name that merely begins like one is another computer.
 bool isLoopback(const QString &host)
 {
-    const QString h = host.toLower();
-    return h == u"localhost" || h.startsWith(u"127.") || h == u"::1" || h == u"[::1]";
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0 || isLoopbackIpv4(host))
+        return true;
+    QString h = host;
+    if (h.startsWith(u'[') && h.endsWith(u']'))
+        h = h.mid(1, h.size() - 2);
+    for (const QChar ch : h)
+        if (!ch.isDigit() && !(ch >= u'a' && ch <= u'f') && !(ch >= u'A' && ch <= u'F') && ch != u':')
+            return false;
+    in6_addr address{};
+    return inet_pton(AF_INET6, h.toLatin1().constData(), &address) == 1 &&
+           std::memcmp(&address, &in6addr_loopback, sizeof address) == 0;
+}
+
+/// The error text with every form of the password that the log-on sends put out of
+/// sight: the text itself, its base64 (LOGIN), the base64 of PLAIN's "\0user\0password",
+/// and any other base64 word that decodes to something holding the password.
+QString masked(QString text, const QString &user, const QString &password)
+{
+    if (password.isEmpty())
+        return text;
+    const QString stars = QStringLiteral("********");
+    const QByteArray secret = password.toUtf8();
+    const QByteArray plain = '\0' + user.toUtf8() + '\0' + secret;
+    for (const QByteArray &encoded : {plain.toBase64(), plain.toBase64(QByteArray::OmitTrailingEquals),
+                                      secret.toBase64(), secret.toBase64(QByteArray::OmitTrailingEquals)})
+        text.replace(QString::fromLatin1(encoded), stars);
+    text.replace(password, stars);
+
+    const auto isBase64 = [](QChar ch) {
+        return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9') || ch == u'+' ||
+               ch == u'/' || ch == u'=';
+    };
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!isBase64(text.at(i))) {
+            out += text.at(i++);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && isBase64(text.at(end)))
+            ++end;
+        const QString word = text.mid(i, end - i);
+        out += QByteArray::fromBase64(word.toLatin1()).contains(secret) ? stars : word;
+        i = end;
+    }
+    return out;
+}
+
+/// The name an attachment goes under: its file name without any folder, and without
+/// a line break or another control character that would start a header line.
+QString attachmentNameOf(const Message &message)
+{
+    const QString given = message.attachmentName.isEmpty() ? message.attachmentPath : message.attachmentName;
+    const QString name = given.mid(std::max(given.lastIndexOf(u'/'), given.lastIndexOf(u'\\')) + 1);
+    for (const QChar ch : name)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
+            throw MailError(
+                QStringLiteral("An attachment name cannot hold a line break or another control character."));
+    if (name.isEmpty())
+        throw MailError(QStringLiteral("The attachment \"%1\" has no file name.").arg(given));
+    return name;
 }
 
 /// The replies of the server as the library reads them; only what comes in, so the
@@ -190,8 +290,9 @@ void send(const Server &server, const Message &message)
                             .arg(QString::fromLatin1(core::settings::SmtpSecurity)));
 
     QByteArray attachment;
-    QString attachmentName = message.attachmentName;
+    QString attachmentName;
     if (!message.attachmentPath.isEmpty()) {
+        attachmentName = attachmentNameOf(message);
         QFile file(message.attachmentPath);
         if (!file.open(QIODevice::ReadOnly))
             throw MailError(
@@ -200,8 +301,6 @@ void send(const Server &server, const Message &message)
         if (file.error() != QFileDevice::NoError)
             throw MailError(
                 QStringLiteral("The attachment %1 cannot be read: %2").arg(message.attachmentPath, file.errorString()));
-        if (attachmentName.isEmpty())
-            attachmentName = QFileInfo(message.attachmentPath).fileName();
     }
 
     initialiseLibrary();
@@ -223,10 +322,12 @@ void send(const Server &server, const Message &message)
     check(curl_easy_setopt(c, CURLOPT_URL, url.constData()), "server");
     check(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps"), "protocols");
     check(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L), "signals");
-    check(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L), "connection time");
-    // A server that stops answering ends the send instead of holding the window for ever.
-    check(curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L), "speed");
-    check(curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L), "speed");
+    // One limit for the whole exchange, however slowly a server drips its answers.
+    const std::chrono::milliseconds limit = timeLimit();
+    check(curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limit.count())), "time limit");
+    // The clear text allowed to this computer goes to it, not through a proxy.
+    if (server.security == Security::None)
+        check(curl_easy_setopt(c, CURLOPT_NOPROXY, "*"), "proxy");
     check(curl_easy_setopt(c, CURLOPT_USE_SSL,
                            long(server.security == Security::StartTls ? CURLUSESSL_ALL : CURLUSESSL_NONE)),
           "security");
@@ -284,18 +385,21 @@ void send(const Server &server, const Message &message)
     if (!detail.isEmpty() && detail != reason)
         reason += QStringLiteral(": ") + detail;
     const QString refusal = replies.refusal();
-    if (!refusal.isEmpty())
+    if (result == CURLE_OPERATION_TIMEDOUT) {
+        reason =
+            QStringLiteral("the mail server did not finish within %1 %2 (%3)")
+                .arg(QString::number(double(limit.count()) / 1000.0),
+                     limit == std::chrono::seconds(1) ? QStringLiteral("second") : QStringLiteral("seconds"), reason);
+    } else if (!refusal.isEmpty()) {
         reason = QStringLiteral("the mail server answered \"%1\" (%2)").arg(refusal, reason);
+    }
     if (!reason.endsWith(u'.'))
         reason += u'.';
     QString error =
         QStringLiteral("Sending mail through %1 port %2 failed: ").arg(server.host).arg(server.effectivePort()) +
         reason;
-    // The library and the server have no reason to repeat the password; should either
-    // do so, it goes no further.
-    if (!server.password.isEmpty())
-        error.replace(server.password, QStringLiteral("********"));
-    throw MailError(error);
+    // A server may echo the log-on it refuses; the password goes no further in any form.
+    throw MailError(masked(error, server.user, server.password));
 }
 
 } // namespace mail

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -46,8 +47,14 @@ struct Message
     QString subject;
     QString text;
     QString attachmentPath; ///< empty: no attachment
-    QString attachmentName; ///< the name it goes under; empty: the file's own name
+    QString attachmentName; ///< the name it goes under, without its folder; empty: the file's own name
 };
+
+/// How long the whole exchange of one message may take, from the connection to the
+/// server's last answer: one minute.
+std::chrono::milliseconds timeLimit();
+/// Sets the time limit of every later send (tests make it short); returns the one before.
+std::chrono::milliseconds setTimeLimit(std::chrono::milliseconds limit);
 
 /// A failure to send, with the server's or the library's text.
 class MailError : public std::runtime_error
@@ -65,11 +72,13 @@ private:
 /// read throws MailError naming the setting.
 Server serverFromSettings();
 
-/// Sends the message and returns once the server has accepted it. Throws MailError
-/// for every failure: a setting missing, an address with a line break, an attachment
-/// that cannot be read, a connection, TLS or log-on failure, a refusal by the server
-/// (its reply is part of the text). A password is never sent over a connection
-/// without encryption to another computer: that is refused before connecting.
+/// Sends the message and returns once the server has accepted it, or throws once the
+/// time limit has passed. Throws MailError for every failure: a setting missing, an
+/// address, subject or attachment name with a line break, an attachment that cannot be
+/// read, a connection, TLS or log-on failure, a refusal by the server (its reply is
+/// part of the text), the time limit. A password is never sent without encryption to
+/// anything but this computer (a literal address in 127.0.0.0/8, ::1 or "localhost"):
+/// that is refused before connecting. Blocks the calling thread; it may be any thread.
 void send(const Server &server, const Message &message);
 
 } // namespace mail

@@ -97,6 +97,13 @@ QString fifteenDigits(double value)
 
 } // namespace
 
+MoneyOverflow::MoneyOverflow() : std::overflow_error("An amount is too large for the program to hold.") {}
+
+void Money::overflow()
+{
+    throw MoneyOverflow();
+}
+
 Money Money::fromDouble(double value)
 {
     if (!std::isfinite(value))
@@ -107,8 +114,11 @@ Money Money::fromDouble(double value)
     const double scaled = std::nearbyint(value * double(Scale));
     if (std::fabs(scaled) < 1e15 && scaled / double(Scale) == value)
         return Money(std::int64_t(scaled));
+    // The text of a finite double always reads: only a value beyond the range fails.
     const auto u = unitsFromDecimal(fifteenDigits(value));
-    return u ? Money(*u) : Money();
+    if (!u)
+        overflow();
+    return Money(*u);
 }
 
 std::optional<Money> Money::parse(QStringView text)
@@ -168,8 +178,20 @@ Money Money::times(double rate) const
     int decimals = 0;
     if (!decimalParts(fifteenDigits(rate), negative, digits, decimals))
         return Money();
-    // units * rateDigits / 10^decimals, exactly in 128 bits.
-    const __int128 product = static_cast<__int128>(m_units) * digits.toLongLong();
+    // units * rateDigits / 10^decimals, exactly in 128 bits; a rate too large for them
+    // gives a product beyond the range unless this amount is zero.
+    __int128 rateDigits = 0;
+    for (const QChar c : digits) {
+        if (__builtin_mul_overflow(rateDigits, 10, &rateDigits) ||
+            __builtin_add_overflow(rateDigits, c.digitValue(), &rateDigits)) {
+            if (m_units == 0)
+                return Money();
+            overflow();
+        }
+    }
+    __int128 product = 0;
+    if (__builtin_mul_overflow(static_cast<__int128>(m_units), rateDigits, &product))
+        overflow();
     __int128 d = 1;
     for (int i = 0; i < decimals; ++i)
         d *= 10;
@@ -178,8 +200,11 @@ Money Money::times(double rate) const
     const __int128 ar = r < 0 ? -r : r;
     if (2 * ar >= d)
         q += product < 0 ? -1 : 1;
-    const std::int64_t result = static_cast<std::int64_t>(q);
-    return Money(negative ? -result : result);
+    if (negative)
+        q = -q;
+    if (q > INT64_MAX || q < INT64_MIN)
+        overflow();
+    return Money(static_cast<std::int64_t>(q));
 }
 
 std::optional<double> parseNumber(QStringView text, int decimals)
@@ -207,7 +232,7 @@ Money roundHalfAway(Money m, int decimals)
 {
     decimals = std::clamp(decimals, 0, 4);
     const int drop = 4 - decimals;
-    return Money::fromUnits(divRoundAway(m.units(), drop) * pow10(drop));
+    return Money::fromUnits(divRoundAway(m.units(), drop)) * pow10(drop);
 }
 
 } // namespace core

@@ -78,6 +78,12 @@ public:
         m_c->setLocked(on);
         return *this;
     }
+    /// A box the program fills and the collector only reads.
+    Make &display()
+    {
+        m_c->setDisplayOnly();
+        return *this;
+    }
     Make &visible(bool on)
     {
         m_c->setVisible(on);

@@ -191,6 +191,25 @@ void TextBox::setText(const QString &t)
     fireFromCode(this, Change);
 }
 
+namespace {
+
+/// The button face behind a box's text, in every state.
+void greyBase(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    w->setPalette(p);
+}
+
+} // namespace
+
+void TextBox::setDisplayOnly()
+{
+    setReadOnly(true);
+    setFocusPolicy(Qt::NoFocus);
+    greyBase(this);
+}
+
 void TextBox::keyPressEvent(QKeyEvent *e)
 {
     QKeyEvent *replacement = nullptr;
@@ -529,6 +548,16 @@ void ComboBox::setLocked(bool l)
         le->setReadOnly(l);
 }
 
+void ComboBox::setDisplayOnly()
+{
+    m_displayOnly = true;
+    setLocked(true);
+    setFocusPolicy(Qt::NoFocus);
+    if (QLineEdit *le = lineEdit())
+        le->setFocusPolicy(Qt::NoFocus);
+    greyBase(this);
+}
+
 void ComboBox::setMaxLength(int n)
 {
     if (QLineEdit *le = lineEdit())
@@ -537,6 +566,8 @@ void ComboBox::setMaxLength(int n)
 
 void ComboBox::showPopup()
 {
+    if (m_displayOnly)
+        return;
     fireFromUser(this, DropDown);
     QComboBox::showPopup();
 }
@@ -581,6 +612,16 @@ void ComboBox::keyPressEvent(QKeyEvent *e)
     if (!lineEdit() && handleKey(e))
         return;
     QComboBox::keyPressEvent(e);
+}
+
+void ComboBox::wheelEvent(QWheelEvent *e)
+{
+    // The wheel would choose another entry.
+    if (m_displayOnly) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
 }
 
 void ComboBox::focusInEvent(QFocusEvent *e)

@@ -76,6 +76,9 @@ public:
     void setMaxLength(int n) { QLineEdit::setMaxLength(n > 0 ? n : 32767); }
     bool Locked() const { return isReadOnly(); }
     void setLocked(bool l) { setReadOnly(l); }
+    /// A box the program fills and the collector only reads: locked, its text in the
+    /// normal colour on the button face, and never given the focus, as a disabled box.
+    void setDisplayOnly();
     void setToolTipText(const QString &t) { setToolTip(t); }
     void setSelStart(int s) { setCursorPosition(s); }
     void setSelLength(int n) { setSelection(cursorPosition(), n); }
@@ -264,6 +267,9 @@ public:
     /// Locked against typing; the list can still be dropped down.
     bool Locked() const { return m_locked; }
     void setLocked(bool l);
+    /// Shows a text the program sets and nothing else: locked, its list never dropped
+    /// down, its text in the normal colour on the button face, never given the focus.
+    void setDisplayOnly();
     void setToolTipText(const QString &t) { setToolTip(t); }
     void setMaxLength(int n);
 
@@ -278,10 +284,12 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
 
 private:
     bool handleKey(QKeyEvent *e);
     bool m_locked = false;
+    bool m_displayOnly = false;
     bool m_inFocus = false;
 };
 

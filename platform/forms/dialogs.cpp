@@ -6,49 +6,84 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+/// The buttons of a box style, with the answer each gives.
+struct BoxButton
+{
+    QMessageBox::StandardButton qt;
+    int code;
+};
+
+QList<BoxButton> boxButtons(int style)
+{
+    switch (mb::buttonsOf(style)) {
+    case mb::OKCancel: return {{QMessageBox::Ok, mb::OK}, {QMessageBox::Cancel, mb::Cancel}};
+    case mb::AbortRetryIgnore:
+        return {{QMessageBox::Abort, mb::Abort}, {QMessageBox::Retry, mb::Retry}, {QMessageBox::Ignore, mb::Ignore}};
+    case mb::YesNoCancel: return {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}, {QMessageBox::Cancel, mb::Cancel}};
+    case mb::YesNo: return {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}};
+    case mb::RetryCancel: return {{QMessageBox::Retry, mb::Retry}, {QMessageBox::Cancel, mb::Cancel}};
+    default: return {{QMessageBox::Ok, mb::OK}};
+    }
+}
+
+/// A message box at least as wide as its title as the window manager draws it: Qt
+/// sizes the box for the title in the application's font, which is the forms' small
+/// one, so the window manager cut the title short.
+class TitledMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // Qt sets its own fixed size again whenever the text or the layout changes.
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QMessageBox::resizeEvent(e);
+        widen();
+    }
+    void showEvent(QShowEvent *e) override
+    {
+        QMessageBox::showEvent(e);
+        widen();
+    }
+
+private:
+    void widen()
+    {
+        if (!isVisible())
+            return;
+        const int need = messageBoxTitleWidth(windowTitle(), this);
+        if (width() >= need)
+            return;
+        QLayout *l = layout();
+        const int h = l && l->hasHeightForWidth() ? std::max(l->totalHeightForWidth(need), l->totalMinimumSize().height())
+                                                  : height();
+        setFixedSize(need, h);
+    }
+};
 
 class QtDialogs : public DialogService
 {
 public:
     int message(const QString &text, int style, const QString &title) override
     {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
-        box.setText(text);
-        switch (mb::iconOf(style)) {
-        case mb::Critical: box.setIcon(QMessageBox::Critical); break;
-        case mb::Question: box.setIcon(QMessageBox::Question); break;
-        case mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case mb::Information: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
-        }
-        struct B { QMessageBox::StandardButton qt; int code; };
-        QList<B> buttons;
-        switch (mb::buttonsOf(style)) {
-        case mb::OKCancel: buttons = {{QMessageBox::Ok, mb::OK}, {QMessageBox::Cancel, mb::Cancel}}; break;
-        case mb::AbortRetryIgnore:
-            buttons = {{QMessageBox::Abort, mb::Abort}, {QMessageBox::Retry, mb::Retry}, {QMessageBox::Ignore, mb::Ignore}};
-            break;
-        case mb::YesNoCancel:
-            buttons = {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}, {QMessageBox::Cancel, mb::Cancel}};
-            break;
-        case mb::YesNo: buttons = {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}}; break;
-        case mb::RetryCancel: buttons = {{QMessageBox::Retry, mb::Retry}, {QMessageBox::Cancel, mb::Cancel}}; break;
-        default: buttons = {{QMessageBox::Ok, mb::OK}}; break;
-        }
-        QMessageBox::StandardButtons all;
-        for (const B &b : buttons)
-            all |= b.qt;
-        box.setStandardButtons(all);
-        box.setDefaultButton(buttons.first().qt);
-        const int r = box.exec();
-        for (const B &b : buttons)
+        const std::unique_ptr<QMessageBox> box = messageBox(text, style, title, QApplication::activeWindow());
+        const int r = box->exec();
+        const QList<BoxButton> buttons = boxButtons(style);
+        for (const BoxButton &b : buttons)
             if (b.qt == r)
                 return b.code;
         return buttons.size() > 1 && mb::buttonsOf(style) != mb::YesNo ? mb::Cancel : buttons.last().code;
@@ -119,6 +154,39 @@ int firstButton(int style)
 }
 
 } // namespace
+
+int messageBoxTitleWidth(const QString &title, const QWidget *box)
+{
+    // Window managers draw titles in the desktop's title font, mostly bold, between an
+    // icon and up to three buttons of about the title's height.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int want = fm.horizontalAdvance(title) + 7 * fm.height();
+    const QScreen *screen = box ? box->screen() : QGuiApplication::primaryScreen();
+    return screen ? std::min(want, screen->availableGeometry().width()) : want;
+}
+
+std::unique_ptr<QMessageBox> messageBox(const QString &text, int style, const QString &title, QWidget *parent)
+{
+    auto box = std::make_unique<TitledMessageBox>(parent);
+    box->setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    box->setText(text);
+    switch (mb::iconOf(style)) {
+    case mb::Critical: box->setIcon(QMessageBox::Critical); break;
+    case mb::Question: box->setIcon(QMessageBox::Question); break;
+    case mb::Exclamation: box->setIcon(QMessageBox::Warning); break;
+    case mb::Information: box->setIcon(QMessageBox::Information); break;
+    default: box->setIcon(QMessageBox::NoIcon); break;
+    }
+    const QList<BoxButton> buttons = boxButtons(style);
+    QMessageBox::StandardButtons all;
+    for (const BoxButton &b : buttons)
+        all |= b.qt;
+    box->setStandardButtons(all);
+    box->setDefaultButton(buttons.first().qt);
+    return box;
+}
 
 DialogService &dialogs()
 {

@@ -51,6 +51,16 @@ DialogService &dialogs();
 /// Installs a service; returns the previous one. nullptr restores the Qt service.
 DialogService *setDialogService(DialogService *service);
 
+class QMessageBox;
+class QWidget;
+
+/// The box MsgBox shows, built and not yet shown. It is at least messageBoxTitleWidth wide.
+std::unique_ptr<QMessageBox> messageBox(const QString &text, int style, const QString &title,
+                                        QWidget *parent = nullptr);
+/// The width a message box needs for its title as the window manager draws it: the
+/// title in the desktop's title font, and the window manager's icon and buttons.
+int messageBoxTitleWidth(const QString &title, const QWidget *box = nullptr);
+
 /// The message box of the forms: text, buttons + icon, title.
 int MsgBox(const QString &text, int style = mb::OKOnly, const QString &title = QString());
 /// The input box: the typed text, or empty text on Cancel.

@@ -145,6 +145,16 @@ void Form::SetFocus()
         focusNextChild();
 }
 
+void Form::disableKeepingFocus(QWidget *container, QWidget *heir)
+{
+    // The window's own focus widget: while a message box is up it is not the application's.
+    QWidget *focus = window()->focusWidget();
+    const bool held = focus && (focus == container || container->isAncestorOf(focus));
+    container->setEnabled(false);
+    if (held && heir->isEnabled())
+        heir->setFocus(Qt::OtherFocusReason);
+}
+
 void Form::Hide()
 {
     frameWidget()->hide();

@@ -64,6 +64,11 @@ public:
     void setDefaultButton(CommandButton *b) { m_default = b; }
     void setCancelButton(CommandButton *b) { m_cancel = b; }
 
+    /// Disables a container of this form. The focus it held goes to heir, a control of
+    /// this form: left to Qt it would be cleared, and the next activation of the main
+    /// window would hand it to the first control of another window.
+    void disableKeepingFocus(QWidget *container, QWidget *heir);
+
     /// The placement on the background form: centred on its width and height.
     void centreOnBackground();
 

@@ -4,7 +4,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <QElapsedTimer>
+
 #include <future>
+#include <optional>
 
 namespace test {
 
@@ -217,6 +220,24 @@ void SmtpSink::refuse(int n, const QString &reply)
     m_refusals.insert(n, reply);
 }
 
+void SmtpSink::offerLogOn(const QByteArray &mechanisms)
+{
+    std::lock_guard lock(m_mutex);
+    m_mechanisms = mechanisms;
+}
+
+void SmtpSink::refuseLogOnEchoing()
+{
+    std::lock_guard lock(m_mutex);
+    m_refuseLogOn = true;
+}
+
+void SmtpSink::stall(int n, Stall how)
+{
+    std::lock_guard lock(m_mutex);
+    m_stalls.insert(n, how);
+}
+
 QList<SmtpSink::Message> SmtpSink::messages() const
 {
     std::lock_guard lock(m_mutex);
@@ -240,13 +261,42 @@ void SmtpSink::run(std::promise<quint16> *listening)
         return;
     }
     listening->set_value(server.serverPort());
+    int sessions = 0;
     while (!m_stop) {
         if (!server.waitForNewConnection(50))
             continue;
         std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
-        if (socket)
+        if (!socket)
+            continue;
+        std::optional<Stall> stalled;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stalls.contains(++sessions))
+                stalled = m_stalls.value(sessions);
+        }
+        if (stalled)
+            stallOn(*socket, *stalled);
+        else
             serve(*socket);
     }
+}
+
+void SmtpSink::stallOn(QTcpSocket &socket, Stall how)
+{
+    const QByteArray drip = "220-sink.test is slow today\r\n";
+    qsizetype next = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_stop && clock.elapsed() < StallMilliseconds && socket.state() == QAbstractSocket::ConnectedState) {
+        if (how == Stall::Trickle) {
+            socket.write(drip.mid(next, 1));
+            socket.flush();
+            next = (next + 1) % drip.size();
+        }
+        if (socket.waitForReadyRead(50))
+            socket.readAll();
+    }
+    socket.abort();
 }
 
 void SmtpSink::serve(QTcpSocket &socket)
@@ -276,6 +326,13 @@ void SmtpSink::serve(QTcpSocket &socket)
         }
     };
 
+    QByteArray mechanisms;
+    bool refuseLogOn = false;
+    {
+        std::lock_guard lock(m_mutex);
+        mechanisms = m_mechanisms;
+        refuseLogOn = m_refuseLogOn;
+    }
     reply("220 sink.test ESMTP ready");
     Message current;
     QByteArray line;
@@ -284,17 +341,23 @@ void SmtpSink::serve(QTcpSocket &socket)
         const QByteArray command = words.value(0).toUpper();
         const QByteArray argument = line.mid(command.size()).trimmed();
         if (command == "EHLO") {
-            reply("250-sink.test\r\n250-AUTH PLAIN LOGIN\r\n250 8BITMIME");
+            reply("250-sink.test\r\n250-AUTH " + mechanisms + "\r\n250 8BITMIME");
         } else if (command == "HELO") {
             reply("250 sink.test");
         } else if (command == "AUTH") {
             const QByteArray mechanism = words.value(1).toUpper();
             QByteArray initial = words.value(2);
+            QByteArray echo = line;
             if (mechanism == "PLAIN") {
                 if (initial.isEmpty()) {
                     reply("334 ");
                     if (!readLine(initial))
                         break;
+                    echo += ' ' + initial;
+                }
+                if (refuseLogOn) {
+                    reply("535 5.7.8 Authentication failed: " + echo);
+                    continue;
                 }
                 const QList<QByteArray> fields = QByteArray::fromBase64(initial).split('\0');
                 current.user = fields.size() > 1 ? QString::fromUtf8(fields.at(1)) : QString();
@@ -310,6 +373,10 @@ void SmtpSink::serve(QTcpSocket &socket)
                 reply("334 UGFzc3dvcmQ6");
                 if (!readLine(password))
                     break;
+                if (refuseLogOn) {
+                    reply("535 5.7.8 Authentication failed: " + echo + ' ' + user + ' ' + password);
+                    continue;
+                }
                 current.user = QString::fromUtf8(QByteArray::fromBase64(user));
                 current.password = QString::fromUtf8(QByteArray::fromBase64(password));
                 reply("235 2.7.0 Authentication successful");

@@ -58,6 +58,20 @@ public:
 
     /// Refuses the n-th message (from 1) at the end of its DATA with this reply.
     void refuse(int n, const QString &reply = QStringLiteral("554 5.7.1 Message refused by the test sink"));
+    /// The log-on mechanisms the sink offers ("PLAIN LOGIN" unless told).
+    void offerLogOn(const QByteArray &mechanisms);
+    /// Refuses every log-on with a 535 reply that repeats what the client sent for it,
+    /// as some servers do.
+    void refuseLogOnEchoing();
+
+    /// How a session that stalls behaves, for StallMilliseconds; then the sink hangs up.
+    enum class Stall {
+        Silent,  ///< takes the connection and never says a word
+        Trickle, ///< drips an endless greeting, one byte at a time
+    };
+    static constexpr int StallMilliseconds = 10000;
+    /// Stalls the n-th connection (from 1).
+    void stall(int n, Stall how);
     /// Every message whose DATA ended, refused ones included, in order.
     QList<Message> messages() const;
     /// The messages the sink accepted.
@@ -66,6 +80,7 @@ public:
 private:
     void run(std::promise<quint16> *listening);
     void serve(QTcpSocket &socket);
+    void stallOn(QTcpSocket &socket, Stall how);
 
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
@@ -73,6 +88,9 @@ private:
     mutable std::mutex m_mutex;
     QList<Message> m_messages;
     QHash<int, QString> m_refusals;
+    QByteArray m_mechanisms = "PLAIN LOGIN";
+    bool m_refuseLogOn = false;
+    QHash<int, Stall> m_stalls;
 };
 
 } // namespace test
