@@ -48,7 +48,10 @@ Saved writeCounty(db::Connection &c, const CountyValues &v, bool addMode)
 {
     Saved out;
     db::Transaction tx(c);
-    // The letters first: the write lock is taken before the row is looked at again.
+    // Writes first, before the row is looked at again: the county's own row, which every
+    // county save locks (a year with no row yet has no Millfile row to lock), then the
+    // letters on the year's rows.
+    c.execute(QStringLiteral("UPDATE tbl_County SET County = County"));
     c.execute(QStringLiteral("UPDATE Millfile SET BillCounty = ?, BillCountyPC = ? WHERE TaxYear = ?"),
               {v.reLetter, v.pcLetter, v.taxYear});
     const bool onFile = !readCountyRow(c, v.taxYear).eof();

@@ -235,11 +235,13 @@ SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const Scho
                         const SchoolStamp &stamp)
 {
     SchoolSaved out;
-    // The program never writes tbl_Twpboro, so its rows are read before the transaction,
-    // whose first statement is then a write that changes nothing: it takes the write
-    // lock before the rows are compared.
+    // The program never changes tbl_Twpboro, so its rows are read before the transaction,
+    // whose first statements are then writes that change nothing: the school's
+    // tbl_Twpboro rows, which a township save adding a row of one of its districts locks
+    // too, and the year's Millfile rows. Both are locked before the rows are compared.
     const db::Recordset municipalities = schoolMunicipalities(c, schoolName);
     db::Transaction tx(c);
+    c.execute(QStringLiteral("UPDATE tbl_Twpboro SET District = District WHERE SchoolName = ?"), {schoolName});
     c.execute(QStringLiteral("UPDATE Millfile SET TaxYear = TaxYear WHERE TaxYear = ?"), {v.taxYear.trimmed()});
     if (const SchoolStamp now = schoolStamp(c, municipalities, v.taxYear); !(now == stamp)) {
         out.refusal = changedSince(stamp, now);

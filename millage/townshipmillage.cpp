@@ -25,6 +25,12 @@ bool isNumericText(QStringView text)
     return core::parseNumber(text, 10).has_value();
 }
 
+void lockMunicipality(db::Connection &c, const QString &district, const QString &ward)
+{
+    c.execute(QStringLiteral("UPDATE tbl_Twpboro SET District = District WHERE District = ? AND Ward = ?"),
+              {district, ward});
+}
+
 db::Recordset municipalityRow(db::Connection &c, const QString &district, const QString &ward)
 {
     return c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?"),
@@ -239,8 +245,11 @@ Saved writeTownship(db::Connection &c, const MillKey &key, bool newRecord, const
         }
         out.message = QStringLiteral("Record Changed");
     } else {
-        // A write that changes nothing comes first: it takes the write lock, and finding
-        // a row says another workstation added it since the load.
+        // Writes that change nothing come first. The district's own row, which the load
+        // found and which every save adding a row of the district locks too, takes the
+        // lock while the new row is not there to lock; then finding the row says
+        // another workstation added it since the load.
+        lockMunicipality(c, key.district, key.ward);
         if (updateMillfileRow(c, key, db::Row().set(QStringLiteral("TaxYear"), key.taxYear.trimmed())) != 0) {
             out.refusal = staleRow(true);
             return out;

@@ -14,6 +14,10 @@ namespace millage {
 /// A district or ward as its box checks it: a number.
 bool isNumericText(QStringView text);
 
+/// A write that changes nothing on tbl_Twpboro's row of a district and ward: it takes
+/// the lock of every save that adds Millfile rows of that district.
+void lockMunicipality(db::Connection &c, const QString &district, const QString &ward);
+
 /// tbl_Twpboro's row of a district and ward; empty when there is none.
 db::Recordset municipalityRow(db::Connection &c, const QString &district, const QString &ward);
 

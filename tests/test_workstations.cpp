@@ -3,6 +3,9 @@
 // in a thread of its own for a long write).
 
 #include "addresschange.h"
+#include "adjustsave.h"
+#include "conventions.h"
+#include "countymillage.h"
 #include "currentbill.h"
 #include "dates.h"
 #include "dialogs.h"
@@ -18,6 +21,7 @@
 #include "receivepayment.h"
 #include "refunds.h"
 #include "schoolmillage.h"
+#include "selectprinter.h"
 #include "testdb.h"
 #include "townshipmillage.h"
 #include "voids.h"
@@ -260,24 +264,32 @@ struct Workstations : test::ProgramTest
     /// times factor, and the master flagged adjusted.
     void adjustElsewhere(BillKind kind, const char *billNo, int adjNo, double factor)
     {
+        adjustOn(t.connection(), kind, billNo, adjNo, factor);
+    }
+    static void adjustOn(db::Connection &c, BillKind kind, const char *billNo, int adjNo, double factor)
+    {
         const data::KindInfo &k = data::info(kind);
-        const db::Recordset master = t.connection().query(s("SELECT * FROM %1 WHERE BillNo = ?").arg(k.master), {s(billNo)});
+        const db::Recordset master = c.query(s("SELECT * FROM %1 WHERE BillNo = ?").arg(k.master), {s(billNo)});
         db::Row r;
         r.set(s("BillNo"), s(billNo)).set(s("AdjNo"), adjNo);
-        for (const char *c : {"Control", "Name", "Addr1", "City", "State", "ZipCode"})
-            r.set(s(c), master.field(s(c)));
-        for (const QString &c : k.amountColumns + k.instalmentColumns)
-            r.set(c, master.field(c).toMoney().times(factor));
-        t.connection().insert(k.adjust, r);
-        t.connection().execute(s("UPDATE %1 SET AdjFlag = 'A' WHERE BillNo = ?").arg(k.master), {s(billNo)});
+        for (const char *col : {"Control", "Name", "Addr1", "City", "State", "ZipCode"})
+            r.set(s(col), master.field(s(col)));
+        for (const QString &col : k.amountColumns + k.instalmentColumns)
+            r.set(col, master.field(col).toMoney().times(factor));
+        c.execute(s("UPDATE %1 SET AdjFlag = 'A' WHERE BillNo = ?").arg(k.master), {s(billNo)});
+        c.insert(k.adjust, r);
     }
     /// The other workstation changes the amounts of the bill's snapshot adjNo in place.
     void rescaleSnapshotElsewhere(BillKind kind, const char *billNo, int adjNo, double factor)
     {
+        rescaleSnapshotOn(t.connection(), kind, billNo, adjNo, factor);
+    }
+    static void rescaleSnapshotOn(db::Connection &c, BillKind kind, const char *billNo, int adjNo, double factor)
+    {
         const data::KindInfo &k = data::info(kind);
-        for (const QString &c : k.amountColumns + k.instalmentColumns)
-            t.connection().execute(s("UPDATE %1 SET %2 = %2 * ? WHERE BillNo = ? AND AdjNo = ?").arg(k.adjust, c),
-                                   {factor, s(billNo), adjNo});
+        for (const QString &column : k.amountColumns + k.instalmentColumns)
+            c.execute(s("UPDATE %1 SET %2 = %2 * ? WHERE BillNo = ? AND AdjNo = ?").arg(k.adjust, column),
+                      {factor, s(billNo), adjNo});
     }
 
     db::Value scalar(const QString &sql, const db::Params &p = {}) { return t.connection().scalar(sql, p); }
@@ -499,6 +511,8 @@ TEST_F(Workstations, EachWriteWaitsForALongWriteElsewhereAndThenSucceeds)
     insertBill(re, "     2", {{"CPayFlag", s("D")}});
     insertReceipt("202204010007", "     2", {{"County", 100.0}, {"CPayFlag", s("D")}});
     insertReceipt("202204010008", "     2", {{"Twp", 50.0}, {"Refund", 25.0}, {"TPayFlag", s("D")}});
+    // The district whose row is added: the township window saves only a district it found.
+    t.insert(s("tbl_Twpboro"), {{"District", s("02")}, {"Ward", s("1")}, {"SchoolName", s("Other School District")}});
 
     millage::SchoolValues school;
     school.taxYear = s("2022");
@@ -560,6 +574,201 @@ TEST_F(Workstations, EachWriteWaitsForALongWriteElsewhereAndThenSucceeds)
     EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM ZRRefund")).toInt(), 1);
     EXPECT_DOUBLE_EQ(scalar(s("SELECT TMR FROM Millfile WHERE District = '02'")).toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(scalar(s("SELECT SMR FROM Millfile WHERE District = '01'")).toDouble(), 21.0);
+}
+
+// The other workstation changes, inside a transaction it holds open, just what a write
+// here checks. The write waits for it and then refuses (or, for a void, resets the flags
+// as they then stand); nothing is half-written.
+TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefuses)
+{
+    const BillKind re = BillKind::RealEstate;
+    const QString schoolName = s("Test Area School District");
+    t.insert(s("tbl_Twpboro"), {{"District", s("02")}, {"Ward", s("1")}, {"SchoolName", s("Other School District")}});
+    const millage::Refusal added = millage::staleRow(true);
+
+    payments::Payment payment;
+    adjustment::BillStamp billStamp;
+    addresschange::AddressStamp addressStamp;
+    millage::SchoolStamp schoolStamp;
+    voids::Lookup voidLookup;
+    millage::CountyValues county;
+    county.taxYear = s("2023");
+    county.reLetter = county.pcLetter = s("E");
+    const auto notWritten = [](const payments::PaymentWrite &w) {
+        return w.written() ? s("written") : w.refusal;
+    };
+    const auto adjustmentRow = [](const char *billNo) {
+        db::Row r;
+        r.set(s("BillNo"), s(billNo)).set(s("AdjNo"), 1).set(s("Reason"), s("HERE"));
+        return r;
+    };
+    const auto addedMaster = [](const char *control) {
+        db::Row r;
+        r.set(s("District"), s("01")).set(s("Ward"), s("1")).set(s("TaxYear"), s("2022"));
+        r.set(s("BillNo"), data::AddedBill(1)).set(s("Control"), s(control)).set(s("Name"), s(control));
+        return r;
+    };
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> setUp;                  ///< and what the window here read
+        std::function<void(db::Connection &)> elsewhere; ///< held open
+        std::function<QString()> write;               ///< its refusal
+        QString refusal;
+        std::function<void()> check; ///< what is on file afterwards
+    };
+    const Case cases[] = {
+        {"a payment; the bill adjusted elsewhere",
+         [&] {
+             insertBill(re, "     1");
+             payment = otherDesksPayment(re, "     1", everyBody());
+         },
+         [&](db::Connection &c) { adjustOn(c, re, "     1", 1, 0.5); },
+         [&] { return notWritten(payments::writePayment(MainConnection, payment, Today)); },
+         payments::billChangedMessage(),
+         [&] {
+             EXPECT_EQ(receiptCount(re), 0);
+             EXPECT_EQ(counter(re), 1);
+             EXPECT_EQ(flags(re, "     1"), s("______"));
+         }},
+        {"a payment; the snapshot shown changed elsewhere",
+         [&] {
+             insertBill(re, "     2");
+             adjustElsewhere(re, "     2", 1, 1.0);
+             payment = otherDesksPayment(re, "     2", everyBody());
+         },
+         [&](db::Connection &c) { rescaleSnapshotOn(c, re, "     2", 1, 0.5); },
+         [&] { return notWritten(payments::writePayment(MainConnection, payment, Today)); },
+         payments::billChangedMessage(),
+         [&] {
+             EXPECT_EQ(receiptCount(re), 0);
+             EXPECT_EQ(flags(re, "     2"), s("______"));
+         }},
+        {"an adjustment; the bill paid elsewhere",
+         [&] {
+             insertBill(re, "     3");
+             billStamp = adjustment::currentStamp(MainConnection, re, s("     3"));
+             payment = otherDesksPayment(re, "     3", everyBody());
+         },
+         [&](db::Connection &c) { ASSERT_TRUE(payments::writePayment(c, payment, Today).written()); },
+         [&] { return adjustment::writeAdjustment(MainConnection, re, adjustmentRow("     3"), billStamp).message; },
+         adjustment::billChangedMessage(),
+         [&] { EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM ZRAdjust WHERE BillNo = '     3'")).toInt(), 0); }},
+        {"an address change; the address changed elsewhere",
+         [&] {
+             insertBill(re, "     4");
+             addressStamp = addresschange::currentStamp(MainConnection, re, s("     4"));
+         },
+         [&](db::Connection &c) { c.execute(s("UPDATE ZRMaster SET Addr1 = '9 ELM ST' WHERE BillNo = '     4'")); },
+         [&] {
+             db::Row r;
+             r.set(s("BillNo"), s("     4")).set(s("AddrID"), 1).set(s("Name"), s("HERE"));
+             return addresschange::writeAddressChange(MainConnection, re, r, addressStamp).message;
+         },
+         addresschange::billChangedMessage(),
+         [&] {
+             EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM ZRAddress")).toInt(), 0);
+             EXPECT_EQ(scalar(s("SELECT CAddrFlag FROM ZRMaster WHERE BillNo = '     4'")).toString(), s(" "));
+         }},
+        {"an added bill; its number taken elsewhere", [] {},
+         [&](db::Connection &c) {
+             ASSERT_FALSE(adjustment::writeAddedBill(c, re, 1, addedMaster("900001"), s("NEW"), Today).refused());
+         },
+         [&] {
+             return adjustment::writeAddedBill(MainConnection, re, 1, addedMaster("900002"), s("NEW"), Today).message;
+         },
+         adjustment::addedNumberTakenMessage(data::AddedBill(1)),
+         [&] {
+             EXPECT_EQ(scalar(s("SELECT Control FROM ZRMaster WHERE BillNo = ?"), {data::AddedBill(1)}).toString(),
+                       s("900001"));
+             EXPECT_EQ(scalar(s("SELECT BillNum FROM ZRBillNum")).toInt(), 2);
+         }},
+        {"a void; the bill paid elsewhere",
+         [&] {
+             seedInstalmentBill();
+             voidLookup = voids::lookupReceipt(MainConnection, CurrentDistrict, re, s(R1));
+             payments::Ticks second;
+             second.body = {false, false, true};
+             second.pay = {false, true, false};
+             payment = otherDesksPayment(re, "     5", second);
+         },
+         [&](db::Connection &c) { ASSERT_TRUE(payments::writePayment(c, payment, Today).written()); },
+         [&] {
+             const voids::Outcome o = voids::voidReceipt(MainConnection, re, voidLookup, s("BOUNCED"), Today, Today);
+             return o.voided ? QString() : s("not voided");
+         },
+         QString(),
+         [&] { EXPECT_EQ(flags(re, "     5"), s("__I_F_")); }},
+        {"township millage added at both desks", [] {},
+         [&](db::Connection &c) {
+             ASSERT_TRUE(millage::writeTownship(c, {s("02"), s("1"), s("2022")}, true, db::Row().set(s("TMR"), 1.5), {})
+                             .ok());
+         },
+         [] {
+             return millage::writeTownship(MainConnection, {s("02"), s("1"), s("2022")}, true,
+                                           db::Row().set(s("TMR"), 2.5), {})
+                 .refusal.message;
+         },
+         added.message,
+         [&] {
+             EXPECT_DOUBLE_EQ(scalar(s("SELECT TMR FROM Millfile WHERE District = '02' AND TaxYear = '2022'")).toDouble(),
+                              1.5);
+         }},
+        {"school millage; a district's row added elsewhere",
+         [&] {
+             t.insert(s("tbl_Twpboro"), {{"District", s("03")}, {"Ward", s("1")}, {"SchoolName", schoolName}});
+             schoolStamp = millage::lookUpSchool(MainConnection, schoolName, s("2022")).stamp;
+         },
+         [&](db::Connection &c) {
+             ASSERT_TRUE(millage::writeTownship(c, {s("03"), s("1"), s("2022")}, true, db::Row().set(s("TMR"), 1.0), {})
+                             .ok());
+         },
+         [&] {
+             millage::SchoolValues school;
+             school.taxYear = s("2022");
+             school.common.set(s("SMR"), 21.0);
+             return millage::writeSchool(MainConnection, schoolName, school, schoolStamp).refusal.message;
+         },
+         added.message,
+         [&] {
+             EXPECT_DOUBLE_EQ(scalar(s("SELECT SMR FROM Millfile WHERE District = '01' AND TaxYear = '2022'")).toDouble(),
+                              20.0);
+         }},
+        {"county millage of a new year added at both desks", [] {},
+         [&](db::Connection &c) { ASSERT_TRUE(millage::writeCounty(c, county, true).ok()); },
+         [&] { return millage::writeCounty(MainConnection, county, true).refusal.message; }, added.message,
+         [&] { EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM Millfile WHERE TaxYear = '2023'")).toInt(), 1); }},
+        {"the printer choice at both desks", [] {},
+         [&](db::Connection &c) { saveAssignedPrinters(c, s("OTHER LETTER"), s("OTHER RECEIPT")); },
+         [] {
+             saveAssignedPrinters(MainConnection, s("PDF File"), s("PDF File"));
+             return QString();
+         },
+         QString(),
+         [&] {
+             EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM tbl_Printers")).toInt(), 2);
+             EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM tbl_Printers WHERE DeviceName = 'PDF File'")).toInt(), 2);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        LongWrite other(t.connectionString(), 800ms, c.elsewhere);
+        QElapsedTimer timer;
+        timer.start();
+        QString refusal;
+        try {
+            refusal = c.write();
+        } catch (const std::exception &e) {
+            refusal = s(e.what());
+        }
+        EXPECT_GE(timer.elapsed(), 500) << "it did not wait for the other workstation";
+        EXPECT_EQ(other.finish(), std::string());
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_FALSE(MainConnection.inTransaction());
+        c.check();
+    }
 }
 
 // A wait that runs out (the program's own wait, shortened here and kept on reconnect)

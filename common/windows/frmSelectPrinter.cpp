@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "frmMessage.h"
 #include "printers.h"
+#include "publicvariables.h"
 #include "selectprinter.h"
 
 namespace {
@@ -108,7 +109,7 @@ void frmSelectPrinter::cmdOK_Click()
         cboReceipt->setFocus(Qt::OtherFocusReason);
         return;
     }
-    saveAssignedPrinters(cboLetter->Text(), cboReceipt->Text());
+    saveAssignedPrinters(MainConnection, cboLetter->Text(), cboReceipt->Text());
     wait.close();
     Unload();
 }

@@ -30,13 +30,17 @@ AssignedPrinters loadAssignedPrinters()
     return out;
 }
 
-void saveAssignedPrinters(const QString &letter, const QString &receipt)
+void saveAssignedPrinters(db::Connection &c, const QString &letter, const QString &receipt)
 {
     const QString insert = QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)");
-    db::Transaction tx(MainConnection);
-    MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers"));
-    MainConnection.execute(insert, {LetterType, letter});
-    MainConnection.execute(insert, {ReceiptType, receipt});
+    db::Transaction tx(c);
+    // A write that changes nothing first, on the installation's own row: a save at
+    // another workstation holds it until it commits, so the delete below sees the rows
+    // that save added (an engine that locks rows locks no row a table does not yet hold).
+    c.execute(QStringLiteral("UPDATE tbl_County SET County = County"));
+    c.execute(QStringLiteral("DELETE FROM tbl_Printers"));
+    c.execute(insert, {LetterType, letter});
+    c.execute(insert, {ReceiptType, receipt});
     tx.commit();
 }
 

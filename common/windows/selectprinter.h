@@ -3,6 +3,8 @@
 // The printer assignment: one letter-size and one receipt printer, kept in
 // tbl_Printers of the tax-year database, and the selection every print routine makes.
 
+#include "database.h"
+
 #include <QString>
 
 /// The device names the table holds for the two printer types; empty for a type with
@@ -18,7 +20,7 @@ AssignedPrinters loadAssignedPrinters();
 
 /// Replaces the whole table by the two rows ("Letter", letter) and ("Receipt", receipt)
 /// in one transaction; a database error rolls it back and propagates as db::DbError.
-void saveAssignedPrinters(const QString &letter, const QString &receipt);
+void saveAssignedPrinters(db::Connection &c, const QString &letter, const QString &receipt);
 
 /// The selection every print routine makes before it prints. Reads the first row of
 /// the type; without one shows message (title "Printer Error", critical icon) and

@@ -249,6 +249,9 @@ Outcome voidReceipt(db::Connection &c, BillKind kind, const Lookup &lookup, cons
     // The stamp first: it takes the write lock before anything is read again. Every
     // refusal below returns without commit, which rolls it back.
     c.execute(QStringLiteral("UPDATE %1 SET VDate = ? WHERE Recnum = ?").arg(k.receipt), {entryDate, recnum});
+    // The master's row too, as a payment locks it: its flags are read below.
+    c.execute(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.master),
+              {lookup.receipt.field(u"BillNo")});
     const db::Recordset voided =
         c.query(QStringLiteral("SELECT VDate FROM %1 WHERE Recnum = ?").arg(k.voidReceipt), {recnum});
     if (!voided.eof()) {
