@@ -388,6 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Restore, RestoreFrom, ::testing::Values(false, true),
 // restored data at once, and what it writes then is in the database this one opens.
 TEST_F(UtilityTest, ARestoreWritesIntoTheDatabaseAnotherWorkstationHasOpen)
 {
+    TAX_SQLITE_ONLY("copies of the database file");
     open();
     ASSERT_TRUE(QFile::copy(t->path(), folder() + BackupName));
     db::Connection &other = t->connection();

@@ -18,6 +18,7 @@
 #include "mortgageupdate.h"
 #include "programtest.h"
 #include "publicvariables.h"
+#include "qttexts.h"
 #include "receivepayment.h"
 #include "refunds.h"
 #include "schoolmillage.h"
