@@ -20,6 +20,7 @@
 #include "publicvariables.h"
 #include "qttexts.h"
 #include "receivepayment.h"
+#include "refunddistribution.h"
 #include "refunds.h"
 #include "schoolmillage.h"
 #include "selectprinter.h"
@@ -592,6 +593,8 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
     addresschange::AddressStamp addressStamp;
     millage::SchoolStamp schoolStamp;
     voids::Lookup voidLookup;
+    transfer::RefundRun refundRun;
+    QList<transfer::PendingRefund> pendingRefunds;
     millage::CountyValues county;
     county.taxYear = s("2023");
     county.reLetter = county.pcLetter = s("E");
@@ -701,6 +704,29 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          },
          QString(),
          [&] { EXPECT_EQ(flags(re, "     5"), s("__I_F_")); }},
+        {"a refund distribution's stamp; another stamp under its number elsewhere",
+         [&] {
+             for (const char *recnum : {"202204010011", "202204010012"})
+                 t.insert(s("ZRRefund"), {{"RecNum", s(recnum)}, {"RecNumID", 1}, {"BillNo", s("     9")},
+                                          {"Refund", 5.0}, {"DisbNum", s("202200")}});
+             refundRun = transfer::nextRefundDistribution(MainConnection, re, s("2022"));
+             pendingRefunds = transfer::pendingRefunds(MainConnection, re, s("2022"));
+             ASSERT_EQ(pendingRefunds.size(), 2);
+         },
+         [&](db::Connection &c) {
+             ASSERT_EQ(transfer::stampRefund(c, re, pendingRefunds[0], refundRun, 0), transfer::StampResult::Stamped);
+         },
+         [&] {
+             return transfer::stampRefund(MainConnection, re, pendingRefunds[1], refundRun, 0)
+                            == transfer::StampResult::NumberTaken
+                        ? s("number taken")
+                        : s("stamped");
+         },
+         s("number taken"),
+         [&] {
+             EXPECT_EQ(scalar(s("SELECT DisbNum FROM ZRRefund WHERE RecNum = '202204010012'")).toString(),
+                       s("202200"));
+         }},
         {"township millage added at both desks", [] {},
          [&](db::Connection &c) {
              ASSERT_TRUE(millage::writeTownship(c, {s("02"), s("1"), s("2022")}, true, db::Row().set(s("TMR"), 1.5), {})

@@ -82,6 +82,10 @@ StampResult stampRefund(db::Connection &c, BillKind kind, const PendingRefund &r
 {
     const QString table = data::info(kind).refund;
     db::Transaction tx(c);
+    // A write that changes nothing first, on the kind's receipt counter (a row that always
+    // exists): a stamp at another workstation holds it until it commits, so the count
+    // below sees every refund that stamp added to the number.
+    c.execute(QStringLiteral("UPDATE %1 SET ReceiptNum = ReceiptNum").arg(data::info(kind).receiptNum));
     // The update is the check: it stamps the row only while it is still pending.
     const long long stamped = c.execute(
         QStringLiteral("UPDATE %1 SET DisbNum = ? WHERE RecNum = ? AND RecNumID = ? AND DisbNum = ?").arg(table),
