@@ -630,8 +630,9 @@ PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entr
         out.status = PaymentWrite::Status::CounterFull;
         return out;
     }
-    // Then the rows checked below: the master's row (which every adjustment and void
-    // locks first) and the bill's snapshots, each by a write that changes nothing.
+    // Then the rows checked below, each by a write that changes nothing: the master's row
+    // (an adjustment and an address change lock it first, a void right after its
+    // receipt) and the bill's snapshots.
     c.execute(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.master), {p.billNo});
     c.execute(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.adjust), {p.billNo});
     // The flags again, under the lock: another workstation may have paid or voided since
