@@ -8,6 +8,9 @@
 #include <sys/mman.h>
 #endif
 
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -535,12 +538,16 @@ Recordset Recordset::fromRows(const QStringList &names, RowList rows)
 // (long text, a type of unknown length) is read with SQLGetData, and then rows come
 // one at a time: the SQLite driver cannot read a field of an earlier row of a block
 // (it has no SQL_GD_BLOCK). Bound or read, a field is converted to the same C type,
-// so the values are the same either way.
+// or, for a number bound as text, read from its text as the driver reads it, so the
+// values are the same either way.
 
 namespace {
 
 /// Texts declared longer than this many characters are read, not bound.
 constexpr SQLULEN MaxBoundChars = 1024;
+/// Bytes of a number bound as text: any double's text, a decimal of this many digits.
+constexpr SQLLEN NumberTextBytes = 64;
+constexpr SQLULEN MaxTextDecimalDigits = 40;
 /// A block holds at most this many rows, and about this many bytes of buffers.
 constexpr SQLULEN MaxBlockRows = 64;
 constexpr size_t BlockBytes = 256 * 1024;
@@ -556,6 +563,44 @@ bool bindableText(SQLSMALLINT type, SQLULEN size)
     default:
         return false;
     }
+}
+
+// A number column is bound as text and read here when its text always fits: the
+// drivers make a double from the same text with strtod, and from_chars gives the same
+// correctly rounded double for it in a fraction of the time.
+bool numberAsText(SQLSMALLINT type, SQLULEN size)
+{
+    switch (type) {
+    case SQL_DOUBLE:
+    case SQL_FLOAT:
+    case SQL_REAL:
+        return true;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+        return size > 0 && size <= MaxTextDecimalDigits;
+    default:
+        return false;
+    }
+}
+
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return c;
+}
+
+// The number a driver reads from a number's text (p ends in its terminator): false
+// where it reads none (the field is null then).
+bool parseNumber(const char *p, size_t n, double &out)
+{
+    const auto [end, ec] = std::from_chars(p, p + n, out);
+    if (ec == std::errc() && end == p + n)
+        return true;
+    // What from_chars leaves (leading spaces or sign, hex, a tail, out of range): the
+    // driver's own reading, strtod in the C locale.
+    char *stop = nullptr;
+    out = strtod_l(p, &stop, cLocale());
+    return stop != p;
 }
 
 // Only a SELECT is run again after a truncated block; it changes nothing.
@@ -632,6 +677,7 @@ struct Column
 {
     Fetch kind = Fetch::Text;
     bool bindable = false;
+    bool numberText = false; ///< a number bound as text
     bool bound = false;
     SQLSMALLINT cType = SQL_C_CHAR;
     SQLLEN width = 0; ///< bytes of one value in the buffer
@@ -686,8 +732,9 @@ public:
                 col.width = sizeof(SQLBIGINT);
                 break;
             case Fetch::Number:
-                col.cType = SQL_C_DOUBLE;
-                col.width = sizeof(double);
+                col.numberText = numberAsText(type, size);
+                col.cType = col.numberText ? SQL_C_CHAR : SQL_C_DOUBLE;
+                col.width = col.numberText ? NumberTextBytes : SQLLEN(sizeof(double));
                 break;
             case Fetch::Date:
                 col.cType = SQL_C_TYPE_DATE;
@@ -784,8 +831,8 @@ private:
         bool prefix = true;
         for (size_t i = 0; i < m_columns.size(); ++i) {
             const Column &col = m_columns[i];
-            bind[i] =
-                col.bindable && (prefix || m_anyColumn) && !(rowByRow && col.kind == Fetch::Text && !m_rereadBound);
+            const bool asText = col.kind == Fetch::Text || col.numberText;
+            bind[i] = col.bindable && (prefix || m_anyColumn) && !(rowByRow && asText && !m_rereadBound);
             prefix = prefix && bind[i];
         }
         return bind;
@@ -872,7 +919,19 @@ private:
             rows.add(static_cast<long long>(readAt<SQLBIGINT>(p)));
             break;
         case Fetch::Number:
-            rows.add(readAt<double>(p));
+            if (!col.numberText) {
+                rows.add(readAt<double>(p));
+            } else if (ind == SQL_NO_TOTAL || ind >= col.width) {
+                if (m_block > 1 || !m_rereadBound)
+                    return false;
+                rows.add(readValue(m_stmt, no, Fetch::Number, m_sql)); // the driver's own reading
+            } else {
+                double v = 0;
+                if (parseNumber(p, size_t(ind), v))
+                    rows.add(v);
+                else
+                    rows.add();
+            }
             break;
         case Fetch::Date: {
             const auto d = readAt<SQL_DATE_STRUCT>(p);
