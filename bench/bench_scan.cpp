@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ using bench::median;
 using bench::seconds;
 
 const char *const ScanSql = "SELECT * FROM ZRMaster";
+
+// The processor time the process has used, in seconds: on a busy machine the time
+// the scans waited for a processor is left out.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 double best(const std::vector<double> &v)
 {
@@ -175,18 +185,22 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> ours, release, plain, direct;
+    std::vector<double> ours, release, plain, direct, oursCpu, plainCpu;
     QElapsedTimer t;
     for (int i = 0; i < reps; ++i) {
+        double cpu = cpuSeconds();
         t.start();
         auto rs = std::make_unique<db::Recordset>(c.query(sql));
         ours.push_back(seconds(t));
+        oursCpu.push_back(cpuSeconds() - cpu);
         t.start();
         rs.reset();
         release.push_back(seconds(t));
+        cpu = cpuSeconds();
         t.start();
         (void)bare.scan();
         plain.push_back(seconds(t));
+        plainCpu.push_back(cpuSeconds() - cpu);
         if (lite) {
             t.start();
             (void)sqliteScan(lite);
@@ -201,6 +215,8 @@ int main(int argc, char **argv)
     std::printf("  through the layer:          %.3f s (%.3f s); freeing the recordset %.3f s\n", x, best(ours),
                 median(release));
     std::printf("  bare ODBC loop:             %.3f s (%.3f s)\n", y, best(plain));
+    std::printf("  processor time, layer against bare loop: %.3f s against %.3f s, ratio %.2f\n", median(oursCpu),
+                median(plainCpu), median(plainCpu) > 0 ? median(oursCpu) / median(plainCpu) : 0.0);
     if (lite)
         std::printf("  straight through sqlite3:   %.3f s (%.3f s)\n", z, best(direct));
     const std::string suffix = bench::figureSuffix(engine);

@@ -468,7 +468,13 @@ TEST(Database, NumbersComeBackAsTheDriverReadsThem)
         core::Money::fromCents(123456), QStringLiteral(" 12.5"), QStringLiteral("12abc"), QStringLiteral("abc"),
         QStringLiteral("0x1A"), QStringLiteral("+7"), QStringLiteral("1e400"), QStringLiteral("-1e-400"),
         QStringLiteral(""), QStringLiteral("  "), QStringLiteral("1,5"), QStringLiteral("inf"),
-        QStringLiteral("NaN"), QStringLiteral("1.5e"), QStringLiteral("."), QStringLiteral("-")};
+        QStringLiteral("NaN"), QStringLiteral("1.5e"), QStringLiteral("."), QStringLiteral("-"),
+        // About the edges of a whole number below 2^53 times a power of ten up to 22.
+        QStringLiteral("9007199254740993"), QStringLiteral("12345678901234567890"), QStringLiteral("1e22"),
+        QStringLiteral("1e23"), QStringLiteral("4.35e-22"), QStringLiteral("4.35e-23"),
+        QStringLiteral("1.7976931348623157e308"), QStringLiteral("2.2250738585072014e-308"), QStringLiteral("-0"),
+        QStringLiteral("5."), QStringLiteral(".5"), QStringLiteral("-.5"), QStringLiteral("0.000000000000000000001"),
+        QStringLiteral("1E5"), QStringLiteral("1e+05"), QStringLiteral("1e00005"), QStringLiteral("--1")};
     // Enough rows for the fetch to bring them in blocks.
     constexpr int Rows = 400;
     db::Transaction tx(c);

@@ -9,6 +9,7 @@
 #endif
 
 #include <charconv>
+#include <cstdint>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -532,9 +533,11 @@ Recordset Recordset::fromRows(const QStringList &names, RowList rows)
 // --- Fetching rows -------------------------------------------------------------
 //
 // Columns are bound and fetched in blocks of rows when the driver allows it: a row at
-// a time first (most queries are lookups of one), then blocks that grow to a few
-// hundred kilobytes of buffers. Bound in blocks, a full scan runs about a fifth fewer
-// instructions than with SQLGetData for every field. A column that cannot be bound
+// a time first (most queries are lookups of one), then blocks that grow to some 32 kB
+// of buffers, small enough that the fields the driver writes are still in the
+// processor's cache when they are read (a wide table's rows come a few at a time).
+// Bound in blocks, a full scan runs about a fifth fewer instructions than with
+// SQLGetData for every field. A column that cannot be bound
 // (long text, a type of unknown length) is read with SQLGetData, and then rows come
 // one at a time: the SQLite driver cannot read a field of an earlier row of a block
 // (it has no SQL_GD_BLOCK). Bound or read, a field is converted to the same C type,
@@ -546,11 +549,13 @@ namespace {
 /// Texts declared longer than this many characters are read, not bound.
 constexpr SQLULEN MaxBoundChars = 1024;
 /// Bytes of a number bound as text: any double's text, a decimal of this many digits.
-constexpr SQLLEN NumberTextBytes = 64;
-constexpr SQLULEN MaxTextDecimalDigits = 40;
+constexpr SQLLEN NumberTextBytes = 32;
+constexpr SQLULEN MaxTextDecimalDigits = 28;
 /// A block holds at most this many rows, and about this many bytes of buffers.
 constexpr SQLULEN MaxBlockRows = 64;
-constexpr size_t BlockBytes = 256 * 1024;
+constexpr size_t BlockBytes = 32 * 1024;
+/// Blocks of more rows than this keep repeat caches for their texts.
+constexpr SQLULEN CachedBlockRows = 8;
 
 bool bindableText(SQLSMALLINT type, SQLULEN size)
 {
@@ -589,10 +594,52 @@ locale_t cLocale()
     return c;
 }
 
+// A plain decimal ("-1234.56", "1.5e-7") of a whole number below 2^53 and a power of
+// ten up to 22 either way: both exact as doubles, so one multiplication or division
+// rounds the value once, correctly, as strtod does. False for any other text.
+bool plainNumber(const char *p, const char *end, double &out)
+{
+    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t whole = 0;
+    int digits = 0, exponent = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits)
+        whole = whole * 10 + std::uint64_t(*p - '0');
+    if (p < end && *p == '.')
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++digits, --exponent)
+            whole = whole * 10 + std::uint64_t(*p - '0');
+    if (digits == 0 || digits > 19 || whole > (std::uint64_t(1) << 53))
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool down = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        int e = 0, eDigits = 0;
+        for (; p < end && *p >= '0' && *p <= '9' && eDigits < 4; ++p, ++eDigits)
+            e = e * 10 + (*p - '0');
+        if (eDigits == 0)
+            return false;
+        exponent += down ? -e : e;
+    }
+    if (p != end || exponent > 22 || exponent < -22)
+        return false;
+    const double v = double(whole);
+    out = exponent >= 0 ? v * Powers[exponent] : v / Powers[-exponent];
+    if (negative)
+        out = -out;
+    return true;
+}
+
 // The number a driver reads from a number's text (p ends in its terminator): false
 // where it reads none (the field is null then).
 bool parseNumber(const char *p, size_t n, double &out)
 {
+    if (plainNumber(p, p + n, out))
+        return true;
     const auto [end, ec] = std::from_chars(p, p + n, out);
     if (ec == std::errc() && end == p + n)
         return true;
@@ -683,7 +730,7 @@ struct Column
     SQLLEN width = 0; ///< bytes of one value in the buffer
     std::vector<char> buffer;
     std::vector<SQLLEN> indicators;
-    std::unique_ptr<TextCache> texts; ///< once rows come in blocks
+    std::unique_ptr<TextCache> texts; ///< once rows come in large blocks
 };
 
 template <typename T> T readAt(const char *p)
@@ -866,7 +913,10 @@ private:
         SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, m_status.data(), 0);
         if (!bindAll())
             fail(QStringLiteral("Binding the columns of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
-        if (m_block > 8) // a result of many rows: worth the caches' few kilobytes
+        // A result of many narrow rows: worth the caches' few kilobytes. A wide row's
+        // many text columns would not keep their caches in the processor's cache,
+        // and a miss there costs more than decoding the text again.
+        if (m_block > CachedBlockRows)
             for (Column &col : m_columns)
                 if (col.bound && col.kind == Fetch::Text && !col.texts)
                     col.texts = std::make_unique<TextCache>();
