@@ -110,7 +110,7 @@ bool frmParvolen::MDIForm_Load()
         // A database that is not a tax-year database is refused before anything is
         // written to it.
         const QString year = ReadCurrentTaxYear();
-        const db::Recordset twp = MainConnection.query(QStringLiteral("SELECT Twpboro FROM tbl_Twpboro ORDER BY rowid"));
+        const db::Recordset twp = MainConnection.query(QStringLiteral("SELECT Twpboro FROM tbl_Twpboro ORDER BY District, Ward"));
         if (twp.eof())
             throw db::DbError(QStringLiteral("The database holds no row in tbl_Twpboro."), {});
         RunStartupFixups();

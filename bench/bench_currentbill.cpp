@@ -115,7 +115,7 @@ int main(int argc, char **argv)
 
     db::Connection c;
     c.open(bench::connectionString(path));
-    const db::Recordset bills = c.query(QStringLiteral("SELECT BillNo FROM ZRMaster ORDER BY rowid"));
+    const db::Recordset bills = c.query(QStringLiteral("SELECT BillNo FROM ZRMaster ORDER BY BillNo"));
     std::vector<QString> sample;
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> pick(0, bills.recordCount() - 1);

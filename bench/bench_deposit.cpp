@@ -408,17 +408,17 @@ int main(int argc, char **argv)
 
     MainConnection.open(bench::connectionString(path));
     db::Connection &c = MainConnection;
-    CurrentTaxYear = c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY rowid")).toString();
+    CurrentTaxYear = c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
     LoadDistrictContext();
     const data::DistrictContext &district = CurrentDistrict;
     const data::BillKind kind = data::BillKind::RealEstate;
 
     // The receipts: a thousand a day, paid in full at the amount of the day.
     std::vector<QString> bills;
-    const db::Recordset masters = c.query(QStringLiteral("SELECT BillNo FROM ZRMaster ORDER BY rowid"));
+    const db::Recordset masters = c.query(QStringLiteral("SELECT BillNo FROM ZRMaster ORDER BY BillNo"));
     for (const auto &row : masters.rows())
         bills.push_back(row[0].toString());
-    const QDate first = c.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY rowid")).toDate().addDays(-40);
+    const QDate first = c.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toDate().addDays(-40);
     std::printf("taking %d payments through writePayment ...\n", receipts);
     QElapsedTimer t;
     t.start();

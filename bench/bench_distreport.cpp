@@ -48,7 +48,7 @@ void insertReceipts(db::Connection &c, int count)
 {
     const data::KindInfo &k = data::info(data::BillKind::RealEstate);
     const db::Recordset bills =
-        c.query(QStringLiteral("SELECT BillNo, Control, Name, Map FROM ZRMaster ORDER BY rowid"));
+        c.query(QStringLiteral("SELECT BillNo, Control, Name, Map FROM ZRMaster ORDER BY BillNo"));
     QStringList cols{QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("AdjNo"),
                      QStringLiteral("Recnum"),  QStringLiteral("Name"),   QStringLiteral("Map"),
                      QStringLiteral("RDate")};

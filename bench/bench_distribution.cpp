@@ -179,7 +179,7 @@ int main(int argc, char **argv)
     o.parcels = 2000;
     o.perCapita = 100;
     data::makeDemoDatabase(c, o);
-    CurrentTaxYear = c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY rowid LIMIT 1")).toString();
+    CurrentTaxYear = c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
     QElapsedTimer t;
     t.start();
     insertReceipts(c, receipts);

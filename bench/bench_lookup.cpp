@@ -70,18 +70,27 @@ int main(int argc, char **argv)
         return 1;
 
     MainConnection.open(bench::connectionString(path));
-    CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY rowid")).toString();
+    CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
     LoadDistrictContext();
-    if (count("ZRAddress") == 0)
-        MainConnection.execute(QStringLiteral(
-            "INSERT INTO ZRAddress (Control, BillNo, AddrID, Name, Addr1, City, State, ZipCode) "
-            "SELECT Control, BillNo, 1, 'NEW OWNER ' || BillNo, '1 NEW ST', City, State, ZipCode "
-            "FROM ZRMaster WHERE rowid % 40 = 0"));
-    if (count("ZRAdjust") == 0)
-        MainConnection.execute(QStringLiteral(
-            "INSERT INTO ZRAdjust (Control, BillNo, AdjNo, County, DCounty, PCounty, School, DSchool, PSchool, HFFlag) "
-            "SELECT Control, BillNo, 1, County, DCounty, PCounty, School, DSchool, PSchool, HFFlag "
-            "FROM ZRMaster WHERE rowid % 25 = 0"));
+    // Every 40th bill has an address change and every 25th an adjustment, by bill number.
+    const db::Recordset bills = MainConnection.query(QStringLiteral("SELECT BillNo FROM ZRMaster ORDER BY BillNo"));
+    const auto everyNth = [&](const char *table, size_t n, const QString &sql) {
+        if (count(table) != 0)
+            return;
+        db::Transaction tx(MainConnection);
+        db::PreparedStatement add = MainConnection.prepare(sql);
+        for (size_t i = n - 1; i < bills.rows().size(); i += n)
+            add.execute({bills.rows()[i][0]});
+        tx.commit();
+    };
+    everyNth("ZRAddress", 40,
+             QStringLiteral("INSERT INTO ZRAddress (Control, BillNo, AddrID, Name, Addr1, City, State, ZipCode) "
+                            "SELECT Control, BillNo, 1, 'NEW OWNER ' || BillNo, '1 NEW ST', City, State, ZipCode "
+                            "FROM ZRMaster WHERE BillNo = ?"));
+    everyNth("ZRAdjust", 25,
+             QStringLiteral("INSERT INTO ZRAdjust (Control, BillNo, AdjNo, County, DCounty, PCounty, School, DSchool, "
+                            "PSchool, HFFlag) SELECT Control, BillNo, 1, County, DCounty, PCounty, School, DSchool, "
+                            "PSchool, HFFlag FROM ZRMaster WHERE BillNo = ?"));
     std::printf("ZRMaster %lld rows, ZRAdjust %lld, ZRAddress %lld\n", count("ZRMaster"), count("ZRAdjust"),
                 count("ZRAddress"));
 

@@ -164,8 +164,8 @@ int main(int argc, char **argv)
     MainConnection.open(connection);
     const QString engine = MainConnection.engineName();
     const bool sqlite = engine == u"SQLite";
-    CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile")).toString();
-    core::setToday(MainConnection.scalar(QStringLiteral("SELECT DiscDate FROM Millfile")).toDate());
+    CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
+    core::setToday(MainConnection.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toDate());
     LoadDistrictContext();
 
     // Unpaid bills, shuffled: the first half for the window, the second for the bare queries.

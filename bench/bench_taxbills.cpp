@@ -307,7 +307,7 @@ int main(int argc, char **argv)
 
     MainConnection.open(bench::connectionString(path));
     db::Connection &c = MainConnection;
-    CurrentTaxYear = c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY rowid")).toString();
+    CurrentTaxYear = c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
     LoadDistrictContext();
     c.execute(QStringLiteral("DELETE FROM tbl_Printers"));
     c.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),

@@ -3,6 +3,7 @@
 #include "publicvariables.h"
 #include "settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -33,11 +34,20 @@ QString DataSourceName()
 void OpenDataSource(db::Connection &c)
 {
     const QString name = DataSourceName();
-    // The driver would create an empty database where a file is missing.
+    // A file engine's driver makes an empty database where the file is missing; a
+    // server's Database is the name of a database on it. Which one it is, only the
+    // driver knows once connected: a file that was missing is refused then, and the
+    // empty one the driver just made goes again.
     const QString file = db::Connection::dataSourceDatabase(name);
-    if (!file.isEmpty() && !QFileInfo::exists(file))
-        throw db::DbError(QStringLiteral("The database %1 of the data source %2 does not exist.").arg(file, name), {});
+    const bool missing = !file.isEmpty() && !QFileInfo::exists(file);
     c.openDataSource(name, core::settings::value(core::settings::DataSourcePassword));
+    if (missing && c.isFileEngine()) {
+        c.close();
+        const QFileInfo made(file);
+        if (made.exists() && made.size() == 0)
+            QFile::remove(file);
+        throw db::DbError(QStringLiteral("The database %1 of the data source %2 does not exist.").arg(file, name), {});
+    }
 }
 
 void OpenMainConnection()
@@ -48,7 +58,7 @@ void OpenMainConnection()
 QString ReadCurrentTaxYear()
 {
     const db::Recordset county = MainConnection.query(
-        QStringLiteral("SELECT TaxYear FROM Millfile WHERE District = ? AND Ward = ? ORDER BY rowid"),
+        QStringLiteral("SELECT TaxYear FROM Millfile WHERE District = ? AND Ward = ? ORDER BY TaxYear"),
         {QStringLiteral("00"), QStringLiteral("0")});
     if (county.eof())
         throw db::DbError(QStringLiteral("The county row of Millfile is missing."), {});

@@ -40,7 +40,7 @@ QString takeAddedBillNumber(db::Connection &c, BillKind kind)
     db::Transaction tx(c);
     // Advanced before it is read, as the receipt counter is.
     c.execute(QStringLiteral("UPDATE %1 SET BillNum = BillNum + 1").arg(table));
-    const long long n = c.scalar(QStringLiteral("SELECT BillNum FROM %1 ORDER BY rowid").arg(table)).toInt() - 1;
+    const long long n = c.scalar(QStringLiteral("SELECT BillNum FROM %1").arg(table)).toInt() - 1;
     tx.commit();
     return AddedBill(n);
 }
@@ -60,7 +60,7 @@ std::optional<QString> takeReceiptNumber(db::Connection &c, BillKind kind, const
                   {MaxReceiptCounter})
         == 0)
         return std::nullopt;
-    const long long n = c.scalar(QStringLiteral("SELECT ReceiptNum FROM %1 ORDER BY rowid").arg(table)).toInt() - 1;
+    const long long n = c.scalar(QStringLiteral("SELECT ReceiptNum FROM %1").arg(table)).toInt() - 1;
     tx.commit();
     return ReceiptNumber(entryDate, n);
 }

@@ -25,7 +25,7 @@ MunicipalityKind municipalityKind(const QString &btFlag)
 db::Recordset millfileRow(db::Connection &c, const QString &taxYear, const QString &district, const QString &ward)
 {
     return c.query(QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? "
-                                  "ORDER BY CASE WHEN TaxYear = ? THEN 0 ELSE 1 END, rowid"),
+                                  "ORDER BY CASE WHEN TaxYear = ? THEN 0 ELSE 1 END, TaxYear"),
                    {district, ward, taxYear.trimmed()});
 }
 
@@ -54,14 +54,14 @@ DistrictContext loadDistrictContext(db::Connection &c, const QString &taxYear)
 {
     DistrictContext x;
     x.taxYear = taxYear.trimmed();
-    x.collectorDistrict = c.query(QStringLiteral("SELECT * FROM tbl_District ORDER BY rowid"));
+    x.collectorDistrict = c.query(QStringLiteral("SELECT * FROM tbl_District ORDER BY District, Ward"));
     x.district = textOf(x.collectorDistrict, u"District");
     x.ward = textOf(x.collectorDistrict, u"Ward");
     x.countyRow = millfileRow(c, x.taxYear, QStringLiteral("00"), QStringLiteral("0"));
     x.districtRow = millfileRow(c, x.taxYear, x.district, x.ward);
-    x.twpboroRow = c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ? ORDER BY rowid"),
+    x.twpboroRow = c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?"),
                            {x.district, x.ward});
-    x.specials = c.query(QStringLiteral("SELECT * FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey, rowid"),
+    x.specials = c.query(QStringLiteral("SELECT * FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey NULLS FIRST, Desc1 NULLS FIRST"),
                          {x.district, x.ward});
     x.btFlag = textOf(x.twpboroRow, u"BTFlag");
     x.municipality = municipalityKind(x.btFlag);

@@ -27,9 +27,26 @@ QStringList schemaStatements()
     return statements;
 }
 
+bool isServerEngine(const db::Connection &c)
+{
+    return c.engine() == db::Connection::Engine::PostgreSQL;
+}
+
+QStringList engineStatements(const db::Connection &c)
+{
+    if (!isServerEngine(c))
+        return {};
+    // NOCASE, as the schema spells it, is SQLite's own collation; on PostgreSQL it is an
+    // ICU collation of that name that compares letters without regard to case.
+    return {QStringLiteral("CREATE COLLATION IF NOT EXISTS nocase "
+                           "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)")};
+}
+
 void createSchema(db::Connection &c)
 {
     db::Transaction tx(c);
+    for (const QString &s : engineStatements(c))
+        c.execute(s);
     for (const QString &s : schemaStatements())
         c.execute(s);
     tx.commit();

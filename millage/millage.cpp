@@ -45,12 +45,12 @@ db::Recordset readCountyRow(db::Connection &c, const QString &taxYear)
 
 db::Recordset firstMunicipality(db::Connection &c)
 {
-    return c.query(QStringLiteral("SELECT * FROM tbl_Twpboro ORDER BY rowid"));
+    return c.query(QStringLiteral("SELECT * FROM tbl_Twpboro ORDER BY District, Ward"));
 }
 
 QString countyName(db::Connection &c)
 {
-    return c.scalar(QStringLiteral("SELECT County FROM tbl_County ORDER BY rowid")).toString();
+    return c.scalar(QStringLiteral("SELECT County FROM tbl_County")).toString();
 }
 
 bool isTaxYear(QStringView text)

@@ -86,7 +86,7 @@ OverrideAdditions addOverrideColumns(db::Connection &c)
 
 db::Recordset schoolMunicipalities(db::Connection &c, const QString &schoolName)
 {
-    return c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE SchoolName = ? ORDER BY District, Ward, rowid"),
+    return c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE SchoolName = ? ORDER BY District, Ward"),
                    {schoolName});
 }
 

@@ -27,7 +27,7 @@ bool isNumericText(QStringView text)
 
 db::Recordset municipalityRow(db::Connection &c, const QString &district, const QString &ward)
 {
-    return c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ? ORDER BY rowid"),
+    return c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?"),
                    {district, ward});
 }
 

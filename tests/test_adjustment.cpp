@@ -3,6 +3,7 @@
 // and the per-capita triples.
 
 #include "adjustbill.h"
+#include "adjustsave.h"
 #include "districtcontext.h"
 #include "levy.h"
 #include "testdb.h"
@@ -317,3 +318,18 @@ TEST(RatesTest, PercentagesAreReadAsStoredAndLinesShownByTheirLevies)
 }
 
 } // namespace
+
+// The lists the windows show come in the order of what they show (a state by its code,
+// a land use by its code, without regard to case), never in the order rows were stored.
+TEST(AdjustmentLists, StatesAndLandUsesComeByTheirCode)
+{
+    test::TestDatabase t;
+    for (const char *state : {"PA", "NJ", "oh", "DE"})
+        t.insert(QStringLiteral("tbl_States"), {{"State", QString::fromLatin1(state)}});
+    for (const char *use : {"R", "C", "a", "F"})
+        t.insert(QStringLiteral("tbl_LandUse"), {{"LandUse", QString::fromLatin1(use)}});
+    EXPECT_EQ(stateList(t.connection()),
+              (QStringList{QStringLiteral("DE"), QStringLiteral("NJ"), QStringLiteral("oh"), QStringLiteral("PA")}));
+    EXPECT_EQ(landUseList(t.connection()),
+              (QStringList{QStringLiteral("a"), QStringLiteral("C"), QStringLiteral("F"), QStringLiteral("R")}));
+}

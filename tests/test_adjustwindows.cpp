@@ -400,6 +400,7 @@ TEST_F(REAdjust, ABillChangedAtAnotherWorkstationAfterTheLookupIsNotWritten)
 
 TEST_F(REAdjust, AFailureInsideAcceptLeavesEverythingAsItWas)
 {
+    TAX_SQLITE_ONLY("fault injection through a trigger");
     insertBill("     5");
     // The database refuses the second statement of each save.
     c().execute(s("CREATE TRIGGER fail_snapshot BEFORE INSERT ON ZRAdjust BEGIN SELECT RAISE(ABORT, 'injected'); END"));

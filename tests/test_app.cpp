@@ -49,9 +49,10 @@ void seedBills(test::TestDatabase &t)
 QStringList billsOf(db::Connection &c, const QString &table)
 {
     QStringList out;
-    db::Recordset rs = c.query(QStringLiteral("SELECT BillNo FROM %1 ORDER BY rowid").arg(table));
+    db::Recordset rs = c.query(QStringLiteral("SELECT BillNo FROM %1").arg(table));
     for (; !rs.eof(); rs.moveNext())
         out << rs.field(0).toString();
+    out.sort();
     return out;
 }
 
@@ -70,7 +71,8 @@ TEST_F(AppTest, StartUpRepairsBillNumbersAndSetsBothTitles)
     EXPECT_EQ(main.windowTitle(), s("2022 Brelwick County Tax Collector - Test Township     Version 22.0.1"));
     EXPECT_EQ(CurrentTaxYear.text(), s("2022"));
 
-    const QStringList expected{s("A01234"), s("A12345"), s("X1234"), s(" A1234"), s("  1234")};
+    QStringList expected{s("A01234"), s("A12345"), s("X1234"), s(" A1234"), s("  1234")};
+    expected.sort();
     for (const char *table : {"ZRMaster", "PCRefund", "ZRVoidDistribution"})
         EXPECT_EQ(billsOf(t.connection(), s(table)), expected) << table;
     EXPECT_EQ(t.connection().scalar(s("SELECT COUNT(*) FROM ZRMaster WHERE CareOf IS NULL OR Addr3 IS NULL")).toInt(), 0);

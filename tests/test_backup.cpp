@@ -113,6 +113,37 @@ struct UtilityTest : test::ProgramTest
 
 // --- backup ----------------------------------------------------------------------
 
+// A database on a server has no file here to copy: each window says in one line that
+// the server's own backup serves, and its button copies nothing.
+TEST_F(UtilityTest, OnAServerEachWindowSaysTheServersOwnBackupServes)
+{
+    open();
+    const bool server = test::serverEngine();
+    const auto check = [&](DatabaseFileDialog &f, CommandButton *action, const char *name) {
+        EXPECT_EQ(!f.lblMessage->isHidden(), server) << name;
+        if (server) {
+            EXPECT_EQ(f.lblMessage->Caption(), DatabaseFileDialog::serverBackupLine()) << name;
+        }
+        EXPECT_EQ(action->isEnabled(), !server) << name;
+        EXPECT_EQ(f.txtFileName->isEnabled(), !server) << name;
+    };
+    drive<frmBackupData>([&](frmBackupData &f) {
+        check(f, f.cmdBackup, "backup");
+        if (server)
+            f.cmdBackup_Click();
+        f.Unload();
+    });
+    drive<frmRestoreData>([&](frmRestoreData &f) {
+        check(f, f.cmdRestore, "restore");
+        if (server)
+            f.cmdRestore_Click();
+        f.Unload();
+    });
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(files(folder(), s("*.bkp")).isEmpty());
+    EXPECT_TRUE(MainConnection.isOpen());
+}
+
 // The wait label covers the open database's name and folder, and leaves their captions whole.
 TEST_F(UtilityTest, TheWaitLabelCoversTheNameAndFolderButNotTheirCaptions)
 {
@@ -144,6 +175,7 @@ class BackupCopies : public UtilityTest, public ::testing::WithParamInterface<Ba
 
 TEST_P(BackupCopies, CopiesTheFileWhileClosedAndReconnects)
 {
+    TAX_SQLITE_ONLY("copies of the database file");
     const BackupCase &c = GetParam();
     open(s(c.commandLine));
     instance<frmOtherWindow>().Show();
@@ -201,6 +233,7 @@ class FailedBackup : public UtilityTest, public ::testing::WithParamInterface<Fa
 
 TEST_P(FailedBackup, IsReportedAndTheConnectionIsOpenAgain)
 {
+    TAX_SQLITE_ONLY("copies of the database file");
     const FailedBackupCase &c = GetParam();
     open();
     if (c.removeDesktop)
@@ -231,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Backup, FailedBackup,
 
 TEST_F(UtilityTest, ABackupTakenWhileAnotherWorkstationWritesHoldsOnlyWhatWasCommitted)
 {
+    TAX_SQLITE_ONLY("copies of the database file");
     open();
     db::Connection other;
     OpenDataSource(other);
@@ -250,6 +284,7 @@ TEST_F(UtilityTest, ABackupTakenWhileAnotherWorkstationWritesHoldsOnlyWhatWasCom
 
 TEST_F(UtilityTest, ACopyThatIsNotATaxYearDatabaseIsNotABackup)
 {
+    TAX_SQLITE_ONLY("copies of the database file");
     open();
     const QString junk = folder() + s("junk.bkp");
     write(junk, "not a database");
@@ -314,6 +349,7 @@ class RestoreFrom : public UtilityTest, public ::testing::WithParamInterface<boo
 
 TEST_P(RestoreFrom, ReplacesTheDataBehindASafetyCopy)
 {
+    TAX_SQLITE_ONLY("copies of the database file");
     const bool fromDesktop = GetParam();
     open();
     const QString backup = (fromDesktop ? desktop() : folder()) + BackupName;
@@ -378,6 +414,7 @@ class RestoreInvalid : public UtilityTest, public ::testing::WithParamInterface<
 
 TEST_P(RestoreInvalid, LeavesTheDatabaseAsItWas)
 {
+    TAX_SQLITE_ONLY("copies of the database file");
     open();
     const QByteArray notADatabase = GetParam();
     write(folder() + BackupName, notADatabase);
@@ -421,6 +458,7 @@ class RestoreRefused : public UtilityTest, public ::testing::WithParamInterface<
 
 TEST_P(RestoreRefused, ChangesNothingAndStaysOpen)
 {
+    TAX_SQLITE_ONLY("copies of the database file");
     const RefusalCase &c = GetParam();
     open();
     QDir(folder()).mkdir(s("sub"));

@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -159,7 +160,56 @@ TEST(Database, DataSourceDefinition)
     test::TestDatabase t(QStringLiteral("BrelMerovin2022-2-2021"));
     EXPECT_TRUE(db::Connection::dataSourceExists(QStringLiteral("BrelMerovin2022-2-2021")));
     EXPECT_FALSE(db::Connection::dataSourceExists(QStringLiteral("NoSuchSource")));
-    EXPECT_EQ(db::Connection::dataSourceDatabase(QStringLiteral("BrelMerovin2022-2-2021")), t.path());
+    EXPECT_EQ(db::Connection::dataSourceDatabase(QStringLiteral("BrelMerovin2022-2-2021")), t.database());
+}
+
+// A server refuses a text longer than its column: the error names the column and how
+// much it holds, in the words a window shows, and nothing is written. SQLite stores it.
+TEST(Database, ATextLongerThanItsColumnIsRefusedByName)
+{
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    auto &c = t.connection();
+    c.execute(QStringLiteral("CREATE TABLE narrow (id INTEGER, code VARCHAR(4), name VARCHAR(10))"));
+    c.execute(QStringLiteral("INSERT INTO narrow (id, code, name) VALUES (1, 'AB', 'SHORT')"));
+    const QString tooLong = QStringLiteral("ABCDEFGHIJK");
+    const struct
+    {
+        const char *name;
+        std::function<void()> write;
+        const char *refusal;
+    } cases[] = {
+        {"insert",
+         [&] { c.insert(QStringLiteral("narrow"), db::Row().set(QStringLiteral("id"), 2).set(QStringLiteral("code"), QStringLiteral("CD")).set(QStringLiteral("name"), tooLong)); },
+         "The name text is longer than the 10 characters it can hold. Nothing was written."},
+        {"update",
+         [&] { c.execute(QStringLiteral("UPDATE narrow SET name = ?, code = ? WHERE id = ?"), {QStringLiteral("OK"), tooLong, 1}); },
+         "The code text is longer than the 4 characters it can hold. Nothing was written."},
+        {"prepared",
+         [&] { c.prepare(QStringLiteral("UPDATE narrow SET code = ? WHERE id = ?")).execute({tooLong, 1}); },
+         "The code text is longer than the 4 characters it can hold. Nothing was written."},
+        {"expression",
+         [&] { c.execute(QStringLiteral("UPDATE narrow SET code = TRIM(?) WHERE id = ?"), {tooLong, 1}); },
+         "A text is longer than the 4 characters it can hold. Nothing was written."},
+    };
+    for (const auto &k : cases) {
+        c.begin();
+        if (test::serverEngine()) {
+            try {
+                k.write();
+                ADD_FAILURE() << k.name << ": stored";
+            } catch (const db::DbError &e) {
+                EXPECT_TRUE(e.isTooLong()) << k.name;
+                EXPECT_FALSE(e.isBusy()) << k.name;
+                EXPECT_EQ(e.context(), QString::fromUtf8(k.refusal)) << k.name;
+            }
+            c.rollback();
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM narrow")).toInt(), 1) << k.name;
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT code || name FROM narrow")).toString(), QStringLiteral("ABSHORT"));
+        } else {
+            EXPECT_NO_THROW(k.write()) << k.name;
+            c.rollback();
+        }
+    }
 }
 
 TEST(Database, FieldNamesMatchWithoutCase)
@@ -270,8 +320,11 @@ const QStringList MixColumns = {QStringLiteral("id"), QStringLiteral("n"), QStri
 
 void makeMixTable(db::Connection &c)
 {
-    c.execute(QStringLiteral("CREATE TABLE mix (id INTEGER, n DOUBLE, d DATE, ts DATETIME, s VARCHAR(5), "
-                             "u VARCHAR(40), t TEXT)"));
+    // SQLite keeps a text longer than declared, which the fetch has to read again; a
+    // server refuses it, so there the column is wide enough.
+    c.execute(QStringLiteral("CREATE TABLE mix (id INTEGER, n DOUBLE PRECISION, d DATE, ts TIMESTAMP, s VARCHAR(%1), "
+                             "u VARCHAR(40), t TEXT)")
+                  .arg(test::serverEngine() ? 40 : 5));
     db::Transaction tx(c);
     db::PreparedStatement ins = c.prepare(QStringLiteral("INSERT INTO mix VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < MixRows; ++i) {

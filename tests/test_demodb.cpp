@@ -49,12 +49,12 @@ long long count(const QString &sql, const db::Params &params = {}) { return conn
 
 db::Recordset collectorRow()
 {
-    return query(s("SELECT District, Ward FROM tbl_District ORDER BY rowid"));
+    return query(s("SELECT District, Ward FROM tbl_District ORDER BY District, Ward"));
 }
 
 db::Recordset millfileRow(const QString &district, const QString &ward)
 {
-    return query(s("SELECT * FROM Millfile WHERE District = ? AND Ward = ? ORDER BY rowid"), {district, ward});
+    return query(s("SELECT * FROM Millfile WHERE District = ? AND Ward = ? ORDER BY TaxYear"), {district, ward});
 }
 
 db::Recordset countyRow() { return millfileRow(s("00"), s("0")); }
@@ -122,9 +122,14 @@ QString dump(db::Connection &c, const QString &sql)
 QString everything(db::Connection &c)
 {
     QString out;
-    for (const char *table : {"ZRMaster", "ZRAdjust", "ZRAddress", "ZRAdds", "PCMaster", "PCAdjust", "PCAddress",
-                              "PCAdds", "Millfile", "Spectax"})
-        out += dump(c, s("SELECT * FROM %1 ORDER BY rowid").arg(s(table))) + QLatin1Char('\n');
+    // Each table in the order of its key (the added bills and special taxes by what names a row).
+    const std::pair<const char *, const char *> tables[] = {
+        {"ZRMaster", "BillNo"},         {"ZRAdjust", "BillNo, AdjNo"},     {"ZRAddress", "BillNo, AddrID"},
+        {"ZRAdds", "BillNo, AdjDate"},  {"PCMaster", "BillNo"},            {"PCAdjust", "BillNo, AdjNo"},
+        {"PCAddress", "BillNo, AddrID"}, {"PCAdds", "BillNo, AdjDate"},    {"Millfile", "District, Ward, TaxYear"},
+        {"Spectax", "District, Ward, TaxKey"}};
+    for (const auto &[table, order] : tables)
+        out += dump(c, s("SELECT * FROM %1 ORDER BY %2").arg(s(table), s(order))) + QLatin1Char('\n');
     return out;
 }
 
@@ -150,7 +155,7 @@ TEST(DemoDatabase, RowsThatMustExist)
     EXPECT_EQ(countyRow()["TaxYear"].toString(), s("2022"));
 
     // Start-up takes the first municipality: it is the collector's, and a township.
-    const db::Recordset towns = query(s("SELECT * FROM tbl_Twpboro ORDER BY rowid"));
+    const db::Recordset towns = query(s("SELECT * FROM tbl_Twpboro ORDER BY District, Ward"));
     ASSERT_GE(towns.recordCount(), 1);
     EXPECT_EQ(towns["District"].toString(), district);
     EXPECT_EQ(towns["Ward"].toString(), ward);
@@ -177,8 +182,8 @@ TEST(DemoDatabase, RowsThatMustExist)
         ASSERT_EQ(count(s("SELECT COUNT(*) FROM %1").arg(s(k.table))), 1);
         const long long value = count(s("SELECT %1 FROM %2").arg(s(k.column), s(k.table)));
         if (k.billTable)
-            EXPECT_EQ(value, 1 + count(s("SELECT COUNT(*) FROM %1 WHERE BillNo LIKE ?").arg(s(k.billTable)),
-                                       {s("A%")}));
+            EXPECT_EQ(value, 1 + count(s("SELECT COUNT(*) FROM %1 WHERE SUBSTR(BillNo, 1, 1) = ?").arg(s(k.billTable)),
+                                       {s("A")}));
         else
             EXPECT_EQ(value, 1);
     }
@@ -364,7 +369,7 @@ TEST_P(DemoBills, KeysBillNumbersAndFlags)
         EXPECT_FALSE(rs["Name"].toString().trimmed().isEmpty());
     }
     const int delivered = GetParam() == BillKind::RealEstate ? SuiteOptions.parcels : SuiteOptions.perCapita;
-    EXPECT_EQ(numeric + count(sql("SELECT COUNT(*) FROM {master} WHERE BillNo LIKE ?"), {s("X%")}), delivered);
+    EXPECT_EQ(numeric + count(sql("SELECT COUNT(*) FROM {master} WHERE SUBSTR(BillNo, 1, 1) = ?"), {s("X")}), delivered);
 }
 
 TEST_P(DemoBills, HistoryRowsMatchTheMasterFlags)
@@ -388,7 +393,7 @@ TEST_P(DemoBills, HistoryRowsMatchTheMasterFlags)
         EXPECT_GT(count(s("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(k().master, s(h.flag)), {s("A")}), 0);
         // Numbers run 1, 2, ... per bill.
         EXPECT_EQ(count(s("SELECT COUNT(*) FROM (SELECT BillNo, MIN(%1) lo, MAX(%1) hi, COUNT(*) n FROM %2 "
-                          "GROUP BY BillNo) WHERE lo <> ? OR hi <> n")
+                          "GROUP BY BillNo) numbers WHERE lo <> ? OR hi <> n")
                             .arg(s(h.number), table),
                         {1}),
                   0);
@@ -415,13 +420,13 @@ TEST_P(DemoBills, HistoryRowsMatchTheMasterFlags)
     EXPECT_EQ(count(sql("SELECT COUNT(*) FROM {adjust} WHERE AdjFlag <> ?"), {s("A")}), 0);
 
     // Added bills: one row each in the adds table, the first snapshot, AdjFlag "A".
-    const long long addedBills = count(sql("SELECT COUNT(*) FROM {master} WHERE BillNo LIKE ?"), {s("A%")});
+    const long long addedBills = count(sql("SELECT COUNT(*) FROM {master} WHERE SUBSTR(BillNo, 1, 1) = ?"), {s("A")});
     EXPECT_GE(addedBills, 2);
     EXPECT_EQ(count(sql("SELECT COUNT(*) FROM {adds}")), addedBills);
     EXPECT_EQ(count(sql("SELECT COUNT(*) FROM {master} m JOIN {adds} a ON a.BillNo = m.BillNo AND a.Control = m.Control "
                         "JOIN {adjust} j ON j.BillNo = m.BillNo AND j.AdjNo = ? AND j.AdjDate = a.AdjDate "
-                        "WHERE m.BillNo LIKE ? AND m.AdjFlag = ?"),
-                    {1, s("A%"), s("A")}),
+                        "WHERE SUBSTR(m.BillNo, 1, 1) = ? AND m.AdjFlag = ?"),
+                    {1, s("A"), s("A")}),
               addedBills);
     for (db::Recordset rs = query(sql("SELECT AdjDate FROM {adds}")); !rs.eof(); rs.moveNext())
         EXPECT_EQ(rs.field(0).kind(), Value::Kind::Date);
@@ -547,8 +552,8 @@ TEST(DemoRealEstate, TheMixOfBills)
     EXPECT_GE(exempt * 100, all * 1);
     EXPECT_LE(exempt * 100, all * 4);
     // Non-taxable bills are exempt too, so no notice or label goes to them.
-    EXPECT_GT(count(s("SELECT COUNT(*) FROM ZRMaster WHERE BillNo LIKE ?"), {s("X%")}), 0);
-    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE BillNo LIKE ? AND Exempt = ?"), {s("X%"), s(" ")}), 0);
+    EXPECT_GT(count(s("SELECT COUNT(*) FROM ZRMaster WHERE SUBSTR(BillNo, 1, 1) = ?"), {s("X")}), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE SUBSTR(BillNo, 1, 1) = ? AND Exempt = ?"), {s("X"), s(" ")}), 0);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE Exempt NOT IN (?, ?, ?)"), {s(" "), s("E"), s("N")}), 0);
     const long long claims = count(s("SELECT COUNT(*) FROM ZRMaster WHERE TaxClaimFlag = ?"), {s("Y")});
     EXPECT_GE(claims, 1);
@@ -563,9 +568,9 @@ TEST(DemoRealEstate, TheMixOfBills)
               0);
     EXPECT_GT(count(s("SELECT COUNT(*) FROM ZRMaster WHERE State <> ?"), {s("PA")}), 0);
     // Added bills carry no market value and their situs parts are empty.
-    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE BillNo LIKE ? AND (MVLand <> ? OR MVImpr <> ? "
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE SUBSTR(BillNo, 1, 1) = ? AND (MVLand <> ? OR MVImpr <> ? "
                       "OR SitusStreet <> ?)"),
-                    {s("A%"), 0, 0, s("")}),
+                    {s("A"), 0, 0, s("")}),
               0);
 }
 
@@ -677,8 +682,8 @@ TEST(MakeDemoDb, WritesANewFileAndNeverOverwrites)
     {
         db::Connection c;
         c.open(s("DRIVER=SQLite3;Database=%1").arg(path));
-        EXPECT_EQ(c.scalar(s("SELECT COUNT(*) FROM ZRMaster WHERE BillNo NOT LIKE ?"), {s("A%")}).toInt(), 40);
-        EXPECT_EQ(c.scalar(s("SELECT COUNT(*) FROM PCMaster WHERE BillNo NOT LIKE ?"), {s("A%")}).toInt(), 20);
+        EXPECT_EQ(c.scalar(s("SELECT COUNT(*) FROM ZRMaster WHERE SUBSTR(BillNo, 1, 1) <> ?"), {s("A")}).toInt(), 40);
+        EXPECT_EQ(c.scalar(s("SELECT COUNT(*) FROM PCMaster WHERE SUBSTR(BillNo, 1, 1) <> ?"), {s("A")}).toInt(), 20);
         EXPECT_EQ(c.scalar(s("SELECT COUNT(*) FROM tbl_District")).toInt(), 1);
     }
 

@@ -17,12 +17,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -437,11 +439,16 @@ TEST_P(RowsOfEachKind, AreTheRowsOfTheirReceiptsAndVoids)
 
     // The rows as the per-row copy made them, into twins of the distribution tables.
     for (const auto &[source, target] : {std::pair{k.receipt, k.distribution}, {k.voidReceipt, k.voidDistribution}}) {
-        QString ddl = c().scalar(s("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {target})
-                          .toString();
-        ddl.replace(ddl.indexOf(target), target.size(), s("Expected"));
         c().execute(s("DROP TABLE IF EXISTS Expected"));
-        c().execute(ddl);
+        if (test::serverEngine()) {
+            c().execute(QStringLiteral("CREATE TABLE Expected (LIKE %1)").arg(target));
+        } else {
+            // SQLite keeps the table's own text: the twin has the same declared types.
+            QString ddl = c().scalar(s("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {target})
+                              .toString();
+            ddl.replace(ddl.indexOf(target), target.size(), s("Expected"));
+            c().execute(ddl);
+        }
         for (TaxingBody body : Bodies) {
             const QString key = data::DistributionKey(setup.taxYear, 1);
             db::Recordset rows = c().query(
@@ -455,9 +462,11 @@ TEST_P(RowsOfEachKind, AreTheRowsOfTheirReceiptsAndVoids)
         const db::Recordset cols = c().query(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(target));
         for (int i = 0; i < cols.fieldCount(); ++i) {
             const QString col = cols.fieldName(i);
-            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 d JOIN Expected e ON d.rowid = e.rowid "
-                                           "WHERE d.%2 IS NOT e.%2 OR typeof(d.%2) <> typeof(e.%2)")
-                                .arg(target, col)),
+            // A SQLite column holds any type: the copy must store the same one.
+            const QString sameType = test::serverEngine() ? QString() : s(" OR typeof(d.%1) <> typeof(e.%1)").arg(col);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 d JOIN Expected e ON d.CTS = e.CTS AND "
+                                           "d.Recnum = e.Recnum WHERE d.%2 IS DISTINCT FROM e.%2%3")
+                                .arg(target, col, sameType)),
                       0)
                 << target.toStdString() << "." << col.toStdString();
         }
@@ -510,6 +519,7 @@ TEST_F(DistributionTest, EmptyBodiesAskOrSayAndMakeNothingWhenDeclined)
 
 TEST_F(DistributionTest, FailureInTheMiddleOfARunLeavesNothingChanged)
 {
+    TAX_SQLITE_ONLY("fault injection through a trigger");
     seedRealEstate();
     c().execute(s("CREATE TRIGGER fail_stamp BEFORE UPDATE OF CDisbNum ON ZRReceipt "
                   "WHEN NEW.Recnum = '202203150001' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
@@ -533,6 +543,7 @@ TEST_F(DistributionTest, FailureInTheMiddleOfARunLeavesNothingChanged)
 
 TEST_F(DistributionTest, ReRunThatFailsAtItsLastStatementLeavesTheEarlierRunAndItsFile)
 {
+    TAX_SQLITE_ONLY("fault injection through a trigger");
     seedRealEstate();
     const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
     runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2}, {});
@@ -642,18 +653,19 @@ TEST_F(DistributionTest, FileIsWrittenBeforeTheRowsAndNamedOnceTheyStand)
                                                                           TaxingBody::County, s("202202"))});
 }
 
-// Another workstation cannot write while the run writes (its first statement took the
-// write lock), and can while the run asks its question (it holds no lock then).
+// Another workstation cannot take a payment while the run writes (its first statement
+// took the lock a payment takes first: the receipt counter's row), and can while the run
+// asks its question (it holds no lock then).
 TEST_F(DistributionTest, RunHoldsTheWriteLockWhileItWritesAndNoneWhileItAsks)
 {
     seedRealEstate();
     db::Connection other;
-    other.open(s("DRIVER=SQLite3;StepAPI=1;Timeout=100;Database=") + t->path());
+    other.open(t->connectionString());
     other.setBusyWait(std::chrono::milliseconds(50)); // a refused write is what is looked for
     const auto otherWrites = [&](bool commit) {
         try {
             db::Transaction tx(other);
-            other.execute(s("UPDATE tbl_District SET Ward = Ward"));
+            other.execute(s("UPDATE ZRReceiptNum SET ReceiptNum = ReceiptNum"));
             if (commit)
                 tx.commit();
             return true;
@@ -678,6 +690,35 @@ TEST_F(DistributionTest, RunHoldsTheWriteLockWhileItWritesAndNoneWhileItAsks)
             {BillKind::PerCapita, TaxingBody::County, QDate(2022, 3, 15), 1}, hooks);
     EXPECT_EQ(whileAsking, std::optional(true));
     EXPECT_TRUE(otherWrites(true));
+}
+
+// Two desks start the same new distribution: the second waits on the lock the first took
+// with its first statement, then finds the number recorded and runs it again as the last
+// distribution; no duplicate number.
+TEST_F(DistributionTest, TheSameNewDistributionAtTwoDesksWaitsAndRunsAgain)
+{
+    seedRealEstate();
+    const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
+    const RunRequest request{BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2};
+    const distribution::RunStatements st = distribution::runStatements(setup, request);
+    // The other desk is inside the same run: it took the run's lock and recorded number 2.
+    db::Connection other;
+    other.open(t->connectionString());
+    other.begin();
+    other.execute(st.lock.sql, st.lock.params);
+    other.execute(st.recordNew.sql, st.recordNew.params);
+    std::thread finish([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        other.commit();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    RunResult r;
+    EXPECT_NO_THROW(r = runBody(MainConnection, setup, request, {}));
+    finish.join();
+    EXPECT_GE(timer.elapsed(), 500) << "it did not wait for the other desk";
+    EXPECT_TRUE(r.distributed);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates WHERE Disbnum = 2 AND CTS = 'C'")), 1);
 }
 
 // A file that cannot be written stops the distribution before anything is written,

@@ -66,8 +66,8 @@ struct LookupTest : test::ProgramTest
     {
         const bool re = kind == BillKind::RealEstate;
         db::Recordset row = MainConnection.query(
-            s(re ? "SELECT DiscDate, FaceDate2 FROM Millfile WHERE District = ? AND Ward = ? ORDER BY rowid"
-                 : "SELECT PCDiscDate, PCFaceDate2 FROM Millfile WHERE District = ? AND Ward = ? ORDER BY rowid"),
+            s(re ? "SELECT DiscDate, FaceDate2 FROM Millfile WHERE District = ? AND Ward = ? ORDER BY TaxYear"
+                 : "SELECT PCDiscDate, PCFaceDate2 FROM Millfile WHERE District = ? AND Ward = ? ORDER BY TaxYear"),
             {CurrentDistrict.district, CurrentDistrict.ward});
         return {row.field(0).toDate(), row.field(1).toDate()};
     }

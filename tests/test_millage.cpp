@@ -807,6 +807,7 @@ TEST_F(MillageTest, ARateOfTwelveDecimalsIsStoredAsTyped)
 
 TEST(CountySave, AFailedRowWriteTakesTheYearsLettersBackWithIt)
 {
+    TAX_SQLITE_ONLY("fault injection through a trigger");
     test::TestDatabase t;
     t.seedMinimal();
     db::Connection &c = t.connection();
@@ -1087,6 +1088,7 @@ TEST(SchoolAccept, NumbersAreCheckedBeforeAnythingIsWritten)
 
 TEST_F(MillageTest, ASchoolSaveThatFailsAtItsSecondRowLeavesBothAsTheyWere)
 {
+    TAX_SQLITE_ONLY("fault injection through a trigger");
     seedSchoolMunicipalities();
     ASSERT_TRUE(addOverrideColumns(c()).ok());
     c().execute(s("CREATE TRIGGER second_row BEFORE INSERT ON Millfile WHEN NEW.District = '02' "

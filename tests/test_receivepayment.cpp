@@ -1069,6 +1069,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(BothWindows, AFailureInTheMiddleOfAcceptLeavesTheDatabaseAsItWas)
 {
+    TAX_SQLITE_ONLY("fault injection through a trigger");
     const BillKind kind = GetParam();
     const data::KindInfo &k = data::info(kind);
     insertStandardBill(kind);

@@ -361,7 +361,9 @@ TEST_P(RefundReportTest, EachRefundIsASixLineBlockThenTheCountAndTotal)
 TEST_P(RefundReportTest, ZeroSelectsThePendingRefundsAndANameIsCutAtFifty)
 {
     const QString longName = s("A NAME OF FIFTY-FIVE CHARACTERS THAT RUNS PAST THE COLUMN");
-    refund("202405030001", 1, "202400", 10.0, longName.toUtf8().constData());
+    // Only SQLite stores a text longer than its column; a server holds the fifty.
+    const QString stored = test::serverEngine() ? longName.left(50) : longName;
+    refund("202405030001", 1, "202400", 10.0, stored.toUtf8().constData());
     refund("202405040001", 1, "202401");
     const transfer::DistributedRefunds rows =
         transfer::distributedRefundRows(t->connection(), kind(), s("2024"), s("0"));

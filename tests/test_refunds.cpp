@@ -149,8 +149,8 @@ TEST_F(RefundTest, LoadShowsTheHandOver)
         EXPECT_EQ(w.cboState->Text(), s("PA"));
         EXPECT_EQ(w.txtZipCode2->Text(), s("1234"));
         ASSERT_EQ(w.cboState->ListCount(), 3);
-        // In stored order, as the payment window lists them.
-        EXPECT_EQ(w.cboState->List(0) + w.cboState->List(1) + w.cboState->List(2), s("PANJOH"));
+        // By their code, as the payment window lists them.
+        EXPECT_EQ(w.cboState->List(0) + w.cboState->List(1) + w.cboState->List(2), s("NJOHPA"));
         EXPECT_TRUE(w.txtControl->Locked() && w.txtMap->Locked() && w.txtBillNo->Locked() && w.txtAdjNo->Locked());
         EXPECT_TRUE(w.txtRefundLeft->Locked());
         EXPECT_FALSE(w.txtRefund->Locked());

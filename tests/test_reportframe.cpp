@@ -129,7 +129,7 @@ struct FrameTest : test::ProgramTest
     {
         QStringList out;
         const db::Recordset rs = t.connection().query(
-            QStringLiteral("SELECT PrinterType, DeviceName FROM tbl_Printers ORDER BY rowid"));
+            QStringLiteral("SELECT PrinterType, DeviceName FROM tbl_Printers ORDER BY PrinterType, DeviceName"));
         for (const auto &row : rs.rows())
             out << row.at(0).toString() + u'=' + (row.at(1).isNull() ? QStringLiteral("<null>") : row.at(1).toString());
         return out;

@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <odbcinst.h>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,7 @@ TEST_F(StartupTest, ARefusedDatabaseIsNotWrittenAndNoBackupIsOffered)
 
 TEST_F(StartupTest, AMissingDatabaseFileIsNotCreated)
 {
+    TAX_SQLITE_ONLY("a missing database file");
     test::TestDatabase t;
     t.connection().close();
     QFile::remove(t.path());
@@ -100,16 +104,57 @@ TEST_F(StartupTest, TheConnectionWritesDurably)
     t.seedMinimal();
     frmParvolen main;
     ASSERT_TRUE(main.MDIForm_Load());
-    EXPECT_EQ(MainConnection.engineName(), s("SQLite"));
-    EXPECT_EQ(MainConnection.scalar(s("PRAGMA synchronous")).toInt(), 2); // FULL
-    // The wait for another workstation's lock is the program's, whatever the data source says.
-    EXPECT_EQ(MainConnection.scalar(s("PRAGMA busy_timeout")).toInt(), 30000);
-    // A reconnect keeps them.
-    MainConnection.reopen();
-    EXPECT_EQ(MainConnection.scalar(s("PRAGMA synchronous")).toInt(), 2);
-    EXPECT_EQ(MainConnection.scalar(s("PRAGMA busy_timeout")).toInt(), 30000);
+    // The wait for another workstation's lock is the program's, whatever the data source
+    // says, and a reconnect keeps it.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (test::serverEngine()) {
+            EXPECT_EQ(MainConnection.engine(), db::Connection::Engine::PostgreSQL);
+            EXPECT_FALSE(MainConnection.isFileEngine());
+            EXPECT_EQ(MainConnection.scalar(s("SHOW lock_timeout")).toString(), s("30s"));
+        } else {
+            EXPECT_EQ(MainConnection.engineName(), s("SQLite"));
+            EXPECT_TRUE(MainConnection.isFileEngine());
+            EXPECT_EQ(MainConnection.scalar(s("PRAGMA synchronous")).toInt(), 2); // FULL
+            EXPECT_EQ(MainConnection.scalar(s("PRAGMA busy_timeout")).toInt(), 30000);
+        }
+        MainConnection.reopen();
+    }
     dialogs.answer(mb::No);
     main.close();
+}
+
+// A server's Database names a database on it, not a file: start-up takes it, and a
+// server that cannot be reached gives the message of any data source that fails.
+TEST_F(StartupTest, AServerDataSourceIsNotTakenForAFile)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "needs a server engine";
+    {
+        test::TestDatabase t;
+        t.seedMinimal();
+        ASSERT_FALSE(QFileInfo::exists(db::Connection::dataSourceDatabase(t.dsn())));
+        frmParvolen main;
+        ASSERT_TRUE(main.MDIForm_Load());
+        EXPECT_EQ(CurrentTaxYear.text(), s("2022"));
+        dialogs.answer(mb::No);
+        main.close();
+    }
+    dialogs.clear();
+    test::TestDatabase t;
+    t.connection().close();
+    // The same definition with a port no server listens on.
+    QString unreachable = t.definition();
+    unreachable.remove(QRegularExpression(s("(?im)^Port=.*\\n")));
+    QFile ini(QString::fromLocal8Bit(qgetenv("ODBCINI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[%1]\n%2Port=1\n").arg(t.dsn(), unreachable).toUtf8());
+    ini.close();
+    SQLWritePrivateProfileString(t.dsn().toUtf8().constData(), "Port", "1", "odbc.ini");
+    dialogs.answer(mb::OK);
+    frmParvolen main;
+    EXPECT_FALSE(main.MDIForm_Load());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, s("Tax Collector Database Not Available"));
 }
 
 TEST_F(StartupTest, TheSettingsFileIsTheUsersAlone)

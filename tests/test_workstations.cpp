@@ -46,20 +46,36 @@ const QString Blank6 = s("      ");
 const QString PaidInFull =
     s("This Account has already been paid in full. You cannot receive a payment on this account.");
 
+/// What a long write elsewhere locks: on SQLite any write locks the whole file; a server
+/// locks rows, and these are the rows the writes of these tests lock first (the counters,
+/// the receipts, the millage rows).
+void lockWhatEveryWriteTakesFirst(db::Connection &c)
+{
+    c.execute(s("UPDATE tbl_County SET County = County"));
+    if (!test::serverEngine())
+        return;
+    for (const char *sql : {"UPDATE ZRReceiptNum SET ReceiptNum = ReceiptNum",
+                            "UPDATE PCReceiptNum SET ReceiptNum = ReceiptNum", "UPDATE ZRReceipt SET VDate = VDate",
+                            "UPDATE PCReceipt SET VDate = VDate", "UPDATE Millfile SET TaxYear = TaxYear",
+                            "UPDATE tbl_Twpboro SET District = District"})
+        c.execute(s(sql));
+}
+
 /// Another workstation's long write, a distribution run say: on a connection of its own
-/// in a thread of its own it begins a transaction, writes, and holds the write lock
-/// until released or until `hold` has passed; then it commits.
+/// in a thread of its own it begins a transaction, writes, and holds its locks until
+/// released or until `hold` has passed; then it commits.
 class LongWrite
 {
 public:
-    LongWrite(const QString &connectionString, std::chrono::milliseconds hold)
+    LongWrite(const QString &connectionString, std::chrono::milliseconds hold,
+              std::function<void(db::Connection &)> write = lockWhatEveryWriteTakesFirst)
     {
-        m_thread = std::thread([this, connectionString, hold] {
+        m_thread = std::thread([this, connectionString, hold, write] {
             try {
                 db::Connection c;
                 c.open(connectionString);
                 c.begin();
-                c.execute(s("UPDATE tbl_County SET County = County"));
+                write(c);
                 signal([this] { m_holding = true; });
                 std::unique_lock lock(m_mutex);
                 m_changed.wait_for(lock, hold, [this] { return m_released; });
@@ -712,6 +728,53 @@ TEST_F(Workstations, ARefundOnAReceiptVoidedElsewhereIsRefused)
     EXPECT_EQ(dialogs.texts(), (QStringList{s("Receipt Has Already Been Voided on 04/15/2022"),
                                             s("$15.00 of the refund on receipt 202204150007 was NOT applied.")}));
     EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM ZRRefund")).toInt(), 0);
+}
+
+// A void at one desk and a refund of the same receipt at another: whichever writes first,
+// the other waits for it and then refuses; never both.
+TEST_F(Workstations, AVoidAndARefundOfOneReceiptAtTwoDesksDoNotBothCommit)
+{
+    const BillKind re = BillKind::RealEstate;
+    const QString recnum = s("202204150007");
+    insertBill(re, "     7", {{"TPayFlag", s("D")}});
+    insertReceipt("202204150007", "     7", {{"Twp", 50.0}, {"Refund", 25.0}, {"TPayFlag", s("D")}});
+    payments::RefundHandOver bill;
+    bill.control = s("000007");
+    bill.billNo = s("     7");
+    payments::RefundPayee payee;
+    payee.address.name = s("SMITH JOHN");
+    payee.reason = s("OVERPAID");
+    payee.amount = core::Money::fromDollars(25);
+    const db::Row refund = payments::refundRow(re, bill, recnum, 1, payee, s("2022"), Today);
+    const voids::Lookup lookup = voids::lookupReceipt(MainConnection, CurrentDistrict, re, recnum);
+    ASSERT_FALSE(lookup.receipt.eof());
+
+    for (const bool voidFirst : {true, false}) {
+        t.connection().execute(s("DELETE FROM ZRVoidReceipt"));
+        t.connection().execute(s("DELETE FROM ZRRefund"));
+        t.connection().execute(s("UPDATE ZRReceipt SET VDate = NULL"));
+        t.connection().execute(s("UPDATE ZRMaster SET TPayFlag = 'D'"));
+        LongWrite other(t.connectionString(), 800ms, [&](db::Connection &c) {
+            if (voidFirst) {
+                ASSERT_TRUE(voids::voidReceipt(c, re, lookup, s("WRONG BILL"), Today, Today).voided);
+            } else {
+                ASSERT_EQ(payments::writeRefund(c, re, refund), QString());
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        if (voidFirst) {
+            EXPECT_EQ(payments::writeRefund(MainConnection, re, refund), s("Receipt Has Already Been Voided on 04/15/2022"));
+        } else {
+            const voids::Outcome o = voids::voidReceipt(MainConnection, re, lookup, s("WRONG BILL"), Today, Today);
+            EXPECT_FALSE(o.voided);
+            EXPECT_TRUE(o.changed);
+        }
+        EXPECT_GE(timer.elapsed(), 500) << voidFirst << ": it did not wait for the other desk";
+        EXPECT_EQ(other.finish(), std::string()) << voidFirst;
+        EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM ZRVoidReceipt")).toInt(), voidFirst ? 1 : 0) << voidFirst;
+        EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM ZRRefund")).toInt(), voidFirst ? 0 : 1) << voidFirst;
+    }
 }
 
 // The mortgage update read the bill unpaid; another workstation's run credited it

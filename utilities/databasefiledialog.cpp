@@ -51,9 +51,25 @@ void DatabaseFileDialog::loadDatabaseInfo()
     setHeight(5800);
     centreOnBackground();
     m_district = CurrentDistrict.district;
+    if (onServer()) {
+        showWait(serverBackupLine());
+        m_lowerFrame->setEnabled(false);
+        m_action->setEnabled(false);
+        return;
+    }
     m_database = utilities::mainDatabaseFile();
     lblLocation1->setCaption(m_database.folder);
     lblFileName1->setCaption(m_database.name);
+}
+
+bool DatabaseFileDialog::onServer() const
+{
+    return MainConnection.isOpen() && !MainConnection.isFileEngine();
+}
+
+QString DatabaseFileDialog::serverBackupLine()
+{
+    return QStringLiteral("The database is on a database server: its own backup serves.");
 }
 
 void DatabaseFileDialog::showWait(const QString &text)

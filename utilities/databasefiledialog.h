@@ -12,6 +12,9 @@ class DatabaseFileDialog : public Form
 {
     Q_OBJECT
 public:
+    /// What the dialogs say when the database is on a server.
+    static QString serverBackupLine();
+
     Frame *fraCurrentDatabaseInfo;
     Image *imgBackup;
     Label *lblFileName;
@@ -38,8 +41,11 @@ protected:
     explicit DatabaseFileDialog(const Texts &texts);
 
     /// Sizes and centres the dialog, reads the district and the open database's file
-    /// and shows its folder and name; the name proposal is the caller's.
+    /// and shows its folder and name; the name proposal is the caller's. A database on
+    /// a server has no file here: the dialog says so in one line and copies nothing.
     void loadDatabaseInfo();
+    /// Whether the open database is a server's (no file to copy).
+    bool onServer() const;
     /// Shows the wait text over the file labels and paints it at once.
     void showWait(const QString &text);
     /// Unloads every loaded form but the main window, the background form and this one.

@@ -41,12 +41,16 @@ frmBackupData::frmBackupData()
 void frmBackupData::Form_Load()
 {
     loadDatabaseInfo();
+    if (onServer())
+        return;
     txtFileName->setText(utilities::backupFileName(m_district, m_database.baseName(), core::today()));
     txtFileLocation->setText(m_database.folder);
 }
 
 void frmBackupData::cmdBackup_Click()
 {
+    if (onServer())
+        return;
     showWait(QStringLiteral("     ***  Backing Up Data  ***     ***  Please Wait  ***"));
     unloadOtherForms();
     repaint();

@@ -45,6 +45,8 @@ frmRestoreData::frmRestoreData()
 void frmRestoreData::Form_Load()
 {
     loadDatabaseInfo();
+    if (onServer())
+        return;
     txtFileName->setText(QStringLiteral("Dist") + m_district + m_database.baseName()
                          + QStringLiteral("-mmddyyyy.bkp"));
     txtFileLocation->setText(m_database.folder);
@@ -64,6 +66,8 @@ QString frmRestoreData::chosenFile() const
 
 void frmRestoreData::cmdRestore_Click()
 {
+    if (onServer())
+        return;
     const QString chosen = chosenFile();
     if (!utilities::isPlainFileName(txtFileName->Text())) {
         MsgBox(QStringLiteral("The file name ") + txtFileName->Text()

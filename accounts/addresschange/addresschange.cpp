@@ -15,7 +15,7 @@ bool blank(const QString &t)
 
 QString masterQuery(const data::KindInfo &k, Key key)
 {
-    return QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid")
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
         .arg(k.master, key == Key::BillNo ? QStringLiteral("BillNo") : QStringLiteral("Control"));
 }
 
@@ -133,7 +133,7 @@ Refusal checkState(const QStringList &states, const QString &text)
 QStringList stateList(db::Connection &c)
 {
     QStringList out;
-    db::Recordset rs = c.query(QStringLiteral("SELECT State FROM tbl_States ORDER BY rowid"));
+    db::Recordset rs = c.query(QStringLiteral("SELECT State FROM tbl_States ORDER BY State"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         out << rs.field(u"State").toString();
     return out;

@@ -31,20 +31,20 @@ QString orderBy(BillKind kind, Order order)
     switch (order) {
     case Order::MapRef:
         if (realEstate(kind))
-            return QStringLiteral(" ORDER BY ZRMaster.MapRef, ZRAddress.AddrID, ZRAddress.BillNo");
+            return QStringLiteral(" ORDER BY ZRMaster.MapRef NULLS FIRST, ZRAddress.AddrID, ZRAddress.BillNo");
         break;
     case Order::Map:
         if (realEstate(kind))
-            return QStringLiteral(" ORDER BY Map, AddrID, BillNo");
+            return QStringLiteral(" ORDER BY Map NULLS FIRST, AddrID, BillNo");
         break;
     case Order::Name:
-        return QStringLiteral(" ORDER BY Name, AddrID, BillNo");
+        return QStringLiteral(" ORDER BY Name NULLS FIRST, AddrID, BillNo");
     case Order::BillNo:
         return QStringLiteral(" ORDER BY BillNo, AddrID");
     case Order::Control:
         break;
     }
-    return QStringLiteral(" ORDER BY Control, AddrID, BillNo");
+    return QStringLiteral(" ORDER BY Control NULLS FIRST, AddrID, BillNo");
 }
 
 Address afterOf(const db::Recordset &row, BillKind kind)
@@ -129,7 +129,7 @@ ChangeReport changeReportRows(db::Connection &c, const Request &request)
     sql += orderBy(kind, request.order);
 
     db::Recordset rows = c.query(sql, params);
-    const QString masterSql = QStringLiteral("SELECT * FROM %1 WHERE Control = ? ORDER BY rowid").arg(k.master);
+    const QString masterSql = QStringLiteral("SELECT * FROM %1 WHERE Control = ?").arg(k.master);
     const QString addsSql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Control = ?").arg(k.adds);
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         Change ch;

@@ -136,7 +136,7 @@ QString paidInFullMessage()
 
 long long readAddedBillCounter(db::Connection &c, BillKind kind)
 {
-    return c.scalar(QStringLiteral("SELECT BillNum FROM %1 ORDER BY rowid").arg(data::info(kind).billNum)).toInt();
+    return c.scalar(QStringLiteral("SELECT BillNum FROM %1").arg(data::info(kind).billNum)).toInt();
 }
 
 // --- Accepting -------------------------------------------------------------------------
@@ -246,18 +246,18 @@ QStringList column(db::Connection &c, const QString &sql)
 
 QStringList stateList(db::Connection &c)
 {
-    return column(c, QStringLiteral("SELECT State FROM tbl_States ORDER BY rowid"));
+    return column(c, QStringLiteral("SELECT State FROM tbl_States ORDER BY State"));
 }
 
 QStringList landUseList(db::Connection &c)
 {
-    return column(c, QStringLiteral("SELECT LandUse FROM tbl_LandUse ORDER BY rowid"));
+    return column(c, QStringLiteral("SELECT LandUse FROM tbl_LandUse ORDER BY LandUse"));
 }
 
 QString landUseDescription(db::Connection &c, const QString &landUse)
 {
     const db::Recordset rs =
-        c.query(QStringLiteral("SELECT Desc1 FROM tbl_LandUse WHERE LandUse = ? ORDER BY rowid"), {landUse});
+        c.query(QStringLiteral("SELECT Desc1 FROM tbl_LandUse WHERE LandUse = ?"), {landUse});
     return rs.eof() ? QString() : rs.field(0).toString();
 }
 

@@ -319,7 +319,7 @@ bool passesSecondNotice(BillRunState &s)
 /// prints; a data file made before the table had them gives them as null.
 db::Recordset countyTableRow(db::Connection &c)
 {
-    const db::Recordset stored = c.query(QStringLiteral("SELECT * FROM tbl_County ORDER BY rowid"));
+    const db::Recordset stored = c.query(QStringLiteral("SELECT * FROM tbl_County"));
     if (stored.eof())
         return stored;
     const QStringList names{QStringLiteral("County"), QStringLiteral("Addr2"), QStringLiteral("City"),
@@ -482,7 +482,7 @@ bool passesLateBillingRE(db::Connection &c, const BillRunState &state)
     if (changed.isValid() && changed <= QDate(2006, 6, 15))
         return false;
     const db::Recordset late =
-        c.query(QStringLiteral("SELECT * FROM ZRLateBillAddress WHERE Billno = ? ORDER BY rowid"), {billNo});
+        c.query(QStringLiteral("SELECT * FROM ZRLateBillAddress WHERE Billno = ?"), {billNo});
     // No late-bill address row: nothing to compare with, the bill is passed over.
     if (late.eof() || late["Name"].isNull() || address["Name"].isNull())
         return false;

@@ -15,7 +15,7 @@ AssignedPrinters loadAssignedPrinters()
 {
     AssignedPrinters out;
     const db::Recordset rows =
-        MainConnection.query(QStringLiteral("SELECT PrinterType, DeviceName FROM tbl_Printers ORDER BY rowid"));
+        MainConnection.query(QStringLiteral("SELECT PrinterType, DeviceName FROM tbl_Printers ORDER BY PrinterType, DeviceName"));
     for (const auto &row : rows.rows()) {
         const db::Value &type = row.at(0);
         const db::Value &device = row.at(1);
@@ -43,7 +43,7 @@ void saveAssignedPrinters(const QString &letter, const QString &receipt)
 bool SelectAssignedPrinter(const QString &printerType, const QString &message)
 {
     const db::Recordset row = MainConnection.query(
-        QStringLiteral("SELECT DeviceName FROM tbl_Printers WHERE PrinterType = ? ORDER BY rowid LIMIT 1"),
+        QStringLiteral("SELECT DeviceName FROM tbl_Printers WHERE PrinterType = ? LIMIT 1"),
         {printerType});
     if (row.eof()) {
         MsgBox(message, mb::Critical, QStringLiteral("Printer Error"));

@@ -277,10 +277,11 @@ RunStatements runStatements(const Setup &setup, const RunRequest &request)
     const QString cts = data::ctsCode(body);
     const QString cutOff = receiptCutOff(request.date);
     RunStatements r;
-    // It changes nothing, but as a write it takes the write lock.
-    r.lock = {QStringLiteral("UPDATE tbl_DisbDates SET DisbDate = DisbDate WHERE Disbnum = ? AND CTS = ? AND "
-                             "DisbType = ?"),
-              {request.number, cts, k.disbType}};
+    // It changes nothing, but as a write it takes the lock: SQLite's on the whole file,
+    // a server's on the kind's receipt counter, a row that always exists and that every
+    // payment of the kind advances first. A run of the same body elsewhere, or a payment,
+    // waits for this one.
+    r.lock = {QStringLiteral("UPDATE %1 SET ReceiptNum = ReceiptNum").arg(k.receiptNum), {}};
     r.last = lastDistributionStatement(request.kind, body);
 
     // Not yet distributed means a blank key; a null flag or key fails its test.

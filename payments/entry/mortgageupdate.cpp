@@ -192,7 +192,7 @@ MortgageWrite writeMortgagePayment(db::Connection &c, const data::CurrentBill &b
     }
     // The flag again, under the lock; returning rolls the counter back.
     const db::Recordset now =
-        c.query(QStringLiteral("SELECT PayFlag FROM ZRMaster WHERE BillNo = ? ORDER BY rowid"), {record.billNo});
+        c.query(QStringLiteral("SELECT PayFlag FROM ZRMaster WHERE BillNo = ?"), {record.billNo});
     if (now.eof() || now.field(u"PayFlag").toString().trimmed() != bill.master.field(u"PayFlag").toString().trimmed()) {
         out.status = MortgageWrite::Status::BillChanged;
         return out;

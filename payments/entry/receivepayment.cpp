@@ -62,7 +62,7 @@ int bodyIndex(data::TaxingBody body)
 QStringList loadStates(db::Connection &c)
 {
     QStringList states;
-    const db::Recordset rows = c.query(QStringLiteral("SELECT State FROM tbl_States ORDER BY rowid"));
+    const db::Recordset rows = c.query(QStringLiteral("SELECT State FROM tbl_States ORDER BY State"));
     for (const auto &row : rows.rows())
         states << row[0].toString();
     return states;
@@ -636,7 +636,7 @@ PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entr
                                                 QStringLiteral("SPayFlag")}
                                     + k.instalmentFlags;
     const db::Recordset master =
-        c.query(QStringLiteral("SELECT %1, AdjFlag, %2 FROM %3 WHERE BillNo = ? ORDER BY rowid")
+        c.query(QStringLiteral("SELECT %1, AdjFlag, %2 FROM %3 WHERE BillNo = ?")
                     .arg(flagColumns.join(QStringLiteral(", ")), amountColumns(p.kind).join(QStringLiteral(", ")),
                          k.master),
                 {p.billNo});

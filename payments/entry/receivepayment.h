@@ -35,7 +35,7 @@ inline constexpr QStringView AmountFormat = u"$###,###,##0.00";
 enum Body { County = 0, Municipality = 1, School = 2 };
 int bodyIndex(data::TaxingBody body);
 
-/// The states of the state boxes (tbl_States), as the table returns them.
+/// The states of the state boxes (tbl_States), by their code.
 QStringList loadStates(db::Connection &c);
 
 /// Why payments cannot be taken in this district (a row missing, the county's dates

@@ -91,11 +91,14 @@ QString writeRefund(db::Connection &c, data::BillKind kind, const db::Row &row)
     const data::KindInfo &k = data::info(kind);
     const db::Value recnum = row.get(u"RecNum");
     db::Transaction t(c);
+    // The receipt's row first, as a void locks it: a void at another workstation either
+    // committed before (and is seen below) or waits for this refund and sees it.
+    c.execute(QStringLiteral("UPDATE %1 SET VDate = VDate WHERE Recnum = ?").arg(k.receipt), {recnum});
     c.insert(k.refund, row);
     // Under the lock: a void at another workstation since the payment leaves nothing to
     // refund. Returning rolls the insert back.
     const db::Recordset voided =
-        c.query(QStringLiteral("SELECT VDate FROM %1 WHERE Recnum = ? ORDER BY rowid").arg(k.voidReceipt), {recnum});
+        c.query(QStringLiteral("SELECT VDate FROM %1 WHERE Recnum = ?").arg(k.voidReceipt), {recnum});
     if (!voided.eof())
         return voids::alreadyVoidedMessage(voided.field(u"VDate").toString());
     data::notifyChange(c, {data::Change::What::Refund, kind, row.get(u"BillNo").toString(), recnum.toString()});

@@ -222,14 +222,14 @@ std::optional<PaymentRecord> paymentRecord(db::Connection &c, const data::Distri
     // The owner block: the latest address change over the row handed in.
     db::Recordset owner = billRow;
     if (textOf(billRow, u"CAddrFlag") == u"A") {
-        owner = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AddrID, rowid")
+        owner = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AddrID")
                             .arg(data::info(kind).address),
                         {textOf(billRow, u"BillNo")});
         if (owner.eof())
             return std::nullopt;
         owner.moveLast();
     }
-    const db::Recordset county = c.query(QStringLiteral("SELECT County FROM tbl_County ORDER BY rowid LIMIT 1"));
+    const db::Recordset county = c.query(QStringLiteral("SELECT County FROM tbl_County"));
     record.county = county.eof() ? QString() : textOf(county, u"County").trimmed();
 
     record.owner << textOf(owner, u"Name").trimmed();

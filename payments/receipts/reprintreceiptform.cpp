@@ -156,7 +156,7 @@ void ReprintReceiptForm::txtRecnum_LostFocus()
         return;
     const data::KindInfo &info = data::info(m_kind);
     const db::Recordset receipt = MainConnection.query(
-        QStringLiteral("SELECT * FROM %1 WHERE Recnum = ? ORDER BY rowid").arg(info.receipt), {typed});
+        QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(info.receipt), {typed});
     if (receipt.eof()) {
         refuse(QStringLiteral("Receipt Number Not On File"), QStringLiteral("Void Receipt"));
         return;
@@ -168,7 +168,7 @@ void ReprintReceiptForm::txtRecnum_LostFocus()
         return;
     }
     const db::Recordset master = MainConnection.query(
-        QStringLiteral("SELECT * FROM %1 WHERE Control = ? ORDER BY rowid").arg(info.master), {receipt[u"Control"]});
+        QStringLiteral("SELECT * FROM %1 WHERE Control = ?").arg(info.master), {receipt[u"Control"]});
     if (master.eof()) {
         refuse(QStringLiteral("The bill of this receipt is not on file."), QStringLiteral("Reprint Receipt"));
         return;

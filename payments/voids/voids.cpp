@@ -72,20 +72,20 @@ Lookup lookupReceipt(db::Connection &c, const data::DistrictContext &district, B
     const data::KindInfo &k = data::info(kind);
     Lookup out;
     out.recnum = recnum;
-    out.receipt = c.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ? ORDER BY rowid").arg(k.receipt), {recnum});
+    out.receipt = c.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(k.receipt), {recnum});
     if (out.receipt.eof()) {
         out.status = Lookup::Status::NotFound;
         return out;
     }
     const db::Recordset voided =
-        c.query(QStringLiteral("SELECT VDate FROM %1 WHERE Recnum = ? ORDER BY rowid").arg(k.voidReceipt), {recnum});
+        c.query(QStringLiteral("SELECT VDate FROM %1 WHERE Recnum = ?").arg(k.voidReceipt), {recnum});
     if (!voided.eof()) {
         out.status = Lookup::Status::AlreadyVoided;
         out.voidedOn = voided.field(u"VDate").toString();
         return out;
     }
     const db::Value billNo = out.receipt.field(u"BillNo");
-    out.master = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY rowid").arg(k.master), {billNo});
+    out.master = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ?").arg(k.master), {billNo});
     if (out.master.eof()) {
         out.status = Lookup::Status::NoMasterRow;
         return out;
@@ -250,7 +250,7 @@ Outcome voidReceipt(db::Connection &c, BillKind kind, const Lookup &lookup, cons
     // refusal below returns without commit, which rolls it back.
     c.execute(QStringLiteral("UPDATE %1 SET VDate = ? WHERE Recnum = ?").arg(k.receipt), {entryDate, recnum});
     const db::Recordset voided =
-        c.query(QStringLiteral("SELECT VDate FROM %1 WHERE Recnum = ? ORDER BY rowid").arg(k.voidReceipt), {recnum});
+        c.query(QStringLiteral("SELECT VDate FROM %1 WHERE Recnum = ?").arg(k.voidReceipt), {recnum});
     if (!voided.eof()) {
         out.alreadyVoidedOn = voided.field(u"VDate").toString();
         return out;
@@ -258,10 +258,10 @@ Outcome voidReceipt(db::Connection &c, BillKind kind, const Lookup &lookup, cons
     // Another workstation may have distributed the receipt or changed its refunds since
     // the lookup; the master's flags are taken as they now stand.
     const db::Recordset receipt =
-        c.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ? ORDER BY rowid").arg(k.receipt), {recnum});
+        c.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(k.receipt), {recnum});
     const db::Recordset refunds =
         c.query(QStringLiteral("SELECT * FROM %1 WHERE RecNum = ? ORDER BY RecNum, RecNumID").arg(k.refund), {recnum});
-    const db::Recordset master = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY rowid").arg(k.master),
+    const db::Recordset master = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ?").arg(k.master),
                                          {lookup.receipt.field(u"BillNo")});
     if (!sameReceipt(receipt, lookup.receipt) || !sameRows(refunds, lookup.refunds) || master.eof()) {
         out.changed = true;

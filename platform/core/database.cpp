@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include <QRegularExpression>
+
 #include <sql.h>
 #include <sqlext.h>
 #include <odbcinst.h>
@@ -248,7 +250,8 @@ static std::string composeMessage(const QString &context, const QList<Diagnostic
 }
 
 DbError::DbError(const QString &context, QList<Diagnostic> diagnostics)
-    : std::runtime_error(composeMessage(context, diagnostics)), m_diagnostics(std::move(diagnostics))
+    : std::runtime_error(composeMessage(context, diagnostics)), m_context(context),
+      m_diagnostics(std::move(diagnostics))
 {
 }
 
@@ -270,8 +273,15 @@ bool DbError::isBusy() const
     // The SQLite driver reports SQLITE_BUSY as the general state HY000 with SQLite's
     // own words; other drivers report a lock wait that ran out as HYT00.
     return std::any_of(m_diagnostics.begin(), m_diagnostics.end(), [](const Diagnostic &d) {
-        return d.state == u"HYT00" || d.text.contains(u"database is locked", Qt::CaseInsensitive);
+        return d.state == u"HYT00" || d.state == u"55P03" || d.state == u"40P01" || d.state == u"40001" ||
+               d.text.contains(u"database is locked", Qt::CaseInsensitive);
     });
+}
+
+bool DbError::isTooLong() const
+{
+    return std::any_of(m_diagnostics.begin(), m_diagnostics.end(),
+                       [](const Diagnostic &d) { return d.state == u"22001"; });
 }
 
 // --- RowList -------------------------------------------------------------------
@@ -1134,34 +1144,43 @@ void Connection::connected(void *dbc)
         extensions = 0;
     m_getDataExtensions = extensions;
 
-    // SQLite's driver runs with synchronous NORMAL unless told otherwise: a power cut
-    // could then lose a committed payment or damage the file.
-    if (engineName() == u"SQLite") {
-        try {
+    const QString engine = engineName();
+    m_engine = engine == u"SQLite"       ? Engine::SQLite
+               : engine == u"PostgreSQL" ? Engine::PostgreSQL
+                                         : Engine::Other;
+    try {
+        // SQLite's driver runs with synchronous NORMAL unless told otherwise: a power cut
+        // could then lose a committed payment or damage the file.
+        if (m_engine == Engine::SQLite)
             execute(QStringLiteral("PRAGMA synchronous = FULL"));
-            applyBusyWait();
-        } catch (...) {
-            close();
-            throw;
-        }
+        applyBusyWait();
+    } catch (...) {
+        close();
+        throw;
     }
 }
 
 void Connection::setBusyWait(std::chrono::milliseconds wait)
 {
     m_busyWait = wait;
-    if (m_dbc && engineName() == u"SQLite")
+    if (m_dbc)
         applyBusyWait();
 }
 
 void Connection::applyBusyWait()
 {
-    // SQLite's own wait for a lock, in place of the driver's handler and its Timeout
-    // option. The trap: the driver still retries a statement that comes back busy until
-    // its own Timeout has passed, each retry waiting this long again, so a wait runs out
-    // after this long at the least (twice this long with a Timeout shorter than it). A
-    // pragma takes no parameter: the number is the program's, never input.
-    execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64(m_busyWait.count())));
+    // Neither statement takes a parameter: the number is the program's, never input.
+    if (m_engine == Engine::SQLite) {
+        // SQLite's own wait for a lock, in place of the driver's handler and its Timeout
+        // option. The trap: the driver still retries a statement that comes back busy
+        // until its own Timeout has passed, each retry waiting this long again, so a wait
+        // runs out after this long at the least (twice this long with a Timeout shorter
+        // than it).
+        execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64(m_busyWait.count())));
+    } else if (m_engine == Engine::PostgreSQL) {
+        // A server waits for a row lock without end unless told; the session keeps it.
+        execute(QStringLiteral("SET lock_timeout = %1").arg(qint64(m_busyWait.count())));
+    }
 }
 
 QString Connection::engineName() const
@@ -1188,6 +1207,7 @@ void Connection::close() noexcept
     SQLDisconnect(m_dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
     m_dbc = nullptr;
+    m_engine = Engine::None;
 }
 
 void Connection::reopen()
@@ -1218,6 +1238,47 @@ SQLHSTMT allocStmt(void *dbc)
     return h;
 }
 
+/// The columns a statement's parameters go to, in the order of its marks, where the
+/// statement says: an insert's column list, else every "column = ?".
+QStringList parameterColumns(const QString &sql)
+{
+    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+\\w+\\s*\\(([^)]*)\\)\\s*VALUES"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression assignment(QStringLiteral("(\\w+)\\s*=\\s*\\?"));
+    QStringList names;
+    if (const QRegularExpressionMatch m = insert.match(sql); m.hasMatch()) {
+        for (const QString &name : m.captured(1).split(u','))
+            names << name.trimmed();
+        return names;
+    }
+    for (auto it = assignment.globalMatch(sql); it.hasNext();)
+        names << it.next().captured(1);
+    // A mark elsewhere (in an expression) leaves the order unknown.
+    return names.size() == sql.count(u'?') ? names : QStringList();
+}
+
+/// A text longer than its column (a server refuses it, where SQLite stores it) as the
+/// words a window shows: the column and how many characters it holds.
+[[noreturn]] void failTooLong(const QString &sql, const Params &params, QList<Diagnostic> d)
+{
+    // PostgreSQL names the type: "value too long for type character varying(50)".
+    static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
+    int n = 0;
+    for (const Diagnostic &x : d)
+        if (const QRegularExpressionMatch m = width.match(x.text); m.hasMatch() && n == 0)
+            n = m.captured(1).toInt();
+    const QStringList columns = parameterColumns(sql);
+    QString column;
+    for (size_t i = 0; i < params.size() && column.isEmpty(); ++i)
+        if (params[i].kind() == Value::Kind::Text && params[i].toString().size() > n && qsizetype(i) < columns.size())
+            column = columns[qsizetype(i)];
+    const QString holds = n > 0 ? QStringLiteral("the %1 characters it can hold").arg(n) : QStringLiteral("its box");
+    throw DbError(column.isEmpty()
+                      ? QStringLiteral("A text is longer than %1. Nothing was written.").arg(holds)
+                      : QStringLiteral("The %1 text is longer than %2. Nothing was written.").arg(column, holds),
+                  std::move(d));
+}
+
 void run(SQLHSTMT h, const QString &sql, const Params &params, bool prepared)
 {
     BoundParams b;
@@ -1229,7 +1290,12 @@ void run(SQLHSTMT h, const QString &sql, const Params &params, bool prepared)
         QByteArray text = sql.toUtf8();
         rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()));
     }
-    check(rc, sql, SQL_HANDLE_STMT, h);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        QList<Diagnostic> d = diagnostics(SQL_HANDLE_STMT, h);
+        if (DbError(QString(), d).isTooLong())
+            failTooLong(sql, params, std::move(d));
+        throw DbError(sql, std::move(d));
+    }
 }
 
 long long affected(SQLHSTMT h)

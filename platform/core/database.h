@@ -40,11 +40,19 @@ public:
     /// The driver's message texts, one per line.
     QString text() const;
     /// Whether the call gave up waiting for another connection's lock: SQLite's
-    /// "database is locked" (SQLITE_BUSY), or the timeout state HYT00 of other drivers.
+    /// "database is locked" (SQLITE_BUSY), the timeout state HYT00 of other drivers, or
+    /// PostgreSQL's lock timeout (55P03), deadlock (40P01) and serialization failure
+    /// (40001), each of which rolled the transaction back.
     bool isBusy() const;
+    /// Whether a text was longer than its column holds (22001; SQLite stores it). The
+    /// context then names the column and its width, in the words a window shows.
+    bool isTooLong() const;
+    /// What the program was doing (the statement), without the driver's diagnostics.
+    const QString &context() const { return m_context; }
     const QList<Diagnostic> &diagnostics() const { return m_diagnostics; }
 
 private:
+    QString m_context;
     QList<Diagnostic> m_diagnostics;
 };
 
@@ -270,6 +278,11 @@ public:
     void reopen();
     /// The engine behind the data source, as the driver names it ("SQLite", ...).
     QString engineName() const;
+    enum class Engine { None, SQLite, PostgreSQL, Other };
+    /// The engine, as the driver named it when the connection opened.
+    Engine engine() const { return m_engine; }
+    /// Whether the database is a file the driver opens (SQLite), not a server's.
+    bool isFileEngine() const { return m_engine == Engine::SQLite; }
 
     /// How long a statement waits for another connection's write lock before it fails
     /// busy (DbError::isBusy). Set on the connection now and on every later open.
@@ -316,6 +329,7 @@ private:
 
     void *m_dbc = nullptr;
     unsigned m_getDataExtensions = 0; ///< the driver's SQL_GETDATA_EXTENSIONS
+    Engine m_engine = Engine::None;
     QString m_connectionString;
     QString m_dsn, m_password; ///< when opened by name
     std::chrono::milliseconds m_busyWait = DefaultBusyWait;

@@ -234,7 +234,7 @@ void Form::runHandler(const std::function<void()> &handler, bool isolated)
         handler();
         return;
     } catch (const db::DbError &e) {
-        error = e.isBusy() ? busyMessage() : QString::fromUtf8(e.what());
+        error = e.isBusy() ? busyMessage() : e.isTooLong() ? e.context() : QString::fromUtf8(e.what());
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     } catch (...) {

@@ -236,15 +236,15 @@ QString sortColumns(Order order, const QString &qualifier, bool withAdjNo)
         q + QStringLiteral("BillNo") + (withAdjNo ? QStringLiteral(", ") + q + QStringLiteral("AdjNo") : QString());
     switch (order) {
     case Order::Control:
-        return q + QStringLiteral("Control, ") + tail;
+        return q + QStringLiteral("Control NULLS FIRST, ") + tail;
     case Order::Map:
-        return q + QStringLiteral("Map, ") + tail;
+        return q + QStringLiteral("Map NULLS FIRST, ") + tail;
     case Order::Name:
-        return q + QStringLiteral("Name, ") + tail;
+        return q + QStringLiteral("Name NULLS FIRST, ") + tail;
     case Order::Bill:
         break;
     case Order::MapRef:
-        return q + QStringLiteral("MapRef, ") + tail;
+        return q + QStringLiteral("MapRef NULLS FIRST, ") + tail;
     }
     return tail;
 }
@@ -277,7 +277,7 @@ bool readAdded(db::Connection &c, const Input &in, SectionRows &s)
     const data::KindInfo &k = data::info(in.kind);
     db::Recordset rows = c.query(QStringLiteral("SELECT m.*, a.Reason AS AddReason, a.AdjDate AS AddDate FROM %1 a "
                                                 "INNER JOIN %2 m ON a.BillNo = m.BillNo "
-                                                "WHERE a.AdjDate >= ? AND a.AdjDate <= ? ORDER BY %3, a.AdjDate")
+                                                "WHERE a.AdjDate >= ? AND a.AdjDate <= ? ORDER BY %3, a.AdjDate NULLS FIRST")
                                      .arg(k.adds, k.master, sortColumns(in.order, QStringLiteral("m"), false)),
                                  {in.start, in.end});
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
@@ -306,7 +306,7 @@ bool readAdjusted(db::Connection &c, const Input &in, SectionRows &s)
         rows = c.query(QStringLiteral("SELECT j.* FROM %1 j LEFT OUTER JOIN %2 ad ON ad.BillNo = j.BillNo "
                                       "AND ad.AddrID = (SELECT MAX(x.AddrID) FROM %2 x WHERE x.BillNo = j.BillNo) "
                                       "WHERE j.AdjDate >= ? AND j.AdjDate <= ? AND %3 "
-                                      "ORDER BY UPPER(COALESCE(ad.Name, j.Name)), j.BillNo, j.AdjNo")
+                                      "ORDER BY UPPER(COALESCE(ad.Name, j.Name)) NULLS FIRST, j.BillNo, j.AdjNo")
                            .arg(k.adjust, k.address, condition),
                        params);
     } else {

@@ -317,9 +317,9 @@ QString receiptOrder(Order order)
 {
     switch (order) {
     case Order::BillNumber:
-        return QStringLiteral("BillNo, AdjNo, Recnum");
+        return QStringLiteral("BillNo, AdjNo NULLS FIRST, Recnum");
     case Order::DateCredited:
-        return QStringLiteral("RDate, Recnum");
+        return QStringLiteral("RDate NULLS FIRST, Recnum");
     case Order::ReceiptNumber:
         break;
     }
@@ -330,11 +330,11 @@ QString voidOrder(BillKind kind, const Span &span, Order order)
 {
     switch (order) {
     case Order::BillNumber:
-        return QStringLiteral("BillNo, AdjNo, Recnum");
+        return QStringLiteral("BillNo, AdjNo NULLS FIRST, Recnum");
     case Order::DateCredited:
         // Only the real-estate report orders the voids of a Date Entered span by their entry.
-        return kind == BillKind::RealEstate && span.mode == SpanMode::DateEntered ? QStringLiteral("SysDate, Recnum")
-                                                                                  : QStringLiteral("VDate, Recnum");
+        return kind == BillKind::RealEstate && span.mode == SpanMode::DateEntered ? QStringLiteral("SysDate NULLS FIRST, Recnum")
+                                                                                  : QStringLiteral("VDate NULLS FIRST, Recnum");
     case Order::ReceiptNumber:
         break;
     }

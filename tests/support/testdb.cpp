@@ -2,27 +2,107 @@
 
 #include "schema.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <odbcinst.h>
 
 namespace test {
 
+namespace {
+
+/// The server's attributes from TAX_TEST_PG, as data source lines.
+QStringList serverAttributes()
+{
+    QStringList lines;
+    for (const QString &part : QString::fromLocal8Bit(qgetenv("TAX_TEST_PG")).split(u';', Qt::SkipEmptyParts))
+        lines << part.trimmed();
+    return lines;
+}
+
+const QString ServerDriver = QStringLiteral("PostgreSQL Unicode");
+
+/// One connection per test program to the server's maintenance database, for making
+/// and dropping the tests' databases.
+db::Connection &serverAdmin()
+{
+    static db::Connection admin;
+    if (!admin.isOpen())
+        admin.open(QStringLiteral("Driver={%1};%2;Database=postgres").arg(ServerDriver, serverAttributes().join(u';')));
+    return admin;
+}
+
+bool databaseExists(const QString &name)
+{
+    return !serverAdmin().query(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ?"), {name}).eof();
+}
+
+/// The template that holds the collation and the schema, made once for each version of
+/// the schema: built under a name of its own and renamed when complete, so test programs
+/// running side by side never copy half a template.
+QString schemaTemplate()
+{
+    static QString name;
+    if (!name.isEmpty())
+        return name;
+    const QByteArray digest =
+        QCryptographicHash::hash((data::engineStatements(serverAdmin()) + data::schemaStatements()).join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    const QString wanted = QStringLiteral("tax_template_") + QString::fromLatin1(digest);
+    if (!databaseExists(wanted)) {
+        const QString building = QStringLiteral("%1_%2").arg(wanted).arg(QCoreApplication::applicationPid());
+        serverAdmin().execute(QStringLiteral("CREATE DATABASE %1").arg(building));
+        {
+            db::Connection c;
+            c.open(QStringLiteral("Driver={%1};%2;Database=%3").arg(ServerDriver, serverAttributes().join(u';'), building));
+            data::createSchema(c);
+        }
+        try {
+            serverAdmin().execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, wanted));
+        } catch (const db::DbError &) {
+            // Another test program finished the same template first.
+            serverAdmin().execute(QStringLiteral("DROP DATABASE %1").arg(building));
+        }
+    }
+    name = wanted;
+    return name;
+}
+
+} // namespace
+
+bool serverEngine()
+{
+    return !qEnvironmentVariableIsEmpty("TAX_TEST_PG");
+}
+
 TestDatabase::TestDatabase(const QString &dsn, bool withSchema) : m_dsn(dsn)
 {
     m_path = m_dir.filePath(QStringLiteral("taxyear.db"));
+    QString database = m_path;
+    if (serverEngine()) {
+        static int made = 0;
+        m_serverDatabase = QStringLiteral("tax_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+        serverAdmin().execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_serverDatabase));
+        serverAdmin().execute(withSchema ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_serverDatabase, schemaTemplate())
+                                         : QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase));
+        database = m_serverDatabase;
+        m_definition = QStringLiteral("Driver=%1\n%2\nDatabase=%3\n")
+                           .arg(ServerDriver, serverAttributes().join(u'\n'), m_serverDatabase);
+    } else {
+        m_definition = QStringLiteral("Driver=SQLite3\nDatabase=%1\nTimeout=2000\nStepAPI=1\n").arg(m_path);
+    }
     m_oldOdbcIni = qgetenv("ODBCINI");
     const QString ini = m_dir.filePath(QStringLiteral("odbc.ini"));
     QFile f(ini);
     if (f.open(QIODevice::WriteOnly)) {
-        f.write(QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2\nTimeout=2000\nStepAPI=1\n").arg(dsn, m_path).toUtf8());
+        f.write(QStringLiteral("[%1]\n%2").arg(dsn, m_definition).toUtf8());
         f.close();
     }
     qputenv("ODBCINI", ini.toUtf8());
     // Writing through odbcinst also clears its cache of earlier definitions.
-    SQLWritePrivateProfileString(dsn.toUtf8().constData(), "Database", m_path.toUtf8().constData(), "odbc.ini");
+    SQLWritePrivateProfileString(dsn.toUtf8().constData(), "Database", database.toUtf8().constData(), "odbc.ini");
     m_conn.open(connectionString());
-    if (withSchema)
+    if (withSchema && !serverEngine())
         data::createSchema(m_conn);
 }
 
@@ -33,6 +113,13 @@ TestDatabase::~TestDatabase()
         qunsetenv("ODBCINI");
     else
         qputenv("ODBCINI", m_oldOdbcIni);
+    if (!m_serverDatabase.isEmpty()) {
+        try {
+            // Connections the test left open (the program's own) go with it.
+            serverAdmin().execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+        } catch (const db::DbError &) {
+        }
+    }
 }
 
 QString TestDatabase::connectionString() const
