@@ -5,9 +5,13 @@
 // payment's write with the engine's synchronous FULL beside NORMAL.
 //
 //   bench_payment [--parcels N] [--bills N] [database.db]
+//   bench_payment [--bills N] --dsn NAME
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
-// temporary folder first. The database is written to (pay flags, receipts).
+// temporary folder first. With --dsn the steps run on that data source (a name, or a
+// whole connection string) and its engine, and the lookup's reads are also run through
+// bare ODBC; the figures are named for the engine (billshown_pg, ... on PostgreSQL).
+// The database is written to (pay flags, receipts).
 
 #include "benchdb.h"
 #include "currentbill.h"
@@ -24,11 +28,14 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -38,6 +45,13 @@ double ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
 }
+
+// The lookup's reads: master, snapshots, address rows, the bill's receipts and voids.
+const char *const LookupSql[4] = {"SELECT * FROM ZRMaster WHERE BillNo = ?",
+                                  "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo",
+                                  "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID",
+                                  "SELECT * FROM ZRReceipt WHERE BillNo = ? AND Recnum NOT IN "
+                                  "(SELECT Recnum FROM ZRVoidReceipt WHERE BillNo = ?) ORDER BY Recnum"};
 
 // The lookup's reads through the sqlite3 library: master, snapshots, address rows,
 // the bill's receipts and voids for the payment history.
@@ -49,13 +63,8 @@ struct Direct
     explicit Direct(const QString &path)
     {
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        const char *sql[4] = {"SELECT * FROM ZRMaster WHERE BillNo = ?",
-                              "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo",
-                              "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID",
-                              "SELECT * FROM ZRReceipt WHERE BillNo = ? AND Recnum NOT IN "
-                              "(SELECT Recnum FROM ZRVoidReceipt WHERE BillNo = ?) ORDER BY Recnum"};
         for (int i = 0; i < 4; ++i)
-            sqlite3_prepare_v2(db, sql[i], -1, &stmts[i], nullptr);
+            sqlite3_prepare_v2(db, LookupSql[i], -1, &stmts[i], nullptr);
     }
     ~Direct()
     {
@@ -76,6 +85,66 @@ struct Direct
     }
 };
 
+// The same reads through bare ODBC on a connection of their own: each statement
+// prepared once, the bill number bound as text, every field read as text.
+class BareReads
+{
+public:
+    explicit BareReads(const QString &connectionString)
+    {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
+        SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
+        QByteArray cs = connectionString.toUtf8();
+        m_open = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(cs.data()), SQL_NTS,
+                                                nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+        for (int i = 0; m_open && i < 4; ++i) {
+            SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmts[i]);
+            m_open = SQL_SUCCEEDED(
+                SQLPrepare(m_stmts[i], reinterpret_cast<SQLCHAR *>(const_cast<char *>(LookupSql[i])), SQL_NTS));
+        }
+    }
+    ~BareReads()
+    {
+        for (SQLHSTMT s : m_stmts)
+            if (s)
+                SQLFreeHandle(SQL_HANDLE_STMT, s);
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+    bool isOpen() const { return m_open; }
+
+    void lookup(QByteArray billNo)
+    {
+        SQLLEN len = billNo.size();
+        char buf[4096];
+        for (SQLHSTMT s : m_stmts) {
+            SQLSMALLINT params = 0;
+            SQLNumParams(s, &params);
+            for (SQLUSMALLINT p = 1; p <= SQLUSMALLINT(params); ++p)
+                SQLBindParameter(s, p, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(billNo.size()), 0,
+                                 billNo.data(), len, &len);
+            SQLExecute(s);
+            SQLSMALLINT cols = 0;
+            SQLNumResultCols(s, &cols);
+            while (SQL_SUCCEEDED(SQLFetch(s)))
+                for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
+                    SQLLEN ind = 0;
+                    while (SQLGetData(s, c, SQL_C_CHAR, buf, sizeof buf, &ind) == SQL_SUCCESS_WITH_INFO) {
+                    }
+                }
+            SQLFreeStmt(s, SQL_CLOSE);
+        }
+    }
+
+private:
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+    SQLHSTMT m_stmts[4] = {};
+    bool m_open = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -85,12 +154,16 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int parcels = bench::intOption(args, "--parcels", 100000);
     const int bills = bench::intOption(args, "--bills", 300);
+    const QString dsn = bench::dataSourceOption(args);
     QTemporaryDir tmp;
-    const QString path = bench::databaseFor(args, tmp, parcels);
-    if (path.isEmpty())
+    const QString path = dsn.isEmpty() ? bench::databaseFor(args, tmp, parcels) : QString();
+    if (dsn.isEmpty() && path.isEmpty())
         return 1;
+    const QString connection = dsn.isEmpty() ? bench::connectionString(path) : dsn;
 
-    MainConnection.open(bench::connectionString(path));
+    MainConnection.open(connection);
+    const QString engine = MainConnection.engineName();
+    const bool sqlite = engine == u"SQLite";
     CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
     core::setToday(MainConnection.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toDate());
     LoadDistrictContext();
@@ -164,9 +237,9 @@ int main(int argc, char **argv)
                                      core::today());
         p.shownFlags = data::PayFlags::of(found.bill->master);
         p.shownAmounts = payments::shownAmounts(*found.bill);
-        // The first half of these bills is written as the driver would by itself
-        // (synchronous NORMAL), the second as the program runs (FULL).
-        const bool normal = i < half + (sample.size() - half) / 2;
+        // On SQLite the first half of these bills is written as the driver would by
+        // itself (synchronous NORMAL), the second as the program runs (FULL).
+        const bool normal = sqlite && i < half + (sample.size() - half) / 2;
         if (normal != syncNormal) {
             MainConnection.execute(normal ? QStringLiteral("PRAGMA synchronous = NORMAL")
                                           : QStringLiteral("PRAGMA synchronous = FULL"));
@@ -177,31 +250,57 @@ int main(int argc, char **argv)
         (normal ? normalAccepts : bareAccepts).push_back(ms(t));
     }
 
-    Direct direct(path);
-    std::vector<double> directLookups;
-    for (size_t i = half; i < sample.size(); ++i) {
-        t.start();
-        direct.lookup(sample[i].toUtf8());
-        directLookups.push_back(ms(t));
+    // The reads straight through sqlite3 on a file; through bare ODBC on a data source.
+    std::vector<double> directLookups, odbcLookups;
+    if (dsn.isEmpty()) {
+        Direct direct(path);
+        for (size_t i = half; i < sample.size(); ++i) {
+            t.start();
+            direct.lookup(sample[i].toUtf8());
+            directLookups.push_back(ms(t));
+        }
+    } else {
+        BareReads reads(dsn);
+        if (!reads.isOpen()) {
+            std::fprintf(stderr, "bare ODBC cannot prepare the lookup's reads on %s\n", qPrintable(dsn));
+            return 1;
+        }
+        for (size_t i = half; i < sample.size(); ++i) {
+            t.start();
+            reads.lookup(sample[i].toUtf8());
+            odbcLookups.push_back(ms(t));
+        }
     }
 
-    std::printf("receive payment, real estate, %zu bills (%d not payable):\n", lookups.size(), refused);
-    std::printf("  leave bill box -> bill shown:  median %.2f ms (bare queries %.2f ms, through sqlite3 %.3f ms)\n",
-                median(lookups), median(bareLookups), median(directLookups));
+    std::printf("receive payment, real estate, on %s, %zu bills (%d not payable):\n", qPrintable(engine),
+                lookups.size(), refused);
+    if (dsn.isEmpty())
+        std::printf("  leave bill box -> bill shown:  median %.2f ms (bare queries %.2f ms, through sqlite3 %.3f ms)\n",
+                    median(lookups), median(bareLookups), median(directLookups));
+    else
+        std::printf("  leave bill box -> bill shown:  median %.2f ms (bare queries %.2f ms, bare ODBC %.3f ms)\n",
+                    median(lookups), median(bareLookups), median(odbcLookups));
     std::printf("  Accept -> window cleared:      median %.2f ms (bare queries %.2f ms)\n", median(accepts),
                 median(bareAccepts));
-    std::printf("  the payment's write alone:     median %.3f ms synchronous FULL, %.3f ms NORMAL\n",
-                median(bareAccepts), median(normalAccepts));
+    if (sqlite)
+        std::printf("  the payment's write alone:     median %.3f ms synchronous FULL, %.3f ms NORMAL\n",
+                    median(bareAccepts), median(normalAccepts));
     // The figures, one line each, for scripts: bare is the same steps' queries run alone
-    // through our layer, or the lookup's reads straight through sqlite3.
-    const auto figure = [](const char *name, double programMs, double bareMs) {
-        bench::ratioLine(name, programMs / 1000, bareMs / 1000);
+    // through our layer, or the lookup's reads straight through sqlite3 (a file) or
+    // through bare ODBC (a data source). Names end in the engine's suffix.
+    const std::string suffix = bench::figureSuffix(engine);
+    const auto figure = [&suffix](const char *name, double programMs, double bareMs) {
+        bench::ratioLine((name + suffix).c_str(), programMs / 1000, bareMs / 1000);
     };
     figure("billshown", median(lookups), median(bareLookups));
-    figure("billshown_sqlite3", median(lookups), median(directLookups));
+    if (dsn.isEmpty())
+        figure("billshown_sqlite3", median(lookups), median(directLookups));
+    else
+        figure("billshown_odbc", median(lookups), median(odbcLookups));
     figure("accept", median(accepts), median(bareAccepts));
     // The write as the program makes it (FULL) beside the driver's own setting (NORMAL).
-    figure("accept_sync_full", median(bareAccepts), median(normalAccepts));
+    if (sqlite)
+        figure("accept_sync_full", median(bareAccepts), median(normalAccepts));
     f.Unload();
     MainConnection.close();
     return 0;

@@ -7,11 +7,13 @@
 // layer, which writes some 400 MB of fresh memory per scan, suffers from them far more
 // than the bare loops do.
 //
-//   bench_scan [--parcels N] [--reps N] [--dsn NAME] [database.db]
+//   bench_scan [--parcels N] [--reps N] [database.db]
+//   bench_scan [--reps N] --dsn NAME
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
-// temporary folder first. With --dsn the layer and the bare loop also scan the data
-// source of that name (a PostgreSQL database, say), and a ratio line names its engine.
+// temporary folder first. With --dsn the scan runs on that data source (a name, or a
+// whole connection string) and its engine: the layer against the bare ODBC loop only,
+// in figures named for the engine (scan_pg on PostgreSQL).
 
 #include "benchdb.h"
 #include "database.h"
@@ -26,6 +28,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,6 +38,15 @@ using bench::median;
 using bench::seconds;
 
 const char *const ScanSql = "SELECT * FROM ZRMaster";
+
+// The processor time the process has used, in seconds: on a busy machine the time
+// the scans waited for a processor is left out.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 double best(const std::vector<double> &v)
 {
@@ -140,18 +153,23 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int parcels = bench::intOption(args, "--parcels", 100000);
     const int reps = std::max(1, bench::intOption(args, "--reps", 7));
+    const QString dsn = bench::dataSourceOption(args);
     QTemporaryDir tmp;
-    const QString path = bench::databaseFor(args, tmp, parcels);
-    if (path.isEmpty())
+    const QString path = dsn.isEmpty() ? bench::databaseFor(args, tmp, parcels) : QString();
+    if (dsn.isEmpty() && path.isEmpty())
         return 1;
+    const QString connection = dsn.isEmpty() ? bench::connectionString(path) : dsn;
 
     db::Connection c;
-    c.open(bench::connectionString(path));
-    BareOdbc bare(bench::connectionString(path));
+    c.open(connection);
+    const QString engine = c.engineName();
+    BareOdbc bare(connection);
+    // The sqlite3 library reads the file itself: only for a file made or named here.
     sqlite3 *lite = nullptr;
     if (!bare.isOpen() ||
-        sqlite3_open_v2(path.toUtf8().constData(), &lite, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        (dsn.isEmpty() &&
+         sqlite3_open_v2(path.toUtf8().constData(), &lite, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(dsn.isEmpty() ? path : dsn));
         return 1;
     }
     const QString sql = QString::fromLatin1(ScanSql);
@@ -160,71 +178,50 @@ int main(int argc, char **argv)
     const db::Recordset first = c.query(sql);
     const Count seen{first.recordCount(), (long long)first.recordCount() * first.fieldCount()};
     const Count bareSeen = bare.scan();
-    const Count liteSeen = sqliteScan(lite);
+    const Count liteSeen = lite ? sqliteScan(lite) : seen;
     if (bareSeen.rows != seen.rows || bareSeen.fields != seen.fields || liteSeen.rows != seen.rows ||
         liteSeen.fields != seen.fields) {
         std::fprintf(stderr, "the scans disagree: %lld/%lld/%lld rows\n", seen.rows, bareSeen.rows, liteSeen.rows);
         return 1;
     }
 
-    std::vector<double> ours, release, plain, direct;
+    std::vector<double> ours, release, plain, direct, oursCpu, plainCpu;
     QElapsedTimer t;
     for (int i = 0; i < reps; ++i) {
+        double cpu = cpuSeconds();
         t.start();
         auto rs = std::make_unique<db::Recordset>(c.query(sql));
         ours.push_back(seconds(t));
+        oursCpu.push_back(cpuSeconds() - cpu);
         t.start();
         rs.reset();
         release.push_back(seconds(t));
+        cpu = cpuSeconds();
         t.start();
         (void)bare.scan();
         plain.push_back(seconds(t));
-        t.start();
-        (void)sqliteScan(lite);
-        direct.push_back(seconds(t));
+        plainCpu.push_back(cpuSeconds() - cpu);
+        if (lite) {
+            t.start();
+            (void)sqliteScan(lite);
+            direct.push_back(seconds(t));
+        }
     }
     sqlite3_close(lite);
 
     const double x = median(ours), y = median(plain), z = median(direct);
-    std::printf("full scan of ZRMaster, %lld rows (%lld fields), %d runs each, median (best):\n", seen.rows,
-                seen.fields, reps);
+    std::printf("full scan of ZRMaster on %s, %lld rows (%lld fields), %d runs each, median (best):\n",
+                qPrintable(engine), seen.rows, seen.fields, reps);
     std::printf("  through the layer:          %.3f s (%.3f s); freeing the recordset %.3f s\n", x, best(ours),
                 median(release));
     std::printf("  bare ODBC loop:             %.3f s (%.3f s)\n", y, best(plain));
-    std::printf("  straight through sqlite3:   %.3f s (%.3f s)\n", z, best(direct));
-    std::printf("scan: program %.3f s, bare %.3f s, ratio %.2f\n", x, y, y > 0 ? x / y : 0.0);
-    std::printf("scan_sqlite3: program %.3f s, bare %.3f s, ratio %.2f\n", x, z, z > 0 ? x / z : 0.0);
-
-    const int dsnAt = int(args.indexOf(QStringLiteral("--dsn")));
-    if (dsnAt < 0 || dsnAt + 1 >= args.size())
-        return 0;
-    const QString other = QStringLiteral("DSN=") + args[dsnAt + 1];
-    db::Connection server;
-    server.open(other);
-    BareOdbc serverBare(other);
-    if (!serverBare.isOpen()) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(other));
-        return 1;
-    }
-    const db::Recordset serverFirst = server.query(sql);
-    const Count serverSeen = serverBare.scan();
-    if (serverSeen.rows != serverFirst.recordCount()) {
-        std::fprintf(stderr, "the scans of %s disagree: %d/%lld rows\n", qPrintable(other), serverFirst.recordCount(),
-                     serverSeen.rows);
-        return 1;
-    }
-    std::vector<double> serverOurs, serverPlain;
-    for (int i = 0; i < reps; ++i) {
-        t.start();
-        (void)server.query(sql);
-        serverOurs.push_back(seconds(t));
-        t.start();
-        (void)serverBare.scan();
-        serverPlain.push_back(seconds(t));
-    }
-    const QByteArray name = QByteArray("scan_") + server.engineName().toLower().toLatin1();
-    std::printf("full scan of ZRMaster on %s (%s), %lld rows:\n", qPrintable(other), qPrintable(server.engineName()),
-                serverSeen.rows);
-    bench::ratioLine(name.constData(), median(serverOurs), median(serverPlain));
+    std::printf("  processor time, layer against bare loop: %.3f s against %.3f s, ratio %.2f\n", median(oursCpu),
+                median(plainCpu), median(plainCpu) > 0 ? median(oursCpu) / median(plainCpu) : 0.0);
+    if (lite)
+        std::printf("  straight through sqlite3:   %.3f s (%.3f s)\n", z, best(direct));
+    const std::string suffix = bench::figureSuffix(engine);
+    bench::ratioLine(("scan" + suffix).c_str(), x, y);
+    if (lite)
+        bench::ratioLine("scan_sqlite3", x, z);
     return 0;
 }

@@ -41,6 +41,28 @@ int intOption(const QStringList &args, const char *name, int defaultValue)
     return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : defaultValue;
 }
 
+QString dataSourceOption(const QStringList &args)
+{
+    const int i = int(args.indexOf(QStringLiteral("--dsn")));
+    if (i < 0 || i + 1 >= args.size())
+        return QString();
+    const QString dsn = args[i + 1];
+    return dsn.contains(QLatin1Char('=')) ? dsn : QStringLiteral("DSN=") + dsn;
+}
+
+std::string figureSuffix(const QString &engineName)
+{
+    if (engineName.compare(u"SQLite", Qt::CaseInsensitive) == 0)
+        return std::string();
+    if (engineName.compare(u"PostgreSQL", Qt::CaseInsensitive) == 0)
+        return "_pg";
+    QString word;
+    for (const QChar ch : engineName.toLower())
+        if (ch.isLetterOrNumber())
+            word += ch;
+    return "_" + word.toStdString();
+}
+
 QString databaseFor(const QStringList &args, const QTemporaryDir &folder, int parcels)
 {
     QString path;

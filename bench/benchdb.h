@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <string>
 #include <vector>
 
 class QElapsedTimer;
@@ -32,6 +33,15 @@ QString databaseFor(const QStringList &args, const QTemporaryDir &folder, int pa
 
 /// The value of "--name N" in args, or the default.
 int intOption(const QStringList &args, const char *name, int defaultValue);
+
+/// The connection string of "--dsn NAME": NAME is a data source's name, or a whole
+/// connection string when it holds '='. Empty without the option: the benchmark then
+/// measures an SQLite file.
+QString dataSourceOption(const QStringList &args);
+
+/// What the figure names of an engine end in: nothing for SQLite, "_pg" for
+/// PostgreSQL, else "_" and the engine's name in lower case.
+std::string figureSuffix(const QString &engineName);
 
 /// The time a timer has run, in seconds.
 double seconds(const QElapsedTimer &timer);

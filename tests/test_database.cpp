@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sql.h>
+#include <sqlext.h>
+
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -465,5 +470,98 @@ TEST(Database, LargeResultsKeepEveryRow)
         rs.move(at);
         EXPECT_EQ(rs[u"i"].toInt(), at);
         EXPECT_EQ(copy.rows()[size_t(at)][1].toString(), QStringLiteral("row %1").arg(at));
+    }
+}
+
+namespace {
+
+// A column's doubles as the driver itself makes them (SQLGetData into a double, a
+// field at a time), null as nullopt, in row order.
+std::vector<std::optional<double>> driverDoubles(const QString &connectionString, const char *sql)
+{
+    std::vector<std::optional<double>> out;
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    QByteArray cs = connectionString.toUtf8();
+    if (SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR *>(cs.data()), SQL_NTS, nullptr, 0,
+                                       nullptr, SQL_DRIVER_NOPROMPT))) {
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+        if (SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql)), SQL_NTS))) {
+            while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+                double v = 0;
+                SQLLEN ind = 0;
+                SQLGetData(stmt, 1, SQL_C_DOUBLE, &v, 0, &ind);
+                out.push_back(ind == SQL_NULL_DATA ? std::nullopt : std::optional<double>(v));
+            }
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        SQLDisconnect(dbc);
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return out;
+}
+
+} // namespace
+
+TEST(Database, NumbersComeBackAsTheDriverReadsThem)
+{
+    // Number columns are bound as text and read by the layer; every field must be the
+    // very double (or null) the driver makes of it, whatever the column holds: a text
+    // kept in a number column (a damaged row) included.
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    db::Connection &c = t.connection();
+    c.execute(QStringLiteral("CREATE TABLE Nums (i INTEGER, n DOUBLE PRECISION, m NUMERIC(10,2))"));
+    const std::vector<Value> cases = {
+        0.1, 1.0 / 3, -0.0, 123456789.125, 1e300, -2.5e-300, 5e-324, 9007199254740993.0, 42, Value(),
+        core::Money::fromCents(123456), QStringLiteral(" 12.5"), QStringLiteral("12abc"), QStringLiteral("abc"),
+        QStringLiteral("0x1A"), QStringLiteral("+7"), QStringLiteral("1e400"), QStringLiteral("-1e-400"),
+        QStringLiteral(""), QStringLiteral("  "), QStringLiteral("1,5"), QStringLiteral("inf"),
+        QStringLiteral("NaN"), QStringLiteral("1.5e"), QStringLiteral("."), QStringLiteral("-"),
+        // About the edges of a whole number below 2^53 times a power of ten up to 22.
+        QStringLiteral("9007199254740993"), QStringLiteral("12345678901234567890"), QStringLiteral("1e22"),
+        QStringLiteral("1e23"), QStringLiteral("4.35e-22"), QStringLiteral("4.35e-23"),
+        QStringLiteral("1.7976931348623157e308"), QStringLiteral("2.2250738585072014e-308"), QStringLiteral("-0"),
+        QStringLiteral("5."), QStringLiteral(".5"), QStringLiteral("-.5"), QStringLiteral("0.000000000000000000001"),
+        QStringLiteral("1E5"), QStringLiteral("1e+05"), QStringLiteral("1e00005"), QStringLiteral("--1")};
+    // Enough rows for the fetch to bring them in blocks.
+    constexpr int Rows = 400;
+    db::Transaction tx(c);
+    db::PreparedStatement ins = c.prepare(QStringLiteral("INSERT INTO Nums VALUES (?, ?, ?)"));
+    for (int i = 0; i < Rows; ++i) {
+        const Value &v = cases[size_t(i) % cases.size()];
+        ins.execute({i, v, v});
+    }
+    // A text longer than any number's, last: the fetch meets it in a block and reads
+    // the rows again one at a time.
+    const QString longText = QStringLiteral("1") + QString(80, u'0') + QStringLiteral(".5");
+    ins.execute({Rows, longText, longText});
+    tx.commit();
+
+    for (const char *column : {"n", "m"}) {
+        for (const char *where : {"i < 400", "i >= 0"}) {
+            const QString sql = QStringLiteral("SELECT %1 FROM Nums WHERE %2 ORDER BY i")
+                                    .arg(QLatin1StringView(column), QLatin1StringView(where));
+            const auto want = driverDoubles(t.connectionString(), sql.toUtf8().constData());
+            const db::Recordset rs = c.query(sql);
+            ASSERT_EQ(size_t(rs.recordCount()), want.size()) << qPrintable(sql);
+            ASSERT_GT(want.size(), size_t(Rows - 1));
+            for (size_t r = 0; r < want.size(); ++r) {
+                const Value &got = rs.rows()[r][0];
+                const Value &stored = cases[r % cases.size()];
+                if (!want[r]) {
+                    EXPECT_TRUE(got.isNull()) << column << " of row " << r << ": " << qPrintable(got.toString());
+                    continue;
+                }
+                ASSERT_EQ(got.kind(), Value::Kind::Number) << column << " of row " << r;
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got.toDouble()), std::bit_cast<std::uint64_t>(*want[r]))
+                    << column << " of row " << r << " (" << qPrintable(r < size_t(Rows) ? stored.toString() : longText)
+                    << "): " << got.toDouble() << " against the driver's " << *want[r];
+            }
+        }
     }
 }

@@ -10,6 +10,10 @@
 #include <sys/mman.h>
 #endif
 
+#include <charconv>
+#include <cstdint>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -539,21 +543,29 @@ Recordset Recordset::fromRows(const QStringList &names, RowList rows)
 // --- Fetching rows -------------------------------------------------------------
 //
 // Columns are bound and fetched in blocks of rows when the driver allows it: a row at
-// a time first (most queries are lookups of one), then blocks that grow to a few
-// hundred kilobytes of buffers. Bound in blocks, a full scan runs about a fifth fewer
-// instructions than with SQLGetData for every field. A column that cannot be bound
+// a time first (most queries are lookups of one), then blocks that grow to some 32 kB
+// of buffers, small enough that the fields the driver writes are still in the
+// processor's cache when they are read (a wide table's rows come a few at a time).
+// Bound in blocks, a full scan runs about a fifth fewer instructions than with
+// SQLGetData for every field. A column that cannot be bound
 // (long text, a type of unknown length) is read with SQLGetData, and then rows come
 // one at a time: the SQLite driver cannot read a field of an earlier row of a block
 // (it has no SQL_GD_BLOCK). Bound or read, a field is converted to the same C type,
-// so the values are the same either way.
+// or, for a number bound as text, read from its text as the driver reads it, so the
+// values are the same either way.
 
 namespace {
 
 /// Texts declared longer than this many characters are read, not bound.
 constexpr SQLULEN MaxBoundChars = 1024;
+/// Bytes of a number bound as text: any double's text, a decimal of this many digits.
+constexpr SQLLEN NumberTextBytes = 32;
+constexpr SQLULEN MaxTextDecimalDigits = 28;
 /// A block holds at most this many rows, and about this many bytes of buffers.
 constexpr SQLULEN MaxBlockRows = 64;
-constexpr size_t BlockBytes = 256 * 1024;
+constexpr size_t BlockBytes = 32 * 1024;
+/// Blocks of more rows than this keep repeat caches for their texts.
+constexpr SQLULEN CachedBlockRows = 8;
 
 bool bindableText(SQLSMALLINT type, SQLULEN size)
 {
@@ -566,6 +578,86 @@ bool bindableText(SQLSMALLINT type, SQLULEN size)
     default:
         return false;
     }
+}
+
+// A number column is bound as text and read here when its text always fits: the
+// drivers make a double from the same text with strtod, and from_chars gives the same
+// correctly rounded double for it in a fraction of the time.
+bool numberAsText(SQLSMALLINT type, SQLULEN size)
+{
+    switch (type) {
+    case SQL_DOUBLE:
+    case SQL_FLOAT:
+    case SQL_REAL:
+        return true;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+        return size > 0 && size <= MaxTextDecimalDigits;
+    default:
+        return false;
+    }
+}
+
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return c;
+}
+
+// A plain decimal ("-1234.56", "1.5e-7") of a whole number below 2^53 and a power of
+// ten up to 22 either way: both exact as doubles, so one multiplication or division
+// rounds the value once, correctly, as strtod does. False for any other text.
+bool plainNumber(const char *p, const char *end, double &out)
+{
+    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t whole = 0;
+    int digits = 0, exponent = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits)
+        whole = whole * 10 + std::uint64_t(*p - '0');
+    if (p < end && *p == '.')
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++digits, --exponent)
+            whole = whole * 10 + std::uint64_t(*p - '0');
+    if (digits == 0 || digits > 19 || whole > (std::uint64_t(1) << 53))
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool down = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        int e = 0, eDigits = 0;
+        for (; p < end && *p >= '0' && *p <= '9' && eDigits < 4; ++p, ++eDigits)
+            e = e * 10 + (*p - '0');
+        if (eDigits == 0)
+            return false;
+        exponent += down ? -e : e;
+    }
+    if (p != end || exponent > 22 || exponent < -22)
+        return false;
+    const double v = double(whole);
+    out = exponent >= 0 ? v * Powers[exponent] : v / Powers[-exponent];
+    if (negative)
+        out = -out;
+    return true;
+}
+
+// The number a driver reads from a number's text (p ends in its terminator): false
+// where it reads none (the field is null then).
+bool parseNumber(const char *p, size_t n, double &out)
+{
+    if (plainNumber(p, p + n, out))
+        return true;
+    const auto [end, ec] = std::from_chars(p, p + n, out);
+    if (ec == std::errc() && end == p + n)
+        return true;
+    // What from_chars leaves (leading spaces or sign, hex, a tail, out of range): the
+    // driver's own reading, strtod in the C locale.
+    char *stop = nullptr;
+    out = strtod_l(p, &stop, cLocale());
+    return stop != p;
 }
 
 // Only a SELECT is run again after a truncated block; it changes nothing.
@@ -642,12 +734,13 @@ struct Column
 {
     Fetch kind = Fetch::Text;
     bool bindable = false;
+    bool numberText = false; ///< a number bound as text
     bool bound = false;
     SQLSMALLINT cType = SQL_C_CHAR;
     SQLLEN width = 0; ///< bytes of one value in the buffer
     std::vector<char> buffer;
     std::vector<SQLLEN> indicators;
-    std::unique_ptr<TextCache> texts; ///< once rows come in blocks
+    std::unique_ptr<TextCache> texts; ///< once rows come in large blocks
 };
 
 template <typename T> T readAt(const char *p)
@@ -696,8 +789,9 @@ public:
                 col.width = sizeof(SQLBIGINT);
                 break;
             case Fetch::Number:
-                col.cType = SQL_C_DOUBLE;
-                col.width = sizeof(double);
+                col.numberText = numberAsText(type, size);
+                col.cType = col.numberText ? SQL_C_CHAR : SQL_C_DOUBLE;
+                col.width = col.numberText ? NumberTextBytes : SQLLEN(sizeof(double));
                 break;
             case Fetch::Date:
                 col.cType = SQL_C_TYPE_DATE;
@@ -794,8 +888,8 @@ private:
         bool prefix = true;
         for (size_t i = 0; i < m_columns.size(); ++i) {
             const Column &col = m_columns[i];
-            bind[i] =
-                col.bindable && (prefix || m_anyColumn) && !(rowByRow && col.kind == Fetch::Text && !m_rereadBound);
+            const bool asText = col.kind == Fetch::Text || col.numberText;
+            bind[i] = col.bindable && (prefix || m_anyColumn) && !(rowByRow && asText && !m_rereadBound);
             prefix = prefix && bind[i];
         }
         return bind;
@@ -829,7 +923,10 @@ private:
         SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, m_status.data(), 0);
         if (!bindAll())
             fail(QStringLiteral("Binding the columns of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
-        if (m_block > 8) // a result of many rows: worth the caches' few kilobytes
+        // A result of many narrow rows: worth the caches' few kilobytes. A wide row's
+        // many text columns would not keep their caches in the processor's cache,
+        // and a miss there costs more than decoding the text again.
+        if (m_block > CachedBlockRows)
             for (Column &col : m_columns)
                 if (col.bound && col.kind == Fetch::Text && !col.texts)
                     col.texts = std::make_unique<TextCache>();
@@ -882,7 +979,19 @@ private:
             rows.add(static_cast<long long>(readAt<SQLBIGINT>(p)));
             break;
         case Fetch::Number:
-            rows.add(readAt<double>(p));
+            if (!col.numberText) {
+                rows.add(readAt<double>(p));
+            } else if (ind == SQL_NO_TOTAL || ind >= col.width) {
+                if (m_block > 1 || !m_rereadBound)
+                    return false;
+                rows.add(readValue(m_stmt, no, Fetch::Number, m_sql)); // the driver's own reading
+            } else {
+                double v = 0;
+                if (parseNumber(p, size_t(ind), v))
+                    rows.add(v);
+                else
+                    rows.add();
+            }
             break;
         case Fetch::Date: {
             const auto d = readAt<SQL_DATE_STRUCT>(p);
