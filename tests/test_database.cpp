@@ -513,6 +513,7 @@ TEST(Database, NumbersComeBackAsTheDriverReadsThem)
     // Number columns are bound as text and read by the layer; every field must be the
     // very double (or null) the driver makes of it, whatever the column holds: a text
     // kept in a number column (a damaged row) included.
+    TAX_SQLITE_ONLY("its number columns keep any text and any size of number");
     test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
     db::Connection &c = t.connection();
     c.execute(QStringLiteral("CREATE TABLE Nums (i INTEGER, n DOUBLE PRECISION, m NUMERIC(10,2))"));
