@@ -90,16 +90,10 @@ struct Direct
 class BareReads
 {
 public:
-    explicit BareReads(const QString &connectionString)
+    explicit BareReads(const QString &connectionString) : m_conn(connectionString), m_open(m_conn.isOpen())
     {
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
-        SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
-        QByteArray cs = connectionString.toUtf8();
-        m_open = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(cs.data()), SQL_NTS,
-                                                nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
         for (int i = 0; m_open && i < 4; ++i) {
-            SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmts[i]);
+            SQLAllocHandle(SQL_HANDLE_STMT, m_conn.handle(), &m_stmts[i]);
             m_open = SQL_SUCCEEDED(
                 SQLPrepare(m_stmts[i], reinterpret_cast<SQLCHAR *>(const_cast<char *>(LookupSql[i])), SQL_NTS));
         }
@@ -109,9 +103,6 @@ public:
         for (SQLHSTMT s : m_stmts)
             if (s)
                 SQLFreeHandle(SQL_HANDLE_STMT, s);
-        SQLDisconnect(m_dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
     }
     bool isOpen() const { return m_open; }
 
@@ -139,10 +130,9 @@ public:
     }
 
 private:
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
-    SQLHSTMT m_stmts[4] = {};
+    bench::BareConnection m_conn;
     bool m_open = false;
+    SQLHSTMT m_stmts[4] = {};
 };
 
 } // namespace

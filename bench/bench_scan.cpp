@@ -64,29 +64,14 @@ struct Count
 class BareOdbc
 {
 public:
-    explicit BareOdbc(const QString &connectionString)
-    {
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
-        SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
-        QByteArray cs = connectionString.toUtf8();
-        m_open = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(cs.data()), SQL_NTS,
-                                                nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
-    }
-    ~BareOdbc()
-    {
-        if (m_open)
-            SQLDisconnect(m_dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-    }
-    bool isOpen() const { return m_open; }
+    explicit BareOdbc(const QString &connectionString) : m_conn(connectionString) {}
+    bool isOpen() const { return m_conn.isOpen(); }
 
     Count scan()
     {
         Count n;
         SQLHSTMT stmt = SQL_NULL_HSTMT;
-        SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt);
+        SQLAllocHandle(SQL_HANDLE_STMT, m_conn.handle(), &stmt);
         SQLExecDirect(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>(ScanSql)), SQL_NTS);
         SQLSMALLINT cols = 0;
         SQLNumResultCols(stmt, &cols);
@@ -111,9 +96,7 @@ public:
     }
 
 private:
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
-    bool m_open = false;
+    bench::BareConnection m_conn;
 };
 
 Count sqliteScan(sqlite3 *db)

@@ -1,5 +1,7 @@
 #include "benchdb.h"
 
+#include <sqlext.h>
+
 #include "demodb.h"
 #include "schema.h"
 
@@ -15,6 +17,24 @@
 #include <cstdio>
 
 namespace bench {
+
+BareConnection::BareConnection(const QString &connectionString)
+{
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
+    SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
+    QByteArray cs = connectionString.toUtf8();
+    m_open = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(cs.data()), SQL_NTS, nullptr,
+                                            0, nullptr, SQL_DRIVER_NOPROMPT));
+}
+
+BareConnection::~BareConnection()
+{
+    if (m_open)
+        SQLDisconnect(m_dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+}
 
 QString connectionString(const QString &path)
 {

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sql.h>
+
 #include <string>
 #include <vector>
 
@@ -33,6 +35,24 @@ QString databaseFor(const QStringList &args, const QTemporaryDir &folder, int pa
 
 /// The value of "--name N" in args, or the default.
 int intOption(const QStringList &args, const char *name, int defaultValue);
+
+/// A bare ODBC connection of its own (environment and connection handles), for the
+/// benchmarks' bare sides.
+class BareConnection
+{
+public:
+    explicit BareConnection(const QString &connectionString);
+    ~BareConnection();
+    BareConnection(const BareConnection &) = delete;
+    BareConnection &operator=(const BareConnection &) = delete;
+    bool isOpen() const { return m_open; }
+    SQLHDBC handle() const { return m_dbc; }
+
+private:
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+    bool m_open = false;
+};
 
 /// The connection string of "--dsn NAME": NAME is a data source's name, or a whole
 /// connection string when it holds '='. Empty without the option: the benchmark then
