@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -21,16 +22,26 @@ using data::TaxingBody;
 namespace {
 
 /// Runs work on a thread of its own and returns when it has ended; meanwhile the wait
-/// box shows and the windows keep painting, while the keyboard and mouse wait.
+/// box shows and the windows keep painting, while the keyboard and mouse wait. What the
+/// work throws is thrown again here, on the window's thread.
 void runWaiting(const QString &message, const std::function<void()> &work)
 {
     WaitBox wait(message);
     QEventLoop loop;
-    std::unique_ptr<QThread> thread(QThread::create(work));
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     thread->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace
@@ -148,10 +159,19 @@ void TransferDistributionForm::mail(const QList<transfer::BodyFile> &files)
     const QString mailbox = core::settings::value(core::settings::DistributionMailbox);
     transfer::MailOutcome out;
     const QPointer<TransferDistributionForm> self(this);
-    m_mailing = true;
-    runWaiting(transfer::mailingWaitText(), [&] { out = transfer::mailFiles(kind, files, setup, mailbox); });
-    if (self)
-        self->m_mailing = false;
+    {
+        m_mailing = true;
+        struct Done
+        {
+            const QPointer<TransferDistributionForm> &form;
+            ~Done()
+            {
+                if (form)
+                    form->m_mailing = false;
+            }
+        } done{self};
+        runWaiting(transfer::mailingWaitText(), [&] { out = transfer::mailFiles(kind, files, setup, mailbox); });
+    }
 
     if (!out.ok()) {
         MsgBox(transfer::mailFailureMessage(kind, files, out),
