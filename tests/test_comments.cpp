@@ -327,10 +327,10 @@ struct CertificationTest : CommentsTest
                   {"PenPayment2", 330.0}, {"PenPayment3", 330.0}, {"CPayFlag", s("D")}, {"TPayFlag", s("X")},
                   {"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"Pay2Flag", s(" ")}, {"Pay3Flag", s(" ")},
                   {"AdjFlag", s(" ")}, {"CAddrFlag", s(" ")}});
-        t.insert(s("ZRReceipt"), {{"Recnum", s("2022-03-01-0001")}, {"Control", s("100123")}, {"County", 1000.0}, {"DCounty", -20.0}, {"C1Face", 0.45},
+        t.insert(s("ZRReceipt"), {{"Recnum", s("202203010001")}, {"Control", s("100123")}, {"County", 1000.0}, {"DCounty", -20.0}, {"C1Face", 0.45},
                                   {"Payment1", 300.0}});
         t.insert(s("ZRReceipt"),
-                 {{"Recnum", s("2022-03-01-0002")}, {"Control", s("100123")}, {"County", 500.0}, {"VDate", QDate(2022, 3, 1)}});
+                 {{"Recnum", s("202203010002")}, {"Control", s("100123")}, {"County", 500.0}, {"VDate", QDate(2022, 3, 1)}});
         useLetterPrinter(t, printer);
     }
 
