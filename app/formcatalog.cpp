@@ -55,6 +55,11 @@
 #include "frmRETransferDistributionEMail.h"
 #include "frmREPrintTaxBills.h"
 #include "frmPCPrintTaxBills.h"
+#include "frmRECallerComments.h"
+#include "frmPCCallerComments.h"
+#include "frmRECertification.h"
+#include "frmRECertificationCompany.h"
+#include "frmImportComments.h"
 
 #include "publicvariables.h"
 #include "windowdriver.h"
@@ -131,6 +136,11 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmMaintainMillagesSchool"), opener<frmMaintainMillagesSchool>()},
         {QStringLiteral("frmREPrintTaxBills"), opener<frmREPrintTaxBills>()},
         {QStringLiteral("frmPCPrintTaxBills"), opener<frmPCPrintTaxBills>()},
+        {QStringLiteral("frmRECallerComments"), opener<frmRECallerComments>()},
+        {QStringLiteral("frmPCCallerComments"), opener<frmPCCallerComments>()},
+        {QStringLiteral("frmRECertification"), opener<frmRECertification>()},
+        {QStringLiteral("frmImportComments"), opener<frmImportComments>()},
+        {QStringLiteral("frmRECertificationCompany"), opener<frmRECertificationCompany>()},
         {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},
         {QStringLiteral("frmMessage"), opener<frmMessage>()},
         {QStringLiteral("frmKDV"), opener<frmKDV>()},
@@ -185,6 +195,20 @@ void registerWindowEntries()
     // "*" in an entry window's empty key box and the menu open the one scan window.
     setToolWindow(ToolWindow::Scan, BillKind::RealEstate, [] { frmScanData::showUnlessVisible(); });
     setToolWindow(ToolWindow::Scan, BillKind::PerCapita, [] { frmScanData::showUnlessVisible(); });
+    // The comments windows take a payment window's bill only while they show none.
+    const auto showComments = [](CallerCommentsForm &f) {
+        f.Show();
+        f.Refresh();
+        if (f.txtControl->Text().trimmed().isEmpty())
+            f.InitiateComments();
+        f.SetFocus();
+    };
+    setToolWindow(ToolWindow::Comments, BillKind::RealEstate,
+                  [showComments] { showComments(instance<frmRECallerComments>()); });
+    setToolWindow(ToolWindow::Comments, BillKind::PerCapita,
+                  [showComments] { showComments(instance<frmPCCallerComments>()); });
+    setBillWindow(BillWindow::Certification, BillKind::RealEstate,
+                  [](const QString &billNo) { instance<frmRECertification>().showBill(billNo); });
     setDistributionReport(BillKind::RealEstate, data::TaxingBody::County, [](int number) {
         return DistributionReportForm::printForAct169(instance<frmREPrintDistributionCounty>(), number);
     });

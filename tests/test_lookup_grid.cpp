@@ -244,9 +244,9 @@ TEST_F(LookupTest, SearchesPositionTheGridAsTheCollectorTypes)
         EXPECT_FALSE(f.cmdSearch->isEnabled());
         EXPECT_FALSE(f.option(c.type)->isEnabled());
         EXPECT_TRUE(f.action("cmdPayment")->isEnabled());
-        // A window the program has comes on; one it does not have yet stays off.
+        // The windows the program has come on.
         EXPECT_TRUE(f.action("cmdPrintTaxBill")->isEnabled());
-        EXPECT_FALSE(f.action("cmdPrintTaxCertification")->isEnabled());
+        EXPECT_TRUE(f.action("cmdPrintTaxCertification")->isEnabled());
     }
     // Clear Screen empties the grid and keeps its columns; the search type stays.
     f.cmdClearScreen_Click();

@@ -133,6 +133,7 @@ TEST_F(DriverTest, QueryButtonsOpenOnlyWindowsTheProgramHas)
     EXPECT_FALSE(reprint.cmdQuery->isEnabled());
     EXPECT_FALSE(voidForm.cmdQuery->isEnabled());
     EXPECT_FALSE(windows::open(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate));
+    windows::setBillWindow(windows::BillWindow::Certification, BillKind::RealEstate, {});
     EXPECT_FALSE(windows::showBill(windows::BillWindow::Certification, BillKind::RealEstate, s("     1")));
 
     int opened = 0;

@@ -1115,13 +1115,20 @@ void Connection::open(const QString &connectionString)
 
 void Connection::openDataSource(const QString &dsn, const QString &password)
 {
+    openDataSource(dsn, QString(), password);
+}
+
+void Connection::openDataSource(const QString &dsn, const QString &user, const QString &password)
+{
     close();
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
         fail(QStringLiteral("Allocating a connection"), SQL_HANDLE_ENV, environment());
-    QByteArray name = dsn.toUtf8(), pwd = password.toUtf8();
-    const SQLRETURN rc = SQLConnect(dbc, reinterpret_cast<SQLCHAR *>(name.data()), SQL_NTS, nullptr, 0,
-                                    reinterpret_cast<SQLCHAR *>(pwd.data()), SQL_NTS);
+    QByteArray name = dsn.toUtf8(), uid = user.toUtf8(), pwd = password.toUtf8();
+    const SQLRETURN rc =
+        SQLConnect(dbc, reinterpret_cast<SQLCHAR *>(name.data()), SQL_NTS,
+                   user.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR *>(uid.data()), user.isEmpty() ? 0 : SQL_NTS,
+                   reinterpret_cast<SQLCHAR *>(pwd.data()), SQL_NTS);
     if (!SQL_SUCCEEDED(rc)) {
         auto d = diagnostics(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -1129,6 +1136,7 @@ void Connection::openDataSource(const QString &dsn, const QString &password)
     }
     m_connectionString.clear();
     m_dsn = dsn;
+    m_user = user;
     m_password = password;
     connected(dbc);
 }
@@ -1212,10 +1220,10 @@ void Connection::close() noexcept
 
 void Connection::reopen()
 {
-    const QString cs = m_connectionString, dsn = m_dsn, password = m_password;
+    const QString cs = m_connectionString, dsn = m_dsn, user = m_user, password = m_password;
     close();
     if (!dsn.isEmpty())
-        openDataSource(dsn, password);
+        openDataSource(dsn, user, password);
     else
         open(cs);
 }

@@ -272,6 +272,8 @@ public:
     /// Opens a data source by its name with a password, handed to the driver manager
     /// as separate values (no connection string is parsed); throws DbError.
     void openDataSource(const QString &dsn, const QString &password);
+    /// The same with a user name (none: the data source's own).
+    void openDataSource(const QString &dsn, const QString &user, const QString &password);
     /// Closes; never throws. An open transaction is rolled back.
     void close() noexcept;
     /// Closes and opens again the way it was last opened.
@@ -331,7 +333,7 @@ private:
     unsigned m_getDataExtensions = 0; ///< the driver's SQL_GETDATA_EXTENSIONS
     Engine m_engine = Engine::None;
     QString m_connectionString;
-    QString m_dsn, m_password; ///< when opened by name
+    QString m_dsn, m_user, m_password; ///< when opened by name
     std::chrono::milliseconds m_busyWait = DefaultBusyWait;
     int m_depth = 0;
     bool m_rollbackOnly = false;

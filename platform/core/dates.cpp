@@ -6,6 +6,7 @@ namespace core {
 
 namespace {
 QDate g_pinnedToday;
+QDateTime g_pinnedNow;
 }
 
 std::optional<QDate> parseDate(QStringView text)
@@ -49,6 +50,43 @@ QDate today()
 void setToday(const QDate &date)
 {
     g_pinnedToday = date;
+}
+
+QDateTime now()
+{
+    if (g_pinnedNow.isValid())
+        return g_pinnedNow;
+    return QDateTime(today(), QTime::currentTime());
+}
+
+void setNow(const QDateTime &moment)
+{
+    g_pinnedNow = moment;
+}
+
+QString stampText(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+std::optional<QDateTime> parseStamp(QStringView text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{4})([/-])(\\d{1,2})\\2(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    const QString t = text.trimmed().toString();
+    const auto m = re.match(t);
+    if (m.hasMatch()) {
+        const QDate d(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        const QTime time = m.captured(5).isEmpty()
+                               ? QTime(0, 0)
+                               : QTime(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
+        if (d.isValid() && time.isValid())
+            return QDateTime(d, time);
+        return std::nullopt;
+    }
+    if (const auto d = parseDate(t))
+        return QDateTime(*d, QTime(0, 0));
+    return std::nullopt;
 }
 
 } // namespace core

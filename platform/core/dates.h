@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -25,5 +26,16 @@ QString compactDate(const QDate &date);
 /// Today's date. Tests pin it with setToday(); an invalid date unpins it.
 QDate today();
 void setToday(const QDate &date);
+
+/// The date and time now: today() at the clock's time, unless tests pin it with
+/// setNow() (an invalid value unpins it).
+QDateTime now();
+void setNow(const QDateTime &moment);
+
+/// A stamp kept as text, "yyyy/mm/dd hh:mm:ss" on the 24-hour clock.
+QString stampText(const QDateTime &moment);
+/// Reads a stamp: "yyyy/mm/dd hh:mm:ss" (one-digit parts and "-" allowed), or a date
+/// alone (at midnight); nothing for an empty or unreadable text.
+std::optional<QDateTime> parseStamp(QStringView text);
 
 } // namespace core

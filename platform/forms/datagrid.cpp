@@ -1,5 +1,7 @@
 #include "datagrid.h"
 
+#include "dates.h"
+
 #include "form.h"
 
 #include <QAbstractTableModel>
@@ -40,6 +42,10 @@ public:
         const db::Value &v = m_result->value(row, m_fields[size_t(column)]);
         if (m_grid->columns()[size_t(column)].display == GridColumn::Display::Dollars)
             return v.isNull() ? QString() : DataGrid::dollars(v);
+        if (m_grid->columns()[size_t(column)].display == GridColumn::Display::StampDate)
+            return DataGrid::stampDate(v.toString());
+        if (m_grid->columns()[size_t(column)].display == GridColumn::Display::StampTime)
+            return DataGrid::stampTime(v.toString());
         return v.toString();
     }
     QVariant data(const QModelIndex &index, int role) const override
@@ -201,6 +207,24 @@ void DataGrid::clickRow(int row)
     if (row >= 0 && row < rowCount())
         m_view->selectionModel()->setCurrentIndex(m_model->index(row, 0),
                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QString DataGrid::stampDate(const QString &stamp)
+{
+    const auto t = core::parseStamp(stamp);
+    return t ? t->date().toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+QString DataGrid::stampTime(const QString &stamp)
+{
+    const auto t = core::parseStamp(stamp);
+    if (!t)
+        return QString();
+    const int h = t->time().hour();
+    return QStringLiteral("%1:%2 %3")
+        .arg(h % 12 == 0 ? 12 : h % 12)
+        .arg(t->time().minute(), 2, 10, QLatin1Char('0'))
+        .arg(h < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }
 
 QString DataGrid::dollars(const db::Value &v)

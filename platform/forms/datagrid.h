@@ -21,7 +21,10 @@ class DataGridModel;
 /// One designed column of a grid.
 struct GridColumn
 {
-    enum class Display { AsStored, Dollars }; ///< Dollars: "$" and the amount as #,##0.00
+    /// Dollars: "$" and the amount as #,##0.00. StampDate and StampTime: a
+    /// "yyyy/mm/dd hh:mm:ss" text shown as "MM/dd/yyyy" and "h:mm AM" (nothing when
+    /// it cannot be read).
+    enum class Display { AsStored, Dollars, StampDate, StampTime };
     QString caption;
     QString field;
     double width = 0; ///< twips
@@ -70,6 +73,9 @@ public:
     /// "$" and the amount with thousands separators and two decimals ("$1,234.50",
     /// "$0.00", "-$12.00").
     static QString dollars(const db::Value &v);
+    /// A stamp's date "MM/dd/yyyy" and time "h:mm AM"; empty when it cannot be read.
+    static QString stampDate(const QString &stamp);
+    static QString stampTime(const QString &stamp);
 
 private:
     void followResult();

@@ -33,6 +33,7 @@ void ProgramTest::resetProgramState()
     setCommandLine(QString());
     SetMainWindowCaption(QString());
     core::setToday(QDate());
+    core::setNow(QDateTime());
     print::setPrinterSurfaceForTesting(nullptr);
     print::setInstalledPrintersForTesting(std::nullopt);
 }

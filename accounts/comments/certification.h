@@ -1,0 +1,80 @@
+#pragma once
+
+// The tax certification letter of a real-estate bill: the bill as the letter reads it,
+// the requesting companies, and the letter's page.
+
+#include "currentbill.h"
+#include "database.h"
+#include "districtcontext.h"
+#include "drawingsurface.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace certification {
+
+/// What the letter takes of the district: the rows of the district context, the county
+/// name and the five tax names (slot 0 the county debt line, 1 to 4 the special taxes
+/// in TaxKey order, proper-cased; empty where there is none).
+struct Reference
+{
+    data::DistrictContext district;
+    QString county;
+    QString taxNames[5];
+};
+Reference loadReference(db::Connection &c, const data::DistrictContext &district);
+
+/// The bill: its current state and the sums of its unvoided receipts (by control
+/// number). The amounts row is the last snapshot of an adjusted bill, else the master
+/// row; the address row the last address row of a changed address, else the master row.
+struct Bill
+{
+    data::CurrentBill current;
+    db::Recordset paid; ///< one row of sums T<column>; a sum over no receipt is 0
+
+    const db::Recordset &master() const { return current.master; }
+    const db::Recordset &amounts() const { return current.hasSnapshot() ? current.snapshots : current.master; }
+    const db::Recordset &address() const { return current.hasAddress() ? current.addresses : current.master; }
+};
+
+struct Lookup
+{
+    std::optional<Bill> bill; ///< empty: not on file, or damaged (integrity says which)
+    data::Integrity integrity = data::Integrity::Ok;
+};
+Lookup lookUpBill(db::Connection &c, const QString &billNo);
+
+/// The sum column names the paid row holds ("TCounty", "TDCounty", ...).
+const QStringList &paidColumns();
+
+// ---- Companies -------------------------------------------------------------------------
+
+struct Company
+{
+    QString name, addr1, addr2, city, state, zipCode, phone, fax, email;
+};
+/// Every company name in name order.
+QStringList companyNames(db::Connection &c);
+/// The company of exactly that name.
+std::optional<Company> findCompany(db::Connection &c, const QString &name);
+/// Adds the company, or rewrites the other columns of the one of that name, in one
+/// transaction.
+void saveCompany(db::Connection &c, const Company &company);
+
+// ---- The letter -------------------------------------------------------------------------
+
+struct Letter
+{
+    const Reference *reference = nullptr;
+    const Bill *bill = nullptr;
+    QString map;       ///< the map box as shown
+    QString company;   ///< the company box
+    QString certDate;  ///< "mm/dd/yyyy"
+};
+
+/// Draws one copy of the letter from the top of the current page: heading, tax lines,
+/// closing. The caller starts the pages and ends the document.
+void drawLetter(DrawingSurface &printer, const Letter &letter);
+
+} // namespace certification

@@ -1,0 +1,79 @@
+#include "frmRECertificationCompany.h"
+
+#include "builder.h"
+#include "certification.h"
+#include "dialogs.h"
+#include "publicvariables.h"
+
+frmRECertificationCompany::frmRECertificationCompany() : Form(Placement::TopLevel)
+{
+    const auto row = [this](const char *label, const char16_t *caption, double lx, double ly, double lw, double lh) {
+        make<Label>(this, label).caption(caption).right().at(lx, ly, lw, lh);
+    };
+    row("lblName", u"Name:", 120, 240, 732, 252);
+    txtName = make<TextBox>(this, "txtName").at(960, 240, 3252, 285);
+    row("lblAddr1", u"Address 1:", 0, 720, 855, 255);
+    txtAddr1 = make<TextBox>(this, "txtAddr1").maxLength(50).at(960, 720, 3255, 285);
+    row("lblAddr2", u"Address 2:", 0, 1080, 855, 255);
+    txtAddr2 = make<TextBox>(this, "txtAddr2").maxLength(50).at(960, 1080, 3255, 285);
+    row("lblCity", u"City:", 480, 1440, 375, 255);
+    txtCity = make<TextBox>(this, "txtCity").maxLength(35).at(960, 1440, 2535, 285);
+    row("lblState", u"State:", 360, 1800, 495, 255);
+    cboState = make<ComboBox>(this, "cboState").at(960, 1800, 615, 288);
+    row("lblZipCode", u"Zipcode:", 1560, 1800, 735, 255);
+    txtZipCode = make<TextBox>(this, "txtZipCode").maxLength(5).at(2400, 1800, 735, 285);
+    row("lblPhone", u"Phone:", 120, 2280, 732, 252);
+    txtPhone = make<TextBox>(this, "txtPhone").at(960, 2280, 2172, 285);
+    row("lblFax", u"Fax:", 120, 2760, 732, 252);
+    txtFax = make<TextBox>(this, "txtFax").at(960, 2760, 2172, 285);
+    row("lblEMail", u"E-Mail:", 120, 3240, 732, 252);
+    txtEmail = make<TextBox>(this, "txtEmail").at(960, 3240, 3375, 285);
+    cmdAccept = make<CommandButton>(this, "cmdAccept").caption(u"Accept").at(360, 3840, 1215, 495);
+    cmdCancel = make<CommandButton>(this, "cmdCancel").caption(u"Cancel").at(3240, 3840, 1095, 495);
+    cmdAccept->Click = [this] { cmdAccept_Click(); };
+    cmdCancel->Click = [this] { cmdCancel_Click(); };
+}
+
+void frmRECertificationCompany::Form_Load()
+{
+    setCaption(QStringLiteral("Add/Edit Company"));
+    setWidth(4775);
+    setHeight(5000);
+    centreOnBackground();
+}
+
+void frmRECertificationCompany::Form_Activate()
+{
+    setWidth(4775);
+    setHeight(5000);
+    centreOnBackground();
+    setTop(std::max(0.0, Top() - 390));
+    if (const auto k = certification::findCompany(MainConnection, txtName->Text())) {
+        txtName->setText(k->name);
+        txtAddr1->setText(k->addr1);
+        txtAddr2->setText(k->addr2);
+        txtCity->setText(k->city);
+        cboState->setText(k->state);
+        txtZipCode->setText(k->zipCode);
+        txtPhone->setText(k->phone);
+        txtFax->setText(k->fax);
+        txtEmail->setText(k->email);
+    }
+}
+
+void frmRECertificationCompany::cmdAccept_Click()
+{
+    if (txtName->Text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Name must be specified"), mb::Exclamation, QStringLiteral("Enter Name"));
+        return;
+    }
+    certification::saveCompany(MainConnection, {txtName->Text(), txtAddr1->Text(), txtAddr2->Text(), txtCity->Text(),
+                                                cboState->Text(), txtZipCode->Text(), txtPhone->Text(), txtFax->Text(),
+                                                txtEmail->Text()});
+    Unload();
+}
+
+void frmRECertificationCompany::cmdCancel_Click()
+{
+    Unload();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "controls.h"
+#include "form.h"
+
+/// "Add/Edit Company": a company that asks for certifications, added or its address and
+/// contact data changed. Shown modally with the company's name in txtName.
+class frmRECertificationCompany : public Form
+{
+    Q_OBJECT
+public:
+    frmRECertificationCompany();
+
+    TextBox *txtName = nullptr, *txtAddr1 = nullptr, *txtAddr2 = nullptr, *txtCity = nullptr, *txtZipCode = nullptr,
+            *txtPhone = nullptr, *txtFax = nullptr, *txtEmail = nullptr;
+    ComboBox *cboState = nullptr;
+    CommandButton *cmdAccept = nullptr, *cmdCancel = nullptr;
+
+    void cmdAccept_Click();
+    void cmdCancel_Click();
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+};

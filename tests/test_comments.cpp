@@ -1,0 +1,574 @@
+// Caller comments: the window's lookup, save and "O" rule, the order of the stored
+// comments, the hand-over from a payment window, the comments report; the certification
+// window, its company dialog and its letter; the import of the prior year's comments.
+
+#include "callercomments.h"
+#include "certification.h"
+#include "dates.h"
+#include "dialogs.h"
+#include "form.h"
+#include "formcatalog.h"
+#include "frmImportComments.h"
+#include "frmPCCallerComments.h"
+#include "frmRECallerComments.h"
+#include "frmRECertification.h"
+#include "frmRECertificationCompany.h"
+#include "golden.h"
+#include "printers.h"
+#include "programtest.h"
+#include "publicvariables.h"
+#include "recordingsurface.h"
+#include "session.h"
+#include "testdb.h"
+#include "textdump.h"
+#include "windowdriver.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using data::BillKind;
+
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+struct CommentsTest : test::ProgramTest
+{
+    test::TestDatabase t;
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        core::setNow(QDateTime(QDate(2022, 3, 15), QTime(14, 5, 9)));
+        core::setToday(QDate(2022, 3, 15));
+        t.seedMinimal();
+        openProgram(t);
+        formcatalog::registerWindowEntries();
+    }
+    void TearDown() override
+    {
+        windows::clearRegistrations();
+        ProgramTest::TearDown();
+    }
+
+    db::Connection &c() { return t.connection(); }
+    long long count(const char *sql) { return c().scalar(s(sql)).toInt(); }
+
+    void insertBill(const char *table, const char *billNo, const char *control, const char *name)
+    {
+        t.insert(s(table), {{"District", s("01")}, {"Ward", s("1")}, {"BillNo", s(billNo)}, {"Control", s(control)},
+                            {"Name", s(name)}, {"TaxYear", s("2022")}, {"AdjFlag", s(" ")}, {"CAddrFlag", s(" ")}});
+    }
+    void insertComment(const char *table, const char *billNo, const char *stamp, const char *contact, const char *text,
+                       int seq)
+    {
+        t.insert(s(table), {{"BillNo", s(billNo)}, {"Control", s("100123")}, {"CDateTime", s(stamp)},
+                            {"Name", s(contact)}, {"Comments", s(text)}, {"TaxYear", s("2022")},
+                            {"TaxYearBillNo", s(billNo)}, {"SeqNo", seq}});
+    }
+
+    frmRECallerComments &openRE()
+    {
+        frmRECallerComments &f = instance<frmRECallerComments>();
+        f.Show();
+        return f;
+    }
+    void lookUp(CallerCommentsForm &f, const char *billNo)
+    {
+        f.txtBillNo->setText(s(billNo));
+        f.txtBillNo_LostFocus();
+    }
+};
+
+// ---- The comment log -------------------------------------------------------------------
+
+TEST_F(CommentsTest, ASavedCommentIsStampedAndListedWithItsDateAndTime)
+{
+    insertBill("ZRMaster", "   123", "100123", "SMITH JOHN");
+    frmRECallerComments &f = openRE();
+    lookUp(f, "123");
+    EXPECT_EQ(f.txtBillNo->Text(), s("   123"));
+    EXPECT_EQ(f.txtControl->Text(), s("100123"));
+    EXPECT_EQ(f.txtName->Text(), s("SMITH JOHN"));
+    EXPECT_TRUE(f.cmdSave->isEnabled());
+    EXPECT_TRUE(f.cmdPrint->isEnabled());
+
+    // The contact is checked before the comment.
+    dialogs.answer(mb::OK).answer(mb::OK);
+    f.cmdSave_Click();
+    f.txtContact->setText(s("Tax Claim"));
+    f.cmdSave_Click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{s("Contact must be specified"), s("Comment must be entered")}));
+
+    dialogs.clear();
+    f.txtComment->setText(s("Asked for the payoff, it's due"));
+    dialogs.answer(mb::OK);
+    f.cmdSave_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Comment saved.")});
+    const db::Recordset row = c().query(s("SELECT * FROM ZRComments"));
+    ASSERT_EQ(row.recordCount(), 1);
+    EXPECT_EQ(row.field(u"CDateTime").toString(), s("2022/03/15 14:05:09"));
+    EXPECT_EQ(row.field(u"BillNo").toString(), s("   123"));
+    EXPECT_EQ(row.field(u"TaxYearBillNo").toString(), s("   123"));
+    EXPECT_EQ(row.field(u"TaxYear").toString(), s("2022"));
+    EXPECT_EQ(row.field(u"Name").toString(), s("Tax Claim"));
+    EXPECT_EQ(row.field(u"Comments").toString(), s("Asked for the payoff, it's due"));
+    EXPECT_EQ(f.dtgComments->rowCount(), 1);
+    EXPECT_EQ(f.dtgComments->cellText(0, 0), s("03/15/2022"));
+    EXPECT_EQ(f.dtgComments->cellText(0, 1), s("2:05 PM"));
+    EXPECT_EQ(f.dtgComments->cellText(0, 2), s("Tax Claim"));
+    EXPECT_TRUE(f.txtContact->Text().isEmpty());
+
+    // The stored comment the box shows is stored again neither by Save nor by Exit.
+    f.txtContact->setText(s("Bank"));
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdSave_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Comment must be entered")});
+    f.cmdExit_Click();
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 1);
+}
+
+TEST_F(CommentsTest, AnUnknownBillClearsTheScreenAndAnUnreadableStampShowsNoDate)
+{
+    insertBill("ZRMaster", "   123", "100123", "SMITH JOHN");
+    insertComment("ZRComments", "   123", "", "Clerk", "no stamp", 1);
+    frmRECallerComments &f = openRE();
+    lookUp(f, "123");
+    EXPECT_EQ(f.dtgComments->cellText(0, 0), QString());
+    EXPECT_EQ(f.dtgComments->cellText(0, 1), QString());
+    f.cmdClearScreen_Click();
+    dialogs.answer(mb::OK);
+    lookUp(f, "999");
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Account Not On File")});
+    EXPECT_TRUE(f.txtBillNo->Text().isEmpty());
+    EXPECT_FALSE(f.cmdSave->isEnabled());
+    EXPECT_EQ(f.dtgComments->rowCount(), 0);
+}
+
+TEST_F(CommentsTest, ContactOStandsForTheOwnerOfTheBillOnScreen)
+{
+    insertBill("ZRMaster", "   123", "100123", "SMITH JOHN");
+    insertBill("ZRMaster", "   124", "100124", "DOE JANE");
+    frmRECallerComments &f = openRE();
+    // A hand-over of another bill earlier does not name this bill's owner.
+    CommentsBillNo = s("   124");
+    CommentsControl = s("100124");
+    CommentsName = s("  DOE JANE  ");
+    f.InitiateComments();
+    f.txtContact->setText(s(" O "));
+    f.txtContact_LostFocus();
+    EXPECT_EQ(f.txtContact->Text(), s("DOE JANE"));
+    f.cmdClearScreen_Click();
+    lookUp(f, "123");
+    const struct
+    {
+        const char *typed, *after;
+    } cases[] = {{" O ", "SMITH JOHN"}, {"o", "o"}, {"OWNER", "OWNER"}};
+    for (const auto &k : cases) {
+        f.txtContact->setText(s(k.typed));
+        f.txtContact_LostFocus();
+        EXPECT_EQ(f.txtContact->Text(), s(k.after)) << k.typed;
+    }
+}
+
+TEST_F(CommentsTest, CommentsListByTheirStampThenInTheOrderTheyWereStored)
+{
+    insertBill("PCMaster", "    77", "100077", "ROE RICHARD");
+    insertComment("PCComments", "    77", "2022/03/02 09:00:00", "Second", "b", 7);
+    insertComment("PCComments", "    77", "2022/03/01 09:00:00", "First", "a", 9);
+    insertComment("PCComments", "    77", "2022/03/02 09:00:00", "Third", "c", 8);
+    frmPCCallerComments &f = instance<frmPCCallerComments>();
+    f.Show();
+    lookUp(f, "77");
+    ASSERT_EQ(f.dtgComments->rowCount(), 3);
+    EXPECT_EQ(f.dtgComments->cellText(0, 2), s("First"));
+    EXPECT_EQ(f.dtgComments->cellText(1, 2), s("Second"));
+    EXPECT_EQ(f.dtgComments->cellText(2, 2), s("Third"));
+    EXPECT_EQ(f.txtComment->Text(), s("c"));
+    // A new one goes after them, numbered after the highest.
+    f.txtContact->setText(s("Fourth"));
+    f.txtComment->setText(s("d"));
+    dialogs.answer(mb::OK);
+    f.cmdSave_Click();
+    EXPECT_EQ(c().scalar(s("SELECT SeqNo FROM PCComments WHERE Name = 'Fourth'")).toInt(), 10);
+    EXPECT_EQ(f.dtgComments->cellText(3, 2), s("Fourth"));
+}
+
+TEST_F(CommentsTest, APaymentWindowHandsItsBillOverOnlyWhileNoneIsShown)
+{
+    insertBill("ZRMaster", "   123", "100123", "SMITH JOHN");
+    insertBill("ZRMaster", "   124", "100124", "DOE JANE");
+    CommentsBillNo = s("   123");
+    CommentsControl = s("100123");
+    CommentsName = s("SMITH JOHN");
+    ASSERT_TRUE(windows::open(windows::ToolWindow::Comments, BillKind::RealEstate));
+    frmRECallerComments &f = instance<frmRECallerComments>();
+    EXPECT_EQ(f.txtBillNo->Text(), s("   123"));
+    CommentsBillNo = s("   124");
+    CommentsControl = s("100124");
+    windows::open(windows::ToolWindow::Comments, BillKind::RealEstate);
+    EXPECT_EQ(f.txtBillNo->Text(), s("   123"));
+}
+
+TEST_F(CommentsTest, ExitAsksForATypedCommentAndABlankContactKeepsTheWindowOpen)
+{
+    insertBill("ZRMaster", "   123", "100123", "SMITH JOHN");
+    frmRECallerComments &f = openRE();
+    lookUp(f, "123");
+    f.txtComment->setText(s("call back"));
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    f.cmdExit_Click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{s("Do you want to save this comment before exiting?"),
+                                            s("Contact must be specified")}));
+    EXPECT_TRUE(f.isLoaded());
+    f.txtContact->setText(s("Owner"));
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    f.cmdExit_Click();
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 1);
+}
+
+// ---- The comments report ----------------------------------------------------------------
+
+TEST(CommentsReport, WrapsAtBlanksKeepsLongWordsWholeAndGoesOnUnderANewHeading)
+{
+    comments::CommentsReport r;
+    r.county = s("Brelwick");
+    r.control = s("100123");
+    r.owner = s("SMITH JOHN");
+    r.printedAt = QDateTime(QDate(2022, 3, 15), QTime(14, 5, 9));
+    QString words;
+    for (int i = 0; i < 60; ++i)
+        words += s("word%1 ").arg(i);
+    r.comments = {
+        {s("2022/03/15 14:05:09"), s(" Clerk "), s("Short note")},
+        {s("2022/03/16 08:00:00"), s("Bank"), QString(120, u'X') + s(" after")},
+        {s("2022/03/17 08:00:00"), s("Owner"), s("line one\r\nline two")},
+        {s(""), QString(), QString()},
+    };
+    for (int i = 0; i < 14; ++i)
+        r.comments.append({s("2022/03/18 08:00:00"), s("Caller %1").arg(i), words});
+    RecordingSurface printer;
+    comments::drawCommentsReport(printer, r);
+    printer.EndDoc();
+    const QString dump = print::textDump(printer.commands());
+    EXPECT_TRUE(test::matchesGolden(u"comments/report", dump));
+    // Pages 1, 2 and 3, each with its heading; no text passes 1000 twips inside the
+    // paper but the one word wider than the column.
+    EXPECT_TRUE(dump.contains(s("\"Page:    1\"")));
+    EXPECT_TRUE(dump.contains(s("\"Page:    3\"")));
+    EXPECT_FALSE(dump.contains(s("\"Page:    4\"")));
+    for (const DrawCommand &cmd : printer.commands())
+        if (cmd.kind == DrawCommand::Kind::Text && !cmd.font.bold && cmd.font.size == 10
+            && cmd.text.trimmed() != QString(120, u'X')) {
+            EXPECT_LE(cmd.x1 + surfaceTextWidth(cmd.font, cmd.text.trimmed()), 12240 - 1000 + 1) << cmd.text.toStdString();
+        }
+}
+
+TEST_F(CommentsTest, PrintComesAfterTheDocumentAndABillWithoutCommentsPrintsNothing)
+{
+    insertBill("ZRMaster", "   123", "100123", "SMITH JOHN");
+    RecordingSurface printer;
+    print::setPrinterSurfaceForTesting(&printer);
+    frmRECallerComments &f = openRE();
+    lookUp(f, "123");
+    dialogs.answer(mb::OK);
+    f.cmdPrint_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("No Comments")});
+    EXPECT_TRUE(printer.commands().isEmpty());
+    insertComment("ZRComments", "   123", "2022/03/01 09:00:00", "Clerk", "Called", 1);
+    f.cmdClearScreen_Click();
+    lookUp(f, "123");
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdPrint_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Comments Printed")});
+    EXPECT_EQ(printer.endDocCount(), 1);
+    EXPECT_TRUE(printer.texts().contains(s("Called")));
+}
+
+// ---- The certification -------------------------------------------------------------------
+
+struct CertificationTest : CommentsTest
+{
+    RecordingSurface printer;
+
+    void SetUp() override
+    {
+        CommentsTest::SetUp();
+        core::setToday(QDate(2022, 3, 15));
+        c().execute(s("UPDATE Millfile SET TD = 1.5, TP = 10, SD = 2, SP = 10, Line1 = 'JANE COLLECTOR', "
+                      "Line2 = '1 HALL RD', Line3 = 'YORK PA 17401', ZRPhone = '555-0100', S1TaxName = 'SCH DEBT', "
+                      "Payment1Penalty = 'N' WHERE District = '01'"));
+        c().execute(s("UPDATE Millfile SET SD = 2.5, SP = 10 WHERE District = '00'"),
+                    {});
+        c().execute(s("UPDATE Millfile SET DiscDate = ?, FaceDate2 = ?, LastDate = ?, LateDiscDate = ?, "
+                      "LateFaceDate2 = ?, LateLastDate = ?, LatePayment1Date = ?, LatePayment2Date = ?, "
+                      "LatePayment3Date = ?"),
+                    {QDate(2022, 3, 31), QDate(2022, 5, 31), QDate(2022, 12, 31), QDate(2022, 8, 31),
+                     QDate(2022, 10, 31), QDate(2023, 1, 31), QDate(2022, 8, 31), QDate(2022, 10, 31),
+                     QDate(2022, 12, 31)});
+        reloadDistrict();
+        t.insert(s("ZRCompany"), {{"Name", s("O'Neil Abstract")}, {"City", s("York")}});
+        t.insert(s("ZRMaster"),
+                 {{"District", s("01")}, {"Ward", s("1")}, {"BillNo", s("   123")}, {"Control", s("100123")},
+                  {"TaxYear", s("2022")}, {"Name", s("SMITH JOHN")}, {"Addr1", s("1 MAIN ST")}, {"City", s("YORK")},
+                  {"State", s("PA")}, {"ZipCode", s("17401")}, {"ZipCode2", s("")}, {"Map", s("12-34")},
+                  {"SitusDesc1", s("1 MAIN ST")}, {"AssLand", 120}, {"AssImpr", 305}, {"HSExclusion", 0},
+                  {"FSExclusion", 0}, {"County", 1000.0}, {"DCounty", 980.0}, {"PCounty", 1100.0}, {"C1Face", 0.45},
+                  {"DC1Face", 0.44}, {"PC1Face", 0.5}, {"Twp", 200.0}, {"DTwp", 197.0}, {"PTwp", 220.0},
+                  {"School", 900.0}, {"Payment1", 300.0}, {"Payment2", 300.0}, {"Payment3", 300.0},
+                  {"PenPayment2", 330.0}, {"PenPayment3", 330.0}, {"CPayFlag", s("D")}, {"TPayFlag", s("X")},
+                  {"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"Pay2Flag", s(" ")}, {"Pay3Flag", s(" ")},
+                  {"AdjFlag", s(" ")}, {"CAddrFlag", s(" ")}});
+        t.insert(s("ZRReceipt"), {{"Recnum", s("202203010001")}, {"Control", s("100123")}, {"County", 1000.0}, {"DCounty", -20.0}, {"C1Face", 0.45},
+                                  {"Payment1", 300.0}});
+        t.insert(s("ZRReceipt"),
+                 {{"Recnum", s("202203010002")}, {"Control", s("100123")}, {"County", 500.0}, {"VDate", QDate(2022, 3, 1)}});
+        useLetterPrinter(t, printer);
+    }
+
+    frmRECertification &open()
+    {
+        frmRECertification &f = instance<frmRECertification>();
+        f.Show();
+        return f;
+    }
+};
+
+TEST_F(CertificationTest, TheLetterOfAnInstalmentBill)
+{
+    frmRECertification &f = open();
+    f.txtBillNo->setText(s("123"));
+    f.txtBillNo_LostFocus();
+    ASSERT_TRUE(f.hasBill());
+    EXPECT_EQ(f.txtAssTotal->Text(), s("425"));
+    EXPECT_EQ(f.txtCertDate->Text(), s("03/15/2022"));
+    f.cboCompany->setText(s("O'Neil Abstract"));
+    dialogs.type(s("1")).answer(mb::OK);
+    f.cmdPrint_Click();
+    EXPECT_EQ(dialogs.texts().last(), s("Printing Complete."));
+    EXPECT_EQ(printer.endDocCount(), 1);
+    const QString dump = print::textDump(printer.commands());
+    EXPECT_TRUE(test::matchesGolden(u"comments/certification_letter", dump));
+    const QStringList texts = printer.texts();
+    for (const char *expected : {"$980.00", "$.45", "by 3/31/22", "Township Discount @ 1.5%", "County Discount @ 2.5%",
+                                 "Exonerated", "Unpaid", "Face", "$300.00", "Phone: 555-0100", "O'Neil Abstract"})
+        EXPECT_TRUE(texts.contains(s(expected))) << expected;
+    // The form is cleared after the print.
+    EXPECT_FALSE(f.hasBill());
+    EXPECT_FALSE(f.cmdPrint->isEnabled());
+}
+
+TEST_F(CertificationTest, TheCopiesQuestion)
+{
+    const struct
+    {
+        QStringList answers;
+        int pages; // -1: nothing printed
+        QStringList messages;
+    } cases[] = {
+        {{s("abc"), s("1")}, 1, {s("Number Of Certifications Must Be Numeric."), s("Printing Complete.")}},
+        {{s("10"), s("-1"), s("2.5")},
+         2,
+         {s("Invalid Number Of Certifications. Number must be between 0 and 9."),
+          s("Invalid Number Of Certifications. Number must be between 0 and 9."), s("Printing Complete.")}},
+        {{s("3.5")}, 4, {s("Printing Complete.")}},
+        {{s("0")}, 0, {s("Printing Complete.")}},
+        {{s("")}, -1,
+         {s("Are you sure you want to cancel the printing of this Certification?"), s("Certification NOT printed.")}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.answers.join(u'|').toStdString());
+        printer.Cls();
+        const int docs = printer.endDocCount();
+        frmRECertification &f = open();
+        f.txtBillNo->setText(s("   123"));
+        f.cboCompany->setText(s("O'Neil Abstract"));
+        dialogs.clear();
+        for (const QString &a : k.answers)
+            dialogs.type(a);
+        for (int i = 0; i < k.messages.size(); ++i)
+            dialogs.answer(k.messages[i].startsWith(u"Are you") ? mb::Yes : mb::OK);
+        f.cmdPrint_Click();
+        QStringList shown;
+        for (const auto &b : dialogs.shown())
+            if (b.kind != ShownBox::Kind::Input)
+                shown << b.text;
+        EXPECT_EQ(shown, k.messages);
+        int pages = 0;
+        for (const DrawCommand &cmd : printer.commands())
+            if (cmd.kind == DrawCommand::Kind::Text && cmd.text == QLatin1String("TAX CERTIFICATION"))
+                ++pages;
+        EXPECT_EQ(pages, std::max(0, k.pages));
+        // One page a copy, no blank sheet after the last.
+        const auto newPages = std::count_if(printer.commands().begin(), printer.commands().end(),
+                                            [](const DrawCommand &cmd) { return cmd.kind == DrawCommand::Kind::NewPage; });
+        EXPECT_EQ(newPages, std::max(0, k.pages - 1));
+        EXPECT_EQ(printer.endDocCount() - docs, k.pages < 0 ? 0 : 1);
+        if (f.isLoaded())
+            f.cmdClearScreen_Click();
+    }
+}
+
+TEST_F(CertificationTest, ChecksBeforeThePrinterAndAFailedLookupLeavesNothingToPrint)
+{
+    frmRECertification &f = open();
+    f.txtBillNo->setText(s("   123"));
+    ASSERT_TRUE(f.cmdPrint->isEnabled());
+    f.txtCertDate->setText(s("13/45/2022"));
+    dialogs.answer(mb::OK);
+    f.cmdPrint_Click();
+    f.txtCertDate->setText(s("03/15/2022"));
+    dialogs.answer(mb::OK);
+    f.cmdPrint_Click();
+    // A company not on file opens the dialog with its name; nothing prints.
+    f.cboCompany->setText(s("New Title Co"));
+    QString handed;
+    dialogs.drive([&handed](Form &d) { handed = static_cast<frmRECertificationCompany &>(d).txtName->Text(); });
+    f.cmdPrint_Click();
+    EXPECT_EQ(handed, s("New Title Co"));
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{s("Certification date must be specified"), s("Requested by (Company) must be specified")}));
+    EXPECT_TRUE(printer.commands().isEmpty());
+    // No letter printer: its message and no copies question.
+    c().execute(s("DELETE FROM tbl_Printers"));
+    f.cboCompany->setText(s("O'Neil Abstract"));
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdPrint_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("There is currently no LETTER size printer assigned.")});
+    // A number not on file after a bill was shown: Print goes off, the number stays.
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.txtBillNo->setText(s("999"));
+    f.txtBillNo_LostFocus();
+    f.txtBillNo_LostFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Bill Number Not On File")});
+    EXPECT_EQ(f.txtBillNo->Text(), s("   999"));
+    EXPECT_FALSE(f.cmdPrint->isEnabled());
+    EXPECT_FALSE(f.hasBill());
+}
+
+TEST_F(CertificationTest, TheCompanyDialogAddsAndRewritesByName)
+{
+    certification::saveCompany(c(), {s("Acme's Title"), s("1 A St"), QString(), s("York"), s("PA"), s("17401"),
+                                     QString(), QString(), QString()});
+    certification::saveCompany(c(), {s("Acme's Title"), s("2 B St"), QString(), s("York"), s("PA"), s("17402"),
+                                     s("555"), QString(), QString()});
+    const auto k = certification::findCompany(c(), s("Acme's Title"));
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->addr1, s("2 B St"));
+    EXPECT_EQ(k->phone, s("555"));
+    EXPECT_EQ(certification::companyNames(c()), (QStringList{s("Acme's Title"), s("O'Neil Abstract")}));
+    frmRECertificationCompany &d = instance<frmRECertificationCompany>();
+    d.txtName->setText(s("   "));
+    dialogs.answer(mb::OK);
+    d.cmdAccept_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Name must be specified")});
+    EXPECT_TRUE(d.isLoaded());
+    d.Unload();
+}
+
+// ---- The import --------------------------------------------------------------------------
+
+struct ImportTest : CommentsTest
+{
+    void SetUp() override
+    {
+        CommentsTest::SetUp();
+        insertBill("ZRMaster", "   501", "100123", "SMITH JOHN");
+        insertBill("PCMaster", "    61", "200061", "ROE RICHARD");
+    }
+};
+
+TEST_F(ImportTest, PriorCommentsGoOntoTheCurrentBillOfTheirControlOnce)
+{
+    EXPECT_EQ(comments::priorDataSourceName(s("BrelMerovin2022-2"), s("2021")), s("BrelMerovin202021"));
+    test::TestDatabase prior(s("BrelMerovin202021"));
+    prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s("100123")},
+                                   {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")},
+                                   {"Comments", s("escrow")}, {"TaxYear", s("2020")}, {"TaxYearBillNo", s("   301")}});
+    prior.insert(s("ZRComments"), {{"BillNo", s("   402")}, {"Control", s("999999")},
+                                   {"CDateTime", s("2021/05/02 10:00:00")}, {"Name", s("Nobody")},
+                                   {"Comments", s("gone")}, {"TaxYear", s("2021")}, {"TaxYearBillNo", s("   402")}});
+    prior.insert(s("PCComments"), {{"BillNo", s("    51")}, {"Control", s("200061")},
+                                   {"CDateTime", s("2021/6/3 9:04:05")}, {"Name", s("O'Brien")},
+                                   {"Comments", s("moved")}, {"TaxYear", s("2021")}, {"TaxYearBillNo", s("    51")}});
+    frmImportComments &f = instance<frmImportComments>();
+    f.Show();
+    EXPECT_EQ(f.txtYear->Text(), s("2021"));
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Real Estate and/or Per Capita must be checked")});
+    f.chkRE->setValue(1);
+    f.chkPC->setValue(1);
+    for (int run = 0; run < 2; ++run) {
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        f.cmdImportComments_Click();
+        EXPECT_EQ(dialogs.texts(), QStringList{s("Comments Imported Succesfully!")});
+    }
+    const db::Recordset re = c().query(s("SELECT * FROM ZRComments"));
+    ASSERT_EQ(re.recordCount(), 1);
+    EXPECT_EQ(re.field(u"BillNo").toString(), s("   501"));
+    EXPECT_EQ(re.field(u"TaxYear").toString(), s("2020"));
+    EXPECT_EQ(re.field(u"TaxYearBillNo").toString(), s("   301"));
+    const db::Recordset pc = c().query(s("SELECT * FROM PCComments"));
+    ASSERT_EQ(pc.recordCount(), 1);
+    EXPECT_EQ(pc.field(u"CDateTime").toString(), s("2021/06/03 09:04:05"));
+    EXPECT_EQ(pc.field(u"Name").toString(), s("O'Brien"));
+    EXPECT_EQ(f.txtCount->Text(), s("1"));
+    EXPECT_EQ(f.txtCount2->Text(), s("1"));
+    EXPECT_TRUE(f.cmdImportComments->isEnabled());
+}
+
+TEST_F(ImportTest, APriorTableWithoutTheYearTakesTheYearShownAndThePriorBill)
+{
+    test::TestDatabase prior(s("BrelMerovin202021"), false);
+    prior.connection().execute(
+        s("CREATE TABLE ZRComments (BillNo VARCHAR(6), Control VARCHAR(6), CDateTime VARCHAR(19), Name VARCHAR(50), "
+          "Comments VARCHAR(4000))"));
+    prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s("100123")},
+                                   {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")}, {"Comments", s("x")}});
+    const comments::ImportCount n =
+        comments::importComments(c(), prior.connection(), BillKind::RealEstate, s("2021"));
+    EXPECT_EQ(n.copied, 1);
+    const db::Recordset re = c().query(s("SELECT * FROM ZRComments"));
+    EXPECT_EQ(re.field(u"TaxYear").toString(), s("2021"));
+    EXPECT_EQ(re.field(u"TaxYearBillNo").toString(), s("   401"));
+    // No per-capita table there: its message, after the real-estate rows.
+    frmImportComments &f = instance<frmImportComments>();
+    f.Show();
+    f.chkPC->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Per Capita - There is no COMMENTS table in the database for this tax year")});
+}
+
+TEST_F(ImportTest, AMissingPriorFileIsNotMade)
+{
+    TAX_SQLITE_ONLY("the driver makes a missing database file");
+    QString file;
+    {
+        test::TestDatabase prior(s("BrelMerovin202021"));
+        file = prior.path();
+        prior.connection().close();
+        QFile::remove(file);
+        frmImportComments &f = instance<frmImportComments>();
+        f.Show();
+        f.chkRE->setValue(1);
+        dialogs.answer(mb::OK);
+        f.cmdImportComments_Click();
+        EXPECT_EQ(dialogs.texts(), QStringList{s("There Is No Database Available For This Tax Year")});
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+} // namespace
