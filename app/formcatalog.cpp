@@ -209,6 +209,12 @@ void registerWindowEntries()
                   [showComments] { showComments(instance<frmPCCallerComments>()); });
     setBillWindow(BillWindow::Certification, BillKind::RealEstate,
                   [](const QString &billNo) { instance<frmRECertification>().showBill(billNo); });
+    setAdjustmentReport(BillKind::RealEstate, [](QDate start, QDate end) {
+        return AdjustmentReportForm::printDriven(instance<frmREPrintAdjustmentReport>(), start, end);
+    });
+    setAdjustmentReport(BillKind::PerCapita, [](QDate start, QDate end) {
+        return AdjustmentReportForm::printDriven(instance<frmPCPrintAdjustmentReport>(), start, end);
+    });
     setDistributionReport(BillKind::RealEstate, data::TaxingBody::County, [](int number) {
         return DistributionReportForm::printForAct169(instance<frmREPrintDistributionCounty>(), number);
     });

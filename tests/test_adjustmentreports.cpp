@@ -6,6 +6,7 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "form.h"
+#include "formcatalog.h"
 #include "frmPCPrintAdjustmentReport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintAdjustmentReport.h"
@@ -19,6 +20,7 @@
 #include "recordingsurface.h"
 #include "testdb.h"
 #include "textdump.h"
+#include "windowdriver.h"
 
 #include <QApplication>
 
@@ -642,6 +644,52 @@ TEST_F(AdjustmentReportTest, BatchCallersPrintWithoutAMessageAndLateBillingTheAd
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+}
+
+TEST_F(AdjustmentReportTest, TheWindowDriverPrintsTheReportForABatchAndSaysHowItEnded)
+{
+    formcatalog::registerWindowEntries();
+    for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
+        seedReport(kind);
+    for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
+        SCOPED_TRACE(kindName(kind));
+        // Act 169: the whole report of the range typed into the boxes, the flag off after.
+        printer.Cls();
+        dialogs.clear();
+        const int ended = printer.endDocCount();
+        EXPECT_EQ(windows::printAdjustmentReport(kind, QDate(2022, 9, 1), QDate(2022, 9, 30), windows::Batch::Act169),
+                  windows::DrivenReport::Ran);
+        EXPECT_FALSE(Act169Printing);
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+        EXPECT_EQ(printer.endDocCount(), ended + 1);
+        EXPECT_TRUE(printer.texts().join(u'\n').contains(adjreports::sectionCaption(Section::Added)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Late billing keeps the run's flag set after the call: the adjusted bills alone.
+        printer.Cls();
+        LateBillingPrinting = true;
+        EXPECT_EQ(
+            windows::printAdjustmentReport(kind, QDate(2022, 9, 1), QDate(2022, 9, 30), windows::Batch::LateBilling),
+            windows::DrivenReport::Ran);
+        EXPECT_TRUE(LateBillingPrinting);
+        LateBillingPrinting = false;
+        EXPECT_FALSE(printer.texts().join(u'\n').contains(adjreports::sectionCaption(Section::Added)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // No letter printer: its message, the window closed, nothing printed.
+    t.connection().execute(s(u"DELETE FROM tbl_Printers"));
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    const int ended = printer.endDocCount();
+    EXPECT_EQ(windows::printAdjustmentReport(BillKind::RealEstate, QDate(2022, 9, 1), QDate(2022, 9, 30),
+                                             windows::Batch::LateBilling),
+              windows::DrivenReport::Stopped);
+    EXPECT_EQ(dialogs.texts(), QStringList{s(u"There is currently no LETTER size printer assigned.")});
+    EXPECT_EQ(printer.endDocCount(), ended);
+    EXPECT_FALSE(isLoaded<frmREPrintAdjustmentReport>());
+    EXPECT_FALSE(LateBillingPrinting);
+    windows::clearRegistrations();
 }
 
 TEST_F(AdjustmentReportTest, AnIncompleteAddressChangeEndsTheRunAndClosesTheWindow)

@@ -1514,7 +1514,7 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
     RecordingSurface &rec = freshPrinter();
     dialogs.answer(mb::OK);
     EXPECT_EQ(windows::printDistributionReport(BillKind::RealEstate, TaxingBody::County, 2),
-              windows::DrivenReport::Ran);
+              windows::DrivenReport::Stopped);
     EXPECT_EQ(dialogs.texts(), QStringList{s("There is currently no LETTER size printer assigned.")});
     EXPECT_EQ(rec.endDocCount(), 0);
     EXPECT_FALSE(isLoaded<frmREPrintDistributionCounty>());

@@ -18,3 +18,10 @@ bool ReportForm::showDriven()
     SetFocus();
     return isLoaded();
 }
+
+windows::DrivenReport ReportForm::drivenOutcome() const
+{
+    if (isLoaded())
+        return windows::DrivenReport::Refused;
+    return m_printCompleted ? windows::DrivenReport::Ran : windows::DrivenReport::Stopped;
+}

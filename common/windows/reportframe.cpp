@@ -79,6 +79,7 @@ ReportRun::ReportRun(ReportForm &form, const Family &family, PreviewPicture &pic
 void ReportRun::print(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body,
                       const Hook &beforeCopies)
 {
+    form.m_printCompleted = false;
     int copies = 1;
     if (family.distribution) {
         const std::optional<int> asked = askCopies();
@@ -105,6 +106,7 @@ void ReportRun::print(ReportForm &form, const Family &family, PageOrientation or
         run.endPage();
         run.endDocument();
     }
+    form.m_printCompleted = true;
     if (!Act169Printing && !LateBillingPrinting)
         MsgBox(family.completionMessage.toString(), mb::OKOnly, family.title.toString());
     form.Unload();

@@ -1,5 +1,7 @@
 #include "windowdriver.h"
 
+#include "publicvariables.h"
+
 #include <QHash>
 
 namespace windows {
@@ -47,6 +49,17 @@ QHash<int, NumberEntry> &distributionReports()
 {
     static QHash<int, NumberEntry> r;
     return r;
+}
+
+QHash<int, DateRangeEntry> &adjustmentReports()
+{
+    static QHash<int, DateRangeEntry> r;
+    return r;
+}
+
+int kindKey(data::BillKind kind)
+{
+    return kind == data::BillKind::PerCapita ? 1 : 0;
 }
 
 int reportKey(data::BillKind kind, data::TaxingBody body)
@@ -119,6 +132,33 @@ void setDistributionReport(data::BillKind kind, data::TaxingBody body, NumberEnt
         distributionReports().remove(reportKey(kind, body));
 }
 
+DrivenReport printAdjustmentReport(data::BillKind kind, QDate start, QDate end, Batch batch)
+{
+    const auto it = adjustmentReports().constFind(kindKey(kind));
+    if (it == adjustmentReports().constEnd())
+        return DrivenReport::NoWindow;
+    const DateRangeEntry print = it.value();
+    bool &flag = batch == Batch::Act169 ? Act169Printing : LateBillingPrinting;
+    // Put back as it was whatever happens: the late billing run keeps its flag set
+    // from its first step to its last.
+    struct Restore
+    {
+        bool &flag;
+        const bool was;
+        ~Restore() { flag = was; }
+    } restore{flag, flag};
+    flag = true;
+    return print(start, end);
+}
+
+void setAdjustmentReport(data::BillKind kind, DateRangeEntry print)
+{
+    if (print)
+        adjustmentReports().insert(kindKey(kind), std::move(print));
+    else
+        adjustmentReports().remove(kindKey(kind));
+}
+
 void setBillWindow(BillWindow window, data::BillKind kind, KeyEntry show)
 {
     bills().set(window, kind, std::move(show));
@@ -140,6 +180,7 @@ void clearRegistrations()
     receipts().entries.clear();
     tools().entries.clear();
     distributionReports().clear();
+    adjustmentReports().clear();
 }
 
 } // namespace windows

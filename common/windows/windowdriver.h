@@ -10,6 +10,7 @@
 
 #include "billkind.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -39,13 +40,26 @@ bool open(ToolWindow window, data::BillKind kind);
 enum class DrivenReport {
     NoWindow,        ///< the program has no such window
     ClosedAtOpening, ///< it closed itself as it opened (nothing to print): left alone
-    Ran,             ///< its print run was called and the window closed at its end
-    Refused,         ///< its print run refused the number: the window stays open, nothing printed
+    Ran,             ///< its print run printed the report to its end and the window closed
+    Refused,         ///< its print run refused its input: the window stays open, nothing printed
+    Stopped,         ///< the window closed without printing the whole report (no letter
+                     ///< printer, an integrity stop that ended the job with its pages)
 };
 /// Prints distribution number of a body's report as the Act 169 report prints its
 /// support documents: one copy, no copies question, no completion message, the window
 /// closed at the end; a window that closes itself as it opens is left alone.
 DrivenReport printDistributionReport(data::BillKind kind, data::TaxingBody body, int number);
+
+/// The batch a driven report prints in; its public flag is set for the call.
+enum class Batch {
+    Act169,      ///< Act169Printing: the whole report
+    LateBilling, ///< LateBillingPrinting: the adjusted bills alone
+};
+/// Prints a kind's adjustment report for the adjustment dates start to end as a batch
+/// does: the window shown and repainted, the dates typed into its boxes as "mm/dd/yyyy",
+/// its print run called with the batch's flag set (and put back as it was after), one
+/// copy, no completion message, the window closed at the end.
+DrivenReport printAdjustmentReport(data::BillKind kind, QDate start, QDate end, Batch batch);
 
 using KeyEntry = std::function<void(const QString &key)>;
 using Opener = std::function<void()>;
@@ -55,6 +69,9 @@ void setReceiptWindow(ReceiptWindow window, data::BillKind kind, KeyEntry show);
 void setToolWindow(ToolWindow window, data::BillKind kind, Opener open);
 using NumberEntry = std::function<DrivenReport(int number)>;
 void setDistributionReport(data::BillKind kind, data::TaxingBody body, NumberEntry print);
+/// The window's part of printAdjustmentReport(): the flag is already set.
+using DateRangeEntry = std::function<DrivenReport(QDate start, QDate end)>;
+void setAdjustmentReport(data::BillKind kind, DateRangeEntry print);
 /// Forgets every registration.
 void clearRegistrations();
 

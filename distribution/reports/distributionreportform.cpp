@@ -225,6 +225,5 @@ windows::DrivenReport DistributionReportForm::printForAct169(DistributionReportF
         return windows::DrivenReport::ClosedAtOpening;
     form.txtPrintDisbNum->setText(QString::number(number));
     form.cmdPrint_Click();
-    // Every print run closes the window at its end; only a refused number leaves it open.
-    return form.isLoaded() ? windows::DrivenReport::Refused : windows::DrivenReport::Ran;
+    return form.drivenOutcome();
 }

@@ -2,6 +2,7 @@
 
 #include "builder.h"
 #include "currentbill.h"
+#include "dates.h"
 #include "dialogs.h"
 #include "publicvariables.h"
 #include "reportframe.h"
@@ -177,6 +178,16 @@ void AdjustmentReportForm::cmdPrint_Click()
         // and the caller (the preview's Print, Act 169, late billing) goes on.
         Unload();
     }
+}
+
+windows::DrivenReport AdjustmentReportForm::printDriven(AdjustmentReportForm &form, QDate start, QDate end)
+{
+    if (!form.showDriven())
+        return windows::DrivenReport::ClosedAtOpening;
+    form.txtStartDate->setText(core::shortDate(start));
+    form.txtEndDate->setText(core::shortDate(end));
+    form.cmdPrint_Click();
+    return form.drivenOutcome();
 }
 
 void AdjustmentReportForm::cmdPrintPreview_Click()

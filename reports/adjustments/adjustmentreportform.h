@@ -9,6 +9,7 @@
 #include "billkind.h"
 #include "controls.h"
 #include "reportform.h"
+#include "windowdriver.h"
 
 #include <QElapsedTimer>
 
@@ -41,6 +42,10 @@ public:
     /// The same report on the preview; the window stays open.
     void cmdPrintPreview_Click() override;
     void cmdExit_Click();
+
+    /// A batch's print of the report (windows::printAdjustmentReport, its flag set):
+    /// the window shown and repainted, the dates typed into its boxes, its print run.
+    static windows::DrivenReport printDriven(AdjustmentReportForm &form, QDate start, QDate end);
 
 protected:
     explicit AdjustmentReportForm(data::BillKind kind);
