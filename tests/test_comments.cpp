@@ -255,8 +255,12 @@ TEST(CommentsReport, WrapsAtBlanksKeepsLongWordsWholeAndGoesOnUnderANewHeading)
     for (int i = 0; i < 14; ++i)
         r.comments.append({s("2022/03/18 08:00:00"), s("Caller %1").arg(i), words});
     RecordingSurface printer;
-    comments::drawCommentsReport(printer, r);
-    printer.EndDoc();
+    {
+        report::PageFrame frame(printer, comments::commentsReportSetup(printer));
+        comments::drawCommentsReport(frame, r);
+        frame.endDocument();
+    }
+    EXPECT_EQ(printer.killDocCount(), 0);
     const QString dump = print::textDump(printer.commands());
     EXPECT_TRUE(test::matchesGolden(u"comments/report", dump));
     // Pages 1, 2 and 3, each with its heading; no text passes 1000 twips inside the
@@ -290,6 +294,7 @@ TEST_F(CommentsTest, PrintComesAfterTheDocumentAndABillWithoutCommentsPrintsNoth
     f.cmdPrint_Click();
     EXPECT_EQ(dialogs.texts(), QStringList{s("Comments Printed")});
     EXPECT_EQ(printer.endDocCount(), 1);
+    EXPECT_EQ(printer.killDocCount(), 0);
     EXPECT_TRUE(printer.texts().contains(s("Called")));
 }
 

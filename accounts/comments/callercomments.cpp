@@ -100,11 +100,11 @@ namespace {
 class CommentsPages
 {
 public:
-    CommentsPages(DrawingSurface &printer, const CommentsReport &report)
+    CommentsPages(report::PageFrame &frame, const CommentsReport &report)
         : m_report(report),
-          m_frame(printer, setup(printer)),
-          p(printer),
-          m_paper(paperTwips(printer.PaperSize(), printer.Orientation()))
+          m_frame(frame),
+          p(frame.surface()),
+          m_paper(paperTwips(p.PaperSize(), p.Orientation()))
     {
     }
 
@@ -122,18 +122,6 @@ public:
     }
 
 private:
-    static report::PageSetup setup(const DrawingSurface &printer)
-    {
-        // The report keeps the current printer's face, orientation and paper.
-        report::PageSetup s;
-        s.orientation = printer.Orientation();
-        s.paper = printer.PaperSize();
-        s.font = printer.font();
-        s.font.size = 8;
-        s.font.bold = false;
-        return s;
-    }
-
     double width() const { return p.ScaleWidth(); }
 
     /// Prints a piece of text on the line; a carriage return inside it ends the line.
@@ -244,16 +232,27 @@ private:
     }
 
     const CommentsReport &m_report;
-    report::PageFrame m_frame;
+    report::PageFrame &m_frame;
     DrawingSurface &p;
     QSizeF m_paper;
 };
 
 } // namespace
 
-void drawCommentsReport(DrawingSurface &printer, const CommentsReport &report)
+report::PageSetup commentsReportSetup(const DrawingSurface &printer)
 {
-    CommentsPages(printer, report).draw();
+    report::PageSetup s;
+    s.orientation = printer.Orientation();
+    s.paper = printer.PaperSize();
+    s.font = printer.font();
+    s.font.size = 8;
+    s.font.bold = false;
+    return s;
+}
+
+void drawCommentsReport(report::PageFrame &frame, const CommentsReport &report)
+{
+    CommentsPages(frame, report).draw();
 }
 
 // ---- The prior year's comments -------------------------------------------------------
