@@ -70,7 +70,9 @@ frmRECertification::frmRECertification()
     cboLandUse = make<ComboBox>(fraAddress, "cboLandUse").display().font(8.25, true).at(5880, 2160, 975, 315);
     Label *lblState = label("lblState", u"State:", 600, 2520);
     place(lblState, 600, 2520, 540, 255);
-    cboState = make<ComboBox>(fraAddress, "cboState").display().font(8.25, true).at(1200, 2520, 615, 315);
+    // Wider than the designed 615 twips: this platform's drop-down button leaves a
+    // bold state code no room; the widening takes only the blank start of "Zipcode:".
+    cboState = make<ComboBox>(fraAddress, "cboState").display().font(8.25, true).at(1200, 2520, 675, 315);
     make<Label>(fraAddress, "lblZipDash").caption(u"-").align(Qt::AlignCenter).at(3360, 2520, 120, 255);
     txtZipCode2 = make<TextBox>(fraAddress, "txtZipCode2").maxLength(4).display().font(8.25, true).at(3480, 2520, 615, 285);
 
