@@ -449,7 +449,9 @@ TEST_F(CertificationTest, ChecksBeforeThePrinterAndAFailedLookupLeavesNothingToP
     dialogs.answer(mb::OK);
     f.cmdPrint_Click();
     EXPECT_EQ(dialogs.texts(), QStringList{s("There is currently no LETTER size printer assigned.")});
-    // A number not on file after a bill was shown: Print goes off, the number stays.
+    // A number not on file after a bill was shown: Print goes off, the earlier bill's
+    // boxes empty, the number and the company stay.
+    ASSERT_EQ(f.txtName->Text(), s("SMITH JOHN"));
     dialogs.clear();
     dialogs.answer(mb::OK);
     f.txtBillNo->setText(s("999"));
@@ -459,6 +461,9 @@ TEST_F(CertificationTest, ChecksBeforeThePrinterAndAFailedLookupLeavesNothingToP
     EXPECT_EQ(f.txtBillNo->Text(), s("   999"));
     EXPECT_FALSE(f.cmdPrint->isEnabled());
     EXPECT_FALSE(f.hasBill());
+    EXPECT_TRUE(f.txtName->Text().isEmpty());
+    EXPECT_TRUE(f.txtCertDate->Text().isEmpty());
+    EXPECT_EQ(f.cboCompany->Text(), s("O'Neil Abstract"));
 }
 
 TEST_F(CertificationTest, TheCompanyDialogAddsAndRewritesByName)

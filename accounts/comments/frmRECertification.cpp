@@ -106,6 +106,7 @@ void frmRECertification::Form_Load()
     setWidth(9770);
     setHeight(6870);
     centreOnBackground();
+    setTop(std::max(0.0, Top() - 390));
     CertButtonPressed = false;
     m_reference = certification::loadReference(MainConnection, CurrentDistrict);
     fillCompanies();
@@ -128,6 +129,15 @@ void frmRECertification::noBillState()
     cmdPrint->setEnabled(false);
     cmdClearScreen->setEnabled(false);
     cmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, data::BillKind::RealEstate));
+}
+
+void frmRECertification::emptyBillBoxes()
+{
+    for (TextBox *t : findChildren<TextBox *>())
+        if (t != txtBillNo)
+            t->setText(QString());
+    cboState->setText(QString());
+    cboLandUse->setText(QString());
 }
 
 void frmRECertification::showBill(const QString &billNo)
@@ -185,8 +195,11 @@ void frmRECertification::txtBillNo_LostFocus()
     if (!found.bill) {
         m_notOnFile = billNo;
         MsgBox(QStringLiteral("Bill Number Not On File"), mb::Exclamation, QStringLiteral("Receive Payment"));
-        // Nothing of an earlier bill stays printable.
+        // Nothing of an earlier bill stays shown or printable; the number and the
+        // company typed stay.
+        emptyBillBoxes();
         noBillState();
+        CertButtonPressed = false;
         return;
     }
     m_bill = std::move(*found.bill);
@@ -250,11 +263,9 @@ void frmRECertification::cmdQuery_Click()
 
 void frmRECertification::cmdClearScreen_Click()
 {
-    for (TextBox *t : findChildren<TextBox *>())
-        t->setText(QString());
+    txtBillNo->setText(QString());
+    emptyBillBoxes();
     cboCompany->setText(QString());
-    cboState->setText(QString());
-    cboLandUse->setText(QString());
     noBillState();
     txtBillNo->setFocus(Qt::OtherFocusReason);
     CertButtonPressed = false;
