@@ -24,6 +24,7 @@
 #include "windowdriver.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -517,14 +518,25 @@ TEST_F(ImportTest, PriorCommentsGoOntoTheCurrentBillOfTheirControlOnce)
     dialogs.answer(mb::OK);
     f.cmdImportComments_Click();
     EXPECT_EQ(dialogs.texts(), QStringList{s("Real Estate and/or Per Capita must be checked")});
+    // Real estate alone: the row without a current bill is counted, not copied; the
+    // button is off while the rows are walked.
     f.chkRE->setValue(1);
+    bool offWhileRunning = false;
+    QTimer::singleShot(0, &f, [&] { offWhileRunning = !f.cmdImportComments->isEnabled(); });
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Comments Imported Succesfully!")});
+    EXPECT_TRUE(offWhileRunning);
+    EXPECT_EQ(f.txtCount->Text(), s("2"));
+    EXPECT_EQ(f.txtCount2->Text(), s("2"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 1);
+    // Both kinds: real estate again adds nothing, per capita its row.
     f.chkPC->setValue(1);
-    for (int run = 0; run < 2; ++run) {
-        dialogs.clear();
-        dialogs.answer(mb::OK);
-        f.cmdImportComments_Click();
-        EXPECT_EQ(dialogs.texts(), QStringList{s("Comments Imported Succesfully!")});
-    }
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Comments Imported Succesfully!")});
     const db::Recordset re = c().query(s("SELECT * FROM ZRComments"));
     ASSERT_EQ(re.recordCount(), 1);
     EXPECT_EQ(re.field(u"BillNo").toString(), s("   501"));
@@ -560,6 +572,30 @@ TEST_F(ImportTest, APriorTableWithoutTheYearTakesTheYearShownAndThePriorBill)
     dialogs.answer(mb::OK);
     f.cmdImportComments_Click();
     EXPECT_EQ(dialogs.texts(), QStringList{s("Per Capita - There is no COMMENTS table in the database for this tax year")});
+}
+
+TEST_F(ImportTest, AFailureInsideAKindWritesNothingOfItAndSaysWhy)
+{
+    TAX_SQLITE_ONLY("fault injection through a trigger");
+    insertBill("ZRMaster", "   502", "100124", "DOE JANE");
+    test::TestDatabase prior(s("BrelMerovin202021"));
+    for (const char *control : {"100123", "100124"})
+        prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s(control)},
+                                       {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")},
+                                       {"Comments", s("escrow")}, {"TaxYear", s("2021")}, {"TaxYearBillNo", s("   401")}});
+    c().execute(s("CREATE TRIGGER refuse BEFORE INSERT ON ZRComments WHEN NEW.Control = '100124' "
+                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    frmImportComments &f = instance<frmImportComments>();
+    f.Show();
+    f.chkRE->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(mb::iconOf(dialogs.shown()[0].style), mb::Critical);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(s("disk full")));
+    // The row copied before the failure went with it.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 0);
+    EXPECT_TRUE(f.cmdImportComments->isEnabled());
 }
 
 TEST_F(ImportTest, AMissingPriorFileIsNotMade)

@@ -3,9 +3,7 @@
 #include "dates.h"
 #include "pageframe.h"
 #include "publicfunctions.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "session.h"
 
 #include <algorithm>
 #include <cmath>
@@ -267,25 +265,14 @@ bool openPriorDataSource(db::Connection &prior, const QString &name, const QStri
     prior.close();
     if (!db::Connection::dataSourceExists(name))
         return false;
-    const QString file = db::Connection::dataSourceDatabase(name);
-    const bool missing = !file.isEmpty() && !QFileInfo::exists(file);
-    try {
-        prior.openDataSource(name, QStringLiteral("Admin"), password);
-    } catch (const db::DbError &) {
+    for (const QString &user : {QStringLiteral("Admin"), QString()}) {
         try {
-            prior.openDataSource(name, QString(), QString());
+            OpenNamedDataSource(prior, name, user, user.isEmpty() ? QString() : password);
+            return true;
         } catch (const db::DbError &) {
-            return false;
         }
     }
-    if (missing && prior.isFileEngine()) {
-        prior.close();
-        const QFileInfo made(file);
-        if (made.exists() && made.size() == 0)
-            QFile::remove(file);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 QString priorYearShown(db::Connection &c)
