@@ -467,6 +467,31 @@ TEST_F(CertificationTest, ChecksBeforeThePrinterAndAFailedLookupLeavesNothingToP
     EXPECT_EQ(f.cboCompany->Text(), s("O'Neil Abstract"));
 }
 
+TEST_F(CertificationTest, TheQueryHandsABillOverAndTheBillBoxKeys)
+{
+    int scans = 0;
+    windows::setToolWindow(windows::ToolWindow::Scan, BillKind::RealEstate, [&scans] { ++scans; });
+    ASSERT_TRUE(windows::showBill(windows::BillWindow::Certification, BillKind::RealEstate, s("   123")));
+    frmRECertification &f = instance<frmRECertification>();
+    EXPECT_TRUE(f.hasBill());
+    EXPECT_EQ(f.txtName->Text(), s("SMITH JOHN"));
+    f.cmdClearScreen_Click();
+    // "*" in the empty box opens the scan and stays out; after a character it is one.
+    const struct
+    {
+        const char *before;
+        char key, entered;
+        int scans;
+    } keys[] = {{"", '*', 0, 1}, {"", 'a', 'A', 1}, {"A", '*', '*', 1}};
+    for (const auto &k : keys) {
+        f.txtBillNo->setText(s(k.before));
+        int key = k.key;
+        f.txtBillNo_KeyPress(key);
+        EXPECT_EQ(key, int(k.entered)) << k.before << k.key;
+        EXPECT_EQ(scans, k.scans) << k.before << k.key;
+    }
+}
+
 TEST_F(CertificationTest, TheCompanyDialogAddsAndRewritesByName)
 {
     certification::saveCompany(c(), {s("Acme's Title"), s("1 A St"), QString(), s("York"), s("PA"), s("17401"),
