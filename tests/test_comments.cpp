@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 using data::BillKind;
@@ -276,10 +278,34 @@ TEST(CommentsReport, WrapsAtBlanksKeepsLongWordsWholeAndGoesOnUnderANewHeading)
         }
 }
 
-TEST_F(CommentsTest, PrintComesAfterTheDocumentAndABillWithoutCommentsPrintsNothing)
+/// A printer that notes how many boxes had been shown when its document ended, and
+/// fails on the first thing drawn when told to.
+struct WatchedPrinter : RecordingSurface
+{
+    const ScriptedDialogs *dialogs = nullptr;
+    qsizetype boxesAtEnd = -1;
+    bool jam = false;
+
+    void EndDoc() override
+    {
+        boxesAtEnd = dialogs->shown().size();
+        RecordingSurface::EndDoc();
+    }
+
+protected:
+    void drawCommand(const DrawCommand &command) override
+    {
+        if (jam)
+            throw std::runtime_error("paper jam");
+        RecordingSurface::drawCommand(command);
+    }
+};
+
+TEST_F(CommentsTest, PrintedIsSaidAfterTheDocumentHasEndedAndABillWithoutCommentsPrintsNothing)
 {
     insertBill("ZRMaster", "   123", "100123", "SMITH JOHN");
-    RecordingSurface printer;
+    WatchedPrinter printer;
+    printer.dialogs = &dialogs;
     print::setPrinterSurfaceForTesting(&printer);
     frmRECallerComments &f = openRE();
     lookUp(f, "123");
@@ -294,9 +320,17 @@ TEST_F(CommentsTest, PrintComesAfterTheDocumentAndABillWithoutCommentsPrintsNoth
     dialogs.answer(mb::OK);
     f.cmdPrint_Click();
     EXPECT_EQ(dialogs.texts(), QStringList{s("Comments Printed")});
+    EXPECT_EQ(printer.boxesAtEnd, 0);
     EXPECT_EQ(printer.endDocCount(), 1);
     EXPECT_EQ(printer.killDocCount(), 0);
     EXPECT_TRUE(printer.texts().contains(s("Called")));
+    // A printer failing: the document is dropped and nothing says it printed.
+    printer.jam = true;
+    dialogs.clear();
+    EXPECT_THROW(f.cmdPrint_Click(), std::runtime_error);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(printer.killDocCount(), 1);
+    EXPECT_EQ(printer.endDocCount(), 1);
 }
 
 // ---- The certification -------------------------------------------------------------------
