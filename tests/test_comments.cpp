@@ -406,6 +406,26 @@ TEST_F(CertificationTest, TheLetterOfAnInstalmentBill)
     EXPECT_FALSE(f.cmdPrint->isEnabled());
 }
 
+TEST_F(CertificationTest, ABillWithoutInstalmentsHasTheRegularMunicipalAndTheLateSchoolDates)
+{
+    c().execute(s("UPDATE ZRMaster SET SPayFlag = ' ', Sch1Face = 5, School = 900, DSchool = 882, PSchool = 990"));
+    frmRECertification &f = open();
+    f.txtBillNo->setText(s("   123"));
+    f.cboCompany->setText(s("O'Neil Abstract"));
+    dialogs.type(s("1")).answer(mb::OK);
+    f.cmdPrint_Click();
+    QStringList heads;
+    for (const DrawCommand &cmd : printer.commands())
+        if (cmd.kind == DrawCommand::Kind::Text && cmd.font.underline && cmd.text.startsWith(u"by "))
+            heads << cmd.text;
+    EXPECT_EQ(heads, (QStringList{s("by 3/31/22"), s("by 5/31/22"), s("by 12/31/22"), s("by 3/31/22"), s("by 5/31/22"),
+                                  s("by 12/31/22"), s("by 8/31/22"), s("by 10/31/22"), s("by 1/31/23")}));
+    const QStringList texts = printer.texts();
+    EXPECT_TRUE(texts.contains(s("2022 School")));
+    EXPECT_TRUE(texts.contains(s("2022 SCH DEBT")));
+    EXPECT_FALSE(texts.contains(s("2022 Sch Payment 1")));
+}
+
 TEST_F(CertificationTest, TheCopiesQuestion)
 {
     const struct
