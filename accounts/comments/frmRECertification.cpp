@@ -221,14 +221,7 @@ void frmRECertification::ShowPropertyDescription(const db::Recordset &row)
         return row.hasField(QStringView(col)) ? row.field(QStringView(col)).toString().trimmed() : QString();
     };
     txtControl->setText(row.field(u"Control").toString());
-    txtName->setText(t(u"Name"));
-    txtCoOwner->setText(t(u"CoOwner"));
-    txtAddr1->setText(t(u"Addr1"));
-    txtAddr2->setText(t(u"Addr2"));
-    txtCity->setText(t(u"City"));
-    cboState->setText(t(u"State"));
-    txtZipCode->setText(t(u"ZipCode"));
-    txtZipCode2->setText(t(u"ZipCode2"));
+    ShowOwnerAddress(row);
     txtMap->setText(t(u"Map"));
     txtDesc1->setText(t(u"Desc1"));
     txtDesc2->setText(t(u"Desc2"));
