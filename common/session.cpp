@@ -31,16 +31,15 @@ QString DataSourceName()
     return name;
 }
 
-void OpenDataSource(db::Connection &c)
+void OpenNamedDataSource(db::Connection &c, const QString &name, const QString &user, const QString &password)
 {
-    const QString name = DataSourceName();
     // A file engine's driver makes an empty database where the file is missing; a
     // server's Database is the name of a database on it. Which one it is, only the
     // driver knows once connected: a file that was missing is refused then, and the
     // empty one the driver just made goes again.
     const QString file = db::Connection::dataSourceDatabase(name);
     const bool missing = !file.isEmpty() && !QFileInfo::exists(file);
-    c.openDataSource(name, core::settings::value(core::settings::DataSourcePassword));
+    c.openDataSource(name, user, password);
     if (missing && c.isFileEngine()) {
         c.close();
         const QFileInfo made(file);
@@ -48,6 +47,11 @@ void OpenDataSource(db::Connection &c)
             QFile::remove(file);
         throw db::DbError(QStringLiteral("The database %1 of the data source %2 does not exist.").arg(file, name), {});
     }
+}
+
+void OpenDataSource(db::Connection &c)
+{
+    OpenNamedDataSource(c, DataSourceName(), QString(), core::settings::value(core::settings::DataSourcePassword));
 }
 
 void OpenMainConnection()

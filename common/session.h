@@ -20,6 +20,10 @@ inline constexpr const char *EditionDataSource = "BrelMerovin2022-2";
 void setCommandLine(const QString &commandLine);
 /// The data-source name: the edition's, then "-" and the trimmed command line when there is one.
 QString DataSourceName();
+/// Opens a connection on a data source by its name, with a user (empty: the data
+/// source's own) and a password, each handed to the driver manager apart. A data
+/// source whose database file is missing is refused, never created. Throws db::DbError.
+void OpenNamedDataSource(db::Connection &c, const QString &name, const QString &user, const QString &password);
 /// Opens a connection on the data source of DataSourceName() with the password
 /// setting. The name and the password reach the driver manager as separate values,
 /// so neither can add a keyword to the connection (a ";" in the password stays part

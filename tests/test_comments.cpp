@@ -24,8 +24,11 @@
 #include "windowdriver.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -255,8 +258,12 @@ TEST(CommentsReport, WrapsAtBlanksKeepsLongWordsWholeAndGoesOnUnderANewHeading)
     for (int i = 0; i < 14; ++i)
         r.comments.append({s("2022/03/18 08:00:00"), s("Caller %1").arg(i), words});
     RecordingSurface printer;
-    comments::drawCommentsReport(printer, r);
-    printer.EndDoc();
+    {
+        report::PageFrame frame(printer, comments::commentsReportSetup(printer));
+        comments::drawCommentsReport(frame, r);
+        frame.endDocument();
+    }
+    EXPECT_EQ(printer.killDocCount(), 0);
     const QString dump = print::textDump(printer.commands());
     EXPECT_TRUE(test::matchesGolden(u"comments/report", dump));
     // Pages 1, 2 and 3, each with its heading; no text passes 1000 twips inside the
@@ -271,10 +278,34 @@ TEST(CommentsReport, WrapsAtBlanksKeepsLongWordsWholeAndGoesOnUnderANewHeading)
         }
 }
 
-TEST_F(CommentsTest, PrintComesAfterTheDocumentAndABillWithoutCommentsPrintsNothing)
+/// A printer that notes how many boxes had been shown when its document ended, and
+/// fails on the first thing drawn when told to.
+struct WatchedPrinter : RecordingSurface
+{
+    const ScriptedDialogs *dialogs = nullptr;
+    qsizetype boxesAtEnd = -1;
+    bool jam = false;
+
+    void EndDoc() override
+    {
+        boxesAtEnd = dialogs->shown().size();
+        RecordingSurface::EndDoc();
+    }
+
+protected:
+    void drawCommand(const DrawCommand &command) override
+    {
+        if (jam)
+            throw std::runtime_error("paper jam");
+        RecordingSurface::drawCommand(command);
+    }
+};
+
+TEST_F(CommentsTest, PrintedIsSaidAfterTheDocumentHasEndedAndABillWithoutCommentsPrintsNothing)
 {
     insertBill("ZRMaster", "   123", "100123", "SMITH JOHN");
-    RecordingSurface printer;
+    WatchedPrinter printer;
+    printer.dialogs = &dialogs;
     print::setPrinterSurfaceForTesting(&printer);
     frmRECallerComments &f = openRE();
     lookUp(f, "123");
@@ -289,8 +320,17 @@ TEST_F(CommentsTest, PrintComesAfterTheDocumentAndABillWithoutCommentsPrintsNoth
     dialogs.answer(mb::OK);
     f.cmdPrint_Click();
     EXPECT_EQ(dialogs.texts(), QStringList{s("Comments Printed")});
+    EXPECT_EQ(printer.boxesAtEnd, 0);
     EXPECT_EQ(printer.endDocCount(), 1);
+    EXPECT_EQ(printer.killDocCount(), 0);
     EXPECT_TRUE(printer.texts().contains(s("Called")));
+    // A printer failing: the document is dropped and nothing says it printed.
+    printer.jam = true;
+    dialogs.clear();
+    EXPECT_THROW(f.cmdPrint_Click(), std::runtime_error);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(printer.killDocCount(), 1);
+    EXPECT_EQ(printer.endDocCount(), 1);
 }
 
 // ---- The certification -------------------------------------------------------------------
@@ -364,6 +404,26 @@ TEST_F(CertificationTest, TheLetterOfAnInstalmentBill)
     // The form is cleared after the print.
     EXPECT_FALSE(f.hasBill());
     EXPECT_FALSE(f.cmdPrint->isEnabled());
+}
+
+TEST_F(CertificationTest, ABillWithoutInstalmentsHasTheRegularMunicipalAndTheLateSchoolDates)
+{
+    c().execute(s("UPDATE ZRMaster SET SPayFlag = ' ', Sch1Face = 5, School = 900, DSchool = 882, PSchool = 990"));
+    frmRECertification &f = open();
+    f.txtBillNo->setText(s("   123"));
+    f.cboCompany->setText(s("O'Neil Abstract"));
+    dialogs.type(s("1")).answer(mb::OK);
+    f.cmdPrint_Click();
+    QStringList heads;
+    for (const DrawCommand &cmd : printer.commands())
+        if (cmd.kind == DrawCommand::Kind::Text && cmd.font.underline && cmd.text.startsWith(u"by "))
+            heads << cmd.text;
+    EXPECT_EQ(heads, (QStringList{s("by 3/31/22"), s("by 5/31/22"), s("by 12/31/22"), s("by 3/31/22"), s("by 5/31/22"),
+                                  s("by 12/31/22"), s("by 8/31/22"), s("by 10/31/22"), s("by 1/31/23")}));
+    const QStringList texts = printer.texts();
+    EXPECT_TRUE(texts.contains(s("2022 School")));
+    EXPECT_TRUE(texts.contains(s("2022 SCH DEBT")));
+    EXPECT_FALSE(texts.contains(s("2022 Sch Payment 1")));
 }
 
 TEST_F(CertificationTest, TheCopiesQuestion)
@@ -444,7 +504,9 @@ TEST_F(CertificationTest, ChecksBeforeThePrinterAndAFailedLookupLeavesNothingToP
     dialogs.answer(mb::OK);
     f.cmdPrint_Click();
     EXPECT_EQ(dialogs.texts(), QStringList{s("There is currently no LETTER size printer assigned.")});
-    // A number not on file after a bill was shown: Print goes off, the number stays.
+    // A number not on file after a bill was shown: Print goes off, the earlier bill's
+    // boxes empty, the number and the company stay.
+    ASSERT_EQ(f.txtName->Text(), s("SMITH JOHN"));
     dialogs.clear();
     dialogs.answer(mb::OK);
     f.txtBillNo->setText(s("999"));
@@ -454,6 +516,34 @@ TEST_F(CertificationTest, ChecksBeforeThePrinterAndAFailedLookupLeavesNothingToP
     EXPECT_EQ(f.txtBillNo->Text(), s("   999"));
     EXPECT_FALSE(f.cmdPrint->isEnabled());
     EXPECT_FALSE(f.hasBill());
+    EXPECT_TRUE(f.txtName->Text().isEmpty());
+    EXPECT_TRUE(f.txtCertDate->Text().isEmpty());
+    EXPECT_EQ(f.cboCompany->Text(), s("O'Neil Abstract"));
+}
+
+TEST_F(CertificationTest, TheQueryHandsABillOverAndTheBillBoxKeys)
+{
+    int scans = 0;
+    windows::setToolWindow(windows::ToolWindow::Scan, BillKind::RealEstate, [&scans] { ++scans; });
+    ASSERT_TRUE(windows::showBill(windows::BillWindow::Certification, BillKind::RealEstate, s("   123")));
+    frmRECertification &f = instance<frmRECertification>();
+    EXPECT_TRUE(f.hasBill());
+    EXPECT_EQ(f.txtName->Text(), s("SMITH JOHN"));
+    f.cmdClearScreen_Click();
+    // "*" in the empty box opens the scan and stays out; after a character it is one.
+    const struct
+    {
+        const char *before;
+        char key, entered;
+        int scans;
+    } keys[] = {{"", '*', 0, 1}, {"", 'a', 'A', 1}, {"A", '*', '*', 1}};
+    for (const auto &k : keys) {
+        f.txtBillNo->setText(s(k.before));
+        int key = k.key;
+        f.txtBillNo_KeyPress(key);
+        EXPECT_EQ(key, int(k.entered)) << k.before << k.key;
+        EXPECT_EQ(scans, k.scans) << k.before << k.key;
+    }
 }
 
 TEST_F(CertificationTest, TheCompanyDialogAddsAndRewritesByName)
@@ -507,14 +597,25 @@ TEST_F(ImportTest, PriorCommentsGoOntoTheCurrentBillOfTheirControlOnce)
     dialogs.answer(mb::OK);
     f.cmdImportComments_Click();
     EXPECT_EQ(dialogs.texts(), QStringList{s("Real Estate and/or Per Capita must be checked")});
+    // Real estate alone: the row without a current bill is counted, not copied; the
+    // button is off while the rows are walked.
     f.chkRE->setValue(1);
+    bool offWhileRunning = false;
+    QTimer::singleShot(0, &f, [&] { offWhileRunning = !f.cmdImportComments->isEnabled(); });
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Comments Imported Succesfully!")});
+    EXPECT_TRUE(offWhileRunning);
+    EXPECT_EQ(f.txtCount->Text(), s("2"));
+    EXPECT_EQ(f.txtCount2->Text(), s("2"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 1);
+    // Both kinds: real estate again adds nothing, per capita its row.
     f.chkPC->setValue(1);
-    for (int run = 0; run < 2; ++run) {
-        dialogs.clear();
-        dialogs.answer(mb::OK);
-        f.cmdImportComments_Click();
-        EXPECT_EQ(dialogs.texts(), QStringList{s("Comments Imported Succesfully!")});
-    }
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Comments Imported Succesfully!")});
     const db::Recordset re = c().query(s("SELECT * FROM ZRComments"));
     ASSERT_EQ(re.recordCount(), 1);
     EXPECT_EQ(re.field(u"BillNo").toString(), s("   501"));
@@ -550,6 +651,30 @@ TEST_F(ImportTest, APriorTableWithoutTheYearTakesTheYearShownAndThePriorBill)
     dialogs.answer(mb::OK);
     f.cmdImportComments_Click();
     EXPECT_EQ(dialogs.texts(), QStringList{s("Per Capita - There is no COMMENTS table in the database for this tax year")});
+}
+
+TEST_F(ImportTest, AFailureInsideAKindWritesNothingOfItAndSaysWhy)
+{
+    TAX_SQLITE_ONLY("fault injection through a trigger");
+    insertBill("ZRMaster", "   502", "100124", "DOE JANE");
+    test::TestDatabase prior(s("BrelMerovin202021"));
+    for (const char *control : {"100123", "100124"})
+        prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s(control)},
+                                       {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")},
+                                       {"Comments", s("escrow")}, {"TaxYear", s("2021")}, {"TaxYearBillNo", s("   401")}});
+    c().execute(s("CREATE TRIGGER refuse BEFORE INSERT ON ZRComments WHEN NEW.Control = '100124' "
+                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    frmImportComments &f = instance<frmImportComments>();
+    f.Show();
+    f.chkRE->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(mb::iconOf(dialogs.shown()[0].style), mb::Critical);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(s("disk full")));
+    // The row copied before the failure went with it.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 0);
+    EXPECT_TRUE(f.cmdImportComments->isEnabled());
 }
 
 TEST_F(ImportTest, AMissingPriorFileIsNotMade)

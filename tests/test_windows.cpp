@@ -2,6 +2,7 @@
 // with a bill or receipt shown: each caption and box text shows whole at its designed
 // size, and each control lies inside its window.
 
+#include "callercommentsform.h"
 #include "controls.h"
 #include "dates.h"
 #include "demodb.h"
@@ -16,6 +17,7 @@
 #include "frmPCAdjustTaxBill.h"
 #include "frmPCReceivePayment.h"
 #include "frmREAdjustTaxBill.h"
+#include "frmRECertification.h"
 #include "frmREReceivePayment.h"
 #include "frmPCRefund.h"
 #include "frmRERefund.h"
@@ -468,10 +470,31 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
             return f;
         };
     };
+    // A comments window with a bill looked up: its boxes filled, the comment box open.
+    const auto comments = [](const QString &billNo) -> Opener {
+        return [billNo](const formcatalog::Entry &e) -> Form & {
+            auto &f = static_cast<CallerCommentsForm &>(openWindow(e));
+            f.txtBillNo->setText(billNo);
+            f.txtBillNo_LostFocus();
+            EXPECT_TRUE(f.cmdSave->isEnabled()) << e.formName.toStdString();
+            return f;
+        };
+    };
+    // The certification window with a bill's property description in its bold boxes.
+    const Opener certification = [&re](const formcatalog::Entry &e) -> Form & {
+        auto &f = static_cast<frmRECertification &>(openWindow(e));
+        f.txtBillNo->setText(re.bill);
+        f.txtBillNo_LostFocus();
+        EXPECT_TRUE(f.hasBill());
+        return f;
+    };
     // The windows that show a bill or a receipt, and how; every other shows none.
     const QHash<QString, Opener> shows{
         {s("frmREReceivePayment"), bill(re.bill)},
         {s("frmPCReceivePayment"), bill(pc.bill)},
+        {s("frmRECallerComments"), comments(re.bill)},
+        {s("frmPCCallerComments"), comments(pc.bill)},
+        {s("frmRECertification"), certification},
         {s("frmREAdjustTaxBill"), adjust(data::BillKind::RealEstate, re.bill)},
         {s("frmPCAdjustTaxBill"), adjust(data::BillKind::PerCapita, pc.bill)},
         {s("frmRERefund"), refund(data::BillKind::RealEstate, re)},

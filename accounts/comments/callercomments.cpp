@@ -3,9 +3,7 @@
 #include "dates.h"
 #include "pageframe.h"
 #include "publicfunctions.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "session.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,11 +98,11 @@ namespace {
 class CommentsPages
 {
 public:
-    CommentsPages(DrawingSurface &printer, const CommentsReport &report)
+    CommentsPages(report::PageFrame &frame, const CommentsReport &report)
         : m_report(report),
-          m_frame(printer, setup(printer)),
-          p(printer),
-          m_paper(paperTwips(printer.PaperSize(), printer.Orientation()))
+          m_frame(frame),
+          p(frame.surface()),
+          m_paper(paperTwips(p.PaperSize(), p.Orientation()))
     {
     }
 
@@ -122,18 +120,6 @@ public:
     }
 
 private:
-    static report::PageSetup setup(const DrawingSurface &printer)
-    {
-        // The report keeps the current printer's face, orientation and paper.
-        report::PageSetup s;
-        s.orientation = printer.Orientation();
-        s.paper = printer.PaperSize();
-        s.font = printer.font();
-        s.font.size = 8;
-        s.font.bold = false;
-        return s;
-    }
-
     double width() const { return p.ScaleWidth(); }
 
     /// Prints a piece of text on the line; a carriage return inside it ends the line.
@@ -244,16 +230,27 @@ private:
     }
 
     const CommentsReport &m_report;
-    report::PageFrame m_frame;
+    report::PageFrame &m_frame;
     DrawingSurface &p;
     QSizeF m_paper;
 };
 
 } // namespace
 
-void drawCommentsReport(DrawingSurface &printer, const CommentsReport &report)
+report::PageSetup commentsReportSetup(const DrawingSurface &printer)
 {
-    CommentsPages(printer, report).draw();
+    report::PageSetup s;
+    s.orientation = printer.Orientation();
+    s.paper = printer.PaperSize();
+    s.font = printer.font();
+    s.font.size = 8;
+    s.font.bold = false;
+    return s;
+}
+
+void drawCommentsReport(report::PageFrame &frame, const CommentsReport &report)
+{
+    CommentsPages(frame, report).draw();
 }
 
 // ---- The prior year's comments -------------------------------------------------------
@@ -268,25 +265,14 @@ bool openPriorDataSource(db::Connection &prior, const QString &name, const QStri
     prior.close();
     if (!db::Connection::dataSourceExists(name))
         return false;
-    const QString file = db::Connection::dataSourceDatabase(name);
-    const bool missing = !file.isEmpty() && !QFileInfo::exists(file);
-    try {
-        prior.openDataSource(name, QStringLiteral("Admin"), password);
-    } catch (const db::DbError &) {
+    for (const QString &user : {QStringLiteral("Admin"), QString()}) {
         try {
-            prior.openDataSource(name, QString(), QString());
+            OpenNamedDataSource(prior, name, user, user.isEmpty() ? QString() : password);
+            return true;
         } catch (const db::DbError &) {
-            return false;
         }
     }
-    if (missing && prior.isFileEngine()) {
-        prior.close();
-        const QFileInfo made(file);
-        if (made.exists() && made.size() == 0)
-            QFile::remove(file);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 QString priorYearShown(db::Connection &c)

@@ -6,6 +6,7 @@
 #include "billkind.h"
 #include "database.h"
 #include "drawingsurface.h"
+#include "pageframe.h"
 
 #include <QDateTime>
 #include <QString>
@@ -62,10 +63,15 @@ struct CommentsReport
 /// tbl_County's county name (empty without a row).
 QString countyName(db::Connection &c);
 
-/// Draws the report on a printer: the heading on every page, one entry per comment
-/// with one empty line after it, the text wrapped at blanks in its column. Ends no
-/// document.
-void drawCommentsReport(DrawingSurface &printer, const CommentsReport &report);
+/// The report's set-up on a printer: the printer's own orientation, paper and face
+/// (the report chooses none of them), 8 points.
+report::PageSetup commentsReportSetup(const DrawingSurface &printer);
+
+/// Draws the report on a frame on the printer: the document begun, the heading on every
+/// page, one entry per comment with one empty line after it, the text wrapped at blanks
+/// in its column. The caller ends the document through the frame; a frame dropped with
+/// its document open prints nothing.
+void drawCommentsReport(report::PageFrame &frame, const CommentsReport &report);
 
 // ---- The prior year's comments -------------------------------------------------------
 

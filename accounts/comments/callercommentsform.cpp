@@ -231,14 +231,12 @@ void CallerCommentsForm::cmdPrint_Click()
         };
         report.comments.append({col(u"CDateTime"), col(u"Name"), col(u"Comments")});
     }
+    // An error while drawing leaves the frame to drop the document unprinted, and no
+    // message says it was printed.
     DrawingSurface &printer = print::currentPrinter();
-    try {
-        comments::drawCommentsReport(printer, report);
-        printer.EndDoc();
-    } catch (...) {
-        printer.KillDoc();
-        throw;
-    }
+    report::PageFrame frame(printer, comments::commentsReportSetup(printer));
+    comments::drawCommentsReport(frame, report);
+    frame.endDocument();
     MsgBox(QStringLiteral("Comments Printed"), mb::OKOnly, QStringLiteral("Print Comments"));
     CommentRows.moveLast();
 }

@@ -70,7 +70,9 @@ frmRECertification::frmRECertification()
     cboLandUse = make<ComboBox>(fraAddress, "cboLandUse").display().font(8.25, true).at(5880, 2160, 975, 315);
     Label *lblState = label("lblState", u"State:", 600, 2520);
     place(lblState, 600, 2520, 540, 255);
-    cboState = make<ComboBox>(fraAddress, "cboState").display().font(8.25, true).at(1200, 2520, 615, 315);
+    // Wider than the designed 615 twips: this platform's drop-down button leaves a
+    // bold state code no room; the widening takes only the blank start of "Zipcode:".
+    cboState = make<ComboBox>(fraAddress, "cboState").display().font(8.25, true).at(1200, 2520, 675, 315);
     make<Label>(fraAddress, "lblZipDash").caption(u"-").align(Qt::AlignCenter).at(3360, 2520, 120, 255);
     txtZipCode2 = make<TextBox>(fraAddress, "txtZipCode2").maxLength(4).display().font(8.25, true).at(3480, 2520, 615, 285);
 
@@ -104,6 +106,7 @@ void frmRECertification::Form_Load()
     setWidth(9770);
     setHeight(6870);
     centreOnBackground();
+    setTop(std::max(0.0, Top() - 390));
     CertButtonPressed = false;
     m_reference = certification::loadReference(MainConnection, CurrentDistrict);
     fillCompanies();
@@ -126,6 +129,15 @@ void frmRECertification::noBillState()
     cmdPrint->setEnabled(false);
     cmdClearScreen->setEnabled(false);
     cmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, data::BillKind::RealEstate));
+}
+
+void frmRECertification::emptyBillBoxes()
+{
+    for (TextBox *t : findChildren<TextBox *>())
+        if (t != txtBillNo)
+            t->setText(QString());
+    cboState->setText(QString());
+    cboLandUse->setText(QString());
 }
 
 void frmRECertification::showBill(const QString &billNo)
@@ -183,8 +195,11 @@ void frmRECertification::txtBillNo_LostFocus()
     if (!found.bill) {
         m_notOnFile = billNo;
         MsgBox(QStringLiteral("Bill Number Not On File"), mb::Exclamation, QStringLiteral("Receive Payment"));
-        // Nothing of an earlier bill stays printable.
+        // Nothing of an earlier bill stays shown or printable; the number and the
+        // company typed stay.
+        emptyBillBoxes();
         noBillState();
+        CertButtonPressed = false;
         return;
     }
     m_bill = std::move(*found.bill);
@@ -206,14 +221,7 @@ void frmRECertification::ShowPropertyDescription(const db::Recordset &row)
         return row.hasField(QStringView(col)) ? row.field(QStringView(col)).toString().trimmed() : QString();
     };
     txtControl->setText(row.field(u"Control").toString());
-    txtName->setText(t(u"Name"));
-    txtCoOwner->setText(t(u"CoOwner"));
-    txtAddr1->setText(t(u"Addr1"));
-    txtAddr2->setText(t(u"Addr2"));
-    txtCity->setText(t(u"City"));
-    cboState->setText(t(u"State"));
-    txtZipCode->setText(t(u"ZipCode"));
-    txtZipCode2->setText(t(u"ZipCode2"));
+    ShowOwnerAddress(row);
     txtMap->setText(t(u"Map"));
     txtDesc1->setText(t(u"Desc1"));
     txtDesc2->setText(t(u"Desc2"));
@@ -248,11 +256,9 @@ void frmRECertification::cmdQuery_Click()
 
 void frmRECertification::cmdClearScreen_Click()
 {
-    for (TextBox *t : findChildren<TextBox *>())
-        t->setText(QString());
+    txtBillNo->setText(QString());
+    emptyBillBoxes();
     cboCompany->setText(QString());
-    cboState->setText(QString());
-    cboLandUse->setText(QString());
     noBillState();
     txtBillNo->setFocus(Qt::OtherFocusReason);
     CertButtonPressed = false;

@@ -49,6 +49,8 @@ private:
     void ShowOwnerAddress(const db::Recordset &row);
     void fillCompanies();
     void noBillState();
+    /// Empties the boxes a lookup fills: all but the bill box and the company box.
+    void emptyBillBoxes();
     /// The copies question: the number, or nothing once cancelled.
     std::optional<int> askCopies();
 
