@@ -18,6 +18,12 @@
 #include "recordingsurface.h"
 #include "textdump.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,6 +191,24 @@ TEST(NoticeAmounts, RowsOfTheTable)
     };
     for (const TableCase &c : cases)
         EXPECT_EQ(linesOf(c), c.expected) << c.name;
+}
+
+TEST(NoticeInput, ChecksInOrder)
+{
+    notices::NoticeInput in{s(u" 12.4 "), std::nullopt, s(u"0"), s(u"0"), QString()};
+    notices::InputCheck check = notices::checkInput(in);
+    EXPECT_EQ(check.message, s(u"Billing Time Frame must be selected."));
+    EXPECT_EQ(check.title, s(u"Enter Billing Time Frame"));
+    EXPECT_EQ(check.startBill, s(u"    12")); // formatted before the refusal
+    EXPECT_FALSE(check.mailersText);
+
+    in.frame = notices::TimeFrame::Late;
+    in.leftMargin = s(u"-720.6");
+    check = notices::checkInput(in);
+    EXPECT_FALSE(check.refused());
+    EXPECT_EQ(check.mailersText, s(u"9999999"));
+    EXPECT_EQ(check.mailers, 9999999);
+    EXPECT_EQ(check.leftMargin, -721); // whole twips: margins may move the page up and left
 }
 
 // ---- The runs through the windows ----
@@ -620,6 +644,33 @@ TEST_F(NoticesTest, GoldenNotices)
     dialogs.answer(mb::OK);
     run<frmPCPrintSecondNotices>(s(u"1"), QString(), true);
     EXPECT_TRUE(test::matchesGolden(u"notices/pc_notice", print::textDump(page.commands())));
+}
+
+/// The pages that reach a real PDF: each notice after its mailer page, and no blank
+/// sheet after the last one, though the run breaks the page after every page.
+TEST_F(NoticesTest, PdfPagesWithoutATrailingBlankSheet)
+{
+    if (QStandardPaths::findExecutable(s(u"pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    setEnv("TAXCOLLECTOR_PDFFOLDER", folder.path().toUtf8());
+    print::setPrinterSurfaceForTesting(nullptr);
+    addRE(billNo(1));
+    addRE(billNo(2));
+    dialogs.answer(mb::OK);
+    runRE(s(u"1"), QString(), true);
+    ASSERT_EQ(dialogs.texts(), QStringList{s(u"Printing Complete.")});
+    const QStringList files = QDir(folder.path()).entryList({s(u"*.pdf")});
+    ASSERT_EQ(files.size(), 1);
+    QProcess info;
+    info.start(s(u"pdfinfo"), {QDir(folder.path()).filePath(files.first())});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch pages = QRegularExpression(s(u"Pages:\\s+(\\d+)")).match(out);
+    ASSERT_TRUE(pages.hasMatch()) << out.toStdString();
+    EXPECT_EQ(pages.captured(1), s(u"4"));
+    EXPECT_TRUE(out.contains(s(u"612 x 792"))) << out.toStdString(); // letter, portrait
 }
 
 // ---- Labels ----
