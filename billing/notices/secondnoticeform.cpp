@@ -59,8 +59,9 @@ SecondNoticeForm::SecondNoticeForm(BillKind kind) : m_kind(kind)
         chkNoTwpPen =
             make<CheckBox>(this, "chkNoTwpPen").caption(u"Do Not Print Municipal Penalty").at(1320, 2160, 2535, 255);
         chkNoSchPen = make<CheckBox>(this, "chkNoSchPen").caption(u"Do Not Print School Penalty").at(1320, 2400, 2655, 255);
+        // Wider than designed: its caption needs 2775 twips in the forms' face.
         chkNoInstPen =
-            make<CheckBox>(this, "chkNoInstPen").caption(u"Do Not Print Installment Penalty").at(1560, 2640, 2535, 255);
+            make<CheckBox>(this, "chkNoInstPen").caption(u"Do Not Print Installment Penalty").at(1560, 2640, 2775, 255);
     }
     fraBilling = make<Frame>(this, "fraBilling").caption(u"Billing Time Frame").at(1440, 3120 - up, 2055, 1335);
     optBillEarly = make<OptionButton>(fraBilling, "optBillEarly").caption(u"Early Billing").at(120, 360, 1815, 255);
