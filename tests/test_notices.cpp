@@ -224,51 +224,37 @@ protected:
         ProgramTest::SetUp();
         core::setToday(QDate(2022, 3, 1));
         db.seedMinimal();
-        db.insert(s(u"tbl_Printers"), {{"PrinterType", s(u"Letter")}, {"DeviceName", s(u"PDF File")}});
         openProgram(db);
-        print::setPrinterSurfaceForTesting(&page);
+        useLetterPrinter(db, page);
     }
 
-    void TearDown() override
-    {
-        print::setPrinterSurfaceForTesting(nullptr);
-        ProgramTest::TearDown();
-    }
-
-    /// A real-estate bill of district 01-1 owing its county face of 100.00; pay flags null.
-    void addRE(const QString &number, Columns extra = {})
+    /// A bill of district 01-1 with the columns given.
+    void addBill(BillKind kind, const QString &number, const Columns &values)
     {
         db::Row row;
         row.set(s(u"BillNo"), number);
         row.set(s(u"Control"), number.trimmed().rightJustified(6, u'0'));
         row.set(s(u"District"), s(u"01"));
         row.set(s(u"Ward"), s(u"1"));
-        row.set(s(u"Name"), s(u"Owner ") + number.trimmed());
-        row.set(s(u"Addr1"), s(u"1 Main St"));
         row.set(s(u"City"), s(u"Elm Hollow"));
-        row.set(s(u"State"), s(u"PA"));
-        row.set(s(u"ZipCode"), s(u"17401"));
-        row.set(s(u"County"), 100.0);
-        row.set(s(u"PCounty"), 110.0);
-        for (const auto &[column, value] : extra)
+        for (const auto &[column, value] : values)
             row.set(QString::fromLatin1(column), value);
-        MainConnection.insert(s(u"ZRMaster"), row);
+        MainConnection.insert(data::info(kind).master, row);
     }
-
-    void addPC(const QString &number, Columns extra = {})
+    /// A real-estate bill owing its county face of 100.00; pay flags null.
+    void addRE(const QString &number, const Columns &extra = {})
     {
-        db::Row row;
-        row.set(s(u"BillNo"), number);
-        row.set(s(u"Control"), number.trimmed().rightJustified(6, u'0'));
-        row.set(s(u"District"), s(u"01"));
-        row.set(s(u"Ward"), s(u"1"));
-        row.set(s(u"Name"), s(u"Resident ") + number.trimmed());
-        row.set(s(u"City"), s(u"Elm Hollow"));
-        row.set(s(u"CPerCapita"), 5.0);
-        row.set(s(u"PCPerCapita"), 5.5);
-        for (const auto &[column, value] : extra)
-            row.set(QString::fromLatin1(column), value);
-        MainConnection.insert(s(u"PCMaster"), row);
+        Columns values{{"Name", s(u"Owner ") + number.trimmed()}, {"Addr1", s(u"1 Main St")}, {"State", s(u"PA")},
+                       {"ZipCode", s(u"17401")}, {"County", 100.0}, {"PCounty", 110.0}};
+        values.insert(values.end(), extra.begin(), extra.end());
+        addBill(BillKind::RealEstate, number, values);
+    }
+    /// A per-capita bill owing its county per capita of 5.00.
+    void addPC(const QString &number, const Columns &extra = {})
+    {
+        Columns values{{"Name", s(u"Resident ") + number.trimmed()}, {"CPerCapita", 5.0}, {"PCPerCapita", 5.5}};
+        values.insert(values.end(), extra.begin(), extra.end());
+        addBill(BillKind::PerCapita, number, values);
     }
 
     /// OK on a second-notice window with the start bill and mailers given.
@@ -656,6 +642,7 @@ TEST_F(NoticesTest, PdfPagesWithoutATrailingBlankSheet)
     ASSERT_TRUE(folder.isValid());
     setEnv("TAXCOLLECTOR_PDFFOLDER", folder.path().toUtf8());
     print::setPrinterSurfaceForTesting(nullptr);
+    MainConnection.execute(s(u"UPDATE tbl_Printers SET DeviceName = ?"), {s(u"PDF File")});
     addRE(billNo(1));
     addRE(billNo(2));
     dialogs.answer(mb::OK);
