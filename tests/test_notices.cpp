@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -793,6 +794,11 @@ TEST_F(LabelsTest, StartBillAndSelection)
         EXPECT_EQ(owners, c.owners) << c.name;
         EXPECT_EQ(w.txtBillNo->Text(), s(u"    12"));
     }
+    // Five characters are typed; the box holds the six the run writes back.
+    w.txtBillNo->setText(QString());
+    w.txtBillNo->setFocus();
+    QTest::keyClicks(w.txtBillNo, s(u"1234567"));
+    EXPECT_EQ(w.txtBillNo->Text(), s(u"12345"));
 }
 
 TEST_F(LabelsTest, LabelLines)
