@@ -60,6 +60,10 @@
 #include "frmRECertification.h"
 #include "frmRECertificationCompany.h"
 #include "frmImportComments.h"
+#include "frmREPrintSecondNotices.h"
+#include "frmPCPrintSecondNotices.h"
+#include "frmREPrint3UpLabels.h"
+#include "frmPCPrint3UpLabels.h"
 
 #include "publicvariables.h"
 #include "windowdriver.h"
@@ -136,6 +140,10 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmMaintainMillagesSchool"), opener<frmMaintainMillagesSchool>()},
         {QStringLiteral("frmREPrintTaxBills"), opener<frmREPrintTaxBills>()},
         {QStringLiteral("frmPCPrintTaxBills"), opener<frmPCPrintTaxBills>()},
+        {QStringLiteral("frmREPrintSecondNotices"), opener<frmREPrintSecondNotices>()},
+        {QStringLiteral("frmPCPrintSecondNotices"), opener<frmPCPrintSecondNotices>()},
+        {QStringLiteral("frmREPrint3UpLabels"), opener<frmREPrint3UpLabels>()},
+        {QStringLiteral("frmPCPrint3UpLabels"), opener<frmPCPrint3UpLabels>()},
         {QStringLiteral("frmRECallerComments"), opener<frmRECallerComments>()},
         {QStringLiteral("frmPCCallerComments"), opener<frmPCCallerComments>()},
         {QStringLiteral("frmRECertification"), opener<frmRECertification>()},

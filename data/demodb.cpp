@@ -598,6 +598,7 @@ private:
         for (const SpecialTax &s : Specials) {
             db::Row row;
             row.set(QStringLiteral("District"), District).set(QStringLiteral("Ward"), Ward);
+            row.set(QStringLiteral("TaxYear"), TaxYear);
             row.set(QStringLiteral("Mill"), s.mills).set(QStringLiteral("TaxKey"), s.key);
             row.set(QStringLiteral("Desc1"), s.name).set(QStringLiteral("SpecFlag"), u"N");
             m_c.insert(QStringLiteral("Spectax"), row);

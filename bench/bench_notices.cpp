@@ -1,0 +1,482 @@
+// Times an Early Billing real-estate second-notice run with mailer pages over a whole
+// demo duplicate, three bills in four marked paid, to the "PDF File" printer through
+// the notice window, beside the same pages drawn straight with QPainter on a QPdfWriter
+// from rows read bare through sqlite3. Reports notices per second; the bare side's
+// texts are checked against the program's pages of the first bills.
+//
+//   bench_notices [--parcels N] [database.db]
+//
+// Without a database path a demo database of N parcels (default 100000) is made in a
+// temporary folder first. The benchmark marks the bills paid in the database it uses.
+
+#include "benchdb.h"
+#include "dialogs.h"
+#include "frmREPrintSecondNotices.h"
+#include "printers.h"
+#include "publicvariables.h"
+#include "recordingsurface.h"
+#include "session.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using bench::seconds;
+
+/// Notices whose texts the bare side is checked against.
+constexpr int CheckedNotices = 40;
+
+QString str(sqlite3_stmt *s, int c)
+{
+    return c < 0 ? QString() : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)));
+}
+
+int column(sqlite3_stmt *s, const char *name)
+{
+    for (int i = 0; i < sqlite3_column_count(s); ++i)
+        if (qstricmp(sqlite3_column_name(s, i), name) == 0)
+            return i;
+    return -1;
+}
+
+long long cents(sqlite3_stmt *s, const char *name)
+{
+    return bench::cents(sqlite3_column_double(s, column(s, name)));
+}
+
+/// "$#,###,###,##0.00".
+QString dollars(long long c)
+{
+    const QString digits = bench::amount(c < 0 ? -c : c, 0).trimmed();
+    return (c < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + (digits.startsWith(u'.') ? u'0' + digits : digits);
+}
+
+bool blank(const QString &flag)
+{
+    return flag.trimmed().isEmpty();
+}
+
+/// A district's rows, read once.
+struct District
+{
+    QString line[3], phone, title, municipal, debtName;
+    double lmr = 0, tmr = 0, smr = 0, s1mr = 0;
+    QString special[3];
+    double specialMill[3] = {0, 0, 0};
+    bool countyCity = false;
+};
+
+/// The pages drawn straight: per bill the mailer page and the notice page with the
+/// fonts, places and lines the program draws, from rows read through sqlite3.
+class BarePages
+{
+public:
+    explicit BarePages(const QString &file) : m_writer(file)
+    {
+        m_writer.setResolution(1440);
+        m_writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        m_p.begin(&m_writer);
+        m_p.setPen(Qt::black);
+    }
+    void font(int points, bool bold)
+    {
+        const int key = points * 2 + (bold ? 1 : 0);
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end()) {
+            QFont f(QStringLiteral("Liberation Sans"));
+            f.setPixelSize(points * 20);
+            f.setBold(bold);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            f.setKerning(false);
+            it = m_fonts.insert(key, {f, std::make_shared<QFontMetricsF>(f, &m_writer)});
+        }
+        m_font = &it->first;
+        m_metrics = it->second.get();
+        m_p.setFont(*m_font);
+    }
+    void setY(double y) { m_y = y; }
+    double y() const { return m_y; }
+    void line(double x, const QString &text)
+    {
+        if (!text.isEmpty()) {
+            m_p.drawText(QPointF(x, m_y + m_metrics->ascent()), text);
+            if (m_keep)
+                m_texts << text;
+        }
+        m_y += m_metrics->height();
+    }
+    void empty(int n = 1) { m_y += n * m_metrics->height(); }
+    void centred(const QString &text) { line((10550 - std::round(m_metrics->horizontalAdvance(text))) / 2 + 500, text); }
+    void cell(double right, const QString &text, bool last = false)
+    {
+        m_p.drawText(QPointF(right - m_metrics->horizontalAdvance(text), m_y + m_metrics->ascent()), text);
+        if (m_keep)
+            m_texts << text;
+        if (last)
+            m_y += m_metrics->height();
+    }
+    void rule(double x1, double y1, double x2, double y2, int pixels)
+    {
+        QPen pen(Qt::black);
+        pen.setWidthF(pixels * 2.4);
+        m_p.setPen(pen);
+        m_p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    void newPage() { m_writer.newPage(); }
+    void end() { m_p.end(); }
+    void keepTexts(bool on) { m_keep = on; }
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    QPdfWriter m_writer;
+    QPainter m_p;
+    QHash<int, std::pair<QFont, std::shared_ptr<QFontMetricsF>>> m_fonts;
+    const QFont *m_font = nullptr;
+    const QFontMetricsF *m_metrics = nullptr;
+    double m_y = 0;
+    bool m_keep = true;
+    QStringList m_texts;
+};
+
+District readDistrict(sqlite3 *db, const QByteArray &district, const QByteArray &ward)
+{
+    District d;
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Millfile WHERE District = ? AND Ward = ? AND TaxYear = '2022'", -1, &s,
+                       nullptr);
+    sqlite3_bind_text(s, 1, district.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, ward.constData(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        for (int i = 0; i < 3; ++i)
+            d.line[i] = str(s, column(s, QByteArray("Line").append(char('1' + i)).constData()));
+        d.phone = str(s, column(s, "ZRPhone")).trimmed();
+        d.lmr = sqlite3_column_double(s, column(s, "LMR"));
+        d.tmr = sqlite3_column_double(s, column(s, "TMR"));
+        d.smr = sqlite3_column_double(s, column(s, "SMR"));
+        d.s1mr = sqlite3_column_double(s, column(s, "S1MR"));
+        d.debtName = str(s, column(s, "S1TaxName")).trimmed();
+    }
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(db, "SELECT Twpboro, BTFlag FROM tbl_Twpboro WHERE District = ? AND Ward = ?", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, district.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, ward.constData(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        const QString name = str(s, 0).trimmed();
+        const QString flag = str(s, 1);
+        d.municipal = flag == u"C" ? QStringLiteral("CITY") : flag == u"B" ? QStringLiteral("BOROUGH")
+                                                                           : QStringLiteral("TOWNSHIP");
+        d.countyCity = str(s, 0).left(10) == u"Quarrytown";
+        const auto proper = [](const QString &t) {
+            QString out = t.toLower();
+            for (qsizetype i = 0; i < out.size(); ++i)
+                if (i == 0 || out[i - 1] == u' ')
+                    out[i] = out[i].toUpper();
+            return out;
+        };
+        d.title = name.toLower().endsWith(u"township") ? proper(name.left(name.size() - 8)).trimmed()
+                                                             + QStringLiteral(" Twp Tax Coll.")
+                                                       : proper(name) + QStringLiteral(" Tax Coll.");
+    }
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(db, "SELECT Mill, Desc1 FROM Spectax WHERE District = ? AND Ward = ? AND TaxYear = '2022' "
+                           "ORDER BY TaxKey",
+                       -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, district.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, ward.constData(), -1, SQLITE_TRANSIENT);
+    for (int n = 0; n < 3 && sqlite3_step(s) == SQLITE_ROW; ++n) {
+        d.specialMill[n] = sqlite3_column_double(s, 0);
+        d.special[n] = str(s, 1).toUpper().left(10).trimmed();
+    }
+    sqlite3_finalize(s);
+    return d;
+}
+
+/// The run bare: the same selection, the rows of each bill, its amount rows and its two pages.
+double bareRun(const QString &path, const QString &pdf, QStringList &texts, long long &notices)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *county = nullptr;
+    sqlite3_prepare_v2(db, "SELECT SMR, S1MR, S1TaxName FROM Millfile WHERE District = '00' AND Ward = '0' AND "
+                           "TaxYear = '2022'", -1, &county, nullptr);
+    sqlite3_step(county);
+    const double countyMill = sqlite3_column_double(county, 0), countyDebtMill = sqlite3_column_double(county, 1);
+    const QString countyDebtName = str(county, 2).leftJustified(10, u' ', true);
+    sqlite3_finalize(county);
+
+    sqlite3_stmt *master = nullptr, *snapshot = nullptr, *address = nullptr;
+    const char *blankSql = "COALESCE(TRIM(%1), '') = ''";
+    const auto b = [&](const char *flag) { return QString::fromLatin1(blankSql).arg(QLatin1String(flag)); };
+    const QString selection =
+        QStringLiteral("SELECT * FROM ZRMaster WHERE (%1 OR %2 OR (%3 OR (SPayFlag = 'I' AND (%4 OR %5 OR %6)))) AND "
+                       "BillNo >= '     1' AND BillNo < 'N' ORDER BY BillNo")
+            .arg(b("CPayFlag"), b("TPayFlag"), b("SPayFlag"), b("Pay1Flag"), b("Pay2Flag"), b("Pay3Flag"));
+    sqlite3_prepare_v2(db, selection.toUtf8().constData(), -1, &master, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC", -1, &snapshot, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC", -1, &address, nullptr);
+
+    BarePages p(pdf);
+    QHash<QString, District> districts;
+    notices = 0;
+    while (sqlite3_step(master) == SQLITE_ROW) {
+        const QByteArray bill(reinterpret_cast<const char *>(sqlite3_column_text(master, column(master, "BillNo"))));
+        const QString dw = str(master, column(master, "District")) + str(master, column(master, "Ward"));
+        auto it = districts.find(dw);
+        if (it == districts.end())
+            it = districts.insert(dw, readDistrict(db, str(master, column(master, "District")).toUtf8(),
+                                                   str(master, column(master, "Ward")).toUtf8()));
+        const District &d = *it;
+        const auto latest = [&](sqlite3_stmt *s, const char *flag) {
+            if (str(master, column(master, flag)) != u"A")
+                return master;
+            sqlite3_reset(s);
+            sqlite3_bind_text(s, 1, bill.constData(), int(bill.size()), SQLITE_TRANSIENT);
+            return sqlite3_step(s) == SQLITE_ROW ? s : master;
+        };
+        sqlite3_stmt *a = latest(snapshot, "AdjFlag");
+        sqlite3_stmt *n = latest(address, "CAddrFlag");
+        const auto flag = [&](const char *name) { return str(master, column(master, name)); };
+
+        struct Row
+        {
+            QString title;
+            long long face, total;
+        };
+        QList<Row> rows;
+        const bool cUnpaid = blank(flag("CPayFlag")), tUnpaid = blank(flag("TPayFlag"));
+        const long long countyFace = cents(a, "County") + cents(a, "C1Face");
+        if (cUnpaid && (countyFace != 0 || d.lmr + countyMill != 0))
+            rows.append({QStringLiteral("COUNTY"), countyFace, cents(a, "PCounty") + cents(a, "PC1Face")});
+        if (cUnpaid && (cents(a, "C2Face") != 0 || countyDebtMill != 0))
+            rows.append({countyDebtName, cents(a, "C2Face"), cents(a, "PC2Face")});
+        const bool fold = dw == u"130";
+        if (tUnpaid && !d.countyCity && (cents(a, "Twp") != 0 || d.tmr != 0))
+            rows.append({d.municipal, cents(a, "Twp") + (fold ? cents(a, "S1Face") : 0),
+                         cents(a, "PTwp") + (fold ? cents(a, "PS1Face") : 0)});
+        const char *specialFace[] = {"S1Face", "S2Face", "S3Face"}, *specialPen[] = {"PS1Face", "PS2Face", "PS3Face"};
+        for (int k = fold ? 1 : 0; k < 3; ++k)
+            if (tUnpaid && (cents(a, specialFace[k]) != 0 || d.specialMill[k] != 0))
+                rows.append({d.special[k], cents(a, specialFace[k]), cents(a, specialPen[k])});
+        const QString school = flag("SPayFlag");
+        if (cents(a, "School") != 0 || d.smr != 0) {
+            if (blank(school)) {
+                rows.append({QStringLiteral("SCHOOL"), cents(a, "School"), cents(a, "PSchool")});
+            } else if (school == u"I") {
+                long long face = 0, total = 0;
+                bool any = false;
+                for (int k = 1; k <= 3; ++k)
+                    if (blank(flag(QByteArray("Pay").append(char('0' + k)).append("Flag").constData()))) {
+                        any = true;
+                        face += cents(a, QByteArray("Payment").append(char('0' + k)).constData());
+                        total += cents(a, QByteArray("PenPayment").append(char('0' + k)).constData());
+                    }
+                if (any)
+                    rows.append({QStringLiteral("SCHOOL (I)"), face, total});
+            }
+        }
+        if (blank(school) && (cents(a, "Sch1Face") != 0 || d.s1mr != 0))
+            rows.append({d.debtName, cents(a, "Sch1Face"), cents(a, "PSch1Face")});
+        long long owed = 0;
+        for (const Row &r : rows)
+            owed += r.face;
+        if (owed == 0)
+            continue;
+
+        p.keepTexts(notices < CheckedNotices);
+        const auto nameColumn = [&](const char *c) { return str(n, column(n, c)); };
+        QString city = nameColumn("City");
+        while (city.endsWith(u' '))
+            city.chop(1);
+        const QString cityLine = city + u' ' + nameColumn("State") + QStringLiteral("  ") + nameColumn("ZipCode") + u' '
+                                 + nameColumn("ZipCode2");
+
+        // The mailer page.
+        p.font(9, false);
+        p.setY(1000);
+        p.line(1250, flag("District") + u'-' + flag("Ward") + u'-' + flag("Control") + QStringLiteral(" E RE ")
+                         + QString::fromUtf8(bill));
+        for (const QString &l : {d.line[0], d.title, d.line[1], d.line[2]})
+            p.line(1250, l);
+        p.font(14, true);
+        p.setY(3500);
+        p.centred(QStringLiteral("*** OFFICIAL REAL ESTATE SECOND TAX NOTICE  ***"));
+        p.font(12, false);
+        p.setY(4600);
+        p.line(2000, nameColumn("Name"));
+        for (const char *c : {"CoOwner", "Addr1", "Addr2"})
+            if (!blank(nameColumn(c)))
+                p.line(2000, nameColumn(c));
+        p.line(2000, cityLine);
+        p.rule(9250, 1000, 10250, 1000, 5);
+        p.rule(10250, 1000, 10250, 2150, 5);
+        p.rule(10250, 2150, 9250, 2150, 5);
+        p.rule(9250, 2150, 9250, 1000, 5);
+        p.font(9, false);
+        p.setY(1000);
+        p.empty();
+        for (const char *word : {"     Place", "      U.S.", "   Postage", "      Here"})
+            p.line(9260, QString::fromLatin1(word));
+        p.newPage();
+
+        // The notice page.
+        p.font(16, true);
+        p.setY(1000);
+        p.centred(QStringLiteral("2022 REAL ESTATE SECOND TAX NOTICE"));
+        p.empty(2);
+        p.font(12, false);
+        p.line(1500, nameColumn("Name"));
+        int missing = 0;
+        for (const char *c : {"CoOwner", "Addr1", "Addr2"}) {
+            if (blank(nameColumn(c)))
+                ++missing;
+            else
+                p.line(1500, c[0] == 'C' ? nameColumn(c).toUpper() : nameColumn(c));
+        }
+        p.line(1500, cityLine);
+        p.empty(missing + 3);
+        p.font(12, true);
+        const QString quote(u'"');
+        for (const QString &l :
+             {QStringLiteral("THE LAW REQUIRES THAT THE FOLLOWING NOTICE BE SENT TO YOU."), QString(),
+              QStringLiteral("YOUR REAL ESTATE TAXES HAVE NOT BEEN PAID ON TIME AND A PENALTY HAS"),
+              QStringLiteral("BEEN ADDED TO THE AMOUNT YOU OWE. IF NOT PAID BY DECEMBER 31, YOUR"),
+              QStringLiteral("REAL ESTATE TAXES WILL BE DELINQUENT. AFTER DECEMBER 31, DELINQUENT"),
+              QStringLiteral("TAXES MUST BE PAID TO ") + quote + QStringLiteral("TAX CLAIM BUREAU") + quote
+                  + QStringLiteral(". IF YOU HAVE ANY"),
+              QStringLiteral("QUESTIONS, PLEASE CONTACT ") + d.line[0].trimmed() + QStringLiteral(" BY MAIL AT")})
+            p.line(1000, l);
+        p.empty();
+        for (const QString &l : {d.line[0], d.title, d.line[1], d.line[2]})
+            p.line(3000, l);
+        p.empty();
+        for (const QString &l : {QStringLiteral("OR BY TELEPHONE AT ") + d.phone
+                                     + QStringLiteral(". IF YOUR REAL ESTATE TAXES ARE TO BE PAID"),
+                                 QStringLiteral("FROM AN ESCROW ACCOUNT ESTABLISHED IN CONNECTION WITH YOUR MORTGAGE,"),
+                                 QStringLiteral("YOU SHOULD CONTACT THE COMPANY MANAGING YOUR ESCROW ACCOUNT."),
+                                 QString()})
+            p.line(1000, l);
+        p.setY(8000);
+        p.font(16, false);
+        p.empty(3);
+        p.line(1000, QStringLiteral("Control #: ") + flag("Control"));
+        p.line(1000, QStringLiteral("Bill #: ") + QString::fromUtf8(bill));
+        p.empty(2);
+        p.font(12, false);
+        p.cell(3000, QStringLiteral("Tax Desc"));
+        p.cell(5000, QStringLiteral("Face"));
+        p.cell(7000, QStringLiteral("Penalty"));
+        p.cell(9000, QStringLiteral("Total Tax"), true);
+        const double y = p.y() + 100;
+        p.rule(2000, y, 9000, y, 10);
+        p.setY(y + 200);
+        long long total = 0;
+        for (const Row &r : rows) {
+            p.cell(3000, r.title);
+            p.cell(5000, dollars(r.face));
+            p.cell(7000, dollars(r.total - r.face));
+            p.cell(9000, dollars(r.total), true);
+            total += r.total;
+        }
+        p.empty(3);
+        p.font(16, false);
+        p.line(1000, QStringLiteral("TOTAL DUE: ") + dollars(total));
+        p.newPage();
+        ++notices;
+    }
+    p.end();
+    texts = p.texts();
+    sqlite3_finalize(master);
+    sqlite3_finalize(snapshot);
+    sqlite3_finalize(address);
+    sqlite3_close(db);
+    std::printf("  bare: %lld notices\n", notices);
+    return seconds(t);
+}
+
+/// OK on the notice window: Early Billing, mailer pages, from bill 1.
+double runNotices(const QString &mailers)
+{
+    auto &w = instance<frmREPrintSecondNotices>();
+    w.Show();
+    w.optBillEarly->setValue(true);
+    w.txtYear->setText(QStringLiteral("2022"));
+    w.chkPrintAddr->setValue(1);
+    w.txtSBillNo->setText(QStringLiteral("1"));
+    w.txtNumberOfMailers->setText(mailers);
+    QElapsedTimer t;
+    t.start();
+    w.cmdOK_Click();
+    return seconds(t);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int parcels = bench::intOption(args, "--parcels", 100000);
+    QTemporaryDir tmp;
+    qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.path().toUtf8());
+    const QString path = bench::databaseFor(args, tmp, parcels);
+    if (path.isEmpty())
+        return 1;
+
+    MainConnection.open(bench::connectionString(path));
+    db::Connection &c = MainConnection;
+    CurrentTaxYear = QStringLiteral("2022");
+    LoadDistrictContext();
+    c.execute(QStringLiteral("DELETE FROM tbl_Printers"));
+    c.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
+              {QStringLiteral("Letter"), QStringLiteral("PDF File")});
+    // Three bills in four paid in full, every body.
+    c.execute(QStringLiteral("UPDATE ZRMaster SET CPayFlag = 'F', TPayFlag = 'F', SPayFlag = 'F' "
+                             "WHERE CAST(BillNo AS INTEGER) % 4 <> 0"));
+    const int bills = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ZRMaster")).toInt();
+
+    ScriptedDialogs dialogs; // every box answered with its first button (OK)
+    // The program's pages of the first notices, recorded, for the bare side's check.
+    RecordingSurface recording;
+    print::setPrinterSurfaceForTesting(&recording);
+    runNotices(QString::number(CheckedNotices));
+    print::setPrinterSurfaceForTesting(nullptr);
+    dialogs.clear();
+
+    const double program = runNotices(QString());
+    if (dialogs.texts() != QStringList{QStringLiteral("Printing Complete.")})
+        std::printf("unexpected boxes: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+    QStringList bareTexts;
+    long long notices = 0;
+    const double bare = bareRun(path, tmp.filePath(QStringLiteral("bare.pdf")), bareTexts, notices);
+    std::printf("  program: %.1f s, %.0f notices/s; bare: %.1f s, %.0f notices/s\n", program, notices / program, bare,
+                notices / bare);
+    std::printf("  first difference of the first %d notices' texts: %s\n", CheckedNotices,
+                qPrintable(bench::firstDifference(recording.texts(), bareTexts)));
+    std::printf("real-estate second notices, early billing, mailer pages, %d bills (a quarter unpaid) to \"PDF "
+                "File\":\n",
+                bills);
+    bench::ratioLine("notices_pdf", program, bare);
+    for (Form *f : Form::loadedForms())
+        f->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MainConnection.close();
+    return 0;
+}

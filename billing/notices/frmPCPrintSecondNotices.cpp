@@ -1,0 +1,5 @@
+#include "frmPCPrintSecondNotices.h"
+
+frmPCPrintSecondNotices::frmPCPrintSecondNotices() : SecondNoticeForm(data::BillKind::PerCapita)
+{
+}

@@ -1,0 +1,5 @@
+#include "frmREPrint3UpLabels.h"
+
+frmREPrint3UpLabels::frmREPrint3UpLabels() : LabelForm(data::BillKind::RealEstate)
+{
+}

@@ -1,0 +1,5 @@
+#include "frmREPrintSecondNotices.h"
+
+frmREPrintSecondNotices::frmREPrintSecondNotices() : SecondNoticeForm(data::BillKind::RealEstate)
+{
+}
