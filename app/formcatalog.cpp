@@ -64,6 +64,9 @@
 #include "frmPCPrintSecondNotices.h"
 #include "frmREPrint3UpLabels.h"
 #include "frmPCPrint3UpLabels.h"
+#include "frmLateBillingRoutines.h"
+#include "frmREPrintIneligibleAct1.h"
+#include "frmREPrintAct1ZeroAmounts.h"
 
 #include "publicvariables.h"
 #include "windowdriver.h"
@@ -148,6 +151,9 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCCallerComments"), opener<frmPCCallerComments>()},
         {QStringLiteral("frmRECertification"), opener<frmRECertification>()},
         {QStringLiteral("frmImportComments"), opener<frmImportComments>()},
+        {QStringLiteral("frmLateBillingRoutines"), opener<frmLateBillingRoutines>()},
+        {QStringLiteral("frmREPrintIneligibleAct1"), opener<frmREPrintIneligibleAct1>()},
+        {QStringLiteral("frmREPrintAct1ZeroAmounts"), opener<frmREPrintAct1ZeroAmounts>()},
         {QStringLiteral("frmRECertificationCompany"), opener<frmRECertificationCompany>()},
         {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},
         {QStringLiteral("frmMessage"), opener<frmMessage>()},
@@ -223,6 +229,10 @@ void registerWindowEntries()
     setAdjustmentReport(BillKind::PerCapita, [](QDate start, QDate end) {
         return AdjustmentReportForm::printDriven(instance<frmPCPrintAdjustmentReport>(), start, end);
     });
+    setLateBillingTaxBills(BillKind::RealEstate,
+                           [] { return TaxBillForm::printForLateBilling(instance<frmREPrintTaxBills>()); });
+    setLateBillingTaxBills(BillKind::PerCapita,
+                           [] { return TaxBillForm::printForLateBilling(instance<frmPCPrintTaxBills>()); });
     setDistributionReport(BillKind::RealEstate, data::TaxingBody::County, [](int number) {
         return DistributionReportForm::printForAct169(instance<frmREPrintDistributionCounty>(), number);
     });

@@ -40,7 +40,7 @@ PageSetup familySetup(const Family &family, PageOrientation orientation, bool pr
     PageSetup setup;
     setup.orientation = orientation;
     setup.paper = Paper::Letter;
-    setup.font.name = QStringLiteral("Courier New");
+    setup.font.name = family.fontName.toString();
     setup.font.size = preview ? family.previewFontSize : family.printerFontSize;
     setup.font.bold = true;
     setup.bottomMargin = family.bottomMargin;
@@ -80,13 +80,7 @@ void PageFrame::beginDocument()
         m_documentOpen = true;
     }
     m_surface.setCurrentX(0);
-    const SurfaceFont &font = m_setup.font;
-    m_surface.setFontName(font.name);
-    m_surface.setFontSize(font.size);
-    m_surface.setFontBold(font.bold);
-    m_surface.setFontItalic(font.italic);
-    m_surface.setFontUnderline(font.underline);
-    m_surface.setFontStrikethru(font.strikethru);
+    m_surface.setFont(m_setup.font);
     m_pageNumber = 1;
     m_firstPage = true;
     m_pageEnded = false;

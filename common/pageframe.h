@@ -43,7 +43,7 @@ namespace report {
 /// The settings in which the report families differ.
 struct Family
 {
-    double printerFontSize;              ///< points, "Courier New" bold
+    double printerFontSize;              ///< points, bold
     double previewFontSize;              ///< points, the same font on the preview
     std::optional<double> bottomMargin;  ///< twips; none: the report lays out its own pages
     double previewWidthFactor;           ///< the preview picture is the page width times this
@@ -52,6 +52,7 @@ struct Family
     /// Distribution reports: the copies question, and every copy a document of its own
     /// numbered from page 1.
     bool distribution = false;
+    QStringView fontName = u"Courier New";
 };
 
 namespace family {
@@ -105,7 +106,7 @@ struct PageSetup
     bool wholeLines = false;
 };
 
-/// The set-up of a report family: "Courier New" bold at the printer's or the preview's
+/// The set-up of a report family: its font, bold, at the printer's or the preview's
 /// size, letter paper, the family's bottom margin.
 PageSetup familySetup(const Family &family, PageOrientation orientation, bool preview);
 

@@ -175,6 +175,7 @@ CREATE TABLE ZRAdjust (
   PRIMARY KEY (BillNo, AdjNo)
 );
 
+-- Reason holds 50 characters: the late billing routine's exoneration reason has 33.
 CREATE TABLE PCAdjust (
   Control VARCHAR(6) COLLATE NOCASE,
   BillNo VARCHAR(6) COLLATE NOCASE NOT NULL,
@@ -205,7 +206,7 @@ CREATE TABLE PCAdjust (
   SPerCapita DOUBLE PRECISION, DSPerCapita DOUBLE PRECISION, PSPerCapita DOUBLE PRECISION,
   SOccupation DOUBLE PRECISION, DSOccupation DOUBLE PRECISION, PSOccupation DOUBLE PRECISION,
   AdjDate DATE,
-  Reason VARCHAR(30) COLLATE NOCASE,
+  Reason VARCHAR(50) COLLATE NOCASE,
   AdjFlag VARCHAR(1) COLLATE NOCASE,
   PRIMARY KEY (BillNo, AdjNo)
 );

@@ -29,6 +29,7 @@
 #include "reprintreceiptform.h"
 #include "voidreceiptform.h"
 #include "programtest.h"
+#include "session.h"
 #include "testdb.h"
 
 #include <QAbstractItemView>
@@ -513,11 +514,25 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         {s("frmPCPrintReceiptReport"), report},
     };
 
+    // The late billing window stays open only for a district that bills late.
+    const Opener lateBilling = [](const formcatalog::Entry &e) -> Form & {
+        const auto schoolBills = [](const char *frame) {
+            MainConnection.execute(s("UPDATE Millfile SET BillSchool = ? WHERE District = ? AND Ward = ?"),
+                                   {s(frame), CurrentDistrict.district, CurrentDistrict.ward});
+            LoadDistrictContext();
+        };
+        schoolBills("L");
+        Form &f = openWindow(e);
+        schoolBills("E");
+        return f;
+    };
+
     Count count;
     QStringList windows;
     for (const formcatalog::Entry &e : formcatalog::all()) {
         windows << e.formName;
-        QList<std::pair<QString, Opener>> states{{s("empty"), openWindow}};
+        QList<std::pair<QString, Opener>> states{
+            {s("empty"), e.formName == QLatin1String("frmLateBillingRoutines") ? lateBilling : openWindow}};
         if (shows.contains(e.formName))
             states.append({s("shown"), shows.value(e.formName)});
         for (const auto &[state, open] : states) {

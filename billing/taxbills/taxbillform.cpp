@@ -192,8 +192,23 @@ void TaxBillForm::showProgress(const QString &control, const QString &map, const
     txtName->repaint();
 }
 
+windows::DrivenReport TaxBillForm::printForLateBilling(TaxBillForm &form)
+{
+    form.Show();
+    if (!form.isLoaded())
+        return windows::DrivenReport::ClosedAtOpening;
+    form.Refresh();
+    form.txtNumberOfMailers->setText(QStringLiteral("99999"));
+    form.chkPrintAddr->setValue(1);
+    form.cmdOK_Click();
+    if (form.isLoaded())
+        return windows::DrivenReport::Refused;
+    return form.m_printCompleted ? windows::DrivenReport::Ran : windows::DrivenReport::Stopped;
+}
+
 void TaxBillForm::cmdOK_Click()
 {
+    m_printCompleted = false;
     const bool re = m_kind == BillKind::RealEstate;
     const taxbills::MailersCheck mailers = taxbills::parseMailers(txtNumberOfMailers->Text());
     if (mailers.refused()) {
@@ -258,6 +273,7 @@ void TaxBillForm::cmdOK_Click()
     case RunOutcome::End::Finished:
         break;
     }
+    m_printCompleted = true;
     if (!LateBillingPrinting)
         MsgBox(out.message, mb::OKOnly, out.title);
     for (TextBox *box : {txtBillNo, txtNumberOfMailers, txtControl, txtMap, txtName})

@@ -10,6 +10,7 @@
 #include "controls.h"
 #include "form.h"
 #include "taxbillrun.h"
+#include "windowdriver.h"
 
 class TaxBillForm : public Form
 {
@@ -31,6 +32,14 @@ public:
 
     /// The run: from OK, or called by the late billing routine with LateBillingPrinting set.
     void cmdOK_Click();
+
+    /// The late billing routine's print (windows::printLateBillingTaxBills, its flag
+    /// set): the window shown and repainted, "99999" mailers, the mailing-address page
+    /// ticked, its run, and what became of it.
+    static windows::DrivenReport printForLateBilling(TaxBillForm &form);
+    /// Whether the last run printed to its end: false from the start of a run until its
+    /// document has ended (a refusal, a missing printer, an integrity stop leave it false).
+    bool printCompleted() const { return m_printCompleted; }
 
     /// A one-bill driver: shows the window with the bill in the bill box, "1" in the
     /// mailers box and (unless focusOK is false) the focus on OK. Prints nothing.
@@ -55,4 +64,5 @@ private:
 
     data::BillKind m_kind;
     taxbills::BillRunState m_state;
+    bool m_printCompleted = false;
 };

@@ -57,6 +57,27 @@ QHash<int, DateRangeEntry> &adjustmentReports()
     return r;
 }
 
+QHash<int, BatchEntry> &lateBillingTaxBills()
+{
+    static QHash<int, BatchEntry> r;
+    return r;
+}
+
+/// Sets a batch flag for the time it lives and then puts it back as it was, whatever
+/// happens: the late billing run keeps its flag set from its first step to its last.
+class BatchFlag
+{
+public:
+    explicit BatchFlag(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~BatchFlag() { m_flag = m_was; }
+    BatchFlag(const BatchFlag &) = delete;
+    BatchFlag &operator=(const BatchFlag &) = delete;
+
+private:
+    bool &m_flag;
+    const bool m_was;
+};
+
 int kindKey(data::BillKind kind)
 {
     return kind == data::BillKind::PerCapita ? 1 : 0;
@@ -138,17 +159,26 @@ DrivenReport printAdjustmentReport(data::BillKind kind, QDate start, QDate end, 
     if (it == adjustmentReports().constEnd())
         return DrivenReport::NoWindow;
     const DateRangeEntry print = it.value();
-    bool &flag = batch == Batch::Act169 ? Act169Printing : LateBillingPrinting;
-    // Put back as it was whatever happens: the late billing run keeps its flag set
-    // from its first step to its last.
-    struct Restore
-    {
-        bool &flag;
-        const bool was;
-        ~Restore() { flag = was; }
-    } restore{flag, flag};
-    flag = true;
+    const BatchFlag flag(batch == Batch::Act169 ? Act169Printing : LateBillingPrinting);
     return print(start, end);
+}
+
+DrivenReport printLateBillingTaxBills(data::BillKind kind)
+{
+    const auto it = lateBillingTaxBills().constFind(kindKey(kind));
+    if (it == lateBillingTaxBills().constEnd())
+        return DrivenReport::NoWindow;
+    const BatchEntry print = it.value();
+    const BatchFlag flag(LateBillingPrinting);
+    return print();
+}
+
+void setLateBillingTaxBills(data::BillKind kind, BatchEntry print)
+{
+    if (print)
+        lateBillingTaxBills().insert(kindKey(kind), std::move(print));
+    else
+        lateBillingTaxBills().remove(kindKey(kind));
 }
 
 void setAdjustmentReport(data::BillKind kind, DateRangeEntry print)
@@ -181,6 +211,7 @@ void clearRegistrations()
     tools().entries.clear();
     distributionReports().clear();
     adjustmentReports().clear();
+    lateBillingTaxBills().clear();
 }
 
 } // namespace windows

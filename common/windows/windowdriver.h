@@ -60,6 +60,14 @@ enum class Batch {
 /// its print run called with the batch's flag set (and put back as it was after), one
 /// copy, no completion message, the window closed at the end.
 DrivenReport printAdjustmentReport(data::BillKind kind, QDate start, QDate end, Batch batch);
+/// Prints a kind's tax bills as the late billing routine does: the window shown and
+/// repainted, "99999" mailers, the mailing-address page ticked, its run called with
+/// LateBillingPrinting set (and put back as it was after), with the window's own order
+/// and time frame; the bills of added bills and of bills with address changes, no
+/// completion message, the window closed at the end. Ran when the bills printed to
+/// their end (none to print included), Refused when the window stayed open on its
+/// refusal, Stopped when it closed without (no letter printer, an integrity stop).
+DrivenReport printLateBillingTaxBills(data::BillKind kind);
 
 using KeyEntry = std::function<void(const QString &key)>;
 using Opener = std::function<void()>;
@@ -72,6 +80,9 @@ void setDistributionReport(data::BillKind kind, data::TaxingBody body, NumberEnt
 /// The window's part of printAdjustmentReport(): the flag is already set.
 using DateRangeEntry = std::function<DrivenReport(QDate start, QDate end)>;
 void setAdjustmentReport(data::BillKind kind, DateRangeEntry print);
+/// The window's part of printLateBillingTaxBills(): the flag is already set.
+using BatchEntry = std::function<DrivenReport()>;
+void setLateBillingTaxBills(data::BillKind kind, BatchEntry print);
 /// Forgets every registration.
 void clearRegistrations();
 

@@ -111,6 +111,8 @@ public:
     bool FontTransparent() const { return m_transparent; }
     void setFontTransparent(bool on) { m_transparent = on; }
     const SurfaceFont &font() const { return m_font; }
+    /// Every font property at once.
+    void setFont(const SurfaceFont &font) { m_font = font; }
 
     QColor ForeColor() const { return m_foreColor; }
     void setForeColor(const QColor &color) { m_foreColor = color; }
