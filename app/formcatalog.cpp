@@ -60,6 +60,7 @@
 #include "frmRECertification.h"
 #include "frmRECertificationCompany.h"
 #include "frmImportComments.h"
+#include "frmAct169Report.h"
 
 #include "publicvariables.h"
 #include "windowdriver.h"
@@ -141,6 +142,7 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmRECertification"), opener<frmRECertification>()},
         {QStringLiteral("frmImportComments"), opener<frmImportComments>()},
         {QStringLiteral("frmRECertificationCompany"), opener<frmRECertificationCompany>()},
+        {QStringLiteral("frmAct169Report"), opener<frmAct169Report>()},
         {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},
         {QStringLiteral("frmMessage"), opener<frmMessage>()},
         {QStringLiteral("frmKDV"), opener<frmKDV>()},
