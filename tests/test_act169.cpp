@@ -1070,7 +1070,7 @@ TEST_F(Act169WindowTest, GoldenCountyPagesPrintedAndPreviewed)
     // Nine remittances to the county: page two points to the addendum.
     for (int n = 4; n <= 8; ++n) {
         disbDate(BillKind::RealEstate, "C", n, QDate(2022, 3, 16 + n));
-        countyReceipt(BillKind::RealEstate, n, QStringLiteral("2022032%1000%1").arg(n), 10.0 * n);
+        countyReceipt(BillKind::RealEstate, n, data::ReceiptNumber(QDate(2022, 3, 16 + n), n), 10.0 * n);
     }
     t.insert(s("ZRAdjust"), {{"BillNo", s("   001")},
                              {"AdjNo", 1},
