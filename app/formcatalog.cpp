@@ -67,6 +67,7 @@
 #include "frmLateBillingRoutines.h"
 #include "frmREPrintIneligibleAct1.h"
 #include "frmREPrintAct1ZeroAmounts.h"
+#include "frmAct169Report.h"
 
 #include "publicvariables.h"
 #include "windowdriver.h"
@@ -155,6 +156,7 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmREPrintIneligibleAct1"), opener<frmREPrintIneligibleAct1>()},
         {QStringLiteral("frmREPrintAct1ZeroAmounts"), opener<frmREPrintAct1ZeroAmounts>()},
         {QStringLiteral("frmRECertificationCompany"), opener<frmRECertificationCompany>()},
+        {QStringLiteral("frmAct169Report"), opener<frmAct169Report>()},
         {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},
         {QStringLiteral("frmMessage"), opener<frmMessage>()},
         {QStringLiteral("frmKDV"), opener<frmKDV>()},

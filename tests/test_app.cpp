@@ -191,7 +191,7 @@ TEST_F(AppTest, MenuTree)
     EXPECT_TRUE(action("mnuUtilitiesRestore")->isEnabled());
     EXPECT_TRUE(action("mnuREPaymentsAdjustTaxBill")->isEnabled());
     EXPECT_TRUE(action("mnuPCPaymentsAdjustTaxBill")->isEnabled());
-    EXPECT_FALSE(action("mnuAct169Report")->isEnabled());
+    EXPECT_TRUE(action("mnuAct169Report")->isEnabled());
     for (const char *name : {"mnuPCDistributionPrintCounty", "mnuPCDistributionPrintTwp",
                              "mnuPCDistributionPrintSchool", "mnuREDistributionPrintCounty"})
         EXPECT_TRUE(action(name)->isEnabled()) << name;

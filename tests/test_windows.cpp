@@ -10,6 +10,7 @@
 #include "form.h"
 #include "formcatalog.h"
 #include "frmParvolen.h"
+#include "frmAct169Report.h"
 #include "distributionreportform.h"
 #include "frmPrintPreview.h"
 #include "publicvariables.h"
@@ -455,6 +456,16 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         EXPECT_FALSE(f.txtName->Text().isEmpty()) << e.formName.toStdString();
         return f;
     };
+    // The Act 169 report with a month and a body chosen, after a preview.
+    const Opener act169 = [](const formcatalog::Entry &e) -> Form & {
+        auto &f = static_cast<frmAct169Report &>(openWindow(e));
+        f.cboMonth->setText(s("September"));
+        f.cboReportType->setListIndex(1);
+        f.cmdPrintPreview_Click();
+        instance<frmPrintPreview>().Unload();
+        EXPECT_EQ(f.cboReportType->Text(), s("Township"));
+        return f;
+    };
     // An adjust window handed a bill, as the query and scan windows hand one over.
     const auto adjust = [](data::BillKind kind, const QString &billNo) -> Opener {
         return [kind, billNo](const formcatalog::Entry &e) -> Form & {
@@ -512,6 +523,7 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         {s("frmPCPrintDistributionSchool"), previewed},
         {s("frmREPrintReceiptReport"), report},
         {s("frmPCPrintReceiptReport"), report},
+        {s("frmAct169Report"), act169},
     };
 
     // The late billing window stays open only for a district that bills late.

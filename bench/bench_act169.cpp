@@ -1,0 +1,772 @@
+// Times the monthly Act 169 report of one month for the county on a demo database
+// whose receipts of the year were distributed weekly: printed to the "PDF File"
+// printer from the Print button to "Printing Complete.", without the support
+// documents and with them (the month's distribution reports and both adjustment
+// reports). Beside each, the same work bare: the report's queries (and the support
+// documents' selections) run through sqlite3 and their figures added up there, and the
+// drawing calls of the same pass, recorded once beforehand, painted straight with
+// QPainter on a QPdfWriter, one file per document. The bare figures are checked
+// against the program's.
+//
+//   bench_act169 [--parcels N] [--receipts N] [--month M] [--runs N] [database.db]
+//
+// Without a database path a demo database of N parcels (default 50000) is made in a
+// temporary folder first. N receipts (default 50000, a tenth of them per capita up to
+// the per-capita bills there are) are entered from March 1 to December 31 and
+// distributed to every body on each Monday and on December 31. Month M defaults to 5
+// (May: five distributions, additions and adjustments).
+
+#include "act169.h"
+#include "benchdb.h"
+#include "conventions.h"
+#include "database.h"
+#include "dialogs.h"
+#include "formcatalog.h"
+#include "frmAct169Report.h"
+#include "printers.h"
+#include "publicvariables.h"
+#include "recordingsurface.h"
+#include "runs.h"
+#include "session.h"
+#include "settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPageLayout>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using bench::seconds;
+using data::BillKind;
+using data::TaxingBody;
+
+constexpr std::array<BillKind, 2> Kinds{BillKind::RealEstate, BillKind::PerCapita};
+constexpr std::array<TaxingBody, 3> Bodies{TaxingBody::County, TaxingBody::Municipality, TaxingBody::School};
+
+/// count receipts of the kind's bills, one bill after another, entered evenly from
+/// March 1 to December 31, each paying its bill's face on every line: a third at
+/// face, a third with a 2% discount, a third with a 10% penalty. One transaction.
+void insertReceipts(db::Connection &c, BillKind kind, int count)
+{
+    if (count <= 0)
+        return;
+    const data::KindInfo &k = data::info(kind);
+    const bool realEstate = kind == BillKind::RealEstate;
+    QStringList faces;
+    for (const data::LevyLine &l : k.levyLines)
+        faces << l.face;
+    const db::Recordset bills =
+        c.query(QStringLiteral("SELECT BillNo, Control, Name, %1%2 FROM %3 ORDER BY BillNo")
+                    .arg(realEstate ? QStringLiteral("Map, ") : QString(), faces.join(QStringLiteral(", ")), k.master));
+    const size_t firstFace = realEstate ? 4 : 3;
+    QStringList cols{QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("AdjNo"),
+                     QStringLiteral("Recnum"), QStringLiteral("Name"), QStringLiteral("RDate")};
+    if (realEstate)
+        cols << QStringLiteral("Map");
+    for (const data::LevyLine &l : k.levyLines)
+        cols << l.face << l.discount << l.penalty;
+    cols << k.instalmentColumns << k.instalmentFlags << QStringLiteral("CPayFlag") << QStringLiteral("TPayFlag")
+         << QStringLiteral("SPayFlag") << QStringLiteral("CDisbNum") << QStringLiteral("TDisbNum")
+         << QStringLiteral("SDisbNum");
+    QStringList marks;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    db::Transaction tx(c);
+    db::PreparedStatement ins = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(k.receipt, cols.join(QStringLiteral(", ")),
+                                                   marks.join(QStringLiteral(", "))));
+    const QDate first(2022, 3, 1);
+    const qint64 days = first.daysTo(QDate(2022, 12, 31)) + 1;
+    QHash<QDate, int> counters;
+    const auto &rows = bills.rows();
+    for (int i = 0; i < count; ++i) {
+        const auto &bill = rows[size_t(i) % rows.size()];
+        const QDate entered = first.addDays(qint64(i) * days / count);
+        const QString flag = QString(QLatin1Char("FDP"[i % 3]));
+        db::Params p;
+        p.reserve(size_t(cols.size()));
+        p.emplace_back(bill[1]);
+        p.emplace_back(bill[0]);
+        p.emplace_back(0);
+        p.emplace_back(data::ReceiptNumber(entered, ++counters[entered]));
+        p.emplace_back(bill[2]);
+        p.emplace_back(entered);
+        if (realEstate)
+            p.emplace_back(bill[3]);
+        for (qsizetype l = 0; l < k.levyLines.size(); ++l) {
+            const long long face = bench::cents(bill[firstFace + size_t(l)].toDouble());
+            p.emplace_back(core::Money::fromCents(face));
+            p.emplace_back(core::Money::fromCents(flag == u"D" ? -std::llround(face * 0.02) : 0));
+            p.emplace_back(core::Money::fromCents(flag == u"P" ? std::llround(face * 0.10) : 0));
+        }
+        for (qsizetype a = 0; a < k.instalmentColumns.size(); ++a)
+            p.emplace_back(core::Money());
+        for (qsizetype a = 0; a < k.instalmentFlags.size(); ++a)
+            p.emplace_back(QStringLiteral(" "));
+        for (int body = 0; body < 3; ++body)
+            p.emplace_back(flag);
+        for (int key = 0; key < 3; ++key)
+            p.emplace_back(data::blankDistributionKey());
+        ins.execute(p);
+    }
+    tx.commit();
+}
+
+/// Distributes the receipts to every offered body of both kinds on each Monday from
+/// March 7 and on December 31; returns how many distributions were made.
+int distributeWeekly(db::Connection &c)
+{
+    QList<QDate> dates;
+    for (QDate d(2022, 3, 7); d.year() == 2022; d = d.addDays(7))
+        dates << d;
+    dates << QDate(2022, 12, 31);
+    int made = 0;
+    for (BillKind kind : Kinds) {
+        const distribution::Setup setup = distribution::loadSetup(CurrentDistrict, kind);
+        if (!setup.missing.isEmpty()) {
+            std::printf("no %s distributions: %s\n", qPrintable(data::info(kind).disbType), qPrintable(setup.missing));
+            continue;
+        }
+        for (TaxingBody body : Bodies) {
+            if (!setup.offered[size_t(body)])
+                continue;
+            int number = 0;
+            for (const QDate &date : dates) {
+                const distribution::RunResult r =
+                    distribution::runBody(c, setup, {kind, body, date, ++number}, {[] { return true; }, {}});
+                made += r.distributed ? 1 : 0;
+            }
+        }
+    }
+    return made;
+}
+
+/// The letter printer of the recording pass, with where each document ended and the
+/// page it was printed on.
+class DocumentRecorder : public RecordingSurface
+{
+public:
+    struct Document
+    {
+        qsizetype end = 0;
+        PageOrientation orientation = PageOrientation::Portrait;
+        Paper paper = Paper::Letter;
+    };
+    QList<Document> documents;
+    void EndDoc() override
+    {
+        documents.append({commands().size(), Orientation(), PaperSize()});
+        RecordingSurface::EndDoc();
+    }
+};
+
+// ---- The bare side ----
+
+using Cents = std::vector<long long>;
+
+/// Texts bound in order, then one call per row.
+template <typename Row>
+void eachRow(sqlite3 *db, const QString &sql, const QList<QByteArray> &binds, Row &&row)
+{
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
+    int n = 1;
+    for (const QByteArray &b : binds)
+        sqlite3_bind_text(s, n++, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        row(s);
+    sqlite3_finalize(s);
+}
+
+QByteArray isoDate(const QDate &d)
+{
+    return d.toString(Qt::ISODate).toUtf8();
+}
+
+QString columnText(sqlite3_stmt *s, int column)
+{
+    const unsigned char *v = sqlite3_column_text(s, column);
+    return v ? QString::fromUtf8(reinterpret_cast<const char *>(v)) : QString();
+}
+
+/// Reads every column of a row as text, as a report reads its rows.
+void readAll(sqlite3_stmt *s)
+{
+    for (int i = 0; i < sqlite3_column_count(s); ++i)
+        (void)sqlite3_column_text(s, i);
+}
+
+/// The cents of count columns from first.
+Cents centsOf(sqlite3_stmt *s, int first, size_t count)
+{
+    Cents out(count);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = bench::cents(sqlite3_column_double(s, first + int(i)));
+    return out;
+}
+
+/// One kind's figures as the bare side adds them up, in the report's sets.
+struct BareFigures
+{
+    Cents original, addedBefore, adjustedBefore, faceBefore, addedInMonth, adjustedInMonth, zeroedInMonth,
+        faceInMonth, discountInMonth, penaltyInMonth;
+    std::array<std::vector<std::pair<int, long long>>, 3> remittances; // number, amount
+};
+
+struct BareGathering
+{
+    sqlite3 *db;
+    BillKind kind;
+    const act169::ReportingPeriod &period;
+    QString taxYear;
+
+    const data::KindInfo &k() const { return data::info(kind); }
+    size_t levies() const { return size_t(k().levyLines.size()); }
+    QString faces(const QString &table) const
+    {
+        QStringList out;
+        for (const data::LevyLine &l : k().levyLines)
+            out << table + l.face;
+        return out.join(QStringLiteral(", "));
+    }
+    QString faceSums(const QString &table) const
+    {
+        QStringList out;
+        for (const data::LevyLine &l : k().levyLines)
+            out << QStringLiteral("SUM(%1%2)").arg(table, l.face);
+        return out.join(QStringLiteral(", "));
+    }
+    Cents addedSince(const QString &dates, const QList<QByteArray> &binds) const
+    {
+        Cents out(levies());
+        eachRow(db,
+                QStringLiteral("SELECT COUNT(*), %1 FROM %2 m INNER JOIN %3 a ON m.Control = a.Control WHERE "
+                               "UPPER(SUBSTR(m.BillNo, 1, 1)) = 'A' AND %4")
+                    .arg(faceSums(QStringLiteral("m.")), k().master, k().adds, dates),
+                binds, [&](sqlite3_stmt *s) {
+                    if (sqlite3_column_int(s, 0) != 0)
+                        out = centsOf(s, 1, levies());
+                });
+        return out;
+    }
+    /// The body's key, face, discount and penalty columns of one distribution table,
+    /// summed; false when no row has the key.
+    bool distributionSums(TaxingBody body, const QString &table, int number, Cents &face, Cents &discount,
+                          Cents &penalty) const
+    {
+        const distreports::BodyColumns columns = distreports::BodyColumns::of(kind, body);
+        QStringList sums;
+        for (const data::LevyLine &l : columns.levies)
+            sums << QStringLiteral("SUM(%1), SUM(%2), SUM(%3)").arg(l.face, l.discount, l.penalty);
+        bool any = false;
+        eachRow(db,
+                QStringLiteral("SELECT COUNT(*), %1 FROM %2 WHERE %3 = ?")
+                    .arg(sums.join(QStringLiteral(", ")), table, columns.keyColumn()),
+                {data::DistributionKey(taxYear, number).toUtf8()}, [&](sqlite3_stmt *s) {
+                    if (sqlite3_column_int(s, 0) == 0)
+                        return;
+                    any = true;
+                    size_t at = 0;
+                    for (qsizetype l = 0; l < k().levyLines.size(); ++l) {
+                        if (k().levyLines[l].body != body)
+                            continue;
+                        face[size_t(l)] += bench::cents(sqlite3_column_double(s, int(1 + at * 3)));
+                        discount[size_t(l)] += bench::cents(sqlite3_column_double(s, int(2 + at * 3)));
+                        penalty[size_t(l)] += bench::cents(sqlite3_column_double(s, int(3 + at * 3)));
+                        ++at;
+                    }
+                });
+        return any;
+    }
+    struct Disb
+    {
+        int number;
+        TaxingBody body;
+    };
+    std::vector<Disb> distributions(const QString &dates, const QList<QByteArray> &binds) const
+    {
+        std::vector<Disb> out;
+        QList<QByteArray> all = binds;
+        all << k().disbType.toUtf8();
+        eachRow(db,
+                QStringLiteral("SELECT Disbnum, CTS FROM tbl_DisbDates WHERE %1 AND DisbType = ? ORDER BY Disbnum")
+                    .arg(dates),
+                all, [&](sqlite3_stmt *s) {
+                    const QString cts = columnText(s, 1);
+                    for (TaxingBody b : Bodies)
+                        if (cts == data::ctsCode(b))
+                            out.push_back({sqlite3_column_int(s, 0), b});
+                });
+        return out;
+    }
+
+    BareFigures run() const
+    {
+        const size_t n = levies();
+        BareFigures f;
+        for (Cents *set : {&f.original, &f.addedBefore, &f.adjustedBefore, &f.faceBefore, &f.addedInMonth,
+                           &f.adjustedInMonth, &f.zeroedInMonth, &f.faceInMonth, &f.discountInMonth,
+                           &f.penaltyInMonth})
+            set->assign(n, 0);
+        const QByteArray start = isoDate(period.PeriodStart), end = isoDate(period.PeriodEnd);
+        eachRow(db,
+                QStringLiteral("SELECT COUNT(*), %1 FROM %2 WHERE UPPER(SUBSTR(BillNo, 1, 1)) <> 'A' AND "
+                               "UPPER(SUBSTR(BillNo, 1, 1)) <> 'X'")
+                    .arg(faceSums(QString()), k().master),
+                {}, [&](sqlite3_stmt *s) { f.original = centsOf(s, 1, n); });
+        f.addedBefore = addedSince(QStringLiteral("a.AdjDate < ?"), {start});
+
+        // Each bill's last snapshot before the month against its master row.
+        QString lastBill;
+        Cents after, master;
+        bool hasMaster = false;
+        const auto closeBill = [&] {
+            if (!lastBill.isNull() && hasMaster)
+                for (size_t l = 0; l < n; ++l)
+                    f.adjustedBefore[l] += after[l] - master[l];
+        };
+        eachRow(db,
+                QStringLiteral("SELECT a.BillNo, %1, m.BillNo, %2 FROM %3 a LEFT JOIN %4 m ON m.BillNo = a.BillNo "
+                               "WHERE a.AdjFlag <> 'X' AND a.AdjDate < ? ORDER BY a.BillNo, a.AdjNo")
+                    .arg(faces(QStringLiteral("a.")), faces(QStringLiteral("m.")), k().adjust, k().master),
+                {start}, [&](sqlite3_stmt *s) {
+                    const QString bill = columnText(s, 0);
+                    if (bill != lastBill)
+                        closeBill();
+                    lastBill = bill;
+                    after = centsOf(s, 1, n);
+                    hasMaster = sqlite3_column_type(s, int(1 + n)) != SQLITE_NULL;
+                    master = centsOf(s, int(2 + n), n);
+                });
+        closeBill();
+
+        Cents unused(n), unused2(n);
+        for (const Disb &d : distributions(QStringLiteral("DisbDate < ?"), {start}))
+            for (const QString &table : {k().distribution, k().voidDistribution})
+                distributionSums(d.body, table, d.number, f.faceBefore, unused, unused2);
+
+        f.addedInMonth = addedSince(QStringLiteral("a.AdjDate >= ? AND a.AdjDate <= ?"), {start, end});
+
+        // Each bill's last snapshot of the month against its state before the first.
+        struct Walk
+        {
+            QString bill;
+            int firstAdjNo = 0;
+            Cents last;
+        };
+        std::vector<Walk> walks;
+        eachRow(db,
+                QStringLiteral("SELECT BillNo, AdjNo, %1 FROM %2 WHERE AdjFlag <> 'X' AND AdjDate >= ? AND AdjDate "
+                               "<= ? ORDER BY BillNo, AdjNo")
+                    .arg(faces(QString()), k().adjust),
+                {start, end}, [&](sqlite3_stmt *s) {
+                    const QString bill = columnText(s, 0);
+                    if (walks.empty() || walks.back().bill != bill)
+                        walks.push_back({bill, sqlite3_column_int(s, 1), {}});
+                    walks.back().last = centsOf(s, 2, n);
+                });
+        for (const Walk &w : walks) {
+            std::optional<Cents> base;
+            eachRow(db,
+                    QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = ? AND AdjNo < ? ORDER BY AdjNo")
+                        .arg(faces(QString()), k().adjust),
+                    {w.bill.toUtf8(), QByteArray::number(w.firstAdjNo)},
+                    [&](sqlite3_stmt *s) { base = centsOf(s, 0, n); });
+            if (!base)
+                eachRow(db, QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = ?").arg(faces(QString()), k().master),
+                        {w.bill.toUtf8()}, [&](sqlite3_stmt *s) { base = centsOf(s, 0, n); });
+            if (!base)
+                continue;
+            for (TaxingBody body : Bodies) {
+                long long total = 0;
+                for (size_t l = 0; l < n; ++l)
+                    if (k().levyLines[qsizetype(l)].body == body)
+                        total += w.last[l];
+                for (size_t l = 0; l < n; ++l) {
+                    if (k().levyLines[qsizetype(l)].body != body)
+                        continue;
+                    if (total == 0)
+                        f.zeroedInMonth[l] -= (*base)[l];
+                    else
+                        f.adjustedInMonth[l] += w.last[l] - (*base)[l];
+                }
+            }
+        }
+
+        for (const Disb &d : distributions(QStringLiteral("DisbDate >= ? AND DisbDate <= ?"), {start, end})) {
+            Cents face(n), discount(n), penalty(n);
+            bool any = false;
+            for (const QString &table : {k().distribution, k().voidDistribution})
+                any = distributionSums(d.body, table, d.number, face, discount, penalty) || any;
+            if (!any)
+                continue;
+            long long amount = 0;
+            for (size_t l = 0; l < n; ++l) {
+                f.faceInMonth[l] += face[l];
+                f.discountInMonth[l] += discount[l];
+                f.penaltyInMonth[l] += penalty[l];
+                amount += face[l] + discount[l] + penalty[l];
+            }
+            f.remittances[size_t(d.body)].push_back({d.number, amount});
+        }
+        return f;
+    }
+};
+
+/// The first figure set where the bare figures and the program's differ, or "none".
+QString figureDifference(BillKind kind, const BareFigures &bare, const act169::KindFigures &program)
+{
+    const auto cents = [](const act169::Act169FigureSet &set) {
+        Cents out;
+        for (const core::Money &m : set)
+            out.push_back(m.units() / 100);
+        return out;
+    };
+    Cents original;
+    for (const data::LevyLine &l : data::info(kind).levyLines)
+        original.push_back(program.OriginalTotals.field(QStringLiteral("T") + l.face).toMoney().units() / 100);
+    const std::pair<const char *, std::pair<const Cents *, Cents>> sets[] = {
+        {"OriginalTotals", {&bare.original, original}},
+        {"AddedBefore", {&bare.addedBefore, cents(program.AddedBefore)}},
+        {"AdjustedBefore", {&bare.adjustedBefore, cents(program.AdjustedBefore)}},
+        {"FaceBefore", {&bare.faceBefore, cents(program.FaceBefore)}},
+        {"AddedInMonth", {&bare.addedInMonth, cents(program.AddedInMonth)}},
+        {"AdjustedInMonth", {&bare.adjustedInMonth, cents(program.AdjustedInMonth)}},
+        {"ZeroedInMonth", {&bare.zeroedInMonth, cents(program.ZeroedInMonth)}},
+        {"FaceInMonth", {&bare.faceInMonth, cents(program.FaceInMonth)}},
+        {"DiscountInMonth", {&bare.discountInMonth, cents(program.DiscountInMonth)}},
+        {"PenaltyInMonth", {&bare.penaltyInMonth, cents(program.PenaltyInMonth)}},
+    };
+    for (const auto &[name, pair] : sets)
+        if (*pair.first != pair.second)
+            return QString::fromLatin1(name);
+    for (size_t b = 0; b < 3; ++b) {
+        const auto &entries = program.Remittances[b].entries;
+        if (entries.size() != qsizetype(bare.remittances[b].size()))
+            return QStringLiteral("remittance count");
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entries[i].RemittanceDisbNum != bare.remittances[b][size_t(i)].first ||
+                entries[i].RemittanceAmount.units() / 100 != bare.remittances[b][size_t(i)].second)
+                return QStringLiteral("remittance %1").arg(entries[i].RemittanceDisbNum);
+    }
+    return QStringLiteral("none");
+}
+
+/// The support documents' selections: each remittance's distribution rows of the
+/// body (receipts and voids, each with its pairing test), then for each kind the
+/// adjustment report's additions, adjustments and exonerations of the month, each
+/// snapshot with its master row and its earlier snapshot.
+long long bareSupportSelections(sqlite3 *db, const std::array<BareFigures, 2> &figures, TaxingBody body,
+                                const QString &taxYear, const act169::ReportingPeriod &period)
+{
+    long long rows = 0;
+    const auto count = [&](sqlite3_stmt *s) {
+        readAll(s);
+        ++rows;
+    };
+    for (size_t kind = 0; kind < 2; ++kind) {
+        const data::KindInfo &k = data::info(Kinds[kind]);
+        const distreports::BodyColumns columns = distreports::BodyColumns::of(Kinds[kind], body);
+        QStringList cols{QStringLiteral("d.Recnum"), QStringLiteral("d.BillNo"), QStringLiteral("d.AdjNo"),
+                         QStringLiteral("d.Control"), QStringLiteral("d.Name"), QStringLiteral("d.") + columns.payFlagColumn()};
+        for (const data::LevyLine &l : columns.levies)
+            cols << QStringLiteral("d.") + l.face << QStringLiteral("d.") + l.discount << QStringLiteral("d.") + l.penalty;
+        for (const auto &[number, amount] : figures[kind].remittances[size_t(body)]) {
+            if (amount == 0)
+                continue;
+            const QByteArray key = data::DistributionKey(taxYear, number).toUtf8();
+            for (const auto &[table, partner] : {std::pair{k.distribution, k.voidDistribution},
+                                                 std::pair{k.voidDistribution, k.distribution}})
+                eachRow(db,
+                        QStringLiteral("SELECT %1, CASE WHEN EXISTS (SELECT 1 FROM %3 p WHERE p.CTS = d.CTS AND "
+                                       "p.Recnum = d.Recnum AND p.%4 = d.%4) THEN 1 ELSE 0 END FROM %2 d WHERE "
+                                       "d.CTS = ? AND d.%4 = ? ORDER BY d.BillNo, d.AdjNo, d.Recnum")
+                            .arg(cols.join(QStringLiteral(", ")), table, partner, columns.keyColumn()),
+                        {data::ctsCode(body).toUtf8(), key}, count);
+        }
+    }
+    const QByteArray start = isoDate(period.PeriodStart), end = isoDate(period.PeriodEnd);
+    for (BillKind kind : Kinds) {
+        const data::KindInfo &k = data::info(kind);
+        eachRow(db,
+                QStringLiteral("SELECT m.*, a.Reason, a.AdjDate FROM %1 a INNER JOIN %2 m ON a.BillNo = m.BillNo "
+                               "WHERE a.AdjDate >= ? AND a.AdjDate <= ? ORDER BY m.BillNo, a.AdjDate")
+                    .arg(k.adds, k.master),
+                {start, end}, count);
+        for (const char *test : {"<>", "="}) {
+            std::vector<std::tuple<QString, QString, int>> snapshots; // control, bill, AdjNo
+            eachRow(db,
+                    QStringLiteral("SELECT Control, BillNo, AdjNo, * FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND "
+                                   "AdjFlag %2 'X' ORDER BY BillNo, AdjNo")
+                        .arg(k.adjust, QLatin1String(test)),
+                    {start, end}, [&](sqlite3_stmt *s) {
+                        count(s);
+                        snapshots.emplace_back(columnText(s, 0), columnText(s, 1), sqlite3_column_int(s, 2));
+                    });
+            for (const auto &[control, bill, adjNo] : snapshots) {
+                eachRow(db, QStringLiteral("SELECT * FROM %1 WHERE Control = ? ORDER BY BillNo").arg(k.master),
+                        {control.toUtf8()}, count);
+                eachRow(db, QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? AND AdjNo < ? ORDER BY AdjNo").arg(k.adjust),
+                        {bill.toUtf8(), QByteArray::number(adjNo)}, count);
+            }
+        }
+    }
+    return rows;
+}
+
+/// The fonts the surfaces' names stand for, as Qt fonts sized in twips.
+QFont bareFont(const SurfaceFont &f)
+{
+    const QString name = f.name.trimmed().toLower();
+    QFont q(name == u"courier new" ? QStringLiteral("Liberation Mono")
+            : name == u"arial"     ? QStringLiteral("Liberation Sans")
+                                   : f.name);
+    q.setPixelSize(std::max(1, int(std::lround(f.size * 20))));
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikethru);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    q.setKerning(false);
+    return q;
+}
+
+/// The recorded documents from first to last (exclusive) painted on QPdfWriters, one
+/// file each in folder; returns the pages written.
+int bareDocuments(const DocumentRecorder &recorded, qsizetype first, qsizetype last, const QString &folder)
+{
+    int pages = 0;
+    const QList<DrawCommand> &commands = recorded.commands();
+    std::map<std::tuple<QString, double, bool, bool, bool, bool>, std::pair<QFont, double>> fonts;
+    for (qsizetype d = first; d < last; ++d) {
+        const DocumentRecorder::Document &doc = recorded.documents[d];
+        QPdfWriter writer(QDir(folder).filePath(QStringLiteral("bare%1.pdf").arg(d)));
+        writer.setResolution(1440);
+        writer.setPageLayout(QPageLayout(QPageSize(doc.paper == Paper::Legal ? QPageSize::Legal : QPageSize::Letter),
+                                         doc.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                                       : QPageLayout::Portrait,
+                                         QMarginsF()));
+        QPainter p(&writer);
+        ++pages;
+        // As on the printer, a new page only once something is drawn on it.
+        bool pageWanted = false;
+        for (qsizetype i = d == 0 ? 0 : recorded.documents[d - 1].end; i < doc.end; ++i) {
+            const DrawCommand &c = commands[i];
+            if (c.kind == DrawCommand::Kind::NewPage) {
+                pageWanted = true;
+                continue;
+            }
+            if (pageWanted) {
+                writer.newPage();
+                ++pages;
+                pageWanted = false;
+            }
+            switch (c.kind) {
+            case DrawCommand::Kind::Text:
+            case DrawCommand::Kind::RotatedText: {
+                auto it = fonts.find({c.font.name, c.font.size, c.font.bold, c.font.italic, c.font.underline,
+                                      c.font.strikethru});
+                if (it == fonts.end()) {
+                    const QFont q = bareFont(c.font);
+                    it = fonts
+                             .emplace(std::tuple{c.font.name, c.font.size, c.font.bold, c.font.italic,
+                                                 c.font.underline, c.font.strikethru},
+                                      std::pair{q, QFontMetricsF(q, &writer).ascent()})
+                             .first;
+                }
+                p.setFont(it->second.first);
+                p.setPen(c.color);
+                if (c.kind == DrawCommand::Kind::Text) {
+                    p.drawText(QPointF(c.x1, c.y1 + it->second.second), c.text);
+                } else {
+                    p.save();
+                    p.translate(c.x1, c.y1);
+                    p.rotate(-c.angle);
+                    p.drawText(QPointF(0, it->second.second), c.text);
+                    p.restore();
+                }
+                break;
+            }
+            case DrawCommand::Kind::Line:
+                p.setPen(QPen(c.color, c.penTwips));
+                p.drawLine(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2));
+                break;
+            case DrawCommand::Kind::Box:
+            case DrawCommand::Kind::FilledBox:
+                p.setPen(QPen(c.color, c.penTwips));
+                p.setBrush(c.kind == DrawCommand::Kind::FilledBox ? QBrush(c.color) : QBrush(Qt::NoBrush));
+                p.drawRect(QRectF(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2)).normalized());
+                p.setBrush(Qt::NoBrush);
+                break;
+            case DrawCommand::Kind::Picture:
+                p.drawImage(QRectF(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2)), c.picture);
+                break;
+            case DrawCommand::Kind::NewPage:
+                break;
+            }
+        }
+    }
+    return pages;
+}
+
+struct BareRun
+{
+    double seconds = 0;
+    std::array<BareFigures, 2> figures;
+    long long supportRows = 0;
+    int pages = 0;
+};
+
+/// One bare pass: the figures of both kinds, with support the support documents'
+/// selections, then the recorded documents painted (the report alone, or all).
+BareRun bareRun(const QString &path, const QString &taxYear, const act169::ReportingPeriod &period,
+                const DocumentRecorder &recorded, bool support, const QString &folder)
+{
+    QElapsedTimer t;
+    t.start();
+    BareRun r;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (size_t kind = 0; kind < 2; ++kind)
+        r.figures[kind] = BareGathering{db, Kinds[kind], period, taxYear}.run();
+    if (support)
+        r.supportRows = bareSupportSelections(db, r.figures, TaxingBody::County, taxYear, period);
+    sqlite3_close(db);
+    r.pages = bareDocuments(recorded, 0, support ? recorded.documents.size() : 1, folder);
+    r.seconds = seconds(t);
+    return r;
+}
+
+/// The size of the PDF files in folder, and forgets them.
+qint64 takePdfBytes(const QString &folder)
+{
+    qint64 bytes = 0;
+    QDir dir(folder);
+    for (const QString &f : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+        bytes += QFileInfo(dir.filePath(f)).size();
+        dir.remove(f);
+    }
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int parcels = bench::intOption(args, "--parcels", 50000);
+    const int receipts = bench::intOption(args, "--receipts", 50000);
+    const int month = std::clamp(bench::intOption(args, "--month", 5), 1, 12);
+    const int runs = std::max(1, bench::intOption(args, "--runs", 3));
+    QTemporaryDir tmp;
+    qputenv("TAXCOLLECTOR_DATAFOLDER", tmp.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.filePath(QStringLiteral("pdf")).toUtf8());
+    QDir().mkpath(tmp.filePath(QStringLiteral("bare")));
+    const QString bareFolder = tmp.filePath(QStringLiteral("bare"));
+    const QString path = bench::databaseFor(args, tmp, parcels);
+    if (path.isEmpty())
+        return 1;
+
+    MainConnection.open(bench::connectionString(path));
+    ReadCurrentTaxYear();
+    LoadDistrictContext();
+    formcatalog::registerWindowEntries();
+    QElapsedTimer t;
+    t.start();
+    const long long pcBills =
+        MainConnection.query(QStringLiteral("SELECT COUNT(*) AS N FROM PCMaster")).field(u"N").toInt();
+    const int pcReceipts = int(std::min<long long>(pcBills, receipts / 10));
+    insertReceipts(MainConnection, BillKind::RealEstate, receipts - pcReceipts);
+    insertReceipts(MainConnection, BillKind::PerCapita, pcReceipts);
+    std::printf("inserted %d real-estate and %d per-capita receipts: %.2f s\n", receipts - pcReceipts, pcReceipts,
+                seconds(t));
+    t.restart();
+    const int made = distributeWeekly(MainConnection);
+    std::printf("%d distributions, weekly: %.2f s\n", made, seconds(t));
+    MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = ?"),
+                           {QStringLiteral("Letter")});
+    MainConnection.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
+                           {QStringLiteral("Letter"), QStringLiteral("PDF File")});
+
+    ScriptedDialogs dialogs;
+    const QString monthText = act169::monthNames()[month - 1];
+    const auto pass = [&](bool support) {
+        auto &f = instance<frmAct169Report>();
+        f.Show();
+        f.cboMonth->setText(monthText);
+        f.cboReportType->setListIndex(0);
+        f.chkPrintDistributionReports->setValue(support ? 1 : 0);
+        f.chkPrintAdjustmentReports->setValue(support ? 1 : 0);
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        QElapsedTimer timer;
+        timer.start();
+        f.cmdPrint_Click();
+        const double s = seconds(timer);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return s;
+    };
+
+    // The recording pass, with the support documents: what the bare side paints.
+    DocumentRecorder recorded;
+    print::setPrinterSurfaceForTesting(&recorded);
+    pass(true);
+    print::setPrinterSurfaceForTesting(nullptr);
+    const act169::Act169Figures figures = instance<frmAct169Report>().figures();
+    const act169::ReportingPeriod period = instance<frmAct169Report>().period();
+    const QString taxYear = distreports::reportTaxYear(CurrentDistrict);
+    std::printf("%s %s, county: %lld document(s), %lld drawing calls, messages: %s\n", qPrintable(monthText),
+                qPrintable(period.ReportYear), static_cast<long long>(recorded.documents.size()),
+                static_cast<long long>(recorded.commands().size()),
+                qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+    for (size_t kind = 0; kind < 2; ++kind) {
+        const act169::RemittanceList &list = figures.of(Kinds[kind]).remittances(TaxingBody::County);
+        std::printf("  %s county remittances: %d\n", qPrintable(data::info(Kinds[kind]).disbType),
+                    list.RemittanceCount());
+    }
+
+    const QString pdfFolder = core::settings::pdfFolder();
+    struct Measured
+    {
+        std::vector<double> program, bare;
+        BareRun last;
+        qint64 pdfBytes = 0;
+    };
+    std::array<Measured, 2> measured; // without, with the support documents
+    for (size_t support = 0; support < 2; ++support) {
+        Measured &m = measured[support];
+        for (int i = 0; i < runs; ++i) {
+            m.program.push_back(pass(support == 1));
+            m.pdfBytes = takePdfBytes(pdfFolder);
+            m.last = bareRun(path, taxYear, period, recorded, support == 1, bareFolder);
+            m.bare.push_back(m.last.seconds);
+        }
+    }
+    for (size_t kind = 0; kind < 2; ++kind)
+        std::printf("bare %s figures unlike the program's: %s\n", qPrintable(data::info(Kinds[kind]).disbType),
+                    qPrintable(figureDifference(Kinds[kind], measured[1].last.figures[kind], figures.of(Kinds[kind]))));
+    std::printf("report alone: %lld PDF bytes a pass, bare %d page(s)\n", static_cast<long long>(measured[0].pdfBytes),
+                measured[0].last.pages);
+    std::printf("with support documents: %lld PDF bytes a pass, bare %d page(s), %lld support rows read bare\n",
+                static_cast<long long>(measured[1].pdfBytes), measured[1].last.pages, measured[1].last.supportRows);
+
+    std::printf("Act 169 report of %s, %d receipts, median of %d\n", qPrintable(monthText), receipts, runs);
+    bench::ratioLine("act169_pdf", bench::median(measured[0].program), bench::median(measured[0].bare));
+    bench::ratioLine("act169_support_pdf", bench::median(measured[1].program), bench::median(measured[1].bare));
+    instance<frmAct169Report>().Unload();
+    MainConnection.close();
+    return 0;
+}

@@ -1,0 +1,187 @@
+#include "frmAct169Report.h"
+
+#include "builder.h"
+#include "dialogs.h"
+#include "distreport.h"
+#include "printers.h"
+#include "publicvariables.h"
+#include "reportframe.h"
+#include "selectprinter.h"
+#include "windowdriver.h"
+
+using data::BillKind;
+using data::TaxingBody;
+
+namespace {
+
+const QString ReportTitle = QStringLiteral("Print Act 169 Report");
+
+/// The preview's settings: the picture exactly one printer page wide. The pages set
+/// their own font.
+constexpr report::Family Act169Family{10, 10, std::nullopt, 1, u"Printing Complete.", u"Print Act 169 Report"};
+
+} // namespace
+
+frmAct169Report::frmAct169Report()
+{
+    setCaption(ReportTitle);
+    lblMonth = make<Label>(this, "lblMonth").caption(u"Month:").right().at(720, 240, 855, 255);
+    cboMonth = named(new ComboBox(this, ComboBox::Style::DropDownList), "cboMonth").at(1680, 240, 2055, 315);
+    lblReportType = make<Label>(this, "lblReportType").caption(u"Report For:").right().at(720, 720, 855, 255);
+    cboReportType = named(new ComboBox(this, ComboBox::Style::DropDownList), "cboReportType").at(1680, 720, 2055, 315);
+    Label1 = make<Label>(this, "Label1")
+                 .caption(u"The following support documentation will be printed to the printer only when checked:")
+                 .align(Qt::AlignHCenter | Qt::AlignTop)
+                 .at(840, 1200, 3255, 495);
+    Label1->setWordWrap(true);
+    chkPrintDistributionReports = make<CheckBox>(this, "chkPrintDistributionReports")
+                                      .caption(u"Print Distribution Reports")
+                                      .at(1440, 1680, 2175, 255);
+    chkPrintAdjustmentReports =
+        make<CheckBox>(this, "chkPrintAdjustmentReports").caption(u"Print Adjustment Reports").at(1440, 2040, 2175, 255);
+    cmdPrintPreview =
+        make<CommandButton>(this, "cmdPrintPreview").caption(u"Pre&view").tip(u"Print Report").at(360, 2640, 1140, 390);
+    cmdPrint = make<CommandButton>(this, "cmdPrint").caption(u"&Print").at(1800, 2640, 1140, 390);
+    cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").at(3240, 2640, 1140, 390);
+    setDefaultButton(cmdPrintPreview);
+    setCancelButton(cmdExit);
+
+    for (const QString &month : act169::monthNames())
+        cboMonth->AddItem(month);
+    cboMonth->setListIndex(-1);
+
+    cmdPrintPreview->Click = [this] { cmdPrintPreview_Click(); };
+    cmdPrint->Click = [this] { cmdPrint_Click(); };
+    cmdExit->Click = [this] { cmdExit_Click(); };
+}
+
+void frmAct169Report::Form_Load()
+{
+    setHeight(3600);
+    setWidth(4800);
+    centreOnBackground();
+    m_district = CurrentDistrict;
+    m_taxYear = distreports::reportTaxYear(m_district);
+    m_twpboroName = m_district.municipalityName();
+    m_municipalityKind = m_district.municipalityWord(
+        {QStringLiteral("Township"), QStringLiteral("Borough"), QStringLiteral("City"), QStringLiteral("City")});
+    cboReportType->AddItem(QStringLiteral("County"));
+    cboReportType->AddItem(m_municipalityKind.trimmed());
+    cboReportType->AddItem(QStringLiteral("School"));
+    cboReportType->setListIndex(-1);
+}
+
+void frmAct169Report::cmdExit_Click()
+{
+    Unload();
+}
+
+TaxingBody frmAct169Report::body() const
+{
+    switch (cboReportType->ListIndex()) {
+    case 1:
+        return TaxingBody::Municipality;
+    case 2:
+        return TaxingBody::School;
+    default:
+        return TaxingBody::County;
+    }
+}
+
+bool frmAct169Report::periodAccepted()
+{
+    const std::optional<int> month = act169::monthNumber(cboMonth->Text());
+    if (!month) {
+        MsgBox(QStringLiteral("Invalid Month Selected."), mb::Exclamation, QStringLiteral("Select Month"));
+        cboMonth->setFocus();
+        return false;
+    }
+    m_period = act169::reportingPeriod(*month, m_taxYear);
+    if (cboReportType->Text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Reporting District Must Be Specified."), mb::Exclamation,
+               QStringLiteral("Select Reporting District"));
+        cboReportType->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmAct169Report::ClearAct169Figures()
+{
+    act169::ClearAct169Figures(m_figures);
+}
+
+void frmAct169Report::GatherREFigures()
+{
+    act169::gatherFigures(MainConnection, BillKind::RealEstate, m_period, m_taxYear, m_figures.RE);
+}
+
+void frmAct169Report::GatherPCFigures()
+{
+    act169::gatherFigures(MainConnection, BillKind::PerCapita, m_period, m_taxYear, m_figures.PC);
+}
+
+void frmAct169Report::drawPass(report::PageFrame &frame)
+{
+    DrawingSurface &s = frame.surface();
+    s.setCurrentX(0);
+    s.setFontItalic(false);
+    s.setFontStrikethru(false);
+    s.setFontUnderline(false);
+    s.setFontBold(false);
+    ClearAct169Figures();
+    GatherREFigures();
+    GatherPCFigures();
+    const act169::Heading heading{cboMonth->Text(), m_period.ReportYear, m_twpboroName, m_municipalityKind};
+    act169::drawReport(frame, body(), heading, m_figures);
+}
+
+void frmAct169Report::cmdPrint_Click()
+{
+    if (!SelectAssignedPrinter(QStringLiteral("Letter"),
+                               QStringLiteral("There is currently no LETTER size printer assigned.")))
+        return;
+    if (!periodAccepted())
+        return;
+    report::PageSetup setup;
+    setup.orientation = PageOrientation::Landscape;
+    setup.paper = Paper::Letter;
+    setup.font.name = QStringLiteral("ARIAL");
+    print::setDocumentName(Caption());
+    {
+        // An error while the pages are gathered or drawn leaves the frame with its
+        // document open: it is dropped unprinted, and nothing after it runs.
+        report::PageFrame frame(print::currentPrinter(), setup);
+        frame.beginDocument();
+        drawPass(frame);
+        frame.endDocument();
+    }
+    PrintSupportDocuments();
+    MsgBox(QStringLiteral("Printing Complete."), mb::OKOnly, ReportTitle);
+}
+
+void frmAct169Report::cmdPrintPreview_Click()
+{
+    if (!periodAccepted())
+        return;
+    report::ReportRun::preview(*this, Act169Family, PageOrientation::Landscape,
+                               [this](report::ReportRun &run) { drawPass(run); });
+}
+
+void frmAct169Report::PrintSupportDocuments()
+{
+    const TaxingBody b = body();
+    if (chkPrintDistributionReports->Value() == 1) {
+        for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
+            // Taken once: the list stays as the gathering left it.
+            const act169::RemittanceList list = m_figures.of(kind).remittances(b);
+            for (const act169::Remittance &r : list.entries)
+                if (!r.RemittanceAmount.isZero())
+                    windows::printDistributionReport(kind, b, r.RemittanceDisbNum);
+        }
+    }
+    if (chkPrintAdjustmentReports->Value() == 1) {
+        for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
+            windows::printAdjustmentReport(kind, m_period.PeriodStart, m_period.PeriodEnd, windows::Batch::Act169);
+    }
+}
