@@ -149,7 +149,7 @@ QString columnDefinitions(const QList<Column> &columns, const QList<QStringList>
 
 /// Tightens one table inside the transaction its caller opened; whether it was rebuilt.
 bool tightenTable(Handle &h, const QString &table, const QString &createSql, const DefinitionSteps &steps,
-                  QStringList &invalid, QStringList &statements)
+                  QStringList &invalid, QList<QStringList> &statements)
 {
     const QString t = quoted(table);
     QList<Column> columns;
@@ -255,7 +255,7 @@ bool tightenTable(Handle &h, const QString &table, const QString &createSql, con
     sqls << remade;
     for (const QString &sql : sqls)
         h.exec(sql);
-    statements << sqls;
+    statements.append(sqls);
     return true;
 }
 

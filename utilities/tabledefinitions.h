@@ -49,9 +49,9 @@ struct DefinitionSteps
 struct Tightened
 {
     QStringList rebuilt; ///< the tables rebuilt, in order
-    /// The statements their rebuilds ran, in order, each table's in its transaction
-    /// (the benchmark runs them bare).
-    QStringList statements;
+    /// The statements each rebuild ran in its transaction, in order (the benchmark runs
+    /// them bare).
+    QList<QStringList> statements;
     /// Why a table could not be: it and the tables after it are as they were.
     QString failure;
     bool ok() const { return failure.isEmpty(); }
