@@ -60,6 +60,16 @@ QString keyOf(const db::Value &number)
     return number.toString().toCaseFolded();
 }
 
+/// Where the rows of the bill at first end: a walk keeps a bill's rows together.
+size_t billEnd(const db::RowList &all, size_t first, int billNo)
+{
+    const QString bill = keyOf(all[first][size_t(billNo)]);
+    size_t end = first;
+    while (end < all.size() && keyOf(all[end][size_t(billNo)]) == bill)
+        ++end;
+    return end;
+}
+
 /// Amounts are equal when they are the same as stored; a null on either side is no difference.
 bool sameAmount(const db::Value &a, const db::Value &b)
 {
@@ -327,10 +337,7 @@ Events crossReferenceReceipts(const Run &run, BillKind kind)
     // The walk's rows of one bill follow one another; each of them examines the bill's
     // county receipts, the same rows, and comes to the same answer.
     for (size_t first = 0; first < all.size();) {
-        const QString bill = keyOf(all[first][size_t(billNo)]);
-        size_t end = first;
-        while (end < all.size() && keyOf(all[end][size_t(billNo)]) == bill)
-            ++end;
+        const size_t end = billEnd(all, first, billNo);
         enum class Last { None, Standing, Voided } last = Last::None;
         bool mismatch = false;
         for (size_t i = first; i < end; ++i) {
@@ -397,10 +404,7 @@ Events crossReferenceAdjustments(const Run &run, BillKind kind)
     Events events;
     const db::RowList &all = snapshots.rows();
     for (size_t first = 0; first < all.size();) {
-        const QString bill = keyOf(all[first][size_t(billNo)]);
-        size_t end = first;
-        while (end < all.size() && keyOf(all[end][size_t(billNo)]) == bill)
-            ++end;
+        const size_t end = billEnd(all, first, billNo);
         const db::RowView master = all[first];
         const bool hasMaster = !master[size_t(masterBillNo)].isNull();
         if (hasMaster && data::isBlankFlag(master[size_t(masterFlag)])) {
@@ -420,7 +424,7 @@ Events crossReferenceAdjustments(const Run &run, BillKind kind)
         }
         // A snapshot whose bill has no master row is passed by, kept and not compared.
         bool differs = false;
-        const auto found = lastReceipt.constFind(bill);
+        const auto found = lastReceipt.constFind(keyOf(all[first][size_t(billNo)]));
         if (hasMaster && found != lastReceipt.cend()) {
             const db::RowView receipt = receipts.rows()[*found];
             const db::RowView snapshot = all[end - 1]; // the highest AdjNo
