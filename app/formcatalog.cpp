@@ -44,6 +44,9 @@
 #include "frmPCReprintReceipt.h"
 #include "frmREVoidReceipt.h"
 #include "frmRestoreData.h"
+#include "frmVerifyData.h"
+#include "frmEmailDataFile.h"
+#include "frmEmailDataFileCounty.h"
 #include "frmSelectPrinter.h"
 #include "frmPCDistributeRefunds.h"
 #include "frmPCPrintDistributionRefunds.h"
@@ -95,6 +98,9 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmSelectPrinter"), opener<frmSelectPrinter>()},
         {QStringLiteral("frmBackupData"), opener<frmBackupData>()},
         {QStringLiteral("frmRestoreData"), opener<frmRestoreData>()},
+        {QStringLiteral("frmVerifyData"), opener<frmVerifyData>()},
+        {QStringLiteral("frmEmailDataFileCounty"), opener<frmEmailDataFileCounty>()},
+        {QStringLiteral("frmEmailDataFile"), opener<frmEmailDataFile>()},
         {QStringLiteral("frmREReceivePayment"), opener<frmREReceivePayment>()},
         {QStringLiteral("frmPCReceivePayment"), opener<frmPCReceivePayment>()},
         {QStringLiteral("frmREAdjustTaxBill"), opener<frmREAdjustTaxBill>()},

@@ -189,6 +189,8 @@ TEST_F(AppTest, MenuTree)
     EXPECT_TRUE(action("mnuPrinters")->isEnabled());
     EXPECT_TRUE(action("mnuUtilitiesBackup")->isEnabled());
     EXPECT_TRUE(action("mnuUtilitiesRestore")->isEnabled());
+    for (const char *name : {"mnuUtilitiesVerifyData", "mnuUtilitiesZipAndEmail", "mnuUtilitiesZipAndEmailCounty"})
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
     EXPECT_TRUE(action("mnuREPaymentsAdjustTaxBill")->isEnabled());
     EXPECT_TRUE(action("mnuPCPaymentsAdjustTaxBill")->isEnabled());
     EXPECT_TRUE(action("mnuAct169Report")->isEnabled());

@@ -188,6 +188,27 @@ QString backupDatabase(db::Connection &c, const QString &target)
     return {};
 }
 
+QString databaseFilePath(db::Connection &c)
+{
+    for (db::Recordset files = c.query(QStringLiteral("PRAGMA database_list")); !files.eof(); files.moveNext())
+        if (files.field(u"name").toString() == u"main")
+            return files.field(u"file").toString();
+    return {};
+}
+
+QString compactDatabase(db::Connection &c)
+{
+    if (c.engineName() != u"SQLite")
+        return QStringLiteral("A %1 database cannot be compacted here.").arg(c.engineName());
+    const QString path = databaseFilePath(c);
+    try {
+        c.execute(QStringLiteral("VACUUM"));
+    } catch (const std::exception &e) {
+        return QStringLiteral("The database %1 could not be compacted: %2").arg(path, QString::fromUtf8(e.what()));
+    }
+    return checkDatabaseCopy(c, path);
+}
+
 namespace {
 
 // Writes the database file source over the database file target through the engine:
@@ -236,10 +257,7 @@ Restored restoreDatabase(db::Connection &c, const QString &source, const QString
     out.failure = backupDatabase(c, safetyCopy);
     if (!out.failure.isEmpty())
         return out;
-    QString target; // the file c has open
-    for (db::Recordset files = c.query(QStringLiteral("PRAGMA database_list")); !files.eof(); files.moveNext())
-        if (files.field(u"name").toString() == u"main")
-            target = files.field(u"file").toString();
+    const QString target = databaseFilePath(c);
     if (const QString reason = writeDatabaseInto(c, source, target); !reason.isEmpty())
         out.failure = QStringLiteral("%1 could not be restored into %2: %3").arg(source, target, reason);
     return out;

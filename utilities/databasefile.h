@@ -73,6 +73,17 @@ struct Restored
 /// another workstation reads the restored data and writes into it. An engine-only step.
 Restored restoreDatabase(db::Connection &c, const QString &source, const QString &safetyCopy);
 
+/// The file of the SQLite database behind c, as the engine has it open.
+QString databaseFilePath(db::Connection &c);
+
+/// Compacts the database behind c (a connection of its own, with no transaction open)
+/// in place with the engine's VACUUM, which rewrites the file under its locks and
+/// waits for other workstations as long as c's busy wait; then checks it as a backup is
+/// checked (checkDatabaseCopy). The file is never deleted or replaced: a failed VACUUM
+/// leaves it as it was, and a connection another workstation has open on it goes on
+/// reading and writing it. An engine-only step. The reason of a failure, or empty text.
+QString compactDatabase(db::Connection &c);
+
 /// Whether the database file at path is a sound tax-year database: the engine's
 /// integrity check passes and the tax tables with the county row are there. Read
 /// through c (which stays on its own database). The reason it is not, or empty text.

@@ -79,13 +79,3 @@ void DatabaseFileDialog::showWait(const QString &text)
     lblMessage->raise();
     lblMessage->repaint();
 }
-
-void DatabaseFileDialog::unloadOtherForms()
-{
-    const QString self = QString::fromLatin1(metaObject()->className());
-    for (Form *form : Form::loadedForms()) {
-        const QString name = QString::fromLatin1(form->metaObject()->className());
-        if (name != u"frmParvolen" && name != u"frmKDV" && name != self)
-            form->Unload();
-    }
-}

@@ -48,8 +48,6 @@ protected:
     bool onServer() const;
     /// Shows the wait text over the file labels and paints it at once.
     void showWait(const QString &text);
-    /// Unloads every loaded form but the main window, the background form and this one.
-    void unloadOtherForms();
 
     Label *m_explanation;
     Frame *m_lowerFrame;

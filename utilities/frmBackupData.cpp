@@ -52,7 +52,7 @@ void frmBackupData::cmdBackup_Click()
     if (onServer())
         return;
     showWait(QStringLiteral("     ***  Backing Up Data  ***     ***  Please Wait  ***"));
-    unloadOtherForms();
+    utilities::unloadOtherForms(*this);
     repaint();
 
     const QString name = txtFileName->Text();

@@ -102,7 +102,7 @@ void frmRestoreData::cmdRestore_Click()
     }
 
     showWait(QStringLiteral("       ***  Restoring Data  ***       ***  Please Wait  ***"));
-    unloadOtherForms();
+    utilities::unloadOtherForms(*this);
     repaint();
 
     bool valid = false;

@@ -1,6 +1,7 @@
 #include "reconnect.h"
 
 #include "dialogs.h"
+#include "form.h"
 #include "publicvariables.h"
 #include "session.h"
 
@@ -16,6 +17,16 @@ QString reasonOf(const std::exception &e)
 }
 
 } // namespace
+
+void unloadOtherForms(const Form &keep)
+{
+    const QString self = QString::fromLatin1(keep.metaObject()->className());
+    for (Form *form : Form::loadedForms()) {
+        const QString name = QString::fromLatin1(form->metaObject()->className());
+        if (name != u"frmParvolen" && name != u"frmKDV" && name != self)
+            form->Unload();
+    }
+}
 
 QString reconnectMainConnection()
 {

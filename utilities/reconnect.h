@@ -1,6 +1,6 @@
 #pragma once
 
-// The frame backup and restore put around their work on the database file: the main
+// The frame backup, restore and verify put around their work on the database file: the main
 // connection is closed, the file work runs, and the connection is opened again by
 // the start-up rule whatever the work did, since every window relies on it.
 
@@ -8,7 +8,13 @@
 
 #include <functional>
 
+class Form;
+
 namespace utilities {
+
+/// Unloads every loaded form but the main window, the background form and keep, the
+/// utility that works on the database file (forms are compared by their class names).
+void unloadOtherForms(const Form &keep);
 
 /// Opens MainConnection by the start-up rule, reads the county row's tax year into
 /// CurrentTaxYear and gives the main window the reconnected title.

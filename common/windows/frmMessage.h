@@ -3,6 +3,8 @@
 #include "controls.h"
 #include "form.h"
 
+#include <functional>
+
 /// The wait box: shown while long work runs, with the work's message.
 class frmMessage : public Form
 {
@@ -30,3 +32,13 @@ public:
 private:
     bool m_open = false;
 };
+
+/// Runs work on a thread of its own and returns when it has ended; meanwhile the wait
+/// box shows message and the windows keep painting, while the keyboard and mouse wait.
+/// What the work throws is thrown again here, on the window's thread. The work touches
+/// no window and no connection a window uses.
+void runWaiting(const QString &message, const std::function<void()> &work);
+
+/// The same for a window's work: busy is true while it runs, so that the window can refuse
+/// to close meanwhile. False when the window went away during the work (busy is then gone too).
+bool runWaitingFor(QObject *window, bool &busy, const QString &message, const std::function<void()> &work);

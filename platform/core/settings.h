@@ -28,6 +28,10 @@ inline constexpr const char *SmtpPassword = "SmtpPassword";
 inline constexpr const char *SmtpSender = "SmtpSender";
 /// The county's address for distribution files.
 inline constexpr const char *DistributionMailbox = "DistributionMailbox";
+/// The county IT office's address for data problems, where the zipped data file goes.
+inline constexpr const char *CountyProblemsRecipient = "CountyProblemsRecipient";
+/// Support's address for the zipped data file.
+inline constexpr const char *SupportRecipient = "SupportRecipient";
 
 /// The settings file ($TAXCOLLECTOR_SETTINGS, else <config>/BrelwickTaxCollector/settings.ini).
 QString filePath();
