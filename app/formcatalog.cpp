@@ -30,6 +30,7 @@
 #include "frmREDistributeReceipts.h"
 #include "frmREPrintReceiptReport.h"
 #include "frmREPrintAdjustmentReport.h"
+#include "frmREPrintSummaryReport.h"
 #include "frmREDistributeReceiptsReversal.h"
 #include "frmREPrintDistributionCounty.h"
 #include "frmREPrintDistributionSchool.h"
@@ -129,6 +130,7 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCPrintReceiptReport"), opener<frmPCPrintReceiptReport>()},
         {QStringLiteral("frmREPrintAdjustmentReport"), opener<frmREPrintAdjustmentReport>()},
         {QStringLiteral("frmPCPrintAdjustmentReport"), opener<frmPCPrintAdjustmentReport>()},
+        {QStringLiteral("frmREPrintSummaryReport"), opener<frmREPrintSummaryReport>()},
         {QStringLiteral("frmRERefund"), opener<frmRERefund>()},
         {QStringLiteral("frmPCRefund"), opener<frmPCRefund>()},
         {QStringLiteral("frmMaintainMillagesCounty"), opener<frmMaintainMillagesCounty>()},
