@@ -31,6 +31,7 @@
 #include "frmREPrintReceiptReport.h"
 #include "frmREPrintAdjustmentReport.h"
 #include "frmREPrintSummaryReport.h"
+#include "frmPCPrintSummaryReport.h"
 #include "frmREDistributeReceiptsReversal.h"
 #include "frmREPrintDistributionCounty.h"
 #include "frmREPrintDistributionSchool.h"
@@ -131,6 +132,7 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmREPrintAdjustmentReport"), opener<frmREPrintAdjustmentReport>()},
         {QStringLiteral("frmPCPrintAdjustmentReport"), opener<frmPCPrintAdjustmentReport>()},
         {QStringLiteral("frmREPrintSummaryReport"), opener<frmREPrintSummaryReport>()},
+        {QStringLiteral("frmPCPrintSummaryReport"), opener<frmPCPrintSummaryReport>()},
         {QStringLiteral("frmRERefund"), opener<frmRERefund>()},
         {QStringLiteral("frmPCRefund"), opener<frmPCRefund>()},
         {QStringLiteral("frmMaintainMillagesCounty"), opener<frmMaintainMillagesCounty>()},

@@ -1,13 +1,15 @@
-// Times the real-estate balance summary on a large demo database: N receipts (some of
-// them school instalments), a few hundred of them voided, a year of monthly
-// distributions of every body and a few thousand snapshots; the whole print run to the
-// "PDF File" printer and the whole preview run, each from its button to the end of the
-// run, beside the same work done bare: the same aggregate rows and snapshot rows read
-// through sqlite3, the pages' lines made from them and drawn straight with QPainter on
-// a QPdfWriter in the report's font and page. The bare lines are checked against the
-// preview's.
+// Times the balance summaries on a large demo database. Real estate: N receipts (some
+// of them school instalments), a few hundred of them voided, a year of monthly
+// distributions of every body and a few thousand snapshots; per capita: M receipts,
+// their voids and distributions and a few hundred snapshots. For each, the whole print
+// run to the "PDF File" printer and the whole preview run, each from its button to the
+// end of the run, beside the same work done bare: the same aggregate rows and snapshot
+// rows read through sqlite3, the pages' lines made from them and drawn straight with
+// QPainter on a QPdfWriter in the report's font and page. The bare lines are checked
+// against the preview's.
 //
-//   bench_balance [--parcels N] [--receipts N] [--snapshots N] [--runs N] [database.db]
+//   bench_balance [--parcels N] [--receipts N] [--pc-receipts M] [--snapshots N]
+//                 [--pc-snapshots M] [--runs N] [database.db]
 //
 // Without a database path a demo database of N parcels (default 50000) is made in a
 // temporary folder first; the receipts, voids, distributions and snapshots are added
@@ -17,6 +19,7 @@
 #include "conventions.h"
 #include "database.h"
 #include "dialogs.h"
+#include "frmPCPrintSummaryReport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintSummaryReport.h"
 #include "previewpicture.h"
@@ -46,15 +49,16 @@ using data::BillKind;
 
 // ---- The data -------------------------------------------------------------------
 
-/// N real-estate receipts of the duplicate's bills over the year, each body paid in a
-/// period of its own; every seventh pays school instalments instead, in one
+/// N receipts of a kind's bills over the year, each body paid in a period of its own;
+/// every seventh real-estate receipt pays school instalments instead, in one
 /// transaction.
-void insertReceipts(db::Connection &c, int count)
+void insertReceipts(db::Connection &c, BillKind kind, int count)
 {
-    const data::KindInfo &k = data::info(BillKind::RealEstate);
-    const db::Recordset bills =
-        c.query(QStringLiteral("SELECT BillNo, Control, Name, Map FROM ZRMaster ORDER BY BillNo"));
-    const QStringList cols = bench::receiptColumns(BillKind::RealEstate);
+    const data::KindInfo &k = data::info(kind);
+    const bool re = kind == BillKind::RealEstate;
+    const db::Recordset bills = c.query(QStringLiteral("SELECT BillNo, Control, Name%1 FROM %2 ORDER BY BillNo")
+                                            .arg(re ? QStringLiteral(", Map") : QString(), k.master));
+    const QStringList cols = bench::receiptColumns(kind);
     db::Transaction tx(c);
     db::PreparedStatement ins = c.prepare(bench::insertStatement(k.receipt, cols));
     const QDate first(2022, 1, 3);
@@ -63,7 +67,7 @@ void insertReceipts(db::Connection &c, int count)
     for (int i = 0; i < count; ++i) {
         const auto &bill = rows[size_t(i) % rows.size()];
         const QDate entered = first.addDays(i % 330);
-        const bool instalments = i % 7 == 0;
+        const bool instalments = re && i % 7 == 0;
         const char flags[3] = {periods[i % 3], periods[(i / 3) % 3], instalments ? 'I' : periods[(i / 9) % 3]};
         db::Params p;
         p.reserve(size_t(cols.size()));
@@ -72,7 +76,8 @@ void insertReceipts(db::Connection &c, int count)
         p.emplace_back(0);
         p.emplace_back(data::ReceiptNumber(entered, i / 330 + 1));
         p.emplace_back(bill[2]);
-        p.emplace_back(bill[3]);
+        if (re)
+            p.emplace_back(bill[3]);
         p.emplace_back(entered);
         for (qsizetype a = 0; a < k.amountColumns.size(); ++a) {
             const char flag = flags[size_t(k.levyLines[a / 3].body)];
@@ -91,13 +96,14 @@ void insertReceipts(db::Connection &c, int count)
         }
         const qint64 part = 5000 + i % 9000;
         const char instFlag = i % 2 ? 'F' : 'P';
-        for (int n = 0; n < 3; ++n)
+        const int paid = re ? 3 : 0; // the instalments a kind has
+        for (int n = 0; n < paid; ++n)
             p.emplace_back(core::Money::fromCents(instalments && n <= i % 3 ? part : 0));
-        for (int n = 0; n < 3; ++n)
+        for (int n = 0; n < paid; ++n)
             p.emplace_back(core::Money::fromCents(instalments && n <= i % 3 && instFlag == 'P' ? part / 10 : 0));
         for (char f : flags)
             p.emplace_back(QString(QLatin1Char(f)));
-        for (int n = 0; n < 3; ++n)
+        for (int n = 0; n < paid; ++n)
             p.emplace_back(instalments && n <= i % 3 ? QString(QLatin1Char(instFlag)) : QStringLiteral(" "));
         for (int key = 0; key < 3; ++key)
             p.emplace_back(data::blankDistributionKey());
@@ -107,47 +113,48 @@ void insertReceipts(db::Connection &c, int count)
 }
 
 /// Every hundredth receipt voided: its negated copy, its void date.
-void voidReceipts(db::Connection &c)
+void voidReceipts(db::Connection &c, BillKind kind)
 {
-    const data::KindInfo &k = data::info(BillKind::RealEstate);
-    const db::Recordset receipts = c.query(QStringLiteral("SELECT * FROM ZRReceipt ORDER BY Recnum"));
+    const data::KindInfo &k = data::info(kind);
+    const db::Recordset receipts = c.query(QStringLiteral("SELECT * FROM %1 ORDER BY Recnum").arg(k.receipt));
     db::Transaction tx(c);
     int n = 0;
     for (db::Recordset r = receipts; !r.eof(); r.moveNext()) {
         if (n++ % 100 != 50)
             continue;
         const QDate when = r.field(u"RDate").toDate().addDays(3);
-        c.insert(k.voidReceipt, data::NegatedVoidCopy(BillKind::RealEstate, r, when, QStringLiteral("BENCH"), when));
-        c.execute(QStringLiteral("UPDATE ZRReceipt SET VDate = ? WHERE Recnum = ?"), {when, r.field(u"Recnum")});
+        c.insert(k.voidReceipt, data::NegatedVoidCopy(kind, r, when, QStringLiteral("BENCH"), when));
+        c.execute(QStringLiteral("UPDATE %1 SET VDate = ? WHERE Recnum = ?").arg(k.receipt),
+                  {when, r.field(u"Recnum")});
     }
     tx.commit();
 }
 
 /// A distribution of every body at the end of each month.
-void distribute(db::Connection &c)
+void distribute(db::Connection &c, BillKind kind)
 {
-    const distribution::Setup setup = distribution::loadSetup(CurrentDistrict, BillKind::RealEstate);
+    const distribution::Setup setup = distribution::loadSetup(CurrentDistrict, kind);
     for (int month = 1; month <= 11; ++month) {
         const QDate end = QDate(2022, month, 1).addMonths(1).addDays(-1);
         for (data::TaxingBody body : distribution::Bodies) {
-            const auto last = distribution::lastDistribution(c, BillKind::RealEstate, body);
-            distribution::runBody(c, setup, {BillKind::RealEstate, body, end, last ? last->number + 1 : 1},
-                                  {[] { return true; }, {}});
+            const auto last = distribution::lastDistribution(c, kind, body);
+            distribution::runBody(c, setup, {kind, body, end, last ? last->number + 1 : 1}, {[] { return true; }, {}});
         }
     }
 }
 
-/// N more snapshots of the first bills: an adjustment of every levy line, and for
+/// N more snapshots of a kind's first bills: an adjustment of every levy line, and for
 /// every fifth bill then an exoneration of its county and school lines.
-void insertSnapshots(db::Connection &c, int count)
+void insertSnapshots(db::Connection &c, BillKind kind, int count)
 {
-    const data::KindInfo &k = data::info(BillKind::RealEstate);
+    const data::KindInfo &k = data::info(kind);
     QStringList faces;
     for (const data::LevyLine &l : k.levyLines)
         faces << l.face;
-    const db::Recordset bills = c.query(
-        QStringLiteral("SELECT BillNo, %1 FROM ZRMaster WHERE AdjFlag <> ? ORDER BY BillNo").arg(faces.join(u", ")),
-        {QStringLiteral("A")});
+    const db::Recordset bills =
+        c.query(QStringLiteral("SELECT BillNo, %1 FROM %2 WHERE COALESCE(AdjFlag, ?) <> ? ORDER BY BillNo")
+                    .arg(faces.join(u", "), k.master),
+                {QString(), QStringLiteral("A")});
     db::Transaction tx(c);
     db::PreparedStatement ins =
         c.prepare(bench::insertStatement(k.adjust, QStringList{QStringLiteral("BillNo"), QStringLiteral("AdjNo"),
@@ -164,12 +171,13 @@ void insertSnapshots(db::Connection &c, int count)
         if (bill % 5 == 0 && made < count) {
             p[1] = 2;
             p[2] = QStringLiteral("X");
-            for (const char *f : {"County", "C1Face", "C2Face", "School", "Sch1Face"})
-                p[size_t(4 + faces.indexOf(QString::fromLatin1(f)))] = core::Money();
+            for (qsizetype f = 0; f < faces.size(); ++f)
+                if (k.levyLines[f].body != data::TaxingBody::Municipality)
+                    p[size_t(4 + f)] = core::Money();
             ins.execute(p);
             ++made;
         }
-        c.execute(QStringLiteral("UPDATE ZRMaster SET AdjFlag = ? WHERE BillNo = ?"),
+        c.execute(QStringLiteral("UPDATE %1 SET AdjFlag = ? WHERE BillNo = ?").arg(k.master),
                   {QStringLiteral("A"), b.field(u"BillNo")});
     }
     tx.commit();
@@ -395,14 +403,15 @@ struct BareRun
     QStringList texts;
 };
 
-/// The real-estate report bare: its queries through sqlite3, its pages drawn.
-BareRun bareRealEstate(const QString &path, const QString &pdf)
+/// A kind's report bare: its queries through sqlite3, its pages drawn.
+BareRun bareSummary(const QString &path, const QString &pdf, BillKind kind)
 {
     QElapsedTimer t;
     t.start();
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const data::KindInfo &k = data::info(BillKind::RealEstate);
+    const data::KindInfo &k = data::info(kind);
+    const bool re = kind == BillKind::RealEstate;
     QStringList faces;
     for (const data::LevyLine &l : k.levyLines)
         faces << l.face;
@@ -414,7 +423,7 @@ BareRun bareRealEstate(const QString &path, const QString &pdf)
     const BareRows twp = bareQuery(
         db, QStringLiteral("SELECT Twpboro, BTFlag FROM tbl_Twpboro WHERE District = ? AND Ward = ?"), {dist, ward});
     const QString flag = twp.texts[0][1];
-    const QString kind = flag == u"T"   ? QStringLiteral("TOWNSHIP")
+    const QString word = flag == u"T"   ? QStringLiteral("TOWNSHIP")
                          : flag == u"B" ? QStringLiteral("BOROUGH")
                                         : QStringLiteral("CITY");
     const auto debtName = [&](const QString &d, const QString &w) {
@@ -427,15 +436,18 @@ BareRun bareRealEstate(const QString &path, const QString &pdf)
     const BareRows specials = bareQuery(
         db, QStringLiteral("SELECT Desc1 FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey, Desc1"),
         {dist, ward});
-    const QString titles[9] = {QStringLiteral("COUNTY"),
-                               QStringLiteral("LIBRARY"),
-                               debtName(QStringLiteral("00"), QStringLiteral("0")),
-                               kind,
-                               specials.texts.size() > 0 ? specials.texts[0][0] : QString(),
-                               specials.texts.size() > 1 ? specials.texts[1][0] : QString(),
-                               specials.texts.size() > 2 ? specials.texts[2][0] : QString(),
-                               QStringLiteral("SCHOOL"),
-                               debtName(dist, ward)};
+    // Per capita: the per-capita lines only, the occupation lines untitled.
+    const QStringList titles =
+        re ? QStringList{QStringLiteral("COUNTY"),
+                         QStringLiteral("LIBRARY"),
+                         debtName(QStringLiteral("00"), QStringLiteral("0")),
+                         word,
+                         specials.texts.size() > 0 ? specials.texts[0][0] : QString(),
+                         specials.texts.size() > 1 ? specials.texts[1][0] : QString(),
+                         specials.texts.size() > 2 ? specials.texts[2][0] : QString(),
+                         QStringLiteral("SCHOOL"),
+                         debtName(dist, ward)}
+           : QStringList{QStringLiteral("COUNTY"), QString(), word, QString(), QStringLiteral("SCHOOL"), QString()};
 
     // The duplicate and the passes.
     const QString first = QStringLiteral("UPPER(SUBSTR(BillNo, 1, 1))");
@@ -448,9 +460,9 @@ BareRun bareRealEstate(const QString &path, const QString &pdf)
         cols << QStringLiteral("a.") + f;
     for (const QString &f : faces)
         cols << QStringLiteral("m.") + f;
-    const BareRows snaps = bareQuery(db, QStringLiteral("SELECT %1 FROM ZRAdjust a INNER JOIN ZRMaster m ON m.BillNo = "
-                                                        "a.BillNo ORDER BY a.BillNo, a.AdjNo")
-                                             .arg(cols.join(u", ")));
+    const BareRows snaps = bareQuery(db, QStringLiteral("SELECT %1 FROM %2 a INNER JOIN %3 m ON m.BillNo = a.BillNo "
+                                                        "ORDER BY a.BillNo, a.AdjNo")
+                                             .arg(cols.join(u", "), k.adjust, k.master));
     const size_t n = size_t(faces.size());
     std::vector<long long> adj(n), exonN(n), exon(n);
     long long adjCount = 0;
@@ -491,7 +503,7 @@ BareRun bareRealEstate(const QString &path, const QString &pdf)
         // The school's instalments: per table and instalment, at face and at penalty.
         std::array<std::array<BareSet, 2>, 4> inst{};
         long long allPaid = 0, zeroUnpaid = 0;
-        if (body == 2) {
+        if (re && body == 2) {
             const QString instTables[4] = {k.receipt, k.voidReceipt, k.distribution, k.voidDistribution};
             for (size_t tbl = 0; tbl < 4; ++tbl)
                 for (int i = 1; i <= 3; ++i) {
@@ -516,11 +528,11 @@ BareRun bareRealEstate(const QString &path, const QString &pdf)
         for (size_t levy = 0; levy < n; ++levy) {
             if (int(k.levyLines[qsizetype(levy)].body) != body)
                 continue;
-            const bool optional = levy == 2 || (levy >= 4 && levy <= 6) || levy == 8;
-            if (optional && titles[levy].trimmed().isEmpty())
+            const bool optional = !re || levy == 2 || (levy >= 4 && levy <= 6) || levy == 8;
+            if (optional && titles[qsizetype(levy)].trimmed().isEmpty())
                 continue;
             BarePage p;
-            p.title = titles[levy].leftJustified(10, u' ', true);
+            p.title = titles[qsizetype(levy)].leftJustified(10, u' ', true);
             const auto line = [&](const ByFlag &f, const char *key) {
                 const auto it = f.find(QString::fromLatin1(key));
                 return it == f.end() ? BareSet{} : it->second[levy];
@@ -550,7 +562,7 @@ BareRun bareRealEstate(const QString &path, const QString &pdf)
             }
             p.zeroReceipts = zeroReceipts;
             p.zeroVoids = zeroVoids;
-            if (levy == 7) {
+            if (re && levy == 7) {
                 p.school = true;
                 p.paidInFull = p.receipts[0].n + p.receipts[1].n + p.receipts[2].n - p.receipts[3].n - p.receipts[4].n -
                                p.receipts[5].n + allPaid;
@@ -566,9 +578,10 @@ BareRun bareRealEstate(const QString &path, const QString &pdf)
                 out.newPage();
             const QString lineOne = dist + u'-' + ward + QStringLiteral("  ") +
                                     twp.texts[0][0].leftJustified(30, u' ', true) +
-                                    QStringLiteral("   Tax Collector Real Estate Balance Summary Report For ") +
+                                    (re ? QStringLiteral("   Tax Collector Real Estate Balance Summary Report For ")
+                                        : QStringLiteral("    Tax Collector Per Capita Balance Summary Report For ")) +
                                     p.title + QStringLiteral("                       Page: ") + QString::number(page);
-            for (const QString &l : barePageLines(lineOne, QString(), true, p))
+            for (const QString &l : barePageLines(lineOne, re ? QString() : QStringLiteral("Per Capita"), re, p))
                 out.line(l);
         }
     }
@@ -643,6 +656,8 @@ int main(int argc, char **argv)
     const int parcels = bench::intOption(args, "--parcels", 50000);
     const int receipts = bench::intOption(args, "--receipts", 50000);
     const int snapshots = bench::intOption(args, "--snapshots", 3000);
+    const int pcReceipts = bench::intOption(args, "--pc-receipts", 20000);
+    const int pcSnapshots = bench::intOption(args, "--pc-snapshots", 300);
     const int runs = std::max(1, bench::intOption(args, "--runs", 3));
     QTemporaryDir tmp;
     qputenv("TAXCOLLECTOR_DATAFOLDER", tmp.filePath(QStringLiteral("data")).toUtf8());
@@ -654,18 +669,23 @@ int main(int argc, char **argv)
     MainConnection.open(bench::connectionString(path));
     ReadCurrentTaxYear();
     LoadDistrictContext();
-    QElapsedTimer t;
-    t.start();
-    insertReceipts(MainConnection, receipts);
-    voidReceipts(MainConnection);
-    distribute(MainConnection);
-    insertSnapshots(MainConnection, snapshots);
-    std::printf(
-        "real estate: %d receipts, %lld voids, %lld distribution rows, %lld snapshots: %.2f s\n", receipts,
-        static_cast<long long>(MainConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM ZRVoidReceipt")).toInt()),
-        static_cast<long long>(MainConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM ZRDistribution")).toInt()),
-        static_cast<long long>(MainConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM ZRAdjust")).toInt()),
-        seconds(t));
+    const auto fill = [&](BillKind kind, const char *name, int receiptCount, int snapshotCount) {
+        const data::KindInfo &k = data::info(kind);
+        const auto rows = [&](const QString &table) {
+            return static_cast<long long>(
+                MainConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt());
+        };
+        QElapsedTimer t;
+        t.start();
+        insertReceipts(MainConnection, kind, receiptCount);
+        voidReceipts(MainConnection, kind);
+        distribute(MainConnection, kind);
+        insertSnapshots(MainConnection, kind, snapshotCount);
+        std::printf("%s: %d receipts, %lld voids, %lld distribution rows, %lld snapshots: %.2f s\n", name, receiptCount,
+                    rows(k.voidReceipt), rows(k.distribution), rows(k.adjust), seconds(t));
+    };
+    fill(BillKind::RealEstate, "real estate", receipts, snapshots);
+    fill(BillKind::PerCapita, "per capita", pcReceipts, pcSnapshots);
     MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = ?"),
                            {QStringLiteral("Letter")});
     MainConnection.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
@@ -673,7 +693,9 @@ int main(int argc, char **argv)
 
     ScriptedDialogs dialogs;
     measure<frmREPrintSummaryReport>("balance_re", dialogs, runs, tmp,
-                                     [&](const QString &pdf) { return bareRealEstate(path, pdf); });
+                                     [&](const QString &pdf) { return bareSummary(path, pdf, BillKind::RealEstate); });
+    measure<frmPCPrintSummaryReport>("balance_pc", dialogs, runs, tmp,
+                                     [&](const QString &pdf) { return bareSummary(path, pdf, BillKind::PerCapita); });
     MainConnection.close();
     return 0;
 }

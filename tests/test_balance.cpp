@@ -1,15 +1,18 @@
 // The balance summaries: the page model (the worked page, zero forms, the balance
 // line), the figures over the duplicate, the snapshots, the receipts and the
-// distributions, the school page with its instalments, and the windows' print and
-// preview runs with their page sequences.
+// distributions, the real-estate school page with its instalments, the per-capita
+// pages and their occupation twins, and both windows' print and preview runs with
+// their page sequences.
 
 #include "dates.h"
 #include "dialogs.h"
 #include "formcatalog.h"
+#include "frmPCPrintSummaryReport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintSummaryReport.h"
 #include "golden.h"
 #include "mainmenu.h"
+#include "percapitasummary.h"
 #include "previewpicture.h"
 #include "programtest.h"
 #include "publicvariables.h"
@@ -27,6 +30,14 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+
+namespace data {
+void PrintTo(BillKind kind, std::ostream *os)
+{
+    *os << (kind == BillKind::RealEstate ? "real estate" : "per capita");
+}
+} // namespace data
 
 namespace {
 
@@ -200,7 +211,14 @@ struct BalanceTest : test::ProgramTest
         c().insert(table, row);
     }
 
-    frmREPrintSummaryReport &form() { return instance<frmREPrintSummaryReport>(); }
+    /// The report the window tests run.
+    BillKind windowKind = BillKind::RealEstate;
+    SummaryReportForm &form()
+    {
+        if (windowKind == BillKind::RealEstate)
+            return instance<frmREPrintSummaryReport>();
+        return instance<frmPCPrintSummaryReport>();
+    }
     frmPrintPreview &preview() { return instance<frmPrintPreview>(); }
 
     /// The whole report printed from the window: the pages' texts.
@@ -231,13 +249,22 @@ struct BalanceTest : test::ProgramTest
     }
 
     /// The figures of the duplicate and the passes, and the page of a levy line.
-    QStringList duplicatePage(qsizetype levy)
+    QStringList duplicatePage(BillKind k, qsizetype levy)
     {
+        const balance::SummaryHeader header = balance::summaryHeader(CurrentDistrict, s(u"X"));
+        if (k == BillKind::PerCapita) {
+            balance::PerCapitaSummaryFigures f;
+            balance::gatherDuplicateFigures(c(), f);
+            // Each body's per-capita line, then its occupation line.
+            const TaxingBody body = data::info(k).levyLines[levy].body;
+            return balance::levyPageLines(balance::words::PerCapita, header, 1,
+                                          levy % 2 ? balance::occupationPage(f, body)
+                                                   : balance::perCapitaPage(f, body));
+        }
         balance::RealEstateSummaryFigures f;
         balance::loadDuplicateFigures(c(), f);
         balance::runSnapshotPasses(c(), f);
-        return balance::levyPageLines(balance::words::RealEstate, balance::summaryHeader(CurrentDistrict, s(u"X")), 1,
-                                      balance::levyPage(f, levy));
+        return balance::levyPageLines(balance::words::RealEstate, header, 1, balance::levyPage(f, levy));
     }
 };
 
@@ -317,17 +344,192 @@ TEST_F(BalanceTest, TheWorkedPageReadsAsPrintedOnPaperAndOnThePreview)
     EXPECT_TRUE(test::matchesGolden(u"balance/worked_page", print::textDump(paper.commands())));
 }
 
-TEST_F(BalanceTest, AnEmptyTaxYearPrintsTheZeroFormsOnEveryPage)
+// ---- The per-capita summary -------------------------------------------------------
+
+report::PageFrame summaryFrame(RecordingSurface &surface, bool picture)
+{
+    const report::PageSetup setup =
+        report::familySetup(report::family::BalanceSummary, PageOrientation::Landscape, picture);
+    if (picture)
+        return report::PageFrame(surface, setup, QSizeF(15840, 12240), 1.4);
+    return report::PageFrame(surface, setup);
+}
+
+TEST_F(BalanceTest, PerCapitaReceiptsAndVoidsCountAsTakenAndTheZeroValueCountIsAddedBack)
+{
+    windowKind = BillKind::PerCapita;
+    const QString receipts = s(u"PCReceipt"), voids = s(u"PCVoidReceipt");
+    for (int i = 1; i <= 10; ++i)
+        master(windowKind, QString::number(i).rightJustified(6), {{s(u"CPerCapita"), 10.0}, {s(u"SPerCapita"), 10.0}});
+    // Four receipts at face, three of them zero-value (no per-capita or occupation tax);
+    // one face receipt voided, and one zero-value receipt paid at discount voided.
+    int n = 0;
+    const auto recnum = [&] { return QStringLiteral("20220501%1").arg(++n, 4, 10, QLatin1Char('0')); };
+    for (int i = 0; i < 4; ++i)
+        payment(windowKind, receipts, recnum(), {{s(u"CPayFlag"), s(u"F")}, {s(u"CPerCapita"), 10.0}});
+    for (int i = 0; i < 3; ++i)
+        payment(windowKind, receipts, recnum(), {{s(u"CPayFlag"), s(u"F")}});
+    payment(windowKind, voids, QStringLiteral("202205010001"), {{s(u"CPayFlag"), s(u"F")}, {s(u"CPerCapita"), -10.0}});
+    payment(windowKind, voids, QStringLiteral("202205010099"), {{s(u"CPayFlag"), s(u"D")}});
+
+    balance::PerCapitaSummaryFigures f;
+    balance::gatherDuplicateFigures(c(), f);
+    balance::gatherBodyFigures(c(), f, TaxingBody::County);
+    const QStringList county =
+        balance::levyPageLines(balance::words::PerCapita, balance::summaryHeader(CurrentDistrict, s(u"COUNTY")), 1,
+                               balance::perCapitaPage(f, TaxingBody::County));
+    EXPECT_EQ(fields(county[Taxable]), (Fields{s(u"10"), s(u"$100.00")}));
+    EXPECT_EQ(fields(county[ReceiptsFace]), (Fields{s(u"7"), s(u"$40.00")}));
+    EXPECT_EQ(fields(county[ReceiptsDiscount]), (Fields{s(u"0"), s(u"$0.00")}));
+    EXPECT_EQ(fields(county[ReceiptsPenalty]), (Fields{s(u"0"), s(u"$0.00"), QString(), s(u"$0.00")}));
+    EXPECT_EQ(fields(county[VoidsFace]), (Fields{s(u"1"), s(u"-$10.00")})); // counted, not negated
+    EXPECT_EQ(fields(county[VoidsDiscount]), (Fields{s(u"1"), s(u"$0.00"), s(u"$0.00")}));
+    EXPECT_EQ(fields(county[NetReceipts]), (Fields{s(u"5"), s(u"$30.00"), s(u"$0.00"), s(u"$0.00")}));
+    EXPECT_EQ(fields(county[ZeroValue]).count, s(u"2"));
+    EXPECT_EQ(fields(county[Balance]), (Fields{s(u"7"), s(u"$70.00")})); // 10 - 5 + 2
+
+    // The print run draws those lines; the school's receipts are none of these.
+    const QList<QStringList> pages = printed();
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pages[0], drawn(county));
+    const QStringList school = pages[2];
+    EXPECT_EQ(fields(school[5]), (Fields{s(u"10"), s(u"$100.00")})); // the taxable line
+    for (const QString &l : school)
+        if (l.startsWith(u"Exonerated Bills Marked As Paid")) {
+            EXPECT_EQ(fields(l).count, s(u"0"));
+        }
+}
+
+TEST_F(BalanceTest, PerCapitaTheMunicipalPageTakesItsKindAndTheNameCutToThirty)
+{
+    windowKind = BillKind::PerCapita;
+    const QString name = s(u"THE MUNICIPALITY OF A VERY LONG NAME");
+    c().execute(s(u"UPDATE tbl_Twpboro SET Twpboro = ?"), {name});
+    const std::pair<db::Value, QString> flags[] = {{s(u"T"), s(u"TOWNSHIP  ")},
+                                                   {s(u"B"), s(u"BOROUGH   ")},
+                                                   {s(u"C"), s(u"CITY      ")},
+                                                   {s(u"t"), s(u"CITY      ")},
+                                                   {db::Value(), s(u"CITY      ")}};
+    for (const auto &[flag, title] : flags) {
+        c().execute(s(u"UPDATE tbl_Twpboro SET BTFlag = ?"), {flag});
+        const QList<QStringList> pages = printed();
+        ASSERT_EQ(pages.size(), 3);
+        const QString head = pages[1].value(0);
+        EXPECT_EQ(head.mid(92, 10), title) << flag.toString().toStdString();
+        EXPECT_EQ(head.mid(6, 30), name.left(30));
+        EXPECT_EQ(head.size(), 132);
+        EXPECT_EQ(head.mid(36, 56), s(u"    Tax Collector Per Capita Balance Summary Report For "));
+    }
+}
+
+TEST_F(BalanceTest, PerCapitaThePreviewGrowsByAPageForEachPageAfterTheFirstAndReadsAsPrinted)
+{
+    windowKind = BillKind::PerCapita;
+    master(windowKind, s(u"   101"), {{s(u"CPerCapita"), 10.0}, {s(u"TPerCapita"), 7.0}});
+    RecordingSurface picture;
+    report::PageFrame frame = summaryFrame(picture, true);
+    frame.beginDocument();
+    EXPECT_DOUBLE_EQ(picture.ScaleWidth(), 22176);
+    EXPECT_DOUBLE_EQ(picture.ScaleHeight(), 12240);
+    balance::drawPerCapitaSummary(frame, c(), CurrentDistrict);
+    EXPECT_DOUBLE_EQ(picture.ScaleHeight(), 36720);
+    QList<double> heads;
+    for (const DrawCommand &cmd : picture.commands())
+        if (cmd.kind == DrawCommand::Kind::Text && cmd.text.startsWith(u"01-1  "))
+            heads << cmd.y1;
+    EXPECT_EQ(heads, (QList<double>{0, 12240, 24480}));
+
+    const QList<QStringList> pages = printed();
+    const QList<QStringList> shown = previewed();
+    EXPECT_EQ(shown, pages);
+    EXPECT_EQ(pagesOf(picture.commands(), true), pages);
+    EXPECT_DOUBLE_EQ(preview().picPreview->ScaleWidth(), 22176);
+    EXPECT_DOUBLE_EQ(preview().picPreview->ScaleHeight(), 36720);
+    EXPECT_EQ(PageNumber, 3);
+    EXPECT_EQ(fields(pages[1][5]), (Fields{s(u"1"), s(u"$7.00")})); // the taxable line
+}
+
+TEST_F(BalanceTest, TheOccupationPagesDrawTheOccupationLineOnAPageOfTheirOwn)
+{
+    const BillKind pc = BillKind::PerCapita;
+    master(pc, s(u"   101"), {{s(u"CPerCapita"), 5.0}, {s(u"COccupation"), 10.0}});
+    snapshot(pc, s(u"   101"), 1, u"A", {{s(u"CPerCapita"), 5.0}});
+    balance::PerCapitaSummaryFigures f;
+    balance::gatherDuplicateFigures(c(), f);
+    balance::gatherBodyFigures(c(), f, TaxingBody::County);
+
+    // The county per-capita page, then the county occupation page, on both surfaces.
+    RecordingSurface paper, picture;
+    report::PageFrame onPaper = summaryFrame(paper, false), onPicture = summaryFrame(picture, true);
+    for (report::PageFrame *frame : {&onPaper, &onPicture}) {
+        frame->beginDocument();
+        balance::drawPerCapitaPage(*frame, CurrentDistrict, f, TaxingBody::County);
+        balance::drawOccupationPage(*frame, CurrentDistrict, f, TaxingBody::County);
+        EXPECT_EQ(frame->pageNumber(), 2);
+    }
+    const QList<QStringList> pages = pagesOf(paper.commands(), false);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pagesOf(picture.commands(), true), pages);
+
+    const balance::SummaryHeader header = balance::summaryHeader(CurrentDistrict, s(u"COUNTY"));
+    const QStringList perCapita =
+        balance::levyPageLines(balance::words::PerCapita, header, 1, balance::perCapitaPage(f, TaxingBody::County));
+    const QStringList occupation =
+        balance::levyPageLines(balance::words::Occupation, header, 2, balance::occupationPage(f, TaxingBody::County));
+    EXPECT_EQ(pages[0], drawn(perCapita));
+    EXPECT_EQ(pages[1], drawn(occupation));
+    EXPECT_EQ(occupation[0].mid(131), s(u"2"));
+    EXPECT_EQ(occupation[3], s(u"Occupation") + QString(54, u' ') +
+                                 s(u"Of Bills             At Face             Allowed           Collected"));
+    EXPECT_EQ(fields(occupation[Taxable]), (Fields{s(u"1"), s(u"$10.00")}));
+    EXPECT_EQ(occupation[Adjustments].mid(77).trimmed(), s(u"$0.00"));
+    EXPECT_EQ(fields(occupation[Exonerated]), (Fields{s(u"-1"), s(u"-$10.00")}));
+    EXPECT_EQ(fields(occupation[NetDuplicate]), (Fields{s(u"0"), s(u"$0.00")}));
+    EXPECT_EQ(fields(perCapita[Exonerated]), (Fields{s(u"0"), s(u"$0.00")}));
+    EXPECT_EQ(fields(perCapita[NetDuplicate]), (Fields{s(u"1"), s(u"$5.00")}));
+
+    // Drawn first, an occupation page leaves the first page empty and is page 2.
+    RecordingSurface alone;
+    report::PageFrame first = summaryFrame(alone, true);
+    first.beginDocument();
+    balance::drawOccupationPage(first, CurrentDistrict, f, TaxingBody::Municipality);
+    EXPECT_EQ(first.pageNumber(), 2);
+    EXPECT_DOUBLE_EQ(alone.ScaleHeight(), 24480);
+    ASSERT_FALSE(alone.commands().isEmpty());
+    EXPECT_DOUBLE_EQ(alone.commands().first().y1, 12240);
+    EXPECT_EQ(alone.commands().first().text.mid(131), s(u"2"));
+}
+
+/// The window tests, for either report.
+struct KindTest : BalanceTest, ::testing::WithParamInterface<BillKind>
+{
+    void SetUp() override
+    {
+        windowKind = GetParam();
+        BalanceTest::SetUp();
+    }
+    bool realEstate() const { return windowKind == BillKind::RealEstate; }
+    QString golden(const char16_t *name) const
+    {
+        return (realEstate() ? s(u"balance/re_") : s(u"balance/pc_")) + s(name);
+    }
+};
+
+TEST_P(KindTest, AnEmptyTaxYearPrintsTheZeroFormsOnEveryPage)
 {
     const QList<QStringList> pages = printed();
-    EXPECT_TRUE(test::matchesGolden(u"balance/re_empty_printed", print::textDump(printer.commands())));
-    ASSERT_EQ(pages.size(), 5); // the county row names its debt line
+    EXPECT_TRUE(test::matchesGolden(golden(u"empty_printed"), print::textDump(printer.commands())));
+    // Real estate: the county row names its debt line; per capita: county, municipality, school.
+    ASSERT_EQ(pages.size(), realEstate() ? 5 : 3);
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const QStringList &all = pages[i];
         // The empty lines draw nothing: 18 of a levy-line page's 49, 17 of the school page's 51.
-        const bool school = all.value(0).contains(u"For SCHOOL ");
-        EXPECT_EQ(school, i == 4);
+        const bool school = realEstate() && all.value(0).contains(u"For SCHOOL ");
+        EXPECT_EQ(school, realEstate() && i == 4);
         ASSERT_EQ(all.size(), school ? 51 - 17 : 49 - 18) << "page " << i + 1;
+        EXPECT_EQ(all[0].size(), 132);
+        EXPECT_EQ(all[0].mid(131), QString::number(i + 1));
+        EXPECT_EQ(all[3].left(10), realEstate() ? QString(10, u' ') : s(u"Per Capita"));
         const auto line = [&](const char16_t *label) {
             for (const QString &l : all)
                 if (l.startsWith(s(label)))
@@ -335,6 +537,8 @@ TEST_F(BalanceTest, AnEmptyTaxYearPrintsTheZeroFormsOnEveryPage)
             return QString();
         };
         EXPECT_TRUE(line(u"Tax Duplicate As Originally Billed - Non Taxable").endsWith(s(u"      (0)")));
+        EXPECT_EQ(line(u"Tax Duplicate As Originally Billed - Taxable").mid(65),
+                  s(u"      0") + QString(5, u' ') + s(u"          $0.00"));
         for (const QString &l : all) {
             if (l.trimmed().startsWith(u"Discount")) {
                 EXPECT_EQ(l.size(), 92) << l.toStdString();
@@ -347,7 +551,7 @@ TEST_F(BalanceTest, AnEmptyTaxYearPrintsTheZeroFormsOnEveryPage)
     }
     // The preview draws the same lines under the same page numbers.
     EXPECT_EQ(previewed(), pages);
-    EXPECT_TRUE(test::matchesGolden(u"balance/re_empty_preview", print::textDump(preview().picPreview->commands())));
+    EXPECT_TRUE(test::matchesGolden(golden(u"empty_preview"), print::textDump(preview().picPreview->commands())));
 }
 
 /// A fixture of bills and snapshots, and what the levy line's page then shows on its
@@ -358,47 +562,59 @@ struct PassCase
     std::function<void(BalanceTest &)> fixture;
     qsizetype levy;
     Fields adjustments, exonerated, netDuplicate;
+    BillKind kind = BillKind::RealEstate;
 };
 void PrintTo(const PassCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
+/// Two bills exonerated by "X" snapshots alone beside a third left as billed, each on
+/// one levy column; with adjusted, the third bill has an "A" snapshot that changes
+/// nothing.
+std::function<void(BalanceTest &)> twoExonerated(BillKind kind, const char16_t *face, std::array<double, 3> billed,
+                                                 bool adjusted)
+{
+    return [=](BalanceTest &b) {
+        for (int i = 0; i < 3; ++i)
+            b.master(kind, QStringLiteral("   10%1").arg(i + 1), {{s(face), billed[size_t(i)]}});
+        b.snapshot(kind, s(u"   101"), 1, u"X", {});
+        b.snapshot(kind, s(u"   102"), 1, u"X", {});
+        if (adjusted)
+            b.snapshot(kind, s(u"   103"), 1, u"A", {{s(face), billed[2]}});
+    };
+}
+/// A bill billed, then adjusted by an "A" snapshot, then exonerated by an "X" one;
+/// beside it a bill left as billed, if any.
+std::function<void(BalanceTest &)> adjustedThenExonerated(BillKind kind, const char16_t *face, double billed,
+                                                          double adjusted, std::optional<double> other)
+{
+    return [=](BalanceTest &b) {
+        b.master(kind, s(u"   101"), {{s(face), billed}});
+        if (other)
+            b.master(kind, s(u"   102"), {{s(face), *other}});
+        b.snapshot(kind, s(u"   101"), 1, u"A", {{s(face), adjusted}});
+        b.snapshot(kind, s(u"   101"), 2, u"X", {});
+    };
+}
+
 const PassCase PassCases[] = {
     {"exonerated_by_x_snapshots_alone",
-     [](BalanceTest &b) {
-         b.master(BillKind::RealEstate, s(u"   101"), {{s(u"County"), 100.0}});
-         b.master(BillKind::RealEstate, s(u"   102"), {{s(u"County"), 50.0}});
-         b.master(BillKind::RealEstate, s(u"   103"), {{s(u"County"), 200.0}});
-         b.snapshot(BillKind::RealEstate, s(u"   101"), 1, u"X", {});
-         b.snapshot(BillKind::RealEstate, s(u"   102"), 1, u"X", {});
-     },
+     twoExonerated(BillKind::RealEstate, u"County", {100.0, 50.0, 200.0}, false),
      0,
      {QString(), s(u"$0.00")},
      {s(u"-2"), s(u"-$150.00")},
      {s(u"1"), s(u"$200.00")}},
     // Another bill's adjustment that changes nothing leaves the page as it was.
     {"exonerated_beside_an_unchanged_adjustment",
-     [](BalanceTest &b) {
-         b.master(BillKind::RealEstate, s(u"   101"), {{s(u"County"), 100.0}});
-         b.master(BillKind::RealEstate, s(u"   102"), {{s(u"County"), 50.0}});
-         b.master(BillKind::RealEstate, s(u"   103"), {{s(u"County"), 200.0}});
-         b.snapshot(BillKind::RealEstate, s(u"   101"), 1, u"X", {});
-         b.snapshot(BillKind::RealEstate, s(u"   102"), 1, u"X", {});
-         b.snapshot(BillKind::RealEstate, s(u"   103"), 1, u"A", {{s(u"County"), 200.0}});
-     },
+     twoExonerated(BillKind::RealEstate, u"County", {100.0, 50.0, 200.0}, true),
      0,
      {QString(), s(u"$0.00")},
      {s(u"-2"), s(u"-$150.00")},
      {s(u"1"), s(u"$200.00")}},
     // Adjusted, then exonerated: the adjustment does not survive the exoneration.
     {"adjusted_then_exonerated",
-     [](BalanceTest &b) {
-         b.master(BillKind::RealEstate, s(u"   101"), {{s(u"County"), 100.0}});
-         b.master(BillKind::RealEstate, s(u"   102"), {{s(u"County"), 40.0}});
-         b.snapshot(BillKind::RealEstate, s(u"   101"), 1, u"A", {{s(u"County"), 120.0}});
-         b.snapshot(BillKind::RealEstate, s(u"   101"), 2, u"X", {});
-     },
+     adjustedThenExonerated(BillKind::RealEstate, u"County", 100.0, 120.0, 40.0),
      0,
      {QString(), s(u"$0.00")},
      {s(u"-1"), s(u"-$100.00")},
@@ -466,6 +682,43 @@ const PassCase PassCases[] = {
      {QString(), s(u"$0.00")},
      {s(u"0"), s(u"$0.00")},
      {s(u"1"), s(u"$80.00")}},
+    // Per capita: two bills exonerated by "X" snapshots alone, 30.00 in all, beside one
+    // left as billed.
+    {"pc_exonerated_by_x_snapshots_alone",
+     twoExonerated(BillKind::PerCapita, u"CPerCapita", {10.0, 20.0, 5.0}, false),
+     0,
+     {QString(), s(u"$0.00")},
+     {s(u"-2"), s(u"-$30.00")},
+     {s(u"1"), s(u"$5.00")},
+     BillKind::PerCapita},
+    // Mended: the third bill's "A" snapshot that changes nothing leaves the page as it was.
+    {"pc_exonerated_beside_an_unchanged_adjustment",
+     twoExonerated(BillKind::PerCapita, u"CPerCapita", {10.0, 20.0, 5.0}, true),
+     0,
+     {QString(), s(u"$0.00")},
+     {s(u"-2"), s(u"-$30.00")},
+     {s(u"1"), s(u"$5.00")},
+     BillKind::PerCapita},
+    // An "A" snapshot that zeroes the per-capita column: the bill leaves the duplicate
+    // once, by the exoneration line.
+    {"pc_a_snapshot_zeroes_a_column",
+     [](BalanceTest &b) {
+         b.master(BillKind::PerCapita, s(u"   101"), {{s(u"CPerCapita"), 10.0}, {s(u"COccupation"), 10.0}});
+         b.snapshot(BillKind::PerCapita, s(u"   101"), 1, u"A", {{s(u"COccupation"), 10.0}});
+     },
+     0,
+     {QString(), s(u"$0.00")},
+     {s(u"-1"), s(u"-$10.00")},
+     {s(u"0"), s(u"$0.00")},
+     BillKind::PerCapita},
+    // Mended: billed 10.00, "A" 12.00, then "X" 0.00.
+    {"pc_adjusted_then_exonerated",
+     adjustedThenExonerated(BillKind::PerCapita, u"CPerCapita", 10.0, 12.0, std::nullopt),
+     0,
+     {QString(), s(u"$0.00")},
+     {s(u"-1"), s(u"-$10.00")},
+     {s(u"0"), s(u"$0.00")},
+     BillKind::PerCapita},
 };
 
 struct PassTest : BalanceTest, ::testing::WithParamInterface<PassCase>
@@ -475,7 +728,7 @@ struct PassTest : BalanceTest, ::testing::WithParamInterface<PassCase>
 TEST_P(PassTest, TheDuplicateLinesShowTheAdjustmentsAndExonerations)
 {
     GetParam().fixture(*this);
-    const QStringList page = duplicatePage(GetParam().levy);
+    const QStringList page = duplicatePage(GetParam().kind, GetParam().levy);
     EXPECT_EQ(fields(page[Adjustments]).count, QString());
     EXPECT_EQ(page[Adjustments].mid(77).trimmed(), GetParam().adjustments.face) << page[Adjustments].toStdString();
     EXPECT_EQ(fields(page[Exonerated]), GetParam().exonerated);
@@ -740,7 +993,7 @@ TEST_P(SequenceTest, EachRunTakesTheTitlesAsTheDatabaseHoldsThemNow)
 INSTANTIATE_TEST_SUITE_P(Titles, SequenceTest, ::testing::ValuesIn(SequenceCases),
                          [](const auto &test) { return std::string(test.param.name); });
 
-TEST_F(BalanceTest, WithoutALetterPrinterOnlyThePreviewDraws)
+TEST_P(KindTest, WithoutALetterPrinterOnlyThePreviewDraws)
 {
     c().execute(s(u"DELETE FROM tbl_Printers"));
     auto &f = form();
@@ -755,7 +1008,7 @@ TEST_F(BalanceTest, WithoutALetterPrinterOnlyThePreviewDraws)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const QList<QStringList> shown = previewed();
-    EXPECT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown.size(), realEstate() ? 5 : 3);
     auto &p = preview();
     EXPECT_EQ(PreviewCaller, &form());
     EXPECT_EQ(p.lblCallerCaption->Caption(), s(u" ***  Print Tax Summary Report  *** "));
@@ -764,11 +1017,11 @@ TEST_F(BalanceTest, WithoutALetterPrinterOnlyThePreviewDraws)
     EXPECT_TRUE(p.picPreview->commands().first().font.bold);
 }
 
-TEST_F(BalanceTest, ThePreviewsPrintPrintsTheReportAnewAndClosesTheWindow)
+TEST_P(KindTest, ThePreviewsPrintPrintsTheReportAnewAndClosesTheWindow)
 {
     const QList<QStringList> shown = previewed();
     auto &f = form();
-    master(BillKind::RealEstate, s(u"   101"), {{s(u"County"), 100.0}});
+    master(windowKind, s(u"   101"), {{data::info(windowKind).levyLines[0].face, 100.0}});
     dialogs.clear();
     dialogs.answer(mb::OK);
     preview().cmdPrint->pressFromKeyboard();
@@ -780,11 +1033,19 @@ TEST_F(BalanceTest, ThePreviewsPrintPrintsTheReportAnewAndClosesTheWindow)
     EXPECT_EQ(fields(pages[0][5]), (Fields{s(u"1"), s(u"$100.00")})); // the taxable line
 }
 
-TEST_F(BalanceTest, TheMenuOpensTheWindow)
+TEST_P(KindTest, TheMenuOpensTheWindow)
 {
-    ASSERT_TRUE(menu::run(u"mnuREReportsPrintSummaryReport"));
-    EXPECT_TRUE(isLoaded<frmREPrintSummaryReport>());
+    ASSERT_TRUE(menu::run(realEstate() ? u"mnuREReportsPrintSummaryReport" : u"mnuPCReportsPrintSummaryReport"));
+    EXPECT_TRUE(form().isLoaded());
     EXPECT_EQ(form().Caption(), s(u"Print Tax Summary Report"));
+    if (!realEstate()) {
+        EXPECT_EQ(form().palette().color(QPalette::Window), QColor(192, 255, 255));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindTest, ::testing::Values(BillKind::RealEstate, BillKind::PerCapita),
+                         [](const auto &test) {
+                             return std::string(test.param == BillKind::RealEstate ? "RealEstate" : "PerCapita");
+                         });
 
 } // namespace
