@@ -780,12 +780,17 @@ TEST_F(BalanceTest, EachBodysSetsTakeItsOwnPayFlagAndItsOwnFaceColumns)
             {{s(u"SPayFlag"), s(u"I")}, {s(u"Pay1Flag"), s(u"F")}, {s(u"Payment1"), 300.0}, {s(u"School"), 300.0}});
     payment(BillKind::RealEstate, dist, s(u"202204010001"),
             {{s(u"CTS"), s(u"C")}, {s(u"CPayFlag"), s(u"F")}, {s(u"County"), 120.0}, {s(u"C1Face"), 15.0}});
+    // A set of rows whose every summed value is null reads as 0.
+    payment(
+        BillKind::RealEstate, dist, s(u"202204030003"),
+        {{s(u"CTS"), s(u"C")}, {s(u"CPayFlag"), s(u"P")}, {s(u"County"), db::Value()}, {s(u"PCounty"), db::Value()}});
 
     const auto county = balance::bodySets(c(), BillKind::RealEstate, TaxingBody::County);
     EXPECT_EQ(county.receipts[0].line(0), set(1, "120"));
     EXPECT_EQ(county.receipts[0].line(1).face, m("15"));
     EXPECT_EQ(county.voids[0].line(0), set(1, "-120"));
     EXPECT_EQ(county.distributed[0].line(0), set(1, "120"));
+    EXPECT_EQ(county.distributed[2].line(0), set(1, "0"));
     EXPECT_EQ(county.receipts[1].bills + county.receipts[2].bills, 0);
     EXPECT_EQ(county.zeroValueReceipts, 0);
 
