@@ -30,6 +30,8 @@
 #include "frmREDistributeReceipts.h"
 #include "frmREPrintReceiptReport.h"
 #include "frmREPrintAdjustmentReport.h"
+#include "frmREPrintSummaryReport.h"
+#include "frmPCPrintSummaryReport.h"
 #include "frmREDistributeReceiptsReversal.h"
 #include "frmREPrintDistributionCounty.h"
 #include "frmREPrintDistributionSchool.h"
@@ -143,6 +145,8 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmPCPrintReceiptReport"), opener<frmPCPrintReceiptReport>()},
         {QStringLiteral("frmREPrintAdjustmentReport"), opener<frmREPrintAdjustmentReport>()},
         {QStringLiteral("frmPCPrintAdjustmentReport"), opener<frmPCPrintAdjustmentReport>()},
+        {QStringLiteral("frmREPrintSummaryReport"), opener<frmREPrintSummaryReport>()},
+        {QStringLiteral("frmPCPrintSummaryReport"), opener<frmPCPrintSummaryReport>()},
         {QStringLiteral("frmRERefund"), opener<frmRERefund>()},
         {QStringLiteral("frmPCRefund"), opener<frmPCRefund>()},
         {QStringLiteral("frmMaintainMillagesCounty"), opener<frmMaintainMillagesCounty>()},

@@ -183,6 +183,26 @@ long long cents(double stored)
     return std::llround(stored * 100);
 }
 
+QStringList receiptColumns(data::BillKind kind)
+{
+    const data::KindInfo &k = data::info(kind);
+    QStringList cols{QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("AdjNo"),
+                     QStringLiteral("Recnum"), QStringLiteral("Name")};
+    if (kind == data::BillKind::RealEstate)
+        cols << QStringLiteral("Map");
+    cols << QStringLiteral("RDate") << k.amountColumns << k.instalmentColumns << QStringLiteral("CPayFlag")
+         << QStringLiteral("TPayFlag") << QStringLiteral("SPayFlag") << k.instalmentFlags << QStringLiteral("CDisbNum")
+         << QStringLiteral("TDisbNum") << QStringLiteral("SDisbNum");
+    return cols;
+}
+
+QString insertStatement(const QString &table, const QStringList &columns)
+{
+    const QStringList marks(columns.size(), QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
 QString firstDifference(const QStringList &program, const QStringList &bare)
 {
     for (qsizetype i = 0; i < std::min(program.size(), bare.size()); ++i)

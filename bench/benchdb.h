@@ -3,6 +3,7 @@
 // What the benchmarks share: a demo database made in a temporary folder, unless the
 // command line names one.
 
+#include "billkind.h"
 #include "database.h"
 
 #include <QFont>
@@ -112,6 +113,13 @@ QString amount(long long cents, int width, bool grouped = true);
 QString count(long long n);
 /// Cents of a stored amount (an empty column is 0).
 long long cents(double stored);
+
+/// The columns a benchmark's receipt rows of a kind fill, in order: Control, BillNo,
+/// AdjNo, Recnum, Name, Map (real estate only) and RDate; every amount and instalment
+/// column; the pay flags and the instalment flags; the three distribution keys.
+QStringList receiptColumns(data::BillKind kind);
+/// "INSERT INTO table (columns) VALUES (?, ...)", one mark a column.
+QString insertStatement(const QString &table, const QStringList &columns);
 
 /// The first place where two runs' texts differ, or "none" (for the line that checks
 /// that the bare side drew the program's lines).

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "summaryreportform.h"
+
+/// The real-estate balance summary: one page per levy line, four to nine.
+class frmREPrintSummaryReport : public SummaryReportForm
+{
+    Q_OBJECT
+public:
+    frmREPrintSummaryReport() = default;
+
+protected:
+    void drawSummary(report::PageFrame &frame, const data::DistrictContext &district) override;
+};
