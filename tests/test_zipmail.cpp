@@ -98,7 +98,7 @@ struct ZipClass : ::testing::Test
     }
 };
 
-TEST_F(ZipClass, TheSpecificationsCountFromOneAndAnIndexOutsideIsAnError)
+TEST_F(ZipClass, TheFileSpecsCountFromOneAndAnIndexOutsideIsAnError)
 {
     archive::cZip z;
     EXPECT_FALSE(z.StoreFolderNames());
@@ -128,7 +128,7 @@ struct ZipEntries : ZipClass, ::testing::WithParamInterface<EntryCase>
 {
 };
 
-TEST_P(ZipEntries, TheSpecificationsAndOptionsGiveTheEntries)
+TEST_P(ZipEntries, TheFileSpecsAndOptionsGiveTheEntries)
 {
     const EntryCase &c = GetParam();
     archive::cZip z;
@@ -179,7 +179,7 @@ struct ZipRefused : ZipClass, ::testing::WithParamInterface<RefusedCase>
 {
 };
 
-// A run that cannot take every specification writes nothing: the archive stays as it was.
+// A run that cannot take every file spec writes nothing: the archive stays as it was.
 TEST_P(ZipRefused, LeavesTheArchiveAsItWas)
 {
     const RefusedCase &c = GetParam();
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"OneNameTwice", {"data/a.txt", "other/a.txt"}, false, "would both be the entry a.txt."}),
     [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(ZipClass, MoreThanTheLimitOfSpecificationsIsAnErrorBeforeTheArchiveIsTouched)
+TEST_F(ZipClass, MoreThanTheLimitOfFileSpecsIsAnErrorBeforeTheArchiveIsTouched)
 {
     archive::cZip z;
     z.setZipFile(path("out.zip"));

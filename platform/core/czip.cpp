@@ -85,7 +85,7 @@ QString relativeName(const QString &path)
 QString cZip::FileSpec(int nIndex) const
 {
     if (nIndex < 1 || nIndex > FileSpecCount())
-        throw std::out_of_range(QStringLiteral("File specification %1 is out of range: there are %2.")
+        throw std::out_of_range(QStringLiteral("File spec %1 is out of range: there are %2.")
                                     .arg(nIndex)
                                     .arg(FileSpecCount())
                                     .toStdString());
@@ -95,7 +95,7 @@ QString cZip::FileSpec(int nIndex) const
 void cZip::checkSpecCount() const
 {
     if (FileSpecCount() > MaxFileSpecs)
-        throw std::out_of_range(QStringLiteral("%1 file specifications are more than the %2 an archive run takes.")
+        throw std::out_of_range(QStringLiteral("%1 file specs are more than the %2 an archive run takes.")
                                     .arg(FileSpecCount())
                                     .arg(MaxFileSpecs)
                                     .toStdString());
@@ -118,7 +118,7 @@ QString cZip::Zip()
     if (m_zipFile.isEmpty())
         return QStringLiteral("No archive is named.");
 
-    // Every file first, so that nothing is written when one specification names none.
+    // Every file first, so that nothing is written when one file spec names none.
     struct Found
     {
         QString path, entry;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The zip archive class: the archive's path, a list of file specifications and two
+// The zip archive class: the archive's path, a list of file specs and two
 // operations on them, over libzip.
 //
 //     archive::cZip z;
@@ -9,7 +9,7 @@
 //     z.AddFileSpec(databasePath);
 //     if (const QString failure = z.Zip(); !failure.isEmpty()) { /* nothing was written */ }
 //
-// A specification names a file, a folder (taken whole when subfolders are recursed) or
+// A file spec names a file, a folder (taken whole when subfolders are recursed) or
 // a pattern in its last part ("/data/*.txt"). libzip writes a changed archive to a
 // temporary file beside it and renames that over it, so a run that fails leaves the
 // archive as it was.
@@ -24,7 +24,7 @@ namespace archive {
 class cZip
 {
 public:
-    /// The most specifications one run takes.
+    /// The most file specs one run takes.
     static constexpr int MaxFileSpecs = 1022;
 
     QString ZipFile() const { return m_zipFile; }
@@ -39,19 +39,19 @@ public:
     void setRecurseSubDirs(bool bState) { m_recurseSubDirs = bState; }
 
     void ClearFileSpecs() { m_specs.clear(); }
-    /// Appends a specification, stored as it is given.
+    /// Appends a file spec, stored as it is given.
     void AddFileSpec(const QString &sSpec) { m_specs.append(sSpec); }
-    /// The specification at nIndex, 1 to FileSpecCount(); throws std::out_of_range outside.
+    /// The file spec at nIndex, 1 to FileSpecCount(); throws std::out_of_range outside.
     QString FileSpec(int nIndex) const;
     int FileSpecCount() const { return int(m_specs.size()); }
 
-    /// Adds every file the specifications name to the archive, which is made when it
-    /// does not exist; an entry of the same name is replaced. Each specification must
+    /// Adds every file the file specs name to the archive, which is made when it
+    /// does not exist; an entry of the same name is replaced. Each file spec must
     /// name at least one file, and no two files one entry. Throws std::out_of_range
-    /// with more than MaxFileSpecs specifications, before anything is read. Returns the
+    /// with more than MaxFileSpecs file specs, before anything is read. Returns the
     /// reason of a failure (the archive is then as it was), or empty text.
     QString Zip();
-    /// Removes from the archive the entries Zip would make of the specifications (a
+    /// Removes from the archive the entries Zip would make of the file specs (a
     /// pattern matches entry names); each must name at least one entry. The same limit
     /// and result as Zip.
     QString Delete();
