@@ -3,6 +3,12 @@
 #include "builder.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+
+#include <exception>
+#include <memory>
 
 frmMessage::frmMessage() : Form(Placement::TopLevel)
 {
@@ -51,4 +57,41 @@ void WaitBox::close()
         box.lblMessage->setCaption(frmMessage::defaultText());
         box.Unload();
     }
+}
+
+void runWaiting(const QString &message, const std::function<void()> &work)
+{
+    WaitBox wait(message);
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void runWaiting(const QString &message, const std::function<void()> &work, QObject *window, bool &busy)
+{
+    const QPointer<QObject> alive(window);
+    struct Done
+    {
+        const QPointer<QObject> &alive;
+        bool &busy;
+        ~Done()
+        {
+            if (alive)
+                busy = false;
+        }
+    } done{alive, busy};
+    busy = true;
+    runWaiting(message, work);
 }

@@ -3,6 +3,8 @@
 #include "controls.h"
 #include "form.h"
 
+#include <functional>
+
 /// The wait box: shown while long work runs, with the work's message.
 class frmMessage : public Form
 {
@@ -30,3 +32,12 @@ public:
 private:
     bool m_open = false;
 };
+
+/// Runs work on a thread of its own and returns when it has ended; meanwhile the wait
+/// box shows the message and the windows keep painting, while the keyboard and mouse
+/// wait. What the work throws is thrown again here, on the window's thread. The work
+/// must touch no window.
+void runWaiting(const QString &message, const std::function<void()> &work);
+/// runWaiting() for a window that must know while it waits (its unload acts on it):
+/// busy is set for the wait and cleared after it, unless the window has gone meanwhile.
+void runWaiting(const QString &message, const std::function<void()> &work, QObject *window, bool &busy);

@@ -8,43 +8,12 @@
 #include "publicvariables.h"
 #include "settings.h"
 
-#include <QEventLoop>
 #include <QPointer>
-#include <QThread>
 
 #include <algorithm>
-#include <exception>
 #include <functional>
-#include <memory>
 
 using data::TaxingBody;
-
-namespace {
-
-/// Runs work on a thread of its own and returns when it has ended; meanwhile the wait
-/// box shows and the windows keep painting, while the keyboard and mouse wait. What the
-/// work throws is thrown again here, on the window's thread.
-void runWaiting(const QString &message, const std::function<void()> &work)
-{
-    WaitBox wait(message);
-    QEventLoop loop;
-    std::exception_ptr failure;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    thread->wait();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-} // namespace
 
 TransferDistributionForm::TransferDistributionForm(data::BillKind kind, Target target) : m_kind(kind), m_target(target)
 {
@@ -159,19 +128,8 @@ void TransferDistributionForm::mail(const QList<transfer::BodyFile> &files)
     const QString mailbox = core::settings::value(core::settings::DistributionMailbox);
     transfer::MailOutcome out;
     const QPointer<TransferDistributionForm> self(this);
-    {
-        m_mailing = true;
-        struct Done
-        {
-            const QPointer<TransferDistributionForm> &form;
-            ~Done()
-            {
-                if (form)
-                    form->m_mailing = false;
-            }
-        } done{self};
-        runWaiting(transfer::mailingWaitText(), [&] { out = transfer::mailFiles(kind, files, setup, mailbox); });
-    }
+    runWaiting(transfer::mailingWaitText(), [&] { out = transfer::mailFiles(kind, files, setup, mailbox); }, this,
+               m_mailing);
 
     if (!out.ok()) {
         MsgBox(transfer::mailFailureMessage(kind, files, out),
