@@ -60,6 +60,9 @@
 #include "frmRECertification.h"
 #include "frmRECertificationCompany.h"
 #include "frmImportComments.h"
+#include "frmRECreateReturnsFile.h"
+#include "frmREPrintReturnsProof.h"
+#include "frmPCPrintReturnsProof.h"
 
 #include "publicvariables.h"
 #include "windowdriver.h"
@@ -141,6 +144,9 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmRECertification"), opener<frmRECertification>()},
         {QStringLiteral("frmImportComments"), opener<frmImportComments>()},
         {QStringLiteral("frmRECertificationCompany"), opener<frmRECertificationCompany>()},
+        {QStringLiteral("frmRECreateReturnsFile"), opener<frmRECreateReturnsFile>()},
+        {QStringLiteral("frmREPrintReturnsProof"), opener<frmREPrintReturnsProof>()},
+        {QStringLiteral("frmPCPrintReturnsProof"), opener<frmPCPrintReturnsProof>()},
         {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},
         {QStringLiteral("frmMessage"), opener<frmMessage>()},
         {QStringLiteral("frmKDV"), opener<frmKDV>()},

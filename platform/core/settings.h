@@ -28,6 +28,8 @@ inline constexpr const char *SmtpPassword = "SmtpPassword";
 inline constexpr const char *SmtpSender = "SmtpSender";
 /// The county's address for distribution files.
 inline constexpr const char *DistributionMailbox = "DistributionMailbox";
+/// The address of the county's tax claim office, which takes the returns file (no default).
+inline constexpr const char *ReturnsMailRecipient = "ReturnsMailRecipient";
 
 /// The settings file ($TAXCOLLECTOR_SETTINGS, else <config>/BrelwickTaxCollector/settings.ini).
 QString filePath();
