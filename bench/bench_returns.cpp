@@ -206,9 +206,8 @@ double bareRun(const QString &path, const QString &out, long long &lines)
         const bool instalments = m.s("SPayFlag") == "I";
         const bool unpaid[3] = {instalments && blank(m, "Pay1Flag"), instalments && blank(m, "Pay2Flag"),
                                 instalments && blank(m, "Pay3Flag")};
-        const bool owedI = (unpaid[0] || unpaid[1] || unpaid[2]) && !a.isNull("Payment1") && !a.isNull("Payment2")
-                           && !a.isNull("Payment3")
-                           && a.c("Payment1") + a.c("Payment2") + a.c("Payment3") > 0;
+        const bool owedI = (unpaid[0] || unpaid[1] || unpaid[2]) && !a.isNull("Payment1") && !a.isNull("Payment2") &&
+                           !a.isNull("Payment3") && a.c("Payment1") + a.c("Payment2") + a.c("Payment3") > 0;
         if (!owes[0] && !owes[1] && !owes[2] && !owedI)
             continue;
         long long face[9] = {}, pen[9] = {};
@@ -219,8 +218,8 @@ double bareRun(const QString &path, const QString &out, long long &lines)
                 pen[i] = a.c(levy[i][1]);
             }
         if (instalments && a.c("School") + a.c("Sch1Face") > 0) {
-            const long long p1 = a.c("Payment1") != 0 && a.c("PenPayment1") == 0 ? a.c("PenPayment2")
-                                                                                   : a.c("PenPayment1");
+            const long long p1 =
+                a.c("Payment1") != 0 && a.c("PenPayment1") == 0 ? a.c("PenPayment2") : a.c("PenPayment1");
             const long long pens[3] = {p1, a.c("PenPayment2"), a.c("PenPayment3")};
             const char *pays[3] = {"Payment1", "Payment2", "Payment3"};
             for (int i = 0; i < 3; ++i)

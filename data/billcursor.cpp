@@ -24,8 +24,8 @@ QString placeholders(int n)
 
 BillCursor::BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where) : m_c(c), m_info(info(kind))
 {
-    m_keys = c.query(
-        QStringLiteral("SELECT BillNo FROM %1 WHERE %2 ORDER BY BillNo").arg(m_info.master, where.sql), where.params);
+    m_keys = c.query(QStringLiteral("SELECT BillNo FROM %1 WHERE %2 ORDER BY BillNo").arg(m_info.master, where.sql),
+                     where.params);
 }
 
 bool BillCursor::next()
@@ -66,9 +66,8 @@ void BillCursor::load(int first)
     for (int i = first; i < last; ++i)
         keys.push_back(m_keys.rows()[size_t(i)][0]);
     m_block = db::Recordset();
-    m_block = m_c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)")
-                            .arg(m_info.master, placeholders(last - first)),
-                        keys);
+    m_block = m_c.query(
+        QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)").arg(m_info.master, placeholders(last - first)), keys);
     m_index.clear();
     const int column = m_block.indexOf(u"BillNo");
     for (int r = 0; r < m_block.recordCount(); ++r)

@@ -218,8 +218,7 @@ std::optional<core::Money> sumOf(const db::Recordset &row, std::initializer_list
 
 } // namespace
 
-UnpaidBill unpaidBill(BillKind kind, const db::Recordset &master, const db::Recordset &amounts,
-                      PenaltyMeasure measure)
+UnpaidBill unpaidBill(BillKind kind, const db::Recordset &master, const db::Recordset &amounts, PenaltyMeasure measure)
 {
     const KindInfo &k = info(kind);
     UnpaidBill out;

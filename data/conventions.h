@@ -130,8 +130,7 @@ struct UnpaidBill
 
 /// The unpaid bodies and amounts of a bill: its pay flags from master, its amounts from
 /// amounts (the latest snapshot of an adjusted bill, else the master row itself).
-UnpaidBill unpaidBill(BillKind kind, const db::Recordset &master, const db::Recordset &amounts,
-                      PenaltyMeasure measure);
+UnpaidBill unpaidBill(BillKind kind, const db::Recordset &master, const db::Recordset &amounts, PenaltyMeasure measure);
 
 // --- Rows built from receipts -----------------------------------------------------
 

@@ -168,30 +168,14 @@ struct YearEndTest : test::ProgramTest
 TEST_F(YearEndTest, TheWorkedExampleAndEveryFormOfFieldByteForByte)
 {
     // The worked example: instalment 1 paid, 2 and 3 not.
-    bill(s("   123"), {{"District", s("09")},
-                       {"Map", s("01-02-003")},
-                       {"Name", s("O\u2019BRIEN, \"RED\" JOHN")},
-                       {"CoOwner", db::Value()},
-                       {"Addr2", db::Value()},
-                       {"ZipCode2", db::Value()},
-                       {"Acreage", s("1.25")},
-                       {"LandUse", s("R")},
-                       {"Trailer", db::Value()},
-                       {"Desc1", s("LOT 5")},
-                       {"Desc2", s("")},
-                       {"Assland", db::Value()},
-                       {"AssImpr", 1000000.0},
-                       {"MVLand", 12500.5},
-                       {"MVImpr", 0.0},
-                       {"TPayFlag", s("F")},
-                       {"SPayFlag", s("I")},
-                       {"Pay1Flag", s("F")},
-                       {"School", 300.0},
-                       {"Sch1Face", 30.0},
-                       {"Payment1", 110.0},
-                       {"Payment2", 110.0},
-                       {"Payment3", 110.0},
-                       {"PenPayment2", 121.0},
+    bill(s("   123"), {{"District", s("09")},    {"Map", s("01-02-003")}, {"Name", s("O\u2019BRIEN, \"RED\" JOHN")},
+                       {"CoOwner", db::Value()}, {"Addr2", db::Value()},  {"ZipCode2", db::Value()},
+                       {"Acreage", s("1.25")},   {"LandUse", s("R")},     {"Trailer", db::Value()},
+                       {"Desc1", s("LOT 5")},    {"Desc2", s("")},        {"Assland", db::Value()},
+                       {"AssImpr", 1000000.0},   {"MVLand", 12500.5},     {"MVImpr", 0.0},
+                       {"TPayFlag", s("F")},     {"SPayFlag", s("I")},    {"Pay1Flag", s("F")},
+                       {"School", 300.0},        {"Sch1Face", 30.0},      {"Payment1", 110.0},
+                       {"Payment2", 110.0},      {"Payment3", 110.0},     {"PenPayment2", 121.0},
                        {"PenPayment3", 121.0}});
     // The same with instalment 1 unpaid: its penalty amount is PenPayment2.
     bill(s("   124"), {{"SPayFlag", s("I")},
@@ -204,8 +188,8 @@ TEST_F(YearEndTest, TheWorkedExampleAndEveryFormOfFieldByteForByte)
                        {"PenPayment2", 121.0},
                        {"PenPayment3", 121.0}});
     // A county part with a negative line.
-    bill(s("   125"), {{"CPayFlag", s(" ")}, {"County", 100.0}, {"PCounty", 110.0}, {"C1Face", -12.3},
-                       {"PC1Face", -13.53}});
+    bill(s("   125"),
+         {{"CPayFlag", s(" ")}, {"County", 100.0}, {"PCounty", 110.0}, {"C1Face", -12.3}, {"PC1Face", -13.53}});
 
     const yearend::ReturnsFile f = file();
     EXPECT_EQ(f.lines, 3);
@@ -213,23 +197,45 @@ TEST_F(YearEndTest, TheWorkedExampleAndEveryFormOfFieldByteForByte)
     const auto line = [](const QList<QByteArray> &fields) { return fields.join(',') + "\r\n"; };
     const QList<QByteArray> noProperty{"\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "", "", "", ""};
     const QByteArray expected =
-        line(QList<QByteArray>{"\"05\"", "\"1\"", "\"000123\"", "\"   123\"", "\"01-02-003\"",
-                               "\"O\x92" "BRIEN", " \"RED\" JOHN\"", "\"\"", "\"1 MAIN ST\"", "\"\"",
-                               "\"BRELWICK\"", "\"PA\"", "\"17001\"", "\"\"", "\"1.25\"", "\"R\"", "\"\"",
-                               "\"LOT 5\"", "\"\"", "\"\"", "\"\"", "", "1000000", "12500.5", "0"}
-             + zeros(14)
-             + QList<QByteArray>{"220.00", "242.00", ".00", ".00", "\" \"", "\" \"", "\" \"", "\"D\"", "\"F\"",
-                                 "\"I\"", "\"F\"", "\" \"", "\" \"", "\"2022\""})
-        + line(QList<QByteArray>{"\"05\"", "\"1\"", "\"000124\"", "\"   124\"", "\"MAP-124\"", "\"OWNER 124\"",
-                                 "\"\"", "\"1 MAIN ST\"", "\"\"", "\"BRELWICK\"", "\"PA\"", "\"17001\"", "\"\""}
-               + noProperty + zeros(14)
-               + QList<QByteArray>{"330.00", "363.00", ".00", ".00", "\" \"", "\" \"", "\" \"", "\"D\"", "\"D\"",
-                                   "\"I\"", "\" \"", "\" \"", "\" \"", "\"2022\""})
-        + line(QList<QByteArray>{"\"05\"", "\"1\"", "\"000125\"", "\"   125\"", "\"MAP-125\"", "\"OWNER 125\"",
-                                 "\"\"", "\"1 MAIN ST\"", "\"\"", "\"BRELWICK\"", "\"PA\"", "\"17001\"", "\"\""}
-               + noProperty + QList<QByteArray>{"100.00", "110.00", "-12.30", "-13.53"} + zeros(14)
-               + QList<QByteArray>{"\" \"", "\" \"", "\" \"", "\" \"", "\"D\"", "\"D\"", "\" \"", "\" \"", "\" \"",
-                                   "\"2022\""});
+        line(QList<QByteArray>{"\"05\"",
+                               "\"1\"",
+                               "\"000123\"",
+                               "\"   123\"",
+                               "\"01-02-003\"",
+                               "\"O\x92"
+                               "BRIEN",
+                               " \"RED\" JOHN\"",
+                               "\"\"",
+                               "\"1 MAIN ST\"",
+                               "\"\"",
+                               "\"BRELWICK\"",
+                               "\"PA\"",
+                               "\"17001\"",
+                               "\"\"",
+                               "\"1.25\"",
+                               "\"R\"",
+                               "\"\"",
+                               "\"LOT 5\"",
+                               "\"\"",
+                               "\"\"",
+                               "\"\"",
+                               "",
+                               "1000000",
+                               "12500.5",
+                               "0"} +
+             zeros(14) +
+             QList<QByteArray>{"220.00", "242.00", ".00", ".00", "\" \"", "\" \"", "\" \"", "\"D\"", "\"F\"", "\"I\"",
+                               "\"F\"", "\" \"", "\" \"", "\"2022\""}) +
+        line(QList<QByteArray>{"\"05\"", "\"1\"", "\"000124\"", "\"   124\"", "\"MAP-124\"", "\"OWNER 124\"", "\"\"",
+                               "\"1 MAIN ST\"", "\"\"", "\"BRELWICK\"", "\"PA\"", "\"17001\"", "\"\""} +
+             noProperty + zeros(14) +
+             QList<QByteArray>{"330.00", "363.00", ".00", ".00", "\" \"", "\" \"", "\" \"", "\"D\"", "\"D\"", "\"I\"",
+                               "\" \"", "\" \"", "\" \"", "\"2022\""}) +
+        line(QList<QByteArray>{"\"05\"", "\"1\"", "\"000125\"", "\"   125\"", "\"MAP-125\"", "\"OWNER 125\"", "\"\"",
+                               "\"1 MAIN ST\"", "\"\"", "\"BRELWICK\"", "\"PA\"", "\"17001\"", "\"\""} +
+             noProperty + QList<QByteArray>{"100.00", "110.00", "-12.30", "-13.53"} + zeros(14) +
+             QList<QByteArray>{"\" \"", "\" \"", "\" \"", "\" \"", "\"D\"", "\"D\"", "\" \"", "\" \"", "\" \"",
+                               "\"2022\""});
     EXPECT_EQ(f.bytes, expected);
     // A line whose values hold no comma or quote: 51 commas, 60 quotes, CR LF.
     const QByteArray third = f.bytes.mid(f.bytes.lastIndexOf("\"05\""));
@@ -240,23 +246,29 @@ TEST_F(YearEndTest, TheWorkedExampleAndEveryFormOfFieldByteForByte)
 
 TEST_F(YearEndTest, AnAdjustedBillTakesItsPropertyFromTheSnapshotAndAMovedOneItsAddressFromTheLatestRow)
 {
-    bill(s("     1"), {{"AdjFlag", s("A")}, {"CPayFlag", s(" ")}, {"County", 10.0}, {"MVLand", 300.0},
-                       {"MVImpr", 400.0}, {"Acreage", s("1")}, {"Desc1", s("MASTER DESC")}});
+    bill(s("     1"), {{"AdjFlag", s("A")},
+                       {"CPayFlag", s(" ")},
+                       {"County", 10.0},
+                       {"MVLand", 300.0},
+                       {"MVImpr", 400.0},
+                       {"Acreage", s("1")},
+                       {"Desc1", s("MASTER DESC")}});
     for (int adjNo : {1, 2})
-        snapshot(s("     1"), adjNo, {{"Name", s("SNAPSHOT NAME")},
-                            {"Map", s("SNAPSHOT MAP")},
-                            {"Addr1", s("SNAPSHOT ST")},
-                            {"Acreage", QString::number(adjNo * 1.5)},
-                            {"LandUse", s("C")},
-                            {"Trailer", s("TR")},
-                            {"Desc1", s("SNAP 1")},
-                            {"Desc2", s("SNAP 2")},
-                            {"Desc3", s("SNAP 3")},
-                            {"DeedRef", s("DR")},
-                            {"Assland", 500.0},
-                            {"AssImpr", 600.0},
-                            {"County", 20.0 * adjNo},
-                            {"PCounty", 22.0 * adjNo}});
+        snapshot(s("     1"), adjNo,
+                 {{"Name", s("SNAPSHOT NAME")},
+                  {"Map", s("SNAPSHOT MAP")},
+                  {"Addr1", s("SNAPSHOT ST")},
+                  {"Acreage", QString::number(adjNo * 1.5)},
+                  {"LandUse", s("C")},
+                  {"Trailer", s("TR")},
+                  {"Desc1", s("SNAP 1")},
+                  {"Desc2", s("SNAP 2")},
+                  {"Desc3", s("SNAP 3")},
+                  {"DeedRef", s("DR")},
+                  {"Assland", 500.0},
+                  {"AssImpr", 600.0},
+                  {"County", 20.0 * adjNo},
+                  {"PCounty", 22.0 * adjNo}});
     bill(s("     2"), {{"CAddrFlag", s("A")}, {"CPayFlag", s(" ")}, {"County", 10.0}, {"PCounty", 11.0}});
     for (int id : {1, 2})
         insert("ZRAddress", {{"BillNo", s("     2")},
@@ -274,8 +286,10 @@ TEST_F(YearEndTest, AnAdjustedBillTakesItsPropertyFromTheSnapshotAndAMovedOneIts
     ASSERT_EQ(got.size(), 2);
     const QList<QByteArray> adjusted = fields(got[0]);
     ASSERT_EQ(adjusted.size(), 52);
-    EXPECT_EQ(adjusted.mid(4, 9).join(','), "\"MAP-1\",\"OWNER 1\",\"\",\"1 MAIN ST\",\"\",\"BRELWICK\",\"PA\",\"17001\",\"\"");
-    EXPECT_EQ(adjusted.mid(13, 11).join(','), "\"3\",\"C\",\"TR\",\"SNAP 1\",\"SNAP 2\",\"SNAP 3\",\"DR\",500,600,300,400");
+    EXPECT_EQ(adjusted.mid(4, 9).join(','),
+              "\"MAP-1\",\"OWNER 1\",\"\",\"1 MAIN ST\",\"\",\"BRELWICK\",\"PA\",\"17001\",\"\"");
+    EXPECT_EQ(adjusted.mid(13, 11).join(','),
+              "\"3\",\"C\",\"TR\",\"SNAP 1\",\"SNAP 2\",\"SNAP 3\",\"DR\",500,600,300,400");
     EXPECT_EQ(adjusted.mid(24, 2).join(','), "40.00,44.00");
     EXPECT_EQ(adjusted[44], "\"A\"");
     const QList<QByteArray> moved = fields(got[1]);
@@ -290,20 +304,34 @@ TEST_F(YearEndTest, WhichBillsGetALineAndWhichSchoolAmountsTheyCarry)
     bill(s("    10"), {{"CPayFlag", db::Value()}, {"County", 50.0}, {"PCounty", 55.0}});
     // All three instalments paid, the county flag blank with nothing owed: no line of
     // zeros, though the instalments add up to more than 0.
-    bill(s("    11"), {{"CPayFlag", s(" ")}, {"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"Pay2Flag", s("P")},
-                       {"Pay3Flag", s("F")}, {"School", 300.0}, {"Payment1", 100.0}, {"Payment2", 100.0},
+    bill(s("    11"), {{"CPayFlag", s(" ")},
+                       {"SPayFlag", s("I")},
+                       {"Pay1Flag", s("F")},
+                       {"Pay2Flag", s("P")},
+                       {"Pay3Flag", s("F")},
+                       {"School", 300.0},
+                       {"Payment1", 100.0},
+                       {"Payment2", 100.0},
                        {"Payment3", 100.0}});
     // The same with a county part of 100: its line carries no school amount.
-    bill(s("    12"), {{"CPayFlag", s(" ")}, {"County", 100.0}, {"SPayFlag", s("I")}, {"Pay1Flag", s("F")},
-                       {"Pay2Flag", s("P")}, {"Pay3Flag", s("F")}, {"School", 300.0}, {"Sch1Face", 30.0},
-                       {"Payment1", 100.0}, {"Payment2", 100.0}, {"Payment3", 100.0}});
+    bill(s("    12"), {{"CPayFlag", s(" ")},
+                       {"County", 100.0},
+                       {"SPayFlag", s("I")},
+                       {"Pay1Flag", s("F")},
+                       {"Pay2Flag", s("P")},
+                       {"Pay3Flag", s("F")},
+                       {"School", 300.0},
+                       {"Sch1Face", 30.0},
+                       {"Payment1", 100.0},
+                       {"Payment2", 100.0},
+                       {"Payment3", 100.0}});
     // A blank flag whose faces add up to 0, and a paid body's amounts: nothing.
     bill(s("    13"), {{"TPayFlag", s(" ")}, {"Twp", 0.0}, {"County", 90.0}});
     // An instalment bill whose school is 0 keeps 0 in the school line.
     bill(s("    14"), {{"SPayFlag", s("I")}, {"Payment1", 50.0}, {"PenPayment1", 55.0}});
     // A whole unpaid school part with its debt levy.
-    bill(s("    15"), {{"SPayFlag", s(" ")}, {"School", 200.0}, {"PSchool", 220.0}, {"Sch1Face", 20.0},
-                       {"PSch1Face", 22.0}});
+    bill(s("    15"),
+         {{"SPayFlag", s(" ")}, {"School", 200.0}, {"PSchool", 220.0}, {"Sch1Face", 20.0}, {"PSch1Face", 22.0}});
 
     const QList<QByteArray> got = lines();
     ASSERT_EQ(got.size(), 4);
@@ -421,8 +449,7 @@ TEST_F(YearEndTest, AnIntegrityStopOrAFullDiskLeavesAnEarlierFileAsItWasAndNoOth
     const QByteArray bytes = file().bytes;
     ASSERT_GT(bytes.size(), 100);
     const QString path = returnsPath();
-    const QString reason =
-        test::inChildWithFileLimit(100, [&] { return yearend::saveReturnsFile(path, bytes); });
+    const QString reason = test::inChildWithFileLimit(100, [&] { return yearend::saveReturnsFile(path, bytes); });
     EXPECT_EQ(reason, s("File too large"));
     EXPECT_EQ(bytesOf(returnsPath()), "EARLIER FILE\r\n");
     EXPECT_EQ(QDir(desktop).entryList(QDir::Files), QStringList{s("RETURNS05-2022.txt")});
@@ -467,14 +494,33 @@ struct ProofTest : YearEndTest
     void seedProof()
     {
         insert("Spectax", {{"District", s("05")}, {"Ward", s("1")}, {"TaxKey", s("1")}, {"Desc1", s("FIRE")}});
-        bill(s("   101"), {{"CPayFlag", s(" ")}, {"TPayFlag", s(" ")}, {"SPayFlag", s(" ")}, {"County", 100.0},
-                           {"PCounty", 110.0}, {"C1Face", 10.0}, {"PC1Face", 11.0}, {"C2Face", 5.0},
-                           {"PC2Face", 5.5}, {"Twp", 50.0}, {"PTwp", 55.0}, {"S1Face", 7.0}, {"PS1Face", 7.7},
-                           {"S2Face", 3.0}, {"PS2Face", 3.3}, {"School", 1234.5}, {"PSchool", 1357.95},
-                           {"Sch1Face", 0.5}, {"PSch1Face", 0.55}});
+        bill(s("   101"), {{"CPayFlag", s(" ")},
+                           {"TPayFlag", s(" ")},
+                           {"SPayFlag", s(" ")},
+                           {"County", 100.0},
+                           {"PCounty", 110.0},
+                           {"C1Face", 10.0},
+                           {"PC1Face", 11.0},
+                           {"C2Face", 5.0},
+                           {"PC2Face", 5.5},
+                           {"Twp", 50.0},
+                           {"PTwp", 55.0},
+                           {"S1Face", 7.0},
+                           {"PS1Face", 7.7},
+                           {"S2Face", 3.0},
+                           {"PS2Face", 3.3},
+                           {"School", 1234.5},
+                           {"PSchool", 1357.95},
+                           {"Sch1Face", 0.5},
+                           {"PSch1Face", 0.55}});
         // An instalment bill: "*", its unpaid instalments under School.
-        bill(s("   102"), {{"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"School", 300.0}, {"Payment1", 100.0},
-                           {"Payment2", 100.0}, {"Payment3", 100.0}, {"PenPayment2", 110.0},
+        bill(s("   102"), {{"SPayFlag", s("I")},
+                           {"Pay1Flag", s("F")},
+                           {"School", 300.0},
+                           {"Payment1", 100.0},
+                           {"Payment2", 100.0},
+                           {"Payment3", 100.0},
+                           {"PenPayment2", 110.0},
                            {"PenPayment3", 110.0}});
         // An adjusted bill: its number and the adjustment's.
         bill(s("   123"), {{"AdjFlag", s("A")}, {"CPayFlag", s(" ")}, {"County", 1.0}});
@@ -521,12 +567,26 @@ TEST_F(ProofTest, TheProofListsAndAddsUpWhatTheFileCarries)
 {
     seedProof();
     // Listed for the county; its paid instalments count nowhere.
-    bill(s("   106"), {{"CPayFlag", s(" ")}, {"County", 40.0}, {"PCounty", 44.0}, {"SPayFlag", s("I")},
-                       {"Pay1Flag", s("F")}, {"Pay2Flag", s("F")}, {"Pay3Flag", s("F")}, {"School", 300.0},
-                       {"Payment1", 100.0}, {"Payment2", 100.0}, {"Payment3", 100.0}});
+    bill(s("   106"), {{"CPayFlag", s(" ")},
+                       {"County", 40.0},
+                       {"PCounty", 44.0},
+                       {"SPayFlag", s("I")},
+                       {"Pay1Flag", s("F")},
+                       {"Pay2Flag", s("F")},
+                       {"Pay3Flag", s("F")},
+                       {"School", 300.0},
+                       {"Payment1", 100.0},
+                       {"Payment2", 100.0},
+                       {"Payment3", 100.0}});
     // Instalment 1 unpaid with its penalty amount from PenPayment2; no school debt added.
-    bill(s("   107"), {{"SPayFlag", s("I")}, {"School", 90.0}, {"Sch1Face", 9.0}, {"Payment1", 30.0},
-                       {"Payment2", 30.0}, {"Payment3", 30.0}, {"PenPayment1", 0.0}, {"PenPayment2", 33.0},
+    bill(s("   107"), {{"SPayFlag", s("I")},
+                       {"School", 90.0},
+                       {"Sch1Face", 9.0},
+                       {"Payment1", 30.0},
+                       {"Payment2", 30.0},
+                       {"Payment3", 30.0},
+                       {"PenPayment1", 0.0},
+                       {"PenPayment2", 33.0},
                        {"PenPayment3", 33.0}});
 
     const yearend::ReturnsProof proof = yearend::returnsProofRows(c(), district());
@@ -665,10 +725,17 @@ TEST_F(YearEndTest, ThePerCapitaProofListsByTheAmountRowAndKeepsItsPreviewWords)
 {
     // Billed 0 and adjusted upward: listed with the snapshot's amounts.
     pcBill(s("    21"), {{"AdjFlag", s("A")}, {"CPayFlag", s(" ")}, {"TPayFlag", s(" ")}});
-    insert("PCAdjust", {{"BillNo", s("    21")}, {"AdjNo", 1}, {"Control", s("000021")}, {"CPerCapita", 10.0},
-                        {"PCPerCapita", 11.0}, {"COccupation", 5.0}, {"PCOccupation", 5.5}, {"TPerCapita", 0.0}});
-    pcBill(s("    22"), {{"CAddrFlag", s("A")}, {"SPayFlag", s(" ")}, {"SPerCapita", 5.0}, {"PSPerCapita", 5.5},
-                        {"CPerCapita", 7.0}});
+    insert("PCAdjust", {{"BillNo", s("    21")},
+                        {"AdjNo", 1},
+                        {"Control", s("000021")},
+                        {"CPerCapita", 10.0},
+                        {"PCPerCapita", 11.0},
+                        {"COccupation", 5.0},
+                        {"PCOccupation", 5.5},
+                        {"TPerCapita", 0.0}});
+    pcBill(
+        s("    22"),
+        {{"CAddrFlag", s("A")}, {"SPayFlag", s(" ")}, {"SPerCapita", 5.0}, {"PSPerCapita", 5.5}, {"CPerCapita", 7.0}});
     insert("PCAddress", {{"BillNo", s("    22")}, {"AddrID", 1}, {"Name", s("NEW NAME")}});
     // A blank flag with nothing on it: read, not listed.
     pcBill(s("    23"), {{"TPayFlag", s(" ")}, {"CPerCapita", 5.0}});
@@ -682,8 +749,9 @@ TEST_F(YearEndTest, ThePerCapitaProofListsByTheAmountRowAndKeepsItsPreviewWords)
     EXPECT_EQ(dialogs.texts(), QStringList{s("Printing Complete.")});
     const QStringList texts = printer.texts();
     const QString blank12(12, u' ');
-    EXPECT_TRUE(texts.contains(s("    21-01 000021") + QString(18, u' ') + s("TAXPAYER 21").leftJustified(25) + s("  ")
-                               + s("       10.00") + s("  ") + blank12 + s("  ") + blank12 + s("  ") + s("       15.00")));
+    EXPECT_TRUE(texts.contains(s("    21-01 000021") + QString(18, u' ') + s("TAXPAYER 21").leftJustified(25) +
+                               s("  ") + s("       10.00") + s("  ") + blank12 + s("  ") + blank12 + s("  ") +
+                               s("       15.00")));
     EXPECT_TRUE(test::matchesGolden(u"yearend/pc_returns_proof", print::textDump(printer.commands())));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -88,8 +88,9 @@ bool frmRECreateReturnsFile::mail(const QString &path, const QString &fileName, 
     const QString recipient = core::settings::value(core::settings::ReturnsMailRecipient);
     QString error;
     const QPointer<frmRECreateReturnsFile> self(this);
-    runWaiting(QStringLiteral("   ***  Sending Mail  ***   ***  Please Wait  ***"),
-               [&] { error = yearend::mailReturnsFile(recipient, path, fileName, line); }, this, m_mailing);
+    runWaiting(
+        QStringLiteral("   ***  Sending Mail  ***   ***  Please Wait  ***"),
+        [&] { error = yearend::mailReturnsFile(recipient, path, fileName, line); }, this, m_mailing);
     if (!error.isEmpty()) {
         MsgBox(yearend::mailErrorMessage(error), mb::OKOnly, yearend::mailTitle());
         return false;

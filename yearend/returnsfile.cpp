@@ -40,8 +40,10 @@ QString quoted(const db::Value &v)
 QString number(const db::Value &v)
 {
     switch (v.kind()) {
-    case db::Value::Kind::Null: return QString();
-    case db::Value::Kind::Integer: return QString::number(v.toInt());
+    case db::Value::Kind::Null:
+        return QString();
+    case db::Value::Kind::Integer:
+        return QString::number(v.toInt());
     case db::Value::Kind::Money: {
         QString t = v.toMoney().toString(4);
         while (t.endsWith(u'0'))
@@ -55,7 +57,8 @@ QString number(const db::Value &v)
         const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
         return ok ? QString::number(d, 'f', QLocale::FloatingPointShortest) : v.toString();
     }
-    default: return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+    default:
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
     }
 }
 
@@ -79,8 +82,7 @@ ReturnsAmounts returnsAmounts(const db::Recordset &master, const db::Recordset &
     }
     // An instalment bill's school line: its unpaid instalments, without the school debt.
     constexpr size_t School = 7, SchoolDebt = 8;
-    if (u.instalmentBill
-        && amounts.field(u"School").toMoney() + amounts.field(u"Sch1Face").toMoney() > core::Money()) {
+    if (u.instalmentBill && amounts.field(u"School").toMoney() + amounts.field(u"Sch1Face").toMoney() > core::Money()) {
         for (size_t n = 0; n < 3; ++n) {
             if (!u.instalmentUnpaid[n])
                 continue;
@@ -104,31 +106,29 @@ QString returnsRecord(const QString &district, const QString &ward, const db::Re
     using S = Source;
     using F = Form;
     static const Field fields[] = {
-        {nullptr, S::District, F::Quoted}, {nullptr, S::Ward, F::Quoted},
-        {u"Control", S::Master, F::Quoted}, {u"BillNo", S::Master, F::Quoted},
-        {u"Map", S::Master, F::Quoted}, {u"Name", S::Name, F::Quoted},
-        {u"CoOwner", S::Name, F::Quoted}, {u"Addr1", S::Name, F::Quoted},
-        {u"Addr2", S::Name, F::Quoted}, {u"City", S::Name, F::Quoted},
-        {u"State", S::Name, F::Quoted}, {u"ZipCode", S::Name, F::Quoted},
-        {u"ZipCode2", S::Name, F::Quoted}, {u"Acreage", S::Amounts, F::Quoted},
-        {u"LandUse", S::Amounts, F::Quoted}, {u"Trailer", S::Amounts, F::Quoted},
-        {u"Desc1", S::Amounts, F::Quoted}, {u"Desc2", S::Amounts, F::Quoted},
-        {u"Desc3", S::Amounts, F::Quoted}, {u"DeedRef", S::Amounts, F::Quoted},
-        {u"AssLand", S::Amounts, F::Number}, {u"AssImpr", S::Amounts, F::Number},
-        {u"MVLand", S::Master, F::Number}, {u"MVImpr", S::Master, F::Number},
-        {nullptr, S::Line, F::Amount},
-        {u"Exempt", S::Master, F::Quoted}, {u"CAddrFlag", S::Master, F::Quoted},
-        {u"AdjFlag", S::Master, F::Quoted}, {u"CPayFlag", S::Master, F::Quoted},
-        {u"TPayFlag", S::Master, F::Quoted}, {u"SPayFlag", S::Master, F::Quoted},
-        {u"Pay1Flag", S::Master, F::Quoted}, {u"Pay2Flag", S::Master, F::Quoted},
+        {nullptr, S::District, F::Quoted},   {nullptr, S::Ward, F::Quoted},       {u"Control", S::Master, F::Quoted},
+        {u"BillNo", S::Master, F::Quoted},   {u"Map", S::Master, F::Quoted},      {u"Name", S::Name, F::Quoted},
+        {u"CoOwner", S::Name, F::Quoted},    {u"Addr1", S::Name, F::Quoted},      {u"Addr2", S::Name, F::Quoted},
+        {u"City", S::Name, F::Quoted},       {u"State", S::Name, F::Quoted},      {u"ZipCode", S::Name, F::Quoted},
+        {u"ZipCode2", S::Name, F::Quoted},   {u"Acreage", S::Amounts, F::Quoted}, {u"LandUse", S::Amounts, F::Quoted},
+        {u"Trailer", S::Amounts, F::Quoted}, {u"Desc1", S::Amounts, F::Quoted},   {u"Desc2", S::Amounts, F::Quoted},
+        {u"Desc3", S::Amounts, F::Quoted},   {u"DeedRef", S::Amounts, F::Quoted}, {u"AssLand", S::Amounts, F::Number},
+        {u"AssImpr", S::Amounts, F::Number}, {u"MVLand", S::Master, F::Number},   {u"MVImpr", S::Master, F::Number},
+        {nullptr, S::Line, F::Amount},       {u"Exempt", S::Master, F::Quoted},   {u"CAddrFlag", S::Master, F::Quoted},
+        {u"AdjFlag", S::Master, F::Quoted},  {u"CPayFlag", S::Master, F::Quoted}, {u"TPayFlag", S::Master, F::Quoted},
+        {u"SPayFlag", S::Master, F::Quoted}, {u"Pay1Flag", S::Master, F::Quoted}, {u"Pay2Flag", S::Master, F::Quoted},
         {u"Pay3Flag", S::Master, F::Quoted}, {u"TaxYear", S::Master, F::Quoted},
     };
     QStringList out;
     out.reserve(52);
     for (const Field &f : fields) {
         switch (f.source) {
-        case S::District: out << quoted(district); break;
-        case S::Ward: out << quoted(ward); break;
+        case S::District:
+            out << quoted(district);
+            break;
+        case S::Ward:
+            out << quoted(ward);
+            break;
         case S::Line:
             for (size_t i = 0; i < 9; ++i)
                 out << amount(amounts.face[i]) << amount(amounts.penalty[i]);
@@ -210,9 +210,9 @@ QString saveReturnsFile(const QString &path, QByteArrayView bytes)
 
 QString returnsMailLine(const data::DistrictContext &district)
 {
-    return QStringLiteral("Real Estate RETURNS PROOF & DATABASE for Tax Year ") + returnsTaxYear(district)
-           + QStringLiteral(" - District ") + district.collectorDistrict.field(u"District").toString() + u'-'
-           + district.collectorDistrict.field(u"Ward").toString();
+    return QStringLiteral("Real Estate RETURNS PROOF & DATABASE for Tax Year ") + returnsTaxYear(district) +
+           QStringLiteral(" - District ") + district.collectorDistrict.field(u"District").toString() + u'-' +
+           district.collectorDistrict.field(u"Ward").toString();
 }
 
 QString mailReturnsFile(const QString &recipient, const QString &path, const QString &fileName, const QString &line)

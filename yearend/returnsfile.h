@@ -100,8 +100,7 @@ QString returnsMailLine(const data::DistrictContext &district);
 /// Mails the file to recipient under its name, with the line as subject and text,
 /// through the server of the settings. The failure's text (a missing recipient
 /// included), or empty text once the server has taken the message. Touches no window.
-QString mailReturnsFile(const QString &recipient, const QString &path, const QString &fileName,
-                        const QString &line);
+QString mailReturnsFile(const QString &recipient, const QString &path, const QString &fileName, const QString &line);
 
 // ---- The window's words ----
 

@@ -10,9 +10,9 @@
 
 namespace yearend {
 
+using core::Money;
 using data::BillKind;
 using data::TaxingBody;
-using core::Money;
 
 namespace {
 
@@ -44,8 +44,7 @@ Money sum(const QList<Money> &amounts)
     return std::accumulate(amounts.begin(), amounts.end(), Money());
 }
 
-template <size_t N>
-Money sum(const std::array<Money, N> &amounts)
+template <size_t N> Money sum(const std::array<Money, N> &amounts)
 {
     return std::accumulate(amounts.begin(), amounts.end(), Money());
 }
@@ -255,49 +254,49 @@ void ProofTotals::add(const ReturnsAmounts &a)
 
 ReturnsProof returnsProofRows(db::Connection &c, const data::DistrictContext &district)
 {
-    return gatherProof<ProofTotals>(
-        c, district, BillKind::RealEstate, [](ReturnsProof &p, ProofBill &b, const data::BillCursor &bills) {
-            const ReturnsAmounts a = returnsAmounts(bills.master(), bills.amountRow());
-            if (!a.written())
-                return;
-            listed(b, bills, QList<Money>(a.face.begin(), a.face.end()));
-            b.instalment = a.unpaid.instalmentBill;
-            b.lineMap = bills.master().field(u"Map").toString();
-            p.totals.add(a);
-        });
+    return gatherProof<ProofTotals>(c, district, BillKind::RealEstate,
+                                    [](ReturnsProof &p, ProofBill &b, const data::BillCursor &bills) {
+                                        const ReturnsAmounts a = returnsAmounts(bills.master(), bills.amountRow());
+                                        if (!a.written())
+                                            return;
+                                        listed(b, bills, QList<Money>(a.face.begin(), a.face.end()));
+                                        b.instalment = a.unpaid.instalmentBill;
+                                        b.lineMap = bills.master().field(u"Map").toString();
+                                        p.totals.add(a);
+                                    });
 }
 
 QStringList proofHeaderLines(const ProofHeading &h, int pageNumber)
 {
     const QString rule(134, u'-');
-    return {QStringLiteral("Date: ") + core::shortDate(core::today())
-                + QStringLiteral("             Tax Collector Real Estate Returns Report for ") + h.district + u'-'
-                + h.ward + u' ' + h.municipality + QStringLiteral("               Page: ")
-                + FormatRight(pageNumber, u"###0"),
-            rule,
-            QStringLiteral("Bill       Control       Map                                        County     Library    ")
-                + h.municipalWord + blanks(2) + h.specialName + QStringLiteral("      School       Total"),
-            QStringLiteral("Number     Number       Number                 Name                   Face        Face        "
-                           "Face        ")
-                + h.specialFace + QStringLiteral("        Face        Face"),
-            rule};
+    return {
+        QStringLiteral("Date: ") + core::shortDate(core::today()) +
+            QStringLiteral("             Tax Collector Real Estate Returns Report for ") + h.district + u'-' + h.ward +
+            u' ' + h.municipality + QStringLiteral("               Page: ") + FormatRight(pageNumber, u"###0"),
+        rule,
+        QStringLiteral("Bill       Control       Map                                        County     Library    ") +
+            h.municipalWord + blanks(2) + h.specialName + QStringLiteral("      School       Total"),
+        QStringLiteral("Number     Number       Number                 Name                   Face        Face        "
+                       "Face        ") +
+            h.specialFace + QStringLiteral("        Face        Face"),
+        rule};
 }
 
 QString proofBillLine(const ProofBill &b)
 {
     const QList<Money> &f = b.face;
-    return left(b.label, 9, false) + (b.instalment ? u'*' : u' ') + u' ' + left(b.lineControl, 6, false) + blanks(3)
-           + left(b.lineMap, 14) + blanks(2) + left(b.lineName, 25) + u' ' + billAmount(f[0]) + billAmount(f[1])
-           + billAmount(f[3]) + billAmount(f[4]) + billAmount(f[7]) + billAmount(sum(f));
+    return left(b.label, 9, false) + (b.instalment ? u'*' : u' ') + u' ' + left(b.lineControl, 6, false) + blanks(3) +
+           left(b.lineMap, 14) + blanks(2) + left(b.lineName, 25) + u' ' + billAmount(f[0]) + billAmount(f[1]) +
+           billAmount(f[3]) + billAmount(f[4]) + billAmount(f[7]) + billAmount(sum(f));
 }
 
 QStringList proofTotalsLines(const ProofTotals &t)
 {
     return {QString(),
-            QStringLiteral("                   Number Of Returns: ") + FormatRight(t.returns, u"###,##0") + blanks(15)
-                + columnTotal(t.face[0]) + blanks(10) + columnTotal(t.face[3]) + blanks(10) + columnTotal(t.face[7]),
-            blanks(72) + columnTotal(t.face[1]) + blanks(10) + columnTotal(t.face[4]) + blanks(10)
-                + columnTotal(t.totalFace()),
+            QStringLiteral("                   Number Of Returns: ") + FormatRight(t.returns, u"###,##0") + blanks(15) +
+                columnTotal(t.face[0]) + blanks(10) + columnTotal(t.face[3]) + blanks(10) + columnTotal(t.face[7]),
+            blanks(72) + columnTotal(t.face[1]) + blanks(10) + columnTotal(t.face[4]) + blanks(10) +
+                columnTotal(t.totalFace()),
             QString(),
             QString(),
             QString(),
@@ -316,19 +315,31 @@ void drawProofSummary(DrawingSurface &s, const ProofHeading &h, const ProofTotal
     const QString special = h.specialName.trimmed();
     const Money instFace = sum(t.instalmentFace), instPenalty = sum(t.instalmentPenalty);
     const SummaryBlock blocks[4] = {
-        {QStringLiteral("County"), t.county, {QStringLiteral("County"), t.face[0], t.penalty[0]},
-         SummaryColumn{QStringLiteral("Library"), t.face[1], t.penalty[1]}, t.face[0] + t.face[1],
+        {QStringLiteral("County"),
+         t.county,
+         {QStringLiteral("County"), t.face[0], t.penalty[0]},
+         SummaryColumn{QStringLiteral("Library"), t.face[1], t.penalty[1]},
+         t.face[0] + t.face[1],
          t.penalty[0] + t.penalty[1]},
-        {word, t.municipality, {word, t.face[3], t.penalty[3]},
-         SummaryColumn{special, t.face[4], t.penalty[4], !special.isEmpty()}, t.face[3] + t.face[4],
+        {word,
+         t.municipality,
+         {word, t.face[3], t.penalty[3]},
+         SummaryColumn{special, t.face[4], t.penalty[4], !special.isEmpty()},
+         t.face[3] + t.face[4],
          t.penalty[3] + t.penalty[4]},
-        {QStringLiteral("School - Full Payments"), t.schoolFull,
+        {QStringLiteral("School - Full Payments"),
+         t.schoolFull,
          {QStringLiteral("School"), t.schoolFullFace, t.schoolFullPenalty},
          h.schoolDebtName.isEmpty() ? std::nullopt
                                     : std::optional(SummaryColumn{h.schoolDebtName, t.face[8], t.penalty[8]}),
-         t.schoolFullFace + t.face[8], t.schoolFullPenalty + t.penalty[8]},
-        {QStringLiteral("School - Installments"), t.schoolInstalments, {QStringLiteral("School"), instFace, instPenalty},
-         std::nullopt, instFace, instPenalty},
+         t.schoolFullFace + t.face[8],
+         t.schoolFullPenalty + t.penalty[8]},
+        {QStringLiteral("School - Installments"),
+         t.schoolInstalments,
+         {QStringLiteral("School"), instFace, instPenalty},
+         std::nullopt,
+         instFace,
+         instPenalty},
     };
     for (int row = 0; row < 2; ++row) {
         const double top = s.CurrentY();
@@ -379,8 +390,8 @@ PcReturnsProof pcReturnsProofRows(db::Connection &c, const data::DistrictContext
 {
     return gatherProof<PcProofTotals>(
         c, district, BillKind::PerCapita, [](PcReturnsProof &p, ProofBill &b, const data::BillCursor &bills) {
-            const data::UnpaidBill u = data::unpaidBill(BillKind::PerCapita, bills.master(), bills.amountRow(),
-                                                        data::PenaltyMeasure::Gross);
+            const data::UnpaidBill u =
+                data::unpaidBill(BillKind::PerCapita, bills.master(), bills.amountRow(), data::PenaltyMeasure::Gross);
             if (!u.owes())
                 return;
             listed(b, bills, u.face);
@@ -391,12 +402,12 @@ PcReturnsProof pcReturnsProofRows(db::Connection &c, const data::DistrictContext
 QStringList pcProofHeaderLines(const ProofHeading &h, int pageNumber)
 {
     const QString rule(115, u'-');
-    return {QStringLiteral("Date: ") + core::shortDate(core::today())
-                + QStringLiteral("    Tax Collector Per Capita Returns Report for ") + h.district + u'-' + h.ward
-                + u' ' + h.municipality + QStringLiteral("      Page: ") + FormatRight(pageNumber, u"###0"),
+    return {QStringLiteral("Date: ") + core::shortDate(core::today()) +
+                QStringLiteral("    Tax Collector Per Capita Returns Report for ") + h.district + u'-' + h.ward + u' ' +
+                h.municipality + QStringLiteral("      Page: ") + FormatRight(pageNumber, u"###0"),
             rule,
-            QStringLiteral("Bill      Control                                                  County      ")
-                + h.municipalWord + QStringLiteral("         School        Total"),
+            QStringLiteral("Bill      Control                                                  County      ") +
+                h.municipalWord + QStringLiteral("         School        Total"),
             QStringLiteral("Number    Number                             Name                    Face          Face    "
                            "      Face          Face"),
             rule,
@@ -406,17 +417,16 @@ QStringList pcProofHeaderLines(const ProofHeading &h, int pageNumber)
 QString pcProofBillLine(const ProofBill &b)
 {
     const QList<Money> &f = b.face;
-    return left(b.label, 9, false) + u' ' + left(b.lineControl, 6, false) + blanks(18) + left(b.lineName, 25)
-           + blanks(2) + billAmount(f[0]) + blanks(2) + billAmount(f[2]) + blanks(2) + billAmount(f[4]) + blanks(2)
-           + billAmount(sum(f));
+    return left(b.label, 9, false) + u' ' + left(b.lineControl, 6, false) + blanks(18) + left(b.lineName, 25) +
+           blanks(2) + billAmount(f[0]) + blanks(2) + billAmount(f[2]) + blanks(2) + billAmount(f[4]) + blanks(2) +
+           billAmount(sum(f));
 }
 
 QStringList pcProofTotalsLines(const PcProofTotals &t)
 {
     return {QString(),
-            QStringLiteral("                 Number Of Returns: ") + FormatRight(t.returns, u"###,##0") + blanks(16)
-                + columnTotal(t.face[0]) + columnTotal(t.face[2]) + columnTotal(t.face[4])
-                + columnTotal(t.totalFace()),
+            QStringLiteral("                 Number Of Returns: ") + FormatRight(t.returns, u"###,##0") + blanks(16) +
+                columnTotal(t.face[0]) + columnTotal(t.face[2]) + columnTotal(t.face[4]) + columnTotal(t.totalFace()),
             QString(),
             QString(),
             QString(),

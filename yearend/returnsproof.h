@@ -35,12 +35,12 @@ inline constexpr report::Family ProofFamily{9, 9, 1000, 1.4, u"Printing Complete
 /// The texts the page headers and the summary take from the district.
 struct ProofHeading
 {
-    QString district, ward;  ///< of the tbl_District row, as stored
-    QString municipality;    ///< the municipality's name in 30 characters
-    QString municipalWord;   ///< "Township", "Borough" or "City", right-justified in 8
-    QString specialName;     ///< the first special tax's Desc1 right-justified in 10, or blanks
-    QString specialFace;     ///< "Face" over the special tax's column, or blanks
-    QString schoolDebtName;  ///< Millfile.S1TaxName of the district row, trimmed
+    QString district, ward; ///< of the tbl_District row, as stored
+    QString municipality;   ///< the municipality's name in 30 characters
+    QString municipalWord;  ///< "Township", "Borough" or "City", right-justified in 8
+    QString specialName;    ///< the first special tax's Desc1 right-justified in 10, or blanks
+    QString specialFace;    ///< "Face" over the special tax's column, or blanks
+    QString schoolDebtName; ///< Millfile.S1TaxName of the district row, trimmed
 };
 ProofHeading proofHeading(const data::DistrictContext &district);
 
@@ -60,8 +60,7 @@ struct ProofBill
 };
 
 /// Faces and penalty amounts by levy line, with their sums.
-template <size_t N>
-struct LevyTotals
+template <size_t N> struct LevyTotals
 {
     std::array<core::Money, N> face{}, penalty{};
     core::Money totalFace() const { return std::accumulate(face.begin(), face.end(), core::Money()); }
@@ -90,8 +89,7 @@ struct PcProofTotals : LevyTotals<6>
 };
 
 /// A whole proof run's rows; gathering stops at a bill whose history is missing.
-template <class Totals>
-struct Proof
+template <class Totals> struct Proof
 {
     ProofHeading heading;
     QList<ProofBill> bills;

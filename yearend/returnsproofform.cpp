@@ -84,9 +84,9 @@ void ReturnsProofForm::cmdPrintPreview_Click()
 void ReturnsProofForm::runReport(report::ReportRun &run)
 {
     Refresh();
-    for (QWidget *w : {static_cast<QWidget *>(lblControl), static_cast<QWidget *>(txtControl),
-                       static_cast<QWidget *>(lblMap), static_cast<QWidget *>(txtMap),
-                       static_cast<QWidget *>(lblName), static_cast<QWidget *>(txtName)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(lblControl), static_cast<QWidget *>(txtControl), static_cast<QWidget *>(lblMap),
+          static_cast<QWidget *>(txtMap), static_cast<QWidget *>(lblName), static_cast<QWidget *>(txtName)})
         if (w)
             w->show();
     Refresh();

@@ -154,7 +154,8 @@ void ReportRun::preview(ReportForm &form, const Family &family, PageOrientation 
 
 void ReportRun::stopAtIntegrityError(data::Integrity problem, const QString &text)
 {
-    MsgBox(text.isEmpty() ? data::integrityMessage(problem) : text, mb::OKOnly | mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));
+    MsgBox(text.isEmpty() ? data::integrityMessage(problem) : text, mb::OKOnly | mb::Critical,
+           QString::fromLatin1(data::IntegrityErrorTitle));
     endPage();
     endDocument();
     throw IntegrityStop{};

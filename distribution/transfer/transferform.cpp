@@ -128,8 +128,8 @@ void TransferDistributionForm::mail(const QList<transfer::BodyFile> &files)
     const QString mailbox = core::settings::value(core::settings::DistributionMailbox);
     transfer::MailOutcome out;
     const QPointer<TransferDistributionForm> self(this);
-    runWaiting(transfer::mailingWaitText(), [&] { out = transfer::mailFiles(kind, files, setup, mailbox); }, this,
-               m_mailing);
+    runWaiting(
+        transfer::mailingWaitText(), [&] { out = transfer::mailFiles(kind, files, setup, mailbox); }, this, m_mailing);
 
     if (!out.ok()) {
         MsgBox(transfer::mailFailureMessage(kind, files, out),

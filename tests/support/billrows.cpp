@@ -20,10 +20,11 @@ void setPaidBill(db::Row &row, data::BillKind kind)
 {
     setValues(row, {{"AdjFlag", QStringLiteral(" ")}, {"CAddrFlag", QStringLiteral(" ")}});
     if (kind == data::BillKind::RealEstate)
-        setValues(row, {{"Pay1Flag", QStringLiteral(" ")}, {"Pay2Flag", QStringLiteral(" ")},
-                        {"Pay3Flag", QStringLiteral(" ")}});
-    setValues(row, {{"CPayFlag", QStringLiteral("D")}, {"TPayFlag", QStringLiteral("D")},
-                    {"SPayFlag", QStringLiteral("D")}});
+        setValues(
+            row,
+            {{"Pay1Flag", QStringLiteral(" ")}, {"Pay2Flag", QStringLiteral(" ")}, {"Pay3Flag", QStringLiteral(" ")}});
+    setValues(
+        row, {{"CPayFlag", QStringLiteral("D")}, {"TPayFlag", QStringLiteral("D")}, {"SPayFlag", QStringLiteral("D")}});
     setZeroAmounts(row, kind);
 }
 
