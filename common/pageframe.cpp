@@ -35,12 +35,18 @@ void drawHeaderLines(DrawingSurface &surface, const PageHeader &header, int page
         surface.PrintLine(line);
 }
 
+void printRightAt(DrawingSurface &surface, double x, const QString &text)
+{
+    surface.setCurrentX(x - std::round(surface.TextWidth(text)));
+    surface.Print(text);
+}
+
 PageSetup familySetup(const Family &family, PageOrientation orientation, bool preview)
 {
     PageSetup setup;
     setup.orientation = orientation;
     setup.paper = Paper::Letter;
-    setup.font.name = QStringLiteral("Courier New");
+    setup.font.name = family.fontName.toString();
     setup.font.size = preview ? family.previewFontSize : family.printerFontSize;
     setup.font.bold = true;
     setup.bottomMargin = family.bottomMargin;

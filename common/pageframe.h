@@ -43,7 +43,7 @@ namespace report {
 /// The settings in which the report families differ.
 struct Family
 {
-    double printerFontSize;              ///< points, "Courier New" bold
+    double printerFontSize;              ///< points, fontName bold
     double previewFontSize;              ///< points, the same font on the preview
     std::optional<double> bottomMargin;  ///< twips; none: the report lays out its own pages
     double previewWidthFactor;           ///< the preview picture is the page width times this
@@ -52,6 +52,7 @@ struct Family
     /// Distribution reports: the copies question, and every copy a document of its own
     /// numbered from page 1.
     bool distribution = false;
+    QStringView fontName = u"Courier New";
 };
 
 namespace family {
@@ -90,6 +91,10 @@ QStringList headerLines(const PageHeader &header, int pageNumber);
 /// Prints headerLines() on the surface, each ending its line.
 void drawHeaderLines(DrawingSurface &surface, const PageHeader &header, int pageNumber);
 
+/// Prints text so that it ends at x: its width in the current font, taken to a whole
+/// twip, before x. Stays on the line.
+void printRightAt(DrawingSurface &surface, double x, const QString &text);
+
 /// How a frame lays out its pages.
 struct PageSetup
 {
@@ -105,7 +110,7 @@ struct PageSetup
     bool wholeLines = false;
 };
 
-/// The set-up of a report family: "Courier New" bold at the printer's or the preview's
+/// The set-up of a report family: its font, bold, at the printer's or the preview's
 /// size, letter paper, the family's bottom margin.
 PageSetup familySetup(const Family &family, PageOrientation orientation, bool preview);
 

@@ -13,6 +13,7 @@
 #include "frmRECreateReturnsFile.h"
 #include "frmREPrintReturnsProof.h"
 #include "golden.h"
+#include "integritystops.h"
 #include "mainmenu.h"
 #include "previewpicture.h"
 #include "printers.h"
@@ -703,17 +704,8 @@ TEST_F(ProofTest, AnIntegrityStopEndsTheDocumentAndClosesTheWindow)
 {
     bill(s("     1"), {{"CPayFlag", s(" ")}, {"County", 10.0}});
     bill(s("     2"), {{"CPayFlag", s(" ")}, {"County", 10.0}, {"AdjFlag", s("A")}});
-    auto &f = instance<frmREPrintReturnsProof>();
-    f.Show();
-    dialogs.answer(mb::OK);
-    f.cmdPrint_Click();
-    ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("The system has detected an incomplete adjustment transaction")));
-    EXPECT_EQ(dialogs.shown()[0].title, s("Database Integrity Error"));
-    EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
-    EXPECT_FALSE(f.isLoaded());
-    EXPECT_EQ(printer.endDocCount(), 1);
-    EXPECT_EQ(printer.killDocCount(), 0);
+    test::expectPrintStops<frmREPrintReturnsProof>(dialogs, printer,
+                                                   s("The system has detected an incomplete adjustment transaction"));
     const QString printed = printer.texts().join(u'\n');
     EXPECT_TRUE(printed.contains(s("     1     000001")));
     EXPECT_FALSE(printed.contains(s("Number Of Returns")));
@@ -757,24 +749,7 @@ TEST_F(YearEndTest, ThePerCapitaProofListsByTheAmountRowAndKeepsItsPreviewWords)
 
     // A missing snapshot: the preview says "adjustment change", the print does not.
     pcBill(s("    24"), {{"AdjFlag", s("A")}, {"CPayFlag", s(" ")}});
-    for (bool preview : {true, false}) {
-        SCOPED_TRACE(preview ? "preview" : "print");
-        auto &g = instance<frmPCPrintReturnsProof>();
-        g.Show();
-        dialogs.clear();
-        dialogs.answer(mb::OK);
-        if (preview)
-            g.cmdPrintPreview_Click();
-        else
-            g.cmdPrint_Click();
-        ASSERT_EQ(dialogs.shown().size(), 1);
-        EXPECT_TRUE(dialogs.shown()[0].text.startsWith(
-            preview ? s("The system has detected an incomplete adjustment change transaction")
-                    : s("The system has detected an incomplete adjustment transaction")));
-        EXPECT_FALSE(g.isLoaded());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    instance<frmPrintPreview>().Unload();
+    test::expectMissingSnapshotStops<frmPCPrintReturnsProof>(dialogs);
 }
 
 TEST_F(YearEndTest, TheMenuOpensTheThreeWindows)

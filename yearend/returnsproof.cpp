@@ -87,12 +87,7 @@ void pageHeader(report::PageFrame &frame, QStringList (*lines)(const ProofHeadin
         frame.surface().PrintLine(line);
 }
 
-/// Prints text so that it ends at x, measured in the surface's current font.
-void rightAt(DrawingSurface &s, double x, const QString &text)
-{
-    s.setCurrentX(x - std::round(s.TextWidth(text)));
-    s.Print(text);
-}
+using report::printRightAt;
 
 struct SummaryColumn
 {
@@ -129,18 +124,18 @@ void drawBlock(DrawingSurface &s, double x, double top, const SummaryBlock &b)
     const double edge = x + 100 + std::round(s.TextWidth(QStringLiteral("Total Penalty Amount:")));
     const double column[3] = {edge + 1500, edge + 3000, edge + 4500};
     const auto amount = [](Money m) { return FormatNumber(m, u"#,###,###.00"); };
-    rightAt(s, edge, QStringLiteral("Number Of Returns:"));
-    rightAt(s, column[0], FormatNumber(b.count, u"###,##0"));
+    printRightAt(s, edge, QStringLiteral("Number Of Returns:"));
+    printRightAt(s, column[0], FormatNumber(b.count, u"###,##0"));
     s.PrintLine();
     s.PrintLine();
     s.PrintLine();
 
     s.setFontBold(true);
     s.setFontUnderline(true);
-    rightAt(s, column[0], b.first.heading);
+    printRightAt(s, column[0], b.first.heading);
     if (b.second)
-        rightAt(s, column[1], b.second->heading);
-    rightAt(s, column[2], QStringLiteral("Total"));
+        printRightAt(s, column[1], b.second->heading);
+    printRightAt(s, column[2], QStringLiteral("Total"));
     s.PrintLine();
     s.setFontBold(false);
     s.setFontUnderline(false);
@@ -154,11 +149,11 @@ void drawBlock(DrawingSurface &s, double x, double top, const SummaryBlock &b)
     } rows[] = {{u"Total Face Amount:", &SummaryColumn::face, b.totalFace},
                 {u"Total Penalty Amount:", &SummaryColumn::penalty, b.totalPenalty}};
     for (const auto &row : rows) {
-        rightAt(s, edge, QString::fromUtf16(row.label));
-        rightAt(s, column[0], amount(b.first.*row.member));
+        printRightAt(s, edge, QString::fromUtf16(row.label));
+        printRightAt(s, column[0], amount(b.first.*row.member));
         if (b.second && b.second->amounts)
-            rightAt(s, column[1], amount((*b.second).*row.member));
-        rightAt(s, column[2], amount(row.total));
+            printRightAt(s, column[1], amount((*b.second).*row.member));
+        printRightAt(s, column[2], amount(row.total));
         s.PrintLine();
     }
 }
