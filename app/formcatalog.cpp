@@ -63,6 +63,8 @@
 #include "frmRECreateReturnsFile.h"
 #include "frmREPrintReturnsProof.h"
 #include "frmPCPrintReturnsProof.h"
+#include "frmREPrintLeftForCollectionReport.h"
+#include "frmPCPrintLeftForCollectionReport.h"
 
 #include "publicvariables.h"
 #include "windowdriver.h"
@@ -147,6 +149,8 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmRECreateReturnsFile"), opener<frmRECreateReturnsFile>()},
         {QStringLiteral("frmREPrintReturnsProof"), opener<frmREPrintReturnsProof>()},
         {QStringLiteral("frmPCPrintReturnsProof"), opener<frmPCPrintReturnsProof>()},
+        {QStringLiteral("frmREPrintLeftForCollectionReport"), opener<frmREPrintLeftForCollectionReport>()},
+        {QStringLiteral("frmPCPrintLeftForCollectionReport"), opener<frmPCPrintLeftForCollectionReport>()},
         {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},
         {QStringLiteral("frmMessage"), opener<frmMessage>()},
         {QStringLiteral("frmKDV"), opener<frmKDV>()},
