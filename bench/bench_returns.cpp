@@ -26,107 +26,32 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
 
 namespace {
 
+using bench::lastRow;
 using bench::seconds;
-
-void exec(sqlite3 *db, const char *sql)
-{
-    char *err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, err ? err : "");
-        sqlite3_free(err);
-    }
-}
+using Row = bench::SqliteRow;
 
 /// Two bills in three paid; of the paid, one in three by instalments; of the unpaid, one
 /// in three paying the school by instalments with the first paid, and one in three
 /// with every instalment paid while the county and the municipality still owe.
 void markPayments(const QString &path)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    exec(db, "BEGIN");
-    exec(db, "UPDATE ZRMaster SET CPayFlag = 'F', TPayFlag = 'F', SPayFlag = 'F' "
-             "WHERE CAST(Control AS INTEGER) % 3 <> 0");
-    exec(db, "UPDATE ZRMaster SET SPayFlag = 'I', Pay1Flag = 'F', Pay2Flag = 'P', Pay3Flag = 'F' "
-             "WHERE CAST(Control AS INTEGER) % 9 = 1");
-    exec(db, "UPDATE ZRMaster SET SPayFlag = 'I', Pay1Flag = 'F' WHERE CAST(Control AS INTEGER) % 9 = 3");
-    exec(db, "UPDATE ZRMaster SET SPayFlag = 'I', Pay1Flag = 'F', Pay2Flag = 'F', Pay3Flag = 'F' "
-             "WHERE CAST(Control AS INTEGER) % 9 = 6");
-    exec(db, "COMMIT");
-    sqlite3_close(db);
+    bench::execInTransaction(
+        path, {"UPDATE ZRMaster SET CPayFlag = 'F', TPayFlag = 'F', SPayFlag = 'F' "
+               "WHERE CAST(Control AS INTEGER) % 3 <> 0",
+               "UPDATE ZRMaster SET SPayFlag = 'I', Pay1Flag = 'F', Pay2Flag = 'P', Pay3Flag = 'F' "
+               "WHERE CAST(Control AS INTEGER) % 9 = 1",
+               "UPDATE ZRMaster SET SPayFlag = 'I', Pay1Flag = 'F' WHERE CAST(Control AS INTEGER) % 9 = 3",
+               "UPDATE ZRMaster SET SPayFlag = 'I', Pay1Flag = 'F', Pay2Flag = 'F', Pay3Flag = 'F' "
+               "WHERE CAST(Control AS INTEGER) % 9 = 6"});
 }
 
 // ---- The bare side ----
-
-/// One row's fields as text (null: absent), by column name.
-struct Row
-{
-    std::vector<std::string> names;
-    std::vector<std::string> text;
-    std::vector<bool> null;
-    std::vector<int> type;
-
-    void read(sqlite3_stmt *s)
-    {
-        const int n = sqlite3_column_count(s);
-        if (names.empty())
-            for (int i = 0; i < n; ++i)
-                names.emplace_back(sqlite3_column_name(s, i));
-        text.assign(size_t(n), std::string());
-        null.assign(size_t(n), false);
-        type.assign(size_t(n), SQLITE_NULL);
-        for (int i = 0; i < n; ++i) {
-            type[size_t(i)] = sqlite3_column_type(s, i);
-            if (type[size_t(i)] == SQLITE_NULL) {
-                null[size_t(i)] = true;
-                continue;
-            }
-            const unsigned char *v = sqlite3_column_text(s, i);
-            text[size_t(i)] = v ? reinterpret_cast<const char *>(v) : "";
-        }
-    }
-    int index(const char *name) const
-    {
-        for (size_t i = 0; i < names.size(); ++i)
-            if (strcasecmp(names[i].c_str(), name) == 0)
-                return int(i);
-        return -1;
-    }
-    const std::string &s(const char *name) const { return text[size_t(index(name))]; }
-    bool isNull(const char *name) const { return null[size_t(index(name))]; }
-    double d(const char *name) const { return isNull(name) ? 0 : std::strtod(s(name).c_str(), nullptr); }
-    long long c(const char *name) const { return bench::cents(d(name)); }
-};
-
-/// The last row of a bill's history, or none.
-bool lastRow(sqlite3_stmt *stmt, const std::string &billNo, Row &out)
-{
-    sqlite3_bind_text(stmt, 1, billNo.c_str(), int(billNo.size()), SQLITE_TRANSIENT);
-    bool found = false;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        out.read(stmt);
-        found = true;
-    }
-    sqlite3_reset(stmt);
-    return found;
-}
-
-bool blank(const Row &r, const char *flag)
-{
-    if (r.isNull(flag))
-        return true;
-    for (char ch : r.s(flag))
-        if (ch != ' ')
-            return false;
-    return true;
-}
 
 void amount(std::string &out, long long cents)
 {
@@ -201,11 +126,11 @@ double bareRun(const QString &path, const QString &out, long long &lines)
             }
             return sum;
         };
-        const bool owes[3] = {blank(m, "CPayFlag") && faces(0, 3) > 0, blank(m, "TPayFlag") && faces(3, 7) > 0,
-                              blank(m, "SPayFlag") && faces(7, 9) > 0};
+        const bool owes[3] = {m.blank("CPayFlag") && faces(0, 3) > 0, m.blank("TPayFlag") && faces(3, 7) > 0,
+                              m.blank("SPayFlag") && faces(7, 9) > 0};
         const bool instalments = m.s("SPayFlag") == "I";
-        const bool unpaid[3] = {instalments && blank(m, "Pay1Flag"), instalments && blank(m, "Pay2Flag"),
-                                instalments && blank(m, "Pay3Flag")};
+        const bool unpaid[3] = {instalments && m.blank("Pay1Flag"), instalments && m.blank("Pay2Flag"),
+                                instalments && m.blank("Pay3Flag")};
         const bool owedI = (unpaid[0] || unpaid[1] || unpaid[2]) && !a.isNull("Payment1") && !a.isNull("Payment2") &&
                            !a.isNull("Payment3") && a.c("Payment1") + a.c("Payment2") + a.c("Payment3") > 0;
         if (!owes[0] && !owes[1] && !owes[2] && !owedI)
