@@ -73,6 +73,11 @@
 #include "frmREPrintIneligibleAct1.h"
 #include "frmREPrintAct1ZeroAmounts.h"
 #include "frmAct169Report.h"
+#include "frmRECreateReturnsFile.h"
+#include "frmREPrintReturnsProof.h"
+#include "frmPCPrintReturnsProof.h"
+#include "frmREPrintLeftForCollectionReport.h"
+#include "frmPCPrintLeftForCollectionReport.h"
 
 #include "publicvariables.h"
 #include "windowdriver.h"
@@ -167,6 +172,11 @@ const QHash<QString, FormOpener> &catalog()
         {QStringLiteral("frmREPrintAct1ZeroAmounts"), opener<frmREPrintAct1ZeroAmounts>()},
         {QStringLiteral("frmRECertificationCompany"), opener<frmRECertificationCompany>()},
         {QStringLiteral("frmAct169Report"), opener<frmAct169Report>()},
+        {QStringLiteral("frmRECreateReturnsFile"), opener<frmRECreateReturnsFile>()},
+        {QStringLiteral("frmREPrintReturnsProof"), opener<frmREPrintReturnsProof>()},
+        {QStringLiteral("frmPCPrintReturnsProof"), opener<frmPCPrintReturnsProof>()},
+        {QStringLiteral("frmREPrintLeftForCollectionReport"), opener<frmREPrintLeftForCollectionReport>()},
+        {QStringLiteral("frmPCPrintLeftForCollectionReport"), opener<frmPCPrintLeftForCollectionReport>()},
         {QStringLiteral("frmPrintPreview"), opener<frmPrintPreview>()},
         {QStringLiteral("frmMessage"), opener<frmMessage>()},
         {QStringLiteral("frmKDV"), opener<frmKDV>()},

@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 
 #include <sql.h>
+#include <sqlite3.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,37 @@ long long cents(double stored);
 QStringList receiptColumns(data::BillKind kind);
 /// "INSERT INTO table (columns) VALUES (?, ...)", one mark a column.
 QString insertStatement(const QString &table, const QStringList &columns);
+/// Runs a statement through sqlite3; an error is printed.
+void exec(sqlite3 *db, const char *sql);
+/// Runs the statements on the database file in one transaction (the payments a
+/// benchmark marks on its database).
+void execInTransaction(const QString &path, std::initializer_list<const char *> statements);
+
+/// One row's fields read through sqlite3 as text (null: absent), found by column name
+/// without regard to letter case.
+struct SqliteRow
+{
+    std::vector<std::string> names;
+    std::vector<std::string> text;
+    std::vector<bool> null;
+
+    /// The statement's current row.
+    void read(sqlite3_stmt *s);
+    int index(const char *name) const;
+    const std::string &s(const char *name) const { return text[size_t(index(name))]; }
+    QString q(const char *name) const { return QString::fromStdString(s(name)); }
+    bool isNull(const char *name) const { return null[size_t(index(name))]; }
+    /// The number, 0 when null.
+    double d(const char *name) const;
+    /// The amount in cents, 0 when null.
+    long long c(const char *name) const { return cents(d(name)); }
+    /// A blank flag: null, or blanks only.
+    bool blank(const char *flag) const;
+};
+
+/// The last row a bill's history statement (its one parameter the bill number) gives,
+/// or none.
+bool lastRow(sqlite3_stmt *stmt, const std::string &billNo, SqliteRow &out);
 
 /// The first place where two runs' texts differ, or "none" (for the line that checks
 /// that the bare side drew the program's lines).

@@ -35,6 +35,12 @@ void drawHeaderLines(DrawingSurface &surface, const PageHeader &header, int page
         surface.PrintLine(line);
 }
 
+void printRightAt(DrawingSurface &surface, double x, const QString &text)
+{
+    surface.setCurrentX(x - std::round(surface.TextWidth(text)));
+    surface.Print(text);
+}
+
 PageSetup familySetup(const Family &family, PageOrientation orientation, bool preview)
 {
     PageSetup setup;

@@ -91,6 +91,10 @@ QStringList headerLines(const PageHeader &header, int pageNumber);
 /// Prints headerLines() on the surface, each ending its line.
 void drawHeaderLines(DrawingSurface &surface, const PageHeader &header, int pageNumber);
 
+/// Prints text so that it ends at x: its width in the current font, taken to a whole
+/// twip, before x. Stays on the line.
+void printRightAt(DrawingSurface &surface, double x, const QString &text);
+
 /// How a frame lays out its pages.
 struct PageSetup
 {

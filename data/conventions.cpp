@@ -1,6 +1,8 @@
 #include "conventions.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 
 namespace data {
 
@@ -152,24 +154,134 @@ bool isExonerated(const PayFlags &f, ShownBodies shown)
            && (!shown.school || x(f.school));
 }
 
+namespace {
+
+/// A blank test in SQL: trimmed, the flag is empty, so null, "" and " " all count.
+QString blankTest(const char *column)
+{
+    return QStringLiteral("COALESCE(TRIM(%1), ?) = ?").arg(QString::fromLatin1(column));
+}
+
+void addBlankParams(SqlCondition &c, int tests)
+{
+    for (int i = 0; i < tests; ++i) {
+        c.params.push_back(QString());
+        c.params.push_back(QString());
+    }
+}
+
+} // namespace
+
+SqlCondition unpaidBodyCondition(BillKind)
+{
+    SqlCondition c;
+    c.sql = QStringLiteral("(%1 OR %2 OR %3)").arg(blankTest("CPayFlag"), blankTest("TPayFlag"), blankTest("SPayFlag"));
+    addBlankParams(c, 3);
+    return c;
+}
+
+SqlCondition unpaidInstalmentCondition()
+{
+    SqlCondition c;
+    c.sql = QStringLiteral("(SPayFlag = ? AND (%1 OR %2 OR %3))")
+                .arg(blankTest("Pay1Flag"), blankTest("Pay2Flag"), blankTest("Pay3Flag"));
+    c.params.push_back(QStringLiteral("I"));
+    addBlankParams(c, 3);
+    return c;
+}
+
 SqlCondition unpaidBillCondition(BillKind kind)
 {
-    // Blank means trimmed empty, so null, "" and " " all count.
-    const auto blank = [](const char *col) {
-        return QStringLiteral("COALESCE(TRIM(%1), ?) = ?").arg(QString::fromLatin1(col));
-    };
-    SqlCondition c;
-    QStringList parts{blank("CPayFlag"), blank("TPayFlag"), blank("SPayFlag")};
-    c.params = {QString(), QString(), QString(), QString(), QString(), QString()};
+    SqlCondition c = unpaidBodyCondition(kind);
     if (kind == BillKind::RealEstate) {
-        parts << QStringLiteral("(SPayFlag = ? AND (%1 OR %2 OR %3))")
-                     .arg(blank("Pay1Flag"), blank("Pay2Flag"), blank("Pay3Flag"));
-        c.params.push_back(QStringLiteral("I"));
-        for (int i = 0; i < 6; ++i)
-            c.params.push_back(QString());
+        const SqlCondition i = unpaidInstalmentCondition();
+        c.sql = QStringLiteral("(%1 OR %2)").arg(c.sql, i.sql);
+        c.params.insert(c.params.end(), i.params.begin(), i.params.end());
     }
-    c.sql = QStringLiteral("(") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
     return c;
+}
+
+namespace {
+
+/// The sum of the row's columns, or none when one of them is null.
+std::optional<core::Money> sumOf(const db::Recordset &row, std::initializer_list<QStringView> columns)
+{
+    core::Money sum;
+    for (QStringView col : columns) {
+        const db::Value &v = row.field(col);
+        if (v.isNull())
+            return std::nullopt;
+        sum += v.toMoney();
+    }
+    return sum;
+}
+
+} // namespace
+
+UnpaidBill unpaidBill(BillKind kind, const db::Recordset &master, const db::Recordset &amounts, PenaltyMeasure measure)
+{
+    const KindInfo &k = info(kind);
+    UnpaidBill out;
+    const qsizetype lines = k.levyLines.size();
+    out.face.fill(core::Money(), lines);
+    out.penalty.fill(core::Money(), lines);
+    const char16_t *flags[3] = {u"CPayFlag", u"TPayFlag", u"SPayFlag"};
+    for (const TaxingBody body : {TaxingBody::County, TaxingBody::Municipality, TaxingBody::School}) {
+        if (!isBlankFlag(master.field(flags[size_t(body)])))
+            continue;
+        core::Money faces;
+        bool known = true;
+        for (const LevyLine &l : k.levyLines) {
+            if (l.body != body)
+                continue;
+            const db::Value &v = amounts.field(l.face);
+            known = known && !v.isNull();
+            faces += v.toMoney();
+        }
+        if (!known || faces <= core::Money())
+            continue;
+        out.body[size_t(body)] = true;
+        for (qsizetype i = 0; i < lines; ++i) {
+            const LevyLine &l = k.levyLines[i];
+            if (l.body != body)
+                continue;
+            const core::Money face = amounts.field(l.face).toMoney();
+            const core::Money gross = amounts.field(l.penalty).toMoney();
+            out.face[i] = face;
+            out.penalty[i] = measure == PenaltyMeasure::Gross ? gross : gross - face;
+        }
+    }
+    if (kind != BillKind::RealEstate || master.field(u"SPayFlag").toString().trimmed() != QLatin1String("I"))
+        return out;
+
+    out.instalmentBill = true;
+    const char16_t *payment[3] = {u"Payment1", u"Payment2", u"Payment3"};
+    const char16_t *payFlag[3] = {u"Pay1Flag", u"Pay2Flag", u"Pay3Flag"};
+    const core::Money pen1 = amounts.field(u"PenPayment1").toMoney();
+    const core::Money pen2 = amounts.field(u"PenPayment2").toMoney();
+    const core::Money pen3 = amounts.field(u"PenPayment3").toMoney();
+    bool anyUnpaid = false;
+    for (size_t n = 0; n < 3; ++n) {
+        if (!isBlankFlag(master.field(payFlag[n])))
+            continue;
+        anyUnpaid = true;
+        out.instalmentUnpaid[n] = true;
+        const core::Money face = amounts.field(payment[n]).toMoney();
+        core::Money gross;
+        if (n == 0) {
+            if (measure == PenaltyMeasure::Proper)
+                gross = pen2;
+            else
+                gross = !face.isZero() && pen1.isZero() ? pen2 : pen1;
+        } else {
+            gross = n == 1 ? pen2 : pen3;
+        }
+        out.instalmentFace[n] = face;
+        out.instalmentPenalty[n] = measure == PenaltyMeasure::Gross ? gross : gross - face;
+    }
+    const std::optional<core::Money> payments = sumOf(amounts, {u"Payment1", u"Payment2", u"Payment3"});
+    out.instalmentsOwed = anyUnpaid && payments && *payments > core::Money();
+    return out;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include <array>
 #include <optional>
 
 namespace data {
@@ -82,8 +83,54 @@ struct SqlCondition
     QString sql;
     db::Params params;
 };
-/// The unpaid-bill condition of the second notices, labels and returns selections.
+/// The bills with a body unpaid in full: a county, municipal or school flag blank.
+SqlCondition unpaidBodyCondition(BillKind kind);
+/// The real-estate bills paying the school by instalments with an instalment's flag
+/// blank.
+SqlCondition unpaidInstalmentCondition();
+/// The unpaid-bill condition of the second notices, labels, returns and left-for-
+/// collection selections: unpaidBodyCondition or, on real estate, unpaidInstalmentCondition.
 SqlCondition unpaidBillCondition(BillKind kind);
+
+/// How the penalty of an unpaid amount is counted.
+enum class PenaltyMeasure {
+    /// The gross amount due in the penalty period: the line's penalty column. That of
+    /// instalment 1 is PenPayment2 when Payment1 is not 0 and PenPayment1 is 0, else
+    /// PenPayment1.
+    Gross,
+    /// The penalty proper: that amount less the face. That of instalment 1 is
+    /// PenPayment2 less Payment1.
+    Proper,
+};
+
+/// What a bill still owes its taxing bodies, from the master row's pay flags and the
+/// amount row's amounts.
+struct UnpaidBill
+{
+    /// A body is unpaid when its flag is blank and the faces of its levy lines on the
+    /// amount row add up to more than 0 (a null among them: not unpaid). By TaxingBody.
+    std::array<bool, 3> body{};
+    /// Face and penalty of each levy line of the kind (info(kind).levyLines order): the
+    /// amount row's for a line of an unpaid body, 0 for every other.
+    QList<core::Money> face, penalty;
+    /// Real estate: SPayFlag is "I".
+    bool instalmentBill = false;
+    /// On an instalment bill, the instalments whose flag is blank.
+    std::array<bool, 3> instalmentUnpaid{};
+    /// Face and penalty of each unpaid instalment; 0 for the others.
+    std::array<core::Money, 3> instalmentFace{}, instalmentPenalty{};
+    /// An instalment bill with an instalment unpaid whose Payment1 + Payment2 +
+    /// Payment3 is above 0 (a null among them: not owed).
+    bool instalmentsOwed = false;
+
+    bool unpaid(TaxingBody b) const { return body[size_t(b)]; }
+    /// Some body unpaid, or the instalments owed.
+    bool owes() const { return body[0] || body[1] || body[2] || instalmentsOwed; }
+};
+
+/// The unpaid bodies and amounts of a bill: its pay flags from master, its amounts from
+/// amounts (the latest snapshot of an adjusted bill, else the master row itself).
+UnpaidBill unpaidBill(BillKind kind, const db::Recordset &master, const db::Recordset &amounts, PenaltyMeasure measure);
 
 // --- Rows built from receipts -----------------------------------------------------
 

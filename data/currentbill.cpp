@@ -16,6 +16,12 @@ QString integrityMessage(Integrity problem)
     return QString();
 }
 
+QString adjustmentChangeMessage()
+{
+    return QStringLiteral("The system has detected an incomplete adjustment change transaction. Please got to the "
+                          "UTILITIES menu and run the VERIFY DATA INTEGRITY option to correct this issue.");
+}
+
 int CurrentBill::adjNo() const
 {
     return hasSnapshot() ? int(snapshots.field(u"AdjNo").toInt()) : 0;

@@ -13,6 +13,9 @@ enum class Integrity { Ok, IncompleteAdjustment, IncompleteAddress };
 inline constexpr const char *IntegrityErrorTitle = "Database Integrity Error";
 /// The message for an integrity problem (empty for Ok).
 QString integrityMessage(Integrity problem);
+/// The per-capita previews' own words for a missing snapshot: "... an incomplete
+/// adjustment change transaction ...".
+QString adjustmentChangeMessage();
 
 /// A bill in its present state: the master row, overlaid by its last snapshot and
 /// then by its last address row. Pay flags, district, ward, tax year, exemption,

@@ -14,6 +14,7 @@
 #include "qttexts.h"
 #include "smtpsink.h"
 #include "testdb.h"
+#include "testfiles.h"
 #include "transfer.h"
 
 #include <QDir>
@@ -38,19 +39,8 @@ QString s(const char *text)
     return QString::fromUtf8(text);
 }
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
+using test::bytesOf;
+using test::writeFile;
 
 /// District 07, ward 2, tax year 2024; distributions 1 to 3 of every body and kind;
 /// the files the runs wrote for number 3 (and the county's 5); the sink as the server.

@@ -61,6 +61,11 @@ std::optional<int> askCopies()
     }
 }
 
+/// Thrown by stopAtIntegrityError out of the report's body to its run.
+struct IntegrityStop
+{
+};
+
 } // namespace
 
 ReportRun::ReportRun(ReportForm &form, const Family &family, DrawingSurface &printer, PageOrientation orientation,
@@ -96,15 +101,20 @@ void ReportRun::print(ReportForm &form, const Family &family, PageOrientation or
     ReportRun run(form, family, ::print::currentPrinter(), orientation, copies);
     if (beforeCopies)
         beforeCopies(run);
-    for (int copy = 1; copy <= copies; ++copy) {
-        run.beginDocument();
-        if (family.distribution)
-            PageNumber = run.pageNumber();
-        body(run);
-        if (family.distribution)
-            PageNumber = run.pageNumber();
-        run.endPage();
-        run.endDocument();
+    try {
+        for (int copy = 1; copy <= copies; ++copy) {
+            run.beginDocument();
+            if (family.distribution)
+                PageNumber = run.pageNumber();
+            body(run);
+            if (family.distribution)
+                PageNumber = run.pageNumber();
+            run.endPage();
+            run.endDocument();
+        }
+    } catch (const IntegrityStop &) {
+        form.Unload();
+        return;
     }
     form.m_printCompleted = true;
     if (!Act169Printing && !LateBillingPrinting)
@@ -132,8 +142,23 @@ void ReportRun::preview(ReportForm &form, const Family &family, PageOrientation 
     ReportRun run(form, family, picture, orientation, page);
     run.beginDocument();
     PageNumber = run.pageNumber();
-    body(run);
+    try {
+        body(run);
+    } catch (const IntegrityStop &) {
+        PageNumber = run.pageNumber();
+        form.Unload();
+        return;
+    }
     PageNumber = run.pageNumber();
+}
+
+void ReportRun::stopAtIntegrityError(data::Integrity problem, const QString &text)
+{
+    MsgBox(text.isEmpty() ? data::integrityMessage(problem) : text, mb::OKOnly | mb::Critical,
+           QString::fromLatin1(data::IntegrityErrorTitle));
+    endPage();
+    endDocument();
+    throw IntegrityStop{};
 }
 
 } // namespace report

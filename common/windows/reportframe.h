@@ -15,6 +15,7 @@
 //
 // cmdPrintPreview_Click() is the same with ReportRun::preview.
 
+#include "currentbill.h"
 #include "pageframe.h"
 
 #include <functional>
@@ -49,6 +50,12 @@ public:
     /// the preview with PreviewCaller and PreviewTarget set and PageNumber following
     /// its pages; the window stays open.
     static void preview(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body);
+
+    /// Stops the run at a bill whose history is missing: the integrity message (text,
+    /// or the problem's own when empty), the pages drawn so far ended as the document
+    /// (printed), the window closed; print() or preview() then returns to its caller.
+    /// No completion message follows.
+    [[noreturn]] void stopAtIntegrityError(data::Integrity problem, const QString &text = QString());
 
     bool isPreview() const { return onPicture(); }
     const Family &family() const { return m_family; }

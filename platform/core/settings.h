@@ -32,6 +32,8 @@ inline constexpr const char *DistributionMailbox = "DistributionMailbox";
 inline constexpr const char *CountyProblemsRecipient = "CountyProblemsRecipient";
 /// Support's address for the zipped data file.
 inline constexpr const char *SupportRecipient = "SupportRecipient";
+/// The address of the county's tax claim office, which takes the returns file (no default).
+inline constexpr const char *ReturnsMailRecipient = "ReturnsMailRecipient";
 
 /// The settings file ($TAXCOLLECTOR_SETTINGS, else <config>/BrelwickTaxCollector/settings.ini).
 QString filePath();

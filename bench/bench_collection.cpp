@@ -1,0 +1,617 @@
+// Times the real-estate left-for-collection report over a demo database with half its
+// bills paid and some of the rest paying their school by instalments, printed to
+// "PDF File" through its window from Print to "Printing Complete.", beside the same
+// pages drawn bare: the two selections, each bill's latest snapshot and address row
+// read through sqlite3, the same texts drawn straight with QPainter on a QPdfWriter at
+// the same places in the same fonts. The bare texts are checked against the report's
+// drawn on a recording.
+//
+//   bench_collection [--parcels N] [--runs N (default 1)] [database.db]
+//
+// Without a database path a demo database of N parcels (default 100000) is made in a
+// temporary folder first; the payments are marked on it (on a given database too).
+
+#include "benchdb.h"
+#include "collection.h"
+#include "database.h"
+#include "dialogs.h"
+#include "districtcontext.h"
+#include "drawingsurface.h"
+#include "frmREPrintLeftForCollectionReport.h"
+#include "publicvariables.h"
+#include "session.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using bench::seconds;
+
+using Row = bench::SqliteRow;
+
+/// Half the bills paid; of the rest, one in three paying the school by instalments
+/// with the first paid, and one in six with every instalment paid.
+void markPayments(const QString &path)
+{
+    bench::execInTransaction(path,
+                             {"UPDATE ZRMaster SET CPayFlag = 'F', TPayFlag = 'F', SPayFlag = 'F' "
+                              "WHERE CAST(Control AS INTEGER) % 2 = 0",
+                              "UPDATE ZRMaster SET SPayFlag = 'I', Pay1Flag = 'F', Pay2Flag = ' ', Pay3Flag = ' ' "
+                              "WHERE CAST(Control AS INTEGER) % 6 IN (1, 3)",
+                              "UPDATE ZRMaster SET SPayFlag = 'I', Pay1Flag = 'F', Pay2Flag = 'F', Pay3Flag = 'F' "
+                              "WHERE CAST(Control AS INTEGER) % 12 = 5"});
+}
+
+/// A surface that keeps only the texts drawn on it: letter portrait, as a printer.
+class TextRecorder : public DrawingSurface
+{
+public:
+    QStringList texts;
+    int pages = 1;
+    double ScaleWidth() const override { return 12240; }
+    double ScaleHeight() const override { return 15840; }
+    double TwipsPerPixelX() const override { return 2.4; }
+    double TwipsPerPixelY() const override { return 2.4; }
+    void NewPage() override
+    {
+        m_pending = true;
+        setCurrentX(0);
+        setCurrentY(0);
+    }
+
+protected:
+    void drawCommand(const DrawCommand &c) override
+    {
+        if (c.kind != DrawCommand::Kind::Text)
+            return;
+        if (m_pending) {
+            ++pages;
+            m_pending = false;
+        }
+        texts << c.text;
+    }
+
+private:
+    bool m_pending = false;
+};
+
+// ---- The bare side ----
+
+QString money(long long cents)
+{
+    return bench::amount(cents, 0);
+}
+
+/// Texts drawn straight on a PDF page at twips positions, in the report's fonts:
+/// Liberation Sans bold, white behind each text.
+class Page
+{
+public:
+    explicit Page(const QString &file) : m_writer(file)
+    {
+        m_writer.setResolution(1440);
+        m_writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        for (int i = 0; i < 2; ++i) {
+            QFont &f = m_fonts[size_t(i)];
+            f = QFont(QStringLiteral("Liberation Sans"));
+            f.setPixelSize(i == 0 ? 160 : 200);
+            f.setBold(true);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            f.setKerning(false);
+            const QFontMetricsF m(f, &m_writer);
+            m_ascent[size_t(i)] = m.ascent();
+            m_height[size_t(i)] = m.ascent() + m.descent();
+        }
+        m_painter.begin(&m_writer);
+        size(8);
+    }
+
+    void size(int points)
+    {
+        m_big = points == 10;
+        m_painter.setFont(m_fonts[m_big]);
+    }
+    double width(const QString &t) const { return QFontMetricsF(m_fonts[m_big], &m_writer).horizontalAdvance(t); }
+    double lineHeight() const { return m_height[m_big]; }
+    void print(const QString &t)
+    {
+        m_painter.fillRect(QRectF(m_x, m_y, width(t), lineHeight()), Qt::white);
+        m_painter.drawText(QPointF(m_x, m_y + m_ascent[m_big]), t);
+        m_x += width(t);
+        texts << t;
+    }
+    void at(double x, const QString &t)
+    {
+        m_x = x;
+        if (!t.isEmpty())
+            print(t);
+    }
+    void right(double x, const QString &t)
+    {
+        if (t.isEmpty())
+            return;
+        m_x = x - std::round(width(t));
+        print(t);
+    }
+    void end()
+    {
+        m_x = 0;
+        m_y += lineHeight();
+    }
+    void centred(const QString &t)
+    {
+        m_x = (10500 - std::round(width(t))) / 2 + 500;
+        print(t);
+        end();
+    }
+    void rule()
+    {
+        const int n = int(std::ceil(10500 / width(QStringLiteral("-"))));
+        at(500, QString(n, u'-'));
+        end();
+    }
+    double y() const { return m_y; }
+    void setY(double y) { m_y = y; }
+    void newPage()
+    {
+        m_writer.newPage();
+        ++pages;
+        m_y = 0;
+    }
+    void finish() { m_painter.end(); }
+
+    QStringList texts;
+    int pages = 1;
+
+private:
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    std::array<QFont, 2> m_fonts;
+    std::array<double, 2> m_ascent{}, m_height{};
+    bool m_big = false;
+    double m_x = 0, m_y = 0;
+};
+
+constexpr const char *Levy[9][2] = {{"County", "PCounty"}, {"C1Face", "PC1Face"}, {"C2Face", "PC2Face"},
+                                    {"Twp", "PTwp"},       {"S1Face", "PS1Face"}, {"S2Face", "PS2Face"},
+                                    {"S3Face", "PS3Face"}, {"School", "PSchool"}, {"Sch1Face", "PSch1Face"}};
+constexpr int BodyOf[9] = {0, 0, 0, 1, 1, 1, 1, 2, 2};
+
+struct Totals
+{
+    long long bills = 0;
+    std::array<long long, 9> face{}, pen{};
+    std::array<long long, 3> returns{};
+    long long instalments = 0;
+    static long long ofBody(const std::array<long long, 9> &amounts, int b)
+    {
+        long long s = 0;
+        for (int i = 0; i < 9; ++i)
+            s += BodyOf[i] == b ? amounts[size_t(i)] : 0;
+        return s;
+    }
+    long long bodyFace(int b) const { return ofBody(face, b); }
+    long long bodyPen(int b) const { return ofBody(pen, b); }
+};
+
+struct BareRun
+{
+    double seconds = 0;
+    int pages = 0;
+    QStringList texts;
+};
+
+BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const auto one = [&](const char *sql, const std::vector<std::string> &params, Row &out) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        for (size_t i = 0; i < params.size(); ++i)
+            sqlite3_bind_text(s, int(i + 1), params[i].c_str(), -1, SQLITE_TRANSIENT);
+        const bool found = sqlite3_step(s) == SQLITE_ROW;
+        if (found)
+            out.read(s);
+        sqlite3_finalize(s);
+        return found;
+    };
+    Row district, twpboro, millfile, county;
+    one("SELECT District, Ward FROM tbl_District", {}, district);
+    const std::string d = district.q("District").toStdString(), w = district.q("Ward").toStdString();
+    one("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?", {d, w}, twpboro);
+    one("SELECT * FROM Millfile WHERE District = ? AND Ward = ? AND TaxYear = ?", {d, w, taxYear.toStdString()},
+        millfile);
+    one("SELECT County FROM tbl_County", {}, county);
+    const QString bt = twpboro.q("BTFlag");
+    const QString muniLabel = bt == u"C"   ? QStringLiteral("City R/E")
+                              : bt == u"B" ? QStringLiteral("Boro R/E")
+                                           : QStringLiteral("Twp R/E");
+    const QString muniWord = bt == u"C"   ? QStringLiteral("City")
+                             : bt == u"B" ? QStringLiteral("Borough")
+                                          : QStringLiteral("Township");
+    const QString labels[3] = {QStringLiteral("County R/E"), muniLabel, QStringLiteral("School R/E")};
+    const QString districtLine = twpboro.q("District") + u'-' + twpboro.q("Ward") + u' ' + twpboro.q("Twpboro");
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+
+    sqlite3_stmt *adjust = nullptr, *address = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo", -1, &adjust, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID", -1, &address, nullptr);
+
+    Page p(pdf);
+    bool firstPage = true;
+    Totals page, section, all;
+    const auto header = [&](const QString &title) {
+        if (!firstPage)
+            p.newPage();
+        firstPage = false;
+        p.size(10);
+        p.end();
+        const double top = p.y();
+        p.size(8);
+        p.at(500, districtLine);
+        p.right(11000, QStringLiteral("Page: ") + QString::number(p.pages));
+        p.end();
+        p.at(500, millfile.q("Line1"));
+        p.right(11000, today);
+        p.end();
+        p.size(10);
+        p.setY(top);
+        p.centred(county.q("County").toUpper());
+        p.centred(QStringLiteral("REAL ESTATE"));
+        p.centred(QStringLiteral("LEFT FOR COLLECTION REPORT FOR TAX YEAR ") + millfile.q("TaxYear"));
+        p.centred(title);
+        p.size(8);
+        p.end();
+        p.end();
+        p.rule();
+        // The two lines of column heads; a null text ends a line.
+        const struct
+        {
+            double x;
+            bool right;
+            const char *text;
+        } heads[] = {{500, false, "Map Number"},
+                     {3500, false, "Control Number"},
+                     {6500, false, "R/E"},
+                     {8000, true, "Assessed"},
+                     {9000, true, "Unpaid"},
+                     {10000, true, "Unpaid"},
+                     {0, false, nullptr},
+                     {500, false, "Name and Address"},
+                     {3500, false, "Property Description"},
+                     {6500, false, "Tax"},
+                     {8000, true, "Value"},
+                     {9000, true, "Face"},
+                     {10000, true, "Penalty"},
+                     {11000, true, "Total"},
+                     {0, false, nullptr}};
+        for (const auto &h : heads) {
+            if (!h.text)
+                p.end();
+            else if (h.right)
+                p.right(h.x, QString::fromLatin1(h.text));
+            else
+                p.at(h.x, QString::fromLatin1(h.text));
+        }
+        p.rule();
+    };
+    const auto bodyLines = [&](const Totals &tt) {
+        for (int b = 0; b < 3; ++b) {
+            const long long f = tt.bodyFace(b), pe = tt.bodyPen(b);
+            if (f <= 0)
+                continue;
+            p.at(6250, labels[b]);
+            p.right(9000, money(f));
+            p.right(10000, money(pe));
+            p.right(11000, money(f + pe));
+            p.end();
+        }
+    };
+    const double lh = p.lineHeight();
+    const double totalsTop = std::min(14000.0, 15840 - 5 * lh);
+    const auto pageTotals = [&] {
+        p.setY(totalsTop);
+        p.rule();
+        p.end();
+        p.at(500, QStringLiteral("Page Totals: ") + QString::number(page.bills));
+        bodyLines(page);
+        page = Totals();
+    };
+    const auto row = [&](const QString &label, const QStringList &cells) {
+        p.right(2000, label);
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            p.right(4000 + 2000 * double(i), cells[i]);
+        p.end();
+    };
+    const auto districtTotals = [&](const Totals &tt, bool breakdown) {
+        p.end();
+        p.at(500, QStringLiteral("District Totals: ") + QString::number(tt.bills));
+        bodyLines(tt);
+        for (int i = 0; i < 15; ++i)
+            p.end();
+        long long af = 0, ap = 0;
+        for (int i = 0; i < 9; ++i)
+            af += tt.face[size_t(i)], ap += tt.pen[size_t(i)];
+        const QString dash(20, u'-');
+        row({}, {QStringLiteral("County"), muniWord, QStringLiteral("School"), QStringLiteral("Totals")});
+        p.end();
+        row(QStringLiteral("Number Of Returns:"),
+            {bench::count(tt.returns[0]).trimmed(), bench::count(tt.returns[1]).trimmed(),
+             bench::count(tt.returns[2] + tt.instalments).trimmed()});
+        p.end();
+        row(QStringLiteral("Face:"), {money(tt.bodyFace(0)), money(tt.bodyFace(1)), money(tt.bodyFace(2)), money(af)});
+        row(QStringLiteral("Penalty:"), {money(tt.bodyPen(0)), money(tt.bodyPen(1)), money(tt.bodyPen(2)), money(ap)});
+        row({}, {dash, dash, dash, dash});
+        row(QStringLiteral("Totals:"), {money(tt.bodyFace(0) + tt.bodyPen(0)), money(tt.bodyFace(1) + tt.bodyPen(1)),
+                                        money(tt.bodyFace(2) + tt.bodyPen(2)), money(af + ap)});
+        if (!breakdown)
+            return;
+        for (int i = 0; i < 3; ++i)
+            p.end();
+        const long long lf = tt.face[0] + tt.face[2], lp = tt.pen[0] + tt.pen[2];
+        row({}, {QStringLiteral("County"), QStringLiteral("Library"), QStringLiteral("Totals")});
+        p.end();
+        row(QStringLiteral("Face:"), {money(lf), money(tt.face[1]), money(tt.bodyFace(0))});
+        row(QStringLiteral("Penalty:"), {money(lp), money(tt.pen[1]), money(tt.bodyPen(0))});
+        row({}, {dash, dash, dash});
+        row(QStringLiteral("Totals:"),
+            {money(lf + lp), money(tt.face[1] + tt.pen[1]), money(tt.bodyFace(0) + tt.bodyPen(0))});
+    };
+
+    const char *selections[2] = {
+        "SELECT * FROM ZRMaster WHERE COALESCE(TRIM(CPayFlag), '') = '' OR COALESCE(TRIM(TPayFlag), '') = '' "
+        "OR COALESCE(TRIM(SPayFlag), '') = '' ORDER BY BillNo",
+        "SELECT * FROM ZRMaster WHERE SPayFlag = 'I' AND (COALESCE(TRIM(Pay1Flag), '') = '' OR "
+        "COALESCE(TRIM(Pay2Flag), '') = '' OR COALESCE(TRIM(Pay3Flag), '') = '') ORDER BY BillNo"};
+    const QString titles[2] = {QStringLiteral("FULL PAYMENTS"), QStringLiteral("INSTALLMENT PAYMENTS")};
+    Row m, snap, addr;
+    bool stopped = false;
+    for (int pass = 0; pass < 2 && !stopped; ++pass) {
+        const bool inst = pass == 1;
+        page = Totals();
+        section = Totals();
+        header(titles[pass]);
+        sqlite3_stmt *master = nullptr;
+        sqlite3_prepare_v2(db, selections[pass], -1, &master, nullptr);
+        while (sqlite3_step(master) == SQLITE_ROW) {
+            m.read(master);
+            if (p.y() > 15840 - 2600) {
+                pageTotals();
+                header(titles[pass]);
+            }
+            const std::string billNo = m.q("BillNo").toStdString();
+            const bool moved = m.q("CAddrFlag") == u"A", adjusted = m.q("AdjFlag") == u"A";
+            if ((moved && !bench::lastRow(address, billNo, addr)) ||
+                (adjusted && !bench::lastRow(adjust, billNo, snap))) {
+                stopped = true;
+                break;
+            }
+            const Row &n = moved ? addr : m;
+            const Row &a = adjusted ? snap : m;
+            bool owes[3];
+            const char *flags[3] = {"CPayFlag", "TPayFlag", "SPayFlag"};
+            for (int b = 0; b < 3; ++b) {
+                long long sum = 0;
+                bool known = true;
+                for (int i = 0; i < 9; ++i)
+                    if (BodyOf[i] == b) {
+                        known = known && !a.isNull(Levy[i][0]);
+                        sum += a.c(Levy[i][0]);
+                    }
+                owes[b] = m.blank(flags[b]) && known && sum > 0;
+            }
+            const bool instBill = m.q("SPayFlag").trimmed() == u"I";
+            const bool unpaid[3] = {instBill && m.blank("Pay1Flag"), instBill && m.blank("Pay2Flag"),
+                                    instBill && m.blank("Pay3Flag")};
+            const bool owedI = (unpaid[0] || unpaid[1] || unpaid[2]) && !a.isNull("Payment1") &&
+                               !a.isNull("Payment2") && !a.isNull("Payment3") &&
+                               a.c("Payment1") + a.c("Payment2") + a.c("Payment3") > 0;
+            if (!owes[0] && !owes[1] && !owes[2] && !(inst && owedI))
+                continue;
+
+            // The block's lines.
+            QStringList addrLines;
+            for (const char *col : {"CoOwner", "Addr1", "Addr2"})
+                if (!n.q(col).trimmed().isEmpty())
+                    addrLines << n.q(col);
+            addrLines << n.q("City").trimmed() + QStringLiteral(", ") + n.q("State") + QStringLiteral(".  ") +
+                             n.q("ZipCode") + u' ' + n.q("ZipCode2");
+            struct Line
+            {
+                QString label;
+                long long face, pen;
+            };
+            std::vector<Line> lines;
+            long long instFace = 0, instPen = 0;
+            if (inst) {
+                const char *pays[3] = {"Payment1", "Payment2", "Payment3"};
+                const long long pens[3] = {a.c("PenPayment2"), a.c("PenPayment2"), a.c("PenPayment3")};
+                for (int k = 0; k < 3; ++k)
+                    if (unpaid[k]) {
+                        instFace += a.c(pays[k]);
+                        instPen += pens[k] - a.c(pays[k]);
+                    }
+                if (instBill && !a.isNull("School") && a.c("School") > 0)
+                    lines.push_back({labels[2], instFace, instPen});
+            } else {
+                for (int b = 0; b < 3; ++b) {
+                    if (!owes[b])
+                        continue;
+                    Line l{labels[b], 0, 0};
+                    for (int i = 0; i < 9; ++i)
+                        if (BodyOf[i] == b) {
+                            l.face += a.c(Levy[i][0]);
+                            l.pen += a.c(Levy[i][1]) - a.c(Levy[i][0]);
+                        }
+                    lines.push_back(l);
+                }
+            }
+            const int blockLines = 4 + std::max(0, int(addrLines.size()) - 2) + 1;
+            if (page.bills > 0 && p.y() + blockLines * lh > totalsTop) {
+                pageTotals();
+                header(titles[pass]);
+            }
+            const QString value = QString::number(a.d("AssLand") + a.d("AssImpr"), 'g', 15);
+            const auto figures = [&](const Line &l) {
+                p.at(6250, l.label);
+                p.right(8000, value);
+                p.right(9000, money(l.face));
+                p.right(10000, money(l.pen));
+                p.right(11000, money(l.face + l.pen));
+                p.end();
+            };
+            const Line none{QString(), 0, 0};
+            p.at(500, m.q("Map"));
+            p.at(3500, m.q("District") + u'-' + m.q("Ward") + u'-' + m.q("Control"));
+            figures(lines.empty() ? none : lines[0]);
+            p.at(500, n.q("Name"));
+            p.at(3500, m.q("Desc1"));
+            if (lines.size() >= 2)
+                figures(lines[1]);
+            else
+                p.end();
+            p.at(500, addrLines.value(0));
+            if (lines.size() >= 3)
+                figures(lines[2]);
+            else
+                p.end();
+            p.at(500, addrLines.value(1));
+            p.at(3500, m.q("Desc2"));
+            p.end();
+            for (qsizetype i = 2; i < addrLines.size(); ++i) {
+                p.at(500, addrLines[i]);
+                p.end();
+            }
+            p.end();
+
+            // The totals.
+            for (Totals *tt : {&page, &section, &all}) {
+                ++tt->bills;
+                if (inst) {
+                    if (instBill) {
+                        ++tt->instalments;
+                        tt->face[7] += instFace;
+                        tt->pen[7] += instPen;
+                    }
+                    continue;
+                }
+                for (int b = 0; b < 3; ++b)
+                    tt->returns[size_t(b)] += owes[b] ? 1 : 0;
+                for (int i = 0; i < 9; ++i)
+                    if (owes[BodyOf[i]]) {
+                        tt->face[size_t(i)] += a.c(Levy[i][0]);
+                        tt->pen[size_t(i)] += a.c(Levy[i][1]) - a.c(Levy[i][0]);
+                    }
+            }
+        }
+        sqlite3_finalize(master);
+        if (stopped)
+            break;
+        if (page.bills > 0) {
+            pageTotals();
+            header(titles[pass]);
+        }
+        districtTotals(section, !inst);
+    }
+    if (!stopped) {
+        header(QStringLiteral("ALL PAYMENTS - TOTALS"));
+        districtTotals(all, true);
+    }
+    p.finish();
+    sqlite3_finalize(adjust);
+    sqlite3_finalize(address);
+    sqlite3_close(db);
+    BareRun out;
+    out.seconds = seconds(t);
+    out.pages = p.pages;
+    out.texts = p.texts;
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int parcels = bench::intOption(args, "--parcels", 100000);
+    // One run by default: a print of the whole duplicate takes about a minute.
+    const int runs = std::max(1, bench::intOption(args, "--runs", 1));
+    QTemporaryDir tmp;
+    qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.path().toUtf8());
+    const QString path = bench::databaseFor(args, tmp, parcels);
+    if (path.isEmpty())
+        return 1;
+    markPayments(path);
+
+    MainConnection.open(bench::connectionString(path));
+    db::Connection &c = MainConnection;
+    CurrentTaxYear =
+        c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
+    LoadDistrictContext();
+    c.execute(QStringLiteral("DELETE FROM tbl_Printers"));
+    c.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
+              {QStringLiteral("Letter"), QStringLiteral("PDF File")});
+
+    // The report's texts, drawn once on a recording, for the check of the bare pages.
+    TextRecorder recorded;
+    {
+        QElapsedTimer t;
+        t.start();
+        const data::DistrictContext district = data::loadDistrictContext(c, CurrentTaxYear);
+        collection::CollectionReader bills(c, district, data::BillKind::RealEstate);
+        report::PageFrame frame(recorded,
+                                report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
+        frame.beginDocument();
+        collection::drawCollection(frame, bills.kind(), bills.heading(), bills);
+        std::printf("  the report read and laid out on a recording in %.2f s\n", seconds(t));
+    }
+
+    ScriptedDialogs dialogs; // every box answered with its first button (OK)
+    std::vector<double> program, bare;
+    BareRun last;
+    for (int r = 0; r < runs; ++r) {
+        auto &f = instance<frmREPrintLeftForCollectionReport>();
+        f.Show();
+        dialogs.clear();
+        QElapsedTimer t;
+        t.start();
+        f.cmdPrint_Click();
+        program.push_back(seconds(t));
+        if (dialogs.texts() != QStringList{QStringLiteral("Printing Complete.")})
+            std::printf("unexpected boxes: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        last = bareRun(path, tmp.filePath(QStringLiteral("bare.pdf")), CurrentTaxYear);
+        bare.push_back(last.seconds);
+        std::printf("  run %d: program %.2f s, bare %.2f s\n", r + 1, program.back(), bare.back());
+    }
+    const double pdf = bench::median(program), qt = bench::median(bare);
+    std::printf("left for collection, real estate, %d bills: %d pages (bare %d, %lld PDF bytes); "
+                "texts unlike the report's: %s\n",
+                int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ZRMaster")).toInt()), recorded.pages, last.pages,
+                static_cast<long long>(QFileInfo(tmp.filePath(QStringLiteral("bare.pdf"))).size()),
+                qPrintable(bench::firstDifference(recorded.texts, last.texts)));
+    std::printf("  %.0f pages per second (bare %.0f)\n", recorded.pages / pdf, last.pages / qt);
+    bench::ratioLine("collection_pdf_vs_qt", pdf, qt);
+    return 0;
+}

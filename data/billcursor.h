@@ -1,0 +1,75 @@
+#pragma once
+
+// The bills of a selection walked in BillNo order, each with the rows a report reads it
+// by: its master row, its name row (the latest address change when CAddrFlag is "A",
+// else the master row) and its amount row (the latest snapshot when AdjFlag is "A",
+// else the master row). A snapshot never supplies the name.
+//
+//     data::BillCursor bills(c, BillKind::RealEstate, data::unpaidBillCondition(BillKind::RealEstate));
+//     while (bills.next()) {
+//         if (bills.integrity() != data::Integrity::Ok) { /* stop the run here */ }
+//         use(bills.master(), bills.nameRow(), bills.amountRow());
+//     }
+//
+// The master rows come a block at a time, and with each block the latest address rows
+// and snapshots of its flagged bills in one query each, so a run over the whole
+// duplicate keeps a block in memory and costs a few statements per block, not per bill.
+
+#include "billkind.h"
+#include "conventions.h"
+#include "currentbill.h"
+#include "database.h"
+
+#include <QHash>
+#include <QString>
+
+namespace data {
+
+class BillCursor
+{
+public:
+    /// The bills of the kind's master table that meet the condition, in BillNo order.
+    BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where);
+
+    /// The number of bills selected.
+    int count() const { return m_keys.recordCount(); }
+    /// Moves to the next bill (the first at the first call); false past the last.
+    bool next();
+
+    /// The bill's master row: pay flags, codes, market values.
+    const db::Recordset &master() const { return m_master; }
+    /// The latest address row when CAddrFlag is "A", else the master row.
+    const db::Recordset &nameRow() const { return m_hasAddress ? m_address : m_master; }
+    /// The latest snapshot when AdjFlag is "A", else the master row.
+    const db::Recordset &amountRow() const { return m_hasSnapshot ? m_snapshot : m_master; }
+    bool hasSnapshot() const { return m_hasSnapshot; }
+    /// A flag whose rows are missing: the address change is looked at first.
+    Integrity integrity() const { return m_integrity; }
+
+private:
+    /// The latest rows of one history table for the block's flagged bills, and where
+    /// each bill's row is (bill numbers match without letter case, as the column does).
+    struct Latest
+    {
+        db::Recordset rows;
+        QHash<QString, int> row;
+    };
+    void load(int first);
+    Latest readLatest(const char *flag, const QString &table, const char *number) const;
+    static bool find(const Latest &latest, const QString &billNo, db::Recordset &out);
+
+    db::Connection &m_c;
+    const KindInfo &m_info;
+    db::Recordset m_keys;
+    int m_next = 0;
+    int m_blockEnd = 0;
+    db::Recordset m_block;
+    QHash<QString, int> m_index;
+    Latest m_snapshots, m_addresses;
+
+    db::Recordset m_master, m_snapshot, m_address;
+    bool m_hasSnapshot = false, m_hasAddress = false;
+    Integrity m_integrity = Integrity::Ok;
+};
+
+} // namespace data

@@ -1,0 +1,262 @@
+#include "returnsfile.h"
+
+#include "billcursor.h"
+#include "codepage.h"
+#include "files.h"
+#include "mail.h"
+#include "publicfunctions.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QStringList>
+
+namespace yearend {
+
+using data::BillKind;
+
+namespace {
+
+/// Where a field of the line comes from.
+enum class Source { District, Ward, Master, Name, Amounts, Line };
+/// How it is written: quoted text, a bare number, an amount.
+enum class Form { Quoted, Number, Amount };
+
+struct Field
+{
+    const char16_t *column; ///< the column, or nothing for district, ward and the amounts
+    Source source;
+    Form form;
+};
+
+/// A quoted field: the value as it stands between two double quotes, nothing escaped.
+QString quoted(const db::Value &v)
+{
+    return u'"' + v.toString() + u'"';
+}
+
+/// A bare number: plain decimal digits, a fraction only when there is one, never an
+/// exponent; a null leaves the field empty.
+QString number(const db::Value &v)
+{
+    switch (v.kind()) {
+    case db::Value::Kind::Null:
+        return QString();
+    case db::Value::Kind::Integer:
+        return QString::number(v.toInt());
+    case db::Value::Kind::Money: {
+        QString t = v.toMoney().toString(4);
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+        return t;
+    }
+    case db::Value::Kind::Text: {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+        return ok ? QString::number(d, 'f', QLocale::FloatingPointShortest) : v.toString();
+    }
+    default:
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+    }
+}
+
+QString amount(core::Money m)
+{
+    return FormatNumber(m, u"######.00");
+}
+
+} // namespace
+
+ReturnsAmounts returnsAmounts(const db::Recordset &master, const db::Recordset &amounts)
+{
+    ReturnsAmounts out;
+    out.unpaid = data::unpaidBill(BillKind::RealEstate, master, amounts, data::PenaltyMeasure::Gross);
+    const data::UnpaidBill &u = out.unpaid;
+    if (!u.owes())
+        return out;
+    for (size_t i = 0; i < 9; ++i) {
+        out.face[i] = u.face[qsizetype(i)];
+        out.penalty[i] = u.penalty[qsizetype(i)];
+    }
+    // An instalment bill's school line: its unpaid instalments, without the school debt.
+    constexpr size_t School = 7, SchoolDebt = 8;
+    if (u.instalmentBill && amounts.field(u"School").toMoney() + amounts.field(u"Sch1Face").toMoney() > core::Money()) {
+        for (size_t n = 0; n < 3; ++n) {
+            if (!u.instalmentUnpaid[n])
+                continue;
+            out.instalmentCarried[n] = true;
+            out.face[School] += u.instalmentFace[n];
+            out.penalty[School] += u.instalmentPenalty[n];
+        }
+        out.face[SchoolDebt] = out.penalty[SchoolDebt] = core::Money();
+    }
+    return out;
+}
+
+QString returnsFileName(const QString &district, const QString &taxYear)
+{
+    return QStringLiteral("RETURNS") + district + u'-' + taxYear + QStringLiteral(".txt");
+}
+
+QString returnsRecord(const QString &district, const QString &ward, const db::Recordset &master,
+                      const db::Recordset &nameRow, const db::Recordset &amountRow, const ReturnsAmounts &amounts)
+{
+    using S = Source;
+    using F = Form;
+    static const Field fields[] = {
+        {nullptr, S::District, F::Quoted},   {nullptr, S::Ward, F::Quoted},       {u"Control", S::Master, F::Quoted},
+        {u"BillNo", S::Master, F::Quoted},   {u"Map", S::Master, F::Quoted},      {u"Name", S::Name, F::Quoted},
+        {u"CoOwner", S::Name, F::Quoted},    {u"Addr1", S::Name, F::Quoted},      {u"Addr2", S::Name, F::Quoted},
+        {u"City", S::Name, F::Quoted},       {u"State", S::Name, F::Quoted},      {u"ZipCode", S::Name, F::Quoted},
+        {u"ZipCode2", S::Name, F::Quoted},   {u"Acreage", S::Amounts, F::Quoted}, {u"LandUse", S::Amounts, F::Quoted},
+        {u"Trailer", S::Amounts, F::Quoted}, {u"Desc1", S::Amounts, F::Quoted},   {u"Desc2", S::Amounts, F::Quoted},
+        {u"Desc3", S::Amounts, F::Quoted},   {u"DeedRef", S::Amounts, F::Quoted}, {u"AssLand", S::Amounts, F::Number},
+        {u"AssImpr", S::Amounts, F::Number}, {u"MVLand", S::Master, F::Number},   {u"MVImpr", S::Master, F::Number},
+        {nullptr, S::Line, F::Amount},       {u"Exempt", S::Master, F::Quoted},   {u"CAddrFlag", S::Master, F::Quoted},
+        {u"AdjFlag", S::Master, F::Quoted},  {u"CPayFlag", S::Master, F::Quoted}, {u"TPayFlag", S::Master, F::Quoted},
+        {u"SPayFlag", S::Master, F::Quoted}, {u"Pay1Flag", S::Master, F::Quoted}, {u"Pay2Flag", S::Master, F::Quoted},
+        {u"Pay3Flag", S::Master, F::Quoted}, {u"TaxYear", S::Master, F::Quoted},
+    };
+    QStringList out;
+    out.reserve(52);
+    for (const Field &f : fields) {
+        switch (f.source) {
+        case S::District:
+            out << quoted(district);
+            break;
+        case S::Ward:
+            out << quoted(ward);
+            break;
+        case S::Line:
+            for (size_t i = 0; i < 9; ++i)
+                out << amount(amounts.face[i]) << amount(amounts.penalty[i]);
+            break;
+        case S::Master:
+        case S::Name:
+        case S::Amounts: {
+            const db::Recordset &row = f.source == S::Master ? master : f.source == S::Name ? nameRow : amountRow;
+            const db::Value &v = row.field(f.column);
+            out << (f.form == F::Quoted ? quoted(v) : number(v));
+            break;
+        }
+        }
+    }
+    return out.join(u',') + QStringLiteral("\r\n");
+}
+
+QString whyNoReturnsFile(const data::DistrictContext &district)
+{
+    if (district.collectorDistrict.eof())
+        return QStringLiteral("The collector's district is not in tbl_District.");
+    if (!district.hasDistrictRow())
+        return QStringLiteral("There is no Millfile row for district %1-%2.").arg(district.district, district.ward);
+    return QString();
+}
+
+QString returnsTaxYear(const data::DistrictContext &district)
+{
+    return district.hasDistrictRow() ? district.districtRow.field(u"TaxYear").toString() : QString();
+}
+
+ReturnsFile buildReturnsFile(db::Connection &c, const data::DistrictContext &district)
+{
+    ReturnsFile out;
+    const QString d = district.collectorDistrict.field(u"District").toString();
+    const QString w = district.collectorDistrict.field(u"Ward").toString();
+    data::BillCursor bills(c, BillKind::RealEstate, data::unpaidBillCondition(BillKind::RealEstate));
+    while (bills.next()) {
+        if (bills.integrity() != data::Integrity::Ok) {
+            out.integrity = bills.integrity();
+            out.bytes.clear();
+            out.lines = 0;
+            return out;
+        }
+        const ReturnsAmounts amounts = returnsAmounts(bills.master(), bills.amountRow());
+        if (!amounts.written())
+            continue;
+        core::appendWindows1252(out.bytes,
+                                returnsRecord(d, w, bills.master(), bills.nameRow(), bills.amountRow(), amounts));
+        ++out.lines;
+    }
+    return out;
+}
+
+Destination returnsDestination(const QString &desktopFolder, const QString &fileName)
+{
+    Destination out;
+    if (desktopFolder.trimmed().isEmpty()) {
+        out.refusal = QStringLiteral("The system names no desktop folder for this user.");
+        return out;
+    }
+    const QString reason = core::makeFolder(desktopFolder);
+    if (!reason.isEmpty()) {
+        out.refusal = QStringLiteral("The desktop folder %1 cannot be made: %2").arg(desktopFolder, reason);
+        return out;
+    }
+    out.path = QDir(desktopFolder).filePath(fileName);
+    return out;
+}
+
+QString saveReturnsFile(const QString &path, QByteArrayView bytes)
+{
+    core::PendingFile file(path);
+    QString reason = file.prepare(bytes);
+    if (reason.isEmpty())
+        reason = file.commit();
+    return reason;
+}
+
+QString returnsMailLine(const data::DistrictContext &district)
+{
+    return QStringLiteral("Real Estate RETURNS PROOF & DATABASE for Tax Year ") + returnsTaxYear(district) +
+           QStringLiteral(" - District ") + district.collectorDistrict.field(u"District").toString() + u'-' +
+           district.collectorDistrict.field(u"Ward").toString();
+}
+
+QString mailReturnsFile(const QString &recipient, const QString &path, const QString &fileName, const QString &line)
+{
+    if (recipient.trimmed().isEmpty())
+        return QStringLiteral("The setting %1 is missing: it holds the mail address of the county's tax claim "
+                              "office. Nothing was sent.")
+            .arg(QString::fromLatin1(core::settings::ReturnsMailRecipient));
+    try {
+        mail::send(mail::serverFromSettings(), {recipient.trimmed(), line, line, path, fileName});
+    } catch (const mail::MailError &e) {
+        return e.text();
+    }
+    return QString();
+}
+
+QString createTitle()
+{
+    return QStringLiteral("Create Left For Collections File");
+}
+
+QString createdMessage()
+{
+    return QStringLiteral("Left For Collections File is created and on your desktop.");
+}
+
+QString mailTitle()
+{
+    return QStringLiteral("Email Left For Collections File");
+}
+
+QString mailedMessage()
+{
+    return QStringLiteral("The Left For Collections file has been emailed to the County");
+}
+
+QString mailErrorMessage(const QString &reason)
+{
+    return QStringLiteral("Error Sending Email.\n\n") + reason;
+}
+
+QString notCreatedMessage(const QString &reason)
+{
+    return QStringLiteral("The Left For Collections File was not created.\n\n") + reason;
+}
+
+} // namespace yearend
