@@ -168,7 +168,9 @@ struct CollectionTest : test::ProgramTest
     /// A bill of a section by its control number.
     static const CollectionBill *find(const CollectionReport &r, int section, const char *control)
     {
-        for (const CollectionBill &b : r.sections.value(section).bills)
+        if (section >= r.sections.size())
+            return nullptr;
+        for (const CollectionBill &b : r.sections.at(section).bills)
             if (b.control == s(control))
                 return &b;
         return nullptr;
