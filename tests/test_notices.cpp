@@ -875,6 +875,9 @@ TEST_F(LabelsTest, RefusalsAndIntegrity)
         {"a", "1", u"Number Of Bills Must Be Numeric", u"Select Number Of Labels"},
         {"5", "", u"Number Of Bills Must Be Specified", u"Select Starting Label Number"},
         {"5", "1x", u"Number Of Bills Must Be Numeric", u"Select Starting Label Number"},
+        // A run counts its places in 16 bits.
+        {"5", "32768", u"Starting Label Number Must Not Be More Than 32767", u"Select Starting Label Number"},
+        {"5", "99999", u"Starting Label Number Must Not Be More Than 32767", u"Select Starting Label Number"},
     };
     for (const auto &c : cases) {
         dialogs.clear();
