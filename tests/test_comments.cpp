@@ -653,6 +653,33 @@ TEST_F(CertificationTest, TheCompanyDialogRefusesATextTheDatabaseCannotKeep)
     d.Unload();
 }
 
+// The certification date: a date the system can read, inside the bill's tax year and
+// the year after (tax year 2022 here).
+TEST_F(CertificationTest, TheCertificationDateLiesInTheTaxYearsRange)
+{
+    const QString outside = s("Certification date must be between 01/01/2022 and 12/31/2023");
+    const std::pair<const char *, bool> cases[] = {
+        {"12/31/9999", false}, {"12/31/2021", false}, {"01/01/2024", false},
+        {"4/15/22 ", true},    {"01/01/2022", true},  {"12/31/2023", true},
+    };
+    for (const auto &[date, prints] : cases) {
+        SCOPED_TRACE(date);
+        frmRECertification &f = open();
+        f.txtBillNo->setText(s("   123"));
+        f.txtBillNo_LostFocus();
+        f.txtCertDate->setText(s(date));
+        f.cboCompany->setText(s("O'Neil Abstract"));
+        dialogs.clear();
+        if (prints)
+            dialogs.type(s("1"));
+        dialogs.answer(mb::OK);
+        printer.Cls();
+        f.cmdPrint_Click();
+        EXPECT_EQ(dialogs.texts().last(), prints ? s("Printing Complete.") : outside);
+        EXPECT_EQ(printer.commands().isEmpty(), !prints);
+    }
+}
+
 // ---- The import --------------------------------------------------------------------------
 
 struct ImportTest : CommentsTest
