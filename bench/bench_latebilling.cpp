@@ -181,7 +181,8 @@ void bareSteps(const QString &path, const data::DistrictContext &district, const
     while (sqlite3_step(bills) == SQLITE_ROW) {
         latebilling::REAddBill bill;
         bill.exempt = text(bills, 1);
-        bill.assessed = std::llround(sqlite3_column_double(bills, 2) + sqlite3_column_double(bills, 3));
+        bill.assessed =
+            Money::fromDouble(sqlite3_column_double(bills, 2)) + Money::fromDouble(sqlite3_column_double(bills, 3));
         bill.mvLand = Money::fromDouble(sqlite3_column_double(bills, 4));
         bill.mvImpr = Money::fromDouble(sqlite3_column_double(bills, 5));
         const latebilling::LateREAmounts a = latebilling::ComputeREAddTaxes(reRates, bill);

@@ -7,6 +7,7 @@
 #include "billcopy.h"
 #include "billstate.h"
 #include "code39.h"
+#include "countycitycases.h"
 #include "demodb.h"
 #include "golden.h"
 #include "qttexts.h"
@@ -628,6 +629,23 @@ TEST(RealEstateRows, QuarrytownLeavesOutTheMunicipalRowOnly)
     EXPECT_EQ(rowOf(p->page, s(u"STREETS   ")),
               (QStringList{s(u"STREETS   "), s(u".000 ML"), s(u".00"), s(u"25.00"), s(u".00")}));
     EXPECT_EQ(p->st.totalFace, core::Money::fromDollars(50 + 25 + 400));
+}
+
+// The municipal row and the municipal part of the rate lines go together on a
+// real-estate copy, a null name leaving both out.
+TEST(RealEstateRows, TheCountyCityLeavesOutTheMunicipalRowAndRatePartTogether)
+{
+    for (const test::CountyCityCase &c : test::CountyCityCases) {
+        SCOPED_TRACE(c.name);
+        Bill b = realEstateBill();
+        b.municipality[s(u"Twpboro")] = c.twpboro ? db::Value(s(c.twpboro)) : db::Value();
+        const auto p = print(b);
+        EXPECT_EQ(findText(p->page, s(u"TOWNSHIP")) == nullptr, c.municipalLeftOut);
+        const taxbills::RateLines lines = taxbills::BuildRateLines(p->st);
+        EXPECT_EQ(lines.discount, c.municipalLeftOut ? s(u"Discount: County @ 2%, School @ 2%")
+                                                     : s(u"Discount: County @ 2%, Twp @ 2%, School @ 2%"));
+        EXPECT_NE(findText(p->page, lines.discount), nullptr);
+    }
 }
 
 /// Nine rows and a reduction: the most a real-estate table holds.

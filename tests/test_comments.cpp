@@ -18,12 +18,15 @@
 #include "programtest.h"
 #include "publicvariables.h"
 #include "recordingsurface.h"
+#include "schema.h"
 #include "session.h"
 #include "testdb.h"
 #include "textdump.h"
 #include "windowdriver.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -333,6 +336,47 @@ TEST_F(CommentsTest, PrintedIsSaidAfterTheDocumentHasEndedAndABillWithoutComment
     EXPECT_EQ(printer.endDocCount(), 1);
 }
 
+// A contact or comment holding a character the database cannot keep is refused in the
+// window's words, and nothing is written; a comment keeps its tabs and line breaks.
+TEST_F(CommentsTest, ATextTheDatabaseCannotKeepIsRefusedAndNothingWritten)
+{
+    insertBill("ZRMaster", "   123", "100123", "SMITH JOHN");
+    frmRECallerComments &f = openRE();
+    lookUp(f, "123");
+    const QString nul = s("CALLED") + QChar(0) + s(" ABOUT THE PENALTY");
+    const struct
+    {
+        const char *name;
+        QString contact, comment;
+        const char *refusal;
+    } cases[] = {
+        {"nul_in_comment", s("Bank"), nul, "Comment holds a character that cannot be saved"},
+        {"escape_in_comment", s("Bank"), s("CALLED \x1b[1m"), "Comment holds a character that cannot be saved"},
+        {"nul_in_contact", s("Ba") + QChar(0) + s("nk"), s("CALLED"), "Contact holds a character that cannot be saved"},
+        {"delete_in_contact", s("Bank\x7f"), s("CALLED"), "Contact holds a character that cannot be saved"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        f.txtContact->setText(k.contact);
+        f.txtComment->setText(k.comment);
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        f.cmdSave_Click();
+        EXPECT_EQ(dialogs.texts(), QStringList{s(k.refusal)});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 0);
+    }
+    const QString lines = s("CALLED\tTWICE\r\nABOUT THE PENALTY\nAGAIN");
+    f.txtContact->setText(s("Bank"));
+    f.txtComment->setText(lines);
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdSave_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Comment saved.")});
+    EXPECT_EQ(c().scalar(s("SELECT Comments FROM ZRComments")).toString(), f.txtComment->Text());
+    EXPECT_TRUE(f.txtComment->Text().contains(u'\t'));
+    EXPECT_TRUE(f.txtComment->Text().contains(u'\n'));
+}
+
 // ---- The certification -------------------------------------------------------------------
 
 struct CertificationTest : CommentsTest
@@ -564,6 +608,76 @@ TEST_F(CertificationTest, TheCompanyDialogAddsAndRewritesByName)
     EXPECT_EQ(dialogs.texts(), QStringList{s("Name must be specified")});
     EXPECT_TRUE(d.isLoaded());
     d.Unload();
+}
+
+// Each box of the company dialog holds what its column holds.
+TEST_F(CertificationTest, TheCompanyBoxesHoldWhatTheirColumnsHold)
+{
+    QString table;
+    for (const QString &statement : data::schemaStatements())
+        if (statement.contains(u"CREATE TABLE ZRCompany"))
+            table = statement;
+    ASSERT_FALSE(table.isEmpty());
+    frmRECertificationCompany &d = instance<frmRECertificationCompany>();
+    const std::pair<const char *, int> boxes[] = {
+        {"Name", d.txtName->MaxLength()},
+        {"Addr1", d.txtAddr1->MaxLength()},
+        {"Addr2", d.txtAddr2->MaxLength()},
+        {"City", d.txtCity->MaxLength()},
+        {"State", d.cboState->lineEdit()->maxLength()},
+        {"ZipCode", d.txtZipCode->MaxLength()},
+        {"Phone", d.txtPhone->MaxLength()},
+        {"Fax", d.txtFax->MaxLength()},
+        {"EMail", d.txtEmail->MaxLength()},
+    };
+    for (const auto &[column, maxLength] : boxes) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(s("\\b%1 VARCHAR\\((\\d+)\\)").arg(s(column))).match(table);
+        ASSERT_TRUE(m.hasMatch()) << column;
+        EXPECT_EQ(maxLength, m.captured(1).toInt()) << column;
+    }
+    d.Unload();
+}
+
+// A company box holding a control character is refused by its name; nothing is stored.
+TEST_F(CertificationTest, TheCompanyDialogRefusesATextTheDatabaseCannotKeep)
+{
+    frmRECertificationCompany &d = instance<frmRECertificationCompany>();
+    d.txtName->setText(s("Keystone Abstract"));
+    d.txtAddr1->setText(s("1 A St") + QChar(0) + s(" Suite 2"));
+    dialogs.answer(mb::OK);
+    d.cmdAccept_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Address 1 holds a character that cannot be saved")});
+    EXPECT_TRUE(d.isLoaded());
+    EXPECT_FALSE(certification::findCompany(c(), s("Keystone Abstract")));
+    d.Unload();
+}
+
+// The certification date: a date the system can read, inside the bill's tax year and
+// the year after (tax year 2022 here).
+TEST_F(CertificationTest, TheCertificationDateLiesInTheTaxYearsRange)
+{
+    const QString outside = s("Certification date must be between 01/01/2022 and 12/31/2023");
+    const std::pair<const char *, bool> cases[] = {
+        {"12/31/9999", false}, {"12/31/2021", false}, {"01/01/2024", false},
+        {"4/15/22 ", true},    {"01/01/2022", true},  {"12/31/2023", true},
+    };
+    for (const auto &[date, prints] : cases) {
+        SCOPED_TRACE(date);
+        frmRECertification &f = open();
+        f.txtBillNo->setText(s("   123"));
+        f.txtBillNo_LostFocus();
+        f.txtCertDate->setText(s(date));
+        f.cboCompany->setText(s("O'Neil Abstract"));
+        dialogs.clear();
+        if (prints)
+            dialogs.type(s("1"));
+        dialogs.answer(mb::OK);
+        printer.Cls();
+        f.cmdPrint_Click();
+        EXPECT_EQ(dialogs.texts().last(), prints ? s("Printing Complete.") : outside);
+        EXPECT_EQ(printer.commands().isEmpty(), !prints);
+    }
 }
 
 // ---- The import --------------------------------------------------------------------------

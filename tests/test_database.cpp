@@ -212,6 +212,66 @@ TEST(Database, ATextLongerThanItsColumnIsRefusedByName)
     }
 }
 
+// A text holding a NUL or another control character is refused by its column before
+// the driver sees it (one driver cuts it at the NUL on the way in, the other on the way
+// out), and nothing is written; tab and line breaks are stored as they are.
+TEST(Database, ATextWithAControlCharacterIsRefusedByName)
+{
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    auto &c = t.connection();
+    c.execute(QStringLiteral("CREATE TABLE notes (id INTEGER, who VARCHAR(20), body TEXT)"));
+    const QString nul = QStringLiteral("CALLED") + QChar(0) + QStringLiteral(" ABOUT THE PENALTY");
+    const struct
+    {
+        const char *name;
+        std::function<void()> write;
+        const char *refusal;
+    } cases[] = {
+        {"insert_nul",
+         [&] {
+             c.insert(QStringLiteral("notes"), db::Row()
+                                                   .set(QStringLiteral("id"), 1)
+                                                   .set(QStringLiteral("who"), QStringLiteral("BANK"))
+                                                   .set(QStringLiteral("body"), nul));
+         },
+         "The body text holds a control character (code 0), which cannot be stored. Nothing was written."},
+        {"update_escape",
+         [&] {
+             c.execute(QStringLiteral("UPDATE notes SET who = ?, body = ? WHERE id = ?"),
+                       {QStringLiteral("A\x1b"), QStringLiteral("B"), 1});
+         },
+         "The who text holds a control character (code 27), which cannot be stored. Nothing was written."},
+        {"prepared_c1",
+         [&] {
+             c.prepare(QStringLiteral("UPDATE notes SET body = ? WHERE id = ?"))
+                 .execute({QStringLiteral("NEXT\u0085LINE"), 1});
+         },
+         "The body text holds a control character (code 133), which cannot be stored. Nothing was written."},
+        {"expression_delete",
+         [&] {
+             c.execute(QStringLiteral("UPDATE notes SET body = TRIM(?) WHERE id = ?"), {QStringLiteral("\x7f"), 1});
+         },
+         "A text holds a control character (code 127), which cannot be stored. Nothing was written."},
+    };
+    c.execute(QStringLiteral("INSERT INTO notes (id, who, body) VALUES (1, 'BANK', 'KEPT')"));
+    for (const auto &k : cases) {
+        c.begin();
+        try {
+            k.write();
+            ADD_FAILURE() << k.name << ": stored";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.context(), QString::fromUtf8(k.refusal)) << k.name;
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(k.refusal)) << k.name; // what a window shows
+        }
+        c.rollback();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM notes")).toInt(), 1) << k.name;
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT who || body FROM notes")).toString(), QStringLiteral("BANKKEPT"));
+    }
+    const QString lines = QStringLiteral("CALLED\tTWICE\r\nABOUT THE PENALTY\n");
+    c.execute(QStringLiteral("UPDATE notes SET body = ? WHERE id = ?"), {lines, 1});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT body FROM notes WHERE id = ?"), {1}).toString(), lines);
+}
+
 TEST(Database, FieldNamesMatchWithoutCase)
 {
     test::TestDatabase t;

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "printers.h"
 #include "publicvariables.h"
+#include "storabletext.h"
 
 namespace {
 
@@ -159,6 +160,19 @@ void CallerCommentsForm::cmdSave_Click()
     }
     if (!commentTyped()) {
         MsgBox(QStringLiteral("Comment must be entered"), mb::Exclamation, QStringLiteral("Enter Comment"));
+        txtComment->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A control character cannot be stored; the comment box takes tabs and line breaks.
+    if (core::unstorableCharacter(txtContact->Text(), false) >= 0) {
+        MsgBox(QStringLiteral("Contact holds a character that cannot be saved"), mb::Exclamation,
+               QStringLiteral("Enter Contact"));
+        txtContact->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (core::unstorableCharacter(txtComment->Text(), true) >= 0) {
+        MsgBox(QStringLiteral("Comment holds a character that cannot be saved"), mb::Exclamation,
+               QStringLiteral("Enter Comment"));
         txtComment->setFocus(Qt::OtherFocusReason);
         return;
     }

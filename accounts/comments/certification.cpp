@@ -471,4 +471,16 @@ void drawLetter(DrawingSurface &printer, const Letter &letter)
     LetterPage(printer, letter).draw();
 }
 
+DateRange certificationDateRange(const QString &taxYear)
+{
+    const QString year = taxYear.trimmed();
+    bool digits = year.size() == 4;
+    for (const QChar ch : year)
+        digits = digits && ch >= u'0' && ch <= u'9';
+    if (!digits)
+        return {};
+    const int y = year.toInt();
+    return {QDate(y, 1, 1), QDate(y + 1, 12, 31)};
+}
+
 } // namespace certification

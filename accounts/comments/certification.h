@@ -8,6 +8,7 @@
 #include "districtcontext.h"
 #include "drawingsurface.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -63,6 +64,17 @@ std::optional<Company> findCompany(db::Connection &c, const QString &name);
 void saveCompany(db::Connection &c, const Company &company);
 
 // ---- The letter -------------------------------------------------------------------------
+
+/// The dates a certification of a bill of this tax year may bear: January 1 of the tax
+/// year to December 31 of the year after, the span the tax year's own dates fall in
+/// (late billing's faces and the tax claim date run into the next year). Both dates are
+/// null, and nothing is bounded, for a tax year that is not four digits.
+struct DateRange
+{
+    QDate first, last;
+    bool contains(const QDate &d) const { return !first.isValid() || (d >= first && d <= last); }
+};
+DateRange certificationDateRange(const QString &taxYear);
 
 struct Letter
 {

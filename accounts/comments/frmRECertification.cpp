@@ -323,6 +323,14 @@ void frmRECertification::cmdPrint_Click()
                QStringLiteral("Enter Certification Date"));
         return;
     }
+    const certification::DateRange range =
+        certification::certificationDateRange(m_bill->master().field(u"TaxYear").toString());
+    if (!range.contains(*date)) {
+        MsgBox(QStringLiteral("Certification date must be between %1 and %2")
+                   .arg(core::shortDate(range.first), core::shortDate(range.last)),
+               mb::Exclamation, QStringLiteral("Enter Certification Date"));
+        return;
+    }
     if (cboCompany->Text().isEmpty()) {
         MsgBox(QStringLiteral("Requested by (Company) must be specified"), mb::Critical,
                QStringLiteral("Enter Requested By"));

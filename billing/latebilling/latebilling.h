@@ -26,8 +26,8 @@
 
 namespace latebilling {
 
-using adjustment::Triple;
 using core::Money;
+using data::Triple;
 
 /// The ten steps of a run, numbered in the order they run (not the order of their
 /// check boxes on the window).
@@ -83,7 +83,7 @@ struct SpecialSlot
 struct RERates
 {
     LateBodies late;
-    bool countyCity = false; ///< the first ten characters of Twpboro are exactly "Quarrytown"
+    bool countyCity = false; ///< Twpboro begins "Quarrytown" (a null name is not the county city)
     double tmr = 0, td = 0, tp = 0;
     double smr = 0, s1mr = 0, sd = 0, sp = 0;
     QString schoolFormula, school1Formula;
@@ -98,7 +98,7 @@ RERates reRates(const data::DistrictContext &district);
 struct REAddBill
 {
     QString exempt;
-    long long assessed = 0; ///< AssLand + AssImpr
+    Money assessed; ///< AssLand + AssImpr as read
     Money mvLand, mvImpr;
 };
 

@@ -67,9 +67,14 @@ LabelCheck checkLabelInput(const QString &numberOfLabels, const QString &startLa
 {
     LabelCheck out;
     if (checkNumber(numberOfLabels, QStringLiteral("Select Number Of Labels"), LabelCheck::Field::NumberOfLabels, out,
-                    out.labels))
+                    out.labels) &&
         checkNumber(startLabel, QStringLiteral("Select Starting Label Number"), LabelCheck::Field::StartLabel, out,
-                    out.startLabel);
+                    out.startLabel) &&
+        out.startLabel > MaxStartLabel) {
+        out.message = QStringLiteral("Starting Label Number Must Not Be More Than %1").arg(MaxStartLabel);
+        out.title = QStringLiteral("Select Starting Label Number");
+        out.focus = LabelCheck::Field::StartLabel;
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "billcopy.h"
 
 #include "code39.h"
+#include "districtcontext.h"
 #include "drawingsurface.h"
 #include "fixedtext.h"
 #include "printjustified.h"
@@ -92,11 +93,12 @@ QString twpboro(const BillRunState &state)
     return text(state.municipalityRow, "Twpboro");
 }
 
-/// Real-estate municipal rows and rate parts are left out for this municipality.
+/// Real-estate municipal rows and rate parts are left out for this municipality. A null
+/// name does not differ from "Quarrytown" (a comparison with a null counts as false), so
+/// it leaves them out as well.
 bool quarrytown(const BillRunState &state)
 {
-    const db::Value &name = state.municipalityRow["Twpboro"];
-    return name.isNull() || name.toString().left(10) == u"Quarrytown";
+    return data::countyCity(state.municipalityRow) != data::CountyCity::No;
 }
 
 QString millage(double value)
@@ -887,8 +889,7 @@ RateLines BuildRateLines(const BillRunState &state)
     const QString municipal = flag == u"C"   ? QStringLiteral("City")
                               : flag == u"B" ? QStringLiteral("Boro")
                                              : QStringLiteral("Twp");
-    // A real-estate name shorter than ten characters never matches.
-    const bool quarry = re && twpboro(state).left(10) == u"Quarrytown";
+    const bool quarry = re && quarrytown(state);
     const RatePart parts[] = {
         {state.countyBilled, QStringLiteral("County"), re ? state.countyDiscountPct : state.countyPerCapitaDiscountPct,
          re ? state.countyPenaltyPct : state.countyPerCapitaPenaltyPct},

@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "storabletext.h"
+
 #include <QRegularExpression>
 
 #include <sql.h>
@@ -83,8 +85,35 @@ struct BoundParams
     std::vector<SQLLEN> indicators;
 };
 
+QStringList parameterColumns(const QString &sql);
+
+/// A text holding a NUL or another control character is refused before anything is
+/// bound, naming its column where the statement says it: PostgreSQL's driver stops at a
+/// NUL on the way in, SQLite's keeps it and stops at it on the way back. Tab and line
+/// breaks pass (the comment box takes them).
+void refuseUnstorableText(const Params &params, const QString &sql)
+{
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (params[i].kind() != Value::Kind::Text)
+            continue;
+        const QString text = params[i].toString();
+        const qsizetype at = core::unstorableCharacter(text, true);
+        if (at < 0)
+            continue;
+        const QStringList columns = parameterColumns(sql);
+        const QString what = qsizetype(i) < columns.size() ? QStringLiteral("The %1 text").arg(columns[qsizetype(i)])
+                                                           : QStringLiteral("A text");
+        throw DbError(QStringLiteral("%1 holds a control character (code %2), which cannot be stored. Nothing was "
+                                     "written.")
+                          .arg(what)
+                          .arg(text[at].unicode()),
+                      {});
+    }
+}
+
 void bindParams(SQLHSTMT stmt, const Params &params, BoundParams &b, const QString &sql)
 {
+    refuseUnstorableText(params, sql);
     const size_t n = params.size();
     b.texts.reserve(n);
     b.ints.reserve(n);
