@@ -156,6 +156,21 @@ TEST_F(UtilityTest, TheWaitLabelCoversTheNameAndFolderButNotTheirCaptions)
             EXPECT_TRUE(wait.contains(shown->geometry())) << shown->objectName().toStdString();
         for (Label *caption : {f->lblFileName, f->lblLocation})
             EXPECT_FALSE(wait.intersects(caption->geometry())) << caption->objectName().toStdString();
+
+        // While it shows, the picture under it is the wait text alone: other names and
+        // folders behind it change nothing.
+        f->lblMessage->setCaption(s("***  Please Wait  ***"));
+        f->lblMessage->setVisible(true);
+        f->lblMessage->raise();
+        const auto picture = [&] { return f->fraCurrentDatabaseInfo->grab(wait).toImage(); };
+        f->lblFileName1->setCaption(s("taxyear.db"));
+        f->lblLocation1->setCaption(s("/home/collector/"));
+        const QImage before = picture();
+        f->lblFileName1->setCaption(s("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.db"));
+        f->lblLocation1->setCaption(s("/WWWWWWWWWWWWWWWWWWWWWWW/WWWWWWWWWWWWWWWWWWWWWWW/WWWWWWWWWWWWWWWWWWWWWWWWW/"));
+        EXPECT_EQ(picture(), before) << "the name or the folder shows through the wait label";
+        f->lblMessage->setVisible(false);
+        EXPECT_NE(picture(), before) << "the name and folder are not drawn where the label covers them";
         f->Unload();
     }
 }

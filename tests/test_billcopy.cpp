@@ -837,18 +837,24 @@ TEST(BillHeading, TheDemosCollectorLinesClearTheOfficeHoursOnEverySheet)
     bold.name = s(u"ARIAL");
     bold.size = 9;
     bold.bold = true;
-    for (const TimeFrame frame : {TimeFrame::Early, TimeFrame::Late}) {
-        SCOPED_TRACE(frame == TimeFrame::Early ? "early" : "late");
-        Bill b = realEstateBill();
-        b.frame = frame;
-        const QStringList &lines = frame == TimeFrame::Early ? demo.early : demo.late;
-        for (int i = 1; i <= 7; ++i)
-            b.district[(frame == TimeFrame::Early ? s(u"Line%1") : s(u"LateLine%1")).arg(i)] = lines[i - 1];
-        const auto sheet = printSheet(b);
-        EXPECT_TRUE(overprints(sheet->page).isEmpty()) << overprints(sheet->page).join(u'\n').toStdString();
-        const double x = findText(sheet->page, s(u"Office Hours:"))->x1;
-        EXPECT_GT(x, 600 + surfaceTextWidth(bold, lines[0]));
-    }
+    for (const BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
+        for (const TimeFrame frame : {TimeFrame::Early, TimeFrame::Late}) {
+            SCOPED_TRACE(std::string(kind == BillKind::RealEstate ? "RE " : "PC ") +
+                         (frame == TimeFrame::Early ? "early" : "late"));
+            Bill b = realEstateBill();
+            if (kind == BillKind::PerCapita) {
+                b.kind = kind;
+                b.bill = perCapitaBill().bill;
+            }
+            b.frame = frame;
+            const QStringList &lines = frame == TimeFrame::Early ? demo.early : demo.late;
+            for (int i = 1; i <= 7; ++i)
+                b.district[(frame == TimeFrame::Early ? s(u"Line%1") : s(u"LateLine%1")).arg(i)] = lines[i - 1];
+            const auto sheet = printSheet(b);
+            EXPECT_TRUE(overprints(sheet->page).isEmpty()) << overprints(sheet->page).join(u'\n').toStdString();
+            const double x = findText(sheet->page, s(u"Office Hours:"))->x1;
+            EXPECT_GT(x, 600 + surfaceTextWidth(bold, lines[0]));
+        }
 }
 
 // ---------------------------------------------------------------- per-capita rows

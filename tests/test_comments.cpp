@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <stdexcept>
 
 namespace {
@@ -445,9 +447,64 @@ TEST_F(CertificationTest, TheLetterOfAnInstalmentBill)
     for (const char *expected : {"$980.00", "$.45", "by 3/31/22", "Township Discount @ 1.5%", "County Discount @ 2.5%",
                                  "Exonerated", "Unpaid", "Face", "$300.00", "Phone: 555-0100", "O'Neil Abstract"})
         EXPECT_TRUE(texts.contains(s(expected))) << expected;
+    // The heading's two blocks and the closing's two columns each start on one whole twip.
+    const auto yOf = [&](const char *text) {
+        for (const DrawCommand &cmd : printer.commands())
+            if (cmd.kind == DrawCommand::Kind::Text && cmd.text == s(text))
+                return cmd.y1;
+        ADD_FAILURE() << text;
+        return -1.0;
+    };
+    for (const auto &[left, right] : {std::pair{"Owner:", "Assessed Land:"}, std::pair{"Requested by:", "Owner Address:"}}) {
+        EXPECT_EQ(yOf(left), std::nearbyint(yOf(left))) << left;
+        EXPECT_EQ(yOf(right), yOf(left)) << right;
+    }
     // The form is cleared after the print.
     EXPECT_FALSE(f.hasBill());
     EXPECT_FALSE(f.cmdPrint->isEnabled());
+}
+
+// The longest collector's name the column holds keeps a blank before DATE, which stays
+// centred under the date.
+TEST_F(CertificationTest, ALongCollectorsNameKeepsABlankBeforeDate)
+{
+    for (const QString &name : {s("JANE COLLECTOR"), QString(50, u'W')}) {
+        SCOPED_TRACE(name.toStdString());
+        c().execute(s("UPDATE Millfile SET Line1 = ? WHERE District = '01'"), {name});
+        reloadDistrict();
+        const qsizetype from = printer.commands().size();
+        frmRECertification &f = open();
+        f.txtBillNo->setText(s("123"));
+        f.txtBillNo_LostFocus();
+        ASSERT_TRUE(f.hasBill());
+        f.cboCompany->setText(s("O'Neil Abstract"));
+        dialogs.type(s("1")).answer(mb::OK);
+        f.cmdPrint_Click();
+        const DrawCommand *certified = nullptr, *date = nullptr;
+        const QList<DrawCommand> letter = printer.commands().mid(from);
+        for (const DrawCommand &cmd : letter) {
+            if (cmd.kind == DrawCommand::Kind::Text && cmd.text.startsWith(u"Certified by: "))
+                certified = &cmd;
+            if (cmd.kind == DrawCommand::Kind::Text && cmd.text == u"DATE")
+                date = &cmd;
+        }
+        ASSERT_TRUE(certified && date);
+        EXPECT_EQ(certified->text, s("Certified by: ") + name);
+        EXPECT_EQ(certified->y1, date->y1);
+        const SurfaceFont ten{s("ARIAL"), 10};
+        EXPECT_LE(certified->x1 + surfaceTextWidth(certified->font, certified->text) + surfaceTextWidth(ten, s(" ")),
+                  date->x1 + 0.5);
+        const double rule = surfaceTextWidth(ten, QString(56, u'_'));
+        EXPECT_DOUBLE_EQ(date->x1, 1000 + rule - surfaceTextWidth(ten, s("03/15/2022")) / 2 -
+                                       surfaceTextWidth(ten, s("DATE")) / 2);
+        EXPECT_EQ(date->font.size, 10);
+        // A name that fits keeps the letter's size.
+        if (name.size() < 20) {
+            EXPECT_EQ(certified->font.size, 10);
+        }
+        f.Unload(); // the next name is read when the window loads
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(CertificationTest, ABillWithoutInstalmentsHasTheRegularMunicipalAndTheLateSchoolDates)

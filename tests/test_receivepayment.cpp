@@ -15,6 +15,8 @@
 
 #include <QApplication>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using data::BillKind;
@@ -792,6 +794,38 @@ TEST_F(Window, TaxClaimWarningEndsWithTheBureauPhone)
     EXPECT_EQ(dialogs.shown()[0].text, s("There may be outstanding delinquent taxes due on this account. Please "
                                          "contact the Tax Claim Bureau at (555) 010-0000."));
     EXPECT_TRUE(f.billShown());
+}
+
+// A bill number that is not on file, left by Tab, keeps the focus in the bill box; after
+// Change Date, Tab from the date box passes the locked totals by.
+TEST_P(BothWindows, TheFocusStaysWithARefusedBillAndTabPassesTheLockedTotals)
+{
+    const BillKind kind = GetParam();
+    insertStandardBill(kind);
+    ReceivePaymentForm &f = open(kind);
+    f.Show();
+    QApplication::setActiveWindow(&f);
+    f.txtBillNo->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(f.txtBillNo->hasFocus());
+    QTest::keyClicks(f.txtBillNo, QStringLiteral("77"));
+    dialogs.answer(mb::OK);
+    QTest::keyClick(f.txtBillNo, Qt::Key_Tab);
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Bill Number Not On File")});
+    EXPECT_EQ(f.focusWidget(), f.txtBillNo);
+
+    lookUp(f, "1");
+    ASSERT_TRUE(f.billShown());
+    QApplication::setActiveWindow(&f);
+    f.cmdDate_Click();
+    ASSERT_EQ(f.focusWidget(), f.txtDate);
+    QTest::keyClick(f.txtDate, Qt::Key_Tab);
+    QWidget *next = f.focusWidget();
+    ASSERT_TRUE(next);
+    EXPECT_NE(next, f.txtDate);
+    const auto *box = qobject_cast<QLineEdit *>(next);
+    EXPECT_FALSE(box && box->isReadOnly()) << next->objectName().toStdString();
+    for (QWidget *total : {f.txtCTotal, f.txtTTotal, f.txtSTotal, f.txtTotal})
+        EXPECT_NE(next, total) << total->objectName().toStdString();
 }
 
 TEST_P(BothWindows, AnUnreadableDateAtAcceptTakesTheFocusEvenWhenItsBoxWasClosed)

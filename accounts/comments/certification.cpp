@@ -1,6 +1,7 @@
 #include "certification.h"
 
 #include "dates.h"
+#include "pageframe.h"
 #include "publicfunctions.h"
 
 #include <QRegularExpression>
@@ -194,7 +195,9 @@ private:
         p.setFontBold(false);
         p.PrintLine();
         p.PrintLine();
-        const double top = std::round(p.CurrentY());
+        // The owner block and the assessment block both start at this whole twip.
+        const double top = std::nearbyint(p.CurrentY());
+        p.setCurrentY(top);
         p.setFontSize(10);
 
         const db::Recordset &master = bill.master();
@@ -404,7 +407,9 @@ private:
     void closing()
     {
         p.setFontBold(true);
-        const double top = std::round(p.CurrentY());
+        // The owner's address and the left column both start at this whole twip.
+        const double top = std::nearbyint(p.CurrentY());
+        p.setCurrentY(top);
         const db::Recordset &owner = bill.address();
         const auto text = [&owner](QStringView col) { return field(owner, col).toString(); };
         const double ox = W() / 2 + 750;
@@ -451,9 +456,14 @@ private:
         p.setCurrentY(p.CurrentY() - 60);
         at(1000 + ruleWidth - p.TextWidth(dateText), dateText, true);
         down(120);
-        at(1000, QStringLiteral("Certified by: ") + d(u"Line1"), false);
-        at(1000 + ruleWidth - p.TextWidth(dateText) / 2 - p.TextWidth(QStringLiteral("DATE")) / 2, QStringLiteral("DATE"),
-           true);
+        const double dateX = 1000 + ruleWidth - p.TextWidth(dateText) / 2 - p.TextWidth(QStringLiteral("DATE")) / 2;
+        // A collector's name too long for the room before DATE prints smaller, a blank
+        // clear of it.
+        const QString certified = QStringLiteral("Certified by: ") + d(u"Line1");
+        p.setFontSize(report::sizeToFit(p, certified, dateX - 1000));
+        at(1000, certified, false);
+        p.setFontSize(10);
+        at(dateX, QStringLiteral("DATE"), true);
     }
 
     DrawingSurface &p;

@@ -105,8 +105,7 @@ void frmRECertification::Form_Load()
     setCaption(QStringLiteral("Print Real Estate Tax Certification"));
     setWidth(9770);
     setHeight(6870);
-    centreOnBackground();
-    setTop(std::max(0.0, Top() - 390));
+    centreOnMainWindow(390);
     CertButtonPressed = false;
     m_reference = certification::loadReference(MainConnection, CurrentDistrict);
     fillCompanies();

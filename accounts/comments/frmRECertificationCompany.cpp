@@ -40,15 +40,14 @@ void frmRECertificationCompany::Form_Load()
     setCaption(QStringLiteral("Add/Edit Company"));
     setWidth(4775);
     setHeight(5000);
-    centreOnBackground();
+    centreOnMainWindow();
 }
 
 void frmRECertificationCompany::Form_Activate()
 {
     setWidth(4775);
     setHeight(5000);
-    centreOnBackground();
-    setTop(std::max(0.0, Top() - 390));
+    centreOnMainWindow(390);
     if (const auto k = certification::findCompany(MainConnection, txtName->Text())) {
         txtName->setText(k->name);
         txtAddr1->setText(k->addr1);

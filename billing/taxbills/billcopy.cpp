@@ -215,20 +215,19 @@ void printHeading(DrawingSurface &p, BillRunState &state)
         printLineAt(p, lines[i], 600);
     double headingBottom = p.CurrentY();
 
+    // The lines print bold from 600: one wider than the column's place moves the column
+    // right, as far as its ink and a gap need (both kinds).
+    int needed = 0;
+    for (const QString &s : {collector, lines[0], lines[1], lines[2]})
+        needed = std::max(needed, whole(600 + p.TextWidth(withoutTrailingBlanks(s)) + OfficeHoursGap));
+    p.setFontBold(false);
     if (kind == BillKind::RealEstate) {
-        // The lines print bold from 600: one wider than the column's place moves the
-        // column right, as far as its ink and a gap need.
-        int needed = 0;
-        for (const QString &s : {collector, lines[0], lines[1], lines[2]})
-            needed = std::max(needed, whole(600 + p.TextWidth(withoutTrailingBlanks(s)) + OfficeHoursGap));
-        p.setFontBold(false);
         int widest = 0;
         for (const QString &s : {collector.trimmed(), lines[0].trimmed(), lines[1].trimmed(), lines[2].trimmed()})
             widest = std::max(widest, whole(p.TextWidth(s)));
         state.officeHoursX = std::max(std::min(widest + 1000, 4000), needed);
     } else {
-        p.setFontBold(false);
-        state.officeHoursX = 4000;
+        state.officeHoursX = std::max(4000, needed);
     }
     printAt(p, QStringLiteral("Office Hours:"), state.officeHoursX, top + 1025);
     for (int i = 3; i < 7; ++i)

@@ -474,6 +474,7 @@ void ReceivePaymentForm::lookUp()
     if (!found.bill) {
         MsgBox(QStringLiteral("Bill Number Not On File"), mb::Exclamation, Title);
         ButtonPressed = false;
+        txtBillNo->setFocus(Qt::OtherFocusReason); // the box refused, not the next tab stop
         return;
     }
     MasterRow = found.bill->master;

@@ -216,6 +216,23 @@ void Form::centreOnBackground()
     setTop(std::max(0.0, (g_background->Height() - Height()) / 2));
 }
 
+void Form::centreOnMainWindow(double above)
+{
+    QWidget *main = g_area ? g_area->window() : nullptr;
+    if (!main)
+        return;
+    const QRect outer = main->frameGeometry();
+    double left = (twips(outer.width()) - Width()) / 2;
+    double top = (twips(outer.height()) - Height()) / 2 - above;
+    // A child window's place is inside the document area; a top-level one's on the screen.
+    if (isTopLevelForm()) {
+        left += twips(outer.x());
+        top += twips(outer.y());
+    }
+    setLeft(std::max(0.0, left));
+    setTop(std::max(0.0, top));
+}
+
 void Form::runHandler(const std::function<void()> &handler, bool isolated)
 {
     if (g_handlerDepth > 0 && !isolated) {

@@ -71,6 +71,9 @@ public:
 
     /// The placement on the background form: centred on its width and height.
     void centreOnBackground();
+    /// Centred on the main window's outer width and height (its frame included), raised
+    /// the given twips above the centre.
+    void centreOnMainWindow(double above = 0);
 
     /// Runs an event handler: errors that reach it are rolled back and reported
     /// (nested handlers let errors pass to the outermost one). An isolated run always
