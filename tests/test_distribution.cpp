@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "distributionfile.h"
+#include "filefault.h"
 #include "form.h"
 #include "frmMessage.h"
 #include "frmPCDistributeReceipts.h"
@@ -639,7 +640,7 @@ TEST_F(DistributionTest, FileIsWrittenBeforeTheRowsAndNamedOnceTheyStand)
         if (calls++ > 0)
             return;
         EXPECT_FALSE(QFile::exists(named));
-        const QStringList files = QDir(folder()).entryList(QDir::Files);
+        const QStringList files = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
         ASSERT_EQ(files.size(), 1);
         EXPECT_EQ(bytes(folder() + u'/' + files[0]), CountyFile2);
         EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 0);
@@ -727,7 +728,7 @@ struct FileFaultCase
 {
     const char *name;
     const char *reason;
-    bool folderIsAFile; ///< else the county file's temporary name leads to a full disk
+    bool folderIsAFile; ///< else the disk fills up as the county file is written
 };
 
 class FileFault : public DistributionTest, public ::testing::WithParamInterface<FileFaultCase>
@@ -742,13 +743,17 @@ TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     } else {
         ASSERT_TRUE(QDir().mkpath(folder()));
-        ASSERT_TRUE(QFile::link(s("/dev/full"), named + s(".part")));
     }
     auto &f = instance<frmREDistributeReceipts>();
     f.chkCounty->setValue(1);
     f.chkSchool->setValue(1);
     dialogs.answer(mb::OK);
-    f.cmdDistribute_Click();
+    {
+        std::optional<test::FileLimit> full;
+        if (!GetParam().folderIsAFile)
+            full.emplace(10);
+        f.cmdDistribute_Click();
+    }
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Critical);
     const QString text = dialogs.shown()[0].text;
@@ -767,7 +772,7 @@ TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRReceipt WHERE CDisbNum = '202202' OR SDisbNum = '202201'")), 0);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 1);
     EXPECT_FALSE(QFile::exists(named));
-    EXPECT_FALSE(QFileInfo::exists(named + s(".part")));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
     if (GetParam().folderIsAFile) {
         ASSERT_TRUE(QFile::remove(folder()));
@@ -783,7 +788,7 @@ TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(Faults, FileFault,
                          ::testing::Values(FileFaultCase{"FolderIsAFile", "Not a directory", true},
-                                           FileFaultCase{"FullDisk", "No space left on device", false}),
+                                           FileFaultCase{"FullDisk", "File too large", false}),
                          [](const auto &row) { return std::string(row.param.name); });
 
 // The rename after the commit is the one step that can fail with the rows written:
