@@ -694,32 +694,50 @@ TEST_F(DistributionTest, RunHoldsTheWriteLockWhileItWritesAndNoneWhileItAsks)
 }
 
 // Two desks start the same new distribution: the second waits on the lock the first took
-// with its first statement, then finds the number recorded and runs it again as the last
-// distribution; no duplicate number.
-TEST_F(DistributionTest, TheSameNewDistributionAtTwoDesksWaitsAndRunsAgain)
+// with its first statement, then finds the number its window proposed made there. It is
+// refused in words with nothing written (no re-run it did not ask for), and its window
+// shows the distribution made there.
+TEST_F(DistributionTest, TheSameNewDistributionAtTwoDesksWaitsAndTheSecondIsRefused)
 {
     seedRealEstate();
+    auto &f = instance<frmREDistributeReceipts>();
+    ASSERT_EQ(f.txtCPrevDisbNum->Text(), s("01"));
+    ASSERT_EQ(f.txtCDisbNum->Text(), s("02"));
     const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
-    const RunRequest request{BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2};
-    const distribution::RunStatements st = distribution::runStatements(setup, request);
-    // The other desk is inside the same run: it took the run's lock and recorded number 2.
+    const distribution::RunStatements st =
+        distribution::runStatements(setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2});
+    // The other desk is inside the same run: it took the run's lock, wrote its rows and
+    // recorded number 2.
     db::Connection other;
     other.open(t->connectionString());
     other.begin();
     other.execute(st.lock.sql, st.lock.params);
+    for (const distribution::RunStatements::Table &table : st.tables) {
+        other.execute(table.insert.sql, table.insert.params);
+        other.execute(table.stamp.sql, table.stamp.params);
+    }
     other.execute(st.recordNew.sql, st.recordNew.params);
     std::thread finish([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         other.commit();
     });
+    f.chkCounty->setValue(1);
+    dialogs.answer(mb::OK);
     QElapsedTimer timer;
     timer.start();
-    RunResult r;
-    EXPECT_NO_THROW(r = runBody(MainConnection, setup, request, {}));
+    f.cmdDistribute_Click();
     finish.join();
     EXPECT_GE(timer.elapsed(), 500) << "it did not wait for the other desk";
-    EXPECT_TRUE(r.distributed);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, distribution::changedElsewhereMessage(TaxingBody::County, 2, 1, 2));
+    EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Exclamation);
+    expectNoUnexpectedBoxes();
+    EXPECT_EQ(f.txtCPrevDisbNum->Text(), s("02"));
+    EXPECT_EQ(f.txtCDisbNum->Text(), s("03"));
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates WHERE Disbnum = 2 AND CTS = 'C'")), 1);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 2);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRVoidDistribution")), 1);
+    EXPECT_FALSE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202202")));
 }
 
 // A file that cannot be written stops the distribution before anything is written,

@@ -48,7 +48,15 @@ void frmRECertificationCompany::Form_Activate()
     setHeight(5000);
     centreOnBackground();
     setTop(std::max(0.0, Top() - 390));
-    if (const auto k = certification::findCompany(MainConnection, txtName->Text())) {
+    loadCompany();
+}
+
+void frmRECertificationCompany::loadCompany()
+{
+    // What the boxes show is what Accept checks is still on file.
+    m_shownName = txtName->Text();
+    m_shown = certification::findCompany(MainConnection, m_shownName);
+    if (const auto &k = m_shown) {
         txtName->setText(k->name);
         txtAddr1->setText(k->addr1);
         txtAddr2->setText(k->addr2);
@@ -67,9 +75,18 @@ void frmRECertificationCompany::cmdAccept_Click()
         MsgBox(QStringLiteral("Name must be specified"), mb::Exclamation, QStringLiteral("Enter Name"));
         return;
     }
-    certification::saveCompany(MainConnection, {txtName->Text(), txtAddr1->Text(), txtAddr2->Text(), txtCity->Text(),
-                                                cboState->Text(), txtZipCode->Text(), txtPhone->Text(), txtFax->Text(),
-                                                txtEmail->Text()});
+    // A name typed over the one looked up is a company the window never showed.
+    const bool sameName = txtName->Text().compare(m_shownName, Qt::CaseInsensitive) == 0;
+    const QString refusal = certification::saveCompany(
+        MainConnection,
+        {txtName->Text(), txtAddr1->Text(), txtAddr2->Text(), txtCity->Text(), cboState->Text(), txtZipCode->Text(),
+         txtPhone->Text(), txtFax->Text(), txtEmail->Text()},
+        sameName ? m_shown : std::nullopt);
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, mb::Exclamation, Caption());
+        loadCompany();
+        return;
+    }
     Unload();
 }
 
