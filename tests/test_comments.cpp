@@ -649,10 +649,14 @@ TEST_F(CertificationTest, TheQueryHandsABillOverAndTheBillBoxKeys)
 
 TEST_F(CertificationTest, TheCompanyDialogAddsAndRewritesByName)
 {
-    certification::saveCompany(c(), {s("Acme's Title"), s("1 A St"), QString(), s("York"), s("PA"), s("17401"),
-                                     QString(), QString(), QString()});
-    certification::saveCompany(c(), {s("Acme's Title"), s("2 B St"), QString(), s("York"), s("PA"), s("17402"),
-                                     s("555"), QString(), QString()});
+    ASSERT_EQ(certification::saveCompany(c(), {s("Acme's Title"), s("1 A St"), QString(), s("York"), s("PA"),
+                                               s("17401"), QString(), QString(), QString()},
+                                         std::nullopt),
+              QString());
+    ASSERT_EQ(certification::saveCompany(c(), {s("Acme's Title"), s("2 B St"), QString(), s("York"), s("PA"),
+                                               s("17402"), s("555"), QString(), QString()},
+                                         certification::findCompany(c(), s("Acme's Title"))),
+              QString());
     const auto k = certification::findCompany(c(), s("Acme's Title"));
     ASSERT_TRUE(k);
     EXPECT_EQ(k->addr1, s("2 B St"));
@@ -846,6 +850,32 @@ TEST_F(ImportTest, AFailureInsideAKindWritesNothingOfItAndSaysWhy)
     // The row copied before the failure went with it.
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 0);
     EXPECT_TRUE(f.cmdImportComments->isEnabled());
+}
+
+// Another workstation holds its write past the program's wait: the import says that
+// another workstation is busy and that nothing was written, not the driver's words.
+TEST_F(ImportTest, BehindAnotherWorkstationsWriteTheImportSaysItIsBusyAndWritesNothing)
+{
+    // The lock every import and comment takes first.
+    c().begin();
+    c().execute(s("UPDATE ZRReceiptNum SET ReceiptNum = ReceiptNum"));
+    MainConnection.setBusyWait(std::chrono::milliseconds(300));
+    test::TestDatabase prior(s("BrelMerovin202021"));
+    prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s("100123")},
+                                   {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")},
+                                   {"Comments", s("escrow")}, {"TaxYear", s("2021")}, {"TaxYearBillNo", s("   401")}});
+    frmImportComments &f = instance<frmImportComments>();
+    f.Show();
+    f.chkRE->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    c().rollback();
+    MainConnection.setBusyWait(db::Connection::DefaultBusyWait);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              s("Real Estate comments were not imported: nothing of them was written.\n\n") + Form::busyMessage());
+    EXPECT_EQ(mb::iconOf(dialogs.shown()[0].style), mb::Critical);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 0);
 }
 
 TEST_F(ImportTest, AMissingPriorFileIsNotMade)

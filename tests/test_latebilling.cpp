@@ -716,6 +716,47 @@ TEST_F(LateBillingWindow, ADistrictBillingNothingLateIsRefusedEveryOtherWarnedEa
     EXPECT_FALSE(isLoaded<frmLateBillingRoutines>());
 }
 
+// Another workstation's millage save since start-up counts: the window reads the
+// district's flags and rates as it loads, and the run reads them again, inside its
+// transaction, as it writes.
+TEST_F(LateBillingWindow, TheWindowReadsTheDistrictAsItLoadsAndTheRunAsItWrites)
+{
+    master(BillKind::RealEstate, "A00001", 0.0); // assessed at 4000 + 6000
+    const auto twp = [this] { return c().scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(); };
+    setFlags(s("E"), s("E")); // CurrentDistrict still bills late
+    open();
+    EXPECT_EQ(dialogs.texts(), QStringList{NoLateBilling});
+    EXPECT_FALSE(isLoaded<frmLateBillingRoutines>());
+    flush();
+
+    setFlags(s("L"), s("E"));
+    dialogs.clear();
+    frmLateBillingRoutines &f = open();
+    ASSERT_TRUE(f.isLoaded());
+    c().execute(s("UPDATE Millfile SET TMR = 3 WHERE District = '01'"));
+    f.chkREUpdateAdds->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdRunRoutines_Click();
+    EXPECT_EQ(dialogs.shown().last().text, Success);
+    EXPECT_EQ(twp(), Money::fromDollars(30));
+    flush();
+
+    dialogs.clear();
+    frmLateBillingRoutines &g = open();
+    ASSERT_TRUE(g.isLoaded());
+    setFlags(s("E"), s("E"));
+    c().execute(s("UPDATE Millfile SET TMR = 4 WHERE District = '01'"));
+    g.chkREUpdateAdds->setValue(1);
+    dialogs.answer(mb::OK);
+    g.cmdRunRoutines_Click();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].text, NoLateBilling);
+    EXPECT_EQ(dialogs.shown()[1].title, s("Install Tax Collector Late Billing Data Files"));
+    EXPECT_EQ(mb::iconOf(dialogs.shown()[1].style), mb::Exclamation);
+    EXPECT_FALSE(isLoaded<frmLateBillingRoutines>());
+    EXPECT_EQ(twp(), Money::fromDollars(30));
+}
+
 TEST_F(LateBillingWindow, WithoutASpecialTaxThePerCapitaStepsCannotRun)
 {
     c().execute(s("DELETE FROM Spectax"));

@@ -746,6 +746,7 @@ TEST_F(VerifyTest, ATableThatStaysLockedIsLeftAsItWasWithTheReason)
     other.rollback();
     EXPECT_TRUE(done.rebuilt.isEmpty());
     EXPECT_TRUE(done.failure.contains(s("database is locked"))) << done.failure.toStdString();
+    EXPECT_TRUE(done.busy); // the window says another workstation is busy
     for (const TableColumn &c : columnsOf(s("ZRMaster"))) {
         if (c.name == u"Name") {
             EXPECT_FALSE(c.notNull);
@@ -787,17 +788,18 @@ TEST_F(VerifyTest, TheFileIsCompactedInPlaceUnderAnotherWorkstationsConnection)
     expectReconnected();
 }
 
-// A workstation reading while the file would be compacted: the compaction waits, gives
-// up, and the database is as it was, the program connected to it again.
+// A workstation writing while the file would be compacted (a reading one does not stop
+// it): the compaction waits, gives up with the program's busy words, and the database is
+// as it was, the program connected to it again.
 TEST_F(VerifyTest, AFailedCompactionLeavesTheFileIntactAndConnected)
 {
     TAX_SQLITE_ONLY("the engine's VACUUM of the database file");
     master(BillKind::RealEstate, "     1", " ", " ", " ", " ", " ");
     db::Connection &other = t->connection();
-    // Closed just before the compaction, the other window starts the other desk's read.
+    // Closed just before the compaction, the other window starts the other desk's write.
     instance<frmOtherWindow>().onUnload = [&] {
         other.begin();
-        other.scalar(s("SELECT COUNT(*) FROM ZRMaster"));
+        other.execute(s("UPDATE tbl_County SET County = County"));
     };
     instance<frmOtherWindow>().Show();
     MainConnection.setBusyWait(std::chrono::milliseconds(200));
@@ -807,9 +809,7 @@ TEST_F(VerifyTest, AFailedCompactionLeavesTheFileIntactAndConnected)
     other.rollback();
 
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(NotCompleted + s("\n\nThe database ") + t->path()
-                                                   + s(" could not be compacted: ")))
-        << dialogs.shown()[0].text.toStdString();
+    EXPECT_EQ(dialogs.shown()[0].text, NotCompleted + s("\n\n") + Form::busyMessage());
     EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
     expectReconnected();
     EXPECT_EQ(utilities::checkDatabaseCopy(other, t->path()), QString());

@@ -192,7 +192,7 @@ bool frmVerifyData::tightenDefinitions()
     const utilities::Tightened tightened = utilities::tightenTableDefinitions(MainConnection, steps);
     paintNow();
     if (!tightened.ok()) {
-        fail(tightened.failure);
+        fail(tightened.busy ? Form::busyMessage() : tightened.failure);
         return false;
     }
     return true;
@@ -251,7 +251,9 @@ void frmVerifyData::cmdVerify_Click()
         db::Connection own;
         own.setBusyWait(MainConnection.busyWait());
         OpenDataSource(own);
-        return utilities::compactDatabase(own);
+        bool busy = false;
+        const QString failure = utilities::compactDatabase(own, &busy);
+        return busy ? Form::busyMessage() : failure;
     });
     if (compacted)
         MsgBox(QStringLiteral("Data Integrity Check Completed Succesfully!"), mb::Information, Title);

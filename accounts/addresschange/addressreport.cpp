@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "fixedtext.h"
+#include "readtransaction.h"
 
 namespace addressreport {
 
@@ -105,6 +106,8 @@ QString orderTitle(Order order)
 
 ChangeReport changeReportRows(db::Connection &c, const Request &request)
 {
+    // Every change and its bill as of one moment, whatever another workstation commits meanwhile.
+    const db::ReadTransaction moment(c);
     const BillKind kind = request.kind;
     const data::KindInfo &k = data::info(kind);
     ChangeReport out;

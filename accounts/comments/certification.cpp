@@ -78,14 +78,32 @@ std::optional<Company> findCompany(db::Connection &c, const QString &name)
                    t(u"ZipCode"), t(u"Phone"), t(u"Fax"), t(u"EMail")};
 }
 
-void saveCompany(db::Connection &c, const Company &k)
+QString companyAddedElsewhereMessage()
+{
+    return QStringLiteral("Another workstation has added this company since it was looked up. Nothing was saved: "
+                          "the company is shown as it now stands; change it and Accept again.");
+}
+
+QString companyChangedElsewhereMessage()
+{
+    return QStringLiteral("Another workstation has changed this company since it was looked up. Nothing was saved: "
+                          "the company is shown as it now stands; change it and Accept again.");
+}
+
+QString saveCompany(db::Connection &c, const Company &k, const std::optional<Company> &shown)
 {
     db::Transaction t(c);
-    const long long changed = c.execute(
-        QStringLiteral("UPDATE ZRCompany SET Addr1 = ?, Addr2 = ?, City = ?, State = ?, ZipCode = ?, Phone = ?, "
-                       "Fax = ?, EMail = ? WHERE Name = ?"),
-        {k.addr1, k.addr2, k.city, k.state, k.zipCode, k.phone, k.fax, k.email, k.name});
-    if (changed == 0) {
+    // The lock first, on a row that always exists (a company being added has no row to
+    // lock yet); then the company as it is now, compared with what the window showed.
+    c.execute(QStringLiteral("UPDATE tbl_County SET County = County"));
+    const std::optional<Company> now = findCompany(c, k.name);
+    if (now != shown)
+        return shown ? companyChangedElsewhereMessage() : companyAddedElsewhereMessage(); // rolled back
+    if (now) {
+        c.execute(QStringLiteral("UPDATE ZRCompany SET Addr1 = ?, Addr2 = ?, City = ?, State = ?, ZipCode = ?, "
+                                 "Phone = ?, Fax = ?, EMail = ? WHERE Name = ?"),
+                  {k.addr1, k.addr2, k.city, k.state, k.zipCode, k.phone, k.fax, k.email, k.name});
+    } else {
         db::Row row;
         row.set(QStringLiteral("Name"), k.name)
             .set(QStringLiteral("Addr1"), k.addr1)
@@ -99,6 +117,7 @@ void saveCompany(db::Connection &c, const Company &k)
         c.insert(QStringLiteral("ZRCompany"), row);
     }
     t.commit();
+    return {};
 }
 
 // ---- The letter -------------------------------------------------------------------------

@@ -106,7 +106,7 @@ void frmImportComments::import()
         } catch (const db::DbError &e) {
             MainConnection.rollbackAll();
             MsgBox(word + QStringLiteral(" comments were not imported: nothing of them was written.\n\n")
-                       + QString::fromUtf8(e.what()),
+                       + (e.isBusy() ? busyMessage() : QString::fromUtf8(e.what())),
                    mb::Critical, Title);
             return;
         }

@@ -48,7 +48,15 @@ void frmRECertificationCompany::Form_Activate()
     setWidth(4775);
     setHeight(5000);
     centreOnMainWindow(390);
-    if (const auto k = certification::findCompany(MainConnection, txtName->Text())) {
+    loadCompany();
+}
+
+void frmRECertificationCompany::loadCompany()
+{
+    // What the boxes show is what Accept checks is still on file.
+    m_shownName = txtName->Text();
+    m_shown = certification::findCompany(MainConnection, m_shownName);
+    if (const auto &k = m_shown) {
         txtName->setText(k->name);
         txtAddr1->setText(k->addr1);
         txtAddr2->setText(k->addr2);
@@ -86,9 +94,18 @@ void frmRECertificationCompany::cmdAccept_Click()
             return;
         }
     }
-    certification::saveCompany(MainConnection, {txtName->Text(), txtAddr1->Text(), txtAddr2->Text(), txtCity->Text(),
-                                                cboState->Text(), txtZipCode->Text(), txtPhone->Text(), txtFax->Text(),
-                                                txtEmail->Text()});
+    // A name typed over the one looked up is a company the window never showed.
+    const bool sameName = txtName->Text().compare(m_shownName, Qt::CaseInsensitive) == 0;
+    const QString refusal = certification::saveCompany(
+        MainConnection,
+        {txtName->Text(), txtAddr1->Text(), txtAddr2->Text(), txtCity->Text(), cboState->Text(), txtZipCode->Text(),
+         txtPhone->Text(), txtFax->Text(), txtEmail->Text()},
+        sameName ? m_shown : std::nullopt);
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, mb::Exclamation, Caption());
+        loadCompany();
+        return;
+    }
     Unload();
 }
 

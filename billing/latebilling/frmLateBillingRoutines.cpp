@@ -121,7 +121,9 @@ void frmLateBillingRoutines::Form_Load()
     setWidth(4800);
     setHeight(6285);
     centreOnBackground();
-    m_district = CurrentDistrict;
+    // The district's rows as they are now, not as the program found them at start-up:
+    // another workstation may have saved a millage since. The run reads them again.
+    m_district = data::loadDistrictContext(MainConnection, CurrentDistrict.taxYear);
     // Without a special tax of the municipality no per-capita step can run.
     if (!latebilling::perCapitaStepsEnabled(m_district))
         for (int n = 1; n <= latebilling::StepCount; ++n)
@@ -135,8 +137,7 @@ void frmLateBillingRoutines::Form_Activate()
     if (m_running)
         return;
     if (!latebilling::lateBodies(m_district).any()) {
-        MsgBox(QStringLiteral("There are no Late Billing Records for this taxing district"), mb::Exclamation,
-               QStringLiteral("Install Tax Collector Late Billing Data Files"));
+        MsgBox(latebilling::noLateBillingMessage(), mb::Exclamation, latebilling::noLateBillingTitle());
         Unload();
         return;
     }
@@ -194,6 +195,12 @@ void frmLateBillingRoutines::cmdRunRoutines_Click()
             latebilling::runWritingSteps(MainConnection, m_district, writing, core::today(),
                                          [this](Step step, long long count) { showStatus(step, count); });
         txtCount->repaint();
+        if (!out.refusal.isEmpty()) {
+            // Another workstation's millage save since the window opened: nothing written.
+            MsgBox(out.refusal, mb::Exclamation, latebilling::noLateBillingTitle());
+            Unload();
+            return;
+        }
         if (!out.ok()) {
             // Nothing of the four steps stands: the run ends here, printing nothing more.
             if (out.integrity != data::Integrity::Ok)

@@ -161,6 +161,16 @@ bool isPerCapitaStep(Step step)
     return int(step) % 2 == 0;
 }
 
+QString noLateBillingMessage()
+{
+    return QStringLiteral("There are no Late Billing Records for this taxing district");
+}
+
+QString noLateBillingTitle()
+{
+    return QStringLiteral("Install Tax Collector Late Billing Data Files");
+}
+
 LateBodies lateBodies(const data::DistrictContext &district)
 {
     const bool row = district.hasDistrictRow();
@@ -431,7 +441,7 @@ long long ExoneratePCLateBills(db::Connection &c, const data::DistrictContext &d
     return count;
 }
 
-WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &district, const WritingSteps &steps,
+WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &shown, const WritingSteps &steps,
                                const QDate &today, const Progress &progress)
 {
     WritingOutcome out;
@@ -445,10 +455,21 @@ WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &d
     try {
         db::Transaction tx(c);
         const bool re = steps.reAdds || steps.reExonerations, pc = steps.pcAdds || steps.pcExonerations;
+        // The rates and flags as they are once nothing can change them: a millage save
+        // elsewhere writes the district's rows first too.
+        c.execute(QStringLiteral("UPDATE Millfile SET TaxYear = TaxYear WHERE District = ? AND Ward = ?"),
+                  {shown.district, shown.ward});
         if (re)
             lockMasters(c, BillKind::RealEstate, steps.reAdds, steps.reExonerations);
         if (pc)
             lockMasters(c, BillKind::PerCapita, steps.pcAdds, steps.pcExonerations);
+        out.district = data::loadDistrictContext(c, shown.taxYear);
+        const data::DistrictContext &district = out.district;
+        // The window's refusal, checked again on what the steps would use.
+        if (!lateBodies(district).any()) {
+            out.refusal = noLateBillingMessage();
+            return out; // rolled back: nothing written
+        }
         if (steps.reAdds) {
             current = Step::REUpdateAdds;
             UpdateREAdds(c, district, progress);

@@ -56,6 +56,11 @@ QString completedStatus();
 /// Whether a step is one of the per-capita ones, which need a special tax.
 bool isPerCapitaStep(Step step);
 
+/// The refusal of a district where neither the municipality nor the school bills
+/// late, and its title.
+QString noLateBillingMessage();
+QString noLateBillingTitle();
+
 /// The bodies that bill late: BillTwp and BillSchool of the district row, exactly "L".
 struct LateBodies
 {
@@ -203,14 +208,21 @@ struct WritingOutcome
     QString error;              ///< the error text
     bool busy = false;          ///< the wait for another workstation's lock ran out
     data::Integrity integrity = data::Integrity::Ok; ///< an integrity stop of the failed step
-    bool ok() const { return !failed.has_value(); }
+    /// Refused before any step: the district no longer bills late (noLateBillingMessage).
+    QString refusal;
+    /// The district's rows the steps computed from, read inside the transaction.
+    data::DistrictContext district;
+    bool ok() const { return !failed.has_value() && refusal.isEmpty(); }
 };
 
 /// Runs the ticked writing steps in their order in one transaction that first locks
-/// the master rows they read: all of them are written, or (at the first failure) none.
-/// Once committed, each kind written announces a change. Errors of the steps are
-/// returned, not thrown.
-WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &district, const WritingSteps &steps,
+/// the district's Millfile rows (a millage save elsewhere waits, or is waited for) and
+/// the master rows the steps read, then reads the district's rows again (of the tax
+/// year of shown, the district as the window loaded it) and computes from those: all
+/// steps are written, or (at the first failure) none. A district that no longer bills
+/// late is refused, nothing written. Once committed, each kind written announces a
+/// change. Errors of the steps are returned, not thrown.
+WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &shown, const WritingSteps &steps,
                                const QDate &today, const Progress &progress = {});
 
 } // namespace latebilling

@@ -5,6 +5,7 @@
 #include "currentbill.h"
 #include "drawingsurface.h"
 #include "noticestate.h"
+#include "readtransaction.h"
 #include "taxbillrun.h"
 
 namespace notices {
@@ -191,6 +192,8 @@ Selection labelSelection(BillKind kind, const QString &startBill, bool unpaidOnl
 
 LabelOutcome runLabels(db::Connection &c, DrawingSurface &p, BillKind kind, const LabelOptions &o)
 {
+    // Every bill of the run as of one moment, whatever another workstation commits meanwhile.
+    const db::ReadTransaction moment(c);
     // A preview before may have left the printer turned: the sheets are letter, upright.
     p.setOrientation(PageOrientation::Portrait);
     p.setPaperSize(Paper::Letter);

@@ -1191,6 +1191,15 @@ void Connection::connected(void *dbc)
         if (m_engine == Engine::SQLite)
             execute(QStringLiteral("PRAGMA synchronous = FULL"));
         applyBusyWait();
+        // Write-ahead logging: a report's read transaction reads one snapshot while other
+        // workstations commit (a rollback journal would hold their commits until the
+        // report ends). The mode is stored in the file; a file that is not there or is
+        // empty is left as it is (setting the mode would write it). The pragma answers
+        // with a row, which the driver steps to only when it is fetched.
+        if (m_engine == Engine::SQLite
+            && scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) != 0
+            && scalar(QStringLiteral("PRAGMA page_count")).toInt() > 0)
+            scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
     } catch (...) {
         close();
         throw;

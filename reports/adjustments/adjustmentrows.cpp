@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "fixedtext.h"
+#include "readtransaction.h"
 
 #include <cmath>
 
@@ -364,6 +365,8 @@ bool readExonerated(db::Connection &c, const Input &in, SectionRows &s)
 
 AdjustmentReport adjustmentReportRows(db::Connection &c, const data::DistrictContext &district, const Input &in)
 {
+    // Every section's rows as of one moment, whatever another workstation commits meanwhile.
+    const db::ReadTransaction moment(c);
     AdjustmentReport out;
     out.input = in;
     out.heading = headingOf(in.kind, district);
