@@ -15,6 +15,8 @@
 #include <QThread>
 
 #include <algorithm>
+
+#include <odbcinst.h>
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -202,6 +204,9 @@ TEST_F(AppTest, ADeskSetUpByTheReadmesServerStepsStartsOnTheServer)
     if (desk.isEmpty())
         GTEST_SKIP() << "scripts/test-pg takes the README's server steps first, in a full run";
     QTemporaryDir home;
+    // A write through odbcinst clears its cache of the data sources read before.
+    setEnv("ODBCINI", home.filePath(s("scratch.ini")).toUtf8());
+    SQLWritePrivateProfileString("Scratch", "Driver", "SQLite3", "odbc.ini");
     setEnv("ODBCINI", desk);
     setEnv("TAXCOLLECTOR_SETTINGS", home.filePath(s("settings.ini")).toUtf8());
     setEnv("PGPASSFILE", home.filePath(s("none")).toUtf8());
