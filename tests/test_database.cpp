@@ -673,6 +673,17 @@ private:
         }
         return s;
     }
+    static bool sendAll(int fd, const char *data, ssize_t n)
+    {
+        while (n > 0) {
+            const ssize_t sent = ::write(fd, data, size_t(n));
+            if (sent <= 0)
+                return false;
+            data += sent;
+            n -= sent;
+        }
+        return true;
+    }
     void cut(size_t i)
     {
         ::close(m_pairs[i].first);
@@ -706,12 +717,17 @@ private:
                         cut(i);
                         continue;
                     }
-                    ::write(m_pairs[i].second, buf, size_t(n));
-                    if (dropCommitReply && std::string_view(buf, size_t(n)).find("COMMIT") != std::string_view::npos) {
+                    const bool commit =
+                        dropCommitReply && std::string_view(buf, size_t(n)).find("COMMIT") != std::string_view::npos;
+                    if (!sendAll(m_pairs[i].second, buf, n)) {
+                        cut(i);
+                        continue;
+                    }
+                    if (commit) {
                         // The server commits and answers; the answer goes nowhere.
                         pollfd answer{m_pairs[i].second, POLLIN, 0};
-                        if (::poll(&answer, 1, 5000) > 0)
-                            (void)::read(m_pairs[i].second, buf, sizeof buf);
+                        if (::poll(&answer, 1, 5000) > 0 && ::read(m_pairs[i].second, buf, sizeof buf) < 0)
+                            answer.revents = 0;
                         dropCommitReply = false;
                         ++commitsCut;
                         cut(i);
@@ -724,7 +740,8 @@ private:
                         cut(i);
                         continue;
                     }
-                    ::write(m_pairs[i].first, buf, size_t(n));
+                    if (!sendAll(m_pairs[i].first, buf, n))
+                        cut(i);
                 }
             }
         }
