@@ -701,6 +701,8 @@ private:
             }
             if (::poll(fds.data(), fds.size(), 50) <= 0)
                 continue;
+            // A pair accepted now was not polled: it waits for the next round.
+            const size_t polled = m_pairs.size();
             if (fds[0].revents & POLLIN) {
                 const int client = ::accept(m_listen, nullptr, nullptr);
                 const int server = refuse ? -1 : connectServer();
@@ -709,7 +711,7 @@ private:
                 else
                     m_pairs.push_back({client, server});
             }
-            for (size_t i = m_pairs.size(); i-- > 0;) {
+            for (size_t i = polled; i-- > 0;) {
                 const pollfd &c = fds[1 + 2 * i], &s = fds[2 + 2 * i];
                 if (c.revents & (POLLIN | POLLHUP | POLLERR)) {
                     const ssize_t n = ::read(m_pairs[i].first, buf, sizeof buf);
