@@ -6,6 +6,7 @@
 #include "adjustsave.h"
 #include "districtcontext.h"
 #include "levy.h"
+#include "pcadjust.h"
 #include "testdb.h"
 
 #include <gtest/gtest.h>
@@ -336,4 +337,47 @@ TEST(AdjustmentLists, StatesAndLandUsesComeByTheirCode)
               (QStringList{QStringLiteral("DE"), QStringLiteral("NJ"), QStringLiteral("oh"), QStringLiteral("PA")}));
     EXPECT_EQ(landUseList(t.connection()),
               (QStringList{QStringLiteral("a"), QStringLiteral("C"), QStringLiteral("F"), QStringLiteral("R")}));
+}
+
+// An added bill's master row writes a blank text column as one space and a blank acreage
+// or occupation value as 0; what was typed stands. The per-capita name and print address
+// follow their parts.
+TEST(AddedBillRows, BlankColumnsAreWrittenAsOneSpace)
+{
+    const auto text = [](const db::Row &r, const char *column) {
+        return r.get(QString::fromLatin1(column)).toString().toStdString();
+    };
+    REBillWrite re;
+    re.name = QStringLiteral("SMITH JOHN");
+    re.city = QStringLiteral("  ");
+    const db::Row reRow = reAddedMasterRow(re, data::DistrictContext());
+    for (const char *column : {"Map", "CoOwner", "Addr1", "Addr2", "State", "ZipCode", "ZipCode2", "Desc1", "Desc2",
+                               "Desc3", "SitusDesc1", "DeedRef", "LandUse"})
+        EXPECT_EQ(text(reRow, column), " ") << column;
+    EXPECT_EQ(text(reRow, "Acreage"), "0");
+    EXPECT_EQ(text(reRow, "Name"), "SMITH JOHN");
+    EXPECT_EQ(text(reRow, "City"), "  "); // typed spaces are not empty
+
+    PCBillWrite pc;
+    pc.fName = QStringLiteral("John");
+    pc.lName = QStringLiteral("Doe");
+    pc.name = QStringLiteral("Doe, John");
+    pc.streetName = QStringLiteral("Main St");
+    pc.addr2 = QStringLiteral("Main St");
+    pc.occuValue = QStringLiteral(" ");
+    const db::Row pcRow = pcAddedMasterRow(pc, data::DistrictContext());
+    for (const char *column : {"Prefix", "MName", "Suffix", "Relationship", "Addr1", "StreetNumber", "City", "State",
+                               "ZipCode", "ZipCode2", "OccuCode", "OccuDesc"})
+        EXPECT_EQ(text(pcRow, column), " ") << column;
+    EXPECT_EQ(text(pcRow, "OccuValue"), "0");
+    EXPECT_EQ(text(pcRow, "Name"), "Doe, John");
+    EXPECT_EQ(text(pcRow, "Addr2"), "Main St");
+
+    // No street parts: the print address composed from them stays empty.
+    PCBillWrite bare;
+    bare.fName = QStringLiteral("Ann");
+    bare.name = QStringLiteral("Ann");
+    EXPECT_EQ(text(pcAddedMasterRow(bare, data::DistrictContext()), "Addr2"), "");
+    // A snapshot row keeps the boxes as they are.
+    EXPECT_EQ(text(pcSnapshotRow(bare), "Prefix"), "");
 }

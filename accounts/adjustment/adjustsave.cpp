@@ -332,6 +332,18 @@ template <typename Other> void setBillBody(db::Row &r, const REBillWrite &w, con
         .set(QStringLiteral("AssImpr"), w.assImpr);
 }
 
+/// An added bill's empty text columns are written as one space, an empty acreage as 0.
+REBillWrite withAddedBlanks(REBillWrite w)
+{
+    for (QString *t : {&w.map, &w.name, &w.coOwner, &w.addr1, &w.addr2, &w.city, &w.state, &w.zipCode, &w.zipCode2,
+                       &w.desc1, &w.desc2, &w.desc3, &w.situsDesc1, &w.deedRef, &w.landUse})
+        if (t->isEmpty())
+            *t = QStringLiteral(" ");
+    if (w.acreage.isEmpty())
+        w.acreage = QStringLiteral("0");
+    return w;
+}
+
 } // namespace
 
 db::Row reSnapshotRow(const REBillWrite &w, const data::CurrentBill &shown)
@@ -362,8 +374,9 @@ db::Row reSnapshotRow(const REBillWrite &w, const data::CurrentBill &shown)
     return r;
 }
 
-db::Row reAddedMasterRow(const REBillWrite &w, const data::DistrictContext &district)
+db::Row reAddedMasterRow(const REBillWrite &entered, const data::DistrictContext &district)
 {
+    const REBillWrite w = withAddedBlanks(entered);
     const REFlags f = reFlags(w);
     const QString blankFlag = QStringLiteral(" ");
     const QString empty;

@@ -141,8 +141,8 @@ std::pair<Money, Money> exclusionAmounts(const RERates &rates, Money excFace);
 /// The snapshot row. The columns the window has no box for (care-of, third address
 /// line, situs parts, trailer, map reference, lot, AA) come from the bill shown.
 db::Row reSnapshotRow(const REBillWrite &w, const data::CurrentBill &shown);
-/// The master row of an added bill.
-db::Row reAddedMasterRow(const REBillWrite &w, const data::DistrictContext &district);
+/// The master row of an added bill: its empty text columns one space, an empty acreage 0.
+db::Row reAddedMasterRow(const REBillWrite &entered, const data::DistrictContext &district);
 
 /// Writes an adjustment in one transaction: the master's AdjFlag, then the snapshot
 /// numbered w.adjNo, once the bill's rows are found as stamped. Returns the refusal

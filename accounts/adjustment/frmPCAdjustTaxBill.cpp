@@ -552,24 +552,6 @@ void frmPCAdjustTaxBill::cmdAccept_Click()
         txtReason->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (in.adding) {
-        for (TextBox *t : {txtName, txtPrefix, txtFName, txtLName, txtMName, txtSuffix, txtRelationship, txtAddr1,
-                           txtAddr2, txtStreetNumber, txtStreetName})
-            if (t->Text().isEmpty())
-                t->setText(s(" "));
-        for (ComboBox *c : {cboCity, cboState})
-            if (c->Text().isEmpty())
-                c->setText(s(" "));
-        for (TextBox *t : {txtZipCode, txtZipCode2})
-            if (t->Text().isEmpty())
-                t->setText(s(" "));
-        if (cboOccuCode->Text().isEmpty())
-            cboOccuCode->setText(s(" "));
-        if (txtOccuDesc->Text().isEmpty())
-            txtOccuDesc->setText(s(" "));
-        if (txtOccuValue->Text().trimmed().isEmpty())
-            txtOccuValue->setText(s("0"));
-    }
     PCBillWrite w;
     w.control = txtControl->Text();
     w.billNo = txtBillNo->Text();

@@ -744,21 +744,6 @@ void frmREAdjustTaxBill::cmdAccept_Click()
         }
     }
     ButtonDown = true;
-    if (in.adding) {
-        for (TextBox *b : std::initializer_list<TextBox *>{txtMap, txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity})
-            if (b->Text().isEmpty())
-                b->setText(s(" "));
-        if (cboState->Text().isEmpty())
-            cboState->setText(s(" "));
-        for (TextBox *b : std::initializer_list<TextBox *>{txtZipCode, txtZipCode2, txtDesc1, txtDesc2, txtDesc3,
-                                                           txtSitusDesc1, txtDeedRef})
-            if (b->Text().isEmpty())
-                b->setText(s(" "));
-        if (cboLandUse->Text().isEmpty())
-            cboLandUse->setText(s(" "));
-        if (txtAcreage->Text().isEmpty())
-            txtAcreage->setText(s("0"));
-    }
     REBillWrite w;
     w.control = txtControl->Text();
     w.billNo = txtBillNo->Text();

@@ -1,6 +1,7 @@
 #include "pcadjust.h"
 
 #include "dates.h"
+#include "names.h"
 
 namespace adjustment {
 
@@ -127,6 +128,28 @@ void setPerson(db::Row &r, const PCBillWrite &w)
     }
 }
 
+/// An added bill's empty text columns are written as one space, a blank occupation value
+/// as 0. Name and Addr2 follow their parts: where a part is filled, the line is composed
+/// again from the parts (blank parts drop out).
+PCBillWrite withAddedBlanks(PCBillWrite w)
+{
+    const bool nameRecomposed = w.prefix.isEmpty() || w.fName.isEmpty() || w.lName.isEmpty() || w.mName.isEmpty() ||
+                                w.suffix.isEmpty();
+    const bool streetRecomposed = w.streetNumber.isEmpty() || w.streetName.isEmpty();
+    for (QString *t : {&w.name, &w.prefix, &w.fName, &w.lName, &w.mName, &w.suffix, &w.relationship, &w.addr1,
+                       &w.addr2, &w.streetNumber, &w.streetName, &w.city, &w.state, &w.zipCode, &w.zipCode2,
+                       &w.occuCode, &w.occuDesc})
+        if (t->isEmpty())
+            *t = QStringLiteral(" ");
+    if (w.occuValue.trimmed().isEmpty())
+        w.occuValue = QStringLiteral("0");
+    if (nameRecomposed)
+        w.name = BuildFullName(w.prefix, w.fName, w.mName, w.lName, w.suffix).name;
+    if (streetRecomposed)
+        w.addr2 = BuildStreetAddress(w.streetNumber, w.streetName);
+    return w;
+}
+
 } // namespace
 
 db::Row pcSnapshotRow(const PCBillWrite &w)
@@ -140,8 +163,9 @@ db::Row pcSnapshotRow(const PCBillWrite &w)
     return r;
 }
 
-db::Row pcAddedMasterRow(const PCBillWrite &w, const data::DistrictContext &district)
+db::Row pcAddedMasterRow(const PCBillWrite &entered, const data::DistrictContext &district)
 {
+    const PCBillWrite w = withAddedBlanks(entered);
     db::Row r;
     r.set(QStringLiteral("District"), district.district)
         .set(QStringLiteral("Ward"), district.ward)

@@ -49,6 +49,8 @@ struct PCBillWrite
     QDate adjDate;
 };
 db::Row pcSnapshotRow(const PCBillWrite &w);
-db::Row pcAddedMasterRow(const PCBillWrite &w, const data::DistrictContext &district);
+/// The master row of an added bill: its empty text columns one space, a blank occupation
+/// value 0.
+db::Row pcAddedMasterRow(const PCBillWrite &entered, const data::DistrictContext &district);
 
 } // namespace adjustment
