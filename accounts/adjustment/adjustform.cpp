@@ -33,8 +33,7 @@ bool AdjustForm::fromQuery() const
 
 QString AdjustForm::paymentInfo() const
 {
-    return m_kind == BillKind::RealEstate ? BuildREPaymentInfo(MainConnection, m_district, m_rows.master)
-                                          : BuildPCPaymentInfo(MainConnection, m_district, m_rows.master);
+    return payments::BuildPaymentInfo(MainConnection, m_district, m_kind, m_rows.master);
 }
 
 void AdjustForm::showBill(const QString &billNo)

@@ -414,8 +414,7 @@ void IndividualQueryForm::cmdPaymentInfo_Click()
         MsgBox(QStringLiteral("There Has Been No Payment Made On This Account."), mb::Exclamation, title());
         return;
     }
-    PaymentInfoText = isRealEstate(m_kind) ? BuildREPaymentInfo(MainConnection, m_district, m_set)
-                                           : BuildPCPaymentInfo(MainConnection, m_district, m_set);
+    PaymentInfoText = payments::BuildPaymentInfo(MainConnection, m_district, m_kind, m_set);
     if (!PaymentInfoText.trimmed().isEmpty())
         dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
 }

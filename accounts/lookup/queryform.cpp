@@ -435,8 +435,7 @@ void TaxpayerQueryForm::cmdPaymentInfo_Click()
     if (result().bof() || result().eof())
         return;
     const db::Recordset row = lookup::billRow(MainConnection, kind(), result());
-    PaymentInfoText = kind() == BillKind::RealEstate ? BuildREPaymentInfo(MainConnection, district(), row)
-                                                     : BuildPCPaymentInfo(MainConnection, district(), row);
+    PaymentInfoText = payments::BuildPaymentInfo(MainConnection, district(), kind(), row);
     if (!PaymentInfoText.trimmed().isEmpty())
         dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
     else

@@ -507,8 +507,7 @@ void ReceivePaymentForm::lookUp()
         AddressRows.moveLast();
     }
 
-    PaymentInfoText = isRealEstate() ? BuildREPaymentInfo(MainConnection, m_district, MasterRow)
-                                     : BuildPCPaymentInfo(MainConnection, m_district, MasterRow);
+    PaymentInfoText = payments::BuildPaymentInfo(MainConnection, m_district, m_kind, MasterRow);
     if (!PaymentInfoText.trimmed().isEmpty())
         lblPaymentReceived->show();
 
@@ -746,8 +745,7 @@ void ReceivePaymentForm::cmdPrevPayor_Click()
 void ReceivePaymentForm::cmdPaymentInfo_Click()
 {
     ButtonPressed = true;
-    PaymentInfoText = isRealEstate() ? BuildREPaymentInfo(MainConnection, m_district, MasterRow)
-                                     : BuildPCPaymentInfo(MainConnection, m_district, MasterRow);
+    PaymentInfoText = payments::BuildPaymentInfo(MainConnection, m_district, m_kind, MasterRow);
     if (!PaymentInfoText.trimmed().isEmpty())
         dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
     else
