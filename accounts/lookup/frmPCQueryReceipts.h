@@ -2,9 +2,10 @@
 
 #include "queryform.h"
 
+/// "Query Per Capita Tax Receipts": the receipts by number, date, name or control.
 class frmPCQueryReceipts : public ReceiptQueryForm
 {
     Q_OBJECT
 public:
-    frmPCQueryReceipts();
+    frmPCQueryReceipts() : ReceiptQueryForm(data::BillKind::PerCapita) {}
 };

@@ -2,9 +2,10 @@
 
 #include "queryform.h"
 
+/// "Query Tax Collector Master File": the real-estate bills by name, situs, bill, control or map.
 class frmREQueryZR : public TaxpayerQueryForm
 {
     Q_OBJECT
 public:
-    frmREQueryZR();
+    frmREQueryZR() : TaxpayerQueryForm(data::BillKind::RealEstate) {}
 };

@@ -337,8 +337,7 @@ windows::BillWindow billWindow(int hand)
 
 } // namespace
 
-TaxpayerQueryForm::TaxpayerQueryForm(BillKind kind, Design design)
-    : GridQueryForm(kind, Grid::Taxpayers, std::move(design))
+TaxpayerQueryForm::TaxpayerQueryForm(BillKind kind) : GridQueryForm(kind, Grid::Taxpayers, design(kind))
 {
     dtgMasterList->RowEvent = [this] { cmdPaymentInfo_Click(); };
     if (TextBox *bill = boxNamed("txtBillNo")) {
@@ -457,8 +456,7 @@ void TaxpayerQueryForm::cmdPrintPaymentInfo_Click()
 
 // --- Receipt grids -------------------------------------------------------------------------------
 
-ReceiptQueryForm::ReceiptQueryForm(BillKind kind, Design design)
-    : GridQueryForm(kind, Grid::Receipts, std::move(design))
+ReceiptQueryForm::ReceiptQueryForm(BillKind kind) : GridQueryForm(kind, Grid::Receipts, design(kind))
 {
     if (TextBox *control = boxNamed("txtControl"))
         control->KeyPress = [](int &key) { key = QChar(key).toUpper().unicode(); };

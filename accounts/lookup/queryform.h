@@ -144,7 +144,7 @@ class TaxpayerQueryForm : public GridQueryForm
 {
     Q_OBJECT
 public:
-    TaxpayerQueryForm(data::BillKind kind, Design design);
+    explicit TaxpayerQueryForm(data::BillKind kind);
 
     void cmdPayment_Click();
     void cmdAdjust_Click();
@@ -157,6 +157,9 @@ public:
     /// The current row's bill number, as the grid shows it.
     QString currentBillNo() const;
 
+    /// The taxpayer grid of a kind as designed: its search types, grid columns, bottom row
+    /// and captions.
+    static Design design(data::BillKind kind);
     /// The bottom row every taxpayer grid has (certification only where asked).
     static std::vector<ActionDesign> actions(bool certification);
 
@@ -176,12 +179,14 @@ class ReceiptQueryForm : public GridQueryForm
 {
     Q_OBJECT
 public:
-    ReceiptQueryForm(data::BillKind kind, Design design);
+    explicit ReceiptQueryForm(data::BillKind kind);
 
     void cmdVoidReceipt_Click();
     void cmdReprintReceipt_Click();
     QString currentRecnum() const;
 
+    /// The receipt grid of a kind as designed (the real-estate one searches by map too).
+    static Design design(data::BillKind kind);
     static std::vector<ActionDesign> actions();
 
 protected:
