@@ -81,14 +81,7 @@ frmMaintainMillagesCounty::frmMaintainMillagesCounty()
     rowLabel("lblCMO", u"County Occu:", 2220);
     txtCMO = make<MoneyBox>(f, "txtCMO").tip(u"Enter County Occupation Millage").at(1440, 2220, 1335, 315);
 
-    fraBilling = make<Frame>(this, "fraBilling").caption(u"Real Estate Billing Dates").at(5655, 600, 3015, 3495);
-    const DateBoxes re = buildDateFrame(fraBilling, QString(), cmdCalcDates, "cmdCalcDates");
-    txtMailDate = re[0], txtDiscDate = re[1], txtFaceDate1 = re[2], txtFaceDate2 = re[3];
-    txtPenDate = re[4], txtLastDate = re[5], txtTaxDate = re[6];
-    fraPCBilling = make<Frame>(this, "fraPCBilling").caption(u"Per Capita Billing Dates").at(8790, 600, 3015, 3495);
-    const DateBoxes pc = buildDateFrame(fraPCBilling, QStringLiteral("PC"), cmdCalcDatesPC, "cmdCalcDatesPC");
-    txtPCMailDate = pc[0], txtPCDiscDate = pc[1], txtPCFaceDate1 = pc[2], txtPCFaceDate2 = pc[3];
-    txtPCPenDate = pc[4], txtPCLastDate = pc[5], txtPCTaxDate = pc[6];
+    buildBillingFrames({5655, 600, 3015, 3495}, {8790, 600, 3015, 3495});
 
     fraCountyBilling =
         make<Frame>(this, "fraCountyBilling").caption(u"County Billing Time Frame - R/E").at(11925, 600, 2655, 975);
@@ -113,25 +106,9 @@ frmMaintainMillagesCounty::frmMaintainMillagesCounty()
                     .tip(u"Accept Data")
                     .at(12705, 2880, 1095, 495);
 
-    watchButtonPresses({cmdClearScreen, cmdExit, cmdPrintScreen});
     txtTaxYear->Change = [this] { txtTaxYear_Change(); };
     txtTaxYear->LostFocus = [this] { txtTaxYear_LostFocus(); };
-    cmdAccept->Click = [this] { cmdAccept_Click(); };
-    cmdCalcDates->Click = [this] { cmdCalcDates_Click(); };
-    cmdCalcDatesPC->Click = [this] { cmdCalcDatesPC_Click(); };
-    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
-    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
-    cmdExit->Click = [this] { cmdExit_Click(); };
-}
-
-MillageForm::DateBoxes frmMaintainMillagesCounty::reDates() const
-{
-    return {txtMailDate, txtDiscDate, txtFaceDate1, txtFaceDate2, txtPenDate, txtLastDate, txtTaxDate};
-}
-
-MillageForm::DateBoxes frmMaintainMillagesCounty::pcDates() const
-{
-    return {txtPCMailDate, txtPCDiscDate, txtPCFaceDate1, txtPCFaceDate2, txtPCPenDate, txtPCLastDate, txtPCTaxDate};
+    connectButtons();
 }
 
 void frmMaintainMillagesCounty::Form_Load()
@@ -281,16 +258,6 @@ void frmMaintainMillagesCounty::cmdAccept_Click()
     finishSave(saved, &AddMode, &m_shown);
 }
 
-void frmMaintainMillagesCounty::cmdCalcDates_Click()
-{
-    figureDates(reDates(), QStringLiteral("Mail Date Must Be A Valid Date"));
-}
-
-void frmMaintainMillagesCounty::cmdCalcDatesPC_Click()
-{
-    figureDates(pcDates(), QStringLiteral("Mail Date Must Be A Valid Date"));
-}
-
 void frmMaintainMillagesCounty::cmdClearScreen_Click()
 {
     txtTaxYear->setText(QString());
@@ -309,9 +276,4 @@ void frmMaintainMillagesCounty::cmdClearScreen_Click()
 void frmMaintainMillagesCounty::cmdPrintScreen_Click()
 {
     printScreen(true);
-}
-
-void frmMaintainMillagesCounty::cmdExit_Click()
-{
-    Unload();
 }

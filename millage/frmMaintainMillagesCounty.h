@@ -14,16 +14,10 @@ public:
 
     Label *lblCountyName, *lblTaxYear;
     TextBox *txtTaxYear;
-    CommandButton *cmdExit, *cmdClearScreen, *cmdPrintScreen, *cmdAccept;
     Frame *fraCountyMillages;
     NumberBox *txtCMR, *txtC1MR, *txtCD, *txtCP, *txtPCCD, *txtPCCP;
     MoneyBox *txtCPC, *txtCMO;
     TextBox *txtC1TaxName;
-    Frame *fraBilling, *fraPCBilling;
-    TextBox *txtMailDate, *txtDiscDate, *txtFaceDate1, *txtFaceDate2, *txtPenDate, *txtLastDate, *txtTaxDate;
-    TextBox *txtPCMailDate, *txtPCDiscDate, *txtPCFaceDate1, *txtPCFaceDate2, *txtPCPenDate, *txtPCLastDate,
-        *txtPCTaxDate;
-    CommandButton *cmdCalcDates, *cmdCalcDatesPC;
     Frame *fraCountyBilling, *fraCountyBillingPC;
     OptionButton *optBillCountyEarly, *optBillCountyLate, *optBillCountyEarlyPC, *optBillCountyLatePC;
 
@@ -34,12 +28,9 @@ public:
     void Form_Activate() override;
     void txtTaxYear_Change();
     void txtTaxYear_LostFocus();
-    void cmdAccept_Click();
-    void cmdCalcDates_Click();
-    void cmdCalcDatesPC_Click();
-    void cmdClearScreen_Click();
-    void cmdPrintScreen_Click();
-    void cmdExit_Click();
+    void cmdAccept_Click() override;
+    void cmdClearScreen_Click() override;
+    void cmdPrintScreen_Click() override;
 
     /// The screen as Accept reads it.
     millage::CountyScreen screen() const;
@@ -48,8 +39,6 @@ protected:
     void Form_Load() override;
 
 private:
-    DateBoxes reDates() const;
-    DateBoxes pcDates() const;
     void fill(const db::Recordset &row);
 
     QString m_year; ///< the year an activation looks up again

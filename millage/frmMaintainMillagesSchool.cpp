@@ -87,14 +87,7 @@ frmMaintainMillagesSchool::frmMaintainMillagesSchool()
     label(u"FS $ Amt:", 2820, 4140, 765);
     txtFSOverride = make<MoneyBox>(f, "txtFSOverride").at(3630, 4140, 735, 315);
 
-    fraBilling = make<Frame>(this, "fraBilling").caption(u"Real Estate Billing Dates").at(6015, 600, 3015, 3495);
-    const DateBoxes re = buildDateFrame(fraBilling, QString(), cmdCalcDates, "cmdCalcDates");
-    txtMailDate = re[0], txtDiscDate = re[1], txtFaceDate1 = re[2], txtFaceDate2 = re[3];
-    txtPenDate = re[4], txtLastDate = re[5], txtTaxDate = re[6];
-    fraPCBilling = make<Frame>(this, "fraPCBilling").caption(u"Per Capita Billing Dates").at(9150, 600, 3015, 3495);
-    const DateBoxes pc = buildDateFrame(fraPCBilling, QStringLiteral("PC"), cmdCalcDatesPC, "cmdCalcDatesPC");
-    txtPCMailDate = pc[0], txtPCDiscDate = pc[1], txtPCFaceDate1 = pc[2], txtPCFaceDate2 = pc[3];
-    txtPCPenDate = pc[4], txtPCLastDate = pc[5], txtPCTaxDate = pc[6];
+    buildBillingFrames({6015, 600, 3015, 3495}, {9150, 600, 3015, 3495});
 
     fraInstallmetDates =
         make<Frame>(this, "fraInstallmetDates").caption(u"Installment Payment Dates").at(6015, 4215, 3015, 1500);
@@ -138,25 +131,9 @@ frmMaintainMillagesSchool::frmMaintainMillagesSchool()
                     .tip(u"Accept Data")
                     .at(12945, 2880, 1095, 495);
 
-    watchButtonPresses({cmdClearScreen, cmdExit, cmdPrintScreen});
     txtTaxYear->Change = [this] { txtTaxYear_Change(); };
     txtTaxYear->LostFocus = [this] { txtTaxYear_LostFocus(); };
-    cmdAccept->Click = [this] { cmdAccept_Click(); };
-    cmdCalcDates->Click = [this] { cmdCalcDates_Click(); };
-    cmdCalcDatesPC->Click = [this] { cmdCalcDatesPC_Click(); };
-    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
-    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
-    cmdExit->Click = [this] { cmdExit_Click(); };
-}
-
-MillageForm::DateBoxes frmMaintainMillagesSchool::reDates() const
-{
-    return {txtMailDate, txtDiscDate, txtFaceDate1, txtFaceDate2, txtPenDate, txtLastDate, txtTaxDate};
-}
-
-MillageForm::DateBoxes frmMaintainMillagesSchool::pcDates() const
-{
-    return {txtPCMailDate, txtPCDiscDate, txtPCFaceDate1, txtPCFaceDate2, txtPCPenDate, txtPCLastDate, txtPCTaxDate};
+    connectButtons();
 }
 
 QList<TextBox *> frmMaintainMillagesSchool::editBoxes() const
@@ -326,16 +303,6 @@ void frmMaintainMillagesSchool::cmdAccept_Click()
     finishSave({saved.ok() ? QStringLiteral("Record Updated") : QString(), saved.refusal, {}});
 }
 
-void frmMaintainMillagesSchool::cmdCalcDates_Click()
-{
-    figureDates(reDates(), QStringLiteral("Mail Date Must Be A Valid Date"));
-}
-
-void frmMaintainMillagesSchool::cmdCalcDatesPC_Click()
-{
-    figureDates(pcDates(), QStringLiteral("Mail Date Must Be A Valid Date"));
-}
-
 void frmMaintainMillagesSchool::cmdClearScreen_Click()
 {
     cboSchoolDistrict->setText(QString());
@@ -357,9 +324,4 @@ void frmMaintainMillagesSchool::cmdClearScreen_Click()
 void frmMaintainMillagesSchool::cmdPrintScreen_Click()
 {
     printScreen(true);
-}
-
-void frmMaintainMillagesSchool::cmdExit_Click()
-{
-    Unload();
 }

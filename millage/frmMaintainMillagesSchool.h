@@ -15,31 +15,23 @@ public:
 
     ComboBox *cboSchoolDistrict;
     TextBox *txtTaxYear;
-    CommandButton *cmdExit, *cmdClearScreen, *cmdPrintScreen, *cmdAccept;
     Frame *fraSchoolMillages;
     NumberBox *txtSMR, *txtSD, *txtSP, *txtStebRatio, *txtMarketRatio, *txtS1MR, *txtSchool1StebRatio,
         *txtSchool1MarketRatio, *txtPCSD, *txtPCSP, *txtHSExclusion, *txtFSExclusion;
     MoneyBox *txtSPC, *txtSMO, *txtHSOverride, *txtFSOverride;
     TextBox *txtS1TaxName;
     CheckBox *chkFormula, *chkSchool1Formula, *chkOverride;
-    Frame *fraBilling, *fraPCBilling, *fraInstallmetDates;
-    TextBox *txtMailDate, *txtDiscDate, *txtFaceDate1, *txtFaceDate2, *txtPenDate, *txtLastDate, *txtTaxDate;
-    TextBox *txtPCMailDate, *txtPCDiscDate, *txtPCFaceDate1, *txtPCFaceDate2, *txtPCPenDate, *txtPCLastDate,
-        *txtPCTaxDate;
+    Frame *fraInstallmetDates;
     TextBox *txtPayment1Date, *txtPayment2Date, *txtPayment3Date;
-    CommandButton *cmdCalcDates, *cmdCalcDatesPC;
     Frame *fraSchoolBilling, *fraSchoolBillingPC;
     OptionButton *optBillSchoolEarly, *optBillSchoolLate, *optBillSchoolEarlyPC, *optBillSchoolLatePC;
 
     void Form_Activate() override;
     void txtTaxYear_Change();
     void txtTaxYear_LostFocus();
-    void cmdAccept_Click();
-    void cmdCalcDates_Click();
-    void cmdCalcDatesPC_Click();
-    void cmdClearScreen_Click();
-    void cmdPrintScreen_Click();
-    void cmdExit_Click();
+    void cmdAccept_Click() override;
+    void cmdClearScreen_Click() override;
+    void cmdPrintScreen_Click() override;
 
     millage::SchoolScreen screen() const;
 
@@ -47,8 +39,6 @@ protected:
     void Form_Load() override;
 
 private:
-    DateBoxes reDates() const;
-    DateBoxes pcDates() const;
     /// The boxes, check boxes and buttons a lookup opens and Clear Screen closes.
     QList<QWidget *> editable() const;
     QList<TextBox *> editBoxes() const;

@@ -199,14 +199,7 @@ frmMaintainMillagesTownship::frmMaintainMillagesTownship()
     fraLateBilling = billingFrame("fraLateBilling", u"&Late Billing", 5160, QStringLiteral("Late"), txtLateLine,
                                   txtLateZRPhone, chkLatePrintEscrow);
 
-    fraBilling = make<Frame>(this, "fraBilling").caption(u"Real Estate Billing Dates").at(11760, 1320, 3135, 3615);
-    const DateBoxes re = buildDateFrame(fraBilling, QString(), cmdCalcDates, "cmdCalcDates");
-    txtMailDate = re[0], txtDiscDate = re[1], txtFaceDate1 = re[2], txtFaceDate2 = re[3];
-    txtPenDate = re[4], txtLastDate = re[5], txtTaxDate = re[6];
-    fraPCBilling = make<Frame>(this, "fraPCBilling").caption(u"Per Capita Billing Dates").at(11760, 5280, 3135, 3615);
-    const DateBoxes pc = buildDateFrame(fraPCBilling, QStringLiteral("PC"), cmdCalcDatesPC, "cmdCalcDatesPC");
-    txtPCMailDate = pc[0], txtPCDiscDate = pc[1], txtPCFaceDate1 = pc[2], txtPCFaceDate2 = pc[3];
-    txtPCPenDate = pc[4], txtPCLastDate = pc[5], txtPCTaxDate = pc[6];
+    buildBillingFrames({11760, 1320, 3135, 3615}, {11760, 5280, 3135, 3615});
 
     // The tab order: the key, the municipal rates row by row, the time frames, the
     // bill texts, the tolerance and the fee, the buttons, the two date frames.
@@ -221,36 +214,20 @@ frmMaintainMillagesTownship::frmMaintainMillagesTownship()
         tabs << b;
     tabs << txtLateZRPhone << chkLatePrintEscrow << txtTolerance << txtCertFee << cmdAccept << cmdClearScreen << cmdExit
          << cmdPrintScreen;
-    for (TextBox *b : re)
+    for (TextBox *b : reDates())
         tabs << b;
     tabs << cmdCalcDates;
-    for (TextBox *b : pc)
+    for (TextBox *b : pcDates())
         tabs << b;
     tabs << cmdCalcDatesPC;
     for (qsizetype i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1], tabs[i]);
 
-    watchButtonPresses({cmdClearScreen, cmdExit, cmdPrintScreen});
     txtDistrict->Change = [this] { txtDistrict_Change(); };
     txtWard->Change = [this] { txtWard_Change(); };
     txtTaxYear->Change = [this] { txtTaxYear_Change(); };
     txtTaxYear->LostFocus = [this] { txtTaxYear_LostFocus(); };
-    cmdAccept->Click = [this] { cmdAccept_Click(); };
-    cmdCalcDates->Click = [this] { cmdCalcDates_Click(); };
-    cmdCalcDatesPC->Click = [this] { cmdCalcDatesPC_Click(); };
-    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
-    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
-    cmdExit->Click = [this] { cmdExit_Click(); };
-}
-
-MillageForm::DateBoxes frmMaintainMillagesTownship::reDates() const
-{
-    return {txtMailDate, txtDiscDate, txtFaceDate1, txtFaceDate2, txtPenDate, txtLastDate, txtTaxDate};
-}
-
-MillageForm::DateBoxes frmMaintainMillagesTownship::pcDates() const
-{
-    return {txtPCMailDate, txtPCDiscDate, txtPCFaceDate1, txtPCFaceDate2, txtPCPenDate, txtPCLastDate, txtPCTaxDate};
+    connectButtons();
 }
 
 QList<QWidget *> frmMaintainMillagesTownship::editable() const
@@ -461,14 +438,10 @@ void frmMaintainMillagesTownship::cmdAccept_Click()
     finishSave(saved, &NewRecord, &m_shown);
 }
 
-void frmMaintainMillagesTownship::cmdCalcDates_Click()
+QString frmMaintainMillagesTownship::invalidMailDate(bool perCapita) const
 {
-    figureDates(reDates(), QStringLiteral("Real Estate Billing Mail Date Must Be A Valid Date"));
-}
-
-void frmMaintainMillagesTownship::cmdCalcDatesPC_Click()
-{
-    figureDates(pcDates(), QStringLiteral("Per Capita Billing Mail Date Must Be A Valid Date"));
+    return perCapita ? QStringLiteral("Per Capita Billing Mail Date Must Be A Valid Date")
+                     : QStringLiteral("Real Estate Billing Mail Date Must Be A Valid Date");
 }
 
 void frmMaintainMillagesTownship::cmdClearScreen_Click()
@@ -496,9 +469,4 @@ void frmMaintainMillagesTownship::cmdClearScreen_Click()
 void frmMaintainMillagesTownship::cmdPrintScreen_Click()
 {
     printScreen(false);
-}
-
-void frmMaintainMillagesTownship::cmdExit_Click()
-{
-    Unload();
 }

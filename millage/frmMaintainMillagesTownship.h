@@ -23,16 +23,10 @@ public:
     TextBox *txtCMR, *txtCD, *txtCP, *txtC1MR, *txtC1TaxName, *txtCPC, *txtCMO, *txtPCCD, *txtPCCP;
     TextBox *txtSMR, *txtSD, *txtSP, *txtS1MR, *txtS1TaxName, *txtSPC, *txtSMO, *txtPCSD, *txtPCSP;
     MoneyBox *txtTolerance, *txtCertFee;
-    CommandButton *cmdAccept, *cmdClearScreen, *cmdExit, *cmdPrintScreen;
     Frame *fraEarlyBilling, *fraLateBilling;
     std::array<TextBox *, 7> txtLine{}, txtLateLine{}; ///< txtLine1..7, txtLateLine1..7
     TextBox *txtZRPhone, *txtLateZRPhone;
     CheckBox *chkPrintEscrow, *chkLatePrintEscrow;
-    Frame *fraBilling, *fraPCBilling;
-    TextBox *txtMailDate, *txtDiscDate, *txtFaceDate1, *txtFaceDate2, *txtPenDate, *txtLastDate, *txtTaxDate;
-    TextBox *txtPCMailDate, *txtPCDiscDate, *txtPCFaceDate1, *txtPCFaceDate2, *txtPCPenDate, *txtPCLastDate,
-        *txtPCTaxDate;
-    CommandButton *cmdCalcDates, *cmdCalcDatesPC;
 
     /// True when the last load found no district row: Accept inserts it, then changes it.
     bool NewRecord = false;
@@ -44,21 +38,17 @@ public:
     void txtWard_Change();
     void txtTaxYear_Change();
     void txtTaxYear_LostFocus();
-    void cmdAccept_Click();
-    void cmdCalcDates_Click();
-    void cmdCalcDatesPC_Click();
-    void cmdClearScreen_Click();
-    void cmdPrintScreen_Click();
-    void cmdExit_Click();
+    void cmdAccept_Click() override;
+    void cmdClearScreen_Click() override;
+    void cmdPrintScreen_Click() override;
 
     millage::TownshipScreen screen() const;
 
 protected:
     void Form_Load() override;
+    QString invalidMailDate(bool perCapita) const override;
 
 private:
-    DateBoxes reDates() const;
-    DateBoxes pcDates() const;
     /// The boxes the collector edits once a row is loaded (the key's and the shown rates' not).
     QList<QWidget *> editable() const;
 

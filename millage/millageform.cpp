@@ -130,6 +130,60 @@ MillageForm::DateBoxes MillageForm::buildDateFrame(Frame *frame, const QString &
     return boxes;
 }
 
+void MillageForm::buildBillingFrames(const std::array<double, 4> &re, const std::array<double, 4> &pc)
+{
+    fraBilling = make<Frame>(this, "fraBilling").caption(u"Real Estate Billing Dates").at(re[0], re[1], re[2], re[3]);
+    const DateBoxes r = buildDateFrame(fraBilling, QString(), cmdCalcDates, "cmdCalcDates");
+    txtMailDate = r[0], txtDiscDate = r[1], txtFaceDate1 = r[2], txtFaceDate2 = r[3];
+    txtPenDate = r[4], txtLastDate = r[5], txtTaxDate = r[6];
+    fraPCBilling =
+        make<Frame>(this, "fraPCBilling").caption(u"Per Capita Billing Dates").at(pc[0], pc[1], pc[2], pc[3]);
+    const DateBoxes p = buildDateFrame(fraPCBilling, QStringLiteral("PC"), cmdCalcDatesPC, "cmdCalcDatesPC");
+    txtPCMailDate = p[0], txtPCDiscDate = p[1], txtPCFaceDate1 = p[2], txtPCFaceDate2 = p[3];
+    txtPCPenDate = p[4], txtPCLastDate = p[5], txtPCTaxDate = p[6];
+}
+
+MillageForm::DateBoxes MillageForm::reDates() const
+{
+    return {txtMailDate, txtDiscDate, txtFaceDate1, txtFaceDate2, txtPenDate, txtLastDate, txtTaxDate};
+}
+
+MillageForm::DateBoxes MillageForm::pcDates() const
+{
+    return {txtPCMailDate, txtPCDiscDate, txtPCFaceDate1, txtPCFaceDate2, txtPCPenDate, txtPCLastDate, txtPCTaxDate};
+}
+
+void MillageForm::connectButtons()
+{
+    watchButtonPresses({cmdClearScreen, cmdExit, cmdPrintScreen});
+    cmdAccept->Click = [this] { cmdAccept_Click(); };
+    cmdCalcDates->Click = [this] { cmdCalcDates_Click(); };
+    cmdCalcDatesPC->Click = [this] { cmdCalcDatesPC_Click(); };
+    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
+    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
+    cmdExit->Click = [this] { cmdExit_Click(); };
+}
+
+QString MillageForm::invalidMailDate(bool) const
+{
+    return QStringLiteral("Mail Date Must Be A Valid Date");
+}
+
+void MillageForm::cmdCalcDates_Click()
+{
+    figureDates(reDates(), invalidMailDate(false));
+}
+
+void MillageForm::cmdCalcDatesPC_Click()
+{
+    figureDates(pcDates(), invalidMailDate(true));
+}
+
+void MillageForm::cmdExit_Click()
+{
+    Unload();
+}
+
 void MillageForm::deselect(OptionButton *a, OptionButton *b)
 {
     for (OptionButton *o : {a, b}) {

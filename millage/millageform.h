@@ -25,6 +25,21 @@ public:
     /// first and last day of face, penalty, last day to pay, tax claim).
     using DateBoxes = std::array<TextBox *, 7>;
 
+    CommandButton *cmdExit = nullptr, *cmdClearScreen = nullptr, *cmdPrintScreen = nullptr, *cmdAccept = nullptr;
+    Frame *fraBilling = nullptr, *fraPCBilling = nullptr;
+    TextBox *txtMailDate = nullptr, *txtDiscDate = nullptr, *txtFaceDate1 = nullptr, *txtFaceDate2 = nullptr,
+            *txtPenDate = nullptr, *txtLastDate = nullptr, *txtTaxDate = nullptr;
+    TextBox *txtPCMailDate = nullptr, *txtPCDiscDate = nullptr, *txtPCFaceDate1 = nullptr, *txtPCFaceDate2 = nullptr,
+            *txtPCPenDate = nullptr, *txtPCLastDate = nullptr, *txtPCTaxDate = nullptr;
+    CommandButton *cmdCalcDates = nullptr, *cmdCalcDatesPC = nullptr;
+
+    virtual void cmdAccept_Click() = 0;
+    void cmdCalcDates_Click();
+    void cmdCalcDatesPC_Click();
+    virtual void cmdClearScreen_Click() = 0;
+    virtual void cmdPrintScreen_Click() = 0;
+    void cmdExit_Click();
+
 protected:
     MillageForm();
     ~MillageForm() override;
@@ -48,9 +63,18 @@ protected:
     void setBoxes(const std::vector<std::pair<QString, QString>> &boxes);
     void setBox(const QString &name, const QString &text);
 
-    /// Builds a billing frame's seven labelled date boxes (named txt + prefix + MailDate
-    /// and so on, at most 10 characters) and its "Figure Dates On Mail Date" button.
-    DateBoxes buildDateFrame(Frame *frame, const QString &prefix, CommandButton *&calc, const char *calcName);
+    /// Builds the "Real Estate Billing Dates" and "Per Capita Billing Dates" frames at
+    /// their places (left, top, width, height in twips): each with its seven labelled
+    /// date boxes (txtMailDate ... and txtPCMailDate ..., at most 10 characters) and its
+    /// "Figure Dates On Mail Date" button.
+    void buildBillingFrames(const std::array<double, 4> &re, const std::array<double, 4> &pc);
+    /// Connects the buttons' Click to their handlers; Clear Screen, Exit and Print Screen
+    /// also raise ButtonPressed.
+    void connectButtons();
+    DateBoxes reDates() const;
+    DateBoxes pcDates() const;
+    /// The calculator's message for a mail date that is no date.
+    virtual QString invalidMailDate(bool perCapita) const;
     /// Deselects both buttons of an option pair.
     static void deselect(OptionButton *a, OptionButton *b);
     /// Selects the early or late button of a pair by a stored letter; any other letter
@@ -67,6 +91,7 @@ protected:
     void printScreen(bool legalPaper);
 
 private:
+    DateBoxes buildDateFrame(Frame *frame, const QString &prefix, CommandButton *&calc, const char *calcName);
     void noteWindow(QWidget *now);
     bool m_activatedOnce = false;
     bool m_away = false; ///< another window of the program was active since the last activation
