@@ -1,11 +1,15 @@
 #include "adjustform.h"
 
+#include "builder.h"
+#include "dates.h"
 #include "dialogs.h"
 #include "paymentinfo.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
 #include "screenprint.h"
 #include "windowdriver.h"
+
+#include <utility>
 
 using adjustment::Icon;
 using data::BillKind;
@@ -25,6 +29,28 @@ int styleOf(Icon icon)
 }
 
 } // namespace
+
+void AdjustForm::connectHandlers(CommandButton *query)
+{
+    cboAction->Click = [this] { cboAction_Click(); };
+    cboAction->KeyPress = [this](int &k) { cboAction_KeyPress(k); };
+    txtBillNo->LostFocus = [this] { txtBillNo_LostFocus(); };
+    txtBillNo->Change = [this] { txtBillNo_Change(); };
+    txtBillNo->KeyPress = [this](int &k) { txtBillNo_KeyPress(k); };
+    cmdAccept->MouseDown = [this] { cmdAccept_MouseDown(); };
+    cmdAccept->Click = [this] { cmdAccept_Click(); };
+    const std::pair<CommandButton *, void (AdjustForm::*)()> buttons[] = {
+        {query, &AdjustForm::cmdQuery_Click},
+        {cmdPaymentInfo, &AdjustForm::cmdPaymentInfo_Click},
+        {cmdPrintScreen, &AdjustForm::cmdPrintScreen_Click},
+        {cmdClearScreen, &AdjustForm::cmdClearScreen_Click},
+        {cmdExit, &AdjustForm::cmdExit_Click},
+    };
+    for (const auto &[button, click] : buttons) {
+        button->MouseDown = [this] { ButtonDown = true; };
+        button->Click = [this, click = click] { (this->*click)(); };
+    }
+}
 
 bool AdjustForm::fromQuery() const
 {
@@ -81,7 +107,7 @@ void AdjustForm::cmdPaymentInfo_Click()
     else
         MsgBox(QStringLiteral("There have been no payments made on this account"), mb::Information,
                QStringLiteral("Receive Payments"));
-    reasonBox()->setFocus(Qt::OtherFocusReason);
+    txtReason->setFocus(Qt::OtherFocusReason);
     ButtonDown = false;
 }
 
@@ -114,13 +140,13 @@ void AdjustForm::showRefusal(const adjustment::Refusal &r)
         focus->setFocus(Qt::OtherFocusReason);
 }
 
-std::optional<std::array<bool, 3>> AdjustForm::showPayments(const std::array<bool, 3> &bodyShown)
+std::optional<std::array<bool, 3>> AdjustForm::showPayments()
 {
     PaymentInfoText = paymentInfo();
     if (!PaymentInfoText.trimmed().isEmpty())
         dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
     const data::PayFlags flags = data::PayFlags::of(m_rows.master);
-    const std::array<bool, 3> settled = adjustment::settledBodies(m_kind, flags, bodyShown);
+    const std::array<bool, 3> settled = adjustment::settledBodies(m_kind, flags, bodyShown());
     if (settled[0] && settled[1] && settled[2]) {
         MsgBox(adjustment::paidInFullMessage(), mb::Exclamation, QStringLiteral("Adjust A Tax Bill"));
         cmdClearScreen_Click();
@@ -129,12 +155,12 @@ std::optional<std::array<bool, 3>> AdjustForm::showPayments(const std::array<boo
     return settled;
 }
 
-void AdjustForm::resetAction(bool fromQuery)
+void AdjustForm::resetAction()
 {
     cboAction->setListIndex(-1);
     if (!AcceptDown)
         ButtonDown = false;
-    if (!fromQuery)
+    if (!fromQuery())
         cboAction->setFocus(Qt::OtherFocusReason);
 }
 
@@ -186,4 +212,140 @@ bool AdjustForm::lookUpBill()
     }
     m_stamp = adjustment::stampOf(m_rows);
     return true;
+}
+
+// --- The handlers' shared steps ------------------------------------------------------------------
+
+void AdjustForm::cboAction_Click()
+{
+    if (fromQuery() || ButtonDown)
+        return;
+    const int index = cboAction->ListIndex();
+    if (index < 0) {
+        MsgBox(QStringLiteral("Action must be selected"), mb::Exclamation, QStringLiteral("Select Action"));
+        ButtonDown = false;
+        cboAction->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (index == 0) {
+        cboAction->setEnabled(false);
+        txtBillNo->setEnabled(true);
+        txtBillNo->setFocus(Qt::OtherFocusReason);
+        if (!txtBillNo->Text().trimmed().isEmpty())
+            txtBillNo_LostFocus();
+        return;
+    }
+    // An added bill: the counter is read here and moved on by ACCEPT alone.
+    m_counter = adjustment::readAddedBillCounter(MainConnection, m_kind);
+    if (m_counter < 0 || m_counter > 99999) {
+        // "A" and five digits is the longest a bill number can be.
+        MsgBox(QStringLiteral("No added-bill number is left: the counter has passed 99999. No bill can be added."),
+               mb::Exclamation, QStringLiteral("Select Action"));
+        cmdClearScreen_Click();
+        return;
+    }
+    ButtonDown = true;
+    const QString billNo = data::AddedBill(m_counter);
+    txtBillNo->setText(billNo);
+    showAddedBill(billNo);
+    ButtonDown = false;
+    cboAction->setEnabled(false);
+    txtBillNo->setEnabled(false);
+    openAddedBill();
+}
+
+void AdjustForm::txtBillNo_LostFocus()
+{
+    if (ButtonDown || txtBillNo->Text().trimmed().isEmpty())
+        return;
+    if (!lookUpBill())
+        return;
+    const std::optional<std::array<bool, 3>> open = showPayments();
+    if (!open)
+        return;
+    const std::array<bool, 3> &settled = *open;
+    const std::array<bool, 3> shown = bodyShown();
+    const std::array<CheckBox *, 3> checks = bodyChecks();
+
+    ButtonDown = true;
+    txtBillNo->setEnabled(false);
+    txtReason->setEnabled(true);
+    chkPrintBill->setEnabled(windows::has(windows::BillWindow::TaxBill, m_kind));
+    for (size_t b = 0; b < 3; ++b) {
+        if (!shown[b])
+            continue;
+        if (settled[b]) {
+            checks[b]->setEnabled(false);
+            checks[b]->setValue(0);
+        } else {
+            checks[b]->setEnabled(true);
+        }
+    }
+    cmdAccept->setEnabled(true);
+    cmdPaymentInfo->setEnabled(true);
+    queryButton()->setEnabled(false);
+    openBill(settled);
+    ButtonDown = false;
+}
+
+void AdjustForm::cmdClearScreen_Click()
+{
+    ButtonDown = true;
+    txtBillNo->setText(QString());
+    txtAdjNo->setText(QString());
+    for (CheckBox *c : bodyChecks())
+        c->setEnabled(false);
+    clearBoxes();
+    cboAction->setEnabled(true);
+    disableBoxes();
+    queryButton()->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, m_kind));
+    m_rows = adjustment::BillRows{};
+    // A box emptied above may have run a recomputation that lowered the flag.
+    ButtonDown = true;
+    resetAction();
+}
+
+void AdjustForm::FillBillFields(const db::Recordset &row, bool snapshot)
+{
+    ButtonDown = true;
+    showRow(row);
+    if (snapshot)
+        txtAdjNo->setText(row.field(u"AdjNo").toString());
+    ButtonDown = false;
+}
+
+void AdjustForm::cmdAccept_Click()
+{
+    FlagsLoweredOnExit down{ButtonDown, AcceptDown};
+    const bool add = adding();
+    const AcceptCheck check = checkAccept();
+    if (check.refusal.refused()) {
+        showRefusal(check.refusal);
+        return;
+    }
+    ButtonDown = true;
+    if (check.zeroTotal && MsgBox(check.zeroTotal->text, mb::YesNo | mb::Question, check.zeroTotal->title) != mb::Yes) {
+        MsgBox(check.zeroTotal->declined, mb::Critical, check.zeroTotal->title);
+        txtReason->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QDate adjDate = core::today();
+    const db::Row row = rowToWrite(add, adjDate);
+    const adjustment::Refusal written =
+        add ? adjustment::writeAddedBill(MainConnection, m_kind, m_counter, row, txtReason->Text(), adjDate)
+            : adjustment::writeAdjustment(MainConnection, m_kind, row, m_stamp);
+    if (written.refused()) {
+        showRefusal(written);
+        return;
+    }
+    MsgBox(QStringLiteral("Adjustment Recorded"), mb::OKOnly, AdjustTitle);
+    const bool print = chkPrintBill->Value() == 1 && windows::has(windows::BillWindow::TaxBill, m_kind);
+    const QString billNo = txtBillNo->Text();
+    AcceptDown = true;
+    cmdClearScreen_Click();
+    AcceptDown = false;
+    ButtonDown = false;
+    cboAction->setFocus(Qt::OtherFocusReason);
+    if (print)
+        windows::showBill(windows::BillWindow::TaxBill, m_kind, billNo);
 }

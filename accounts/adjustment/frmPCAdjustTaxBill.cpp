@@ -161,11 +161,7 @@ frmPCAdjustTaxBill::frmPCAdjustTaxBill() : AdjustForm(BillKind::PerCapita)
     cmdPrintScreen = button("cmdPrintScreen", u"&Print Screen", 4);
     cmdAccept = button("cmdAccept", u"&ACCEPT", 5);
 
-    cboAction->Click = [this] { cboAction_Click(); };
-    cboAction->KeyPress = [this](int &k) { cboAction_KeyPress(k); };
-    txtBillNo->LostFocus = [this] { txtBillNo_LostFocus(); };
-    txtBillNo->Change = [this] { txtBillNo_Change(); };
-    txtBillNo->KeyPress = [this](int &k) { txtBillNo_KeyPress(k); };
+    connectHandlers(cmdQuery);
     for (int b = 0; b < 3; ++b)
         m_body[size_t(b)]->Click = [this, b] { chkBody_Click(b); };
     for (int line = 0; line < PCLineCount; ++line)
@@ -174,15 +170,6 @@ frmPCAdjustTaxBill::frmPCAdjustTaxBill() : AdjustForm(BillKind::PerCapita)
         t->Change = [this] { BuildFullName(); };
     for (TextBox *t : {txtStreetNumber, txtStreetName})
         t->Change = [this] { BuildStreetAddress(); };
-    for (CommandButton *b : {cmdQuery, cmdPaymentInfo, cmdExit, cmdClearScreen, cmdPrintScreen})
-        b->MouseDown = [this] { ButtonDown = true; };
-    cmdAccept->MouseDown = [this] { cmdAccept_MouseDown(); };
-    cmdAccept->Click = [this] { cmdAccept_Click(); };
-    cmdQuery->Click = [this] { cmdQuery_Click(); };
-    cmdPaymentInfo->Click = [this] { cmdPaymentInfo_Click(); };
-    cmdExit->Click = [this] { cmdExit_Click(); };
-    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
-    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
 }
 
 void frmPCAdjustTaxBill::Form_Load()
@@ -241,42 +228,17 @@ void frmPCAdjustTaxBill::putRates(int body)
             m_amount[size_t(line)]->setText(ticked ? formatAmount(m_rates.rate[size_t(line)]) : s("$0.00"));
 }
 
-void frmPCAdjustTaxBill::cboAction_Click()
+void frmPCAdjustTaxBill::showAddedBill(const QString &billNo)
 {
-    if (PCFromQuery || ButtonDown)
-        return;
-    const int index = cboAction->ListIndex();
-    if (index < 0) {
-        MsgBox(s("Action must be selected"), mb::Exclamation, s("Select Action"));
-        ButtonDown = false;
-        cboAction->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (index == 0) {
-        cboAction->setEnabled(false);
-        txtBillNo->setEnabled(true);
-        txtBillNo->setFocus(Qt::OtherFocusReason);
-        if (!txtBillNo->Text().trimmed().isEmpty())
-            txtBillNo_LostFocus();
-        return;
-    }
-    m_counter = readAddedBillCounter(MainConnection, BillKind::PerCapita);
-    if (m_counter < 0 || m_counter > 99999) {
-        MsgBox(s("No added-bill number is left: the counter has passed 99999. No bill can be added."),
-               mb::Exclamation, s("Select Action"));
-        cmdClearScreen_Click();
-        return;
-    }
-    ButtonDown = true;
-    txtBillNo->setText(data::AddedBill(m_counter));
-    txtControl->setText(data::AddedBill(m_counter));
+    txtControl->setText(billNo);
     for (MoneyBox *b : m_amount)
         b->setText(s("0"));
     for (MoneyBox *b : {txtCTotal, txtTTotal, txtSTotal, txtTotal})
         b->setText(s("0"));
-    ButtonDown = false;
-    cboAction->setEnabled(false);
-    txtBillNo->setEnabled(false);
+}
+
+void frmPCAdjustTaxBill::openAddedBill()
+{
     for (QWidget *w : std::initializer_list<QWidget *>{
              txtControl, txtPrefix, txtLName, txtFName, txtMName, txtSuffix, txtRelationship, txtAddr1,
              txtStreetNumber, txtStreetName, cboCity, cboState, txtZipCode, txtZipCode2, cboOccuCode, txtOccuDesc,
@@ -374,45 +336,18 @@ void frmPCAdjustTaxBill::BuildStreetAddress()
 
 // --- The lookup ----------------------------------------------------------------------------------
 
-void frmPCAdjustTaxBill::txtBillNo_LostFocus()
+void frmPCAdjustTaxBill::openBill(const std::array<bool, 3> &)
 {
-    if (ButtonDown || txtBillNo->Text().trimmed().isEmpty())
-        return;
-    if (!lookUpBill())
-        return;
-    const std::optional<std::array<bool, 3>> open = showPayments(m_rates.bodyShown);
-    if (!open)
-        return;
-    const std::array<bool, 3> &settled = *open;
-    ButtonDown = true;
-    txtBillNo->setEnabled(false);
-    txtReason->setEnabled(true);
-    chkPrintBill->setEnabled(windows::has(windows::BillWindow::TaxBill, BillKind::PerCapita));
-    for (size_t b = 0; b < 3; ++b) {
-        if (!m_rates.bodyShown[b])
-            continue;
-        if (settled[b]) {
-            m_body[b]->setEnabled(false);
-            m_body[b]->setValue(0);
-        } else {
-            m_body[b]->setEnabled(true);
-        }
-    }
     for (size_t b = 0; b < 3; ++b)
         if (m_body[b]->Value() == 1) {
             m_amount[2 * b]->setEnabled(true);
             m_amount[2 * b + 1]->setEnabled(true);
         }
-    cmdAccept->setEnabled(true);
-    cmdPaymentInfo->setEnabled(true);
-    cmdQuery->setEnabled(false);
     txtReason->setFocus(Qt::OtherFocusReason);
-    ButtonDown = false;
 }
 
-void frmPCAdjustTaxBill::FillBillFields(const db::Recordset &row, bool snapshot)
+void frmPCAdjustTaxBill::showRow(const db::Recordset &row)
 {
-    ButtonDown = true;
     txtControl->setText(row.field(u"Control").toString());
     txtName->setText(trimmed(row, "Name"));
     txtPrefix->setText(trimmed(row, "Prefix"));
@@ -434,9 +369,6 @@ void frmPCAdjustTaxBill::FillBillFields(const db::Recordset &row, bool snapshot)
     txtOccuValue->setText(trimmed(row, "OccuValue"));
     txtBirthdate->setText(trimmed(row, "Birthdate"));
     FillAmountFields(row);
-    if (snapshot)
-        txtAdjNo->setText(row.field(u"AdjNo").toString());
-    ButtonDown = false;
 }
 
 void frmPCAdjustTaxBill::FillAddressFields(const db::Recordset &row)
@@ -472,13 +404,8 @@ void frmPCAdjustTaxBill::FillAmountFields(const db::Recordset &row)
 
 // --- Clear Screen and the other buttons ----------------------------------------------------------
 
-void frmPCAdjustTaxBill::cmdClearScreen_Click()
+void frmPCAdjustTaxBill::clearBoxes()
 {
-    ButtonDown = true;
-    txtBillNo->setText(QString());
-    txtAdjNo->setText(QString());
-    for (CheckBox *c : m_body)
-        c->setEnabled(false);
     for (TextBox *t : {txtControl, txtName, txtPrefix, txtLName, txtFName, txtMName, txtSuffix, txtRelationship,
                        txtAddr1, txtAddr2, txtStreetNumber, txtStreetName})
         t->setText(QString());
@@ -495,7 +422,10 @@ void frmPCAdjustTaxBill::cmdClearScreen_Click()
         b->setText(QString());
     for (MoneyBox *b : {txtCTotal, txtTTotal, txtSTotal, txtTotal})
         b->setText(QString());
-    cboAction->setEnabled(true);
+}
+
+void frmPCAdjustTaxBill::disableBoxes()
+{
     for (QWidget *w : std::initializer_list<QWidget *>{
              txtBillNo, txtControl, txtPrefix, txtFName, txtMName, txtLName, txtSuffix, txtRelationship, txtAddr1,
              txtStreetNumber, txtStreetName, cboCity, cboState, txtZipCode, txtZipCode2, cboOccuCode, txtOccuDesc,
@@ -503,9 +433,6 @@ void frmPCAdjustTaxBill::cmdClearScreen_Click()
         w->setEnabled(false);
     for (MoneyBox *b : m_amount)
         b->setEnabled(false);
-    cmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, BillKind::PerCapita));
-    m_rows = BillRows{};
-    resetAction(PCFromQuery);
 }
 
 // --- ACCEPT ----------------------------------------------------------------------------------------
@@ -525,9 +452,8 @@ QWidget *frmPCAdjustTaxBill::refusalFocus(const Refusal &r)
     return focus;
 }
 
-void frmPCAdjustTaxBill::cmdAccept_Click()
+AdjustForm::AcceptCheck frmPCAdjustTaxBill::checkAccept()
 {
-    FlagsLoweredOnExit down{ButtonDown, AcceptDown};
     PCAcceptEntries in;
     in.adding = adding();
     in.reason = txtReason->Text();
@@ -537,21 +463,17 @@ void frmPCAdjustTaxBill::cmdAccept_Click()
         in.faces[i] = m_amount[i]->Text();
     in.control = txtControl->Text();
     in.name = txtName->Text();
-    PCAcceptCheck check = checkPCAccept(MainConnection, m_rates, in);
+    const PCAcceptCheck check = checkPCAccept(MainConnection, m_rates, in);
     if (check.amounts) {
         CalculateDiscountPenalty();
         m_triples = *check.amounts;
     }
-    if (check.refusal.refused()) {
-        showRefusal(check.refusal);
-        return;
-    }
-    ButtonDown = true;
-    if (check.zeroTotal && MsgBox(check.zeroTotal->text, mb::YesNo | mb::Question, check.zeroTotal->title) != mb::Yes) {
-        MsgBox(check.zeroTotal->declined, mb::Critical, check.zeroTotal->title);
-        txtReason->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    m_birthdate = check.birthdate;
+    return {check.refusal, check.zeroTotal};
+}
+
+db::Row frmPCAdjustTaxBill::rowToWrite(bool add, const QDate &adjDate)
+{
     PCBillWrite w;
     w.control = txtControl->Text();
     w.billNo = txtBillNo->Text();
@@ -574,26 +496,9 @@ void frmPCAdjustTaxBill::cmdAccept_Click()
     w.occuCode = cboOccuCode->Text();
     w.occuDesc = txtOccuDesc->Text();
     w.occuValue = txtOccuValue->Text();
-    w.birthdate = check.birthdate;
+    w.birthdate = m_birthdate;
     w.amounts = m_triples;
     w.reason = txtReason->Text();
-    w.adjDate = core::today();
-    const Refusal written =
-        in.adding ? writeAddedBill(MainConnection, BillKind::PerCapita, m_counter, pcAddedMasterRow(w, m_district),
-                                   w.reason, w.adjDate)
-                  : writeAdjustment(MainConnection, BillKind::PerCapita, pcSnapshotRow(w), m_stamp);
-    if (written.refused()) {
-        showRefusal(written);
-        return;
-    }
-    MsgBox(s("Adjustment Recorded"), mb::OKOnly, Title);
-    const bool print = chkPrintBill->Value() == 1 && windows::has(windows::BillWindow::TaxBill, BillKind::PerCapita);
-    const QString billNo = txtBillNo->Text();
-    AcceptDown = true;
-    cmdClearScreen_Click();
-    AcceptDown = false;
-    ButtonDown = false;
-    cboAction->setFocus(Qt::OtherFocusReason);
-    if (print)
-        windows::showBill(windows::BillWindow::TaxBill, BillKind::PerCapita, billNo);
+    w.adjDate = adjDate;
+    return add ? pcAddedMasterRow(w, m_district) : pcSnapshotRow(w);
 }

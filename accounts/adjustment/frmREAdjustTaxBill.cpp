@@ -194,12 +194,8 @@ frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
     cmdExit = button("cmdExit", u"E&xit", 5);
 
     // Events.
-    cboAction->Click = [this] { cboAction_Click(); };
-    cboAction->KeyPress = [this](int &k) { cboAction_KeyPress(k); };
+    connectHandlers(CmdQuery);
     cboState->KeyPress = [](int &k) { k = QChar(k).toUpper().unicode(); };
-    txtBillNo->LostFocus = [this] { txtBillNo_LostFocus(); };
-    txtBillNo->Change = [this] { txtBillNo_Change(); };
-    txtBillNo->KeyPress = [this](int &k) { txtBillNo_KeyPress(k); };
     txtControl->KeyPress = [](int &k) { k = QChar(k).toUpper().unicode(); };
     chkCounty->Click = [this] { chkCounty_Click(); };
     chkTwp->Click = [this] { chkTwp_Click(); };
@@ -212,15 +208,6 @@ frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
     for (NumberBox *b : {txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion})
         b->LostFocus = [this, b] { txtAssessment_LostFocus(b); };
     cmdCalculate->Click = [this] { cmdCalculate_Click(); };
-    cmdAccept->MouseDown = [this] { cmdAccept_MouseDown(); };
-    cmdAccept->Click = [this] { cmdAccept_Click(); };
-    for (CommandButton *b : {cmdPaymentInfo, cmdPrintScreen, CmdQuery, cmdClearScreen, cmdExit})
-        b->MouseDown = [this] { ButtonDown = true; };
-    cmdPaymentInfo->Click = [this] { cmdPaymentInfo_Click(); };
-    cmdPrintScreen->Click = [this] { cmdPrintScreen_Click(); };
-    CmdQuery->Click = [this] { cmdQuery_Click(); };
-    cmdClearScreen->Click = [this] { cmdClearScreen_Click(); };
-    cmdExit->Click = [this] { cmdExit_Click(); };
 }
 
 void frmREAdjustTaxBill::Form_Load()
@@ -284,35 +271,8 @@ void frmREAdjustTaxBill::Form_Load()
 
 // --- The action and the body boxes --------------------------------------------------------
 
-void frmREAdjustTaxBill::cboAction_Click()
+void frmREAdjustTaxBill::showAddedBill(const QString &)
 {
-    if (REFromQuery || ButtonDown)
-        return;
-    const int index = cboAction->ListIndex();
-    if (index < 0) {
-        MsgBox(s("Action must be selected"), mb::Exclamation, s("Select Action"));
-        cboAction->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (index == 0) {
-        cboAction->setEnabled(false);
-        txtBillNo->setEnabled(true);
-        txtBillNo->setFocus(Qt::OtherFocusReason);
-        if (!txtBillNo->Text().trimmed().isEmpty())
-            txtBillNo_LostFocus();
-        return;
-    }
-    // An added bill: the counter is read here and moved on by ACCEPT alone.
-    m_counter = readAddedBillCounter(MainConnection, BillKind::RealEstate);
-    if (m_counter < 0 || m_counter > 99999) {
-        // "A" and five digits is the longest a bill number can be.
-        MsgBox(s("No added-bill number is left: the counter has passed 99999. No bill can be added."),
-               mb::Exclamation, s("Select Action"));
-        cmdClearScreen_Click();
-        return;
-    }
-    ButtonDown = true;
-    txtBillNo->setText(data::AddedBill(m_counter));
     for (TextBox *b : std::initializer_list<TextBox *>{txtAssLand, txtAssImpr, txtAssTotal, txtHSExclusion,
                                                        txtFSExclusion, txtExcFace})
         b->setText(s("0"));
@@ -320,9 +280,10 @@ void frmREAdjustTaxBill::cboAction_Click()
         b->setText(s("0"));
     for (MoneyBox *b : {txtCTotal, txtTTotal, txtSTotal, txtTotal, txtPayment1, txtPayment2, txtPayment3})
         b->setText(s("0"));
-    ButtonDown = false;
-    cboAction->setEnabled(false);
-    txtBillNo->setEnabled(false);
+}
+
+void frmREAdjustTaxBill::openAddedBill()
+{
     for (QWidget *w : std::initializer_list<QWidget *>{
              txtControl, chkHFFlag, txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity, cboState, txtZipCode, txtZipCode2,
              txtMap, txtDesc1, txtDesc2, txtDesc3, txtSitusDesc1, txtDeedRef, cboLandUse, txtAcreage, txtAssLand,
@@ -341,7 +302,6 @@ void frmREAdjustTaxBill::cboAction_Click()
         w->setEnabled(chkSchool->Value() == 1);
     txtControl->setFocus(Qt::OtherFocusReason);
 }
-
 void frmREAdjustTaxBill::setBodyBoxes(int body, bool on)
 {
     if (body == 0)
@@ -379,34 +339,11 @@ void frmREAdjustTaxBill::chkHFFlag_Click()
 
 // --- The lookup -----------------------------------------------------------------------------
 
-void frmREAdjustTaxBill::txtBillNo_LostFocus()
+void frmREAdjustTaxBill::openBill(const std::array<bool, 3> &)
 {
-    if (ButtonDown || txtBillNo->Text().trimmed().isEmpty())
-        return;
-    if (!lookUpBill())
-        return;
-    const std::optional<std::array<bool, 3>> open = showPayments(m_layout.bodyShown);
-    if (!open)
-        return;
-    const std::array<bool, 3> &settled = *open;
     const data::PayFlags flags = data::PayFlags::of(m_rows.master);
-
-    ButtonDown = true;
-    txtBillNo->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{txtAssLand, txtAssImpr, txtReason, chkHFFlag})
+    for (QWidget *w : std::initializer_list<QWidget *>{txtAssLand, txtAssImpr, chkHFFlag, cmdCalculate})
         w->setEnabled(true);
-    chkPrintBill->setEnabled(windows::has(windows::BillWindow::TaxBill, BillKind::RealEstate));
-    CheckBox *checks[3] = {chkCounty, chkTwp, chkSchool};
-    for (size_t b = 0; b < 3; ++b) {
-        if (!m_layout.bodyShown[b])
-            continue;
-        if (settled[b]) {
-            checks[b]->setEnabled(false);
-            checks[b]->setValue(0);
-        } else {
-            checks[b]->setEnabled(true);
-        }
-    }
     setBodyBoxes(0, chkCounty->Value() == 1);
     setBodyBoxes(1, chkTwp->Value() == 1);
     const bool school = chkSchool->Value() == 1;
@@ -414,16 +351,10 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus()
         w->setEnabled(school);
     for (size_t i = 0; i < 3; ++i)
         m_payment[i]->setEnabled(school && data::isBlankFlag(flags.instalment[i]));
-    for (QWidget *w : std::initializer_list<QWidget *>{cmdCalculate, cmdAccept, cmdPaymentInfo})
-        w->setEnabled(true);
-    CmdQuery->setEnabled(false);
     txtAssLand->setFocus(Qt::OtherFocusReason);
-    ButtonDown = false;
 }
-
-void frmREAdjustTaxBill::FillBillFields(const db::Recordset &row, bool snapshot)
+void frmREAdjustTaxBill::showRow(const db::Recordset &row)
 {
-    ButtonDown = true;
     txtControl->setText(stored(row, "Control"));
     txtName->setText(trimmed(row, "Name"));
     txtCoOwner->setText(trimmed(row, "CoOwner"));
@@ -448,14 +379,11 @@ void frmREAdjustTaxBill::FillBillFields(const db::Recordset &row, bool snapshot)
     txtHSExclusion->setText(stored(row, "HSExclusion"));
     txtFSExclusion->setText(stored(row, "FSExclusion"));
     txtExcFace->setText(stored(row, "ExcFace"));
-    if (snapshot)
-        txtAdjNo->setText(stored(row, "AdjNo"));
     FillAmountFields(row);
     for (size_t i = 0; i < 3; ++i)
         m_shownPayments[i] = row.field(QStringLiteral("Payment%1").arg(i + 1)).toMoney();
     chkHFFlag->setValue(row.field(u"HFFlag").toString() == QLatin1String("A") ? 1 : 0);
     chkAAFlag->setValue(row.field(u"AAFlag").toString() == QLatin1String("A") ? 1 : 0);
-    ButtonDown = false;
 }
 
 void frmREAdjustTaxBill::FillAmountFields(const db::Recordset &row)
@@ -490,13 +418,8 @@ void frmREAdjustTaxBill::FillAddressFields(const db::Recordset &row)
 
 // --- Clear Screen and the other buttons --------------------------------------------------------
 
-void frmREAdjustTaxBill::cmdClearScreen_Click()
+void frmREAdjustTaxBill::clearBoxes()
 {
-    ButtonDown = true;
-    txtBillNo->setText(QString());
-    txtAdjNo->setText(QString());
-    for (CheckBox *c : {chkCounty, chkTwp, chkSchool})
-        c->setEnabled(false);
     txtControl->setText(QString());
     chkHFFlag->setValue(0);
     ButtonDown = true;
@@ -518,7 +441,10 @@ void frmREAdjustTaxBill::cmdClearScreen_Click()
         b->setText(QString());
     for (MoneyBox *b : {txtSTotal, txtCTotal, txtTTotal, txtTotal, txtPayment1, txtPayment2, txtPayment3})
         b->setText(QString());
-    cboAction->setEnabled(true);
+}
+
+void frmREAdjustTaxBill::disableBoxes()
+{
     for (QWidget *w : std::initializer_list<QWidget *>{
              txtBillNo, txtControl, chkHFFlag, chkAAFlag, txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity, cboState,
              txtZipCode, txtZipCode2, txtMap, txtDesc1, txtDesc2, txtDesc3, txtSitusDesc1, txtDeedRef, cboLandUse,
@@ -527,10 +453,6 @@ void frmREAdjustTaxBill::cmdClearScreen_Click()
         w->setEnabled(false);
     for (MoneyBox *b : m_face)
         b->setEnabled(false);
-    CmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, BillKind::RealEstate));
-    m_rows = BillRows{};
-    ButtonDown = true;
-    resetAction(REFromQuery);
 }
 
 // --- Field checks and the recomputations --------------------------------------------------------
@@ -701,9 +623,8 @@ QWidget *frmREAdjustTaxBill::refusalFocus(const Refusal &r)
     return focus;
 }
 
-void frmREAdjustTaxBill::cmdAccept_Click()
+AdjustForm::AcceptCheck frmREAdjustTaxBill::checkAccept()
 {
-    FlagsLoweredOnExit down{ButtonDown, AcceptDown};
     for (TextBox *b : std::initializer_list<TextBox *>{txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion, txtExcFace})
         if (b->Text().trimmed().isEmpty())
             b->setText(s("0"));
@@ -724,6 +645,7 @@ void frmREAdjustTaxBill::cmdAccept_Click()
     in.control = txtControl->Text();
     in.name = txtName->Text();
     const REAcceptCheck check = checkREAccept(MainConnection, m_rates, in);
+    m_accepted = check.amounts;
     if (check.amounts) {
         ButtonDown = true;
         m_dp = check.amounts->amounts;
@@ -731,19 +653,12 @@ void frmREAdjustTaxBill::cmdAccept_Click()
         showAmounts(check.amounts->faces, check.amounts->totals, check.amounts->instalments);
         ButtonDown = false;
     }
-    if (check.refusal.refused()) {
-        showRefusal(check.refusal);
-        return;
-    }
+    return {check.refusal, check.zeroTotal};
+}
+
+db::Row frmREAdjustTaxBill::rowToWrite(bool add, const QDate &adjDate)
+{
     LDesc = landUseDescription(MainConnection, cboLandUse->Text()).leftJustified(50);
-    if (check.zeroTotal) {
-        if (MsgBox(check.zeroTotal->text, mb::YesNo | mb::Question, check.zeroTotal->title) != mb::Yes) {
-            MsgBox(check.zeroTotal->declined, mb::Critical, check.zeroTotal->title);
-            txtReason->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    ButtonDown = true;
     REBillWrite w;
     w.control = txtControl->Text();
     w.billNo = txtBillNo->Text();
@@ -769,7 +684,7 @@ void frmREAdjustTaxBill::cmdAccept_Click()
     w.assImpr = wholeNumber(txtAssImpr->Text());
     w.hs = wholeNumber(txtHSExclusion->Text());
     w.fs = wholeNumber(txtFSExclusion->Text());
-    w.amounts = *check.amounts;
+    w.amounts = *m_accepted;
     w.excFace = readAmount(txtExcFace->Text()).value_or(Money());
     // The exclusion's amounts belong to the exclusion written, whatever ran before.
     std::tie(DExcFace, PExcFace) = exclusionAmounts(m_rates, w.excFace);
@@ -778,24 +693,6 @@ void frmREAdjustTaxBill::cmdAccept_Click()
     w.hfTicked = chkHFFlag->Value() == 1;
     w.aaTicked = chkAAFlag->Value() == 1;
     w.reason = txtReason->Text();
-    w.adjDate = core::today();
-    const Refusal written =
-        in.adding ? writeAddedBill(MainConnection, BillKind::RealEstate, m_counter, reAddedMasterRow(w, m_district),
-                                   w.reason, w.adjDate)
-                  : writeAdjustment(MainConnection, BillKind::RealEstate,
-                                    reSnapshotRow(w, m_rows.current(BillKind::RealEstate)), m_stamp);
-    if (written.refused()) {
-        showRefusal(written);
-        return;
-    }
-    MsgBox(s("Adjustment Recorded"), mb::OKOnly, Title);
-    const bool print = chkPrintBill->Value() == 1 && windows::has(windows::BillWindow::TaxBill, BillKind::RealEstate);
-    const QString billNo = txtBillNo->Text();
-    AcceptDown = true;
-    cmdClearScreen_Click();
-    AcceptDown = false;
-    ButtonDown = false;
-    cboAction->setFocus(Qt::OtherFocusReason);
-    if (print)
-        windows::showBill(windows::BillWindow::TaxBill, BillKind::RealEstate, billNo);
+    w.adjDate = adjDate;
+    return add ? reAddedMasterRow(w, m_district) : reSnapshotRow(w, m_rows.current(BillKind::RealEstate));
 }

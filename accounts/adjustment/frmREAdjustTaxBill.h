@@ -16,19 +16,17 @@ public:
     frmREAdjustTaxBill();
 
     Label *lblBill, *lblAdjNo;
-    TextBox *txtAdjNo;
     Frame *fraAdjustCTS;
-    CheckBox *chkCounty, *chkTwp, *chkSchool;
     // "Property Description".
     Frame *fraAddress;
     Label *lblControl, *lblName, *lblCoOwner, *lblAddr1, *lblAddr2, *lblCity, *lblState, *lblZipCode, *lblZipDash,
         *lblMap, *lblDesc1, *lblDesc2, *lblDesc3, *Label1, *lblDeedRef, *lblLandUse, *lblAcreage, *lblAssland,
         *lblAssImpr, *lblAssTotal, *lblReason;
     TextBox *txtControl, *txtName, *txtCoOwner, *txtAddr1, *txtAddr2, *txtCity, *txtZipCode, *txtZipCode2, *txtMap,
-        *txtDesc1, *txtDesc2, *txtDesc3, *txtSitusDesc1, *txtDeedRef, *txtAcreage, *txtReason;
+        *txtDesc1, *txtDesc2, *txtDesc3, *txtSitusDesc1, *txtDeedRef, *txtAcreage;
     NumberBox *txtAssLand, *txtAssImpr, *txtAssTotal;
     ComboBox *cboState, *cboLandUse;
-    CheckBox *chkAAFlag, *chkHFFlag, *chkReportable, *chkUSPS, *chkPrintBill;
+    CheckBox *chkAAFlag, *chkHFFlag, *chkReportable, *chkUSPS;
     // "Exclusion".
     Frame *fraExclusion;
     Label *lblHSExclusion, *Label2, *lblExcFace;
@@ -45,18 +43,14 @@ public:
     Frame *fraInstallments;
     Label *lblPayment1, *lblPayment2, *lblPayment3;
     MoneyBox *txtPayment1, *txtPayment2, *txtPayment3;
-    CommandButton *cmdCalculate, *cmdAccept, *cmdPaymentInfo, *cmdPrintScreen, *CmdQuery, *cmdClearScreen, *cmdExit;
+    CommandButton *cmdCalculate, *CmdQuery;
 
     // Handlers other windows call, and the ones tests drive.
-    void cboAction_Click();
-    void txtBillNo_LostFocus() override;
     void chkCounty_Click();
     void chkTwp_Click();
     void chkSchool_Click();
     void chkHFFlag_Click();
-    void cmdClearScreen_Click() override;
     void cmdCalculate_Click();
-    void cmdAccept_Click();
     /// The field check of a face box (a line of adjustment::Line).
     void txtAmount_LostFocus(int line);
     /// The change check of an instalment box (0 to 2).
@@ -64,7 +58,6 @@ public:
     /// The field check of an assessment or exclusion box.
     void txtAssessment_LostFocus(NumberBox *box);
 
-    void FillBillFields(const db::Recordset &row, bool snapshot) override;
     void FillAmountFields(const db::Recordset &row);
     void FillAddressFields(const db::Recordset &row) override;
     void CalculateFromAssessment();
@@ -76,17 +69,32 @@ public:
 
 protected:
     void Form_Load() override;
-    TextBox *reasonBox() const override { return txtReason; }
+    std::array<bool, 3> bodyShown() const override { return m_layout.bodyShown; }
+    CommandButton *queryButton() const override { return CmdQuery; }
+
+    // The action and the lookup.
+    /// An added bill starts from zero assessments, faces and instalments.
+    void showAddedBill(const QString &billNo) override;
+    void openAddedBill() override;
+    /// The assessment boxes, the faces of the bodies ticked and the unpaid instalments.
+    void openBill(const std::array<bool, 3> &settled) override;
+    /// The property description, the assessment and exclusion, the faces and instalments.
+    void showRow(const db::Recordset &row) override;
+    void clearBoxes() override;
+    void disableBoxes() override;
 
 private:
-    bool adding() const { return cboAction->ListIndex() == 1; }
     void setBodyBoxes(int body, bool on);
     std::array<adjustment::Money, adjustment::LineCount> faces() const;
     std::array<std::optional<adjustment::Money>, 3> kept() const;
     void showAmounts(const std::array<adjustment::Money, adjustment::LineCount> &faces,
                      const std::array<adjustment::Money, 4> &totals, const adjustment::Instalments &inst);
+
+    // ACCEPT.
+    /// A blank assessment or exclusion box is taken as 0 before the checks.
+    AcceptCheck checkAccept() override;
+    db::Row rowToWrite(bool adding, const QDate &adjDate) override;
     QWidget *refusalFocus(const adjustment::Refusal &r) override;
-    void endAccept();
 
     adjustment::RERates m_rates;
     adjustment::RELayout m_layout;
@@ -94,7 +102,7 @@ private:
     std::array<MoneyBox *, 3> m_payment{};
     std::array<adjustment::Money, 3> m_shownPayments{};
     QString LDesc;
-    long long m_counter = 0; ///< the added-bill counter as the action choice read it
+    std::optional<adjustment::FacesResult> m_accepted; ///< the amounts ACCEPT's checks computed
     // The hidden amounts of the lines and instalments, named after their columns.
     std::array<std::pair<adjustment::Money, adjustment::Money>, adjustment::LineCount> m_dp{};
     std::array<adjustment::Money, 3> m_penPayment{};
