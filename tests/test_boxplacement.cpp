@@ -60,7 +60,8 @@ void closeWhenSettled(Seen &seen)
     auto still = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [=, &seen] {
         QWidget *box = QApplication::activeModalWidget();
-        const bool timedOut = clock->elapsed() > 5000;
+        // Each look runs xprop: on a loaded machine eight looks take seconds.
+        const bool timedOut = clock->elapsed() > 30000;
         if (!box && !timedOut)
             return;
         if (box && !timedOut) {
