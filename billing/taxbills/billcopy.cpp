@@ -241,7 +241,20 @@ void printTotal(DrawingSurface &p, BillRunState &state, double y, double labelX)
     printRight(p, money(state.totalPenalty), 7250, y);
 }
 
-// ---------------------------------------------------------------- labels
+// ---------------------------------------------------------------- addressee, labels
+
+int printAddress(DrawingSurface &p, std::initializer_list<QString> lines, const QString &cityLine, double x)
+{
+    int missing = 0;
+    for (const QString &s : lines) {
+        if (!s.trimmed().isEmpty())
+            printLineAt(p, s, x);
+        else
+            ++missing;
+    }
+    printLineAt(p, cityLine, x);
+    return missing;
+}
 
 QString copyLabel(const DrawingSurface &p, const BillRunState &state, double labelLineY)
 {

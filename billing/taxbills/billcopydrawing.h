@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class DrawingSurface;
 
 namespace taxbills::drawing {
@@ -34,6 +36,9 @@ void printLevyRow(DrawingSurface &p, BillRunState &state, const LevyRow &row);
 void printTotal(DrawingSurface &p, BillRunState &state, double y, double labelX);
 /// "TAXPAYER ..." in the page's upper half, else "TAX COLLECTOR COPY".
 QString copyLabel(const DrawingSurface &p, const BillRunState &state, double labelLineY);
+/// The address lines at x that are not blank once trimmed, then the city line; returns
+/// how many were left out.
+int printAddress(DrawingSurface &p, std::initializer_list<QString> lines, const QString &cityLine, double x);
 /// The label at y, the return instruction and the acknowledgement line below it.
 void printLabelAndReturn(DrawingSurface &p, BillRunState &state, const QString &label, int y);
 

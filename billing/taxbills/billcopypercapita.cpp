@@ -60,14 +60,7 @@ void printAddressee(DrawingSurface &p, BillRunState &state, const BillCopy &copy
 
     p.setFontBold(true);
     printLineAt(p, copy.name, 1000);
-    int blank = 1;
-    for (const QString &s : {copy.addr1, copy.addr2}) {
-        if (!s.trimmed().isEmpty())
-            printLineAt(p, s, 1000);
-        else
-            ++blank;
-    }
-    printLineAt(p, copy.cityLine, 1000);
+    const int blank = 1 + printAddress(p, {copy.addr1, copy.addr2}, copy.cityLine, 1000);
     for (int i = 0; i < blank; ++i)
         p.PrintLine();
     p.setFontBold(false);

@@ -140,18 +140,7 @@ void printAddressee(DrawingSurface &p, BillRunState &state, const BillCopy &copy
     p.setCurrentY(p.CurrentY() + 75);
     p.setFontBold(true);
     printLineAt(p, copy.name, 750);
-    int missing = 0;
-    if (!copy.coOwner.trimmed().isEmpty())
-        printLineAt(p, copy.coOwner, 750);
-    else
-        ++missing;
-    for (const QString &s : {copy.addr1, copy.addr2}) {
-        if (!s.trimmed().isEmpty())
-            printLineAt(p, s, 750);
-        else
-            ++missing;
-    }
-    printLineAt(p, copy.cityLine, 750);
+    const int missing = printAddress(p, {copy.coOwner, copy.addr1, copy.addr2}, copy.cityLine, 750);
     const double lastLineBottom = p.CurrentY();
     for (int i = 0; i < missing; ++i)
         p.PrintLine();
