@@ -3,7 +3,9 @@
 // One copy of a tax bill drawn on a surface in twips: heading and bill barcode, the
 // amounts table with its periods and rate lines, the levy rows and total, the property
 // block, the addressee, the payment terms and the copy's label. The run sets
-// state.copyTop and calls PrintBillCopy once for each copy of a sheet.
+// state.copyTop and calls PrintBillCopy once for each copy of a sheet. The copy's rows
+// are read first (BuildBillCopy, billcopyrows.h), then drawn: the parts both kinds share
+// in billcopy.cpp, each kind's own in billcopyrealestate.cpp and billcopypercapita.cpp.
 
 #include "billkind.h"
 #include "billstate.h"

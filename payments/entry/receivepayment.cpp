@@ -1,19 +1,17 @@
+// The amounts of the receive-payment rules: levy lines shown, periods, amounts due,
+// totals of the ticks, instalment order and the tolerance.
 #include "receivepayment.h"
 
-#include "changenotice.h"
-#include "dates.h"
+#include "paymentfields.h"
 #include "publicfunctions.h"
 
 namespace payments {
 
+using namespace fields;
+
 namespace {
 
 using data::TaxingBody;
-
-Money money(const db::Recordset &row, QStringView column)
-{
-    return row.field(column).toMoney(); // null counts as 0
-}
 
 bool nonZero(const db::Recordset &row, QStringView column)
 {
@@ -25,26 +23,11 @@ QString text(const db::Recordset &row, QStringView column)
     return row.eof() ? QString() : row.field(column).toString();
 }
 
-QDate date(const db::Recordset &row, QStringView column)
-{
-    return row.eof() ? QDate() : row.field(column).toDate();
-}
-
 bool earlyBilled(const db::Recordset &districtRow, QStringView column)
 {
     return text(districtRow, column).trimmed().compare(u"E", Qt::CaseInsensitive) == 0;
 }
 
-const QString Blank = QStringLiteral(" ");
-
-QString flagOrBlank(const QString &f)
-{
-    return f.isEmpty() ? Blank : f;
-}
-
-const char16_t *const InstFlagNames[3] = {u"Pay1Flag", u"Pay2Flag", u"Pay3Flag"};
-const char16_t *const InstFaceNames[3] = {u"Payment1", u"Payment2", u"Payment3"};
-const char16_t *const InstPenaltyNames[3] = {u"PenPayment1", u"PenPayment2", u"PenPayment3"};
 const char16_t *const InstDueNames[3] = {u"LatePayment1Date", u"LatePayment2Date", u"LatePayment3Date"};
 
 } // namespace
@@ -57,32 +40,6 @@ int bodyIndex(data::TaxingBody body)
     case TaxingBody::School: return School;
     }
     return County;
-}
-
-QStringList loadStates(db::Connection &c)
-{
-    QStringList states;
-    const db::Recordset rows = c.query(QStringLiteral("SELECT State FROM tbl_States ORDER BY State"));
-    for (const auto &row : rows.rows())
-        states << row[0].toString();
-    return states;
-}
-
-QString whyNotUsable(BillKind kind, const data::DistrictContext &district)
-{
-    if (district.collectorDistrict.eof())
-        return QStringLiteral("The collector's district (tbl_District) is not on file.");
-    if (!district.hasCountyRow())
-        return QStringLiteral("The county's millage row is not on file.");
-    if (!district.hasDistrictRow())
-        return QStringLiteral("The district's millage row is not on file.");
-    if (!district.hasTwpboroRow())
-        return QStringLiteral("The township/borough/city row (tbl_Twpboro) is not on file.");
-    const bool re = kind == BillKind::RealEstate;
-    if (!date(district.countyRow, re ? u"DiscDate" : u"PCDiscDate").isValid()
-        || !date(district.countyRow, re ? u"PenDate" : u"PCPenDate").isValid())
-        return QStringLiteral("The county's discount and penalty dates are not on file.");
-    return QString();
 }
 
 LevyLayout levyLayout(BillKind kind, const data::DistrictContext &district)
@@ -379,27 +336,6 @@ std::array<BodyBox, 3> bodyBoxes(BillKind kind, const data::PayFlags &master, co
     return boxes;
 }
 
-QString whyNotPayable(const data::PayFlags &master, const LevyLayout &layout)
-{
-    return whyNotPayable(master, {layout.bodyShown[County], layout.bodyShown[Municipality], layout.bodyShown[School]});
-}
-
-QString whyNotPayable(const data::PayFlags &master, data::ShownBodies shown)
-{
-    if (data::isExonerated(master, shown))
-        return QStringLiteral("This tax bill has been exonerated. You cannot receive a payment on this account.");
-    if (data::isPaidInFull(master, shown))
-        return QStringLiteral("This Account has already been paid in full. You cannot receive a payment on this "
-                              "account.");
-    return QString();
-}
-
-QString billChangedMessage()
-{
-    return QStringLiteral("This bill was changed at another workstation after it was looked up. The payment was NOT "
-                          "received: look the bill up again.");
-}
-
 namespace {
 
 // One handler's steps; an instalment a step unticks runs its own steps at once.
@@ -495,344 +431,6 @@ QString toleranceTitle(Tolerance c)
 QString toleranceRefusal(Money t)
 {
     return QStringLiteral("Payment must be within ") + FormatNumber(t, u"$##.00") + QStringLiteral(" of total due.");
-}
-
-NewFlags newPayFlags(const Payment &p)
-{
-    NewFlags f;
-    for (int b = 0; b < 3; ++b)
-        f.body[size_t(b)] = p.ticks.body[size_t(b)] ? flagOrBlank(p.periods.of(b)) : Blank;
-    for (int i = 0; i < 3; ++i)
-        f.pay[size_t(i)] = Blank;
-    if (p.kind == BillKind::RealEstate)
-        for (int i = 0; i < 3; ++i)
-            if (p.ticks.pay[size_t(i)]) {
-                f.body[School] = QStringLiteral("I");
-                f.pay[size_t(i)] = flagOrBlank(p.totals.instPeriod[size_t(i)].trimmed());
-            }
-    return f;
-}
-
-db::Row receiptRow(const Payment &p, const QString &receiptNumber)
-{
-    const data::KindInfo &k = data::info(p.kind);
-    const bool re = p.kind == BillKind::RealEstate;
-    const bool byInstalments = re && p.ticks.body[School] && p.ticks.anyInstalment();
-    const NewFlags flags = newPayFlags(p);
-
-    db::Row r;
-    r.set(QStringLiteral("Control"), p.control);
-    r.set(QStringLiteral("BillNo"), p.billNo);
-    r.set(QStringLiteral("AdjNo"), p.adjNo);
-    r.set(QStringLiteral("Recnum"), receiptNumber);
-    r.set(QStringLiteral("Name"), p.name);
-    if (re)
-        r.set(QStringLiteral("Map"), p.map);
-    r.set(QStringLiteral("RDate"), p.received);
-    for (qsizetype i = 0; i < k.levyLines.size(); ++i) {
-        const data::LevyLine &line = k.levyLines[i];
-        const LineDue &due = p.due.lines[size_t(i)];
-        Money face, d, pen;
-        if (p.ticks.body[size_t(bodyIndex(line.body))]) {
-            if (byInstalments && line.body == data::TaxingBody::School) {
-                // Instalments: the school line holds the ticked faces and penalty
-                // differences, the school debt line nothing.
-                if (line.face.compare(QLatin1String("School"), Qt::CaseInsensitive) == 0) {
-                    for (int n = 0; n < 3; ++n)
-                        if (p.ticks.pay[size_t(n)])
-                            face += p.due.inst[size_t(n)].face;
-                    pen = p.totals.schoolPenaltyDiff;
-                }
-            } else {
-                face = due.face;
-                d = due.discountDiff;
-                pen = due.penaltyDiff;
-            }
-        }
-        r.set(line.face, face);
-        r.set(line.discount, d);
-        r.set(line.penalty, pen);
-    }
-    r.set(QStringLiteral("Overage"), p.overage);
-    r.set(QStringLiteral("Refund"), p.refund);
-    const QStringList &payor = data::payorColumns();
-    for (int i = 0; i < payor.size(); ++i)
-        r.set(payor[i], p.payor[size_t(i)]);
-    r.set(QStringLiteral("Checknum"), p.checknum);
-    r.set(QStringLiteral("CPayFlag"), flags.body[County]);
-    r.set(QStringLiteral("TPayFlag"), flags.body[Municipality]);
-    r.set(QStringLiteral("SPayFlag"), flags.body[School]);
-    for (const char *col : {"CDisbNum", "TDisbNum", "SDisbNum"})
-        r.set(QString::fromLatin1(col), data::blankDistributionKey());
-    if (re) {
-        for (int n = 0; n < 3; ++n)
-            r.set(QString::fromUtf16(InstFaceNames[n]),
-                  byInstalments && p.ticks.pay[size_t(n)] ? p.due.inst[size_t(n)].face : Money());
-        for (int n = 0; n < 3; ++n)
-            r.set(QString::fromUtf16(InstPenaltyNames[n]),
-                  byInstalments && p.ticks.pay[size_t(n)] ? p.totals.instPenaltyDiff[size_t(n)] : Money());
-        for (int n = 0; n < 3; ++n)
-            r.set(QString::fromUtf16(InstFlagNames[n]), flags.pay[size_t(n)]);
-    }
-    return r;
-}
-
-namespace {
-
-QStringList amountColumns(BillKind kind)
-{
-    const data::KindInfo &k = data::info(kind);
-    return k.amountColumns + k.instalmentColumns;
-}
-
-// The amounts of the bill as they are now: its last snapshot's when the master says it
-// was adjusted, else the master's own; nullopt for a flag without its snapshots.
-std::optional<ShownAmounts> currentAmounts(db::Connection &c, BillKind kind, const QString &billNo,
-                                           const db::Recordset &master)
-{
-    if (master.field(u"AdjFlag").toString() != QLatin1String("A"))
-        return shownAmounts(kind, master, 0);
-    db::Recordset snapshots =
-        c.query(QStringLiteral("SELECT AdjNo, %1 FROM %2 WHERE BillNo = ? ORDER BY AdjNo")
-                    .arg(amountColumns(kind).join(QStringLiteral(", ")), data::info(kind).adjust),
-                {billNo});
-    if (snapshots.recordCount() == 0)
-        return std::nullopt;
-    snapshots.moveLast();
-    return shownAmounts(kind, snapshots, int(snapshots.field(u"AdjNo").toInt()));
-}
-
-} // namespace
-
-ShownAmounts shownAmounts(BillKind kind, const db::Recordset &amountRow, int adjNo)
-{
-    ShownAmounts a;
-    a.adjNo = adjNo;
-    for (const QString &column : amountColumns(kind))
-        a.amounts.push_back(money(amountRow, column));
-    return a;
-}
-
-ShownAmounts shownAmounts(const data::CurrentBill &bill)
-{
-    return shownAmounts(bill.kind, bill.hasSnapshot() ? bill.snapshots : bill.master, bill.adjNo());
-}
-
-PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entryDate)
-{
-    const data::KindInfo &k = data::info(p.kind);
-    PaymentWrite out;
-    db::Transaction tx(c);
-    // The counter first: it takes the write lock, and when it is full nothing at all is
-    // written.
-    const std::optional<QString> recnum = data::takeReceiptNumber(c, p.kind, entryDate);
-    if (!recnum) {
-        out.status = PaymentWrite::Status::CounterFull;
-        return out;
-    }
-    // Then the rows checked below, each by a write that changes nothing: the master's row
-    // (an adjustment and an address change lock it first, a void right after its
-    // receipt) and the bill's snapshots.
-    c.execute(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.master), {p.billNo});
-    c.execute(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.adjust), {p.billNo});
-    // The flags again, under the lock: another workstation may have paid or voided since
-    // the lookup. Returning rolls the counter back.
-    const QStringList flagColumns = QStringList{QStringLiteral("CPayFlag"), QStringLiteral("TPayFlag"),
-                                                QStringLiteral("SPayFlag")}
-                                    + k.instalmentFlags;
-    const db::Recordset master =
-        c.query(QStringLiteral("SELECT %1, AdjFlag, %2 FROM %3 WHERE BillNo = ?")
-                    .arg(flagColumns.join(QStringLiteral(", ")), amountColumns(p.kind).join(QStringLiteral(", ")),
-                         k.master),
-                {p.billNo});
-    if (master.eof() || !data::PayFlags::of(master).sameAs(p.shownFlags)) {
-        out.status = PaymentWrite::Status::BillChanged;
-        out.refusal = master.eof() ? QString() : whyNotPayable(data::PayFlags::of(master), p.shownBodies);
-        if (out.refusal.isEmpty())
-            out.refusal = billChangedMessage();
-        return out;
-    }
-    // The amounts too: an adjustment elsewhere leaves the flags as they were.
-    if (currentAmounts(c, p.kind, p.billNo, master) != p.shownAmounts) {
-        out.status = PaymentWrite::Status::BillChanged;
-        out.refusal = billChangedMessage();
-        return out;
-    }
-
-    const NewFlags flags = newPayFlags(p);
-    QStringList sets;
-    db::Params params;
-    static const char *const bodyFlags[3] = {"CPayFlag", "TPayFlag", "SPayFlag"};
-    for (int b = 0; b < 3; ++b)
-        if (p.ticks.body[size_t(b)] || (b == School && flags.body[School] == QLatin1String("I"))) {
-            sets << QString::fromLatin1(bodyFlags[b]) + QStringLiteral(" = ?");
-            params.push_back(flags.body[size_t(b)]);
-        }
-    if (p.kind == BillKind::RealEstate)
-        for (int n = 0; n < 3; ++n)
-            if (p.ticks.pay[size_t(n)]) {
-                sets << QString::fromUtf16(InstFlagNames[n]) + QStringLiteral(" = ?");
-                params.push_back(flags.pay[size_t(n)]);
-            }
-    if (!sets.isEmpty()) {
-        params.push_back(p.billNo);
-        c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?").arg(k.master, sets.join(QStringLiteral(", "))),
-                  params);
-    }
-    c.insert(k.receipt, receiptRow(p, *recnum));
-    data::notifyChange(c, {data::Change::What::Payment, p.kind, p.billNo, *recnum});
-    tx.commit();
-    out.receipt = *recnum;
-    return out;
-}
-
-namespace {
-
-const QString AcceptTitle = QStringLiteral("Receive Payment");
-
-Refusal refusal(const QString &message, const QString &title, Focus focus = Focus::None)
-{
-    return Refusal{message, title, focus};
-}
-
-// A box is checked again when it is blank or differs from the text its check passed.
-bool checkAgain(const QString &text, const QString &validated)
-{
-    return text.trimmed().isEmpty() || text.trimmed() != validated.trimmed();
-}
-
-} // namespace
-
-AmountCheck checkAmount(const QString &text)
-{
-    AmountCheck c;
-    const QString title = QStringLiteral("Enter Payment Amount");
-    const std::optional<Money> m = readAmount(text);
-    if (!m) {
-        c.refusal = refusal(QStringLiteral("Invalid Payment Amount"), title, Focus::Amount);
-        return c;
-    }
-    if (*m <= Money()) {
-        c.refusal = refusal(QStringLiteral("Payment Amount Must Be Greater Than Zero"), title, Focus::Amount);
-        return c;
-    }
-    // The receipt's amount fields hold nine digits before the point.
-    if (*m > MaxPaymentAmount) {
-        c.refusal = refusal(QStringLiteral("Payment Amount Must Not Be More Than ")
-                                + FormatNumber(MaxPaymentAmount, AmountFormat),
-                            title, Focus::Amount);
-        return c;
-    }
-    c.amount = *m;
-    c.text = FormatNumber(*m, AmountFormat);
-    return c;
-}
-
-EntryCheck whyNotAcceptable(const AcceptEntries &in)
-{
-    EntryCheck c;
-    if (!in.bodies[County] && !in.bodies[Municipality] && !in.bodies[School]) {
-        c.refusal = refusal(QStringLiteral("County, Twp/Boro/City and/or School Payment must be checked"), AcceptTitle);
-        return c;
-    }
-    const QString date = in.date.trimmed();
-    if (checkAgain(date, in.validatedDate) && !core::isDate(date)) {
-        c.refusal =
-            refusal(QStringLiteral("Invalid Date Received"), QStringLiteral("Enter Date Received"), Focus::Date);
-        return c;
-    }
-    c.received = core::parseDate(date);
-
-    if (checkAgain(in.payor, in.validatedPayor)) {
-        if (in.payor.trimmed().isEmpty()) {
-            c.refusal = refusal(QStringLiteral("Payor Must Be Specified"), QStringLiteral("Enter Payor"), Focus::Payor);
-            return c;
-        }
-        // Only the name: the payor's address boxes keep what they hold.
-        c.payor = in.payor.trimmed().toUpper() == QLatin1String("O") ? in.ownerName.trimmed() : in.payor;
-    }
-    if (checkAgain(in.checknum, in.validatedChecknum)) {
-        if (in.checknum.trimmed().isEmpty()) {
-            c.refusal = refusal(QStringLiteral("Check Number/Cash Must Be Specified"),
-                                QStringLiteral("Enter Check Number"), Focus::Checknum);
-            return c;
-        }
-        // "CH" and "MO" are the focus-loss check's alone.
-        c.checknum = in.checknum.trimmed().toUpper() == QLatin1String("C") ? QStringLiteral("CASH") : in.checknum;
-    }
-    if (checkAgain(in.amount, in.validatedAmount)) {
-        const AmountCheck amount = checkAmount(in.amount);
-        if (amount.refusal.refused()) {
-            c.refusal = amount.refusal;
-            return c;
-        }
-        c.amount = amount.text;
-    }
-    return c;
-}
-
-AcceptDecision decideAccept(const data::DistrictContext &district, const AcceptInput &in)
-{
-    AcceptDecision d;
-    d.confirm = Question{QStringLiteral("Are you sure you want to receive this payment?"), AcceptTitle,
-                         QStringLiteral("Payment NOT received."), AcceptTitle};
-
-    Payment &p = d.payment;
-    p.kind = in.kind;
-    p.billNo = in.billNo;
-    p.control = in.control;
-    p.name = in.name;
-    p.map = in.map;
-    p.adjNo = in.adjNo.trimmed().isEmpty() ? 0 : in.adjNo.trimmed().toInt();
-    p.received = in.received;
-    p.payor = in.payor;
-    p.checknum = in.checknum;
-    p.ticks = in.ticks;
-    p.periods = in.periods;
-    p.due = in.due;
-    p.totals = in.totals;
-    p.shownFlags = in.flags;
-    p.shownAmounts = in.amounts;
-    p.shownBodies = in.shownBodies;
-
-    const Money received = readAmount(in.amount).value_or(Money());
-    Money diff = received - amountDueOfTicks(in.kind, in.due, in.ticks);
-    const Money tolerance =
-        district.hasDistrictRow() ? district.districtRow.field(u"Tolerance").toMoney() : Money(); // null counts as 0
-    const Tolerance outcome = toleranceCase(diff, tolerance);
-    switch (outcome) {
-    case Tolerance::Refused: d.refusal = refusal(toleranceRefusal(tolerance), AcceptTitle); break;
-    case Tolerance::Exact: break;
-    case Tolerance::Refund:
-    case Tolerance::Overage:
-    case Tolerance::Underage:
-        d.tolerance = Question{toleranceQuestion(outcome, diff), toleranceTitle(outcome),
-                               QStringLiteral("Payment NOT applied."), AcceptTitle};
-        if (outcome == Tolerance::Refund) {
-            p.refund = diff;
-            diff = Money();
-        }
-        break;
-    }
-    p.overage = outcome == Tolerance::Refused ? Money() : diff;
-    return d;
-}
-
-std::optional<Money> readAmount(const QString &text)
-{
-    return Money::parse(QStringView(text).trimmed());
-}
-
-QString expandChecknum(const QString &text)
-{
-    QString t = text;
-    if (t.trimmed().toUpper() == QLatin1String("C"))
-        t = QStringLiteral("CASH");
-    if (t.trimmed().toUpper() == QLatin1String("CH"))
-        t = QStringLiteral("CHECK # ");
-    if (t.trimmed().toUpper() == QLatin1String("MO"))
-        t = QStringLiteral("MONEY ORDER ");
-    return t;
 }
 
 } // namespace payments

@@ -8,7 +8,4 @@ class frmPCPrintSummaryReport : public SummaryReportForm
     Q_OBJECT
 public:
     frmPCPrintSummaryReport();
-
-protected:
-    void drawSummary(report::PageFrame &frame, const data::DistrictContext &district) override;
 };

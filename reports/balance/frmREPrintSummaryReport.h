@@ -7,8 +7,5 @@ class frmREPrintSummaryReport : public SummaryReportForm
 {
     Q_OBJECT
 public:
-    frmREPrintSummaryReport() = default;
-
-protected:
-    void drawSummary(report::PageFrame &frame, const data::DistrictContext &district) override;
+    frmREPrintSummaryReport() : SummaryReportForm(data::BillKind::RealEstate) {}
 };

@@ -47,11 +47,18 @@ LevyPageFigures pageOf(const PerCapitaSummaryFigures &f, QStringView column)
         levyIndex(BillKind::PerCapita, column));
 }
 
-void drawPage(report::PageFrame &frame, const data::DistrictContext &district, const PageWords &words, TaxingBody body,
-              const LevyPageFigures &figures)
+SummaryPageRows pageRows(const data::DistrictContext &district, const PageWords &words, TaxingBody body,
+                         const LevyPageFigures &figures, bool ownPage)
 {
-    drawLines(frame,
-              levyPageLines(words, summaryHeader(district, pageTitle(district, body)), frame.pageNumber(), figures));
+    return {words, summaryHeader(district, pageTitle(district, body)), figures, ownPage};
+}
+
+/// A body's per-capita page: the county's on the page the document stands on, the
+/// others on a page of their own.
+SummaryPageRows perCapitaPageRows(const data::DistrictContext &district, const PerCapitaSummaryFigures &f,
+                                  TaxingBody body)
+{
+    return pageRows(district, words::PerCapita, body, perCapitaPage(f, body), body != TaxingBody::County);
 }
 
 } // namespace
@@ -109,30 +116,32 @@ QString pageTitle(const data::DistrictContext &district, TaxingBody body)
 void drawPerCapitaPage(report::PageFrame &frame, const data::DistrictContext &district,
                        const PerCapitaSummaryFigures &f, TaxingBody body)
 {
-    if (body == TaxingBody::County)
-        beginSummaryPage(frame);
-    else
-        beginOwnSummaryPage(frame);
-    drawPage(frame, district, words::PerCapita, body, perCapitaPage(f, body));
+    drawSummaryPage(frame, perCapitaPageRows(district, f, body));
 }
 
 void drawOccupationPage(report::PageFrame &frame, const data::DistrictContext &district,
                         const PerCapitaSummaryFigures &f, TaxingBody body)
 {
-    beginOwnSummaryPage(frame);
-    drawPage(frame, district, words::Occupation, body, occupationPage(f, body));
+    drawSummaryPage(frame, pageRows(district, words::Occupation, body, occupationPage(f, body), true));
 }
 
-void drawPerCapitaSummary(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district)
+QList<SummaryPageRows> perCapitaSummaryRows(db::Connection &c, const data::DistrictContext &district)
 {
     // Every page's figures as of one moment, whatever another workstation commits meanwhile.
     const db::ReadTransaction moment(c);
     PerCapitaSummaryFigures f;
     gatherDuplicateFigures(c, f);
+    QList<SummaryPageRows> pages;
     for (TaxingBody body : {TaxingBody::County, TaxingBody::Municipality, TaxingBody::School}) {
         gatherBodyFigures(c, f, body);
-        drawPerCapitaPage(frame, district, f, body);
+        pages.append(perCapitaPageRows(district, f, body));
     }
+    return pages;
+}
+
+void drawPerCapitaSummary(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district)
+{
+    drawSummaryPages(frame, perCapitaSummaryRows(c, district));
 }
 
 } // namespace balance

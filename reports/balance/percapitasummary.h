@@ -4,9 +4,9 @@
 // school, each reconciling the whole tax year's per-capita duplicate, receipts and
 // distributions of its body on the body's per-capita line, drawn with the real-estate
 // summary's page model. Beside them the occupation pages of the same bodies, which no
-// command reaches. No widgets, no public variables.
-//
-//     balance::drawPerCapitaSummary(run, MainConnection, data::loadDistrictContext(MainConnection, year));
+// command reaches. No widgets, no public variables: the window hands in the connection
+// and a district context read for the run, and draws the pages gathered
+// (balancesummary.h).
 
 #include "districtcontext.h"
 #include "fixedtext.h"
@@ -61,8 +61,10 @@ void drawPerCapitaPage(report::PageFrame &frame, const data::DistrictContext &di
 void drawOccupationPage(report::PageFrame &frame, const data::DistrictContext &district,
                         const PerCapitaSummaryFigures &f, data::TaxingBody body);
 
-/// The whole report on a frame whose document has begun: the duplicate-wide figures,
-/// then each body's figures just before its per-capita page.
+/// The report's pages as of one moment: the duplicate-wide figures, then each body's
+/// figures just before its per-capita page.
+QList<SummaryPageRows> perCapitaSummaryRows(db::Connection &c, const data::DistrictContext &district);
+/// Those pages on a frame whose document has begun.
 void drawPerCapitaSummary(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district);
 
 } // namespace balance

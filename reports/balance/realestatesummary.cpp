@@ -198,7 +198,7 @@ SchoolPageFigures schoolPage(const RealEstateSummaryFigures &f)
     return s;
 }
 
-void drawRealEstateSummary(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district)
+QList<SummaryPageRows> realEstateSummaryRows(db::Connection &c, const data::DistrictContext &district)
 {
     // Every page's figures as of one moment, whatever another workstation commits meanwhile.
     const db::ReadTransaction moment(c);
@@ -206,6 +206,7 @@ void drawRealEstateSummary(report::PageFrame &frame, db::Connection &c, const da
     RealEstateSummaryFigures f;
     loadDuplicateFigures(c, f);
     runSnapshotPasses(c, f);
+    QList<SummaryPageRows> pages;
     std::optional<TaxingBody> loaded;
     for (const SequencePage &page : pageSequence(titles)) {
         // Each body's figures just before its first page, replacing the last body's.
@@ -215,12 +216,14 @@ void drawRealEstateSummary(report::PageFrame &frame, db::Connection &c, const da
                 loadInstalmentFigures(c, f);
             loaded = page.body;
         }
-        beginSummaryPage(frame);
-        const SummaryHeader header = summaryHeader(district, page.title);
-        drawLines(frame, page.levy == SchoolLevy
-                             ? schoolPageLines(header, frame.pageNumber(), schoolPage(f))
-                             : levyPageLines(words::RealEstate, header, frame.pageNumber(), levyPage(f, page.levy)));
+        SummaryPageRows rows{words::RealEstate, summaryHeader(district, page.title), LevyPageFigures{}, false};
+        if (page.levy == SchoolLevy)
+            rows.figures = schoolPage(f);
+        else
+            rows.figures = levyPage(f, page.levy);
+        pages.append(rows);
     }
+    return pages;
 }
 
 } // namespace balance

@@ -3,10 +3,8 @@
 // The real-estate balance summary: one landscape page per levy line (four to nine),
 // each reconciling the whole tax year's duplicate, receipts and distributions on that
 // line; the school page folds the school instalments in. No widgets, no public
-// variables: the window hands in the frame, the connection and a district context
-// read for the run.
-//
-//     balance::drawRealEstateSummary(run, MainConnection, data::loadDistrictContext(MainConnection, year));
+// variables: the window hands in the connection and a district context read for the
+// run, and draws the pages gathered (balancesummary.h).
 
 #include "districtcontext.h"
 #include "fixedtext.h"
@@ -84,8 +82,8 @@ LevyPageFigures levyPage(const RealEstateSummaryFigures &f, qsizetype levy);
 /// The school page's figures, the instalments folded into its face and penalty lines.
 SchoolPageFigures schoolPage(const RealEstateSummaryFigures &f);
 
-/// The whole report on a frame whose document has begun: the titles, the duplicate
-/// figures and the passes, then each body's figures just before its pages.
-void drawRealEstateSummary(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district);
+/// The report's pages as of one moment: the titles, the duplicate figures and the
+/// passes, then each body's figures just before its pages.
+QList<SummaryPageRows> realEstateSummaryRows(db::Connection &c, const data::DistrictContext &district);
 
 } // namespace balance

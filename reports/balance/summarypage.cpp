@@ -253,4 +253,23 @@ void drawLines(report::PageFrame &frame, const QStringList &lines)
         frame.line(line);
 }
 
+void drawSummaryPage(report::PageFrame &frame, const SummaryPageRows &page)
+{
+    if (page.ownPage)
+        beginOwnSummaryPage(frame);
+    else
+        beginSummaryPage(frame);
+    const int number = frame.pageNumber();
+    if (const auto *school = std::get_if<SchoolPageFigures>(&page.figures))
+        drawLines(frame, schoolPageLines(page.header, number, *school));
+    else
+        drawLines(frame, levyPageLines(page.words, page.header, number, std::get<LevyPageFigures>(page.figures)));
+}
+
+void drawSummaryPages(report::PageFrame &frame, const QList<SummaryPageRows> &pages)
+{
+    for (const SummaryPageRows &page : pages)
+        drawSummaryPage(frame, page);
+}
+
 } // namespace balance

@@ -16,9 +16,12 @@
 #include "money.h"
 #include "pageframe.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <variant>
 
 namespace balance {
 
@@ -119,5 +122,20 @@ void beginSummaryPage(report::PageFrame &frame);
 void beginOwnSummaryPage(report::PageFrame &frame);
 /// Prints each line on the frame's surface (an empty text is an empty line).
 void drawLines(report::PageFrame &frame, const QStringList &lines);
+
+/// One page of a summary as gathered before anything is drawn: its words, its header and
+/// its figures (the real-estate school page's own, or a levy line's).
+struct SummaryPageRows
+{
+    PageWords words;
+    SummaryHeader header;
+    std::variant<LevyPageFigures, SchoolPageFigures> figures;
+    /// On a page of its own even as the document's first (see beginOwnSummaryPage).
+    bool ownPage = false;
+};
+/// Begins the page and prints its lines with the frame's page number.
+void drawSummaryPage(report::PageFrame &frame, const SummaryPageRows &page);
+/// The pages of a report, in order, on a frame whose document has begun.
+void drawSummaryPages(report::PageFrame &frame, const QList<SummaryPageRows> &pages);
 
 } // namespace balance

@@ -1,10 +1,11 @@
 #include "summaryreportform.h"
 
+#include "balancesummary.h"
 #include "builder.h"
 #include "publicvariables.h"
 #include "reportframe.h"
 
-SummaryReportForm::SummaryReportForm()
+SummaryReportForm::SummaryReportForm(data::BillKind kind) : m_kind(kind)
 {
     setCaption(QStringLiteral("Print Tax Summary Report"));
     cmdPrintPreview =
@@ -35,7 +36,7 @@ void SummaryReportForm::draw(report::PageFrame &frame)
     Refresh();
     // Titles and names as the database holds them now, not as they were at start-up.
     const data::DistrictContext district = data::loadDistrictContext(MainConnection, CurrentTaxYear.text());
-    drawSummary(frame, district);
+    balance::drawSummaryPages(frame, balance::balanceSummaryRows(MainConnection, district, m_kind));
 }
 
 void SummaryReportForm::cmdPrint_Click()

@@ -2,10 +2,10 @@
 
 // The balance summary window both twins share: no input, Preview (the default
 // button), Print and Exit. frmREPrintSummaryReport and frmPCPrintSummaryReport give
-// their report.
+// their kind.
 
+#include "billkind.h"
 #include "controls.h"
-#include "districtcontext.h"
 #include "reportform.h"
 
 namespace report {
@@ -26,12 +26,13 @@ public:
     void cmdExit_Click();
 
 protected:
-    SummaryReportForm();
+    explicit SummaryReportForm(data::BillKind kind);
     void Form_Load() override;
-    /// The report's pages on a frame whose document has begun.
-    virtual void drawSummary(report::PageFrame &frame, const data::DistrictContext &district) = 0;
 
 private:
-    /// The body of both runs: the district's rows as they stand now, then the report.
+    /// The body of both runs: the district's rows as they stand now, the report's pages
+    /// gathered, then drawn.
     void draw(report::PageFrame &frame);
+
+    data::BillKind m_kind;
 };

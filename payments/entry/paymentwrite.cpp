@@ -1,0 +1,209 @@
+// The write of a payment: the new pay flags, the receipt row, and the one transaction.
+#include "receivepayment.h"
+
+#include "changenotice.h"
+#include "paymentfields.h"
+
+namespace payments {
+
+using namespace fields;
+
+namespace {
+
+QString flagOrBlank(const QString &f)
+{
+    return f.isEmpty() ? Blank : f;
+}
+
+} // namespace
+
+NewFlags newPayFlags(const Payment &p)
+{
+    NewFlags f;
+    for (int b = 0; b < 3; ++b)
+        f.body[size_t(b)] = p.ticks.body[size_t(b)] ? flagOrBlank(p.periods.of(b)) : Blank;
+    for (int i = 0; i < 3; ++i)
+        f.pay[size_t(i)] = Blank;
+    if (p.kind == BillKind::RealEstate)
+        for (int i = 0; i < 3; ++i)
+            if (p.ticks.pay[size_t(i)]) {
+                f.body[School] = QStringLiteral("I");
+                f.pay[size_t(i)] = flagOrBlank(p.totals.instPeriod[size_t(i)].trimmed());
+            }
+    return f;
+}
+
+db::Row receiptRow(const Payment &p, const QString &receiptNumber)
+{
+    const data::KindInfo &k = data::info(p.kind);
+    const bool re = p.kind == BillKind::RealEstate;
+    const bool byInstalments = re && p.ticks.body[School] && p.ticks.anyInstalment();
+    const NewFlags flags = newPayFlags(p);
+
+    db::Row r;
+    r.set(QStringLiteral("Control"), p.control);
+    r.set(QStringLiteral("BillNo"), p.billNo);
+    r.set(QStringLiteral("AdjNo"), p.adjNo);
+    r.set(QStringLiteral("Recnum"), receiptNumber);
+    r.set(QStringLiteral("Name"), p.name);
+    if (re)
+        r.set(QStringLiteral("Map"), p.map);
+    r.set(QStringLiteral("RDate"), p.received);
+    for (qsizetype i = 0; i < k.levyLines.size(); ++i) {
+        const data::LevyLine &line = k.levyLines[i];
+        const LineDue &due = p.due.lines[size_t(i)];
+        Money face, d, pen;
+        if (p.ticks.body[size_t(bodyIndex(line.body))]) {
+            if (byInstalments && line.body == data::TaxingBody::School) {
+                // Instalments: the school line holds the ticked faces and penalty
+                // differences, the school debt line nothing.
+                if (line.face.compare(QLatin1String("School"), Qt::CaseInsensitive) == 0) {
+                    for (int n = 0; n < 3; ++n)
+                        if (p.ticks.pay[size_t(n)])
+                            face += p.due.inst[size_t(n)].face;
+                    pen = p.totals.schoolPenaltyDiff;
+                }
+            } else {
+                face = due.face;
+                d = due.discountDiff;
+                pen = due.penaltyDiff;
+            }
+        }
+        r.set(line.face, face);
+        r.set(line.discount, d);
+        r.set(line.penalty, pen);
+    }
+    r.set(QStringLiteral("Overage"), p.overage);
+    r.set(QStringLiteral("Refund"), p.refund);
+    const QStringList &payor = data::payorColumns();
+    for (int i = 0; i < payor.size(); ++i)
+        r.set(payor[i], p.payor[size_t(i)]);
+    r.set(QStringLiteral("Checknum"), p.checknum);
+    r.set(QStringLiteral("CPayFlag"), flags.body[County]);
+    r.set(QStringLiteral("TPayFlag"), flags.body[Municipality]);
+    r.set(QStringLiteral("SPayFlag"), flags.body[School]);
+    for (const char *col : {"CDisbNum", "TDisbNum", "SDisbNum"})
+        r.set(QString::fromLatin1(col), data::blankDistributionKey());
+    if (re) {
+        for (int n = 0; n < 3; ++n)
+            r.set(QString::fromUtf16(InstFaceNames[n]),
+                  byInstalments && p.ticks.pay[size_t(n)] ? p.due.inst[size_t(n)].face : Money());
+        for (int n = 0; n < 3; ++n)
+            r.set(QString::fromUtf16(InstPenaltyNames[n]),
+                  byInstalments && p.ticks.pay[size_t(n)] ? p.totals.instPenaltyDiff[size_t(n)] : Money());
+        for (int n = 0; n < 3; ++n)
+            r.set(QString::fromUtf16(InstFlagNames[n]), flags.pay[size_t(n)]);
+    }
+    return r;
+}
+
+namespace {
+
+QStringList amountColumns(BillKind kind)
+{
+    const data::KindInfo &k = data::info(kind);
+    return k.amountColumns + k.instalmentColumns;
+}
+
+// The amounts of the bill as they are now: its last snapshot's when the master says it
+// was adjusted, else the master's own; nullopt for a flag without its snapshots.
+std::optional<ShownAmounts> currentAmounts(db::Connection &c, BillKind kind, const QString &billNo,
+                                           const db::Recordset &master)
+{
+    if (master.field(u"AdjFlag").toString() != QLatin1String("A"))
+        return shownAmounts(kind, master, 0);
+    db::Recordset snapshots =
+        c.query(QStringLiteral("SELECT AdjNo, %1 FROM %2 WHERE BillNo = ? ORDER BY AdjNo")
+                    .arg(amountColumns(kind).join(QStringLiteral(", ")), data::info(kind).adjust),
+                {billNo});
+    if (snapshots.recordCount() == 0)
+        return std::nullopt;
+    snapshots.moveLast();
+    return shownAmounts(kind, snapshots, int(snapshots.field(u"AdjNo").toInt()));
+}
+
+} // namespace
+
+ShownAmounts shownAmounts(BillKind kind, const db::Recordset &amountRow, int adjNo)
+{
+    ShownAmounts a;
+    a.adjNo = adjNo;
+    for (const QString &column : amountColumns(kind))
+        a.amounts.push_back(money(amountRow, column));
+    return a;
+}
+
+ShownAmounts shownAmounts(const data::CurrentBill &bill)
+{
+    return shownAmounts(bill.kind, bill.hasSnapshot() ? bill.snapshots : bill.master, bill.adjNo());
+}
+
+PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entryDate)
+{
+    const data::KindInfo &k = data::info(p.kind);
+    PaymentWrite out;
+    db::Transaction tx(c);
+    // The counter first: it takes the write lock, and when it is full nothing at all is
+    // written.
+    const std::optional<QString> recnum = data::takeReceiptNumber(c, p.kind, entryDate);
+    if (!recnum) {
+        out.status = PaymentWrite::Status::CounterFull;
+        return out;
+    }
+    // Then the rows checked below, each by a write that changes nothing: the master's row
+    // (an adjustment and an address change lock it first, a void right after its
+    // receipt) and the bill's snapshots.
+    c.execute(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.master), {p.billNo});
+    c.execute(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.adjust), {p.billNo});
+    // The flags again, under the lock: another workstation may have paid or voided since
+    // the lookup. Returning rolls the counter back.
+    const QStringList flagColumns = QStringList{QStringLiteral("CPayFlag"), QStringLiteral("TPayFlag"),
+                                                QStringLiteral("SPayFlag")}
+                                    + k.instalmentFlags;
+    const db::Recordset master =
+        c.query(QStringLiteral("SELECT %1, AdjFlag, %2 FROM %3 WHERE BillNo = ?")
+                    .arg(flagColumns.join(QStringLiteral(", ")), amountColumns(p.kind).join(QStringLiteral(", ")),
+                         k.master),
+                {p.billNo});
+    if (master.eof() || !data::PayFlags::of(master).sameAs(p.shownFlags)) {
+        out.status = PaymentWrite::Status::BillChanged;
+        out.refusal = master.eof() ? QString() : whyNotPayable(data::PayFlags::of(master), p.shownBodies);
+        if (out.refusal.isEmpty())
+            out.refusal = billChangedMessage();
+        return out;
+    }
+    // The amounts too: an adjustment elsewhere leaves the flags as they were.
+    if (currentAmounts(c, p.kind, p.billNo, master) != p.shownAmounts) {
+        out.status = PaymentWrite::Status::BillChanged;
+        out.refusal = billChangedMessage();
+        return out;
+    }
+
+    const NewFlags flags = newPayFlags(p);
+    QStringList sets;
+    db::Params params;
+    static const char *const bodyFlags[3] = {"CPayFlag", "TPayFlag", "SPayFlag"};
+    for (int b = 0; b < 3; ++b)
+        if (p.ticks.body[size_t(b)] || (b == School && flags.body[School] == QLatin1String("I"))) {
+            sets << QString::fromLatin1(bodyFlags[b]) + QStringLiteral(" = ?");
+            params.push_back(flags.body[size_t(b)]);
+        }
+    if (p.kind == BillKind::RealEstate)
+        for (int n = 0; n < 3; ++n)
+            if (p.ticks.pay[size_t(n)]) {
+                sets << QString::fromUtf16(InstFlagNames[n]) + QStringLiteral(" = ?");
+                params.push_back(flags.pay[size_t(n)]);
+            }
+    if (!sets.isEmpty()) {
+        params.push_back(p.billNo);
+        c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?").arg(k.master, sets.join(QStringLiteral(", "))),
+                  params);
+    }
+    c.insert(k.receipt, receiptRow(p, *recnum));
+    data::notifyChange(c, {data::Change::What::Payment, p.kind, p.billNo, *recnum});
+    tx.commit();
+    out.receipt = *recnum;
+    return out;
+}
+
+} // namespace payments
