@@ -893,7 +893,7 @@ struct Act169WindowTest : test::ProgramTest
         print::setPrinterSurfaceForTesting(printer.get());
         return *printer;
     }
-    const QList<DrawCommand> &previewed() { return instance<frmPrintPreview>().picPreview->commands(); }
+    QList<DrawCommand> previewed() { return instance<frmPrintPreview>().picPreview->commands(); }
 
     frmAct169Report &window(const char *month, int type)
     {

@@ -324,7 +324,7 @@ struct DistReportTest : test::ProgramTest
         voided(s("202202"), earlier);
     }
 
-    const QList<DrawCommand> &previewed() { return instance<frmPrintPreview>().picPreview->commands(); }
+    QList<DrawCommand> previewed() { return instance<frmPrintPreview>().picPreview->commands(); }
 
     /// A per-capita row of one body: its six amounts (per-capita face, discount,
     /// penalty, then the occupation tax's) times factor, its pay flag and its key;

@@ -19,6 +19,20 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_FROM_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_FROM_SANITIZER 1
+#endif
+#endif
+#ifdef HEAP_FROM_SANITIZER
+// The address sanitizer's count (its header is not installed everywhere).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include <cmath>
 
 namespace {
@@ -757,6 +771,164 @@ TEST(PreviewPicture, KeepsEachPagesCommandsForItsPaint)
     EXPECT_EQ(band(2000, 2200), (QList<qsizetype>{1, 3, 5, 6, 7})); // one page: every line and box comes in
     picture.Cls();
     EXPECT_TRUE(band(0, 6000).isEmpty());
+}
+
+namespace {
+
+/// The bytes the program holds on the heap.
+size_t heapInUse()
+{
+#ifdef HEAP_FROM_SANITIZER
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd; // small blocks and those mapped on their own
+#endif
+}
+
+/// A surface at the preview's scale that keeps every call as it is made.
+class KeptCalls : public DrawingSurface
+{
+public:
+    QList<DrawCommand> calls;
+    double ScaleWidth() const override { return 12240; }
+    double ScaleHeight() const override { return 15840; }
+    double TwipsPerPixelX() const override { return PreviewPicture::twipsPerPixel; }
+    double TwipsPerPixelY() const override { return PreviewPicture::twipsPerPixel; }
+
+protected:
+    void drawCommand(const DrawCommand &command) override { calls.append(command); }
+};
+
+/// A page of a listing as the reports draw it: 60 lines of five columns, a rule.
+void drawListingPage(DrawingSurface &s, int page, double pageHeight)
+{
+    s.setFontName(QStringLiteral("Arial"));
+    s.setFontSize(8);
+    s.setFontBold(true);
+    s.setCurrentY(page * pageHeight + 300);
+    for (int line = 0; line < 60; ++line) {
+        const int n = page * 60 + line;
+        const double y = s.CurrentY();
+        s.setCurrentX(300);
+        s.Print(QStringLiteral("%1-%2").arg(n % 97, 2, 10, QChar(u'0')).arg(n, 6, 10, QChar(u'0')));
+        s.setCurrentX(1800);
+        s.Print(QStringLiteral("OWNER %1 OF PARCEL %2").arg(n * 7919 % 100003).arg(n));
+        s.setCurrentX(6000);
+        s.Print(QStringLiteral("%1.%2").arg(n * 37 % 9973).arg(n % 100, 2, 10, QChar(u'0')));
+        s.setCurrentX(8000);
+        s.Print(QStringLiteral("%1.%2").arg(n * 53 % 8191).arg(n * 3 % 100, 2, 10, QChar(u'0')));
+        s.setCurrentX(10000);
+        s.Print(QStringLiteral("%1.%2").arg(n * 91 % 99991).arg(n * 7 % 100, 2, 10, QChar(u'0')));
+        s.setCurrentY(y);
+        s.PrintLine();
+    }
+    s.Line(300, s.CurrentY(), 11900, s.CurrentY());
+}
+
+} // namespace
+
+TEST(PreviewPicture, HoldsAFewKilobytesAPage)
+{
+    // 300 calls a page: kept as they were made, a page held some 70 KB.
+    constexpr int Pages = 200;
+    constexpr double PageHeight = 15840;
+    KeptCalls warm; // the fonts' metrics, loaded once for the whole program
+    drawListingPage(warm, 0, PageHeight);
+    const size_t before = heapInUse();
+    {
+        PreviewPicture picture;
+        picture.setPageHeight(PageHeight);
+        for (int page = 0; page < Pages; ++page) {
+            picture.setScaleHeight((page + 1) * PageHeight);
+            drawListingPage(picture, page, PageHeight);
+        }
+        const double perPage = (double(heapInUse()) - double(before)) / Pages;
+        EXPECT_LT(perPage, 10 * 1024) << perPage << " bytes a page";
+        EXPECT_EQ(picture.commands().size(), Pages * 301);
+
+        // Every page still paints what was drawn on it.
+        KeptCalls kept;
+        drawListingPage(kept, Pages - 1, PageHeight);
+        const double top = (Pages - 1) * PageHeight;
+        QStringList shown;
+        const QList<DrawCommand> all = picture.commands();
+        for (const qsizetype i : picture.commandsIn(top, top + PageHeight - 1))
+            shown << all.at(i).text;
+        QStringList drawn;
+        for (const DrawCommand &c : kept.calls)
+            drawn << c.text;
+        EXPECT_EQ(shown, drawn);
+    }
+}
+
+TEST(PreviewPicture, GivesBackEveryCallAsMade)
+{
+    // Each kind of call with its fields away from their defaults, over three pages.
+    const auto draw = [](DrawingSurface &s) {
+        QImage logo(8, 4, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        s.setFontName(QStringLiteral("Courier New"));
+        s.setFontSize(9);
+        s.setFontItalic(true);
+        s.setCurrentX(100.25);
+        s.setCurrentY(200.5);
+        s.PrintLine(QStringLiteral("\u00DCbertrag \u2013 ") + QChar(0xD83D) + QChar(0xDE00)); // a pair of surrogates
+        s.setFontTransparent(false);
+        s.setForeColor(QColor(10, 20, 30));
+        s.Print(QStringLiteral("grey"));
+        s.Print(QString()); // nothing drawn
+        s.Print(QStringLiteral("grey"));
+        s.setDrawWidth(3);
+        s.Line(0, 15000, 12000, 17000); // over two pages
+        s.Box(5, 16000, 500, 16500);
+        s.FilledBox(10, 20, 30, 40, QColor(200, 100, 0, 128));
+        s.PrintRotated(4000, 33000, 90, QStringLiteral("UP"), QStringLiteral("Arial"), 12);
+        s.PaintPicture(logo, 1000, 33100, 800, 400);
+        s.PaintPicture(logo, 2000, 33100, 800, 400);
+        s.PaintPicture(QImage(), 3000, 33100, 800, 400);
+        s.NewPage();
+        s.setFontUnderline(true);
+        s.setFontStrikethru(true);
+        s.setFontBold(true);
+        s.setCurrentY(100);
+        s.PrintLine(QStringLiteral("back on page one"));
+        s.PrintLine(QStringLiteral("back on page one"));
+    };
+    PreviewPicture picture;
+    picture.setPageHeight(15840);
+    picture.setScaleHeight(3 * 15840);
+    KeptCalls kept;
+    draw(picture);
+    draw(kept);
+
+    const QList<DrawCommand> got = picture.commands();
+    ASSERT_EQ(got.size(), kept.calls.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        const DrawCommand &a = got.at(i), &b = kept.calls.at(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.x1, b.x1);
+        EXPECT_EQ(a.y1, b.y1);
+        EXPECT_EQ(a.x2, b.x2);
+        EXPECT_EQ(a.y2, b.y2);
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_TRUE(a.font == b.font);
+        EXPECT_EQ(a.angle, b.angle);
+        EXPECT_EQ(a.transparent, b.transparent);
+        EXPECT_EQ(a.color, b.color);
+        EXPECT_EQ(a.drawWidth, b.drawWidth);
+        EXPECT_EQ(a.penTwips, b.penTwips);
+        EXPECT_EQ(a.picture, b.picture);
+        EXPECT_EQ(a.page, b.page);
+    }
+    // The line over two pages comes with each page's paint.
+    const QList<qsizetype> second = picture.commandsIn(15840, 2 * 15840 - 1);
+    EXPECT_TRUE(second.contains(3));
+    EXPECT_TRUE(picture.commandsIn(0, 15839).contains(3));
+    EXPECT_FALSE(picture.commandsIn(0, 15839).contains(4)); // the box lies on the second page
+    picture.Cls();
+    EXPECT_TRUE(picture.commands().isEmpty());
 }
 
 } // namespace

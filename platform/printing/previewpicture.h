@@ -2,11 +2,13 @@
 
 #include "drawingsurface.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QRectF>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -15,9 +17,11 @@ class QPainter;
 /// exactly as the printer does. Its size is in twips, 15 to a screen pixel: growing
 /// ScaleHeight makes the widget taller and emits resized().
 ///
-/// The pages of a report lie one below the other. The picture keeps, per page, the
-/// commands that reach into it, so a paint draws only the commands of the pages it
-/// exposes, however many pages the picture holds.
+/// The pages of a report lie one below the other. The picture keeps its commands
+/// compact, in blocks of about a page each, compressed once the drawing has gone past
+/// them (a few KB a page), and knows per page the blocks with commands reaching into
+/// it: a paint unpacks and draws only the commands of the pages it exposes, however
+/// many pages the picture holds.
 class PreviewPicture : public QWidget, public DrawingSurface
 {
     Q_OBJECT
@@ -27,8 +31,8 @@ public:
 
     explicit PreviewPicture(QWidget *parent = nullptr);
 
-    /// Everything drawn since the last Cls.
-    const QList<DrawCommand> &commands() const { return m_commands; }
+    /// Everything drawn since the last Cls, in drawing order (unpacked on each call).
+    QList<DrawCommand> commands() const;
 
     /// The height of one page, by which the commands are kept: the printer's page of
     /// the report shown (a letter page until set).
@@ -62,14 +66,39 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    /// Commands encoded one after the other, each field written only where it differs
+    /// from the command before it in the block; fonts, colours and images by their
+    /// number in the picture's tables.
+    struct Block
+    {
+        QByteArray bytes;
+        qsizetype first = 0; ///< the number of its first command
+        qsizetype count = 0;
+        qsizetype page = -1; ///< the page its first command with ink starts on
+        bool packed = false; ///< compressed
+    };
+
     void paintPaper(QPainter &p, const QRectF &exposed) const;
     void fitWidget();
-    void index(qsizetype i);
+    /// Notes the block on the pages the command's ink reaches into.
+    void index(qsizetype block, const DrawCommand &command);
     qsizetype pageOf(double y) const;
+    /// The pages a command's ink may reach into, or none.
+    std::optional<std::pair<qsizetype, qsizetype>> pagesOf(const DrawCommand &command) const;
+    void encode(QByteArray &out, const DrawCommand &command);
+    /// Calls f(number, command) for each command of the block, in order.
+    template <typename F> void decode(const Block &block, F &&f) const;
+    template <typename F> void forEachIn(double top, double bottom, F &&f) const;
+    void packLastBlock();
 
-    QList<DrawCommand> m_commands;
+    QList<Block> m_blocks; ///< the last one open (unpacked) while drawing goes on
+    DrawCommand m_last;    ///< the last command encoded in the open block
+    qsizetype m_count = 0;
+    QList<SurfaceFont> m_fonts;
+    QList<QColor> m_colors;
+    QList<QImage> m_images;
     double m_pageHeight = 15840;
-    QList<QList<qsizetype>> m_pages; ///< per page, the commands reaching into it, in order
+    QList<QList<qsizetype>> m_pages; ///< per page, the blocks with commands reaching into it, in order
     std::optional<QSizeF> m_paper;
     std::optional<QRectF> m_printable;
     double m_width = 12240;
