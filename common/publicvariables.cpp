@@ -21,9 +21,6 @@ core::FixedText<4> ReceiptReportOrder;
 bool Act169Printing = false;
 bool LateBillingPrinting = false;
 
-core::FixedText<12> RefundReceiptNumber;
-core::Money RefundAmount;
-
 core::FixedText<4> CurrentTaxYear;
 data::DistrictContext CurrentDistrict;
 
@@ -51,8 +48,6 @@ void ResetPublicVariables()
     ScanCallerName.clear();
     ReceiptReportOrder = QString();
     Act169Printing = LateBillingPrinting = false;
-    RefundReceiptNumber = QString();
-    RefundAmount = core::Money();
     CurrentTaxYear = QString();
     CurrentDistrict = data::DistrictContext();
     CommentsBillNo = QString();

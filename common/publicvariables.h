@@ -41,10 +41,6 @@ extern core::FixedText<4> ReceiptReportOrder;
 extern bool Act169Printing;
 extern bool LateBillingPrinting;
 
-/// The refund hand-over from receive payment to the refund windows.
-extern core::FixedText<12> RefundReceiptNumber;
-extern core::Money RefundAmount;
-
 /// Tax year of the open database.
 extern core::FixedText<4> CurrentTaxYear;
 /// The collector's district and the tax year's rows, read by LoadDistrictContext().

@@ -432,9 +432,10 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
 
     const auto refund = [](data::BillKind kind, const Shown &shown) -> Opener {
         return [kind, shown](const formcatalog::Entry &e) -> Form & {
-            RefundReceiptNumber = shown.receipt;
-            RefundAmount = core::Money::fromCents(1234);
-            RefundForm::setHandOver(kind, shown.handOver);
+            payments::RefundHandOver handOver = shown.handOver;
+            handOver.receiptNumber = shown.receipt;
+            handOver.amount = core::Money::fromCents(1234);
+            RefundForm::setHandOver(kind, handOver);
             Form &f = openWindow(e);
             EXPECT_EQ(static_cast<RefundForm &>(f).txtBillNo->Text(), shown.handOver.billNo);
             return f;
@@ -654,12 +655,13 @@ TEST_F(WindowsTest, OwnerAndPropertyBoxesAreLockedAndReadInTheNormalColour)
         showBill(f, bills[1]);
         flush();
         EXPECT_GE(check(f.fraAddress), re ? 10 : 6);
-        RefundForm::setHandOver(kind, handOverOf(f));
+        payments::RefundHandOver handOver = handOverOf(f);
+        handOver.receiptNumber = receipt;
+        handOver.amount = core::Money::fromCents(1234);
+        RefundForm::setHandOver(kind, handOver);
         f.Unload();
         flush();
 
-        RefundReceiptNumber = receipt;
-        RefundAmount = core::Money::fromCents(1234);
         RefundForm &refund = re ? static_cast<RefundForm &>(instance<frmRERefund>()) : instance<frmPCRefund>();
         refund.Show();
         flush();

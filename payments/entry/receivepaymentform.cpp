@@ -969,8 +969,6 @@ void ReceivePaymentForm::rememberPayor()
 
 void ReceivePaymentForm::handOverRefund(const QString &receiptNumber, const Payment &p)
 {
-    RefundReceiptNumber = receiptNumber;
-    RefundAmount = p.refund;
     const payments::RefundAddress payor{txtPayor->Text(),  txtPAddr1->Text(),   txtPAddr2->Text(),
                                         txtPCity->Text(),  cboPState->Text(),   txtPZipCode->Text(),
                                         txtPZipCode2->Text()};
@@ -978,7 +976,7 @@ void ReceivePaymentForm::handOverRefund(const QString &receiptNumber, const Paym
                                         txtCity->Text(), cboState->Text(),   txtZipCode->Text(),
                                         txtZipCode2->Text()};
     const payments::RefundHandOver handOver{txtControl->Text(), p.map, txtBillNo->Text(), txtAdjNo->Text(),
-                                            payor, owner};
+                                            payor, owner, receiptNumber, p.refund};
     if (isRealEstate())
         frmRERefund::ShowRefund(handOver);
     else
