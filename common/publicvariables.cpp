@@ -30,9 +30,6 @@ QString CommentsName;
 
 QString PaymentInfoText;
 
-int NumberOfCopies = 0;
-QString CopiesAnswer;
-
 void ResetPublicVariables()
 {
     MainConnection.close();
@@ -54,6 +51,4 @@ void ResetPublicVariables()
     CommentsControl = QString();
     CommentsName.clear();
     PaymentInfoText.clear();
-    NumberOfCopies = 0;
-    CopiesAnswer.clear();
 }

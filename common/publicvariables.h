@@ -55,10 +55,6 @@ extern QString CommentsName;
 /// The payment-history text last built.
 extern QString PaymentInfoText;
 
-/// Receipt copies to print (0 to 9) and the raw answer to the copies question.
-extern int NumberOfCopies;
-extern QString CopiesAnswer;
-
 /// Puts every public variable back as the program starts: both connections closed,
 /// texts, flags and counters empty, CurrentDistrict empty.
 void ResetPublicVariables();

@@ -838,7 +838,8 @@ receipts::ReceiptBoxes ReceivePaymentForm::receiptBoxes() const
 void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
 {
     // The payment stands whatever happens here: a receipt can be printed again later.
-    if (!receipts::AskNumberOfCopies() || NumberOfCopies == 0)
+    const std::optional<int> copies = receipts::AskNumberOfCopies();
+    if (!copies || *copies == 0)
         return;
     const data::KindInfo &k = data::info(m_kind);
     const db::Recordset receipt =
@@ -850,9 +851,9 @@ void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
         return;
     try {
         if (isRealEstate())
-            PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow);
+            PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow, *copies);
         else
-            PrintPCReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow);
+            PrintPCReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow, *copies);
     } catch (const std::exception &e) {
         // What the save goes on to do still happens; the receipt is printed again later.
         print::currentPrinter().KillDoc();

@@ -137,9 +137,9 @@ void frmPCReprintReceipt::showAmounts()
     txtTotal->setText(amountText(cpc + coc + tpc + toc + spc + soc));
 }
 
-bool frmPCReprintReceipt::printReceipt()
+bool frmPCReprintReceipt::printReceipt(int copies)
 {
-    return PrintPCReceipt(objectName(), receiptBoxes(), rsReceipt, rsMaster, rsTwpboro);
+    return PrintPCReceipt(objectName(), receiptBoxes(), rsReceipt, rsMaster, rsTwpboro, copies);
 }
 
 QString frmPCReprintReceipt::letterPrinterMessage() const

@@ -7,7 +7,7 @@
 //     const receipts::ReceiptSource source =
 //         receipts::loadReceiptSource(CurrentDistrict, kind, objectName(), boxes, receipt);
 //     report::PageFrame frame(print::currentPrinter(), receipts::receiptSetup());
-//     receipts::drawReceipt(frame, source, NumberOfCopies);
+//     receipts::drawReceipt(frame, source, copies);
 
 #include "billkind.h"
 #include "database.h"
