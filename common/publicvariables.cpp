@@ -28,8 +28,6 @@ core::FixedText<6> CommentsBillNo;
 core::FixedText<6> CommentsControl;
 QString CommentsName;
 
-QString PaymentInfoText;
-
 void ResetPublicVariables()
 {
     MainConnection.close();
@@ -50,5 +48,4 @@ void ResetPublicVariables()
     CommentsBillNo = QString();
     CommentsControl = QString();
     CommentsName.clear();
-    PaymentInfoText.clear();
 }

@@ -52,9 +52,6 @@ extern core::FixedText<6> CommentsBillNo;
 extern core::FixedText<6> CommentsControl;
 extern QString CommentsName;
 
-/// The payment-history text last built.
-extern QString PaymentInfoText;
-
 /// Puts every public variable back as the program starts: both connections closed,
 /// texts, flags and counters empty, CurrentDistrict empty.
 void ResetPublicVariables();

@@ -414,10 +414,10 @@ void IndividualQueryForm::cmdPaymentInfo_Click()
         MsgBox(QStringLiteral("There Has Been No Payment Made On This Account."), mb::Exclamation, title());
         return;
     }
-    PaymentInfoText = isRealEstate(m_kind) ? BuildREPaymentInfo(MainConnection, m_district, m_set)
-                                           : BuildPCPaymentInfo(MainConnection, m_district, m_set);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
+    const QString history = isRealEstate(m_kind) ? BuildREPaymentInfo(MainConnection, m_district, m_set)
+                                                 : BuildPCPaymentInfo(MainConnection, m_district, m_set);
+    if (!history.trimmed().isEmpty())
+        dialogs().longText(history, QStringLiteral("Payment Information"));
 }
 
 void IndividualQueryForm::cmdPrintScreen_Click()

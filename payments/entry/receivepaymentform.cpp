@@ -507,9 +507,9 @@ void ReceivePaymentForm::lookUp()
         AddressRows.moveLast();
     }
 
-    PaymentInfoText = isRealEstate() ? BuildREPaymentInfo(MainConnection, m_district, MasterRow)
-                                     : BuildPCPaymentInfo(MainConnection, m_district, MasterRow);
-    if (!PaymentInfoText.trimmed().isEmpty())
+    const QString history = isRealEstate() ? BuildREPaymentInfo(MainConnection, m_district, MasterRow)
+                                           : BuildPCPaymentInfo(MainConnection, m_district, MasterRow);
+    if (!history.trimmed().isEmpty())
         lblPaymentReceived->show();
 
     const data::PayFlags flags = data::PayFlags::of(MasterRow);
@@ -746,10 +746,10 @@ void ReceivePaymentForm::cmdPrevPayor_Click()
 void ReceivePaymentForm::cmdPaymentInfo_Click()
 {
     ButtonPressed = true;
-    PaymentInfoText = isRealEstate() ? BuildREPaymentInfo(MainConnection, m_district, MasterRow)
-                                     : BuildPCPaymentInfo(MainConnection, m_district, MasterRow);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
+    const QString history = isRealEstate() ? BuildREPaymentInfo(MainConnection, m_district, MasterRow)
+                                           : BuildPCPaymentInfo(MainConnection, m_district, MasterRow);
+    if (!history.trimmed().isEmpty())
+        dialogs().longText(history, QStringLiteral("Payment Information"));
     else
         MsgBox(QStringLiteral("There have been no payments made on this account"), mb::Information,
                QStringLiteral("Receive Payments"));
