@@ -3,9 +3,6 @@
 db::Connection MainConnection;
 db::Connection PriorYearConnection;
 
-QString SqlText;
-db::Recordset SqlRecordset;
-
 ReportForm *PreviewCaller = nullptr;
 DrawingSurface *PreviewTarget = nullptr;
 int PageNumber = 0;
@@ -32,8 +29,6 @@ void ResetPublicVariables()
 {
     MainConnection.close();
     PriorYearConnection.close();
-    SqlText.clear();
-    SqlRecordset = db::Recordset();
     PreviewCaller = nullptr;
     PreviewTarget = nullptr;
     PageNumber = 0;

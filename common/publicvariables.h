@@ -19,10 +19,6 @@ extern db::Connection MainConnection;
 /// A prior tax year's database, for the comment import.
 extern db::Connection PriorYearConnection;
 
-/// Scratch SQL text and the recordset ExecuteSql runs through.
-extern QString SqlText;
-extern db::Recordset SqlRecordset;
-
 /// The report window that filled the preview, and the surface it draws on.
 extern ReportForm *PreviewCaller;
 extern DrawingSurface *PreviewTarget;
