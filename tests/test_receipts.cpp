@@ -469,8 +469,7 @@ TEST_F(ReceiptsTest, TwoCopiesAreTwoWholePagesOnTheReceiptPrinter)
     r.set(QStringLiteral("CPayFlag"), s(u"F"));
     r.set(QStringLiteral("County"), 100.0);
     insertReceipt(BillKind::RealEstate, r);
-    const db::Recordset master = MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster"));
-    EXPECT_TRUE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), master, twpboro(), 2));
+    EXPECT_TRUE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), twpboro(), 2));
     EXPECT_EQ(print::currentPrinterName(), ReceiptPrinter);
     EXPECT_EQ(page.endDocCount(), 1);
     int pages = 0;
@@ -493,7 +492,7 @@ TEST_F(ReceiptsTest, TwoCopiesAreTwoWholePagesOnTheReceiptPrinter)
     page.Cls();
     MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = 'Receipt'"));
     dialogs.answer(mb::OK);
-    EXPECT_FALSE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), master, twpboro(), 2));
+    EXPECT_FALSE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), twpboro(), 2));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().text, s(u"There is currently no receipt printer assigned."));
     EXPECT_EQ(dialogs.shown().first().title, s(u"Printer Error"));
@@ -806,8 +805,8 @@ TEST_F(ReceiptDumpTest, WholeRealEstateReceiptAsADump)
         EXPECT_LE(std::max(c.y1, c.y2), paperTwips(Paper::Letter, PageOrientation::Portrait).height()) << c.text.toStdString();
 
     // The receipt printer's run draws the very same page from CurrentDistrict.
-    ASSERT_TRUE(PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate),
-                               MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro(), 1));
+    ASSERT_TRUE(
+        PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), twpboro(), 1));
     EXPECT_EQ(print::textDump(page.commands()), dump);
 }
 
@@ -848,9 +847,9 @@ TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
         const bool prints = !*r.refusal;
         if (!prints)
             dialogs.answer(mb::OK);
-        EXPECT_EQ(PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate),
-                                 MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro(), 1),
-                  prints);
+        EXPECT_EQ(
+            PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), twpboro(), 1),
+            prints);
         EXPECT_EQ(dialogs.texts(), prints ? QStringList() : QStringList{QString::fromLatin1(r.refusal)});
         EXPECT_EQ(page.commands().isEmpty(), !prints);
         EXPECT_EQ(receiptScaleNote(s(u"Receipt 80mm")), QString::fromLatin1(r.note));
@@ -1078,8 +1077,8 @@ TEST_F(ReceiptsTest, ReceiptPrintsToAPdfFile)
     r.set(QStringLiteral("County"), 100.0);
     r.set(QStringLiteral("DCounty"), -2.0);
     insertReceipt(BillKind::RealEstate, r);
-    const bool printed = PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate),
-                                        MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro(), 1);
+    const bool printed =
+        PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), twpboro(), 1);
     EXPECT_TRUE(printed);
 
     const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.pdf")});

@@ -844,16 +844,13 @@ void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
     const data::KindInfo &k = data::info(m_kind);
     const db::Recordset receipt =
         MainConnection.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(k.receipt), {receiptNumber});
-    const db::Recordset master = MainConnection.query(
-        QStringLiteral("SELECT * FROM %1 WHERE District = ? AND Ward = ? AND Control = ?").arg(k.master),
-        {m_district.district, m_district.ward, txtControl->Text()});
     if (receipt.eof())
         return;
     try {
         if (isRealEstate())
-            PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow, *copies);
+            PrintREReceipt(objectName(), receiptBoxes(), receipt, m_district.twpboroRow, *copies);
         else
-            PrintPCReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow, *copies);
+            PrintPCReceipt(objectName(), receiptBoxes(), receipt, m_district.twpboroRow, *copies);
     } catch (const std::exception &e) {
         // What the save goes on to do still happens; the receipt is printed again later.
         print::currentPrinter().KillDoc();

@@ -141,7 +141,7 @@ void frmPCReprintReceipt::showAmounts()
 
 bool frmPCReprintReceipt::printReceipt(int copies)
 {
-    return PrintPCReceipt(objectName(), receiptBoxes(), rsReceipt, rsMaster, rsTwpboro, copies);
+    return PrintPCReceipt(objectName(), receiptBoxes(), rsReceipt, rsTwpboro, copies);
 }
 
 QString frmPCReprintReceipt::letterPrinterMessage() const

@@ -170,7 +170,7 @@ void frmREReprintReceipt::showAmounts()
 
 bool frmREReprintReceipt::printReceipt(int copies)
 {
-    return PrintREReceipt(objectName(), receiptBoxes(), rsReceipt, rsMaster, rsTwpboro, copies);
+    return PrintREReceipt(objectName(), receiptBoxes(), rsReceipt, rsTwpboro, copies);
 }
 
 receipts::ReceiptBoxes frmREReprintReceipt::receiptBoxes() const

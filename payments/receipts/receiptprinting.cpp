@@ -70,17 +70,15 @@ std::optional<int> AskNumberOfCopies()
 } // namespace receipts
 
 bool PrintREReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &master, const db::Recordset &twpboro, int copies)
+                    const db::Recordset &twpboro, int copies)
 {
-    (void)master;
     (void)twpboro;
     return receipts::printReceipt(BillKind::RealEstate, callerName, boxes, receipt, copies);
 }
 
 bool PrintPCReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &master, const db::Recordset &twpboro, int copies)
+                    const db::Recordset &twpboro, int copies)
 {
-    (void)master;
     (void)twpboro;
     return receipts::printReceipt(BillKind::PerCapita, callerName, boxes, receipt, copies);
 }

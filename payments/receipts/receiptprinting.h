@@ -9,8 +9,7 @@
 //     if (copies && *copies > 0) {
 //         const db::Recordset receipt = MainConnection.query(
 //             QStringLiteral("SELECT * FROM ZRReceipt WHERE Recnum = ?"), {recnum});
-//         const db::Recordset master = ...; // the ZRMaster row of the bill
-//         PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_twpboro, *copies);
+//         PrintREReceipt(objectName(), receiptBoxes(), receipt, m_twpboro, *copies);
 //     }
 //
 // The receipt is drawn from CurrentDistrict: the county and district rows of Millfile,
@@ -36,14 +35,14 @@ std::optional<int> AskNumberOfCopies();
 
 /// Prints copies copies of a real-estate receipt on the receipt printer, with
 /// the county, district and municipality rows of CurrentDistrict.
-/// receipt: the ZRReceipt row; master: the bill's ZRMaster row and twpboro: the
-/// collector's tbl_Twpboro row, which CurrentDistrict holds too (both kept for the
-/// callers' symmetry, nothing of them is read). Without a receipt printer assigned it
-/// shows "There is currently no receipt printer assigned." and prints nothing.
+/// receipt: the ZRReceipt row; twpboro: the collector's tbl_Twpboro row, which
+/// CurrentDistrict holds too (kept for the callers' symmetry, nothing of it is read).
+/// Without a receipt printer assigned it shows "There is currently no receipt printer
+/// assigned." and prints nothing.
 /// Returns whether at least one copy was printed.
 bool PrintREReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &master, const db::Recordset &twpboro, int copies);
+                    const db::Recordset &twpboro, int copies);
 
-/// The per-capita twins, over PCReceipt and PCMaster rows.
+/// The per-capita twin, over a PCReceipt row.
 bool PrintPCReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &master, const db::Recordset &twpboro, int copies);
+                    const db::Recordset &twpboro, int copies);
