@@ -98,8 +98,8 @@ void setReceiptWindow(ReceiptWindow window, data::BillKind kind, KeyEntry show);
 void setToolWindow(ToolWindow window, data::BillKind kind, Opener open);
 using NumberEntry = std::function<DrivenReport(int number)>;
 void setDistributionReport(data::BillKind kind, data::TaxingBody body, NumberEntry print);
-/// The window's part of printDistributionReport() and printAdjustmentReport(): the
-/// flag is already set.
+/// The windows' parts of printDistributionReport() (above) and printAdjustmentReport()
+/// (below): the flag is already set.
 using DateRangeEntry = std::function<DrivenReport(QDate start, QDate end)>;
 void setAdjustmentReport(data::BillKind kind, DateRangeEntry print);
 /// The window's part of printLateBillingTaxBills(): the flag is already set.
