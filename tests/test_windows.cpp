@@ -374,7 +374,9 @@ struct WindowsTest : test::ProgramTest
                 {f.txtPayor->Text(), f.txtPAddr1->Text(), f.txtPAddr2->Text(), f.txtPCity->Text(), f.cboPState->Text(),
                  f.txtPZipCode->Text(), f.txtPZipCode2->Text()},
                 {f.txtName->Text(), f.txtAddr1->Text(), f.txtAddr2->Text(), f.txtCity->Text(), f.cboState->Text(),
-                 f.txtZipCode->Text(), f.txtZipCode2->Text()}};
+                 f.txtZipCode->Text(), f.txtZipCode2->Text()},
+                QString(), // the receipt and the amount: the caller's
+                core::Money()};
     }
 };
 
