@@ -1,6 +1,5 @@
 #include "frmParvolen.h"
 
-#include "billkind.h"
 #include "dialogs.h"
 #include "form.h"
 #include "frmBackupData.h"
@@ -9,6 +8,7 @@
 #include "publicvariables.h"
 #include "session.h"
 #include "settings.h"
+#include "startupfixups.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,23 +51,6 @@ void frmParvolen::setTitle(const QString &t)
 {
     setWindowTitle(t);
     m_titles << t;
-}
-
-void RunStartupFixups()
-{
-    db::Transaction tx(MainConnection);
-    for (const QString &table : data::billNumberTables())
-        MainConnection.execute(
-            QStringLiteral("UPDATE %1 SET BillNo = ? || substr(trim(BillNo), 2, 4) "
-                           "WHERE length(trim(BillNo)) = 5 AND upper(substr(BillNo, 1, 1)) = ?")
-                .arg(table),
-            {QStringLiteral("A0"), QStringLiteral("A")});
-    for (const char *column : {"CareOf", "Addr3"})
-        for (const char *table : {"ZRMaster", "ZRAdjust", "ZRAddress"})
-            MainConnection.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL")
-                                       .arg(QString::fromLatin1(table), QString::fromLatin1(column)),
-                                   {QString()});
-    tx.commit();
 }
 
 QString frmParvolen::startupFailureReason(const std::exception &e)
@@ -123,7 +106,7 @@ bool frmParvolen::MDIForm_Load()
         const db::Recordset twp = MainConnection.query(QStringLiteral("SELECT Twpboro FROM tbl_Twpboro ORDER BY District, Ward"));
         if (twp.eof())
             throw db::DbError(QStringLiteral("The database holds no row in tbl_Twpboro."), {});
-        RunStartupFixups();
+        data::runStartupFixups(MainConnection);
         LoadDistrictContext();
         SetMainWindowCaption(finalTitle(year, twp.field(u"Twpboro").toString()));
     } catch (const std::exception &e) {

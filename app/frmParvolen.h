@@ -38,7 +38,6 @@ protected:
 
 private:
     void setTitle(const QString &t);
-    void runFixups();
 
     QMdiArea *m_area;
     bool m_databaseOpened = false;
@@ -46,6 +45,3 @@ private:
     QStringList m_titles;
 };
 
-/// Start-up's two repairs of delivered data: the older added-bill numbers in every
-/// table that holds bill numbers, and null CareOf/Addr3 lines. One transaction.
-void RunStartupFixups();

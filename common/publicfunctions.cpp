@@ -1,13 +1,10 @@
 #include "publicfunctions.h"
 
-#include "publicvariables.h"
-
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -318,35 +315,7 @@ int CountDelimiters(QStringView text, QStringView delimiter)
     return count;
 }
 
-double RoundHalfAway(double value, int places)
-{
-    if (places < 0 || places > 9)
-        throw std::invalid_argument("RoundHalfAway: places must be 0 to 9");
-    long long factorDigits = 1;
-    for (int i = 0; i < places; ++i)
-        factorDigits *= 10;
-    const double factor = double(factorDigits);
-    const double t = value >= 0 ? value * factor + 0.5 : value * factor - 0.5;
-
-    // Cut the 15-digit text at its point. Without a point (or, from 1e15 on, in
-    // exponent form) T is already whole at 15 digits and is divided as it is.
-    const std::string text = fifteenDigits(t);
-    const std::size_t dot = text.find('.');
-    if (dot != std::string::npos && text.find_first_of("eE") == std::string::npos) {
-        long long whole = 0;
-        std::from_chars(text.data(), text.data() + dot, whole);
-        return double(whole) / factor;
-    }
-    return t / factor;
-}
-
 QString DesktopPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-}
-
-void ExecuteSql(const QString &sql, const db::Params &params)
-{
-    SqlText = sql;
-    MainConnection.execute(sql, params);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 // Free procedures every window uses: number patterns, null handling, proper case,
-// rounding, the desktop folder and running a statement on MainConnection.
-// None keeps state, shows a message or catches an error.
+// the desktop folder. None keeps state, shows a message or catches an error.
 
 #include "database.h"
 #include "money.h"
@@ -64,16 +63,6 @@ QString ProperCase(QStringView text);
 /// 0 for an empty delimiter.
 int CountDelimiters(QStringView text, QStringView delimiter);
 
-/// Rounds half away from zero to places decimals (0 to 9; std::invalid_argument
-/// otherwise). value * 10^places +/- 0.5 is written with 15 significant digits and
-/// cut at the point, so the rounding follows the value as written: 1.005 gives 1.01
-/// to 15 digits, where raw binary rounding gives 1.00.
-double RoundHalfAway(double value, int places);
-
 /// The user's desktop folder (XDG's, through QStandardPaths), or empty text when the
 /// system names none. The folder is not created.
 QString DesktopPath();
-
-/// Runs an insert, update or delete on MainConnection with bound parameters and keeps
-/// the statement in SqlText. A database error propagates as db::DbError.
-void ExecuteSql(const QString &sql, const db::Params &params = {});

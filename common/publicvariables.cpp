@@ -3,9 +3,6 @@
 db::Connection MainConnection;
 db::Connection PriorYearConnection;
 
-QString SqlText;
-db::Recordset SqlRecordset;
-
 ReportForm *PreviewCaller = nullptr;
 DrawingSurface *PreviewTarget = nullptr;
 int PageNumber = 0;
@@ -21,9 +18,6 @@ core::FixedText<4> ReceiptReportOrder;
 bool Act169Printing = false;
 bool LateBillingPrinting = false;
 
-core::FixedText<12> RefundReceiptNumber;
-core::Money RefundAmount;
-
 core::FixedText<4> CurrentTaxYear;
 data::DistrictContext CurrentDistrict;
 
@@ -31,17 +25,10 @@ core::FixedText<6> CommentsBillNo;
 core::FixedText<6> CommentsControl;
 QString CommentsName;
 
-QString PaymentInfoText;
-
-int NumberOfCopies = 0;
-QString CopiesAnswer;
-
 void ResetPublicVariables()
 {
     MainConnection.close();
     PriorYearConnection.close();
-    SqlText.clear();
-    SqlRecordset = db::Recordset();
     PreviewCaller = nullptr;
     PreviewTarget = nullptr;
     PageNumber = 0;
@@ -51,14 +38,9 @@ void ResetPublicVariables()
     ScanCallerName.clear();
     ReceiptReportOrder = QString();
     Act169Printing = LateBillingPrinting = false;
-    RefundReceiptNumber = QString();
-    RefundAmount = core::Money();
     CurrentTaxYear = QString();
     CurrentDistrict = data::DistrictContext();
     CommentsBillNo = QString();
     CommentsControl = QString();
     CommentsName.clear();
-    PaymentInfoText.clear();
-    NumberOfCopies = 0;
-    CopiesAnswer.clear();
 }

@@ -19,10 +19,6 @@ extern db::Connection MainConnection;
 /// A prior tax year's database, for the comment import.
 extern db::Connection PriorYearConnection;
 
-/// Scratch SQL text and the recordset ExecuteSql runs through.
-extern QString SqlText;
-extern db::Recordset SqlRecordset;
-
 /// The report window that filled the preview, and the surface it draws on.
 extern ReportForm *PreviewCaller;
 extern DrawingSurface *PreviewTarget;
@@ -41,10 +37,6 @@ extern core::FixedText<4> ReceiptReportOrder;
 extern bool Act169Printing;
 extern bool LateBillingPrinting;
 
-/// The refund hand-over from receive payment to the refund windows.
-extern core::FixedText<12> RefundReceiptNumber;
-extern core::Money RefundAmount;
-
 /// Tax year of the open database.
 extern core::FixedText<4> CurrentTaxYear;
 /// The collector's district and the tax year's rows, read by LoadDistrictContext().
@@ -55,13 +47,6 @@ extern data::DistrictContext CurrentDistrict;
 extern core::FixedText<6> CommentsBillNo;
 extern core::FixedText<6> CommentsControl;
 extern QString CommentsName;
-
-/// The payment-history text last built.
-extern QString PaymentInfoText;
-
-/// Receipt copies to print (0 to 9) and the raw answer to the copies question.
-extern int NumberOfCopies;
-extern QString CopiesAnswer;
 
 /// Puts every public variable back as the program starts: both connections closed,
 /// texts, flags and counters empty, CurrentDistrict empty.

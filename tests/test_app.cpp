@@ -8,6 +8,7 @@
 #include "session.h"
 #include "settings.h"
 #include "startup.h"
+#include "startupfixups.h"
 #include "testdb.h"
 
 #include <QAction>
@@ -88,7 +89,7 @@ TEST_F(AppTest, StartUpRepairsBillNumbersAndSetsBothTitles)
     EXPECT_EQ(t.connection().scalar(s("SELECT Addr3 FROM ZRAddress")).kind(), db::Value::Kind::Text);
 
     // A second start changes nothing further.
-    RunStartupFixups();
+    data::runStartupFixups(MainConnection);
     EXPECT_EQ(billsOf(t.connection(), s("ZRMaster")), expected);
     EXPECT_TRUE(dialogs.shown().isEmpty());
 

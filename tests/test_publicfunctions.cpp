@@ -1,7 +1,5 @@
 #include "programtest.h"
 #include "publicfunctions.h"
-#include "publicvariables.h"
-#include "testdb.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +10,6 @@
 #include <climits>
 #include <cmath>
 #include <ostream>
-#include <stdexcept>
 
 using core::Money;
 using db::Value;
@@ -195,26 +192,6 @@ TEST(FormatPct, DropsPointBeforePercent)
         EXPECT_EQ(FormatPct(c.fraction, u"#0.##%"), QStringView(c.expected)) << c.fraction;
 }
 
-TEST(RoundHalfAway, FollowsDecimalValueAsWritten)
-{
-    struct Case
-    {
-        double value;
-        int places;
-        const char16_t *expected; // the result's 15-digit text
-    };
-    const Case cases[] = {
-        {2.675, 2, u"2.68"}, {1.005, 2, u"1.01"}, {-1.235, 2, u"-1.24"}, {0.125, 2, u"0.13"},
-        {1.234, 2, u"1.23"}, {2.5, 0, u"3"},      {-2.5, 0, u"-3"},      {0, 2, u"0"},
-        {-0.001, 2, u"0"},   {0.1234567895, 9, u"0.12345679"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(QString::number(RoundHalfAway(c.value, c.places), 'g', 15), QStringView(c.expected))
-            << c.value << " at " << c.places;
-    EXPECT_THROW(RoundHalfAway(1.0, -1), std::invalid_argument);
-    EXPECT_THROW(RoundHalfAway(1.0, 10), std::invalid_argument);
-}
-
 TEST(ProperCase, CapitalisesAfterSpacesOnly)
 {
     const std::pair<const char16_t *, const char16_t *> cases[] = {
@@ -268,26 +245,4 @@ TEST_F(ProgramState, DesktopPathFollowsXdgUserDirs)
     f.close();
     setEnv("XDG_CONFIG_HOME", config.path().toUtf8());
     EXPECT_EQ(DesktopPath(), desk);
-}
-
-/// MainConnection open on a database of the test's own.
-struct OnMainConnection : test::ProgramTest
-{
-    test::TestDatabase t;
-};
-
-TEST_F(OnMainConnection, ExecuteSqlRunsBoundStatement)
-{
-    t.insert(QStringLiteral("ZRMaster"),
-             {{"BillNo", QStringLiteral("    25")}, {"Control", QStringLiteral("000025")}, {"Name", QStringLiteral("Smith")}});
-    openProgram(t);
-
-    const QString sql = QStringLiteral("UPDATE ZRMaster SET Name = ? WHERE Control = ?");
-    const QString name = QStringLiteral("O'Brien's");
-    ExecuteSql(sql, {name, QStringLiteral("000025")});
-    EXPECT_EQ(SqlText, sql);
-    EXPECT_EQ(t.connection().scalar(QStringLiteral("SELECT Name FROM ZRMaster WHERE BillNo = ?"), {QStringLiteral("    25")}).toString(),
-              name);
-
-    EXPECT_THROW(ExecuteSql(QStringLiteral("UPDATE NoSuchTable SET Name = ?"), {name}), db::DbError);
 }

@@ -153,7 +153,6 @@ protected:
         core::setToday(QDate(2022, 10, 3));
         print::setInstalledPrintersForTesting(QStringList{LetterPrinter, ReceiptPrinter});
         print::setPrinterSurfaceForTesting(&page);
-        NumberOfCopies = 1;
     }
 
 
@@ -437,7 +436,6 @@ TEST_F(ReceiptsTest, CopiesQuestionTakesZeroToNineAndAsksAgainOtherwise)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.clear();
-        NumberOfCopies = 7;
         QString lastTyped;
         for (const QString &step : c.script) {
             if (step.startsWith(u't')) {
@@ -447,9 +445,9 @@ TEST_F(ReceiptsTest, CopiesQuestionTakesZeroToNineAndAsksAgainOtherwise)
                 dialogs.answer(step.mid(1).toInt());
             }
         }
-        EXPECT_EQ(receipts::AskNumberOfCopies(), c.accepted);
-        EXPECT_EQ(NumberOfCopies, c.copies);
-        EXPECT_EQ(CopiesAnswer, lastTyped);
+        const std::optional<int> copies = receipts::AskNumberOfCopies();
+        EXPECT_EQ(copies.has_value(), c.accepted);
+        EXPECT_EQ(copies.value_or(7), c.copies);
         QStringList messages;
         for (const ShownBox &b : dialogs.shown()) {
             if (b.kind == ShownBox::Kind::Input) {
@@ -471,9 +469,7 @@ TEST_F(ReceiptsTest, TwoCopiesAreTwoWholePagesOnTheReceiptPrinter)
     r.set(QStringLiteral("CPayFlag"), s(u"F"));
     r.set(QStringLiteral("County"), 100.0);
     insertReceipt(BillKind::RealEstate, r);
-    NumberOfCopies = 2;
-    const db::Recordset master = MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster"));
-    EXPECT_TRUE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), master, twpboro()));
+    EXPECT_TRUE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), twpboro(), 2));
     EXPECT_EQ(print::currentPrinterName(), ReceiptPrinter);
     EXPECT_EQ(page.endDocCount(), 1);
     int pages = 0;
@@ -496,7 +492,7 @@ TEST_F(ReceiptsTest, TwoCopiesAreTwoWholePagesOnTheReceiptPrinter)
     page.Cls();
     MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = 'Receipt'"));
     dialogs.answer(mb::OK);
-    EXPECT_FALSE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), master, twpboro()));
+    EXPECT_FALSE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), twpboro(), 2));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().text, s(u"There is currently no receipt printer assigned."));
     EXPECT_EQ(dialogs.shown().first().title, s(u"Printer Error"));
@@ -809,9 +805,8 @@ TEST_F(ReceiptDumpTest, WholeRealEstateReceiptAsADump)
         EXPECT_LE(std::max(c.y1, c.y2), paperTwips(Paper::Letter, PageOrientation::Portrait).height()) << c.text.toStdString();
 
     // The receipt printer's run draws the very same page from CurrentDistrict.
-    NumberOfCopies = 1;
-    ASSERT_TRUE(PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate),
-                               MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro()));
+    ASSERT_TRUE(
+        PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), twpboro(), 1));
     EXPECT_EQ(print::textDump(page.commands()), dump);
 }
 
@@ -852,10 +847,9 @@ TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
         const bool prints = !*r.refusal;
         if (!prints)
             dialogs.answer(mb::OK);
-        NumberOfCopies = 1;
-        EXPECT_EQ(PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate),
-                                 MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro()),
-                  prints);
+        EXPECT_EQ(
+            PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), twpboro(), 1),
+            prints);
         EXPECT_EQ(dialogs.texts(), prints ? QStringList() : QStringList{QString::fromLatin1(r.refusal)});
         EXPECT_EQ(page.commands().isEmpty(), !prints);
         EXPECT_EQ(receiptScaleNote(s(u"Receipt 80mm")), QString::fromLatin1(r.note));
@@ -1083,9 +1077,8 @@ TEST_F(ReceiptsTest, ReceiptPrintsToAPdfFile)
     r.set(QStringLiteral("County"), 100.0);
     r.set(QStringLiteral("DCounty"), -2.0);
     insertReceipt(BillKind::RealEstate, r);
-    NumberOfCopies = 1;
-    const bool printed = PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate),
-                                        MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro());
+    const bool printed =
+        PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), twpboro(), 1);
     EXPECT_TRUE(printed);
 
     const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.pdf")});

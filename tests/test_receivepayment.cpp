@@ -945,7 +945,10 @@ TEST_P(BothWindows, PrintAReceiptPrintsTheCopiesAskedOnTheReceiptPrinter)
                                             s("Enter the number of receipts to print:"),
                                             s("Number Of Receipts Must Be Numeric."),
                                             s("Enter the number of receipts to print:"), s("Payment Received")}));
-    EXPECT_EQ(NumberOfCopies, 2);
+    int pages = 0; // one a copy
+    for (const DrawCommand &c : paper.commands())
+        pages += c.kind == DrawCommand::Kind::NewPage;
+    EXPECT_EQ(pages, 2);
     EXPECT_EQ(paper.endDocCount(), 1);
     const QStringList printed = paper.texts();
     EXPECT_EQ(printed.filter(s("202204150001")).size() >= 2, true) << printed.join(u'|').toStdString();

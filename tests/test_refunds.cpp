@@ -34,6 +34,8 @@ payments::RefundHandOver handOver()
     h.adjNo = s("");
     h.payor = {s("O'BRIEN MORTGAGE"), s("1 BANK ST"), s("SUITE 2"), s("BRELTON"), s("PA"), s("17000"), s("1234")};
     h.owner = {s("JOHN Q OWNER"), s("5 FARM RD"), s(""), s("MEROVIN"), s("PA"), s("17001"), s("")};
+    h.receiptNumber = s("202212140007");
+    h.amount = Money::fromDollars(25);
     return h;
 }
 
@@ -50,20 +52,18 @@ struct RefundTest : test::ProgramTest
             t->insert(s("tbl_States"), {{"State", s(st)}});
         openProgram(*t);
         core::setToday(QDate(2022, 12, 14));
-        RefundReceiptNumber = s("202212140007");
-        RefundAmount = Money::fromDollars(25);
     }
 
     /// Opens the window as the receive-payment window does; steps drive it.
     template<class F>
-    void open(const std::function<void(F &)> &steps)
+    void open(const std::function<void(F &)> &steps, const payments::RefundHandOver &bill = handOver())
     {
         dialogs.drive([&](Form &f) {
             EXPECT_TRUE(f.isTopLevelForm());
             EXPECT_EQ(f.windowModality(), Qt::ApplicationModal);
             steps(static_cast<F &>(f));
         });
-        F::ShowRefund(handOver());
+        F::ShowRefund(bill);
         EXPECT_FALSE(isLoaded<F>());
     }
     static void payee(RefundForm &w, const char *amount, const char *reason, const char *name = nullptr)
@@ -339,7 +339,8 @@ TEST_F(RefundTest, AmountBeyondTheRemainingRefundRefused)
 
 TEST_F(RefundTest, AnAmountThePagesCannotPrintIsRefused)
 {
-    RefundAmount = Money::fromDollars(2000000000);
+    payments::RefundHandOver large = handOver();
+    large.amount = Money::fromDollars(2000000000);
     open<frmRERefund>([&](frmRERefund &w) {
         dialogs.answer(mb::OK);
         payee(w, "850000000000000", "OVERPAYMENT");
@@ -347,7 +348,7 @@ TEST_F(RefundTest, AnAmountThePagesCannotPrintIsRefused)
         EXPECT_EQ(w.amountLeft(), Money::fromDollars(2000000000));
         dialogs.answer(mb::Yes).answer(mb::OK);
         w.close();
-    });
+    }, large);
     const QList<ShownBox> &b = dialogs.shown();
     ASSERT_GE(b.size(), 1);
     EXPECT_EQ(b[0].text, s("Refund Amount Must Not Be More Than $999,999,999.99"));

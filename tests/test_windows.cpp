@@ -374,7 +374,9 @@ struct WindowsTest : test::ProgramTest
                 {f.txtPayor->Text(), f.txtPAddr1->Text(), f.txtPAddr2->Text(), f.txtPCity->Text(), f.cboPState->Text(),
                  f.txtPZipCode->Text(), f.txtPZipCode2->Text()},
                 {f.txtName->Text(), f.txtAddr1->Text(), f.txtAddr2->Text(), f.txtCity->Text(), f.cboState->Text(),
-                 f.txtZipCode->Text(), f.txtZipCode2->Text()}};
+                 f.txtZipCode->Text(), f.txtZipCode2->Text()},
+                QString(), // the receipt and the amount: the caller's
+                core::Money()};
     }
 };
 
@@ -432,9 +434,10 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
 
     const auto refund = [](data::BillKind kind, const Shown &shown) -> Opener {
         return [kind, shown](const formcatalog::Entry &e) -> Form & {
-            RefundReceiptNumber = shown.receipt;
-            RefundAmount = core::Money::fromCents(1234);
-            RefundForm::setHandOver(kind, shown.handOver);
+            payments::RefundHandOver handOver = shown.handOver;
+            handOver.receiptNumber = shown.receipt;
+            handOver.amount = core::Money::fromCents(1234);
+            RefundForm::setHandOver(kind, handOver);
             Form &f = openWindow(e);
             EXPECT_EQ(static_cast<RefundForm &>(f).txtBillNo->Text(), shown.handOver.billNo);
             return f;
@@ -654,12 +657,13 @@ TEST_F(WindowsTest, OwnerAndPropertyBoxesAreLockedAndReadInTheNormalColour)
         showBill(f, bills[1]);
         flush();
         EXPECT_GE(check(f.fraAddress), re ? 10 : 6);
-        RefundForm::setHandOver(kind, handOverOf(f));
+        payments::RefundHandOver handOver = handOverOf(f);
+        handOver.receiptNumber = receipt;
+        handOver.amount = core::Money::fromCents(1234);
+        RefundForm::setHandOver(kind, handOver);
         f.Unload();
         flush();
 
-        RefundReceiptNumber = receipt;
-        RefundAmount = core::Money::fromCents(1234);
         RefundForm &refund = re ? static_cast<RefundForm &>(instance<frmRERefund>()) : instance<frmPCRefund>();
         refund.Show();
         flush();

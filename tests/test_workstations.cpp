@@ -1119,8 +1119,6 @@ TEST_F(Workstations, ARefundOnAReceiptVoidedElsewhereIsRefused)
     const char *recnum = "202204150007";
     insertBill(BillKind::RealEstate, "     7", {{"TPayFlag", s("D")}});
     insertReceipt(recnum, "     7", {{"Twp", 50.0}, {"Refund", 25.0}, {"TPayFlag", s("D")}});
-    RefundReceiptNumber = s(recnum);
-    RefundAmount = core::Money::fromDollars(25);
     const auto apply = [](RefundForm &w, const char *amount) {
         w.txtRefund->setText(s(amount));
         w.txtDesc1->setText(s("OVERPAID"));
@@ -1138,6 +1136,8 @@ TEST_F(Workstations, ARefundOnAReceiptVoidedElsewhereIsRefused)
     bill.control = s("000007");
     bill.billNo = s("     7");
     bill.payor.name = s("SMITH JOHN");
+    bill.receiptNumber = s(recnum);
+    bill.amount = core::Money::fromDollars(25);
     frmRERefund::ShowRefund(bill);
     EXPECT_EQ(dialogs.texts(), (QStringList{s("Receipt Has Already Been Voided on 04/15/2022"),
                                             s("$15.00 of the refund on receipt 202204150007 was NOT applied.")}));

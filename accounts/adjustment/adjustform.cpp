@@ -101,9 +101,9 @@ void AdjustForm::txtBillNo_Change()
 void AdjustForm::cmdPaymentInfo_Click()
 {
     ButtonDown = true;
-    PaymentInfoText = paymentInfo();
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
+    const QString history = paymentInfo();
+    if (!history.trimmed().isEmpty())
+        dialogs().longText(history, QStringLiteral("Payment Information"));
     else
         MsgBox(QStringLiteral("There have been no payments made on this account"), mb::Information,
                QStringLiteral("Receive Payments"));
@@ -142,9 +142,9 @@ void AdjustForm::showRefusal(const adjustment::Refusal &r)
 
 std::optional<std::array<bool, 3>> AdjustForm::showPayments()
 {
-    PaymentInfoText = paymentInfo();
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
+    const QString history = paymentInfo();
+    if (!history.trimmed().isEmpty())
+        dialogs().longText(history, QStringLiteral("Payment Information"));
     const data::PayFlags flags = data::PayFlags::of(m_rows.master);
     const std::array<bool, 3> settled = adjustment::settledBodies(m_kind, flags, bodyShown());
     if (settled[0] && settled[1] && settled[2]) {

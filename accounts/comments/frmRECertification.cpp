@@ -280,9 +280,9 @@ void frmRECertification::cmdCancel_Click()
 std::optional<int> frmRECertification::askCopies()
 {
     for (;;) {
-        CopiesAnswer = InputBox(QStringLiteral("Enter the number of certifications to print:"), PrintTitle,
-                                QStringLiteral("1"));
-        if (CopiesAnswer.isEmpty()) {
+        const QString answer = InputBox(QStringLiteral("Enter the number of certifications to print:"), PrintTitle,
+                                        QStringLiteral("1"));
+        if (answer.isEmpty()) {
             if (MsgBox(QStringLiteral("Are you sure you want to cancel the printing of this Certification?"),
                        mb::YesNo + mb::Question, QStringLiteral("Cancel Print Certification"))
                 == mb::Yes) {
@@ -292,7 +292,7 @@ std::optional<int> frmRECertification::askCopies()
             continue;
         }
         bool numeric = false;
-        const double value = CopiesAnswer.trimmed().toDouble(&numeric);
+        const double value = answer.trimmed().toDouble(&numeric);
         if (!numeric || !std::isfinite(value)) {
             MsgBox(QStringLiteral("Number Of Certifications Must Be Numeric."), mb::Exclamation, PrintTitle);
             continue;
@@ -366,11 +366,10 @@ void frmRECertification::cmdPrint_Click()
     letter.company = cboCompany->Text();
     letter.certDate = core::shortDate(*date);
     frame.beginDocument();
-    for (NumberOfCopies = qint16(*copies); NumberOfCopies >= 1; --NumberOfCopies) {
+    for (int copy = 1; copy <= *copies; ++copy) {
         frame.startPage(); // every copy a page of its own, no blank sheet after the last
         certification::drawLetter(printer, letter);
     }
-    NumberOfCopies = 0;
     frame.endDocument();
     MsgBox(QStringLiteral("Printing Complete."), mb::OKOnly, QStringLiteral("Tax Certification"));
     cmdClearScreen_Click();

@@ -414,9 +414,9 @@ void IndividualQueryForm::cmdPaymentInfo_Click()
         MsgBox(QStringLiteral("There Has Been No Payment Made On This Account."), mb::Exclamation, title());
         return;
     }
-    PaymentInfoText = payments::BuildPaymentInfo(MainConnection, m_district, m_kind, m_set);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
+    const QString history = payments::BuildPaymentInfo(MainConnection, m_district, m_kind, m_set);
+    if (!history.trimmed().isEmpty())
+        dialogs().longText(history, QStringLiteral("Payment Information"));
 }
 
 void IndividualQueryForm::cmdPrintScreen_Click()

@@ -434,9 +434,9 @@ void TaxpayerQueryForm::cmdPaymentInfo_Click()
     if (result().bof() || result().eof())
         return;
     const db::Recordset row = lookup::billRow(MainConnection, kind(), result());
-    PaymentInfoText = payments::BuildPaymentInfo(MainConnection, district(), kind(), row);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
+    const QString history = payments::BuildPaymentInfo(MainConnection, district(), kind(), row);
+    if (!history.trimmed().isEmpty())
+        dialogs().longText(history, QStringLiteral("Payment Information"));
     else
         MsgBox(QStringLiteral("There have been no payments made on this account"), mb::Information,
                kind() == BillKind::RealEstate ? QStringLiteral("Payment Information")

@@ -34,26 +34,19 @@ QString warningText()
         "for any errors that occur as a result of running it!");
 }
 
-/// Sets the batch flag and the window's running mark for a run and clears both however
-/// it ends, an error included.
+/// Sets the batch flag and the window's running mark for a run and puts both back
+/// however it ends, an error included.
 class RunMarks
 {
 public:
-    explicit RunMarks(bool &running) : m_running(running)
-    {
-        LateBillingPrinting = true;
-        m_running = true;
-    }
-    ~RunMarks()
-    {
-        m_running = false;
-        LateBillingPrinting = false;
-    }
+    explicit RunMarks(bool &running) : m_running(running) { m_running = true; }
+    ~RunMarks() { m_running = false; }
     RunMarks(const RunMarks &) = delete;
     RunMarks &operator=(const RunMarks &) = delete;
 
 private:
     bool &m_running;
+    const windows::BatchPrinting m_printing{windows::Batch::LateBilling};
 };
 
 /// Whether a driven window did its step's work: printed to its end, or had nothing to

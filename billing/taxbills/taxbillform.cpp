@@ -252,7 +252,6 @@ void TaxBillForm::cmdOK_Click()
             sincePaint.start();
         }
     };
-    SqlText = taxbills::masterQuery(m_kind, options);
     ::print::setDocumentName(Caption());
     const RunOutcome out = [&] {
         try {

@@ -417,11 +417,6 @@ MailersCheck parseMailers(const QString &text)
     return out;
 }
 
-QString masterQuery(BillKind kind, const RunOptions &options)
-{
-    return QStringLiteral("Select * from %1 %2%3").arg(masterTable(kind), whereOf(kind, options), orderBy(options));
-}
-
 namespace {
 
 /// The bill row: the latest snapshot (from latest) when AdjFlag is "A", else the master row.

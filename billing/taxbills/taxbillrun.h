@@ -64,9 +64,6 @@ struct MailersCheck
 };
 MailersCheck parseMailers(const QString &text);
 
-/// The master query of a run as the forms describe it (SqlText).
-QString masterQuery(data::BillKind kind, const RunOptions &options);
-
 /// The run after the mailers check and the printer choice: sets the page up (letter,
 /// portrait, no italic, strikethrough or underline), selects the bills from the start
 /// bill in the chosen order, prints each bill's pages and ends the document. Keeps

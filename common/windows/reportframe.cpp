@@ -29,13 +29,13 @@ std::optional<double> numericValue(const QString &text)
 }
 
 /// The copies question of the distribution reports: 0 to 9, or none when the user
-/// cancels the printing.
-std::optional<int> askCopies()
+/// cancels the printing; the Act 169 batch prints one without asking.
+std::optional<int> askCopies(windows::Batch batch)
 {
     const QString title = QStringLiteral("Print Distribution Report");
     const QString checkTitle = QStringLiteral("Print Receipt");
     for (;;) {
-        if (Act169Printing)
+        if (batch == windows::Batch::Act169)
             return 1;
         const QString answer =
             InputBox(QStringLiteral("Enter the number of distribution reports to print:"), title, QStringLiteral("1"));
@@ -84,12 +84,12 @@ ReportRun::ReportRun(ReportForm &form, const Family &family, PreviewPicture &pic
 }
 
 void ReportRun::print(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body,
-                      const Hook &beforeCopies)
+                      const Hook &beforeCopies, windows::Batch batch)
 {
     form.m_printCompleted = false;
     int copies = 1;
     if (family.distribution) {
-        const std::optional<int> asked = askCopies();
+        const std::optional<int> asked = askCopies(batch);
         if (!asked)
             return;
         copies = *asked;
@@ -126,7 +126,7 @@ void ReportRun::print(ReportForm &form, const Family &family, PageOrientation or
         throw;
     }
     form.m_printCompleted = true;
-    if (!Act169Printing && !LateBillingPrinting)
+    if (batch == windows::Batch::None)
         MsgBox(family.completionMessage.toString(), mb::OKOnly, family.title.toString());
     form.Unload();
 }

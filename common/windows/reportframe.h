@@ -17,6 +17,7 @@
 
 #include "currentbill.h"
 #include "pageframe.h"
+#include "windowdriver.h"
 
 #include <functional>
 
@@ -37,15 +38,15 @@ public:
     using Hook = std::function<void(ReportRun &run)>;
 
     /// The print run, after the report's own input checks: the copies question of the
-    /// distribution reports (one copy without asking under Act169Printing; a cancel
+    /// distribution reports (one copy without asking in the Act 169 batch; a cancel
     /// leaves the window open), the letter printer (without one the window closes),
     /// beforeCopies, then body for each copy, each copy one document from page 1
     /// (PageNumber follows the pages of the distribution reports), the completion
-    /// message unless Act169Printing or LateBillingPrinting is set, and the window
-    /// closes. An error in body abandons the open document: nothing of it is printed,
-    /// no completion message is shown.
+    /// message unless it prints in a batch, and the window closes. An error in body
+    /// abandons the open document: nothing of it is printed, no completion message is
+    /// shown. The batch is the one the public flags name unless given.
     static void print(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body,
-                      const Hook &beforeCopies = {});
+                      const Hook &beforeCopies = {}, windows::Batch batch = windows::currentBatch());
     /// The preview run: laid out on the letter printer's paper, page after page by the
     /// paper's height (none is selected; the printable area of the assigned letter
     /// printer, when it is installed, is shown on each page), shown on the preview with

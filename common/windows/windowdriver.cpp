@@ -63,21 +63,6 @@ QHash<int, BatchEntry> &lateBillingTaxBills()
     return r;
 }
 
-/// Sets a batch flag for the time it lives and then puts it back as it was, whatever
-/// happens: the late billing run keeps its flag set from its first step to its last.
-class BatchFlag
-{
-public:
-    explicit BatchFlag(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~BatchFlag() { m_flag = m_was; }
-    BatchFlag(const BatchFlag &) = delete;
-    BatchFlag &operator=(const BatchFlag &) = delete;
-
-private:
-    bool &m_flag;
-    const bool m_was;
-};
-
 int kindKey(data::BillKind kind)
 {
     return kind == data::BillKind::PerCapita ? 1 : 0;
@@ -89,6 +74,28 @@ int reportKey(data::BillKind kind, data::TaxingBody body)
 }
 
 } // namespace
+
+Batch currentBatch()
+{
+    if (Act169Printing)
+        return Batch::Act169;
+    return LateBillingPrinting ? Batch::LateBilling : Batch::None;
+}
+
+BatchPrinting::BatchPrinting(Batch batch)
+{
+    if (batch == Batch::None)
+        return;
+    m_flag = batch == Batch::Act169 ? &Act169Printing : &LateBillingPrinting;
+    m_was = *m_flag;
+    *m_flag = true;
+}
+
+BatchPrinting::~BatchPrinting()
+{
+    if (m_flag)
+        *m_flag = m_was;
+}
 
 bool has(BillWindow window, data::BillKind kind)
 {
@@ -142,6 +149,7 @@ DrivenReport printDistributionReport(data::BillKind kind, data::TaxingBody body,
     if (it == distributionReports().constEnd())
         return DrivenReport::NoWindow;
     const NumberEntry print = it.value();
+    const BatchPrinting printing(Batch::Act169);
     return print(number);
 }
 
@@ -159,7 +167,7 @@ DrivenReport printAdjustmentReport(data::BillKind kind, QDate start, QDate end, 
     if (it == adjustmentReports().constEnd())
         return DrivenReport::NoWindow;
     const DateRangeEntry print = it.value();
-    const BatchFlag flag(batch == Batch::Act169 ? Act169Printing : LateBillingPrinting);
+    const BatchPrinting printing(batch);
     return print(start, end);
 }
 
@@ -169,7 +177,7 @@ DrivenReport printLateBillingTaxBills(data::BillKind kind)
     if (it == lateBillingTaxBills().constEnd())
         return DrivenReport::NoWindow;
     const BatchEntry print = it.value();
-    const BatchFlag flag(LateBillingPrinting);
+    const BatchPrinting printing(Batch::LateBilling);
     return print();
 }
 

@@ -45,16 +45,37 @@ enum class DrivenReport {
     Stopped,         ///< the window closed without printing the whole report (no letter
                      ///< printer, an integrity stop that ended the job with its pages)
 };
-/// Prints distribution number of a body's report as the Act 169 report prints its
-/// support documents: one copy, no copies question, no completion message, the window
-/// closed at the end; a window that closes itself as it opens is left alone.
-DrivenReport printDistributionReport(data::BillKind kind, data::TaxingBody body, int number);
-
-/// The batch a driven report prints in; its public flag is set for the call.
+/// The batch a report prints in; its public flag is set while the batch drives it.
 enum class Batch {
+    None,        ///< printed by the collector
     Act169,      ///< Act169Printing: the whole report
     LateBilling, ///< LateBillingPrinting: the adjusted bills alone
 };
+/// The batch the public flags name (Act169Printing before LateBillingPrinting).
+Batch currentBatch();
+
+/// Sets a batch's public flag for the time it lives and then puts it back as it was,
+/// whatever happens: a step the late billing run drives leaves the run's flag set.
+/// Batch::None sets nothing.
+class BatchPrinting
+{
+public:
+    explicit BatchPrinting(Batch batch);
+    ~BatchPrinting();
+    BatchPrinting(const BatchPrinting &) = delete;
+    BatchPrinting &operator=(const BatchPrinting &) = delete;
+
+private:
+    bool *m_flag = nullptr;
+    bool m_was = false;
+};
+
+/// Prints distribution number of a body's report as the Act 169 report prints its
+/// support documents: Act169Printing set for the call, one copy, no copies question,
+/// no completion message, the window closed at the end; a window that closes itself as
+/// it opens is left alone.
+DrivenReport printDistributionReport(data::BillKind kind, data::TaxingBody body, int number);
+
 /// Prints a kind's adjustment report for the adjustment dates start to end as a batch
 /// does: the window shown and repainted, the dates typed into its boxes as "mm/dd/yyyy",
 /// its print run called with the batch's flag set (and put back as it was after), one
@@ -77,7 +98,8 @@ void setReceiptWindow(ReceiptWindow window, data::BillKind kind, KeyEntry show);
 void setToolWindow(ToolWindow window, data::BillKind kind, Opener open);
 using NumberEntry = std::function<DrivenReport(int number)>;
 void setDistributionReport(data::BillKind kind, data::TaxingBody body, NumberEntry print);
-/// The window's part of printAdjustmentReport(): the flag is already set.
+/// The windows' parts of printDistributionReport() (above) and printAdjustmentReport()
+/// (below): the flag is already set.
 using DateRangeEntry = std::function<DrivenReport(QDate start, QDate end)>;
 void setAdjustmentReport(data::BillKind kind, DateRangeEntry print);
 /// The window's part of printLateBillingTaxBills(): the flag is already set.

@@ -216,11 +216,6 @@ void DistributionReportForm::cmdPrintPreview_Click()
 
 windows::DrivenReport DistributionReportForm::printForAct169(DistributionReportForm &form, int number)
 {
-    struct Batch
-    {
-        Batch() { Act169Printing = true; }
-        ~Batch() { Act169Printing = false; }
-    } batch;
     if (!form.showDriven())
         return windows::DrivenReport::ClosedAtOpening;
     form.txtPrintDisbNum->setText(QString::number(number));

@@ -38,8 +38,8 @@ public:
     /// the number the last run reported.
     const distreports::Period &period() const { return m_period; }
 
-    /// The Act 169 report's support document: with Act169Printing set for the call, the
-    /// window is shown, its number box gets the number and its print run is called (one
+    /// The Act 169 report's support document (windows::printDistributionReport, its flag
+    /// set): the window is shown, its number box gets the number and its print run is called (one
     /// copy, no copies question, no completion message; the window closes at its end).
     /// A window that closed itself as it opened (no distribution to print) is left alone.
     static windows::DrivenReport printForAct169(DistributionReportForm &form, int number);

@@ -9,10 +9,9 @@
 ///
 /// Opened by the per-capita receive-payment window, modally, after the receipt:
 ///
-///     RefundReceiptNumber = receiptNumber;
-///     RefundAmount = refund;
 ///     frmPCRefund::ShowRefund({txtControl->Text(), QString(), txtBillNo->Text(),
-///                              txtAdjNo->Text(), {payor boxes...}, {owner boxes...}});
+///                              txtAdjNo->Text(), {payor boxes...}, {owner boxes...},
+///                              receiptNumber, refund});
 ///     // returns when the window has closed
 class frmPCRefund : public RefundForm
 {
@@ -20,7 +19,7 @@ class frmPCRefund : public RefundForm
 public:
     frmPCRefund();
 
-    /// Hands the bill and addresses over (the map is not used), then shows the window
-    /// modally and returns when it has closed. RefundReceiptNumber and RefundAmount must be set.
+    /// Hands the bill, addresses, receipt and amount over (the map is not used), then
+    /// shows the window modally and returns when it has closed.
     static void ShowRefund(const payments::RefundHandOver &handOver);
 };

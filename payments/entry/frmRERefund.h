@@ -9,8 +9,6 @@
 /// How the receive-payment window opens it (modally, after the
 /// receipt is written and printed; the accept goes on when it closes):
 ///
-///     RefundReceiptNumber = receiptNumber;   // common/publicvariables.h
-///     RefundAmount = refund;                 // > 0
 ///     frmRERefund::ShowRefund({txtControl->Text(), txtMap->Text(), txtBillNo->Text(),
 ///                              txtAdjNo->Text(),
 ///                              {txtPayor->Text(), txtPAddr1->Text(), txtPAddr2->Text(),
@@ -18,7 +16,8 @@
 ///                               txtPZipCode2->Text()},
 ///                              {txtName->Text(), txtAddr1->Text(), txtAddr2->Text(),
 ///                               txtCity->Text(), cboState->Text(), txtZipCode->Text(),
-///                               txtZipCode2->Text()}});
+///                               txtZipCode2->Text()},
+///                              receiptNumber, refund});   // refund > 0
 ///     // returns when the window has closed
 ///
 /// If the user closes it before the whole refund is applied, it asks first and says
@@ -29,7 +28,7 @@ class frmRERefund : public RefundForm
 public:
     frmRERefund();
 
-    /// Hands the bill and addresses over, then shows the window modally (ShowModal)
-    /// and returns when it has closed. RefundReceiptNumber and RefundAmount must be set.
+    /// Hands the bill, addresses, receipt and amount over, then shows the window modally
+    /// (ShowModal) and returns when it has closed.
     static void ShowRefund(const payments::RefundHandOver &handOver);
 };

@@ -507,8 +507,8 @@ void ReceivePaymentForm::lookUp()
         AddressRows.moveLast();
     }
 
-    PaymentInfoText = payments::BuildPaymentInfo(MainConnection, m_district, m_kind, MasterRow);
-    if (!PaymentInfoText.trimmed().isEmpty())
+    const QString history = payments::BuildPaymentInfo(MainConnection, m_district, m_kind, MasterRow);
+    if (!history.trimmed().isEmpty())
         lblPaymentReceived->show();
 
     const data::PayFlags flags = data::PayFlags::of(MasterRow);
@@ -745,9 +745,9 @@ void ReceivePaymentForm::cmdPrevPayor_Click()
 void ReceivePaymentForm::cmdPaymentInfo_Click()
 {
     ButtonPressed = true;
-    PaymentInfoText = payments::BuildPaymentInfo(MainConnection, m_district, m_kind, MasterRow);
-    if (!PaymentInfoText.trimmed().isEmpty())
-        dialogs().longText(PaymentInfoText, QStringLiteral("Payment Information"));
+    const QString history = payments::BuildPaymentInfo(MainConnection, m_district, m_kind, MasterRow);
+    if (!history.trimmed().isEmpty())
+        dialogs().longText(history, QStringLiteral("Payment Information"));
     else
         MsgBox(QStringLiteral("There have been no payments made on this account"), mb::Information,
                QStringLiteral("Receive Payments"));
@@ -836,21 +836,19 @@ receipts::ReceiptBoxes ReceivePaymentForm::receiptBoxes() const
 void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
 {
     // The payment stands whatever happens here: a receipt can be printed again later.
-    if (!receipts::AskNumberOfCopies() || NumberOfCopies == 0)
+    const std::optional<int> copies = receipts::AskNumberOfCopies();
+    if (!copies || *copies == 0)
         return;
     const data::KindInfo &k = data::info(m_kind);
     const db::Recordset receipt =
         MainConnection.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(k.receipt), {receiptNumber});
-    const db::Recordset master = MainConnection.query(
-        QStringLiteral("SELECT * FROM %1 WHERE District = ? AND Ward = ? AND Control = ?").arg(k.master),
-        {m_district.district, m_district.ward, txtControl->Text()});
     if (receipt.eof())
         return;
     try {
         if (isRealEstate())
-            PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow);
+            PrintREReceipt(objectName(), receiptBoxes(), receipt, m_district.twpboroRow, *copies);
         else
-            PrintPCReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow);
+            PrintPCReceipt(objectName(), receiptBoxes(), receipt, m_district.twpboroRow, *copies);
     } catch (const std::exception &e) {
         // What the save goes on to do still happens; the receipt is printed again later.
         print::currentPrinter().KillDoc();
@@ -967,8 +965,6 @@ void ReceivePaymentForm::rememberPayor()
 
 void ReceivePaymentForm::handOverRefund(const QString &receiptNumber, const Payment &p)
 {
-    RefundReceiptNumber = receiptNumber;
-    RefundAmount = p.refund;
     const payments::RefundAddress payor{txtPayor->Text(),  txtPAddr1->Text(),   txtPAddr2->Text(),
                                         txtPCity->Text(),  cboPState->Text(),   txtPZipCode->Text(),
                                         txtPZipCode2->Text()};
@@ -976,7 +972,7 @@ void ReceivePaymentForm::handOverRefund(const QString &receiptNumber, const Paym
                                         txtCity->Text(), cboState->Text(),   txtZipCode->Text(),
                                         txtZipCode2->Text()};
     const payments::RefundHandOver handOver{txtControl->Text(), p.map, txtBillNo->Text(), txtAdjNo->Text(),
-                                            payor, owner};
+                                            payor, owner, receiptNumber, p.refund};
     if (isRealEstate())
         frmRERefund::ShowRefund(handOver);
     else

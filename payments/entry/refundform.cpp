@@ -140,8 +140,8 @@ void RefundForm::Form_Load()
         txtAdjNo->setText(QStringLiteral("0"));
     m_handOver.adjNo = txtAdjNo->Text();
 
-    m_recNum = RefundReceiptNumber.text();
-    m_left = RefundAmount;
+    m_recNum = m_handOver.receiptNumber;
+    m_left = m_handOver.amount;
     txtRefundLeft->setText(payments::refundMoney(m_left));
     txtRefund->setText(payments::refundMoney(m_left));
 

@@ -55,8 +55,8 @@ public:
     void cmdDisplayOwnersAddress_Click();
     void cmdApplyRefund_Click();
 
-    /// The bill and addresses the next window of the kind loads (the receive-payment
-    /// window's boxes). frmRERefund::ShowRefund / frmPCRefund::ShowRefund set it.
+    /// The bill, addresses, receipt and amount the next window of the kind loads (the
+    /// receive-payment window's boxes). frmRERefund::ShowRefund / frmPCRefund::ShowRefund set it.
     static void setHandOver(data::BillKind kind, const payments::RefundHandOver &handOver);
 
 protected:

@@ -25,12 +25,15 @@ struct RefundAddress
 /// txtPAddr1, txtPAddr2, txtPCity, cboPState, txtPZipCode, txtPZipCode2), proposed as
 /// the first payee, and the owner boxes (txtName, txtAddr1, txtAddr2, txtCity,
 /// cboState, txtZipCode, txtZipCode2), shown by "Display Owner's Address". The map is
-/// not used for per capita.
+/// not used for per capita. With them, the receipt being refunded (its number is every
+/// refund row's RecNum) and the amount to refund (above zero).
 struct RefundHandOver
 {
     QString control, map, billNo, adjNo;
     RefundAddress payor;
     RefundAddress owner;
+    QString receiptNumber;
+    core::Money amount;
 };
 
 /// One payee's refund, as the window writes it.

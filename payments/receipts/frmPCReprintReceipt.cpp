@@ -5,6 +5,9 @@
 #include "districtcontext.h"
 #include "publicvariables.h"
 
+#include <iterator>
+#include <utility>
+
 namespace {
 
 const QColor LightCyan(192, 255, 255);
@@ -97,15 +100,14 @@ frmPCReprintReceipt::frmPCReprintReceipt() : ReprintReceiptForm(data::BillKind::
 
 void frmPCReprintReceipt::setUpLines()
 {
-    rsMillfile = m_district.countyRow;
-    showLine(lblCPerCapita, txtCPerCapita, valueOf(rsMillfile, u"SPC").toDouble() != 0);
-    showLine(lblCOccuPation, txtCOccupation, valueOf(rsMillfile, u"SMO").toDouble() != 0);
-
-    rsMillfile = m_district.districtRow;
-    showLine(lblTPerCapita, txtTPerCapita, valueOf(rsMillfile, u"TPC").toDouble() != 0);
-    showLine(lblTOccupation, txtTOccupation, valueOf(rsMillfile, u"TMO").toDouble() != 0);
-    showLine(lblSPerCapita, txtSPerCapita, valueOf(rsMillfile, u"SPC").toDouble() != 0);
-    showLine(lblSOccupation, txtSOccupation, valueOf(rsMillfile, u"SMO").toDouble() != 0);
+    const payments::LevyLayout layout = receipts::perCapitaReprintLayout(m_district);
+    // In the order of the kind's levy lines.
+    const std::pair<Label *, QWidget *> lines[] = {
+        {lblCPerCapita, txtCPerCapita}, {lblCOccuPation, txtCOccupation}, {lblTPerCapita, txtTPerCapita},
+        {lblTOccupation, txtTOccupation}, {lblSPerCapita, txtSPerCapita}, {lblSOccupation, txtSOccupation},
+    };
+    for (size_t i = 0; i < std::size(lines); ++i)
+        showLine(lines[i].first, lines[i].second, layout.lineShown[i]);
 
     rsTwpboro = m_district.twpboroRow;
     lblTDisbNum->setCaption(m_district.municipalityWord(
@@ -137,9 +139,9 @@ void frmPCReprintReceipt::showAmounts()
     txtTotal->setText(amountText(cpc + coc + tpc + toc + spc + soc));
 }
 
-bool frmPCReprintReceipt::printReceipt()
+bool frmPCReprintReceipt::printReceipt(int copies)
 {
-    return PrintPCReceipt(objectName(), receiptBoxes(), rsReceipt, rsMaster, rsTwpboro);
+    return PrintPCReceipt(objectName(), receiptBoxes(), rsReceipt, rsTwpboro, copies);
 }
 
 QString frmPCReprintReceipt::letterPrinterMessage() const

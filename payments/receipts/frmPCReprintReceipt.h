@@ -33,6 +33,6 @@ protected:
     void setUpLines() override;
     void showBill() override;
     void showAmounts() override;
-    bool printReceipt() override;
+    bool printReceipt(int copies) override;
     QString letterPrinterMessage() const override;
 };

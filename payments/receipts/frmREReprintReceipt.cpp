@@ -168,9 +168,9 @@ void frmREReprintReceipt::showAmounts()
     txtTotal->setText(amountText(c + t + s));
 }
 
-bool frmREReprintReceipt::printReceipt()
+bool frmREReprintReceipt::printReceipt(int copies)
 {
-    return PrintREReceipt(objectName(), receiptBoxes(), rsReceipt, rsMaster, rsTwpboro);
+    return PrintREReceipt(objectName(), receiptBoxes(), rsReceipt, rsTwpboro, copies);
 }
 
 receipts::ReceiptBoxes frmREReprintReceipt::receiptBoxes() const

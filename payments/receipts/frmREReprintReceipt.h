@@ -38,7 +38,7 @@ protected:
     void showBill() override;
     void showAmounts() override;
     void refreshAfterLookup() override;
-    bool printReceipt() override;
+    bool printReceipt(int copies) override;
     receipts::ReceiptBoxes receiptBoxes() const override;
     QString letterPrinterMessage() const override;
 

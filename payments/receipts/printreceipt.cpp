@@ -705,4 +705,22 @@ void drawReceipt(report::PageFrame &frame, const ReceiptSource &source, int copi
     frame.endDocument();
 }
 
+payments::LevyLayout perCapitaReprintLayout(const data::DistrictContext &district)
+{
+    const data::BillKind kind = data::BillKind::PerCapita;
+    payments::LevyLayout layout = payments::levyLayout(kind, district);
+    const db::Recordset &county = district.countyRow;
+    const auto shown = [&](QStringView column) {
+        return !county.bof() && !county.eof() && county[column].toDouble() != 0;
+    };
+    const QList<data::LevyLine> &lines = data::info(kind).levyLines;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].face == u"CPerCapita")
+            layout.lineShown[size_t(i)] = shown(u"SPC");
+        else if (lines[i].face == u"COccupation")
+            layout.lineShown[size_t(i)] = shown(u"SMO");
+    }
+    return layout;
+}
+
 } // namespace receipts

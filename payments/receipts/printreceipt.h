@@ -7,12 +7,13 @@
 //     const receipts::ReceiptSource source =
 //         receipts::loadReceiptSource(CurrentDistrict, kind, objectName(), boxes, receipt);
 //     report::PageFrame frame(print::currentPrinter(), receipts::receiptSetup());
-//     receipts::drawReceipt(frame, source, NumberOfCopies);
+//     receipts::drawReceipt(frame, source, copies);
 
 #include "billkind.h"
 #include "database.h"
 #include "districtcontext.h"
 #include "pageframe.h"
+#include "receivepayment.h"
 
 #include <QList>
 #include <QString>
@@ -74,5 +75,10 @@ report::PageSetup receiptSetup();
 /// each ended) and ends the document. An error while drawing leaves the document
 /// open for the frame to abandon.
 void drawReceipt(report::PageFrame &frame, const ReceiptSource &source, int copies);
+
+/// The levy lines the per-capita reprint window shows: the payment window's layout,
+/// but the county lines go by the county's per-capita and occupation amounts (SPC,
+/// SMO), which the receipt prints, where the payment window goes by its millages.
+payments::LevyLayout perCapitaReprintLayout(const data::DistrictContext &district);
 
 } // namespace receipts

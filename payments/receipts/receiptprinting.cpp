@@ -13,7 +13,8 @@ namespace receipts {
 
 namespace {
 
-bool printReceipt(BillKind kind, const QString &callerName, const ReceiptBoxes &boxes, const db::Recordset &receipt)
+bool printReceipt(BillKind kind, const QString &callerName, const ReceiptBoxes &boxes, const db::Recordset &receipt,
+                  int copies)
 {
     if (!SelectAssignedPrinter(QStringLiteral("Receipt"), QStringLiteral("There is currently no receipt printer assigned.")))
         return false;
@@ -29,28 +30,29 @@ bool printReceipt(BillKind kind, const QString &callerName, const ReceiptBoxes &
                                                          : QStringLiteral("Per Capita Receipt "))
                            + receipt[u"Recnum"].toString());
     report::PageFrame frame(print::currentPrinter(), receiptSetup());
-    drawReceipt(frame, source, NumberOfCopies);
-    return NumberOfCopies > 0;
+    drawReceipt(frame, source, copies);
+    return copies > 0;
 }
 
 } // namespace
 
-bool AskNumberOfCopies()
+std::optional<int> AskNumberOfCopies()
 {
     const QString title = QStringLiteral("Print Receipt");
     for (;;) {
-        CopiesAnswer = InputBox(QStringLiteral("Enter the number of receipts to print:"), title, QStringLiteral("1"));
-        if (CopiesAnswer.isEmpty()) {
+        const QString answer =
+            InputBox(QStringLiteral("Enter the number of receipts to print:"), title, QStringLiteral("1"));
+        if (answer.isEmpty()) {
             if (MsgBox(QStringLiteral("Are you sure you want to cancel the printing of this receipt?"),
                        mb::YesNo + mb::Question, QStringLiteral("Cancel Print Receipt"))
                 == mb::Yes) {
                 MsgBox(QStringLiteral("Receipt NOT printed."), mb::Exclamation, title);
-                return false;
+                return std::nullopt;
             }
             continue;
         }
         bool numeric = false;
-        const double value = CopiesAnswer.trimmed().toDouble(&numeric);
+        const double value = answer.trimmed().toDouble(&numeric);
         if (!numeric || !std::isfinite(value)) {
             MsgBox(QStringLiteral("Number Of Receipts Must Be Numeric."), mb::Exclamation, title);
             continue;
@@ -61,25 +63,22 @@ bool AskNumberOfCopies()
                    title);
             continue;
         }
-        NumberOfCopies = int(copies);
-        return true;
+        return int(copies);
     }
 }
 
 } // namespace receipts
 
 bool PrintREReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &master, const db::Recordset &twpboro)
+                    const db::Recordset &twpboro, int copies)
 {
-    (void)master;
     (void)twpboro;
-    return receipts::printReceipt(BillKind::RealEstate, callerName, boxes, receipt);
+    return receipts::printReceipt(BillKind::RealEstate, callerName, boxes, receipt, copies);
 }
 
 bool PrintPCReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &master, const db::Recordset &twpboro)
+                    const db::Recordset &twpboro, int copies)
 {
-    (void)master;
     (void)twpboro;
-    return receipts::printReceipt(BillKind::PerCapita, callerName, boxes, receipt);
+    return receipts::printReceipt(BillKind::PerCapita, callerName, boxes, receipt, copies);
 }

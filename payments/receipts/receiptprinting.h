@@ -5,11 +5,11 @@
 //
 // How a payment window prints the receipt it has just saved:
 //
-//     if (chkPrintReceipt->Value() == 1 && receipts::AskNumberOfCopies() && NumberOfCopies > 0) {
+//     const std::optional<int> copies = receipts::AskNumberOfCopies();
+//     if (copies && *copies > 0) {
 //         const db::Recordset receipt = MainConnection.query(
 //             QStringLiteral("SELECT * FROM ZRReceipt WHERE Recnum = ?"), {recnum});
-//         const db::Recordset master = ...; // the ZRMaster row of the bill
-//         PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_twpboro);
+//         PrintREReceipt(objectName(), receiptBoxes(), receipt, m_twpboro, *copies);
 //     }
 //
 // The receipt is drawn from CurrentDistrict: the county and district rows of Millfile,
@@ -21,27 +21,28 @@
 
 #include "printreceipt.h"
 
+#include <optional>
+
 namespace receipts {
 
 /// The copies question of the payment and reprint windows: asks "Enter the number of
-/// receipts to print:" into CopiesAnswer until it gets a number from 0 to 9, which goes
-/// into NumberOfCopies, and returns true. An empty answer confirmed as a cancel shows
-/// "Receipt NOT printed." and returns false, NumberOfCopies unchanged.
-bool AskNumberOfCopies();
+/// receipts to print:" until it gets a number from 0 to 9, and returns it. An empty
+/// answer confirmed as a cancel shows "Receipt NOT printed." and returns nullopt.
+std::optional<int> AskNumberOfCopies();
 
 } // namespace receipts
 
 
-/// Prints NumberOfCopies copies of a real-estate receipt on the receipt printer, with
+/// Prints copies copies of a real-estate receipt on the receipt printer, with
 /// the county, district and municipality rows of CurrentDistrict.
-/// receipt: the ZRReceipt row; master: the bill's ZRMaster row and twpboro: the
-/// collector's tbl_Twpboro row, which CurrentDistrict holds too (both kept for the
-/// callers' symmetry, nothing of them is read). Without a receipt printer assigned it
-/// shows "There is currently no receipt printer assigned." and prints nothing.
+/// receipt: the ZRReceipt row; twpboro: the collector's tbl_Twpboro row, which
+/// CurrentDistrict holds too (kept for the callers' symmetry, nothing of it is read).
+/// Without a receipt printer assigned it shows "There is currently no receipt printer
+/// assigned." and prints nothing.
 /// Returns whether at least one copy was printed.
 bool PrintREReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &master, const db::Recordset &twpboro);
+                    const db::Recordset &twpboro, int copies);
 
-/// The per-capita twins, over PCReceipt and PCMaster rows.
+/// The per-capita twin, over a PCReceipt row.
 bool PrintPCReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &master, const db::Recordset &twpboro);
+                    const db::Recordset &twpboro, int copies);

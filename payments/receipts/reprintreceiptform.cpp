@@ -211,9 +211,10 @@ void ReprintReceiptForm::cmdPrint_Click()
     // A number edited since the lookup prints nothing until it has been looked up.
     if (m_shownRecnum.isEmpty() || txtRecnum->Text() != m_shownRecnum)
         return;
-    if (!receipts::AskNumberOfCopies())
+    const std::optional<int> copies = receipts::AskNumberOfCopies();
+    if (!copies)
         return;
-    const bool printed = NumberOfCopies > 0 && printReceipt();
+    const bool printed = *copies > 0 && printReceipt(*copies);
     if (printed)
         MsgBox(QStringLiteral("Receipt Printed"), mb::OKOnly, QStringLiteral("Reprint Receipt"));
     cmdClearScreen_Click();

@@ -106,7 +106,8 @@ protected:
     virtual void showAmounts() = 0;
     /// After the municipality row of a lookup (the special taxes of real estate).
     virtual void refreshAfterLookup() {}
-    virtual bool printReceipt() = 0;
+    /// Prints copies copies of the receipt shown; whether one was printed.
+    virtual bool printReceipt(int copies) = 0;
     virtual QString letterPrinterMessage() const = 0;
 
     // ---- Building blocks for the windows ----
