@@ -1009,8 +1009,10 @@ private:
                 if (m_block > 1 || !m_rereadBound)
                     return false;
                 rows.add(readText(m_stmt, no, m_sql)); // the whole text, from its start
+            } else if (ind <= Value::ShortText || !col.texts) {
+                rows.add(Value::fromUtf8(p, ind));
             } else {
-                rows.add(col.texts ? col.texts->text(p, size_t(ind)) : textOf(p, size_t(ind)));
+                rows.add(col.texts->text(p, size_t(ind)));
             }
             break;
         }
