@@ -291,6 +291,114 @@ TEST_F(LookupTest, PagingMovesTwoHundredFiftyRowsAndStopsPastEitherEnd)
     EXPECT_EQ(f.dtgMasterList->text(s("Bill #")), QString());
 }
 
+TEST_F(LookupTest, ASearchReadsItsRowsFromTheEngineInBlocksInTheGridsOrder)
+{
+    // Some blocks of rows: names that repeat in other cases and bills, a few without a
+    // name, address rows under other names (two of one name on one bill).
+    {
+        db::Transaction tx(t.connection());
+        for (int i = 1; i <= 1100; ++i) {
+            const QByteArray bill = QString::number(i).rightJustified(6).toLatin1();
+            const QByteArray control = QString::number(i).rightJustified(6, u'0').toLatin1();
+            const QString name = QStringLiteral("%1%2 TAXPAYER %3").arg(QChar(u'A' + i % 26)).arg(QChar(u'a' + i % 7)).arg(i % 5);
+            reBill(bill.constData(), control.constData(), "", {{"Name", i % 150 == 0 ? db::Value() : db::Value(i % 2 ? name : name.toLower())},
+                                                               {"SitusStreet", s(i % 3 ? "MAIN ST" : "oak st")},
+                                                               {"SitusDesc1", QStringLiteral("%1 STREET").arg(i % 11)},
+                                                               {"Map", QStringLiteral("%1-%2").arg(i % 13).arg(i % 4)}});
+            if (i % 40 == 0)
+                for (int a = 1; a <= 2; ++a)
+                    t.insert(s("ZRAddress"), {{"BillNo", QString::fromLatin1(bill)}, {"Control", QString::fromLatin1(control)},
+                                              {"AddrID", a}, {"Name", s("MM NEW OWNER")}, {"Addr1", QStringLiteral("%1 ELM").arg(a)}});
+        }
+        for (int i = 1; i <= 600; ++i)
+            pcBill(QString::number(i).rightJustified(6).toLatin1().constData(),
+                   QString::number(i).rightJustified(6, u'0').toLatin1().constData(), i % 3 ? "MM PC" : "pc",
+                   {{"Addr1", QStringLiteral("%1 MAIN ST").arg(i % 4)}});
+        tx.commit();
+    }
+    using T = lookup::TaxpayerSearch;
+    const struct
+    {
+        BillKind kind;
+        T type;
+        const char *typed;
+    } cases[] = {{BillKind::RealEstate, T::Name, "mm"},   {BillKind::RealEstate, T::Name, ""},
+                 {BillKind::RealEstate, T::Name, "zzz"},  {BillKind::RealEstate, T::Situs, "n"},
+                 {BillKind::RealEstate, T::Bill, "   700"}, {BillKind::RealEstate, T::Control, "000999"},
+                 {BillKind::RealEstate, T::Map, "4"},     {BillKind::PerCapita, T::Name, "m"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.type)).arg(s(c.typed)).toStdString());
+        const lookup::SearchPlan plan = lookup::taxpayerSearch(c.kind, c.type, s(c.typed));
+        db::ResultSet rs;
+        ASSERT_TRUE(lookup::open(rs, MainConnection, plan));
+        const bool found = lookup::find(rs, plan);
+        // The same rows read whole in the same order.
+        QStringList keys;
+        for (const QString &k : plan.order)
+            keys << s("q.") + k + s(" NULLS FIRST");
+        const db::Recordset whole = MainConnection.query(
+            s("SELECT * FROM (%1) q ORDER BY %2").arg(plan.sql, keys.join(s(", "))));
+        ASSERT_EQ(rs.recordCount(), whole.recordCount());
+        ASSERT_GT(whole.recordCount(), 2 * db::ResultSet::BlockRows);
+        // It stands on the first row at or above the criterion, as a search of the rows
+        // read whole finds it.
+        int first = whole.recordCount();
+        const int k = whole.indexOf(plan.criterion.column);
+        for (int i = 0; i < whole.recordCount() && first == whole.recordCount(); ++i)
+            if (!whole.rows()[size_t(i)][size_t(k)].isNull()
+                && db::compareFields(whole.rows()[size_t(i)][size_t(k)], plan.criterion.value) >= 0)
+                first = i;
+        EXPECT_EQ(found, first < whole.recordCount());
+        EXPECT_EQ(rs.position(), found ? first : whole.recordCount() - 1);
+        // Every row in its place, walked back from there to the first and on to the last,
+        // then by jumps that leave the kept blocks behind.
+        std::vector<int> walk;
+        for (int i = rs.position(); i >= 0; --i)
+            walk.push_back(i);
+        for (int i = rs.position() + 1; i < whole.recordCount(); ++i)
+            walk.push_back(i);
+        for (int i = 0; i < 40; ++i)
+            walk.push_back((i * 7919) % whole.recordCount());
+        // The driver hands a sum back as text or as a number, as the statement's rows go.
+        const auto same = [](const db::Value &a, const db::Value &b) {
+            return a.kind() == b.kind() ? a == b : a.toMoney() == b.toMoney();
+        };
+        const QStringList names = rs.fieldNames();
+        for (int i : walk)
+            for (int f = 0; f < names.size(); ++f)
+                if (!same(rs.value(i, f), whole.rows()[size_t(i)][size_t(whole.indexOf(names[f]))]))
+                    FAIL() << "row " << i << ", " << qPrintable(names[f]) << ": " << qPrintable(rs.value(i, f).toString());
+        // A row handed over is the row shown, before the place and after it.
+        for (int i : {0, rs.position() / 2, whole.recordCount() - 1}) {
+            rs.move(i);
+            EXPECT_EQ(lookup::billRow(MainConnection, c.kind, rs)[u"BillNo"].toString(),
+                      whole.rows()[size_t(i)][size_t(whole.indexOf(u"BillNo"))].toString());
+        }
+    }
+}
+
+TEST_F(LookupTest, ABlockThatCannotBeReadLeavesTheGridsCellsEmpty)
+{
+    {
+        db::Transaction tx(t.connection());
+        for (int i = 1; i <= 600; ++i)
+            pcBill(QString::number(i).rightJustified(6).toLatin1().constData(),
+                   QString::number(i).rightJustified(6, u'0').toLatin1().constData(), "TAXPAYER");
+        tx.commit();
+    }
+    auto &f = instance<frmPCQueryZR>();
+    f.Show();
+    search(f, 0, QString());
+    ASSERT_EQ(f.dtgMasterList->cellText(0, 1), s("     1"));
+    // The rows at the end were never read, and now cannot be: painting them shows no text.
+    MainConnection.close();
+    f.dtgMasterList->view()->scrollToBottom();
+    EXPECT_NO_THROW((void)f.dtgMasterList->view()->grab());
+    EXPECT_THROW(f.dtgMasterList->cellText(599, 1), db::DbError);
+    MainConnection.reopen();
+    EXPECT_EQ(f.dtgMasterList->cellText(599, 1), s("   600"));
+}
+
 TEST_F(LookupTest, APaymentTakenThroughTheGridShowsItsFlagsOnTheLastCriterion)
 {
     reBill("     1", "000001", "SMITH JOHN");
