@@ -6,7 +6,7 @@
 //
 //   bench_taxbills [--parcels N] [database.db]
 //
-// Without a database path a demo database of N parcels (default 100000) is made in a
+// Without a database path a demo database of N parcels (default 10000) is made in a
 // temporary folder first.
 
 #include "benchdb.h"
@@ -298,7 +298,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int parcels = bench::intOption(args, "--parcels", 100000);
+    const int parcels = bench::intOption(args, "--parcels", 10000);
     QTemporaryDir tmp;
     qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.path().toUtf8());
     const QString path = bench::databaseFor(args, tmp, parcels);
