@@ -61,10 +61,19 @@ Stmt::Param &param(Stmt *s, int no)
     return s->params[size_t(no - 1)];
 }
 
+// BEGIN, with or without DEFERRED, IMMEDIATE or EXCLUSIVE and TRANSACTION.
+bool isBegin(const char *sql)
+{
+    for (const char *kind : {"", " DEFERRED", " IMMEDIATE", " EXCLUSIVE"})
+        for (const char *word : {"", " TRANSACTION"})
+            if (is(sql, (std::string("BEGIN") + kind + word).c_str()))
+                return true;
+    return false;
+}
+
 bool isTransaction(const char *sql)
 {
-    return is(sql, "BEGIN") || is(sql, "BEGIN TRANSACTION") || is(sql, "COMMIT") || is(sql, "END") ||
-           is(sql, "ROLLBACK");
+    return isBegin(sql) || is(sql, "COMMIT") || is(sql, "END") || is(sql, "ROLLBACK");
 }
 
 // The names and types of the columns, once.
@@ -185,7 +194,7 @@ long long changes64(Db *db)
 int exec(Db *db, const char *sql, void *, void *, char **error)
 {
     SQLRETURN rc = SQL_SUCCESS;
-    if (is(sql, "BEGIN") || is(sql, "BEGIN TRANSACTION")) {
+    if (isBegin(sql)) {
         rc = SQLSetConnectAttr(db->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
         db->inTransaction = SQL_SUCCEEDED(rc);
     } else if (is(sql, "COMMIT") || is(sql, "END") || is(sql, "ROLLBACK")) {

@@ -17,8 +17,9 @@
 // A statement is prepared once (SQLPrepare) and run with its bound values (SQLExecute);
 // every field of a row is read as text with SQLGetData when the row is fetched, as the
 // bare ODBC loop of bench_scan does, and numbers are read from that text. Bound values
-// stay bound across reset, as in sqlite3. BEGIN, COMMIT and ROLLBACK given to exec turn
-// the connection's autocommit off and end its transaction. On SQLite the connection
+// stay bound across reset, as in sqlite3. BEGIN (DEFERRED, IMMEDIATE or EXCLUSIVE alike:
+// the first write takes the lock), COMMIT and ROLLBACK turn the connection's autocommit
+// off and end its transaction, as the program's layer does. On SQLite the connection
 // writes with synchronous FULL, as the program's does.
 
 #include "value.h"
