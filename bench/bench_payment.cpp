@@ -4,7 +4,8 @@
 // driver the program uses: the lookup's reads, and the payment's statements in one
 // transaction with the same bound values. Also the lookup's reads straight through
 // sqlite3 (a database file only), and the program's write with the engine's
-// synchronous FULL beside NORMAL.
+// synchronous FULL beside NORMAL. The sides take turns bill by bill, so that the
+// machine's other work falls on them alike.
 //
 //   bench_payment [--parcels N] [--bills N] [database.db]
 //   bench_payment [--bills N] --dsn NAME
@@ -37,6 +38,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -271,54 +274,29 @@ int main(int argc, char **argv)
     std::mt19937 rng(7);
     std::shuffle(sample.begin(), sample.end(), rng);
     sample.resize(std::min<size_t>(sample.size(), size_t(bills) * 3));
-    const size_t half = sample.size() / 3, bareFrom = 2 * half;
+    const size_t third = sample.size() / 3, bareFrom = 2 * third;
 
     ScriptedDialogs dialogs; // every box answered with its first button (Yes, OK)
     auto &f = instance<frmREReceivePayment>();
-    std::vector<double> lookups, accepts;
-    int refused = 0;
-    QElapsedTimer t;
-    for (size_t i = 0; i < half; ++i) {
-        dialogs.clear();
-        f.txtBillNo->setText(sample[i]);
-        t.start();
-        f.txtBillNo_LostFocus();
-        lookups.push_back(ms(t));
-        if (!f.isLoaded())
-            return 2;
-        if (!f.billShown()) {
-            if (refused++ == 0 && !dialogs.texts().isEmpty())
-                std::printf("first refusal: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
-            continue;
-        }
-        // The ticks carry over from bill to bill: pay every body this bill owes.
-        for (CheckBox *c : {f.chkCounty, f.chkTwp, f.chkSchool})
-            if (c->isEnabled())
-                c->setValue(1);
-        f.txtPayor->setText(QStringLiteral("BENCH PAYOR"));
-        f.txtChecknum->setText(QStringLiteral("CASH"));
-        t.start();
-        f.cmdAccept_Click();
-        accepts.push_back(ms(t));
-        if (f.billShown()) {
-            ++refused;
-            f.cmdClearScreen_Click();
-        }
+    BareReads reads(connection);
+    BareWrite write(connection, sqlite);
+    if (!reads.isOpen() || !write.isOpen()) {
+        std::fprintf(stderr, "bare ODBC cannot prepare the lookup's reads or open on %s\n", qPrintable(connection));
+        return 1;
     }
-
-    // The program's write alone, with FULL and with NORMAL (SQLite), and the payments
-    // the bare write makes, each as the window would have made it.
-    std::vector<double> fullAccepts, normalAccepts;
-    std::vector<payments::Payment> barePayments;
-    bool syncNormal = false;
+    std::unique_ptr<Direct> direct;
+    if (dsn.isEmpty())
+        direct = std::make_unique<Direct>(path);
     const data::DistrictContext &district = CurrentDistrict;
     const payments::Periods periods = payments::periodsFor(data::BillKind::RealEstate, district, core::today());
-    for (size_t i = half; i < sample.size(); ++i) {
-        data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, data::BillKind::RealEstate, sample[i]);
+    // A payment of every body of the bill, as the window would have made it; none when
+    // the bill is not found.
+    const auto paymentOf = [&](const QString &billNo) -> std::optional<payments::Payment> {
+        data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, data::BillKind::RealEstate, billNo);
         if (!found.bill)
-            continue;
+            return std::nullopt;
         payments::Payment p;
-        p.billNo = sample[i];
+        p.billNo = billNo;
         p.control = found.bill->text(u"Control");
         p.received = core::today();
         p.ticks.body = {true, true, true};
@@ -328,53 +306,70 @@ int main(int argc, char **argv)
                                      core::today());
         p.shownFlags = data::PayFlags::of(found.bill->master);
         p.shownAmounts = payments::shownAmounts(*found.bill);
-        if (i >= bareFrom) {
-            barePayments.push_back(p);
-            continue;
-        }
-        // On SQLite the first half of these bills is written as the driver would by
-        // itself (synchronous NORMAL), the second as the program runs (FULL).
-        const bool normal = sqlite && i < half + (bareFrom - half) / 2;
-        if (normal != syncNormal) {
-            MainConnection.execute(normal ? QStringLiteral("PRAGMA synchronous = NORMAL")
-                                          : QStringLiteral("PRAGMA synchronous = FULL"));
-            syncNormal = normal;
-        }
-        t.start();
-        payments::writePayment(MainConnection, p, core::today());
-        (normal ? normalAccepts : fullAccepts).push_back(ms(t));
-    }
-    if (syncNormal)
-        MainConnection.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        return p;
+    };
 
-    // The bare side: the lookup's reads and the payment's write through bare ODBC, and
-    // on a file the reads straight through sqlite3 too.
-    std::vector<double> bareLookups, bareAccepts, directLookups;
-    {
-        BareReads reads(connection);
-        BareWrite write(connection, sqlite);
-        if (!reads.isOpen() || !write.isOpen()) {
-            std::fprintf(stderr, "bare ODBC cannot prepare the lookup's reads or open on %s\n", qPrintable(connection));
-            return 1;
-        }
-        for (size_t i = bareFrom; i < sample.size(); ++i) {
+    // Bill by bill, the sides in turn, so that what else the machine does (another
+    // program writing to the disk) falls on all of them alike: the window's lookup and
+    // Accept; the program's write alone, on SQLite with synchronous FULL and NORMAL in
+    // turn (NORMAL as the driver would write by itself, FULL as the program runs); the
+    // lookup's reads and the payment's write through bare ODBC, and on a file the reads
+    // through sqlite3.
+    std::vector<double> lookups, accepts, fullAccepts, normalAccepts, bareLookups, bareAccepts, directLookups;
+    int refused = 0;
+    QElapsedTimer t;
+    for (size_t i = 0; i < third; ++i) {
+        dialogs.clear();
+        f.txtBillNo->setText(sample[i]);
+        t.start();
+        f.txtBillNo_LostFocus();
+        lookups.push_back(ms(t));
+        if (!f.isLoaded())
+            return 2;
+        if (f.billShown()) {
+            // The ticks carry over from bill to bill: pay every body this bill owes.
+            for (CheckBox *c : {f.chkCounty, f.chkTwp, f.chkSchool})
+                if (c->isEnabled())
+                    c->setValue(1);
+            f.txtPayor->setText(QStringLiteral("BENCH PAYOR"));
+            f.txtChecknum->setText(QStringLiteral("CASH"));
             t.start();
-            reads.lookup(sample[i].toUtf8());
-            bareLookups.push_back(ms(t));
+            f.cmdAccept_Click();
+            accepts.push_back(ms(t));
+            if (f.billShown()) {
+                ++refused;
+                f.cmdClearScreen_Click();
+            }
+        } else if (refused++ == 0 && !dialogs.texts().isEmpty()) {
+            std::printf("first refusal: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
         }
-        for (const payments::Payment &p : barePayments) {
+
+        if (const std::optional<payments::Payment> p = paymentOf(sample[third + i])) {
+            const bool normal = sqlite && i % 2 == 1;
+            if (sqlite)
+                MainConnection.execute(normal ? QStringLiteral("PRAGMA synchronous = NORMAL")
+                                              : QStringLiteral("PRAGMA synchronous = FULL"));
             t.start();
-            if (!write.write(p, core::today()))
+            payments::writePayment(MainConnection, *p, core::today());
+            (normal ? normalAccepts : fullAccepts).push_back(ms(t));
+            if (normal)
+                MainConnection.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        }
+
+        const QString &bareBill = sample[bareFrom + i];
+        t.start();
+        reads.lookup(bareBill.toUtf8());
+        bareLookups.push_back(ms(t));
+        if (direct) {
+            t.start();
+            direct->lookup(bareBill.toUtf8());
+            directLookups.push_back(ms(t));
+        }
+        if (const std::optional<payments::Payment> p = paymentOf(bareBill)) {
+            t.start();
+            if (!write.write(*p, core::today()))
                 return 1;
             bareAccepts.push_back(ms(t));
-        }
-    }
-    if (dsn.isEmpty()) {
-        Direct direct(path);
-        for (size_t i = bareFrom; i < sample.size(); ++i) {
-            t.start();
-            direct.lookup(sample[i].toUtf8());
-            directLookups.push_back(ms(t));
         }
     }
 
