@@ -5,8 +5,8 @@
 // run to the "PDF File" printer and the whole preview run, each from its button to the
 // end of the run, beside the same work done bare: the same aggregate rows and snapshot
 // rows read through bare ODBC, the pages' lines made from them and drawn straight with
-// QPainter on a QPdfWriter in the report's font and page. The bare lines are checked
-// against the preview's.
+// QPainter on a QPdfWriter in the report's font and page (for the preview, recorded on
+// a QPicture a page). The bare lines are checked against the preview's.
 //
 //   bench_balance [--parcels N] [--receipts N] [--pc-receipts M] [--snapshots N]
 //                 [--pc-snapshots M] [--runs N] [database.db]
@@ -625,7 +625,8 @@ void measure(const char *name, ScriptedDialogs &dialogs, int runs, const QTempor
     }
     std::printf("%s printed %d times: boxes %s\n", name, runs, qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
 
-    std::vector<double> previews;
+    // Each preview followed by the same pages recorded bare, as the preview keeps them.
+    std::vector<double> previews, barePreviews;
     for (int i = 0; i < runs; ++i) {
         auto &w = instance<Window>();
         w.Show();
@@ -634,6 +635,7 @@ void measure(const char *name, ScriptedDialogs &dialogs, int runs, const QTempor
         w.cmdPrintPreview_Click();
         QApplication::processEvents();
         previews.push_back(seconds(t));
+        barePreviews.push_back(bare(QString()).seconds);
     }
     std::printf("%s previewed: %d page(s); bare %d page(s), lines unlike the preview's: %s\n", name, PageNumber,
                 barePdf.pages, qPrintable(bench::firstDifference(previewTexts(), barePdf.texts)));
@@ -641,9 +643,8 @@ void measure(const char *name, ScriptedDialogs &dialogs, int runs, const QTempor
     instance<frmPrintPreview>().Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    const double bareTime = bench::median(bares);
-    bench::ratioLine((std::string(name) + "_pdf").c_str(), bench::median(prints), bareTime);
-    bench::ratioLine((std::string(name) + "_preview").c_str(), bench::median(previews), bareTime);
+    bench::ratioLine((std::string(name) + "_pdf").c_str(), bench::median(prints), bench::median(bares));
+    bench::ratioLine((std::string(name) + "_preview").c_str(), bench::median(previews), bench::median(barePreviews));
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 // of them voided through the void, then the report printed to "PDF File" and drawn on
 // the preview through its window, beside the same selection read through bare ODBC,
 // and beside the same pages drawn bare: the rows read through bare ODBC, their lines made
-// and drawn straight with QPainter on a QPdfWriter in the report's font and page. The
-// bare lines are checked against the preview's.
+// and drawn straight with QPainter on a QPdfWriter in the report's font and page (for
+// the preview, recorded on a QPicture a page). The bare lines are checked against the
+// preview's.
 //
 //   bench_deposit [--parcels N] [--receipts N] [--voids N] [--runs N] [database.db]
 //
@@ -541,6 +542,7 @@ int main(int argc, char **argv)
     t.restart();
     previewed.cmdPrintPreview_Click();
     const double preview = seconds(t);
+    const BareRun barePicture = barePages(path, span, QString(), heads, titles);
     QStringList previewTexts;
     const PreviewPicture &picture = *instance<frmPrintPreview>().picPreview;
     for (const DrawCommand &command : picture.commands())
@@ -553,12 +555,12 @@ int main(int argc, char **argv)
                 qPrintable(bench::firstDifference(previewTexts, barePdf.texts)));
 
     std::printf("receipts-for-deposit, real estate, Date Entered %s to %s:\n", qPrintable(start), qPrintable(end));
-    // The rows beside the selection read bare; the printed and previewed report beside
-    // the same pages made bare (the selection read and the pages drawn), which
-    // deposit_pdf_vs_qt has always been.
+    // The rows beside the selection read bare; the printed report beside the same pages
+    // made bare (the selection read and the pages drawn), which deposit_pdf_vs_qt has
+    // always been; the preview beside the same pages recorded.
     bench::ratioLine("deposit_rows", rowsTime, bare);
     bench::ratioLine("deposit_pdf", pdf, bench::median(bares));
-    bench::ratioLine("deposit_preview", preview, bench::median(bares));
+    bench::ratioLine("deposit_preview", preview, barePicture.seconds);
     bench::ratioLine("deposit_pdf_vs_qt", pdf, bench::median(bares));
     for (Form *f : Form::loadedForms())
         f->Unload();

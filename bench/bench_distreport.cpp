@@ -3,8 +3,9 @@
 // from the Print or Preview button to the end of the run, beside the same selection
 // (both sections with their pairing test) read through bare ODBC, and beside the
 // same pages drawn bare: the rows read through bare ODBC, their lines made and drawn
-// straight with QPainter on a QPdfWriter in the report's font and page. The bare lines
-// are checked against the preview's.
+// straight with QPainter on a QPdfWriter in the report's font and page (for the
+// preview, recorded on a QPicture a page). The bare lines are checked against the
+// preview's.
 //
 //   bench_distreport [--parcels N] [--receipts N] [--runs N] [database.db]
 //
@@ -427,6 +428,7 @@ int main(int argc, char **argv)
             previewTexts << command.text;
     std::printf("previewed: %d page(s), %lld drawing calls\n", PageNumber,
                 static_cast<long long>(instance<frmPrintPreview>().picPreview->commands().size()));
+    const BareRun barePicture = barePages(path, key, QString(), heads);
 
     t.restart();
     const distreports::Rows rows = distreports::distributionRows(
@@ -444,12 +446,12 @@ int main(int argc, char **argv)
                 qPrintable(bench::firstDifference(previewTexts, barePdf.texts)));
 
     std::printf("county distribution report of %d receipts\n", int(run.receipts));
-    // The rows through the layer beside the selection read bare; the printed and
-    // previewed report beside the same pages made bare (the selection read and the
-    // pages drawn), which distreport_pdf_vs_qt has always been.
+    // The rows through the layer beside the selection read bare; the printed report
+    // beside the same pages made bare (the selection read and the pages drawn), which
+    // distreport_pdf_vs_qt has always been; the preview beside the same pages recorded.
     bench::ratioLine("distreport_rows", rowsTime, bare);
     bench::ratioLine("distreport_pdf", print, bench::median(bares));
-    bench::ratioLine("distreport_preview", preview, bench::median(bares));
+    bench::ratioLine("distreport_preview", preview, barePicture.seconds);
     bench::ratioLine("distreport_pdf_vs_qt", print, bench::median(bares));
     previewed.Unload();
     instance<frmPrintPreview>().Unload();

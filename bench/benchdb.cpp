@@ -5,6 +5,7 @@
 #include "demodb.h"
 #include "schema.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -119,20 +120,40 @@ void ratioLine(const char *name, double program, double bare)
     std::printf("%s: program %.6f s, bare %.6f s, ratio %.2f\n", name, program, bare, bare > 0 ? program / bare : 0.0);
 }
 
-BarePages::BarePages(const QString &file, double points) : m_writer(file), m_font(QStringLiteral("Liberation Mono"))
+BarePages::BarePages(const QString &file, double points) : m_font(QStringLiteral("Liberation Mono"))
 {
-    m_writer.setResolution(1440);
-    m_writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+    // The metrics of the PDF's device in both cases, so the pages break alike.
+    QBuffer nowhere;
+    QPdfWriter metricsDevice(&nowhere);
+    if (!file.isEmpty())
+        m_writer = std::make_unique<QPdfWriter>(file);
+    for (QPdfWriter *w : {&metricsDevice, m_writer.get()})
+        if (w) {
+            w->setResolution(1440);
+            w->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+        }
     m_font.setPixelSize(int(std::lround(points * 20)));
     m_font.setBold(true);
     m_font.setHintingPreference(QFont::PreferNoHinting);
     m_font.setKerning(false);
-    m_painter.begin(&m_writer);
-    m_painter.setFont(m_font);
-    m_painter.setPen(Qt::black);
-    const QFontMetricsF metrics(m_font, &m_writer);
+    const QFontMetricsF metrics(m_font, &metricsDevice);
     m_ascent = metrics.ascent();
     m_lineHeight = metrics.ascent() + metrics.descent();
+    if (m_writer) {
+        m_painter.begin(m_writer.get());
+        m_painter.setFont(m_font);
+        m_painter.setPen(Qt::black);
+    } else {
+        beginPicture();
+    }
+}
+
+void BarePages::beginPicture()
+{
+    m_pictures.push_back(std::make_unique<QPicture>());
+    m_painter.begin(m_pictures.back().get());
+    m_painter.setFont(m_font);
+    m_painter.setPen(Qt::black);
 }
 
 void BarePages::line(const QString &text)
@@ -146,7 +167,12 @@ void BarePages::line(const QString &text)
 
 void BarePages::newPage()
 {
-    m_writer.newPage();
+    if (m_writer) {
+        m_writer->newPage();
+    } else {
+        m_painter.end();
+        beginPicture();
+    }
     ++m_pages;
     m_y = 0;
 }

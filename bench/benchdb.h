@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <sql.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,7 +81,9 @@ void ratioLine(const char *name, double program, double bare);
 /// QPainter on a QPdfWriter as the reports lay them out on "PDF File": letter paper
 /// turned landscape, 1440 dots to the inch, no margins, "Liberation Mono" bold at the
 /// given size (its pixel size in twips, unhinted, unkerned), each line's top at the
-/// current position and the next one its ascent plus descent below.
+/// current position and the next one its ascent plus descent below. Without a file the
+/// pages are recorded instead, each on a QPicture of its own kept to the end, as a
+/// preview keeps the pages it shows: the bare side of a preview.
 class BarePages
 {
 public:
@@ -97,7 +101,10 @@ public:
     const QStringList &texts() const { return m_texts; }
 
 private:
-    QPdfWriter m_writer;
+    void beginPicture();
+
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::vector<std::unique_ptr<QPicture>> m_pictures;
     QPainter m_painter;
     QFont m_font;
     double m_ascent = 0;
