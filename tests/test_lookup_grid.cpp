@@ -344,6 +344,10 @@ TEST_F(LookupTest, ASearchReadsItsRowsFromTheEngineInBlocksInTheGridsOrder)
         // read whole finds it.
         int first = whole.recordCount();
         const int k = whole.indexOf(plan.criterion.column);
+        // The engine's order is the grid's: case-blind, nulls first.
+        for (int i = 1; i < whole.recordCount(); ++i)
+            ASSERT_LE(db::compareFields(whole.rows()[size_t(i - 1)][size_t(k)], whole.rows()[size_t(i)][size_t(k)]), 0)
+                << "row " << i;
         for (int i = 0; i < whole.recordCount() && first == whole.recordCount(); ++i)
             if (!whole.rows()[size_t(i)][size_t(k)].isNull()
                 && db::compareFields(whole.rows()[size_t(i)][size_t(k)], plan.criterion.value) >= 0)

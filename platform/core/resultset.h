@@ -126,7 +126,6 @@ private:
     QString m_atColumn;
     Value m_at;
     int m_anchor = 0;
-    bool m_placed = false; ///< the place of m_at is as read (nothing read since)
     mutable std::vector<Block> m_blocks; ///< the last read first
     int m_pos = 0;
 };
