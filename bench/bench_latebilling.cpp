@@ -181,7 +181,8 @@ void bareSteps(const QString &path, const data::DistrictContext &district, const
     while (bare::step(bills) == bare::ROW) {
         latebilling::REAddBill bill;
         bill.exempt = text(bills, 1);
-        bill.assessed = std::llround(bare::column_double(bills, 2) + bare::column_double(bills, 3));
+        bill.assessed =
+            Money::fromDouble(bare::column_double(bills, 2)) + Money::fromDouble(bare::column_double(bills, 3));
         bill.mvLand = Money::fromDouble(bare::column_double(bills, 4));
         bill.mvImpr = Money::fromDouble(bare::column_double(bills, 5));
         const latebilling::LateREAmounts a = latebilling::ComputeREAddTaxes(reRates, bill);

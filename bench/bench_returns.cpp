@@ -9,6 +9,12 @@
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first; the payments are marked on it (on a given database too).
+//
+// The program's file reads its bills as of one moment (one read transaction). A last run
+// is made while another connection commits a write every 10 ms, as another workstation
+// would: its line says how long the run was, how many of those commits went through
+// meanwhile and the longest any of them waited, and how far the write-ahead log grew
+// behind the run's snapshot.
 
 #include "benchdb.h"
 #include "database.h"
@@ -18,11 +24,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "bareodbc.h"
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -192,6 +203,52 @@ double bareRun(const QString &path, const QString &out, long long &lines)
     return seconds(t);
 }
 
+/// Another workstation's writes while the run reads: a one-row update committed every
+/// 10 ms on a connection of its own, timed from its BEGIN to its COMMIT.
+class WritesElsewhere
+{
+public:
+    explicit WritesElsewhere(const QString &path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(m_db, 30000);
+        m_thread = std::thread([this] {
+            for (long long i = 0; !m_stop; ++i) {
+                QElapsedTimer t;
+                t.start();
+                const std::string sql = "BEGIN IMMEDIATE; UPDATE ZRMaster SET Name = Name WHERE rowid = "
+                                        + std::to_string(1 + i % 1000) + "; COMMIT;";
+                if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                    ++m_commits;
+                else
+                    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                m_longest = std::max(m_longest, seconds(t));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    ~WritesElsewhere()
+    {
+        stop();
+        sqlite3_close(m_db);
+    }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    long long commits() const { return m_commits; }
+    double longest() const { return m_longest; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long long> m_commits{0};
+    double m_longest = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -236,5 +293,23 @@ int main(int argc, char **argv)
     std::printf("returns file of %d bills: %d lines (bare %lld), the same bytes: %s\n", bills, lines, bareLines,
                 same ? "yes" : "no");
     bench::ratioLine("returns_file", bench::median(program), bench::median(bare));
+
+    {
+        WritesElsewhere other(path);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const long long before = other.commits();
+        const qint64 walBefore = QFileInfo(path + QStringLiteral("-wal")).size();
+        QElapsedTimer t;
+        t.start();
+        const data::DistrictContext district = data::loadDistrictContext(c, taxYear);
+        const yearend::ReturnsFile file = yearend::buildReturnsFile(c, district);
+        const double run = seconds(t);
+        const long long during = other.commits() - before;
+        const qint64 walAfter = QFileInfo(path + QStringLiteral("-wal")).size();
+        other.stop();
+        std::printf("returns_file_one_moment: %d lines in %.2f s while another connection committed %lld writes "
+                    "(the longest waited %.3f s); the write-ahead log %.1f MB before, %.1f MB after\n",
+                    file.lines, run, during, other.longest(), double(walBefore) / 1e6, double(walAfter) / 1e6);
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "publicfunctions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -39,6 +40,25 @@ void printRightAt(DrawingSurface &surface, double x, const QString &text)
 {
     surface.setCurrentX(x - std::round(surface.TextWidth(text)));
     surface.Print(text);
+}
+
+double sizeToFit(DrawingSurface &surface, const QString &text, double room)
+{
+    const double size = surface.FontSize();
+    const double blank = surface.TextWidth(QStringLiteral(" "));
+    double points = size;
+    while (points > 4 && std::round(surface.TextWidth(text)) + blank > room)
+        surface.setFontSize(points = std::max(4.0, points - 0.5));
+    surface.setFontSize(size);
+    return points;
+}
+
+void printRightKeepingBlank(DrawingSurface &surface, double x, double leftEnd, const QString &text)
+{
+    const double size = surface.FontSize();
+    surface.setFontSize(sizeToFit(surface, text, x - leftEnd));
+    printRightAt(surface, x, text);
+    surface.setFontSize(size);
 }
 
 PageSetup familySetup(const Family &family, PageOrientation orientation, bool preview)

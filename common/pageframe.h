@@ -94,6 +94,14 @@ void drawHeaderLines(DrawingSurface &surface, const PageHeader &header, int page
 /// Prints text so that it ends at x: its width in the current font, taken to a whole
 /// twip, before x. Stays on the line.
 void printRightAt(DrawingSurface &surface, double x, const QString &text);
+/// The largest size of the current font, in half points from its own down to 4 points,
+/// at which text and one blank of the current size take no more than room.
+double sizeToFit(DrawingSurface &surface, const QString &text, double room);
+/// Prints text so that it ends at x, as printRightAt() does, keeping at least one blank
+/// of the current font between it and `leftEnd`, where the field before it ends: a text
+/// too wide for that prints in the largest smaller size of the same font, in half points
+/// (4 points at least), that keeps the blank. The size is set back afterwards.
+void printRightKeepingBlank(DrawingSurface &surface, double x, double leftEnd, const QString &text);
 
 /// How a frame lays out its pages.
 struct PageSetup

@@ -22,7 +22,8 @@ QString placeholders(int n)
 
 } // namespace
 
-BillCursor::BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where) : m_c(c), m_info(info(kind))
+BillCursor::BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where)
+    : m_c(c), m_info(info(kind)), m_moment(c)
 {
     m_keys = c.query(QStringLiteral("SELECT BillNo FROM %1 WHERE %2 ORDER BY BillNo").arg(m_info.master, where.sql),
                      where.params);

@@ -14,11 +14,15 @@
 // The master rows come a block at a time, and with each block the latest address rows
 // and snapshots of its flagged bills in one query each, so a run over the whole
 // duplicate keeps a block in memory and costs a few statements per block, not per bill.
+// The cursor reads inside a read transaction of its own (or its caller's, which a
+// report that reads more than the cursor opens first), so the selection and every block
+// are of one moment, whatever another workstation commits meanwhile.
 
 #include "billkind.h"
 #include "conventions.h"
 #include "currentbill.h"
 #include "database.h"
+#include "readtransaction.h"
 
 #include <QHash>
 #include <QString>
@@ -60,6 +64,7 @@ private:
 
     db::Connection &m_c;
     const KindInfo &m_info;
+    db::ReadTransaction m_moment; ///< before the selection is read
     db::Recordset m_keys;
     int m_next = 0;
     int m_blockEnd = 0;

@@ -67,6 +67,11 @@ std::optional<QString> takeReceiptNumber(db::Connection &c, BillKind kind, const
     return ReceiptNumber(entryDate, n);
 }
 
+void lockReceiptCounter(db::Connection &c, BillKind kind)
+{
+    c.execute(QStringLiteral("UPDATE %1 SET ReceiptNum = ReceiptNum").arg(info(kind).receiptNum));
+}
+
 QString receiptCounterFullMessage()
 {
     return QStringLiteral("The receipt counter has reached 9999: no further receipt numbers are available in "

@@ -34,6 +34,11 @@ QString ReceiptNumber(const QDate &entryDate, long long counter);
 std::optional<QString> takeReceiptNumber(db::Connection &c, BillKind kind, const QDate &entryDate);
 /// The refusal shown when the receipt counter is full.
 QString receiptCounterFullMessage();
+/// Takes the write lock on the kind's receipt counter with a write that changes
+/// nothing: a row that always exists and that every payment of the kind advances first,
+/// so a write whose own rows may not exist yet (an empty table) still waits for another
+/// workstation's write of the kind.
+void lockReceiptCounter(db::Connection &c, BillKind kind);
 
 // --- Distribution keys -----------------------------------------------------------
 

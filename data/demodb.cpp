@@ -1,13 +1,13 @@
 #include "demodb.h"
 
 #include "conventions.h"
+#include "levy.h"
 #include "money.h"
 
 #include <QDate>
 #include <QStringList>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <numeric>
@@ -102,32 +102,10 @@ QString digits(int value, int width)
 
 // --- Amounts -----------------------------------------------------------------------------
 
-struct Triple
-{
-    Money face, discount, penalty;
-};
-
-Money fromPercent(Money face, double percent, int sign)
-{
-    // face ± face × percent ÷ 100, then to cents (exact for percentages of up to two decimals).
-    const Money change = face.times(percent / 100.0);
-    return core::roundHalfAway(sign < 0 ? face - change : face + change, 2);
-}
-
-Triple triple(Money face, double discountPercent, double penaltyPercent)
-{
-    return {face, fromPercent(face, discountPercent, -1), fromPercent(face, penaltyPercent, +1)};
-}
-
-// Assessed value × millage ÷ 1000 to cents, halves away from zero, rounded once.
+// Every amount comes from the levy functions the program itself uses.
 Money millageTax(long long assessed, double mills)
 {
-    const std::int64_t units = Money::fromDollars(assessed).times(mills).units();
-    constexpr std::int64_t perCent = 1000 * 100;
-    std::int64_t cents = units / perCent;
-    if (2 * std::llabs(units % perCent) >= perCent)
-        cents += units < 0 ? -1 : 1;
-    return Money::fromCents(cents);
+    return millageFace(mills, Money::fromDollars(assessed));
 }
 
 struct ReAmounts
@@ -138,16 +116,13 @@ struct ReAmounts
 };
 
 // The school total split in thirds, the odd cents to the first instalments.
-void splitInstalments(ReAmounts &a)
+void splitSchool(ReAmounts &a)
 {
-    const Money total = a.line[7].face + a.line[8].face;
-    const std::int64_t cents = total.units() / 100;
-    const std::int64_t third = cents / 3, rest = cents - 3 * third;
-    for (int i = 0; i < 3; ++i)
-        a.payment[i] = Money::fromCents(third + (i < rest ? 1 : 0));
-    a.penPayment[0] = Money();
-    for (int i = 1; i < 3; ++i)
-        a.penPayment[i] = fromPercent(a.payment[i], R.schoolPen, +1);
+    const Instalments split = data::splitInstalments(a.line[7].face + a.line[8].face, {}, R.schoolPen);
+    for (size_t i = 0; i < 3; ++i) {
+        a.payment[i] = split.payment[i];
+        a.penPayment[i] = split.penalty[i];
+    }
 }
 
 struct PcAmounts
@@ -161,12 +136,12 @@ PcAmounts pcAmounts(bool taxed, bool withOccupation)
     if (!taxed)
         return a;
     const Money none;
-    a.line[0] = triple(R.countyPerCapita, R.pcCountyDisc, R.pcCountyPen);
-    a.line[1] = triple(withOccupation ? R.countyOccupation : none, R.pcCountyDisc, R.pcCountyPen);
-    a.line[2] = triple(R.twpPerCapita, R.pcTwpDisc, R.pcTwpPen);
-    a.line[3] = triple(withOccupation ? R.twpOccupation : none, R.pcTwpDisc, R.pcTwpPen);
-    a.line[4] = triple(R.schoolPerCapita, R.pcSchoolDisc, R.pcSchoolPen);
-    a.line[5] = triple(withOccupation ? R.schoolOccupation : none, R.pcSchoolDisc, R.pcSchoolPen);
+    a.line[0] = amountTriple(R.countyPerCapita, R.pcCountyDisc, R.pcCountyPen);
+    a.line[1] = amountTriple(withOccupation ? R.countyOccupation : none, R.pcCountyDisc, R.pcCountyPen);
+    a.line[2] = amountTriple(R.twpPerCapita, R.pcTwpDisc, R.pcTwpPen);
+    a.line[3] = amountTriple(withOccupation ? R.twpOccupation : none, R.pcTwpDisc, R.pcTwpPen);
+    a.line[4] = amountTriple(R.schoolPerCapita, R.pcSchoolDisc, R.pcSchoolPen);
+    a.line[5] = amountTriple(withOccupation ? R.schoolOccupation : none, R.pcSchoolDisc, R.pcSchoolPen);
     return a;
 }
 
@@ -374,19 +349,20 @@ void computeAmounts(Parcel &p)
     ReAmounts a;
     if (p.taxable()) {
         const long long t = p.total();
-        a.line[0] = triple(millageTax(t, R.countyMills), R.countyDisc, R.countyPen);
-        a.line[1] = triple(millageTax(t, R.libraryMills), R.countyDisc, R.countyPen);
-        a.line[2] = triple(millageTax(t, R.countyDebtMills), R.countyDisc, R.countyPen);
-        a.line[3] = triple(millageTax(t, R.twpMills), R.twpDisc, R.twpPen);
+        a.line[0] = amountTriple(millageTax(t, R.countyMills), R.countyDisc, R.countyPen);
+        a.line[1] = amountTriple(millageTax(t, R.libraryMills), R.countyDisc, R.countyPen);
+        a.line[2] = amountTriple(millageTax(t, R.countyDebtMills), R.countyDisc, R.countyPen);
+        a.line[3] = amountTriple(millageTax(t, R.twpMills), R.twpDisc, R.twpPen);
         for (int i = 0; i < SpecialCount; ++i)
-            a.line[4 + i] = triple(millageTax(t, Specials[i].mills), R.twpDisc, R.twpPen);
+            a.line[4 + i] = amountTriple(millageTax(t, Specials[i].mills), R.twpDisc, R.twpPen);
         const Money gross = millageTax(t, R.schoolMills);
         const long long excluded = p.homestead + p.farmstead;
-        a.exclusion = triple(excluded > 0 ? millageTax(excluded, R.schoolMills) : Money(), R.schoolDisc, R.schoolPen);
-        a.line[7] = triple(gross - a.exclusion.face, R.schoolDisc, R.schoolPen);
-        a.line[8] = triple(millageTax(t, R.schoolDebtMills), R.schoolDisc, R.schoolPen);
+        a.exclusion =
+            amountTriple(excluded > 0 ? millageTax(excluded, R.schoolMills) : Money(), R.schoolDisc, R.schoolPen);
+        a.line[7] = amountTriple(gross - a.exclusion.face, R.schoolDisc, R.schoolPen);
+        a.line[8] = amountTriple(millageTax(t, R.schoolDebtMills), R.schoolDisc, R.schoolPen);
         if (p.instalments)
-            splitInstalments(a);
+            splitSchool(a);
     }
     p.amounts = a;
 }

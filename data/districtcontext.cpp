@@ -45,6 +45,16 @@ QString DistrictContext::municipalityWord(const MunicipalityWords &words) const
     return data::municipalityWord(municipality, words);
 }
 
+CountyCity countyCity(const db::Recordset &municipalityRow)
+{
+    if (municipalityRow.eof())
+        return CountyCity::NoName;
+    const db::Value &name = municipalityRow.field(u"Twpboro");
+    if (name.isNull())
+        return CountyCity::NoName;
+    return name.toString().left(10) == u"Quarrytown" ? CountyCity::Yes : CountyCity::No;
+}
+
 QString DistrictContext::municipalityName() const
 {
     return textOf(twpboroRow, u"Twpboro").trimmed();

@@ -26,6 +26,15 @@ struct MunicipalityWords
 /// The word of a kind: the one way every caption and report decodes BTFlag.
 QString municipalityWord(MunicipalityKind kind, const MunicipalityWords &words);
 
+/// Whether a municipality is the county city of this edition, "Quarrytown": the first
+/// ten characters of its Twpboro compared exactly (letter case counts; a shorter name is
+/// compared whole, so never matches). A null name, or no row at all, leaves nothing to
+/// compare: each rule says what that means (a comparison with a null counts as false).
+enum class CountyCity { Yes, No, NoName };
+
+/// CountyCity of a tbl_Twpboro row (an empty recordset is NoName).
+CountyCity countyCity(const db::Recordset &municipalityRow);
+
 /// The Millfile row of a district and ward for a tax year: the row of that tax year
 /// when there is one, else the first in stored order. Empty when there is none.
 db::Recordset millfileRow(db::Connection &c, const QString &taxYear, const QString &district, const QString &ward);

@@ -44,21 +44,31 @@ CountyAccept checkCounty(const CountyScreen &s)
     return out;
 }
 
-Saved writeCounty(db::Connection &c, const CountyValues &v, bool addMode)
+Saved writeCounty(db::Connection &c, const CountyValues &v, const db::Recordset &shown)
 {
     Saved out;
+    const bool addMode = shown.eof();
     db::Transaction tx(c);
-    // Writes first, before the row is looked at again: the county's own row, which every
-    // county save locks (a year with no row yet has no Millfile row to lock), then the
-    // letters on the year's rows.
+    // A write first, before the row is looked at again: the county's own row, which every
+    // county save locks (a year with no row yet has no Millfile row to lock). The county
+    // row is then compared with what the window showed, before the letters change it.
     c.execute(QStringLiteral("UPDATE tbl_County SET County = County"));
+    const db::Recordset now = readCountyRow(c, v.taxYear);
+    if (now.eof() != addMode) {
+        out.refusal = staleRow(!now.eof());
+        return out; // rolled back
+    }
+    db::Row set = v.rates;
+    set.set(QStringLiteral("S1TaxName"), v.c1TaxName);
+    set.set(QStringLiteral("BillCounty"), v.reLetter).set(QStringLiteral("BillCountyPC"), v.pcLetter);
+    setBillingDates(set, QString(), v.re);
+    setBillingDates(set, QStringLiteral("PC"), v.pc);
+    if (!addMode && rowStamp(now, set.columns) != rowStamp(shown, set.columns)) {
+        out.refusal = changedRow();
+        return out;
+    }
     c.execute(QStringLiteral("UPDATE Millfile SET BillCounty = ?, BillCountyPC = ? WHERE TaxYear = ?"),
               {v.reLetter, v.pcLetter, v.taxYear});
-    const bool onFile = !readCountyRow(c, v.taxYear).eof();
-    if (onFile == addMode) {
-        out.refusal = staleRow(onFile);
-        return out; // rolled back: the letters too
-    }
 
     const MillKey key{CountyDistrict, CountyWard, v.taxYear};
     if (addMode) {
@@ -86,14 +96,10 @@ Saved writeCounty(db::Connection &c, const CountyValues &v, bool addMode)
         insertMillfileRow(c, key, row);
         out.message = QStringLiteral("Record Added");
     } else {
-        db::Row set = v.rates;
-        set.set(QStringLiteral("S1TaxName"), v.c1TaxName);
-        set.set(QStringLiteral("BillCounty"), v.reLetter).set(QStringLiteral("BillCountyPC"), v.pcLetter);
-        setBillingDates(set, QString(), v.re);
-        setBillingDates(set, QStringLiteral("PC"), v.pc);
         updateMillfileRow(c, key, set);
         out.message = QStringLiteral("Record Changed");
     }
+    out.row = readCountyRow(c, v.taxYear);
     tx.commit();
     return out;
 }

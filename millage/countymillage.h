@@ -43,9 +43,11 @@ struct CountyAccept
 CountyAccept checkCounty(const CountyScreen &s);
 
 /// Writes in one transaction the billing letters onto every Millfile row of the year
-/// and the county row: inserted in add mode, updated otherwise. A county row that
-/// another workstation added or removed since the lookup is refused, nothing written.
-/// A database error rolls everything back and propagates as db::DbError.
-Saved writeCounty(db::Connection &c, const CountyValues &v, bool addMode);
+/// and the county row: inserted when the lookup found none (shown is empty), updated
+/// otherwise. A county row that another workstation added or removed since the lookup,
+/// or changed in a column the save writes (compared with shown, the row as the lookup
+/// read it), is refused, nothing written. A database error rolls everything back and
+/// propagates as db::DbError.
+Saved writeCounty(db::Connection &c, const CountyValues &v, const db::Recordset &shown);
 
 } // namespace millage

@@ -226,6 +226,7 @@ void frmMaintainMillagesCounty::txtTaxYear_LostFocus()
     WaitBox wait(frmMessage::defaultText());
     const db::Recordset row = readCountyRow(MainConnection, year);
     m_year = year;
+    m_shown = row;
     if (row.eof()) {
         wait.close();
         MsgBox(YearNotOnFile, mb::Exclamation, YearTitle);
@@ -275,9 +276,9 @@ void frmMaintainMillagesCounty::cmdAccept_Click()
     }
 
     WaitBox wait(savingText());
-    const Saved saved = writeCounty(MainConnection, accept.values, AddMode);
+    const Saved saved = writeCounty(MainConnection, accept.values, m_shown);
     wait.close();
-    finishSave(saved, &AddMode);
+    finishSave(saved, &AddMode, &m_shown);
 }
 
 void frmMaintainMillagesCounty::cmdCalcDates_Click()

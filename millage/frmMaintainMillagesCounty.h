@@ -53,6 +53,7 @@ private:
     void fill(const db::Recordset &row);
 
     QString m_year; ///< the year an activation looks up again
+    db::Recordset m_shown; ///< the county row as looked up or last saved; empty: a new row
     bool m_activating = false;
     bool m_lookingUp = false;
 };

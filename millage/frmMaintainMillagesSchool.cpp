@@ -323,7 +323,7 @@ void frmMaintainMillagesSchool::cmdAccept_Click()
     wait.close();
     if (saved.ok())
         m_stamp = saved.stamp;
-    finishSave({saved.ok() ? QStringLiteral("Record Updated") : QString(), saved.refusal});
+    finishSave({saved.ok() ? QStringLiteral("Record Updated") : QString(), saved.refusal, {}});
 }
 
 void frmMaintainMillagesSchool::cmdCalcDates_Click()

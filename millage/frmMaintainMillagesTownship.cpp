@@ -392,6 +392,7 @@ void frmMaintainMillagesTownship::txtTaxYear_LostFocus()
     Letters.billSchool = l.school.billSchool;
     Letters.billSchoolPC = l.school.billSchoolPC;
     NewRecord = l.newRecord();
+    m_shown = l.districtRow;
     setBoxes(shown.boxes);
     if (NewRecord) {
         wait.close();
@@ -455,9 +456,9 @@ void frmMaintainMillagesTownship::cmdAccept_Click()
 
     WaitBox wait(savingText());
     const MillKey key{txtDistrict->Text(), txtWard->Text(), txtTaxYear->Text()};
-    const Saved saved = writeTownship(MainConnection, key, NewRecord, accept.values, Letters);
+    const Saved saved = writeTownship(MainConnection, key, m_shown, accept.values, Letters);
     wait.close();
-    finishSave(saved, &NewRecord);
+    finishSave(saved, &NewRecord, &m_shown);
 }
 
 void frmMaintainMillagesTownship::cmdCalcDates_Click()

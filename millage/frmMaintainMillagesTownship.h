@@ -63,6 +63,7 @@ private:
     QList<QWidget *> editable() const;
 
     QString m_district, m_ward, m_year; ///< what an activation loads again
+    db::Recordset m_shown;              ///< the district row as loaded or last saved; empty: a new row
     bool m_activating = false;
     bool m_loading = false;
 };

@@ -201,6 +201,15 @@ std::vector<QString> blankBoxes(const std::vector<NumberEntry> &entries)
     return out;
 }
 
+QStringList rowStamp(const db::Recordset &row, const QStringList &columns)
+{
+    QStringList texts;
+    if (!row.eof())
+        for (const QString &column : columns)
+            texts << column + u'=' + (row.hasField(column) ? row.field(column).toString() : QString());
+    return texts;
+}
+
 Refusal staleRow(bool nowOnFile)
 {
     return {nowOnFile ? QStringLiteral("Another workstation has added this millage record since it was looked "

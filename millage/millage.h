@@ -147,8 +147,13 @@ struct Saved
 {
     QString message; ///< "Record Added", "Record Changed", "Record Updated"
     Refusal refusal; ///< the row is not as the window found it
+    db::Recordset row; ///< written: the row as it now stands, what the window's next save is checked against
     bool ok() const { return !refusal.refused(); }
 };
+
+/// A row as a save compares it with what its window showed: "column=value" for each of
+/// columns, in order (a column the row lacks reads as null); empty for no row.
+QStringList rowStamp(const db::Recordset &row, const QStringList &columns);
 
 /// The refusal of a save whose row was added or removed elsewhere since the lookup.
 Refusal staleRow(bool nowOnFile);

@@ -75,7 +75,7 @@ void MillageForm::showRefusal(const millage::Refusal &r)
     focusControl(r.focus);
 }
 
-void MillageForm::finishSave(const millage::Saved &saved, bool *newRow)
+void MillageForm::finishSave(const millage::Saved &saved, bool *newRow, db::Recordset *shown)
 {
     if (!saved.ok()) {
         showRefusal(saved.refusal);
@@ -83,6 +83,8 @@ void MillageForm::finishSave(const millage::Saved &saved, bool *newRow)
     }
     if (newRow)
         *newRow = false;
+    if (shown)
+        *shown = saved.row;
     LoadDistrictContext();
     MsgBox(saved.message, mb::OKOnly, millage::SaveTitle);
 }

@@ -38,9 +38,10 @@ protected:
     /// Shows a refusal (exclamation icon) and moves the focus to its box.
     void showRefusal(const millage::Refusal &r);
     /// After a save: its refusal; or the row marked as on file (so a further Accept
-    /// changes it and never inserts a second), the district context read again for every
-    /// rule and window from now on, and the completion message.
-    void finishSave(const millage::Saved &saved, bool *newRow = nullptr);
+    /// changes it and never inserts a second) and taken as shown (what that Accept is
+    /// checked against), the district context read again for every rule and window from
+    /// now on, and the completion message.
+    void finishSave(const millage::Saved &saved, bool *newRow = nullptr, db::Recordset *shown = nullptr);
     /// Gives a control of the form, named as its design names it, the focus.
     void focusControl(const QString &name);
     /// Sets boxes by control name.

@@ -94,12 +94,8 @@ SchoolStamp schoolStamp(db::Connection &c, const db::Recordset &municipalities, 
 {
     SchoolStamp out;
     for (const db::RowView &m : municipalities.rows()) {
-        const db::Recordset row = readMillfileRow(c, keyOf(m, municipalities, taxYear));
-        QStringList texts;
-        if (!row.eof())
-            for (const QString &column : schoolColumns()) // an override column not yet added reads as null
-                texts << column + u'=' + (row.hasField(column) ? row.field(column).toString() : QString());
-        out.rows.push_back(texts);
+        // An override column not yet added reads as null.
+        out.rows.push_back(rowStamp(readMillfileRow(c, keyOf(m, municipalities, taxYear)), schoolColumns()));
     }
     return out;
 }

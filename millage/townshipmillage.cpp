@@ -231,18 +231,24 @@ TownshipAccept checkTownship(const TownshipScreen &s)
     return out;
 }
 
-Saved writeTownship(db::Connection &c, const MillKey &key, bool newRecord, const db::Row &values,
+Saved writeTownship(db::Connection &c, const MillKey &key, const db::Recordset &shown, const db::Row &values,
                     const LoadedLetters &letters)
 {
     Saved out;
     db::Transaction tx(c);
-    if (!newRecord) {
-        // The update is the first statement: it takes the write lock, and finding no
-        // row says the row went since the load.
-        if (updateMillfileRow(c, key, values) == 0) {
+    if (!shown.eof()) {
+        // A write that changes nothing comes first: it takes the write lock, and finding
+        // no row says the row went since the load. Then the row as it now is, by the
+        // columns the save writes, against the row the window showed.
+        if (updateMillfileRow(c, key, db::Row().set(QStringLiteral("TaxYear"), key.taxYear.trimmed())) == 0) {
             out.refusal = staleRow(false);
             return out;
         }
+        if (rowStamp(readMillfileRow(c, key), values.columns) != rowStamp(shown, values.columns)) {
+            out.refusal = changedRow();
+            return out;
+        }
+        updateMillfileRow(c, key, values);
         out.message = QStringLiteral("Record Changed");
     } else {
         // Writes that change nothing come first. The district's own row, which the load
@@ -262,6 +268,7 @@ Saved writeTownship(db::Connection &c, const MillKey &key, bool newRecord, const
         insertMillfileRow(c, key, row);
         out.message = QStringLiteral("Record Added");
     }
+    out.row = readMillfileRow(c, key);
     tx.commit();
     return out;
 }

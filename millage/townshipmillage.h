@@ -89,9 +89,10 @@ struct LoadedLetters
 };
 
 /// Writes the district row in one transaction: inserted with the key and the load's
-/// letters when the load found none, else updated. A row added or removed elsewhere
-/// since the load is refused, nothing written.
-Saved writeTownship(db::Connection &c, const MillKey &key, bool newRecord, const db::Row &values,
+/// letters when the load found none (shown is empty), else updated. A row added or
+/// removed elsewhere since the load, or changed elsewhere in a column the save writes
+/// (compared with shown, the row as the load read it), is refused, nothing written.
+Saved writeTownship(db::Connection &c, const MillKey &key, const db::Recordset &shown, const db::Row &values,
                     const LoadedLetters &letters);
 
 } // namespace millage

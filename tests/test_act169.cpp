@@ -774,6 +774,25 @@ TEST(Act169Pages, WhereTheSurfacesDiffer)
         EXPECT_EQ(boxes[2]->y2, row.columnBottom);
         EXPECT_EQ(boxes[3]->y2, row.columnBottom);
         EXPECT_EQ(boxes[4]->y2, row.boxBottom);
+        // Page one's title, centred lines and column heads: on paper from the width as
+        // measured, on the preview from whole twips.
+        const auto whole = [&](double t) { return row.surface == Surface::Preview ? std::nearbyint(t) : t; };
+        const auto placed = [&](const char *text) -> double {
+            for (const DrawCommand &c : doc)
+                if (c.kind == DrawCommand::Kind::Text && c.text == s(text))
+                    return c.x1;
+            ADD_FAILURE() << text;
+            return 0;
+        };
+        const auto width = [](const char *text, double size) { return surfaceTextWidth({s("ARIAL"), size}, s(text)); };
+        EXPECT_DOUBLE_EQ(placed("County Report"), 14500 - whole(width("County Report", 12)));
+        EXPECT_DOUBLE_EQ(placed("Tax Collector's Monthly Report To Taxing Districts"),
+                         (14500 - whole(width("Tax Collector's Monthly Report To Taxing Districts", 14))) / 2 + 500);
+        for (const auto &[head, right] : {std::pair{"Real Estate", 8500}, std::pair{"Interim/Other", 10500},
+                                          std::pair{"Per Capita/Other", 12500}, std::pair{"Other", 14500}}) {
+            const double w = width(head, 12);
+            EXPECT_DOUBLE_EQ(placed(head), whole(right - (2000 - w) / 2 - w)) << head;
+        }
         // Page two's frame: from its mark, two empty lines below its top, to 8293.
         const double lines = surfaceTextHeight({s("ARIAL"), 6}) + surfaceTextHeight({s("ARIAL"), 14});
         const DrawCommand *frame = nullptr;

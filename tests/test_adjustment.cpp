@@ -60,11 +60,15 @@ INSTANTIATE_TEST_SUITE_P(Triples, TripleTest,
 TEST(LevyTest, FacesRoundTheDecimalProduct)
 {
     // 1.005 is below 1.005 in binary: the exact decimal still gives 1.01.
-    EXPECT_EQ(str(millageFace(1.005, 1000)), str(m("1.01")));
-    EXPECT_EQ(str(millageFace(20, 5000)), str(m("100")));
-    EXPECT_EQ(str(ratioFace(10000, 0.5, 0.25, 40)), str(m("200")));
-    EXPECT_EQ(str(ratioFace(10000, 0, 0.25, 40)), str(Money()));
-    EXPECT_EQ(str(ratioFace(10000, -1, 0.25, 40)), str(Money()));
+    EXPECT_EQ(str(millageFace(1.005, Money::fromDollars(1000))), str(m("1.01")));
+    EXPECT_EQ(str(millageFace(20, Money::fromDollars(5000))), str(m("100")));
+    // The assessment as it stands, cents included: 1,000.40 at 25 mills is 25.01.
+    EXPECT_EQ(str(millageFace(25, m("1000.40"))), str(m("25.01")));
+    const Money tenThousand = Money::fromDollars(10000);
+    EXPECT_EQ(str(ratioFace(tenThousand, 0.5, 0.25, 40)), str(m("200")));
+    EXPECT_EQ(str(ratioFace(m("10000.50"), 0.5, 0.25, 40)), str(m("200.01")));
+    EXPECT_EQ(str(ratioFace(tenThousand, 0, 0.25, 40)), str(Money()));
+    EXPECT_EQ(str(ratioFace(tenThousand, -1, 0.25, 40)), str(Money()));
     // A penalty base of 135.795 rounds up.
     EXPECT_EQ(str(amountTriple(m("123.45"), 0, 10).penalty), str(m("135.80")));
     EXPECT_EQ(str(floorCents(m("33.3366"))), str(m("33.33")));
@@ -175,7 +179,7 @@ TEST_P(ExclusionTest, CapsAndOverridesTheExclusion)
     EXPECT_EQ(a.hs, c.hsAfter);
     EXPECT_EQ(a.fs, c.fsAfter);
     // The school box shows the face net of the exclusion.
-    EXPECT_EQ(str(a.faces[School]), str(millageFace(10, c.total) - m(c.exclusion)));
+    EXPECT_EQ(str(a.faces[School]), str(millageFace(10, Money::fromDollars(c.total)) - m(c.exclusion)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Exclusions, ExclusionTest,

@@ -1,4 +1,5 @@
 #include "databasefile.h"
+#include "datafilemail.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "filefault.h"
@@ -13,12 +14,24 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
@@ -156,6 +169,21 @@ TEST_F(UtilityTest, TheWaitLabelCoversTheNameAndFolderButNotTheirCaptions)
             EXPECT_TRUE(wait.contains(shown->geometry())) << shown->objectName().toStdString();
         for (Label *caption : {f->lblFileName, f->lblLocation})
             EXPECT_FALSE(wait.intersects(caption->geometry())) << caption->objectName().toStdString();
+
+        // While it shows, the picture under it is the wait text alone: other names and
+        // folders behind it change nothing.
+        f->lblMessage->setCaption(s("***  Please Wait  ***"));
+        f->lblMessage->setVisible(true);
+        f->lblMessage->raise();
+        const auto picture = [&] { return f->fraCurrentDatabaseInfo->grab(wait).toImage(); };
+        f->lblFileName1->setCaption(s("taxyear.db"));
+        f->lblLocation1->setCaption(s("/home/collector/"));
+        const QImage before = picture();
+        f->lblFileName1->setCaption(s("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.db"));
+        f->lblLocation1->setCaption(s("/WWWWWWWWWWWWWWWWWWWWWWW/WWWWWWWWWWWWWWWWWWWWWWW/WWWWWWWWWWWWWWWWWWWWWWWWW/"));
+        EXPECT_EQ(picture(), before) << "the name or the folder shows through the wait label";
+        f->lblMessage->setVisible(false);
+        EXPECT_NE(picture(), before) << "the name and folder are not drawn where the label covers them";
         f->Unload();
     }
 }
@@ -353,7 +381,7 @@ TEST_P(RestoreFrom, ReplacesTheDataBehindASafetyCopy)
     const bool fromDesktop = GetParam();
     open();
     const QString backup = (fromDesktop ? desktop() : folder()) + BackupName;
-    ASSERT_TRUE(QFile::copy(t->path(), backup));
+    ASSERT_EQ(utilities::backupDatabase(MainConnection, backup), QString());
     MainConnection.execute(s("UPDATE Millfile SET TaxYear = ?"), {s("2023")});
 
     dialogs.answer(mb::Yes).answer(mb::OK);
@@ -390,7 +418,7 @@ TEST_F(UtilityTest, ARestoreWritesIntoTheDatabaseAnotherWorkstationHasOpen)
 {
     TAX_SQLITE_ONLY("copies of the database file");
     open();
-    ASSERT_TRUE(QFile::copy(t->path(), folder() + BackupName));
+    ASSERT_EQ(utilities::backupDatabase(MainConnection, folder() + BackupName), QString());
     db::Connection &other = t->connection();
     MainConnection.execute(s("UPDATE Millfile SET TaxYear = ?"), {s("2023")});
     ASSERT_EQ(countyTaxYear(other), s("2023"));
@@ -407,6 +435,33 @@ TEST_F(UtilityTest, ARestoreWritesIntoTheDatabaseAnotherWorkstationHasOpen)
     MainConnection.reopen();
     EXPECT_DOUBLE_EQ(MainConnection.scalar(s("SELECT SMR FROM Millfile WHERE District = ?"), {s("01")}).toDouble(), 33.0);
     expectReconnected();
+}
+
+// Another workstation in the middle of a write past the wait: the program's busy words,
+// and the database as it was.
+TEST_F(UtilityTest, ARestoreBehindAnotherWorkstationsWriteSaysItIsBusy)
+{
+    TAX_SQLITE_ONLY("copies of the database file");
+    open();
+    ASSERT_EQ(utilities::backupDatabase(MainConnection, folder() + BackupName), QString());
+    MainConnection.execute(s("UPDATE Millfile SET TaxYear = ?"), {s("2023")});
+    db::Connection &other = t->connection();
+    other.begin();
+    other.execute(s("UPDATE tbl_County SET County = County"));
+    MainConnection.setBusyWait(std::chrono::milliseconds(200));
+
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    drive<frmRestoreData>([&](frmRestoreData &f) {
+        f.txtFileName->setText(BackupName);
+        f.cmdRestore_Click();
+    });
+    other.rollback();
+    MainConnection.setBusyWait(db::Connection::DefaultBusyWait);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].text, s("Your data has not been restored.\n\n") + Form::busyMessage());
+    EXPECT_EQ(dialogs.shown()[1].style, mb::Critical);
+    EXPECT_EQ(countyTaxYear(), s("2023"));
+    EXPECT_TRUE(MainConnection.isOpen());
 }
 
 class RestoreInvalid : public UtilityTest, public ::testing::WithParamInterface<const char *>
@@ -465,7 +520,7 @@ TEST_P(RestoreRefused, ChangesNothingAndStaysOpen)
     QDir(folder()).mkdir(s("sub"));
     const QString chosen = folder() + s(c.fileName);
     if (c.exists) {
-        ASSERT_TRUE(QFile::copy(t->path(), chosen));
+        ASSERT_EQ(utilities::backupDatabase(MainConnection, chosen), QString());
     }
     const QByteArray original = bytes(t->path());
     for (int a : c.answers)
@@ -506,6 +561,140 @@ INSTANTIATE_TEST_SUITE_P(
                       // Too short to hold a district: always the warning.
                       RefusalCase{"ShortName", "x.bkp", true, {mb::Yes, mb::No, mb::OK}, {Question, "WARNING - ", NotRestored}}),
     [](const auto &row) { return std::string(row.param.name); });
+
+// --- a copy killed half-way --------------------------------------------------------
+
+// Run only as the child of KilledHalfWay: one step again and again, on a connection of
+// its own, until it is killed.
+TEST(KilledChild, DISABLED_TakesOneStepAgainAndAgain)
+{
+    const QString step = qEnvironmentVariable("TAX_KILLED_STEP");
+    const QString target = qEnvironmentVariable("TAX_KILLED_TARGET");
+    db::Connection c;
+    c.open(s("Driver=SQLite3;Database=%1;NoCreat=1").arg(qEnvironmentVariable("TAX_KILLED_DATABASE")));
+    for (;;) {
+        if (step == u"backup")
+            utilities::backupDatabase(c, target);
+        else if (step == u"restore")
+            utilities::restoreDatabase(c, qEnvironmentVariable("TAX_KILLED_SOURCE"), target);
+        else
+            utilities::zipDatabase(c, s("taxyear.db"), target);
+    }
+}
+
+struct KilledCase
+{
+    const char *step;
+    const char *target; ///< in the folder of copies
+};
+void PrintTo(const KilledCase &c, std::ostream *os) { *os << c.step; }
+
+class KilledHalfWay : public UtilityTest, public ::testing::WithParamInterface<KilledCase>
+{
+public:
+    QString copies() const { return folder() + s("copies/"); }
+    QStringList entries() const
+    {
+        return QDir(copies()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    /// What the step's child left in the folder of copies when it was killed as soon as
+    /// anything of its own showed there; empty when it was killed between two copies.
+    QStringList killChildHalfWay(const QStringList &before)
+    {
+        std::vector<std::string> env;
+        for (char **e = environ; *e; ++e)
+            env.emplace_back(*e);
+        env.push_back("TAX_KILLED_STEP=" + std::string(GetParam().step));
+        env.push_back("TAX_KILLED_TARGET=" + (copies() + s(GetParam().target)).toStdString());
+        env.push_back("TAX_KILLED_DATABASE=" + t->path().toStdString());
+        env.push_back("TAX_KILLED_SOURCE=" + (copies() + BackupName).toStdString());
+        std::vector<char *> envp;
+        for (std::string &e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = QCoreApplication::applicationFilePath().toStdString();
+        std::string filter = "--gtest_filter=KilledChild.*";
+        std::string disabled = "--gtest_also_run_disabled_tests";
+        char *argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(127);
+        }
+        EXPECT_GT(child, 0);
+        const auto own = [&] {
+            QStringList out;
+            for (const QString &name : entries())
+                if (!before.contains(name) && name != s(GetParam().target))
+                    out << name;
+            return out;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (own().isEmpty() && waited.elapsed() < 20000)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return own();
+    }
+};
+
+// A backup, a restore or a zip killed half-way leaves its temporary copy of the database
+// readable by the user alone, and the next of its kind removes it before it starts.
+TEST_P(KilledHalfWay, LeavesItsCopyToTheUserAloneAndTheNextOfItsKindRemovesIt)
+{
+    TAX_SQLITE_ONLY("copies of the database file");
+    open();
+    ASSERT_TRUE(QDir().mkpath(copies()));
+    ASSERT_EQ(utilities::backupDatabase(MainConnection, copies() + BackupName), QString());
+    const QStringList before = entries();
+
+    QStringList left;
+    for (int attempt = 0; attempt < 50 && left.isEmpty(); ++attempt)
+        left = killChildHalfWay(before);
+    ASSERT_FALSE(left.isEmpty()) << "no kill caught the child half-way";
+    for (const QString &name : left) {
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(copies() + name).constData(), &st), 0) << name.toStdString();
+        EXPECT_EQ(st.st_mode & 077, 0u) << name.toStdString() << " is open to others";
+    }
+
+    const QString step = s(GetParam().step);
+    const QString target = copies() + s(GetParam().target);
+    if (step == u"backup") {
+        EXPECT_EQ(utilities::backupDatabase(MainConnection, target), QString());
+    } else if (step == u"restore") {
+        EXPECT_TRUE(utilities::restoreDatabase(MainConnection, copies() + BackupName, target).ok());
+    } else {
+        EXPECT_EQ(utilities::zipDatabase(MainConnection, s("taxyear.db"), target), QString());
+    }
+    QStringList expected = before;
+    expected << s(GetParam().target);
+    expected.sort();
+    QStringList now = entries();
+    now.sort();
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(countyTaxYear(), s("2022"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, KilledHalfWay,
+                         ::testing::Values(KilledCase{"backup", "killed.bkp"},
+                                           // The restore's safety copy of the database it replaces.
+                                           KilledCase{"restore", "safety.tmp"},
+                                           KilledCase{"zip", "killed.zip"}),
+                         [](const auto &row) { return std::string(row.param.step); });
+
+// A typed name holding a NUL would reach the system as a shorter name: refused as the
+// names that leave their folder are.
+TEST(BackupNames, ANameHoldingANulIsNoPlainFileName)
+{
+    EXPECT_TRUE(utilities::isPlainFileName(s("Dist01taxyear-12142022.bkp")));
+    EXPECT_FALSE(utilities::isPlainFileName(s("Dist01taxyear.bkp") + QChar(0) + s(".old")));
+    EXPECT_FALSE(utilities::isPlainFileName(QString(QChar(0))));
+}
 
 } // namespace
 

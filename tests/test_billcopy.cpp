@@ -7,6 +7,7 @@
 #include "billcopy.h"
 #include "billstate.h"
 #include "code39.h"
+#include "countycitycases.h"
 #include "demodb.h"
 #include "golden.h"
 #include "qttexts.h"
@@ -630,6 +631,23 @@ TEST(RealEstateRows, QuarrytownLeavesOutTheMunicipalRowOnly)
     EXPECT_EQ(p->st.totalFace, core::Money::fromDollars(50 + 25 + 400));
 }
 
+// The municipal row and the municipal part of the rate lines go together on a
+// real-estate copy, a null name leaving both out.
+TEST(RealEstateRows, TheCountyCityLeavesOutTheMunicipalRowAndRatePartTogether)
+{
+    for (const test::CountyCityCase &c : test::CountyCityCases) {
+        SCOPED_TRACE(c.name);
+        Bill b = realEstateBill();
+        b.municipality[s(u"Twpboro")] = c.twpboro ? db::Value(s(c.twpboro)) : db::Value();
+        const auto p = print(b);
+        EXPECT_EQ(findText(p->page, s(u"TOWNSHIP")) == nullptr, c.municipalLeftOut);
+        const taxbills::RateLines lines = taxbills::BuildRateLines(p->st);
+        EXPECT_EQ(lines.discount, c.municipalLeftOut ? s(u"Discount: County @ 2%, School @ 2%")
+                                                     : s(u"Discount: County @ 2%, Twp @ 2%, School @ 2%"));
+        EXPECT_NE(findText(p->page, lines.discount), nullptr);
+    }
+}
+
 /// Nine rows and a reduction: the most a real-estate table holds.
 Bill largestBill()
 {
@@ -819,18 +837,24 @@ TEST(BillHeading, TheDemosCollectorLinesClearTheOfficeHoursOnEverySheet)
     bold.name = s(u"ARIAL");
     bold.size = 9;
     bold.bold = true;
-    for (const TimeFrame frame : {TimeFrame::Early, TimeFrame::Late}) {
-        SCOPED_TRACE(frame == TimeFrame::Early ? "early" : "late");
-        Bill b = realEstateBill();
-        b.frame = frame;
-        const QStringList &lines = frame == TimeFrame::Early ? demo.early : demo.late;
-        for (int i = 1; i <= 7; ++i)
-            b.district[(frame == TimeFrame::Early ? s(u"Line%1") : s(u"LateLine%1")).arg(i)] = lines[i - 1];
-        const auto sheet = printSheet(b);
-        EXPECT_TRUE(overprints(sheet->page).isEmpty()) << overprints(sheet->page).join(u'\n').toStdString();
-        const double x = findText(sheet->page, s(u"Office Hours:"))->x1;
-        EXPECT_GT(x, 600 + surfaceTextWidth(bold, lines[0]));
-    }
+    for (const BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
+        for (const TimeFrame frame : {TimeFrame::Early, TimeFrame::Late}) {
+            SCOPED_TRACE(std::string(kind == BillKind::RealEstate ? "RE " : "PC ") +
+                         (frame == TimeFrame::Early ? "early" : "late"));
+            Bill b = realEstateBill();
+            if (kind == BillKind::PerCapita) {
+                b.kind = kind;
+                b.bill = perCapitaBill().bill;
+            }
+            b.frame = frame;
+            const QStringList &lines = frame == TimeFrame::Early ? demo.early : demo.late;
+            for (int i = 1; i <= 7; ++i)
+                b.district[(frame == TimeFrame::Early ? s(u"Line%1") : s(u"LateLine%1")).arg(i)] = lines[i - 1];
+            const auto sheet = printSheet(b);
+            EXPECT_TRUE(overprints(sheet->page).isEmpty()) << overprints(sheet->page).join(u'\n').toStdString();
+            const double x = findText(sheet->page, s(u"Office Hours:"))->x1;
+            EXPECT_GT(x, 600 + surfaceTextWidth(bold, lines[0]));
+        }
 }
 
 // ---------------------------------------------------------------- per-capita rows

@@ -20,6 +20,7 @@
 #include "testdb.h"
 #include "textdump.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -499,6 +500,52 @@ TEST_F(CollectionTest, CountsInTheSummaryAreGroupedAndABillInBothSectionsCountsT
     EXPECT_TRUE(has(s("District Totals: 1236 | County R/E | 1,234.00 | 123.40 | 1,357.40")));
     EXPECT_TRUE(has(s("Number Of Returns: | 1,234 | 1 | 1")));
     EXPECT_TRUE(has(s("District Totals: 1 | School R/E | 5.00 | -5.00 | .00")));
+}
+
+// Two bills of each kind with the largest amounts the money boxes take: every text keeps
+// a blank between it and the one before it on its line, and each figure still ends at its
+// column's edge.
+TEST_F(CollectionTest, TheLargestAmountsKeepABlankFromTheirNeighbours)
+{
+    const double face = 909090909.08, largest = 999999999.99;
+    for (const char *n : {"     1", "     2"}) {
+        bill(s(n), {{"CPayFlag", s(" ")}, {"TPayFlag", s(" ")}, {"SPayFlag", s(" ")}, {"County", face},
+                    {"PCounty", largest}, {"Twp", face}, {"PTwp", largest}, {"School", face}, {"PSchool", largest}});
+        pcBill(s(n), {{"CPayFlag", s(" ")}, {"TPayFlag", s(" ")}, {"SPayFlag", s(" ")}, {"CPerCapita", face},
+                      {"PCPerCapita", largest}, {"TPerCapita", face}, {"PTPerCapita", largest},
+                      {"SPerCapita", face}, {"PSPerCapita", largest}});
+    }
+    const double blank = surfaceTextWidth(SurfaceFont{s("Arial"), 8, true}, s(" "));
+    for (const BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
+        SCOPED_TRACE(kind == BillKind::RealEstate ? "RE" : "PC");
+        RecordingSurface rec;
+        report::PageFrame frame(rec, report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
+        frame.beginDocument();
+        ASSERT_EQ(collection::drawCollection(frame, rows(kind)), collection::DrawEnd::Complete);
+        QMap<std::pair<int, double>, QList<const DrawCommand *>> lines;
+        for (const DrawCommand &c : rec.commands())
+            if (c.kind == DrawCommand::Kind::Text && !c.text.trimmed().isEmpty())
+                lines[{c.page, c.y1}].append(&c);
+        int totals = 0;
+        for (QList<const DrawCommand *> &line : lines) {
+            std::sort(line.begin(), line.end(), [](auto *a, auto *b) { return a->x1 < b->x1; });
+            for (qsizetype i = 1; i < line.size(); ++i) {
+                const DrawCommand &a = *line[i - 1], &b = *line[i];
+                EXPECT_GE(b.x1 - (a.x1 + surfaceTextWidth(a.font, a.text)), blank - 0.5)
+                    << a.text.toStdString() << " / " << b.text.toStdString();
+            }
+            const DrawCommand &last = *line.last();
+            const bool bodyLine = std::any_of(line.begin(), line.end(), [](auto *c) { return c->x1 == 6250; });
+            if (bodyLine && last.text == u"1,999,999,999.98") {
+                ++totals;
+                EXPECT_NEAR(last.x1 + surfaceTextWidth(last.font, last.text), 11000, 0.5);
+                EXPECT_NEAR(line[line.size() - 2]->x1 + surfaceTextWidth(line[line.size() - 2]->font,
+                                                                            line[line.size() - 2]->text),
+                            10000, 0.5);
+            }
+        }
+        EXPECT_GE(totals, 3) << "a body line of the district totals for each body";
+    }
 }
 
 TEST_F(CollectionTest, PageBreaksKeepEveryBlockAboveThePageTotals)

@@ -18,15 +18,20 @@
 #include "programtest.h"
 #include "publicvariables.h"
 #include "recordingsurface.h"
+#include "schema.h"
 #include "session.h"
 #include "testdb.h"
 #include "textdump.h"
 #include "windowdriver.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <stdexcept>
 
@@ -333,6 +338,47 @@ TEST_F(CommentsTest, PrintedIsSaidAfterTheDocumentHasEndedAndABillWithoutComment
     EXPECT_EQ(printer.endDocCount(), 1);
 }
 
+// A contact or comment holding a character the database cannot keep is refused in the
+// window's words, and nothing is written; a comment keeps its tabs and line breaks.
+TEST_F(CommentsTest, ATextTheDatabaseCannotKeepIsRefusedAndNothingWritten)
+{
+    insertBill("ZRMaster", "   123", "100123", "SMITH JOHN");
+    frmRECallerComments &f = openRE();
+    lookUp(f, "123");
+    const QString nul = s("CALLED") + QChar(0) + s(" ABOUT THE PENALTY");
+    const struct
+    {
+        const char *name;
+        QString contact, comment;
+        const char *refusal;
+    } cases[] = {
+        {"nul_in_comment", s("Bank"), nul, "Comment holds a character that cannot be saved"},
+        {"escape_in_comment", s("Bank"), s("CALLED \x1b[1m"), "Comment holds a character that cannot be saved"},
+        {"nul_in_contact", s("Ba") + QChar(0) + s("nk"), s("CALLED"), "Contact holds a character that cannot be saved"},
+        {"delete_in_contact", s("Bank\x7f"), s("CALLED"), "Contact holds a character that cannot be saved"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        f.txtContact->setText(k.contact);
+        f.txtComment->setText(k.comment);
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        f.cmdSave_Click();
+        EXPECT_EQ(dialogs.texts(), QStringList{s(k.refusal)});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 0);
+    }
+    const QString lines = s("CALLED\tTWICE\r\nABOUT THE PENALTY\nAGAIN");
+    f.txtContact->setText(s("Bank"));
+    f.txtComment->setText(lines);
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdSave_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Comment saved.")});
+    EXPECT_EQ(c().scalar(s("SELECT Comments FROM ZRComments")).toString(), f.txtComment->Text());
+    EXPECT_TRUE(f.txtComment->Text().contains(u'\t'));
+    EXPECT_TRUE(f.txtComment->Text().contains(u'\n'));
+}
+
 // ---- The certification -------------------------------------------------------------------
 
 struct CertificationTest : CommentsTest
@@ -401,9 +447,64 @@ TEST_F(CertificationTest, TheLetterOfAnInstalmentBill)
     for (const char *expected : {"$980.00", "$.45", "by 3/31/22", "Township Discount @ 1.5%", "County Discount @ 2.5%",
                                  "Exonerated", "Unpaid", "Face", "$300.00", "Phone: 555-0100", "O'Neil Abstract"})
         EXPECT_TRUE(texts.contains(s(expected))) << expected;
+    // The heading's two blocks and the closing's two columns each start on one whole twip.
+    const auto yOf = [&](const char *text) {
+        for (const DrawCommand &cmd : printer.commands())
+            if (cmd.kind == DrawCommand::Kind::Text && cmd.text == s(text))
+                return cmd.y1;
+        ADD_FAILURE() << text;
+        return -1.0;
+    };
+    for (const auto &[left, right] : {std::pair{"Owner:", "Assessed Land:"}, std::pair{"Requested by:", "Owner Address:"}}) {
+        EXPECT_EQ(yOf(left), std::nearbyint(yOf(left))) << left;
+        EXPECT_EQ(yOf(right), yOf(left)) << right;
+    }
     // The form is cleared after the print.
     EXPECT_FALSE(f.hasBill());
     EXPECT_FALSE(f.cmdPrint->isEnabled());
+}
+
+// The longest collector's name the column holds keeps a blank before DATE, which stays
+// centred under the date.
+TEST_F(CertificationTest, ALongCollectorsNameKeepsABlankBeforeDate)
+{
+    for (const QString &name : {s("JANE COLLECTOR"), QString(50, u'W')}) {
+        SCOPED_TRACE(name.toStdString());
+        c().execute(s("UPDATE Millfile SET Line1 = ? WHERE District = '01'"), {name});
+        reloadDistrict();
+        const qsizetype from = printer.commands().size();
+        frmRECertification &f = open();
+        f.txtBillNo->setText(s("123"));
+        f.txtBillNo_LostFocus();
+        ASSERT_TRUE(f.hasBill());
+        f.cboCompany->setText(s("O'Neil Abstract"));
+        dialogs.type(s("1")).answer(mb::OK);
+        f.cmdPrint_Click();
+        const DrawCommand *certified = nullptr, *date = nullptr;
+        const QList<DrawCommand> letter = printer.commands().mid(from);
+        for (const DrawCommand &cmd : letter) {
+            if (cmd.kind == DrawCommand::Kind::Text && cmd.text.startsWith(u"Certified by: "))
+                certified = &cmd;
+            if (cmd.kind == DrawCommand::Kind::Text && cmd.text == u"DATE")
+                date = &cmd;
+        }
+        ASSERT_TRUE(certified && date);
+        EXPECT_EQ(certified->text, s("Certified by: ") + name);
+        EXPECT_EQ(certified->y1, date->y1);
+        const SurfaceFont ten{s("ARIAL"), 10};
+        EXPECT_LE(certified->x1 + surfaceTextWidth(certified->font, certified->text) + surfaceTextWidth(ten, s(" ")),
+                  date->x1 + 0.5);
+        const double rule = surfaceTextWidth(ten, QString(56, u'_'));
+        EXPECT_DOUBLE_EQ(date->x1, 1000 + rule - surfaceTextWidth(ten, s("03/15/2022")) / 2 -
+                                       surfaceTextWidth(ten, s("DATE")) / 2);
+        EXPECT_EQ(date->font.size, 10);
+        // A name that fits keeps the letter's size.
+        if (name.size() < 20) {
+            EXPECT_EQ(certified->font.size, 10);
+        }
+        f.Unload(); // the next name is read when the window loads
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(CertificationTest, ABillWithoutInstalmentsHasTheRegularMunicipalAndTheLateSchoolDates)
@@ -548,10 +649,14 @@ TEST_F(CertificationTest, TheQueryHandsABillOverAndTheBillBoxKeys)
 
 TEST_F(CertificationTest, TheCompanyDialogAddsAndRewritesByName)
 {
-    certification::saveCompany(c(), {s("Acme's Title"), s("1 A St"), QString(), s("York"), s("PA"), s("17401"),
-                                     QString(), QString(), QString()});
-    certification::saveCompany(c(), {s("Acme's Title"), s("2 B St"), QString(), s("York"), s("PA"), s("17402"),
-                                     s("555"), QString(), QString()});
+    ASSERT_EQ(certification::saveCompany(c(), {s("Acme's Title"), s("1 A St"), QString(), s("York"), s("PA"),
+                                               s("17401"), QString(), QString(), QString()},
+                                         std::nullopt),
+              QString());
+    ASSERT_EQ(certification::saveCompany(c(), {s("Acme's Title"), s("2 B St"), QString(), s("York"), s("PA"),
+                                               s("17402"), s("555"), QString(), QString()},
+                                         certification::findCompany(c(), s("Acme's Title"))),
+              QString());
     const auto k = certification::findCompany(c(), s("Acme's Title"));
     ASSERT_TRUE(k);
     EXPECT_EQ(k->addr1, s("2 B St"));
@@ -564,6 +669,76 @@ TEST_F(CertificationTest, TheCompanyDialogAddsAndRewritesByName)
     EXPECT_EQ(dialogs.texts(), QStringList{s("Name must be specified")});
     EXPECT_TRUE(d.isLoaded());
     d.Unload();
+}
+
+// Each box of the company dialog holds what its column holds.
+TEST_F(CertificationTest, TheCompanyBoxesHoldWhatTheirColumnsHold)
+{
+    QString table;
+    for (const QString &statement : data::schemaStatements())
+        if (statement.contains(u"CREATE TABLE ZRCompany"))
+            table = statement;
+    ASSERT_FALSE(table.isEmpty());
+    frmRECertificationCompany &d = instance<frmRECertificationCompany>();
+    const std::pair<const char *, int> boxes[] = {
+        {"Name", d.txtName->MaxLength()},
+        {"Addr1", d.txtAddr1->MaxLength()},
+        {"Addr2", d.txtAddr2->MaxLength()},
+        {"City", d.txtCity->MaxLength()},
+        {"State", d.cboState->lineEdit()->maxLength()},
+        {"ZipCode", d.txtZipCode->MaxLength()},
+        {"Phone", d.txtPhone->MaxLength()},
+        {"Fax", d.txtFax->MaxLength()},
+        {"EMail", d.txtEmail->MaxLength()},
+    };
+    for (const auto &[column, maxLength] : boxes) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(s("\\b%1 VARCHAR\\((\\d+)\\)").arg(s(column))).match(table);
+        ASSERT_TRUE(m.hasMatch()) << column;
+        EXPECT_EQ(maxLength, m.captured(1).toInt()) << column;
+    }
+    d.Unload();
+}
+
+// A company box holding a control character is refused by its name; nothing is stored.
+TEST_F(CertificationTest, TheCompanyDialogRefusesATextTheDatabaseCannotKeep)
+{
+    frmRECertificationCompany &d = instance<frmRECertificationCompany>();
+    d.txtName->setText(s("Keystone Abstract"));
+    d.txtAddr1->setText(s("1 A St") + QChar(0) + s(" Suite 2"));
+    dialogs.answer(mb::OK);
+    d.cmdAccept_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Address 1 holds a character that cannot be saved")});
+    EXPECT_TRUE(d.isLoaded());
+    EXPECT_FALSE(certification::findCompany(c(), s("Keystone Abstract")));
+    d.Unload();
+}
+
+// The certification date: a date the system can read, inside the bill's tax year and
+// the year after (tax year 2022 here).
+TEST_F(CertificationTest, TheCertificationDateLiesInTheTaxYearsRange)
+{
+    const QString outside = s("Certification date must be between 01/01/2022 and 12/31/2023");
+    const std::pair<const char *, bool> cases[] = {
+        {"12/31/9999", false}, {"12/31/2021", false}, {"01/01/2024", false},
+        {"4/15/22 ", true},    {"01/01/2022", true},  {"12/31/2023", true},
+    };
+    for (const auto &[date, prints] : cases) {
+        SCOPED_TRACE(date);
+        frmRECertification &f = open();
+        f.txtBillNo->setText(s("   123"));
+        f.txtBillNo_LostFocus();
+        f.txtCertDate->setText(s(date));
+        f.cboCompany->setText(s("O'Neil Abstract"));
+        dialogs.clear();
+        if (prints)
+            dialogs.type(s("1"));
+        dialogs.answer(mb::OK);
+        printer.Cls();
+        f.cmdPrint_Click();
+        EXPECT_EQ(dialogs.texts().last(), prints ? s("Printing Complete.") : outside);
+        EXPECT_EQ(printer.commands().isEmpty(), !prints);
+    }
 }
 
 // ---- The import --------------------------------------------------------------------------
@@ -675,6 +850,32 @@ TEST_F(ImportTest, AFailureInsideAKindWritesNothingOfItAndSaysWhy)
     // The row copied before the failure went with it.
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 0);
     EXPECT_TRUE(f.cmdImportComments->isEnabled());
+}
+
+// Another workstation holds its write past the program's wait: the import says that
+// another workstation is busy and that nothing was written, not the driver's words.
+TEST_F(ImportTest, BehindAnotherWorkstationsWriteTheImportSaysItIsBusyAndWritesNothing)
+{
+    // The lock every import and comment takes first.
+    c().begin();
+    c().execute(s("UPDATE ZRReceiptNum SET ReceiptNum = ReceiptNum"));
+    MainConnection.setBusyWait(std::chrono::milliseconds(300));
+    test::TestDatabase prior(s("BrelMerovin202021"));
+    prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s("100123")},
+                                   {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")},
+                                   {"Comments", s("escrow")}, {"TaxYear", s("2021")}, {"TaxYearBillNo", s("   401")}});
+    frmImportComments &f = instance<frmImportComments>();
+    f.Show();
+    f.chkRE->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    c().rollback();
+    MainConnection.setBusyWait(db::Connection::DefaultBusyWait);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              s("Real Estate comments were not imported: nothing of them was written.\n\n") + Form::busyMessage());
+    EXPECT_EQ(mb::iconOf(dialogs.shown()[0].style), mb::Critical);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 0);
 }
 
 TEST_F(ImportTest, AMissingPriorFileIsNotMade)

@@ -18,6 +18,12 @@ TEST(Dates, WhatTheSystemCanRead)
         {u"10/03-2022", QDate()},         // one separator throughout
         {u"10/03/022", QDate()},
         {u"", QDate()},
+        {u"04/15/2022'", QDate()},        // nothing after the year
+        {u"04/15/2022\n", QDate()},       // blanks around it, no other white space
+        {u"\t04/15/2022", QDate()},
+        {u"04/15/2022\u00a0", QDate()},
+        {u"\u0660\u0664/15/2022", QDate()},  // digits 0 to 9 only
+        {u"12/31/9999", QDate(9999, 12, 31)},
     };
     for (const Case &c : cases) {
         const auto d = core::parseDate(c.text);

@@ -25,6 +25,8 @@
 
 #include <QApplication>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -851,6 +853,30 @@ TEST_F(DepositWindowTest, SpanBoxesAreCheckedAndRewrittenBeforeAnythingIsDrawn)
     EXPECT_TRUE(f.isLoaded());
     EXPECT_TRUE(printer.commands().isEmpty());
     EXPECT_FALSE(isLoaded<frmPrintPreview>());
+}
+
+// Tab runs from each start box to its end box, a short date typed or not.
+TEST_F(DepositWindowTest, TabGoesFromTheStartBoxToTheEndBox)
+{
+    auto &f = instance<frmREPrintReceiptReport>();
+    f.Show();
+    f.frameWidget()->activateWindow();
+    QApplication::setActiveWindow(f.frameWidget());
+    QApplication::processEvents();
+    ASSERT_EQ(f.focusWidget(), f.txtStartDateEntered);
+    QTest::keyClicks(f.txtStartDateEntered, s(u"1/5/2024"));
+    QTest::keyClick(f.txtStartDateEntered, Qt::Key_Tab);
+    EXPECT_EQ(f.focusWidget(), f.txtEndDateEntered);
+    f.optDateCredited->setValue(true);
+    ASSERT_EQ(f.focusWidget(), f.txtStartDateCredited);
+    QTest::keyClick(f.txtStartDateCredited, Qt::Key_Tab);
+    EXPECT_EQ(f.focusWidget(), f.txtEndDateCredited);
+    f.optRecNum->setValue(true);
+    ASSERT_EQ(f.focusWidget(), f.txtStartRecNum);
+    QTest::keyClick(f.txtStartRecNum, Qt::Key_Tab);
+    EXPECT_EQ(f.focusWidget(), f.txtEndRecNum);
+    f.cmdExit->pressFromKeyboard();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 TEST_F(DepositWindowTest, ModesEnableTheirBoxesAndAFullBoxSendsTheFocusOn)

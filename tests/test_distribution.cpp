@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "distributionfile.h"
+#include "filefault.h"
 #include "form.h"
 #include "frmMessage.h"
 #include "frmPCDistributeReceipts.h"
@@ -639,7 +640,7 @@ TEST_F(DistributionTest, FileIsWrittenBeforeTheRowsAndNamedOnceTheyStand)
         if (calls++ > 0)
             return;
         EXPECT_FALSE(QFile::exists(named));
-        const QStringList files = QDir(folder()).entryList(QDir::Files);
+        const QStringList files = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
         ASSERT_EQ(files.size(), 1);
         EXPECT_EQ(bytes(folder() + u'/' + files[0]), CountyFile2);
         EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 0);
@@ -693,32 +694,50 @@ TEST_F(DistributionTest, RunHoldsTheWriteLockWhileItWritesAndNoneWhileItAsks)
 }
 
 // Two desks start the same new distribution: the second waits on the lock the first took
-// with its first statement, then finds the number recorded and runs it again as the last
-// distribution; no duplicate number.
-TEST_F(DistributionTest, TheSameNewDistributionAtTwoDesksWaitsAndRunsAgain)
+// with its first statement, then finds the number its window proposed made there. It is
+// refused in words with nothing written (no re-run it did not ask for), and its window
+// shows the distribution made there.
+TEST_F(DistributionTest, TheSameNewDistributionAtTwoDesksWaitsAndTheSecondIsRefused)
 {
     seedRealEstate();
+    auto &f = instance<frmREDistributeReceipts>();
+    ASSERT_EQ(f.txtCPrevDisbNum->Text(), s("01"));
+    ASSERT_EQ(f.txtCDisbNum->Text(), s("02"));
     const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
-    const RunRequest request{BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2};
-    const distribution::RunStatements st = distribution::runStatements(setup, request);
-    // The other desk is inside the same run: it took the run's lock and recorded number 2.
+    const distribution::RunStatements st =
+        distribution::runStatements(setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2});
+    // The other desk is inside the same run: it took the run's lock, wrote its rows and
+    // recorded number 2.
     db::Connection other;
     other.open(t->connectionString());
     other.begin();
     other.execute(st.lock.sql, st.lock.params);
+    for (const distribution::RunStatements::Table &table : st.tables) {
+        other.execute(table.insert.sql, table.insert.params);
+        other.execute(table.stamp.sql, table.stamp.params);
+    }
     other.execute(st.recordNew.sql, st.recordNew.params);
     std::thread finish([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         other.commit();
     });
+    f.chkCounty->setValue(1);
+    dialogs.answer(mb::OK);
     QElapsedTimer timer;
     timer.start();
-    RunResult r;
-    EXPECT_NO_THROW(r = runBody(MainConnection, setup, request, {}));
+    f.cmdDistribute_Click();
     finish.join();
     EXPECT_GE(timer.elapsed(), 500) << "it did not wait for the other desk";
-    EXPECT_TRUE(r.distributed);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, distribution::changedElsewhereMessage(TaxingBody::County, 2, 1, 2));
+    EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Exclamation);
+    expectNoUnexpectedBoxes();
+    EXPECT_EQ(f.txtCPrevDisbNum->Text(), s("02"));
+    EXPECT_EQ(f.txtCDisbNum->Text(), s("03"));
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates WHERE Disbnum = 2 AND CTS = 'C'")), 1);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 2);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRVoidDistribution")), 1);
+    EXPECT_FALSE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202202")));
 }
 
 // A file that cannot be written stops the distribution before anything is written,
@@ -727,7 +746,7 @@ struct FileFaultCase
 {
     const char *name;
     const char *reason;
-    bool folderIsAFile; ///< else the county file's temporary name leads to a full disk
+    bool folderIsAFile; ///< else the disk fills up as the county file is written
 };
 
 class FileFault : public DistributionTest, public ::testing::WithParamInterface<FileFaultCase>
@@ -742,13 +761,17 @@ TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     } else {
         ASSERT_TRUE(QDir().mkpath(folder()));
-        ASSERT_TRUE(QFile::link(s("/dev/full"), named + s(".part")));
     }
     auto &f = instance<frmREDistributeReceipts>();
     f.chkCounty->setValue(1);
     f.chkSchool->setValue(1);
     dialogs.answer(mb::OK);
-    f.cmdDistribute_Click();
+    {
+        std::optional<test::FileLimit> full;
+        if (!GetParam().folderIsAFile)
+            full.emplace(10);
+        f.cmdDistribute_Click();
+    }
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Critical);
     const QString text = dialogs.shown()[0].text;
@@ -767,7 +790,7 @@ TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRReceipt WHERE CDisbNum = '202202' OR SDisbNum = '202201'")), 0);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 1);
     EXPECT_FALSE(QFile::exists(named));
-    EXPECT_FALSE(QFileInfo::exists(named + s(".part")));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
     if (GetParam().folderIsAFile) {
         ASSERT_TRUE(QFile::remove(folder()));
@@ -783,7 +806,7 @@ TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(Faults, FileFault,
                          ::testing::Values(FileFaultCase{"FolderIsAFile", "Not a directory", true},
-                                           FileFaultCase{"FullDisk", "No space left on device", false}),
+                                           FileFaultCase{"FullDisk", "File too large", false}),
                          [](const auto &row) { return std::string(row.param.name); });
 
 // The rename after the commit is the one step that can fail with the rows written:

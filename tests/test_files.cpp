@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -81,7 +84,7 @@ TEST(FileWrites, AFullDiskGivesTheSystemsReasonAndLeavesNoPartOfTheFile)
         return f.prepare(QByteArray(300000, 'x'));
     });
     EXPECT_EQ(reason, s("File too large"));
-    EXPECT_FALSE(QFile::exists(target + s(".part")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("RE01County202201.txt")});
     EXPECT_EQ(bytes(target), QByteArray("the earlier file\r\n"));
 
     const int full = ::open("/dev/full", O_WRONLY);
@@ -101,13 +104,75 @@ TEST(FileWrites, APendingFileTakesItsNameOnlyWhenCommitted)
         EXPECT_EQ(bytes(f.preparedPath()), QByteArray("never named\r\n"));
         EXPECT_EQ(bytes(target), QByteArray("the earlier file\r\n"));
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{s("RE01County202201.txt")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("RE01County202201.txt")});
 
     core::PendingFile f(target);
     ASSERT_EQ(f.prepare("the new file\r\n"), QString());
     ASSERT_EQ(f.commit(), QString());
     EXPECT_EQ(bytes(target), QByteArray("the new file\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{s("RE01County202201.txt")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("RE01County202201.txt")});
+}
+
+// Two workstations writing one name into one folder at once: each writes a file of its
+// own, and each commit names a whole file.
+TEST(FileWrites, TwoWritersOfOneNameEachCommitTheirOwnWholeFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(s("RETURNS05-2022.txt"));
+    const QByteArray first(100000, 'a');
+    const QByteArray second(50000, 'b');
+    core::PendingFile one(target);
+    core::PendingFile other(target);
+    ASSERT_EQ(one.prepare(first), QString());
+    ASSERT_EQ(other.prepare(second), QString());
+    EXPECT_NE(one.preparedPath(), other.preparedPath());
+    EXPECT_EQ(bytes(one.preparedPath()), first);
+    ASSERT_EQ(one.commit(), QString());
+    EXPECT_EQ(bytes(target), first);
+    ASSERT_EQ(other.commit(), QString());
+    EXPECT_EQ(bytes(target), second);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("RETURNS05-2022.txt")});
+}
+
+// A writer killed half-way leaves its temporary file; the next writer of the name removes
+// it, and passes by the one a living writer holds.
+TEST(FileWrites, TheNextWriterRemovesWhatAKilledWriterLeftAndNoLivingWritersFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(s("RETURNS05-2022.txt"));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        core::PendingFile killed(target);
+        const bool ok = killed.prepare("killed half-way\r\n").isEmpty();
+        (void)!::write(ready[1], ok ? "y" : "n", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    EXPECT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(answer, 'y');
+    const auto all = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+    ASSERT_EQ(all().size(), 1);
+    const QString leftover = dir.filePath(all()[0]);
+
+    core::PendingFile living(target);
+    ASSERT_EQ(living.prepare("a living writer's\r\n"), QString());
+    EXPECT_FALSE(QFile::exists(leftover));
+    core::PendingFile next(target);
+    ASSERT_EQ(next.prepare("the next writer's\r\n"), QString());
+    EXPECT_EQ(bytes(living.preparedPath()), QByteArray("a living writer's\r\n"));
+    EXPECT_EQ(all().size(), 2);
+    ASSERT_EQ(living.commit(), QString());
+    ASSERT_EQ(next.commit(), QString());
+    EXPECT_EQ(bytes(target), QByteArray("the next writer's\r\n"));
+    EXPECT_EQ(all(), QStringList{s("RETURNS05-2022.txt")});
 }
 
 TEST(FileWrites, FoldersAreMadeDownToTheLastAndAFileInTheWayIsNamed)

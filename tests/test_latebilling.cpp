@@ -4,6 +4,7 @@
 // order, its end messages, and the tax-bill windows it drives.
 
 #include "changenotice.h"
+#include "countycitycases.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "form.h"
@@ -12,6 +13,7 @@
 #include "frmREPrintIneligibleAct1.h"
 #include "frmREPrintTaxBills.h"
 #include "latebilling.h"
+#include "painter_surface.h"
 #include "printers.h"
 #include "programtest.h"
 #include "publicvariables.h"
@@ -101,17 +103,24 @@ TEST(ComputeREAddTaxes, Table)
          [](RERates &r, REAddBill &b) {
              r.countyCity = true;
              r.tmr = 1.5; // not used in the county city
-             b.assessed = 10000;
+             b.assessed = Money::fromDollars(10000);
              b.mvLand = Money::fromDollars(700);
              b.mvImpr = Money::fromDollars(900);
          },
          "twp 54.60 53.51 60.06 | s1 0.00 0.00 0.00 | s2 0.00 0.00 0.00 | s3 0.00 0.00 0.00 | school 0.00 0.00 0.00 | "
          "debt 0.00 0.00 0.00"},
+        {"county_city_95_percent_rounded_once",
+         [](RERates &r, REAddBill &b) {
+             r.countyCity = true;
+             b.mvLand = *Money::parse(u"26.8368"); // 95 % is 25.49496: 25.49, 25, then 0
+         },
+         "twp 0.00 0.00 0.00 | s1 0.00 0.00 0.00 | s2 0.00 0.00 0.00 | s3 0.00 0.00 0.00 | school 0.00 0.00 0.00 | "
+         "debt 0.00 0.00 0.00"},
         {"county_city_no_values_special_taxed",
          [](RERates &r, REAddBill &b) {
              r.countyCity = true;
              r.specialSlots[0] = {1, s("FIRE  "), s(" ")};
-             b.assessed = 10000;
+             b.assessed = Money::fromDollars(10000);
          },
          "twp 0.00 0.00 0.00 | s1 10.00 9.80 11.00 | s2 0.00 0.00 0.00 | s3 0.00 0.00 0.00 | school 0.00 0.00 0.00 | "
          "debt 0.00 0.00 0.00"},
@@ -121,14 +130,14 @@ TEST(ComputeREAddTaxes, Table)
              r.specialSlots[0] = {1, s("FIRE  "), s(" ")};
              r.specialSlots[1] = {2, s("      "), s(" ")}; // no tax in the slot
              r.specialSlots[2] = {3, s("LIGHT "), s("Y")};  // left at 0 by its flag
-             b.assessed = 10000;
+             b.assessed = Money::fromDollars(10000);
          },
          "twp 15.00 14.70 16.50 | s1 10.00 9.80 11.00 | s2 0.00 0.00 0.00 | s3 0.00 0.00 0.00 | school 0.00 0.00 "
          "0.00 | debt 0.00 0.00 0.00"},
         {"no_municipal_millage",
          [](RERates &r, REAddBill &b) {
              r.specialSlots[0] = {1, s("FIRE  "), s(" ")};
-             b.assessed = 10000;
+             b.assessed = Money::fromDollars(10000);
          },
          "twp 0.00 0.00 0.00 | s1 10.00 9.80 11.00 | s2 0.00 0.00 0.00 | s3 0.00 0.00 0.00 | school 0.00 0.00 0.00 | "
          "debt 0.00 0.00 0.00"},
@@ -136,7 +145,7 @@ TEST(ComputeREAddTaxes, Table)
          [](RERates &r, REAddBill &b) {
              r.smr = 20;
              r.s1mr = 2;
-             b.assessed = 800;
+             b.assessed = Money::fromDollars(800);
          },
          "twp 0.00 0.00 0.00 | s1 0.00 0.00 0.00 | s2 0.00 0.00 0.00 | s3 0.00 0.00 0.00 | school 16.00 15.68 17.60 | "
          "debt 1.60 1.57 1.76"},
@@ -146,7 +155,7 @@ TEST(ComputeREAddTaxes, Table)
              r.smr = 20;
              r.schoolSteb = 0.5;
              r.schoolMarket = 0.25;
-             b.assessed = 800;
+             b.assessed = Money::fromDollars(800);
          },
          "twp 0.00 0.00 0.00 | s1 0.00 0.00 0.00 | s2 0.00 0.00 0.00 | s3 0.00 0.00 0.00 | school 8.00 7.84 8.80 | "
          "debt 0.00 0.00 0.00"},
@@ -158,7 +167,7 @@ TEST(ComputeREAddTaxes, Table)
              r.schoolSteb = 0;
              r.school1Steb = -1;
              r.schoolMarket = r.school1Market = 0.25;
-             b.assessed = 800;
+             b.assessed = Money::fromDollars(800);
          },
          "twp 0.00 0.00 0.00 | s1 0.00 0.00 0.00 | s2 0.00 0.00 0.00 | s3 0.00 0.00 0.00 | school 0.00 0.00 0.00 | "
          "debt 0.00 0.00 0.00"},
@@ -167,7 +176,7 @@ TEST(ComputeREAddTaxes, Table)
              r.tmr = 1.5;
              r.smr = 20;
              r.specialSlots[0] = {1, s("FIRE  "), s(" ")};
-             b.assessed = 10000;
+             b.assessed = Money::fromDollars(10000);
              b.exempt = s("E");
          },
          "twp 0.00 0.00 0.00 | s1 0.00 0.00 0.00 | s2 0.00 0.00 0.00 | s3 0.00 0.00 0.00 | school 0.00 0.00 0.00 | "
@@ -175,7 +184,7 @@ TEST(ComputeREAddTaxes, Table)
         {"exempt_N_is_taxed",
          [](RERates &r, REAddBill &b) {
              r.tmr = 1.5;
-             b.assessed = 10000;
+             b.assessed = Money::fromDollars(10000);
              b.exempt = s("N");
          },
          "twp 15.00 14.70 16.50 | s1 0.00 0.00 0.00 | s2 0.00 0.00 0.00 | s3 0.00 0.00 0.00 | school 0.00 0.00 0.00 | "
@@ -186,7 +195,7 @@ TEST(ComputeREAddTaxes, Table)
              r.tmr = 1.5;
              r.smr = 20;
              r.specialSlots[0] = {1, s("FIRE  "), s(" ")};
-             b.assessed = 800;
+             b.assessed = Money::fromDollars(800);
          },
          "twp 0.00 0.00 0.00 | s1 0.00 0.00 0.00 | s2 0.00 0.00 0.00 | s3 0.00 0.00 0.00 | school 16.00 15.68 17.60 | "
          "debt 0.00 0.00 0.00"},
@@ -422,6 +431,34 @@ TEST_F(LateBillingData, TheCountyCityIsTheMunicipalityOfTheCollectorsDistrictAnd
     c().execute(s("UPDATE tbl_Twpboro SET Twpboro = 'Quarrytown City' WHERE District = '01'"));
     latebilling::UpdateREAdds(c(), district());
     EXPECT_EQ(row(s("ZRMaster"), "A00001", 0, {s("Twp"), s("DTwp"), s("PTwp")}), s("Twp=8.77 DTwp=8.59 PTwp=9.65"));
+}
+
+// Only a name beginning "Quarrytown" takes the land-value rule; a null name is not the
+// county city.
+TEST_F(LateBillingData, OnlyANameBeginningQuarrytownIsTheCountyCity)
+{
+    master(BillKind::RealEstate, "A00001", 0.0, {{"MVLand", 130.0}, {"MVImpr", 170.0}});
+    for (const test::CountyCityCase &x : test::CountyCityCases) {
+        SCOPED_TRACE(x.name);
+        c().execute(s("DELETE FROM tbl_Twpboro"));
+        t.insert(s("tbl_Twpboro"), {{"District", s("01")},
+                                    {"Ward", s("1")},
+                                    {"Twpboro", x.twpboro ? db::Value(QString::fromUtf16(x.twpboro)) : db::Value()}});
+        EXPECT_EQ(latebilling::reRates(district()).countyCity, x.lateCountyCity);
+        latebilling::UpdateREAdds(c(), district());
+        EXPECT_EQ(row(s("ZRMaster"), "A00001", 0, {s("Twp")}), x.lateCountyCity ? s("Twp=8.77") : s("Twp=15.00"));
+    }
+}
+
+// The assessment as read, cents and all: 600.20 and 400.20 at 25 school mills give
+// 25.01, where 1,000 whole dollars would give 25.00.
+TEST_F(LateBillingData, TheLateTaxesComputeFromTheAssessmentAsRead)
+{
+    c().execute(s("UPDATE Millfile SET SMR = 25 WHERE District = '01'"));
+    master(BillKind::RealEstate, "A00001", 0.0, {{"AssLand", 600.2}, {"AssImpr", 400.2}});
+    latebilling::UpdateREAdds(c(), district());
+    EXPECT_EQ(row(s("ZRMaster"), "A00001", 0, {s("School"), s("DSchool"), s("PSchool"), s("Sch1Face"), s("Twp")}),
+              s("School=25.01 DSchool=24.51 PSchool=27.51 Sch1Face=2.00 Twp=1.50"));
 }
 
 TEST_F(LateBillingData, TheSchoolAmountsOfEveryAdjustedMasterGoIntoAllItsSnapshots)
@@ -680,6 +717,47 @@ TEST_F(LateBillingWindow, ADistrictBillingNothingLateIsRefusedEveryOtherWarnedEa
     EXPECT_FALSE(isLoaded<frmLateBillingRoutines>());
 }
 
+// Another workstation's millage save since start-up counts: the window reads the
+// district's flags and rates as it loads, and the run reads them again, inside its
+// transaction, as it writes.
+TEST_F(LateBillingWindow, TheWindowReadsTheDistrictAsItLoadsAndTheRunAsItWrites)
+{
+    master(BillKind::RealEstate, "A00001", 0.0); // assessed at 4000 + 6000
+    const auto twp = [this] { return c().scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(); };
+    setFlags(s("E"), s("E")); // CurrentDistrict still bills late
+    open();
+    EXPECT_EQ(dialogs.texts(), QStringList{NoLateBilling});
+    EXPECT_FALSE(isLoaded<frmLateBillingRoutines>());
+    flush();
+
+    setFlags(s("L"), s("E"));
+    dialogs.clear();
+    frmLateBillingRoutines &f = open();
+    ASSERT_TRUE(f.isLoaded());
+    c().execute(s("UPDATE Millfile SET TMR = 3 WHERE District = '01'"));
+    f.chkREUpdateAdds->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdRunRoutines_Click();
+    EXPECT_EQ(dialogs.shown().last().text, Success);
+    EXPECT_EQ(twp(), Money::fromDollars(30));
+    flush();
+
+    dialogs.clear();
+    frmLateBillingRoutines &g = open();
+    ASSERT_TRUE(g.isLoaded());
+    setFlags(s("E"), s("E"));
+    c().execute(s("UPDATE Millfile SET TMR = 4 WHERE District = '01'"));
+    g.chkREUpdateAdds->setValue(1);
+    dialogs.answer(mb::OK);
+    g.cmdRunRoutines_Click();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].text, NoLateBilling);
+    EXPECT_EQ(dialogs.shown()[1].title, s("Install Tax Collector Late Billing Data Files"));
+    EXPECT_EQ(mb::iconOf(dialogs.shown()[1].style), mb::Exclamation);
+    EXPECT_FALSE(isLoaded<frmLateBillingRoutines>());
+    EXPECT_EQ(twp(), Money::fromDollars(30));
+}
+
 TEST_F(LateBillingWindow, WithoutASpecialTaxThePerCapitaStepsCannotRun)
 {
     c().execute(s("DELETE FROM Spectax"));
@@ -810,6 +888,25 @@ TEST_F(LateBillingWindow, DrivenWindowsThatDidNotPrintAreNamedInTheEndMessage)
                                          "Print Per Capita Tax Bills With Address Changes"));
     EXPECT_EQ(dialogs.shown()[0].style, mb::Exclamation);
     EXPECT_EQ(dialogs.shown()[0].title, s("Exonerate Late Bills"));
+}
+
+TEST_F(LateBillingWindow, APrintThatFailsIsNamedWithItsReasonAndTheStepsAfterItStillRun)
+{
+    recordDriverEntries();
+    windows::setAdjustmentReport(BillKind::RealEstate, [](QDate, QDate) -> windows::DrivenReport {
+        throw print::PrintError("The printer Office refused the document: not accepting jobs");
+    });
+    frmLateBillingRoutines &f = open();
+    dialogs.clear();
+    for (Step step : {Step::REPrintYear, Step::PCPrintYear})
+        f.box(step)->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdRunRoutines_Click();
+    EXPECT_EQ(calls.size(), 1); // the per-capita step after it
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Late Billing Routines have been completed, but these steps did not "
+                                             "print:\n\nPrint Real Estate Exonerations For The Year: The printer "
+                                             "Office refused the document: not accepting jobs")});
+    EXPECT_FALSE(f.isLoaded());
 }
 
 TEST_F(LateBillingWindow, TheRealWindowsPrintTheBatchAndSayWhenTheyCannot)

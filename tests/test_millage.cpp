@@ -515,11 +515,12 @@ TEST(TownshipSave, ARowAddedOrRemovedElsewhereSinceTheLoadIsRefused)
     const QList<QStringList> before = snapshot(c, s("1 = 1"));
 
     // Loaded as new, but on file now; loaded as on file, but gone.
-    EXPECT_FALSE(writeTownship(c, {s("01"), s("1"), s("2022")}, true, a.values, {}).ok());
-    EXPECT_FALSE(writeTownship(c, {s("02"), s("1"), s("2022")}, false, a.values, {}).ok());
+    const db::Recordset loaded = readMillfileRow(c, {s("01"), s("1"), s("2022")});
+    EXPECT_FALSE(writeTownship(c, {s("01"), s("1"), s("2022")}, db::Recordset(), a.values, {}).ok());
+    EXPECT_FALSE(writeTownship(c, {s("02"), s("1"), s("2022")}, loaded, a.values, {}).ok());
     EXPECT_EQ(snapshot(c, s("1 = 1")), before);
 
-    const Saved changed = writeTownship(c, {s("01"), s("1"), s("2022")}, false, a.values, {});
+    const Saved changed = writeTownship(c, {s("01"), s("1"), s("2022")}, loaded, a.values, {});
     ASSERT_TRUE(changed.ok());
     EXPECT_EQ(changed.message, s("Record Changed"));
     EXPECT_DOUBLE_EQ(c.scalar(s("SELECT TMR FROM Millfile WHERE District = '01'")).toDouble(), 9.0);
@@ -821,14 +822,14 @@ TEST(CountySave, AFailedRowWriteTakesTheYearsLettersBackWithIt)
     sc.pc = sc.re;
     const CountyAccept a = checkCounty(sc);
     ASSERT_FALSE(a.refusal.refused());
-    EXPECT_THROW(writeCounty(c, a.values, true), db::DbError);
+    EXPECT_THROW(writeCounty(c, a.values, db::Recordset()), db::DbError);
     EXPECT_EQ(c.scalar(s("SELECT BillCounty FROM Millfile WHERE TaxYear = '2023'")).toString(), s("E"));
     EXPECT_FALSE(c.inTransaction());
 
     // A row added elsewhere since the lookup: refused, nothing written.
     c.execute(s("DROP TRIGGER no_county"));
     t.insert(s("Millfile"), {{"District", s("00")}, {"Ward", s("0")}, {"TaxYear", s("2023")}, {"SMR", 1.0}});
-    const Saved stale = writeCounty(c, a.values, true);
+    const Saved stale = writeCounty(c, a.values, db::Recordset());
     EXPECT_FALSE(stale.ok());
     EXPECT_EQ(c.scalar(s("SELECT BillCounty FROM Millfile WHERE District = '01' AND TaxYear = '2023'")).toString(),
               s("E"));
@@ -968,7 +969,7 @@ TEST_F(MillageTest, ASchoolSaveAfterAnotherWorkstationsSaveWritesNothing)
     EXPECT_EQ(f.txtSMR->Text(), s("25"));
     c().execute(s("DELETE FROM Millfile WHERE District = '02' AND TaxYear = '2022'"));
     lookUpAgain();
-    ASSERT_TRUE(writeTownship(c(), {s("02"), s("1"), s("2022")}, true, db::Row().set(s("TMR"), 1.5), {}).ok());
+    ASSERT_TRUE(writeTownship(c(), {s("02"), s("1"), s("2022")}, db::Recordset(), db::Row().set(s("TMR"), 1.5), {}).ok());
     fill("21.5");
     dialogs.clear();
     dialogs.answer(mb::OK);

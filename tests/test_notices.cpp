@@ -2,6 +2,7 @@
 // recording surface: the windows' checks and runs, the amounts table as data, the
 // pages' places, and golden dumps of a notice of each kind with its mailer page.
 
+#include "countycitycases.h"
 #include "dates.h"
 #include "drawingsurface.h"
 #include "frmPCPrint3UpLabels.h"
@@ -121,7 +122,8 @@ QStringList linesOf(const TableCase &c)
     st.noticeBills = rowOf(MasterColumns, c.master);
     st.amountRow = rowOf(AmountColumns, c.amounts);
     st.districtRow = rowOf(DistrictColumns, c.district);
-    st.municipalityRow = db::Recordset::fromParts({s(u"Twpboro"), s(u"BTFlag")}, {{s(c.twpboro), s(c.btFlag)}});
+    st.municipalityRow = db::Recordset::fromParts({s(u"Twpboro"), s(u"BTFlag")},
+                                                  {{c.twpboro ? db::Value(s(c.twpboro)) : db::Value(), s(c.btFlag)}});
     st.countyDebtName = s(u"DEBT      ");
     st.specials[0] = {s(u"STREETS   "), 0.0};
     st.noPenalty = c.boxes;
@@ -192,6 +194,25 @@ TEST(NoticeAmounts, RowsOfTheTable)
     };
     for (const TableCase &c : cases)
         EXPECT_EQ(linesOf(c), c.expected) << c.name;
+}
+
+// Both kinds: no municipal row where the name does not differ from "Quarrytown", a
+// null name included.
+TEST(NoticeAmounts, TheCountyCityHasNoMunicipalRow)
+{
+    const db::Value paid = s(u"F");
+    const Columns flags{{"CPayFlag", paid}, {"SPayFlag", paid}};
+    const Columns amounts{{"Twp", 50.0}, {"PTwp", 55.0}, {"TPerCapita", 5.0}, {"PTPerCapita", 5.5}};
+    for (const test::CountyCityCase &c : test::CountyCityCases) {
+        SCOPED_TRACE(c.name);
+        for (const BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
+            const bool re = kind == BillKind::RealEstate;
+            const TableCase t{c.name, kind, flags, amounts, {}, {}, c.twpboro, u"C", {}};
+            const QStringList municipal{re ? s(u"CITY|$50.00|$5.00|$55.00") : s(u"CITY P/C|$5.00|$0.50|$5.50")};
+            EXPECT_EQ(linesOf(t), c.municipalLeftOut ? QStringList() : municipal)
+                << (re ? "real estate" : "per capita");
+        }
+    }
 }
 
 TEST(NoticeInput, ChecksInOrder)
@@ -854,6 +875,9 @@ TEST_F(LabelsTest, RefusalsAndIntegrity)
         {"a", "1", u"Number Of Bills Must Be Numeric", u"Select Number Of Labels"},
         {"5", "", u"Number Of Bills Must Be Specified", u"Select Starting Label Number"},
         {"5", "1x", u"Number Of Bills Must Be Numeric", u"Select Starting Label Number"},
+        // A run counts its places in 16 bits.
+        {"5", "32768", u"Starting Label Number Must Not Be More Than 32767", u"Select Starting Label Number"},
+        {"5", "99999", u"Starting Label Number Must Not Be More Than 32767", u"Select Starting Label Number"},
     };
     for (const auto &c : cases) {
         dialogs.clear();

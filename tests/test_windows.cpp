@@ -13,12 +13,14 @@
 #include "frmAct169Report.h"
 #include "distributionreportform.h"
 #include "frmPrintPreview.h"
+#include "frmImportComments.h"
 #include "publicvariables.h"
 #include "receivepaymentform.h"
 #include "frmPCAdjustTaxBill.h"
 #include "frmPCReceivePayment.h"
 #include "frmREAdjustTaxBill.h"
 #include "frmRECertification.h"
+#include "frmRECertificationCompany.h"
 #include "frmREReceivePayment.h"
 #include "frmPCRefund.h"
 #include "frmRERefund.h"
@@ -26,6 +28,8 @@
 #include "frmREReprintReceipt.h"
 #include "frmPrintPreview.h"
 #include "receiptreportform.h"
+#include "frmPCPrintReceiptReport.h"
+#include "frmREPrintReceiptReport.h"
 #include "refundform.h"
 #include "reprintreceiptform.h"
 #include "voidreceiptform.h"
@@ -39,6 +43,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
@@ -170,7 +175,10 @@ Need needOf(QWidget *w)
         return n;
     }
     if (auto *b = qobject_cast<QPushButton *>(w)) {
-        measure(b->text(), buttonContents(b, QStyle::SE_PushButtonContents), Qt::AlignCenter | Qt::TextShowMnemonic);
+        // The form layer's buttons wrap a caption too wide for one line.
+        const int wrap = qobject_cast<CommandButton *>(w) ? int(Qt::TextWordWrap) : 0;
+        measure(b->text(), buttonContents(b, QStyle::SE_PushButtonContents),
+                Qt::AlignCenter | Qt::TextShowMnemonic | wrap);
         return n;
     }
     if (auto *g = qobject_cast<QGroupBox *>(w)) {
@@ -254,6 +262,24 @@ void checkWindow(Form &f, const QString &name, const QString &state, Count &coun
             count.faults.append({name, state, control, caption,
                                  QStringLiteral("sticks out of %1").arg(w->parentWidget()->objectName())});
     }
+}
+
+/// The colour most pixels of a region of a picture show.
+QRgb commonColour(const QImage &image, const QRegion &region)
+{
+    QHash<QRgb, int> count;
+    for (const QRect &r : region)
+        for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+            for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x)
+                ++count[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > most) {
+            best = it.key();
+            most = it.value();
+        }
+    return best;
 }
 
 using Opener = std::function<Form &(const formcatalog::Entry &)>;
@@ -653,4 +679,191 @@ TEST_F(WindowsTest, OwnerAndPropertyBoxesAreLockedAndReadInTheNormalColour)
         flush();
     }
     ASSERT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+}
+
+// The certification window and its company dialog stand on the main window's centre,
+// measured on its outer size (menu bar and frame included), 390 twips above it.
+TEST_F(WindowsTest, TheCertificationWindowsCentreOnTheMainWindowsOuterSizeRaised)
+{
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    flush();
+    const QRect outer = main.frameGeometry();
+    ASSERT_GT(outer.height(), main.area()->viewport()->height() + 10) << "the menu bar sets the two apart";
+    const auto centred = [&](Form &f, bool topLevel, double above) {
+        const double x0 = topLevel ? twips(outer.x()) : 0, y0 = topLevel ? twips(outer.y()) : 0;
+        EXPECT_NEAR(f.Left(), x0 + (twips(outer.width()) - f.Width()) / 2, TwipsPerPixel) << f.Caption().toStdString();
+        EXPECT_NEAR(f.Top(), y0 + (twips(outer.height()) - f.Height()) / 2 - above, TwipsPerPixel)
+            << f.Caption().toStdString();
+    };
+    frmRECertification &f = instance<frmRECertification>();
+    f.Show();
+    flush();
+    centred(f, false, 390);
+    frmRECertificationCompany &company = instance<frmRECertificationCompany>();
+    centred(company, true, 0); // loaded: on the centre
+    bool driven = false;
+    dialogs.drive([&](Form &d) {
+        driven = true;
+        centred(d, true, 390); // active: raised
+    });
+    company.ShowModal();
+    EXPECT_TRUE(driven);
+    f.Unload();
+    flush();
+}
+
+// A per-capita window drawn in a colour of its own shows its labels, ticks, options and
+// frames in that colour, on the picture as it is drawn.
+TEST_F(WindowsTest, PerCapitaWindowsShowTheirCaptionsInTheFormsColour)
+{
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    flush();
+    const QRgb plain = QApplication::palette().color(QPalette::Window).rgb();
+    // The reversal's frames are light cyan on its light red form.
+    const QSet<QString> setApart{s("frmPCDistributeReceiptsReversal fraCounty"),
+                                 s("frmPCDistributeReceiptsReversal fraTwp"),
+                                 s("frmPCDistributeReceiptsReversal fraSchool")};
+    QStringList faults, coloured;
+    for (const formcatalog::Entry &e : formcatalog::all()) {
+        if (!e.formName.startsWith(u"frmPC"))
+            continue;
+        const QPointer<Form> opened = &openWindow(e);
+        flush();
+        if (!opened || !opened->isLoaded())
+            continue; // a window that closes itself when opened alone
+        Form &f = *opened;
+        const QImage picture = f.grab().toImage();
+        const auto inForm = [&](const QWidget *w) { return QRect(w->mapTo(&f, QPoint(0, 0)), w->size()); };
+        const auto uncovered = [&](const QWidget *w) {
+            QRegion r(inForm(w));
+            for (const QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (c->isVisibleTo(&f))
+                    r -= inForm(c);
+            return r;
+        };
+        const QRgb back = commonColour(picture, uncovered(&f));
+        if (back != plain) {
+            coloured << e.formName;
+            // Each caption shows what it stands on: the form, or the frame it is in.
+            for (QWidget *w : f.findChildren<QWidget *>()) {
+                const bool caption = (qobject_cast<QLabel *>(w) && !qobject_cast<Image *>(w)) ||
+                                     qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) ||
+                                     qobject_cast<QGroupBox *>(w);
+                if (!caption || !w->isVisibleTo(&f) || w->window() != f.window() ||
+                    setApart.contains(e.formName + u' ' + w->objectName()))
+                    continue;
+                const QRgb shown = commonColour(picture, uncovered(w));
+                const QWidget *stand = w->parentWidget();
+                while (stand != &f && uncovered(stand).isEmpty()) // a holder the caption fills
+                    stand = stand->parentWidget();
+                const QRgb under = stand == &f ? back : commonColour(picture, uncovered(stand));
+                // The style tints the inside of a frame a shade darker than what it stands on.
+                const auto near = [](QRgb a, QRgb b) {
+                    return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+                           std::abs(qBlue(a) - qBlue(b)) <= 8;
+                };
+                if (!near(shown, under))
+                    faults << QStringLiteral("%1 %2 shows %3 on %4")
+                                  .arg(e.formName, w->objectName(), QColor(shown).name(), QColor(under).name());
+            }
+        }
+        f.Unload();
+        flush();
+    }
+    EXPECT_GE(coloured.size(), 10) << coloured.join(u' ').toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+// No window makes a locked box a tab stop: Tab passes every box the collector cannot type
+// into, as it passes a disabled one.
+TEST_F(WindowsTest, NoLockedBoxIsATabStop)
+{
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    flush();
+    QStringList faults;
+    int locked = 0;
+    for (const formcatalog::Entry &e : formcatalog::all()) {
+        const QPointer<Form> opened = &openWindow(e);
+        flush();
+        if (!opened || !opened->isLoaded())
+            continue; // a window that closes itself when opened alone
+        Form &f = *opened;
+        for (TextBox *b : f.findChildren<TextBox *>()) {
+            if (!b->Locked())
+                continue;
+            ++locked;
+            if (b->focusPolicy() & Qt::TabFocus)
+                faults << e.formName + u' ' + b->objectName();
+        }
+        if (e.formName != QLatin1String("frmKDV"))
+            f.Unload();
+        flush();
+    }
+    EXPECT_GT(locked, 50);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// In the main window, as the collector meets them: Tab runs from a receipts report's
+// start date to its end date, for both kinds.
+TEST_F(WindowsTest, TabRunsFromTheStartDateToTheEndDate)
+{
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    main.show();
+    flush();
+    for (ReceiptReportForm *f : {static_cast<ReceiptReportForm *>(&instance<frmREPrintReceiptReport>()),
+                                 static_cast<ReceiptReportForm *>(&instance<frmPCPrintReceiptReport>())}) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        f->Show();
+        QApplication::setActiveWindow(&main);
+        flush();
+        ASSERT_EQ(QApplication::focusWidget(), f->txtStartDateEntered);
+        QTest::keyClicks(QApplication::focusWidget(), s("4/20/2022"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        flush();
+        EXPECT_EQ(QApplication::focusWidget(), f->txtEndDateEntered);
+        f->Unload();
+        flush();
+    }
+}
+
+// The import button shows the caption as given, wrapped onto two whole lines of its font
+// inside its 1455 x 495 twips, as the caption check measures it.
+TEST_F(WindowsTest, TheImportButtonWrapsItsCaptionOntoTwoWholeLines)
+{
+    openProgram(t, s("2022"));
+    frmImportComments &f = instance<frmImportComments>();
+    f.Show();
+    flush();
+    CommandButton *b = f.cmdImportComments;
+    EXPECT_EQ(b->Caption(), s("Import Comments from a Prior Year"));
+    EXPECT_EQ(b->size(), QSize(px(1455), px(495)));
+    const QRect room = buttonContents(b, QStyle::SE_PushButtonContents);
+    const QFontMetrics fm = b->fontMetrics();
+    EXPECT_GT(fm.horizontalAdvance(b->text()), room.width()) << "one line would not hold it";
+    const QRect two = fm.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, b->text());
+    EXPECT_GE(two.height(), 2 * fm.height());
+    EXPECT_TRUE(room.contains(two)) << two.width() << "x" << two.height() << " in " << room.width() << "x"
+                                    << room.height();
+    // Drawn: ink on two bands of rows inside the button, none cut at its edges.
+    const QImage picture = b->grab().toImage();
+    const QRgb face = picture.pixel(room.left() + 1, room.top() + 1);
+    QList<bool> inked;
+    for (int y = room.top(); y <= room.bottom(); ++y) {
+        bool ink = false;
+        for (int x = room.left(); x <= room.right() && !ink; ++x)
+            ink = qGray(picture.pixel(x, y)) < qGray(face) - 80;
+        inked << ink;
+    }
+    int bands = 0;
+    for (qsizetype i = 0; i < inked.size(); ++i)
+        if (inked[i] && (i == 0 || !inked[i - 1]))
+            ++bands;
+    EXPECT_EQ(bands, 2);
+    EXPECT_FALSE(inked.first() || inked.last()) << "a line touches the button's edge";
+    f.Unload();
+    flush();
 }

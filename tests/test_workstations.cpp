@@ -4,6 +4,9 @@
 
 #include "addresschange.h"
 #include "adjustsave.h"
+#include "callercomments.h"
+#include "certification.h"
+#include "collection.h"
 #include "conventions.h"
 #include "countymillage.h"
 #include "currentbill.h"
@@ -15,20 +18,26 @@
 #include "frmREReceivePayment.h"
 #include "frmRERefund.h"
 #include "frmREVoidReceipt.h"
+#include "latebilling.h"
 #include "mortgageupdate.h"
 #include "programtest.h"
 #include "publicvariables.h"
 #include "qttexts.h"
 #include "receivepayment.h"
 #include "refunddistribution.h"
+#include "readtransaction.h"
 #include "refunds.h"
+#include "returnsfile.h"
+#include "runs.h"
 #include "schoolmillage.h"
 #include "selectprinter.h"
 #include "testdb.h"
 #include "townshipmillage.h"
 #include "voids.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 #include <odbcinst.h>
@@ -36,11 +45,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
 
 using data::BillKind;
+using data::TaxingBody;
 using namespace std::chrono_literals;
 
 namespace {
@@ -556,7 +567,7 @@ TEST_F(Workstations, EachWriteWaitsForALongWriteElsewhereAndThenSucceeds)
          }},
         {"township millage added",
          [&] {
-             return millage::writeTownship(MainConnection, {s("02"), s("1"), s("2022")}, true,
+             return millage::writeTownship(MainConnection, {s("02"), s("1"), s("2022")}, db::Recordset(),
                                            db::Row().set(s("TMR"), 1.5), {})
                  .ok();
          }},
@@ -605,6 +616,41 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
         db::Row r;
         r.set(s("BillNo"), s(billNo)).set(s("AdjNo"), 1).set(s("Reason"), s("HERE"));
         return r;
+    };
+    // The company dialog's boxes at each desk, the row its window showed.
+    const auto company = [](const char *addr1) {
+        return certification::Company{s("ACME TITLE"), s(addr1), QString(), s("YORK"), s("PA"), s("17401"),
+                                      QString(),       QString(), QString()};
+    };
+    std::optional<certification::Company> shownCompany;
+    const millage::MillKey district01{s("01"), s("1"), s("2022")};
+    db::Recordset shownRow;
+    millage::CountyValues countyEdit;
+    countyEdit.taxYear = s("2022");
+    countyEdit.reLetter = countyEdit.pcLetter = s("E");
+    data::DistrictContext lateShown;
+    latebilling::WritingSteps lateAdds;
+    lateAdds.reAdds = true;
+    const auto lateRun = [&] {
+        const latebilling::WritingOutcome out = latebilling::runWritingSteps(MainConnection, lateShown, lateAdds, Today);
+        return out.refusal + out.error;
+    };
+    distribution::Setup runSetup;
+    // The statements of another desk's distribution run, held open there.
+    const auto runElsewhere = [&](db::Connection &c, TaxingBody body, const QDate &date, int number) {
+        const distribution::RunStatements st =
+            distribution::runStatements(runSetup, {BillKind::RealEstate, body, date, number});
+        c.execute(st.lock.sql, st.lock.params);
+        for (const distribution::RunStatements::Table &table : st.tables) {
+            c.execute(table.insert.sql, table.insert.params);
+            c.execute(table.stamp.sql, table.stamp.params);
+        }
+        c.execute(st.recordNew.sql, st.recordNew.params);
+    };
+    // In the data folder the case sets.
+    const auto schoolFile = [] {
+        return distribution::filePath(BillKind::RealEstate, s("01"), TaxingBody::School,
+                                      data::DistributionKey(s("2022"), 1));
     };
     const auto addedMaster = [](const char *control) {
         db::Row r;
@@ -729,11 +775,11 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          }},
         {"township millage added at both desks", [] {},
          [&](db::Connection &c) {
-             ASSERT_TRUE(millage::writeTownship(c, {s("02"), s("1"), s("2022")}, true, db::Row().set(s("TMR"), 1.5), {})
+             ASSERT_TRUE(millage::writeTownship(c, {s("02"), s("1"), s("2022")}, db::Recordset(), db::Row().set(s("TMR"), 1.5), {})
                              .ok());
          },
          [] {
-             return millage::writeTownship(MainConnection, {s("02"), s("1"), s("2022")}, true,
+             return millage::writeTownship(MainConnection, {s("02"), s("1"), s("2022")}, db::Recordset(),
                                            db::Row().set(s("TMR"), 2.5), {})
                  .refusal.message;
          },
@@ -748,7 +794,7 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
              schoolStamp = millage::lookUpSchool(MainConnection, schoolName, s("2022")).stamp;
          },
          [&](db::Connection &c) {
-             ASSERT_TRUE(millage::writeTownship(c, {s("03"), s("1"), s("2022")}, true, db::Row().set(s("TMR"), 1.0), {})
+             ASSERT_TRUE(millage::writeTownship(c, {s("03"), s("1"), s("2022")}, db::Recordset(), db::Row().set(s("TMR"), 1.0), {})
                              .ok());
          },
          [&] {
@@ -763,9 +809,141 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
                               20.0);
          }},
         {"county millage of a new year added at both desks", [] {},
-         [&](db::Connection &c) { ASSERT_TRUE(millage::writeCounty(c, county, true).ok()); },
-         [&] { return millage::writeCounty(MainConnection, county, true).refusal.message; }, added.message,
+         [&](db::Connection &c) { ASSERT_TRUE(millage::writeCounty(c, county, db::Recordset()).ok()); },
+         [&] { return millage::writeCounty(MainConnection, county, db::Recordset()).refusal.message; }, added.message,
          [&] { EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM Millfile WHERE TaxYear = '2023'")).toInt(), 1); }},
+        {"a certification company added at both desks", [] {},
+         [&](db::Connection &c) { ASSERT_EQ(certification::saveCompany(c, company("1 ELSEWHERE ST"), std::nullopt), QString()); },
+         [&] { return certification::saveCompany(MainConnection, company("1 HERE ST"), std::nullopt); },
+         certification::companyAddedElsewhereMessage(),
+         [&] {
+             EXPECT_EQ(scalar(s("SELECT Addr1 FROM ZRCompany WHERE Name = 'ACME TITLE'")).toString(), s("1 ELSEWHERE ST"));
+         }},
+        {"a certification company edited at both desks",
+         [&] {
+             shownCompany = certification::findCompany(MainConnection, s("ACME TITLE"));
+             ASSERT_TRUE(shownCompany);
+         },
+         [&](db::Connection &c) { ASSERT_EQ(certification::saveCompany(c, company("2 ELSEWHERE ST"), shownCompany), QString()); },
+         [&] { return certification::saveCompany(MainConnection, company("2 HERE ST"), shownCompany); },
+         certification::companyChangedElsewhereMessage(),
+         [&] {
+             EXPECT_EQ(scalar(s("SELECT Addr1 FROM ZRCompany WHERE Name = 'ACME TITLE'")).toString(), s("2 ELSEWHERE ST"));
+         }},
+        {"township millage edited at both desks",
+         [&] { shownRow = millage::readMillfileRow(MainConnection, district01); },
+         [&](db::Connection &c) {
+             ASSERT_TRUE(millage::writeTownship(c, district01, shownRow, db::Row().set(s("TMR"), 7.0), {}).ok());
+         },
+         [&] {
+             return millage::writeTownship(MainConnection, district01, shownRow, db::Row().set(s("TMR"), 2.0), {})
+                 .refusal.message;
+         },
+         millage::changedRow().message,
+         [&] {
+             EXPECT_DOUBLE_EQ(scalar(s("SELECT TMR FROM Millfile WHERE District = '01' AND TaxYear = '2022'")).toDouble(),
+                              7.0);
+         }},
+        {"county millage edited at both desks",
+         [&] { shownRow = millage::readCountyRow(MainConnection, s("2022")); },
+         [&](db::Connection &c) {
+             millage::CountyValues v = countyEdit;
+             v.rates.set(s("SMR"), 5.0);
+             ASSERT_TRUE(millage::writeCounty(c, v, shownRow).ok());
+         },
+         [&] {
+             millage::CountyValues v = countyEdit;
+             v.rates.set(s("SMR"), 6.0);
+             return millage::writeCounty(MainConnection, v, shownRow).refusal.message;
+         },
+         millage::changedRow().message,
+         [&] {
+             EXPECT_DOUBLE_EQ(scalar(s("SELECT SMR FROM Millfile WHERE District = '00' AND TaxYear = '2022'")).toDouble(),
+                              5.0);
+         }},
+        {"a caller comment saved at both desks", [] {},
+         [&](db::Connection &c) {
+             comments::saveComment(c, re, {s("     1"), s("000001"), s("BANK"), s("ELSEWHERE"), s("2022"),
+                                           QDateTime(Today, QTime(9, 0))});
+         },
+         [&] {
+             comments::saveComment(MainConnection, re, {s("     1"), s("000001"), s("OWNER"), s("HERE"), s("2022"),
+                                                        QDateTime(Today, QTime(9, 1))});
+             return QString();
+         },
+         QString(),
+         [&] {
+             EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM ZRComments")).toInt(), 2);
+             EXPECT_EQ(scalar(s("SELECT COUNT(DISTINCT SeqNo) FROM ZRComments")).toInt(), 2);
+         }},
+        {"late billing; the township millage saved elsewhere since the window loaded",
+         [&] {
+             t.connection().execute(s("UPDATE Millfile SET BillTwp = 'L', TMR = 1.5, TD = 0, TP = 0 WHERE District = '01'"));
+             // The bill added above.
+             t.connection().execute(s("UPDATE ZRMaster SET AssLand = 2000, AssImpr = 1000, Exempt = ' ' "
+                                      "WHERE BillNo = 'A00001'"));
+             lateShown = data::loadDistrictContext(MainConnection, s("2022"));
+             shownRow = millage::readMillfileRow(MainConnection, district01);
+         },
+         [&](db::Connection &c) {
+             ASSERT_TRUE(millage::writeTownship(c, district01, shownRow, db::Row().set(s("TMR"), 3.0), {}).ok());
+         },
+         lateRun, QString(),
+         [&] {
+             EXPECT_EQ(scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(), core::Money::fromCents(900));
+         }},
+        {"late billing; both bodies billed early since the window loaded",
+         [&] { lateShown = data::loadDistrictContext(MainConnection, s("2022")); },
+         [&](db::Connection &c) {
+             c.execute(s("UPDATE Millfile SET BillTwp = 'E', BillSchool = 'E', TMR = 4 WHERE District = '01'"));
+         },
+         lateRun, latebilling::noLateBillingMessage(),
+         [&] {
+             EXPECT_EQ(scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(), core::Money::fromCents(900));
+         }},
+        {"a distribution 01 at both desks",
+         [&] {
+             setEnv("TAXCOLLECTOR_DATAFOLDER", t.folder().toUtf8());
+             insertReceipt("202204010031", "     9", {{"School", 70.0}, {"SPayFlag", s("D")}});
+             runSetup = distribution::loadSetup(CurrentDistrict, BillKind::RealEstate);
+             // What the other desk's run wrote before it commits.
+             ASSERT_TRUE(QDir().mkpath(distribution::folder()));
+             QFile f(schoolFile());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("ELSEWHERE\r\n");
+         },
+         [&](db::Connection &c) { runElsewhere(c, TaxingBody::School, QDate(2022, 4, 14), 1); },
+         [&] {
+             // The window showed no school distribution and proposed 01; the collector
+             // would answer "distribute anyway" to an empty one.
+             distribution::RunHooks hooks;
+             hooks.distributeEmpty = [] { return true; };
+             return distribution::runBody(MainConnection, runSetup,
+                                          {BillKind::RealEstate, TaxingBody::School, Today, 1, 0}, hooks)
+                 .refusal;
+         },
+         distribution::changedElsewhereMessage(TaxingBody::School, 1, 0, 1),
+         [&] {
+             EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM tbl_DisbDates WHERE CTS = 'S'")).toInt(), 1);
+             EXPECT_EQ(scalar(s("SELECT SDisbNum FROM ZRReceipt WHERE Recnum = '202204010031'")).toString(), s("202201"));
+             EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM ZRDistribution WHERE SDisbNum = '202201'")).toInt(),
+                       scalar(s("SELECT COUNT(*) FROM ZRReceipt WHERE SDisbNum = '202201'")).toInt());
+             QFile f(schoolFile());
+             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+             EXPECT_EQ(f.readAll(), QByteArray("ELSEWHERE\r\n"));
+         }},
+        {"a reversal of distribution 01; distribution 02 made elsewhere",
+         [&] { insertReceipt("202204140032", "     9", {{"School", 20.0}, {"SPayFlag", s("D")}}); },
+         [&](db::Connection &c) { runElsewhere(c, TaxingBody::School, Today, 2); },
+         [&] {
+             distribution::reverse(MainConnection, runSetup, BillKind::RealEstate, {{TaxingBody::School, 1}});
+             return QString();
+         },
+         s("School distribution 01 is not the last School distribution."),
+         [&] {
+             EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM tbl_DisbDates WHERE CTS = 'S'")).toInt(), 2);
+             EXPECT_EQ(scalar(s("SELECT SDisbNum FROM ZRReceipt WHERE Recnum = '202204010031'")).toString(), s("202201"));
+         }},
         {"the printer choice at both desks", [] {},
          [&](db::Connection &c) { saveAssignedPrinters(c, s("OTHER LETTER"), s("OTHER RECEIPT")); },
          [] {
@@ -1031,4 +1209,161 @@ TEST_F(Workstations, AMortgageCreditForABillCreditedElsewhereSinceItWasReadIsNot
     EXPECT_EQ(w.status, mortgage::MortgageWrite::Status::BillChanged);
     EXPECT_EQ(receiptCount(BillKind::RealEstate), 0);
     EXPECT_EQ(counter(BillKind::RealEstate), 1);
+}
+
+// --- reads -------------------------------------------------------------------------
+
+// A report's read transaction: every read inside it sees one moment, and another
+// workstation's write goes through meanwhile without waiting for it.
+TEST_F(Workstations, AReadTransactionSeesOneMomentAndHoldsNoWriteBack)
+{
+    const auto counties = [] { return MainConnection.scalar(s("SELECT COUNT(*) FROM tbl_County")).toInt(); };
+    const long long before = counties();
+    {
+        const db::ReadTransaction moment(MainConnection);
+        EXPECT_EQ(counties(), before);
+        QElapsedTimer timer;
+        timer.start();
+        t.connection().execute(s("INSERT INTO tbl_County (County) VALUES (?)"), {s("WRITTEN MEANWHILE")});
+        EXPECT_LT(timer.elapsed(), 2000) << "the write waited for the read";
+        EXPECT_EQ(counties(), before);
+    }
+    EXPECT_FALSE(MainConnection.inTransaction());
+    EXPECT_EQ(counties(), before + 1);
+    // Inside a write it joins the write, which stays open.
+    MainConnection.begin();
+    {
+        const db::ReadTransaction joined(MainConnection);
+    }
+    EXPECT_TRUE(MainConnection.inTransaction());
+    MainConnection.rollback();
+}
+
+// While the returns file and the left-for-collection rows are read, another workstation
+// voids the receipt of a paid bill and takes a payment on an unpaid one. Each read finds
+// both writes, the void alone, or neither; never the payment without the void (both
+// bills missing).
+TEST_F(Workstations, TheReturnsFileAndTheCollectionRowsReadBillsAsOfOneMoment)
+{
+    const BillKind re = BillKind::RealEstate;
+    constexpr int Bills = 1200, Rounds = 6;
+    t.connection().begin();
+    for (int i = 1; i <= Bills; ++i)
+        insertBill(re, QString::number(i).rightJustified(6).toLatin1().constData());
+    // Pair k: a paid bill whose receipt the other desk voids, an unpaid one it pays;
+    // both after the others in bill order, so that their blocks are read last.
+    const auto paid = [](int k) { return QStringLiteral("  98%1").arg(k, 2, 10, QLatin1Char('0')); };
+    const auto unpaid = [](int k) { return QStringLiteral("  99%1").arg(k, 2, 10, QLatin1Char('0')); };
+    const auto receipt = [](int k) { return QStringLiteral("2022040100%1").arg(k, 2, 10, QLatin1Char('0')); };
+    for (int k = 0; k < 2 * Rounds; ++k) {
+        const QByteArray p = paid(k).toLatin1(), u = unpaid(k).toLatin1(), r = receipt(k).toLatin1();
+        insertBill(re, p.constData(), {{"CPayFlag", s("D")}, {"TPayFlag", s("D")}, {"SPayFlag", s("D")}});
+        insertReceipt(r.constData(), p.constData(),
+                      {{"County", 100.0}, {"Twp", 60.0}, {"School", 200.0}, {"CPayFlag", s("D")},
+                       {"TPayFlag", s("D")}, {"SPayFlag", s("D")}});
+        insertBill(re, u.constData());
+    }
+    t.connection().commit();
+
+    const auto controlOf = [](const QString &billNo) { return billNo.trimmed().rightJustified(6, u'0'); };
+    struct Listed
+    {
+        bool paid = false, unpaid = false;
+    };
+    const auto returnsFile = [&](int k) {
+        const QByteArray bytes = yearend::buildReturnsFile(MainConnection, CurrentDistrict).bytes;
+        return Listed{bytes.contains('"' + controlOf(paid(k)).toLatin1() + '"'),
+                      bytes.contains('"' + controlOf(unpaid(k)).toLatin1() + '"')};
+    };
+    const auto collectionRows = [&](int k) {
+        Listed l;
+        for (const collection::Section &section : collection::collectionRows(MainConnection, CurrentDistrict, re).sections)
+            for (const collection::CollectionBill &b : section.bills) {
+                l.paid = l.paid || (b.listed && b.control == controlOf(paid(k)));
+                l.unpaid = l.unpaid || (b.listed && b.control == controlOf(unpaid(k)));
+            }
+        return l;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<Listed(int)> read;
+        int firstPair;
+    } reports[] = {{"returns file", returnsFile, 0}, {"left for collection", collectionRows, Rounds}};
+    for (const auto &report : reports) {
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_FALSE(report.read(report.firstPair).paid);
+        const std::chrono::microseconds length(timer.nsecsElapsed() / 1000);
+        for (int round = 0; round < Rounds; ++round) {
+            const int k = report.firstPair + round;
+            const payments::Payment payment = otherDesksPayment(re, unpaid(k).toLatin1().constData(), everyBody());
+            // The writes land at a point of the read's length spread over the rounds.
+            const auto delay = length * (round + 1) / (Rounds + 1);
+            std::promise<void> opened;
+            std::string error;
+            std::thread other([&] {
+                bool told = false;
+                try {
+                    db::Connection c;
+                    c.open(t.connectionString());
+                    opened.set_value();
+                    told = true;
+                    std::this_thread::sleep_for(delay);
+                    const voids::Lookup l = voids::lookupReceipt(c, CurrentDistrict, re, receipt(k));
+                    if (!voids::voidReceipt(c, re, l, s("BOUNCED"), Today, Today).voided)
+                        error = "not voided";
+                    else if (!payments::writePayment(c, payment, Today).written())
+                        error = "not paid";
+                } catch (const std::exception &e) {
+                    error = e.what();
+                    if (!told)
+                        opened.set_value();
+                }
+            });
+            opened.get_future().wait();
+            const Listed l = report.read(k);
+            other.join();
+            ASSERT_EQ(error, std::string()) << report.name;
+            EXPECT_TRUE(l.paid || l.unpaid) << report.name << ", round " << round
+                                            << ": the payment without the void before it";
+        }
+    }
+}
+
+// --- caller comments ----------------------------------------------------------------
+
+// Two desks import the prior year's comments at once into an empty table: the second
+// waits for the first and then finds every comment there; none is doubled.
+TEST_F(Workstations, TwoImportsOfThePriorYearsCommentsAtOnceCopyEachCommentOnce)
+{
+    insertBill(BillKind::RealEstate, "     1");
+    // By its definition: the prior year's data source file replaces this one's.
+    const auto byDefinition = [](const test::TestDatabase &db) {
+        return db.definition().trimmed().replace(u'\n', u';');
+    };
+    const QString current = byDefinition(t);
+    test::TestDatabase prior(s("BrelMerovin202021"));
+    constexpr int Comments = 30;
+    for (int i = 0; i < Comments; ++i)
+        prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s("000001")},
+                                       {"CDateTime", QStringLiteral("2021/05/01 10:%1:00").arg(i, 2, 10, QLatin1Char('0'))},
+                                       {"Name", s("BANK")}, {"Comments", QStringLiteral("escrow %1").arg(i)},
+                                       {"TaxYear", s("2021")}, {"TaxYearBillNo", s("   401")}});
+    const QString priorDefinition = byDefinition(prior);
+    LongWrite other(current, 800ms, [&](db::Connection &c) {
+        db::Connection p;
+        p.open(priorDefinition);
+        EXPECT_EQ(comments::importComments(c, p, BillKind::RealEstate, s("2021")).copied, Comments);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const comments::ImportCount here =
+        comments::importComments(MainConnection, prior.connection(), BillKind::RealEstate, s("2021"));
+    EXPECT_GE(timer.elapsed(), 500) << "it did not wait for the other workstation";
+    EXPECT_EQ(other.finish(), std::string());
+    EXPECT_EQ(here.copied, 0);
+    EXPECT_EQ(here.present, Comments);
+    EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM ZRComments")).toInt(), Comments);
+    EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(DISTINCT SeqNo) FROM ZRComments")).toInt(), Comments);
 }

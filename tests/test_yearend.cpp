@@ -361,7 +361,7 @@ TEST_F(YearEndTest, CreateWritesTheFileOnANewDesktopFolderAndMailsItToTheTaxClai
 
     const QByteArray bytes = bytesOf(returnsPath());
     EXPECT_EQ(bytes, file().bytes);
-    EXPECT_EQ(QDir(desktop).entryList(QDir::Files), QStringList{s("RETURNS05-2022.txt")});
+    EXPECT_EQ(QDir(desktop).entryList(QDir::Files | QDir::Hidden), QStringList{s("RETURNS05-2022.txt")});
     const QList<test::SmtpSink::Message> got = sink->accepted();
     ASSERT_EQ(got.size(), 1);
     const QString line = s("Real Estate RETURNS PROOF & DATABASE for Tax Year 2022 - District 05-1");
@@ -442,7 +442,7 @@ TEST_F(YearEndTest, AnIntegrityStopOrAFullDiskLeavesAnEarlierFileAsItWasAndNoOth
     EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
     EXPECT_FALSE(f.isLoaded());
     EXPECT_EQ(bytesOf(returnsPath()), "EARLIER FILE\r\n");
-    EXPECT_EQ(QDir(desktop).entryList(QDir::Files), QStringList{s("RETURNS05-2022.txt")});
+    EXPECT_EQ(QDir(desktop).entryList(QDir::Files | QDir::Hidden), QStringList{s("RETURNS05-2022.txt")});
     EXPECT_TRUE(sink->accepted().isEmpty());
 
     // The disk fills up half-way through the new file.
@@ -453,7 +453,7 @@ TEST_F(YearEndTest, AnIntegrityStopOrAFullDiskLeavesAnEarlierFileAsItWasAndNoOth
     const QString reason = test::inChildWithFileLimit(100, [&] { return yearend::saveReturnsFile(path, bytes); });
     EXPECT_EQ(reason, s("File too large"));
     EXPECT_EQ(bytesOf(returnsPath()), "EARLIER FILE\r\n");
-    EXPECT_EQ(QDir(desktop).entryList(QDir::Files), QStringList{s("RETURNS05-2022.txt")});
+    EXPECT_EQ(QDir(desktop).entryList(QDir::Files | QDir::Hidden), QStringList{s("RETURNS05-2022.txt")});
 }
 
 TEST_F(YearEndTest, ARunThatCannotMakeTheFileSaysSoAndWritesNothing)

@@ -4,10 +4,10 @@
 #include "files.h"
 #include "session.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <sqlite3.h>
 
@@ -15,6 +15,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace utilities {
 
@@ -53,8 +57,27 @@ QString safetyCopyPath(const QString &folder, const QDate &date, const QTime &ti
 
 bool isPlainFileName(const QString &name)
 {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/');
+    // A NUL ends the name the system is given: the file would take another name.
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
 }
+
+namespace {
+
+/// The mode bits of Qt's permissions (the owner's, the group's and the others').
+mode_t permissionBits(QFileDevice::Permissions p)
+{
+    mode_t m = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR},  {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP},  {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH},  {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH}};
+    for (const auto &[qt, mode] : bits)
+        if (p.testFlag(qt))
+            m |= mode;
+    return m;
+}
+
+} // namespace
 
 QString copyAll(QIODevice &in, QFileDevice &out)
 {
@@ -92,21 +115,49 @@ QString copyFileReplacing(const QString &source, const QString &target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return failed(in.errorString());
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    const DatabaseFile named = DatabaseFile::fromPath(target);
+    const QString folder = named.folder.isEmpty() ? QStringLiteral("./") : named.folder;
+    const QString prefix = u'.' + named.name + u'.';
+    const QString suffix = QStringLiteral(".part");
+    core::removeLeftovers(folder, prefix, suffix);
+    // Readable by the user alone until it is whole; then as private as its source.
+    core::OwnTemporary part;
+    if (const QString reason = part.create(folder, prefix, suffix, core::Access::UserAlone); !reason.isEmpty())
+        return failed(reason);
+    QFile out;
+    if (!out.open(part.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return failed(out.errorString());
     if (const QString reason = copyAll(in, out); !reason.isEmpty())
-        return failed(reason); // out is discarded unless committed
-    if (!out.commit())
-        return failed(out.errorString());
-    // The copy is as private as the database it was taken from.
-    QFile::setPermissions(target, in.permissions());
+        return failed(reason);
+    out.close();
+    if (::fsync(part.handle()) != 0 || ::fchmod(part.handle(), permissionBits(in.permissions())) != 0)
+        return failed(core::systemReason(errno));
+    if (const QString reason = part.renameTo(target); !reason.isEmpty())
+        return failed(reason);
     return {};
 }
 
 namespace {
 
 const QString CheckSchema = QStringLiteral("backupcheck");
+
+/// The temporary name of a copy of the database on its way to its name.
+const QString CopyPrefix = QStringLiteral(".dbcopy-");
+const QString CopySuffix = QStringLiteral(".part");
+
+/// What copies of the database left in a folder when their writer was killed: the
+/// copies, and the engine's journals of copies that are no longer there.
+void removeCopyLeftovers(const QString &folder)
+{
+    core::removeLeftovers(folder, CopyPrefix, CopySuffix);
+    const QString journal = CopySuffix + QStringLiteral("-journal");
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({CopyPrefix + QStringLiteral("*") + journal}, QDir::Files | QDir::Hidden)) {
+        const QString copy = dir.filePath(name.chopped(journal.size() - CopySuffix.size()));
+        if (!QFileInfo::exists(copy))
+            QFile::remove(dir.filePath(name));
+    }
+}
 
 /// Tables every tax-year database holds.
 const char *const TaxTables[] = {"Millfile", "tbl_District", "tbl_Twpboro", "ZRMaster", "ZRReceipt", "PCMaster",
@@ -166,25 +217,29 @@ QString backupDatabase(db::Connection &c, const QString &target)
 {
     if (c.engineName() != u"SQLite")
         return QStringLiteral("A consistent copy of a %1 database cannot be made here.").arg(c.engineName());
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
     const auto fail = [&](const QString &reason) {
-        QFile::remove(part);
         return QStringLiteral("The backup %1 could not be made: %2").arg(target, reason);
     };
+    const DatabaseFile named = DatabaseFile::fromPath(target);
+    const QString folder = named.folder.isEmpty() ? QStringLiteral("./") : named.folder;
+    removeCopyLeftovers(folder);
+    // A copy of the database is as secret as the database: readable by the user alone
+    // from its first byte.
+    core::OwnTemporary part;
+    if (const QString reason = part.create(folder, CopyPrefix, CopySuffix, core::Access::UserAlone); !reason.isEmpty())
+        return fail(reason);
     try {
         // The engine's own copy: one read transaction, so a commit elsewhere is either
-        // all in it or not at all.
-        c.execute(QStringLiteral("VACUUM INTO ?"), {part});
+        // all in it or not at all. It writes into the empty file made for it.
+        c.execute(QStringLiteral("VACUUM INTO ?"), {part.path()});
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));
     }
-    if (const QString reason = checkDatabaseCopy(c, part); !reason.isEmpty())
+    if (const QString reason = checkDatabaseCopy(c, part.path()); !reason.isEmpty())
         return fail(reason);
-    QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // rename(2) replaces the target in one step.
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(core::systemReason(errno));
+    if (const QString reason = part.renameTo(target); !reason.isEmpty())
+        return fail(reason);
     return {};
 }
 
@@ -196,13 +251,19 @@ QString databaseFilePath(db::Connection &c)
     return {};
 }
 
-QString compactDatabase(db::Connection &c)
+QString compactDatabase(db::Connection &c, bool *busy)
 {
+    if (busy)
+        *busy = false;
     if (c.engineName() != u"SQLite")
         return QStringLiteral("A %1 database cannot be compacted here.").arg(c.engineName());
     const QString path = databaseFilePath(c);
     try {
         c.execute(QStringLiteral("VACUUM"));
+    } catch (const db::DbError &e) {
+        if (busy)
+            *busy = e.isBusy();
+        return QStringLiteral("The database %1 could not be compacted: %2").arg(path, QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
         return QStringLiteral("The database %1 could not be compacted: %2").arg(path, QString::fromUtf8(e.what()));
     }
@@ -211,10 +272,17 @@ QString compactDatabase(db::Connection &c)
 
 namespace {
 
+/// How the engine's write of one database file into another ended.
+struct Written
+{
+    QString reason; ///< empty when it went through
+    bool busy = false;
+};
+
 // Writes the database file source over the database file target through the engine:
 // one step of its online backup under target's write lock, with c's busy wait. A
 // failure rolls target back by the engine's own journal.
-QString writeDatabaseInto(const db::Connection &c, const QString &source, const QString &target)
+Written writeDatabaseInto(const db::Connection &c, const QString &source, const QString &target)
 {
     sqlite3 *from = nullptr;
     sqlite3 *into = nullptr;
@@ -223,7 +291,7 @@ QString writeDatabaseInto(const db::Connection &c, const QString &source, const 
         sqlite3 *&handle;
         ~Closer() { sqlite3_close(handle); } // a null handle is a no-op
     } closeFrom{from}, closeInto{into};
-    const auto reason = [](sqlite3 *handle) { return QString::fromUtf8(sqlite3_errmsg(handle)); };
+    const auto reason = [](sqlite3 *handle) { return Written{QString::fromUtf8(sqlite3_errmsg(handle))}; };
     if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return reason(from);
     if (sqlite3_open_v2(QFile::encodeName(target).constData(), &into, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -237,7 +305,7 @@ QString writeDatabaseInto(const db::Connection &c, const QString &source, const 
     const int step = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (step != SQLITE_DONE)
-        return QString::fromUtf8(sqlite3_errstr(step));
+        return {QString::fromUtf8(sqlite3_errstr(step)), step == SQLITE_BUSY || step == SQLITE_LOCKED};
     return {};
 }
 
@@ -258,8 +326,10 @@ Restored restoreDatabase(db::Connection &c, const QString &source, const QString
     if (!out.failure.isEmpty())
         return out;
     const QString target = databaseFilePath(c);
-    if (const QString reason = writeDatabaseInto(c, source, target); !reason.isEmpty())
-        out.failure = QStringLiteral("%1 could not be restored into %2: %3").arg(source, target, reason);
+    if (const Written w = writeDatabaseInto(c, source, target); !w.reason.isEmpty()) {
+        out.failure = QStringLiteral("%1 could not be restored into %2: %3").arg(source, target, w.reason);
+        out.busy = w.busy;
+    }
     return out;
 }
 

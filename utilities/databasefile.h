@@ -40,12 +40,14 @@ QString backupFileName(const QString &district, const QString &baseName, const Q
 QString safetyCopyPath(const QString &folder, const QDate &date, const QTime &time);
 
 /// Whether a typed name names a file inside its folder: not empty, not "." or "..",
-/// and without "/", so it cannot reach another folder.
+/// and without "/" or a NUL, so it cannot reach another folder or another name.
 bool isPlainFileName(const QString &name);
 
-/// Copies source over target through a temporary file beside the target that is
-/// renamed over it once complete, so a failed copy leaves the target as it was.
-/// Returns the reason of a failure (the system's own words), or empty text.
+/// Copies source over target through a temporary file of its own beside the target
+/// (readable by the user alone, what a killed copy of that name left removed first)
+/// that is renamed over it once complete, with the source's permissions, so a failed
+/// copy leaves the target as it was. Returns the reason of a failure (the system's own
+/// words), or empty text.
 QString copyFileReplacing(const QString &source, const QString &target);
 
 /// Copies everything of in to out and flushes it; the system's reason of a failure
@@ -53,9 +55,10 @@ QString copyFileReplacing(const QString &source, const QString &target);
 QString copyAll(QIODevice &in, QFileDevice &out);
 
 /// Writes a consistent copy of the database behind c to target, even while another
-/// workstation commits: the engine's own copy into a temporary file beside target,
-/// checked (checkDatabaseCopy), then renamed over target. A failure leaves target as
-/// it was and returns the reason; empty text when the copy stands.
+/// workstation commits: the engine's own copy into a temporary file of its own beside
+/// target (readable by the user alone from the start; what a killed copy left in that
+/// folder is removed first), checked (checkDatabaseCopy), then renamed over target. A
+/// failure leaves target as it was and returns the reason; empty text when the copy stands.
 QString backupDatabase(db::Connection &c, const QString &target);
 
 /// What a restore did.
@@ -63,6 +66,7 @@ struct Restored
 {
     QString invalid; ///< why the chosen file is no tax-year database: nothing was done
     QString failure; ///< why the restore could not be made: the database is as it was
+    bool busy = false; ///< it failed waiting for another workstation's lock
     bool ok() const { return invalid.isEmpty() && failure.isEmpty(); }
 };
 
@@ -81,8 +85,9 @@ QString databaseFilePath(db::Connection &c);
 /// waits for other workstations as long as c's busy wait; then checks it as a backup is
 /// checked (checkDatabaseCopy). The file is never deleted or replaced: a failed VACUUM
 /// leaves it as it was, and a connection another workstation has open on it goes on
-/// reading and writing it. An engine-only step. The reason of a failure, or empty text.
-QString compactDatabase(db::Connection &c);
+/// reading and writing it. An engine-only step. The reason of a failure, or empty text;
+/// busy, when given, says whether it failed waiting for another workstation's lock.
+QString compactDatabase(db::Connection &c, bool *busy = nullptr);
 
 /// Whether the database file at path is a sound tax-year database: the engine's
 /// integrity check passes and the tax tables with the county row are there. Read

@@ -24,11 +24,13 @@ DatabaseFileDialog::DatabaseFileDialog(const Texts &texts) : Form(Placement::Top
     lblLocation = make<Label>(upper, "lblLocation").caption(u"Location:").at(240, 1800, 975, 255);
     lblLocation1 = make<Label>(upper, "lblLocation1").align(Qt::AlignLeft | Qt::AlignTop).at(1320, 1800, 4920, 615);
     lblLocation1->setWordWrap(true);
-    // Over the name and the folder, clear of their captions.
+    // Over the name and the folder, clear of their captions; opaque in the window's
+    // colour, so that neither shows through while it waits.
     lblMessage =
         make<Label>(upper, "lblMessage").align(Qt::AlignCenter).font(13.5, true).at(1260, 1200, 4980, 1215).hidden();
     lblMessage->setBorderStyle(true);
     lblMessage->setWordWrap(true);
+    lblMessage->setAutoFillBackground(true);
 
     m_lowerFrame = make<Frame>(this, nullptr).caption(texts.lowerFrame).at(120, 2760, 6375, 2175);
     QWidget *lower = m_lowerFrame;

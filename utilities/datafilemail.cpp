@@ -7,7 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -37,13 +37,19 @@ QString zipDatabase(db::Connection &c, const QString &entryName, const QString &
     // A folder of its own beside the archive, readable by the user alone: the copy and
     // the archive are never open to others, and the rename stays on one disk.
     const QFileInfo target(archivePath);
-    QTemporaryDir work(target.absolutePath() + QStringLiteral("/.zip-XXXXXX"));
-    if (!work.isValid())
-        return failed(work.errorString());
-    const QString copy = work.filePath(entryName);
+    const QString prefix = QStringLiteral(".zip-");
+    // What a zip killed half-way left beside the archive, a copy of the database in it.
+    core::removeLeftovers(target.absolutePath(), prefix, QString());
+    core::OwnTemporary work;
+    if (const QString reason = work.create(target.absolutePath(), prefix, QString(), core::Access::UserAlone,
+                                           core::OwnTemporary::Kind::Folder);
+        !reason.isEmpty())
+        return failed(reason);
+    const QDir workFolder(work.path());
+    const QString copy = workFolder.filePath(entryName);
     if (const QString reason = backupDatabase(c, copy); !reason.isEmpty())
         return failed(reason);
-    const QString written = work.filePath(target.fileName());
+    const QString written = workFolder.filePath(target.fileName());
     archive::cZip zip;
     zip.setZipFile(written);
     zip.setStoreFolderNames(false);

@@ -4,6 +4,7 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "publicfunctions.h"
+#include "publicvariables.h"
 #include "reconnect.h"
 #include "session.h"
 
@@ -111,11 +112,12 @@ void frmRestoreData::cmdRestore_Click()
             // Written into the database file in place, so a workstation with it open keeps
             // working on the restored data.
             db::Connection live;
+            live.setBusyWait(MainConnection.busyWait());
             OpenDataSource(live);
             const utilities::Restored restored = utilities::restoreDatabase(
                 live, chosen, utilities::safetyCopyPath(m_database.folder, core::today(), QTime::currentTime()));
             valid = restored.invalid.isEmpty();
-            return restored.failure;
+            return restored.busy ? Form::busyMessage() : restored.failure;
         });
     if (done && valid)
         MsgBox(QStringLiteral("Your data has been restored successfully!"), mb::Information, Title);

@@ -20,7 +20,8 @@ namespace {
 /// A statement that failed, with the engine's words.
 struct SqliteError : std::runtime_error
 {
-    using std::runtime_error::runtime_error;
+    SqliteError(const char *what, int result) : std::runtime_error(what), code(result) {}
+    int code; ///< the engine's primary result code
 };
 
 /// The database file on a handle of its own, closed when it goes.
@@ -37,7 +38,7 @@ public:
     Handle &operator=(const Handle &) = delete;
 
     sqlite3 *get() const { return m_db; }
-    [[noreturn]] void fail() const { throw SqliteError(sqlite3_errmsg(m_db)); }
+    [[noreturn]] void fail() const { throw SqliteError(sqlite3_errmsg(m_db), sqlite3_errcode(m_db) & 0xff); }
 
     void exec(const QString &sql)
     {
@@ -341,6 +342,7 @@ Tightened tightenTableDefinitions(db::Connection &c, const DefinitionSteps &step
                     steps.invalidType(name, column);
         }
     } catch (const SqliteError &e) {
+        out.busy = e.code == SQLITE_BUSY || e.code == SQLITE_LOCKED;
         out.failure = table.isEmpty() ? QString::fromUtf8(e.what())
                                       : QStringLiteral("The table %1 could not be changed: %2")
                                             .arg(table, QString::fromUtf8(e.what()));

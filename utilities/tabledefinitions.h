@@ -54,6 +54,8 @@ struct Tightened
     QList<QStringList> statements;
     /// Why a table could not be: it and the tables after it are as they were.
     QString failure;
+    /// The failure was the wait for another workstation's lock running out.
+    bool busy = false;
     bool ok() const { return failure.isEmpty(); }
 };
 

@@ -1,6 +1,7 @@
 #include "verify.h"
 
 #include "conventions.h"
+#include "readtransaction.h"
 
 #include <QHash>
 
@@ -324,10 +325,10 @@ Events crossReferenceReceipts(const Run &run, BillKind kind)
     const QString boxStart =
         kind == BillKind::RealEstate ? QStringLiteral("Receipts for Bill # ") : QStringLiteral("PC Receipts for Bill # ");
 
-    // Read in one transaction, so that every row is of one moment.
-    db::Transaction tx(c);
+    // Read in one read transaction, so that every row is of one moment.
+    db::ReadTransaction moment(c);
     const db::Recordset rows = query(c, receiptWalk(kind));
-    tx.commit();
+    moment.end();
     const Columns col(rows);
     const int billNo = col(QStringLiteral("BillNo")), masterBillNo = col(QStringLiteral("MasterBillNo")),
               masterFlag = col(QStringLiteral("MasterFlag")), voided = col(QStringLiteral("Voided"));
@@ -455,10 +456,11 @@ Events crossReferenceDistributions(const Run &run, BillKind kind)
     KindCounts &n = run.counts.of(kind);
     const bool re = kind == BillKind::RealEstate;
 
-    db::Transaction tx(c);
+    // Both walks as of one moment.
+    db::ReadTransaction moment(c);
     const db::Recordset receipts = query(c, distributedReceipts(kind));
     const db::Recordset distributed = query(c, distributionRows(kind));
-    tx.commit();
+    moment.end();
 
     const Columns rcol(receipts), dcol(distributed);
     // Each receipt's first row: walked backwards, the first is the one left.

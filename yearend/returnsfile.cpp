@@ -5,6 +5,7 @@
 #include "files.h"
 #include "mail.h"
 #include "publicfunctions.h"
+#include "readtransaction.h"
 #include "settings.h"
 
 #include <QDir>
@@ -165,6 +166,9 @@ ReturnsFile buildReturnsFile(db::Connection &c, const data::DistrictContext &dis
     ReturnsFile out;
     const QString d = district.collectorDistrict.field(u"District").toString();
     const QString w = district.collectorDistrict.field(u"Ward").toString();
+    // The selection and each block of it as of one moment, whatever another workstation
+    // commits meanwhile.
+    const db::ReadTransaction moment(c);
     data::BillCursor bills(c, BillKind::RealEstate, data::unpaidBillCondition(BillKind::RealEstate));
     while (bills.next()) {
         if (bills.integrity() != data::Integrity::Ok) {

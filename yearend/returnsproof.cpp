@@ -3,6 +3,7 @@
 #include "billcursor.h"
 #include "dates.h"
 #include "publicfunctions.h"
+#include "readtransaction.h"
 
 #include <cmath>
 #include <numeric>
@@ -194,6 +195,9 @@ namespace {
 template <class Totals, class List>
 Proof<Totals> gatherProof(db::Connection &c, const data::DistrictContext &district, BillKind kind, List list)
 {
+    // The selection and each block of it as of one moment, whatever another workstation
+    // commits meanwhile.
+    const db::ReadTransaction moment(c);
     Proof<Totals> p;
     p.heading = proofHeading(district);
     data::BillCursor bills(c, kind, data::unpaidBillCondition(kind));

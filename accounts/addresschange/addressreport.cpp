@@ -2,6 +2,8 @@
 
 #include "dates.h"
 #include "fixedtext.h"
+#include "readtransaction.h"
+#include "schema.h"
 
 namespace addressreport {
 
@@ -24,27 +26,28 @@ QString text(const db::Recordset &rs, QStringView column)
     return rs.field(column).toString();
 }
 
-/// The ORDER BY of an order. The bill number last keeps rows with equal keys in one
-/// sequence from run to run.
-QString orderBy(BillKind kind, Order order)
+/// The ORDER BY of an order, the texts in the one case-blind order of every engine. The
+/// bill number last keeps rows with equal keys in one sequence from run to run.
+QString orderBy(const db::Connection &c, BillKind kind, Order order)
 {
+    const auto text = [&c](const char *column) { return data::caseBlind(c, QString::fromLatin1(column)); };
     switch (order) {
     case Order::MapRef:
         if (realEstate(kind))
-            return QStringLiteral(" ORDER BY ZRMaster.MapRef NULLS FIRST, ZRAddress.AddrID, ZRAddress.BillNo");
+            return QStringLiteral(" ORDER BY %1 NULLS FIRST, ZRAddress.AddrID, ZRAddress.BillNo").arg(text("ZRMaster.MapRef"));
         break;
     case Order::Map:
         if (realEstate(kind))
-            return QStringLiteral(" ORDER BY Map NULLS FIRST, AddrID, BillNo");
+            return QStringLiteral(" ORDER BY %1 NULLS FIRST, AddrID, BillNo").arg(text("Map"));
         break;
     case Order::Name:
-        return QStringLiteral(" ORDER BY Name NULLS FIRST, AddrID, BillNo");
+        return QStringLiteral(" ORDER BY %1 NULLS FIRST, AddrID, BillNo").arg(text("Name"));
     case Order::BillNo:
         return QStringLiteral(" ORDER BY BillNo, AddrID");
     case Order::Control:
         break;
     }
-    return QStringLiteral(" ORDER BY Control NULLS FIRST, AddrID, BillNo");
+    return QStringLiteral(" ORDER BY %1 NULLS FIRST, AddrID, BillNo").arg(text("Control"));
 }
 
 Address afterOf(const db::Recordset &row, BillKind kind)
@@ -105,6 +108,8 @@ QString orderTitle(Order order)
 
 ChangeReport changeReportRows(db::Connection &c, const Request &request)
 {
+    // Every change and its bill as of one moment, whatever another workstation commits meanwhile.
+    const db::ReadTransaction moment(c);
     const BillKind kind = request.kind;
     const data::KindInfo &k = data::info(kind);
     ChangeReport out;
@@ -126,7 +131,7 @@ ChangeReport changeReportRows(db::Connection &c, const Request &request)
         sql += QStringLiteral(" AND %1Reportable = ?").arg(column);
         params.push_back(QStringLiteral("1"));
     }
-    sql += orderBy(kind, request.order);
+    sql += orderBy(c, kind, request.order);
 
     db::Recordset rows = c.query(sql, params);
     const QString masterSql = QStringLiteral("SELECT * FROM %1 WHERE Control = ?").arg(k.master);

@@ -176,12 +176,13 @@ AssessmentResult calculateFromAssessment(const RERates &r, const AssessmentInput
     AssessmentResult out;
     const long long total = in.assLand + in.assImpr;
     out.assTotal = total;
+    const Money assessed = Money::fromDollars(total); // the boxes take whole numbers
     out.faces = in.faces;
     out.hs = in.hs;
     out.fs = in.fs;
     const auto rebuild = [&](int line, double mills) {
         const auto [d, p] = linePercentages(r, line);
-        out.faces[size_t(line)] = millageFace(mills, total);
+        out.faces[size_t(line)] = millageFace(mills, assessed);
         out.amounts[size_t(line)] = dp(amountTriple(out.faces[size_t(line)], d, p));
     };
     const auto zero = [&](int line) { out.amounts[size_t(line)] = std::pair{Money(), Money()}; };
@@ -219,7 +220,7 @@ AssessmentResult calculateFromAssessment(const RERates &r, const AssessmentInput
                     zero(line);
                 return;
             }
-            out.faces[size_t(line)] = ratioFace(total, steb, market, mills);
+            out.faces[size_t(line)] = ratioFace(assessed, steb, market, mills);
             out.amounts[size_t(line)] =
                 dp(amountTriple(out.faces[size_t(line)], r.schoolDiscount, r.schoolPenalty));
         };
@@ -243,7 +244,7 @@ AssessmentResult calculateFromAssessment(const RERates &r, const AssessmentInput
                     const auto part = [&](long long x, double cap, Money fixed) {
                         if (x == 0)
                             return;
-                        const Money c = millageFace(r.schoolMills, x);
+                        const Money c = millageFace(r.schoolMills, Money::fromDollars(x));
                         e += (double(x) < cap && c < fixed) ? c : fixed;
                     };
                     part(out.hs, r.hsCap, r.hsOverride);
@@ -251,11 +252,11 @@ AssessmentResult calculateFromAssessment(const RERates &r, const AssessmentInput
                     if (e > out.faces[School])
                         e = out.faces[School];
                 } else {
-                    e = millageFace(r.schoolMills, out.hs + out.fs);
+                    e = millageFace(r.schoolMills, Money::fromDollars(out.hs + out.fs));
                 }
                 out.excShown = AssessmentResult::ExcShown::Money;
             } else {
-                e = ratioFace(out.hs + out.fs, r.schoolSteb, r.schoolMarket, r.schoolMills);
+                e = ratioFace(Money::fromDollars(out.hs + out.fs), r.schoolSteb, r.schoolMarket, r.schoolMills);
                 out.excShown = r.schoolSteb > 0 ? AssessmentResult::ExcShown::Plain : AssessmentResult::ExcShown::Zero;
             }
         }

@@ -19,7 +19,15 @@
 
 namespace adjustment {
 
+using core::Money;
+using data::amountTriple;
 using data::BillKind;
+using data::floorCents;
+using data::Instalments;
+using data::millageFace;
+using data::ratioFace;
+using data::splitInstalments;
+using data::Triple;
 
 /// Amounts on the adjust windows: zero shows "$.00".
 inline constexpr QStringView AmountFormat = u"$###,###,###.00";

@@ -1,5 +1,6 @@
 #include "callercomments.h"
 
+#include "conventions.h"
 #include "dates.h"
 #include "pageframe.h"
 #include "publicfunctions.h"
@@ -51,11 +52,12 @@ long long nextSeqNo(db::Connection &c, const QString &table)
     return last.isNull() ? 1 : last.toInt() + 1;
 }
 
-/// Takes the write lock of the comments table before its order is read: a no-op
-/// update of the newest row (none on an empty table, where the insert locks).
-void lockComments(db::Connection &c, const QString &table)
+/// Takes the write lock before the comments' order or the comments already stored are
+/// read: the kind's receipt counter, a row that always exists, where the newest comment
+/// is not there to lock on an empty table.
+void lockComments(db::Connection &c, BillKind kind)
 {
-    c.execute(QStringLiteral("UPDATE %1 SET SeqNo = SeqNo WHERE SeqNo = (SELECT MAX(SeqNo) FROM %1)").arg(table));
+    data::lockReceiptCounter(c, kind);
 }
 
 db::Row commentRow(const QString &billNo, const QString &control, const QString &stamp, const QString &contact,
@@ -79,7 +81,7 @@ void saveComment(db::Connection &c, BillKind kind, const NewComment &comment)
 {
     const QString table = commentsTable(kind);
     db::Transaction t(c);
-    lockComments(c, table);
+    lockComments(c, kind);
     c.insert(table, commentRow(comment.billNo, comment.control, core::stampText(comment.at), comment.contact,
                                comment.text, comment.taxYear, comment.billNo, nextSeqNo(c, table)));
     t.commit();
@@ -329,7 +331,7 @@ ImportCount importComments(db::Connection &current, db::Connection &prior, BillK
 
     ImportCount count;
     db::Transaction t(current);
-    lockComments(current, table);
+    lockComments(current, kind);
     long long seq = nextSeqNo(current, table);
     db::PreparedStatement billOf =
         current.prepare(QStringLiteral("SELECT BillNo FROM %1 WHERE Control = ? ORDER BY BillNo").arg(masterTable(kind)));

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "printers.h"
 #include "publicvariables.h"
+#include "storabletext.h"
 
 namespace {
 
@@ -162,6 +163,19 @@ void CallerCommentsForm::cmdSave_Click()
         txtComment->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // A control character cannot be stored; the comment box takes tabs and line breaks.
+    if (core::unstorableCharacter(txtContact->Text(), false) >= 0) {
+        MsgBox(QStringLiteral("Contact holds a character that cannot be saved"), mb::Exclamation,
+               QStringLiteral("Enter Contact"));
+        txtContact->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (core::unstorableCharacter(txtComment->Text(), true) >= 0) {
+        MsgBox(QStringLiteral("Comment holds a character that cannot be saved"), mb::Exclamation,
+               QStringLiteral("Enter Comment"));
+        txtComment->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     comments::NewComment c;
     c.billNo = txtBillNo->Text();
     c.control = txtControl->Text();
@@ -234,6 +248,8 @@ void CallerCommentsForm::cmdPrint_Click()
     // An error while drawing leaves the frame to drop the document unprinted, and no
     // message says it was printed.
     DrawingSurface &printer = print::currentPrinter();
+    // The current printer as a document finds it: its default page, named afresh.
+    printer.setDocumentName(Caption());
     report::PageFrame frame(printer, comments::commentsReportSetup(printer));
     comments::drawCommentsReport(frame, report);
     frame.endDocument();

@@ -1,7 +1,9 @@
 #include "certification.h"
 
 #include "dates.h"
+#include "pageframe.h"
 #include "publicfunctions.h"
+#include "schema.h"
 
 #include <QRegularExpression>
 
@@ -61,7 +63,8 @@ Lookup lookUpBill(db::Connection &c, const QString &billNo)
 QStringList companyNames(db::Connection &c)
 {
     QStringList names;
-    const db::Recordset rows = c.query(QStringLiteral("SELECT Name FROM ZRCompany ORDER BY Name"));
+    const db::Recordset rows =
+        c.query(QStringLiteral("SELECT Name FROM ZRCompany ORDER BY %1").arg(data::caseBlind(c, QStringLiteral("Name"))));
     for (const db::RowView row : rows.rows())
         names << row[0].toString();
     return names;
@@ -77,14 +80,32 @@ std::optional<Company> findCompany(db::Connection &c, const QString &name)
                    t(u"ZipCode"), t(u"Phone"), t(u"Fax"), t(u"EMail")};
 }
 
-void saveCompany(db::Connection &c, const Company &k)
+QString companyAddedElsewhereMessage()
+{
+    return QStringLiteral("Another workstation has added this company since it was looked up. Nothing was saved: "
+                          "the company is shown as it now stands; change it and Accept again.");
+}
+
+QString companyChangedElsewhereMessage()
+{
+    return QStringLiteral("Another workstation has changed this company since it was looked up. Nothing was saved: "
+                          "the company is shown as it now stands; change it and Accept again.");
+}
+
+QString saveCompany(db::Connection &c, const Company &k, const std::optional<Company> &shown)
 {
     db::Transaction t(c);
-    const long long changed = c.execute(
-        QStringLiteral("UPDATE ZRCompany SET Addr1 = ?, Addr2 = ?, City = ?, State = ?, ZipCode = ?, Phone = ?, "
-                       "Fax = ?, EMail = ? WHERE Name = ?"),
-        {k.addr1, k.addr2, k.city, k.state, k.zipCode, k.phone, k.fax, k.email, k.name});
-    if (changed == 0) {
+    // The lock first, on a row that always exists (a company being added has no row to
+    // lock yet); then the company as it is now, compared with what the window showed.
+    c.execute(QStringLiteral("UPDATE tbl_County SET County = County"));
+    const std::optional<Company> now = findCompany(c, k.name);
+    if (now != shown)
+        return shown ? companyChangedElsewhereMessage() : companyAddedElsewhereMessage(); // rolled back
+    if (now) {
+        c.execute(QStringLiteral("UPDATE ZRCompany SET Addr1 = ?, Addr2 = ?, City = ?, State = ?, ZipCode = ?, "
+                                 "Phone = ?, Fax = ?, EMail = ? WHERE Name = ?"),
+                  {k.addr1, k.addr2, k.city, k.state, k.zipCode, k.phone, k.fax, k.email, k.name});
+    } else {
         db::Row row;
         row.set(QStringLiteral("Name"), k.name)
             .set(QStringLiteral("Addr1"), k.addr1)
@@ -98,6 +119,7 @@ void saveCompany(db::Connection &c, const Company &k)
         c.insert(QStringLiteral("ZRCompany"), row);
     }
     t.commit();
+    return {};
 }
 
 // ---- The letter -------------------------------------------------------------------------
@@ -194,7 +216,9 @@ private:
         p.setFontBold(false);
         p.PrintLine();
         p.PrintLine();
-        const double top = std::round(p.CurrentY());
+        // The owner block and the assessment block both start at this whole twip.
+        const double top = std::nearbyint(p.CurrentY());
+        p.setCurrentY(top);
         p.setFontSize(10);
 
         const db::Recordset &master = bill.master();
@@ -404,7 +428,9 @@ private:
     void closing()
     {
         p.setFontBold(true);
-        const double top = std::round(p.CurrentY());
+        // The owner's address and the left column both start at this whole twip.
+        const double top = std::nearbyint(p.CurrentY());
+        p.setCurrentY(top);
         const db::Recordset &owner = bill.address();
         const auto text = [&owner](QStringView col) { return field(owner, col).toString(); };
         const double ox = W() / 2 + 750;
@@ -451,9 +477,14 @@ private:
         p.setCurrentY(p.CurrentY() - 60);
         at(1000 + ruleWidth - p.TextWidth(dateText), dateText, true);
         down(120);
-        at(1000, QStringLiteral("Certified by: ") + d(u"Line1"), false);
-        at(1000 + ruleWidth - p.TextWidth(dateText) / 2 - p.TextWidth(QStringLiteral("DATE")) / 2, QStringLiteral("DATE"),
-           true);
+        const double dateX = 1000 + ruleWidth - p.TextWidth(dateText) / 2 - p.TextWidth(QStringLiteral("DATE")) / 2;
+        // A collector's name too long for the room before DATE prints smaller, a blank
+        // clear of it.
+        const QString certified = QStringLiteral("Certified by: ") + d(u"Line1");
+        p.setFontSize(report::sizeToFit(p, certified, dateX - 1000));
+        at(1000, certified, false);
+        p.setFontSize(10);
+        at(dateX, QStringLiteral("DATE"), true);
     }
 
     DrawingSurface &p;
@@ -469,6 +500,18 @@ private:
 void drawLetter(DrawingSurface &printer, const Letter &letter)
 {
     LetterPage(printer, letter).draw();
+}
+
+DateRange certificationDateRange(const QString &taxYear)
+{
+    const QString year = taxYear.trimmed();
+    bool digits = year.size() == 4;
+    for (const QChar ch : year)
+        digits = digits && ch >= u'0' && ch <= u'9';
+    if (!digits)
+        return {};
+    const int y = year.toInt();
+    return {QDate(y, 1, 1), QDate(y + 1, 12, 31)};
 }
 
 } // namespace certification

@@ -8,6 +8,7 @@
 #include "districtcontext.h"
 #include "drawingsurface.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -53,16 +54,35 @@ const QStringList &paidColumns();
 struct Company
 {
     QString name, addr1, addr2, city, state, zipCode, phone, fax, email;
+    bool operator==(const Company &) const = default;
 };
 /// Every company name in name order.
 QStringList companyNames(db::Connection &c);
 /// The company of exactly that name.
 std::optional<Company> findCompany(db::Connection &c, const QString &name);
 /// Adds the company, or rewrites the other columns of the one of that name, in one
-/// transaction.
-void saveCompany(db::Connection &c, const Company &company);
+/// transaction that takes the write lock first and then compares the company on file
+/// with shown, the company as the window showed it (none: the window adds it). A
+/// company added or changed elsewhere since is refused, nothing written: the refusal's
+/// words, or empty text when it was saved.
+QString saveCompany(db::Connection &c, const Company &company, const std::optional<Company> &shown);
+/// The refusal of a company another workstation added since the window looked for it.
+QString companyAddedElsewhereMessage();
+/// The refusal of a company another workstation changed since the window showed it.
+QString companyChangedElsewhereMessage();
 
 // ---- The letter -------------------------------------------------------------------------
+
+/// The dates a certification of a bill of this tax year may bear: January 1 of the tax
+/// year to December 31 of the year after, the span the tax year's own dates fall in
+/// (late billing's faces and the tax claim date run into the next year). Both dates are
+/// null, and nothing is bounded, for a tax year that is not four digits.
+struct DateRange
+{
+    QDate first, last;
+    bool contains(const QDate &d) const { return !first.isValid() || (d >= first && d <= last); }
+};
+DateRange certificationDateRange(const QString &taxYear);
 
 struct Letter
 {

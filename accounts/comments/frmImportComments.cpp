@@ -21,9 +21,10 @@ frmImportComments::frmImportComments()
     txtYear = make<TextBox>(this, "txtYear").display().at(2400, 360, 735, 285);
     chkRE = make<CheckBox>(this, "chkRE").caption(u"Real Estate").at(1800, 960, 1215, 195);
     chkPC = make<CheckBox>(this, "chkPC").caption(u"Per Capita").at(1800, 1320, 1215, 195);
-    cmdImportComments =
-        // The caption on two lines, as the button wraps it.
-        make<CommandButton>(this, "cmdImportComments").caption(u"Import Comments\nfrom a Prior Year").at(1560, 1800, 1455, 495);
+    // The button wraps its caption onto two lines.
+    cmdImportComments = make<CommandButton>(this, "cmdImportComments")
+                            .caption(u"Import Comments from a Prior Year")
+                            .at(1560, 1800, 1455, 495);
     txtCount = make<TextBox>(this, "txtCount").display().align(Qt::AlignRight | Qt::AlignVCenter).at(1560, 2520, 495, 285);
     make<Label>(this, "lblOf").caption(u"of").align(Qt::AlignCenter).at(2160, 2520, 255, 255);
     txtCount2 = make<TextBox>(this, "txtCount2").display().at(2520, 2520, 495, 285);
@@ -105,7 +106,7 @@ void frmImportComments::import()
         } catch (const db::DbError &e) {
             MainConnection.rollbackAll();
             MsgBox(word + QStringLiteral(" comments were not imported: nothing of them was written.\n\n")
-                       + QString::fromUtf8(e.what()),
+                       + (e.isBusy() ? busyMessage() : QString::fromUtf8(e.what())),
                    mb::Critical, Title);
             return;
         }

@@ -105,8 +105,7 @@ void frmRECertification::Form_Load()
     setCaption(QStringLiteral("Print Real Estate Tax Certification"));
     setWidth(9770);
     setHeight(6870);
-    centreOnBackground();
-    setTop(std::max(0.0, Top() - 390));
+    centreOnMainWindow(390);
     CertButtonPressed = false;
     m_reference = certification::loadReference(MainConnection, CurrentDistrict);
     fillCompanies();
@@ -323,6 +322,14 @@ void frmRECertification::cmdPrint_Click()
                QStringLiteral("Enter Certification Date"));
         return;
     }
+    const certification::DateRange range =
+        certification::certificationDateRange(m_bill->master().field(u"TaxYear").toString());
+    if (!range.contains(*date)) {
+        MsgBox(QStringLiteral("Certification date must be between %1 and %2")
+                   .arg(core::shortDate(range.first), core::shortDate(range.last)),
+               mb::Exclamation, QStringLiteral("Enter Certification Date"));
+        return;
+    }
     if (cboCompany->Text().isEmpty()) {
         MsgBox(QStringLiteral("Requested by (Company) must be specified"), mb::Critical,
                QStringLiteral("Enter Requested By"));
@@ -342,9 +349,12 @@ void frmRECertification::cmdPrint_Click()
         return;
 
     DrawingSurface &printer = print::currentPrinter();
+    // A letter keeps its place on the paper (a window envelope's address).
+    printer.setDocumentName(Caption());
+    printer.setPlacement(PagePlacement::Paper);
     report::PageSetup setup;
     setup.orientation = PageOrientation::Portrait;
-    setup.paper = printer.PaperSize();
+    setup.paper = Paper::Letter;
     setup.font = printer.font();
     setup.font.name = QStringLiteral("ARIAL");
     setup.font.italic = setup.font.strikethru = setup.font.underline = false;

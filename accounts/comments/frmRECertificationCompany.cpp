@@ -4,6 +4,7 @@
 #include "certification.h"
 #include "dialogs.h"
 #include "publicvariables.h"
+#include "storabletext.h"
 
 frmRECertificationCompany::frmRECertificationCompany() : Form(Placement::TopLevel)
 {
@@ -11,7 +12,7 @@ frmRECertificationCompany::frmRECertificationCompany() : Form(Placement::TopLeve
         make<Label>(this, label).caption(caption).right().at(lx, ly, lw, lh);
     };
     row("lblName", u"Name:", 120, 240, 732, 252);
-    txtName = make<TextBox>(this, "txtName").at(960, 240, 3252, 285);
+    txtName = make<TextBox>(this, "txtName").maxLength(50).at(960, 240, 3252, 285);
     row("lblAddr1", u"Address 1:", 0, 720, 855, 255);
     txtAddr1 = make<TextBox>(this, "txtAddr1").maxLength(50).at(960, 720, 3255, 285);
     row("lblAddr2", u"Address 2:", 0, 1080, 855, 255);
@@ -19,15 +20,15 @@ frmRECertificationCompany::frmRECertificationCompany() : Form(Placement::TopLeve
     row("lblCity", u"City:", 480, 1440, 375, 255);
     txtCity = make<TextBox>(this, "txtCity").maxLength(35).at(960, 1440, 2535, 285);
     row("lblState", u"State:", 360, 1800, 495, 255);
-    cboState = make<ComboBox>(this, "cboState").at(960, 1800, 615, 288);
+    cboState = make<ComboBox>(this, "cboState").maxLength(2).at(960, 1800, 615, 288);
     row("lblZipCode", u"Zipcode:", 1560, 1800, 735, 255);
     txtZipCode = make<TextBox>(this, "txtZipCode").maxLength(5).at(2400, 1800, 735, 285);
     row("lblPhone", u"Phone:", 120, 2280, 732, 252);
-    txtPhone = make<TextBox>(this, "txtPhone").at(960, 2280, 2172, 285);
+    txtPhone = make<TextBox>(this, "txtPhone").maxLength(20).at(960, 2280, 2172, 285);
     row("lblFax", u"Fax:", 120, 2760, 732, 252);
-    txtFax = make<TextBox>(this, "txtFax").at(960, 2760, 2172, 285);
+    txtFax = make<TextBox>(this, "txtFax").maxLength(20).at(960, 2760, 2172, 285);
     row("lblEMail", u"E-Mail:", 120, 3240, 732, 252);
-    txtEmail = make<TextBox>(this, "txtEmail").at(960, 3240, 3375, 285);
+    txtEmail = make<TextBox>(this, "txtEmail").maxLength(100).at(960, 3240, 3375, 285);
     cmdAccept = make<CommandButton>(this, "cmdAccept").caption(u"Accept").at(360, 3840, 1215, 495);
     cmdCancel = make<CommandButton>(this, "cmdCancel").caption(u"Cancel").at(3240, 3840, 1095, 495);
     cmdAccept->Click = [this] { cmdAccept_Click(); };
@@ -39,16 +40,23 @@ void frmRECertificationCompany::Form_Load()
     setCaption(QStringLiteral("Add/Edit Company"));
     setWidth(4775);
     setHeight(5000);
-    centreOnBackground();
+    centreOnMainWindow();
 }
 
 void frmRECertificationCompany::Form_Activate()
 {
     setWidth(4775);
     setHeight(5000);
-    centreOnBackground();
-    setTop(std::max(0.0, Top() - 390));
-    if (const auto k = certification::findCompany(MainConnection, txtName->Text())) {
+    centreOnMainWindow(390);
+    loadCompany();
+}
+
+void frmRECertificationCompany::loadCompany()
+{
+    // What the boxes show is what Accept checks is still on file.
+    m_shownName = txtName->Text();
+    m_shown = certification::findCompany(MainConnection, m_shownName);
+    if (const auto &k = m_shown) {
         txtName->setText(k->name);
         txtAddr1->setText(k->addr1);
         txtAddr2->setText(k->addr2);
@@ -67,9 +75,37 @@ void frmRECertificationCompany::cmdAccept_Click()
         MsgBox(QStringLiteral("Name must be specified"), mb::Exclamation, QStringLiteral("Enter Name"));
         return;
     }
-    certification::saveCompany(MainConnection, {txtName->Text(), txtAddr1->Text(), txtAddr2->Text(), txtCity->Text(),
-                                                cboState->Text(), txtZipCode->Text(), txtPhone->Text(), txtFax->Text(),
-                                                txtEmail->Text()});
+    // The boxes hold what their columns hold; a control character cannot be stored.
+    const struct
+    {
+        QWidget *box;
+        QString text;
+        const char16_t *name;
+    } boxes[] = {{txtName, txtName->Text(), u"Name"},        {txtAddr1, txtAddr1->Text(), u"Address 1"},
+                 {txtAddr2, txtAddr2->Text(), u"Address 2"}, {txtCity, txtCity->Text(), u"City"},
+                 {cboState, cboState->Text(), u"State"},     {txtZipCode, txtZipCode->Text(), u"Zipcode"},
+                 {txtPhone, txtPhone->Text(), u"Phone"},     {txtFax, txtFax->Text(), u"Fax"},
+                 {txtEmail, txtEmail->Text(), u"E-Mail"}};
+    for (const auto &b : boxes) {
+        if (core::unstorableCharacter(b.text, false) >= 0) {
+            MsgBox(QString::fromUtf16(b.name) + QStringLiteral(" holds a character that cannot be saved"),
+                   mb::Exclamation, QStringLiteral("Add/Edit Company"));
+            b.box->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    // A name typed over the one looked up is a company the window never showed.
+    const bool sameName = txtName->Text().compare(m_shownName, Qt::CaseInsensitive) == 0;
+    const QString refusal = certification::saveCompany(
+        MainConnection,
+        {txtName->Text(), txtAddr1->Text(), txtAddr2->Text(), txtCity->Text(), cboState->Text(), txtZipCode->Text(),
+         txtPhone->Text(), txtFax->Text(), txtEmail->Text()},
+        sameName ? m_shown : std::nullopt);
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, mb::Exclamation, Caption());
+        loadCompany();
+        return;
+    }
     Unload();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "certification.h"
 #include "controls.h"
 #include "form.h"
+
+#include <optional>
 
 /// "Add/Edit Company": a company that asks for certifications, added or its address and
 /// contact data changed. Shown modally with the company's name in txtName.
@@ -22,4 +25,11 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+
+private:
+    /// Shows the company of the name box as it is on file, when it is.
+    void loadCompany();
+
+    QString m_shownName;                           ///< the name the boxes were looked up by
+    std::optional<certification::Company> m_shown; ///< the company they show; none: a new one
 };

@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-#include <cstdlib>
 #include <initializer_list>
 
 namespace latebilling {
@@ -81,35 +80,23 @@ db::Params lateValues(const LateBodies &late, const LatePCAmounts &a)
     return out;
 }
 
-/// A whole number of dollars, halves to the even number.
-long long wholeHalfEven(Money m)
-{
-    const std::int64_t u = m.units();
-    std::int64_t q = u / Money::Scale;
-    const std::int64_t r = u % Money::Scale;
-    const std::int64_t twice = 2 * std::abs(r);
-    if (twice > Money::Scale || (twice == Money::Scale && q % 2 != 0))
-        q += u < 0 ? -1 : 1;
-    return q;
-}
-
 /// 95 % of a value to the cent, then to a whole dollar, then RoundToFifty.
 long long countyCityBase(Money value)
 {
-    return RoundToFifty(wholeHalfEven(core::roundHalfAway(value.times(0.95), 2)));
+    return RoundToFifty(data::wholeDollarsHalfEven(data::sumOfProducts({{value, 0.95}})));
 }
 
 Triple faceTriple(Money face, double discountPct, double penaltyPct)
 {
-    return adjustment::amountTriple(face, discountPct, penaltyPct);
+    return data::amountTriple(face, discountPct, penaltyPct);
 }
 
 /// A school line: millage times assessment under formula "N", else the ratio formula.
-Money schoolFace(const QString &formula, long long assessed, double mills, double steb, double market)
+Money schoolFace(const QString &formula, Money assessed, double mills, double steb, double market)
 {
     if (formula == u"N")
-        return mills != 0 ? adjustment::millageFace(mills, assessed) : Money();
-    return adjustment::ratioFace(assessed, steb, market, mills);
+        return mills != 0 ? data::millageFace(mills, assessed) : Money();
+    return data::ratioFace(assessed, steb, market, mills);
 }
 
 /// Locks, with the transaction's first statement, the master rows the writing steps of
@@ -174,6 +161,16 @@ bool isPerCapitaStep(Step step)
     return int(step) % 2 == 0;
 }
 
+QString noLateBillingMessage()
+{
+    return QStringLiteral("There are no Late Billing Records for this taxing district");
+}
+
+QString noLateBillingTitle()
+{
+    return QStringLiteral("Install Tax Collector Late Billing Data Files");
+}
+
 LateBodies lateBodies(const data::DistrictContext &district)
 {
     const bool row = district.hasDistrictRow();
@@ -208,9 +205,8 @@ RERates reRates(const data::DistrictContext &district)
     r.schoolMarket = num(u"SchoolMarketRatio");
     r.school1Steb = num(u"School1StebRatio");
     r.school1Market = num(u"School1MarketRatio");
-    // A null name is not the county city; the comparison is exact.
-    r.countyCity = district.hasTwpboroRow() && !district.twpboroRow.field(u"Twpboro").isNull()
-                   && district.twpboroRow.field(u"Twpboro").toString().left(10) == u"Quarrytown";
+    // A null name is not the county city.
+    r.countyCity = data::countyCity(district.twpboroRow) == data::CountyCity::Yes;
     db::Recordset specials = district.specials;
     specials.moveFirst();
     for (SpecialSlot &slot : r.specialSlots) {
@@ -242,15 +238,7 @@ long long RoundToFifty(long long v)
 Money countyCityFace(Money mvLand, Money mvImpr)
 {
     const long long land = countyCityBase(mvLand), improvements = countyCityBase(mvImpr);
-    // land x 0.05916 + improvements x 0.019 exactly, in hundred-thousandths of a dollar.
-    long long t = 0;
-    if (__builtin_mul_overflow(land, 5916LL, &t))
-        Money::overflow();
-    long long i = 0;
-    if (__builtin_mul_overflow(improvements, 1900LL, &i) || __builtin_add_overflow(t, i, &t))
-        Money::overflow();
-    const long long cents = (t + (t < 0 ? -500 : 500)) / 1000;
-    return Money::fromCents(cents);
+    return data::sumOfProducts({{Money::fromDollars(land), 0.05916}, {Money::fromDollars(improvements), 0.019}});
 }
 
 LateREAmounts ComputeREAddTaxes(const RERates &rates, const REAddBill &bill)
@@ -258,16 +246,16 @@ LateREAmounts ComputeREAddTaxes(const RERates &rates, const REAddBill &bill)
     LateREAmounts a;
     if (bill.exempt == u"E")
         return a;
-    const long long assessed = bill.assessed;
+    const Money assessed = bill.assessed;
     if (rates.late.municipality) {
         if (rates.countyCity)
             a.twp = faceTriple(countyCityFace(bill.mvLand, bill.mvImpr), rates.td, rates.tp);
         else if (rates.tmr != 0)
-            a.twp = faceTriple(adjustment::millageFace(rates.tmr, assessed), rates.td, rates.tp);
+            a.twp = faceTriple(data::millageFace(rates.tmr, assessed), rates.td, rates.tp);
         for (size_t n = 0; n < rates.specialSlots.size(); ++n) {
             const SpecialSlot &slot = rates.specialSlots[n];
             if (!slot.taxKey.trimmed().isEmpty() && slot.specFlag != u"Y")
-                a.special[n] = faceTriple(adjustment::millageFace(slot.mill, assessed), rates.td, rates.tp);
+                a.special[n] = faceTriple(data::millageFace(slot.mill, assessed), rates.td, rates.tp);
         }
     }
     if (rates.late.school) {
@@ -364,7 +352,7 @@ long long UpdateAdds(db::Connection &c, const data::DistrictContext &district, B
         if (re) {
             REAddBill bill;
             bill.exempt = row[1].toString();
-            bill.assessed = wholeHalfEven(core::roundHalfAway(row[2].toMoney() + row[3].toMoney(), 0));
+            bill.assessed = row[2].toMoney() + row[3].toMoney();
             bill.mvLand = row[4].toMoney();
             bill.mvImpr = row[5].toMoney();
             values = lateValues(late, ComputeREAddTaxes(reRate, bill));
@@ -453,7 +441,7 @@ long long ExoneratePCLateBills(db::Connection &c, const data::DistrictContext &d
     return count;
 }
 
-WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &district, const WritingSteps &steps,
+WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &shown, const WritingSteps &steps,
                                const QDate &today, const Progress &progress)
 {
     WritingOutcome out;
@@ -467,10 +455,21 @@ WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &d
     try {
         db::Transaction tx(c);
         const bool re = steps.reAdds || steps.reExonerations, pc = steps.pcAdds || steps.pcExonerations;
+        // The rates and flags as they are once nothing can change them: a millage save
+        // elsewhere writes the district's rows first too.
+        c.execute(QStringLiteral("UPDATE Millfile SET TaxYear = TaxYear WHERE District = ? AND Ward = ?"),
+                  {shown.district, shown.ward});
         if (re)
             lockMasters(c, BillKind::RealEstate, steps.reAdds, steps.reExonerations);
         if (pc)
             lockMasters(c, BillKind::PerCapita, steps.pcAdds, steps.pcExonerations);
+        out.district = data::loadDistrictContext(c, shown.taxYear);
+        const data::DistrictContext &district = out.district;
+        // The window's refusal, checked again on what the steps would use.
+        if (!lateBodies(district).any()) {
+            out.refusal = noLateBillingMessage();
+            return out; // rolled back: nothing written
+        }
         if (steps.reAdds) {
             current = Step::REUpdateAdds;
             UpdateREAdds(c, district, progress);

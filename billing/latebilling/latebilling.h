@@ -26,8 +26,8 @@
 
 namespace latebilling {
 
-using adjustment::Triple;
 using core::Money;
+using data::Triple;
 
 /// The ten steps of a run, numbered in the order they run (not the order of their
 /// check boxes on the window).
@@ -56,6 +56,11 @@ QString completedStatus();
 /// Whether a step is one of the per-capita ones, which need a special tax.
 bool isPerCapitaStep(Step step);
 
+/// The refusal of a district where neither the municipality nor the school bills
+/// late, and its title.
+QString noLateBillingMessage();
+QString noLateBillingTitle();
+
 /// The bodies that bill late: BillTwp and BillSchool of the district row, exactly "L".
 struct LateBodies
 {
@@ -83,7 +88,7 @@ struct SpecialSlot
 struct RERates
 {
     LateBodies late;
-    bool countyCity = false; ///< the first ten characters of Twpboro are exactly "Quarrytown"
+    bool countyCity = false; ///< Twpboro begins "Quarrytown" (a null name is not the county city)
     double tmr = 0, td = 0, tp = 0;
     double smr = 0, s1mr = 0, sd = 0, sp = 0;
     QString schoolFormula, school1Formula;
@@ -98,7 +103,7 @@ RERates reRates(const data::DistrictContext &district);
 struct REAddBill
 {
     QString exempt;
-    long long assessed = 0; ///< AssLand + AssImpr
+    Money assessed; ///< AssLand + AssImpr as read
     Money mvLand, mvImpr;
 };
 
@@ -203,14 +208,21 @@ struct WritingOutcome
     QString error;              ///< the error text
     bool busy = false;          ///< the wait for another workstation's lock ran out
     data::Integrity integrity = data::Integrity::Ok; ///< an integrity stop of the failed step
-    bool ok() const { return !failed.has_value(); }
+    /// Refused before any step: the district no longer bills late (noLateBillingMessage).
+    QString refusal;
+    /// The district's rows the steps computed from, read inside the transaction.
+    data::DistrictContext district;
+    bool ok() const { return !failed.has_value() && refusal.isEmpty(); }
 };
 
 /// Runs the ticked writing steps in their order in one transaction that first locks
-/// the master rows they read: all of them are written, or (at the first failure) none.
-/// Once committed, each kind written announces a change. Errors of the steps are
-/// returned, not thrown.
-WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &district, const WritingSteps &steps,
+/// the district's Millfile rows (a millage save elsewhere waits, or is waited for) and
+/// the master rows the steps read, then reads the district's rows again (of the tax
+/// year of shown, the district as the window loaded it) and computes from those: all
+/// steps are written, or (at the first failure) none. A district that no longer bills
+/// late is refused, nothing written. Once committed, each kind written announces a
+/// change. Errors of the steps are returned, not thrown.
+WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &shown, const WritingSteps &steps,
                                const QDate &today, const Progress &progress = {});
 
 } // namespace latebilling

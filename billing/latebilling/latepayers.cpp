@@ -1,5 +1,6 @@
 #include "act1page.h"
 #include "conventions.h"
+#include "readtransaction.h"
 
 #include <QHash>
 
@@ -98,6 +99,7 @@ std::array<QDate, 3> graceDates(const data::DistrictContext &district)
 
 LatePayerReport latePayerRows(db::Connection &c, const data::DistrictContext &district)
 {
+    const db::ReadTransaction moment(c);
     LatePayerReport r;
     r.heading = pageHeading(district);
     const std::array<QDate, 3> grace = graceDates(district);

@@ -1,5 +1,6 @@
 #include "act1page.h"
 #include "publicfunctions.h"
+#include "readtransaction.h"
 
 #include <cmath>
 
@@ -47,6 +48,7 @@ void drawHeader(report::PageFrame &frame, const ZeroAmountReport &r, const Surfa
 
 ZeroAmountReport zeroAmountRows(db::Connection &c, const data::DistrictContext &district)
 {
+    const db::ReadTransaction moment(c);
     ZeroAmountReport r;
     r.heading = pageHeading(district);
     // Numbered before "A": neither added bills nor the non-taxable "X" ones.

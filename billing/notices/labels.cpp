@@ -5,6 +5,7 @@
 #include "currentbill.h"
 #include "drawingsurface.h"
 #include "noticestate.h"
+#include "readtransaction.h"
 #include "taxbillrun.h"
 
 namespace notices {
@@ -67,9 +68,14 @@ LabelCheck checkLabelInput(const QString &numberOfLabels, const QString &startLa
 {
     LabelCheck out;
     if (checkNumber(numberOfLabels, QStringLiteral("Select Number Of Labels"), LabelCheck::Field::NumberOfLabels, out,
-                    out.labels))
+                    out.labels) &&
         checkNumber(startLabel, QStringLiteral("Select Starting Label Number"), LabelCheck::Field::StartLabel, out,
-                    out.startLabel);
+                    out.startLabel) &&
+        out.startLabel > MaxStartLabel) {
+        out.message = QStringLiteral("Starting Label Number Must Not Be More Than %1").arg(MaxStartLabel);
+        out.title = QStringLiteral("Select Starting Label Number");
+        out.focus = LabelCheck::Field::StartLabel;
+    }
     return out;
 }
 
@@ -186,9 +192,12 @@ Selection labelSelection(BillKind kind, const QString &startBill, bool unpaidOnl
 
 LabelOutcome runLabels(db::Connection &c, DrawingSurface &p, BillKind kind, const LabelOptions &o)
 {
+    // Every bill of the run as of one moment, whatever another workstation commits meanwhile.
+    const db::ReadTransaction moment(c);
     // A preview before may have left the printer turned: the sheets are letter, upright.
     p.setOrientation(PageOrientation::Portrait);
     p.setPaperSize(Paper::Letter);
+    p.setPlacement(PagePlacement::Paper); // measured from the paper's corner
     p.setFontName(QStringLiteral("Arial"));
     p.setFontSize(9);
     p.setFontBold(false);

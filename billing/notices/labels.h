@@ -18,8 +18,12 @@ class DrawingSurface;
 
 namespace notices {
 
+/// The largest starting label: a run counts its label places, empty ones included, in
+/// 16 bits.
+inline constexpr long long MaxStartLabel = 32767;
+
 /// The two number boxes, checked in the window's order; the numbers are whole (halves
-/// to even).
+/// to even). A starting label above MaxStartLabel is refused.
 struct LabelCheck
 {
     enum class Field { None, NumberOfLabels, StartLabel };

@@ -26,7 +26,8 @@ public:
     bool unpaid(const char *flag) const { return data::isBlankFlag(field(m_s.noticeBills, flag)); }
     QString flag(const char *column) const { return text(m_s.noticeBills, column); }
     double district(const char *column) const { return field(m_s.districtRow, column).toDouble(); }
-    bool countyCity() const { return isCountyCity(text(m_s.municipalityRow, "Twpboro")); }
+    /// A null name (or no row) does not differ from "Quarrytown": the municipal row is left out.
+    bool countyCity() const { return data::countyCity(m_s.municipalityRow) != data::CountyCity::No; }
     QString municipalWord() const
     {
         return data::municipalityWord(data::municipalityKind(text(m_s.municipalityRow, "BTFlag")),
@@ -39,11 +40,6 @@ private:
 };
 
 } // namespace
-
-bool isCountyCity(const QString &twpboro)
-{
-    return twpboro.left(10) == u"Quarrytown";
-}
 
 QList<AmountLine> realEstateAmountLines(const NoticeState &s)
 {

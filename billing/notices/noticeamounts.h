@@ -38,8 +38,4 @@ QList<AmountLine> amountLines(const NoticeState &state);
 /// A bill that owes 0 gets no notice.
 core::Money owedFaces(const NoticeState &state);
 
-/// The county city of this edition: the first ten characters of the stored
-/// municipality name are exactly "Quarrytown" (letter case counts).
-bool isCountyCity(const QString &twpboro);
-
 } // namespace notices

@@ -8,6 +8,7 @@
 #include "fixedtext.h"
 #include "noticeamounts.h"
 #include "noticepages.h"
+#include "readtransaction.h"
 #include "taxbillrun.h"
 
 #include <QStringList>
@@ -219,8 +220,11 @@ Selection noticeSelection(BillKind kind, bool county, bool twp, bool school, con
 
 RunOutcome runSecondNotices(db::Connection &c, DrawingSurface &p, NoticeState &s, const RunOptions &o)
 {
+    // Every bill of the run as of one moment, whatever another workstation commits meanwhile.
+    const db::ReadTransaction moment(c);
     p.setOrientation(PageOrientation::Portrait);
     p.setPaperSize(Paper::Letter);
+    p.setPlacement(PagePlacement::Paper); // measured from the paper's corner
     p.setFontItalic(false);
     p.setFontUnderline(false);
     p.setFontStrikethru(false);

@@ -1,6 +1,7 @@
 #include "billcopy.h"
 
 #include "code39.h"
+#include "districtcontext.h"
 #include "drawingsurface.h"
 #include "fixedtext.h"
 #include "printjustified.h"
@@ -92,11 +93,12 @@ QString twpboro(const BillRunState &state)
     return text(state.municipalityRow, "Twpboro");
 }
 
-/// Real-estate municipal rows and rate parts are left out for this municipality.
+/// Real-estate municipal rows and rate parts are left out for this municipality. A null
+/// name does not differ from "Quarrytown" (a comparison with a null counts as false), so
+/// it leaves them out as well.
 bool quarrytown(const BillRunState &state)
 {
-    const db::Value &name = state.municipalityRow["Twpboro"];
-    return name.isNull() || name.toString().left(10) == u"Quarrytown";
+    return data::countyCity(state.municipalityRow) != data::CountyCity::No;
 }
 
 QString millage(double value)
@@ -213,20 +215,19 @@ void printHeading(DrawingSurface &p, BillRunState &state)
         printLineAt(p, lines[i], 600);
     double headingBottom = p.CurrentY();
 
+    // The lines print bold from 600: one wider than the column's place moves the column
+    // right, as far as its ink and a gap need (both kinds).
+    int needed = 0;
+    for (const QString &s : {collector, lines[0], lines[1], lines[2]})
+        needed = std::max(needed, whole(600 + p.TextWidth(withoutTrailingBlanks(s)) + OfficeHoursGap));
+    p.setFontBold(false);
     if (kind == BillKind::RealEstate) {
-        // The lines print bold from 600: one wider than the column's place moves the
-        // column right, as far as its ink and a gap need.
-        int needed = 0;
-        for (const QString &s : {collector, lines[0], lines[1], lines[2]})
-            needed = std::max(needed, whole(600 + p.TextWidth(withoutTrailingBlanks(s)) + OfficeHoursGap));
-        p.setFontBold(false);
         int widest = 0;
         for (const QString &s : {collector.trimmed(), lines[0].trimmed(), lines[1].trimmed(), lines[2].trimmed()})
             widest = std::max(widest, whole(p.TextWidth(s)));
         state.officeHoursX = std::max(std::min(widest + 1000, 4000), needed);
     } else {
-        p.setFontBold(false);
-        state.officeHoursX = 4000;
+        state.officeHoursX = std::max(4000, needed);
     }
     printAt(p, QStringLiteral("Office Hours:"), state.officeHoursX, top + 1025);
     for (int i = 3; i < 7; ++i)
@@ -887,8 +888,7 @@ RateLines BuildRateLines(const BillRunState &state)
     const QString municipal = flag == u"C"   ? QStringLiteral("City")
                               : flag == u"B" ? QStringLiteral("Boro")
                                              : QStringLiteral("Twp");
-    // A real-estate name shorter than ten characters never matches.
-    const bool quarry = re && twpboro(state).left(10) == u"Quarrytown";
+    const bool quarry = re && quarrytown(state);
     const RatePart parts[] = {
         {state.countyBilled, QStringLiteral("County"), re ? state.countyDiscountPct : state.countyPerCapitaDiscountPct,
          re ? state.countyPenaltyPct : state.countyPerCapitaPenaltyPct},

@@ -8,6 +8,7 @@
 #include "drawingsurface.h"
 #include "fixedtext.h"
 #include "mailerpage.h"
+#include "readtransaction.h"
 
 #include <QHash>
 #include <QLocale>
@@ -499,6 +500,8 @@ bool passesLateBillingRE(db::Connection &c, const BillRunState &state)
 
 RunOutcome runTaxBills(db::Connection &c, DrawingSurface &p, BillRunState &state, const RunOptions &o)
 {
+    // Every bill of the run as of one moment, whatever another workstation commits meanwhile.
+    const db::ReadTransaction moment(c);
     const bool realEstate = state.kind == BillKind::RealEstate;
     const QString title = titleOf(state.kind);
     state.timeFrame = o.frame;
@@ -508,6 +511,7 @@ RunOutcome runTaxBills(db::Connection &c, DrawingSurface &p, BillRunState &state
 
     p.setPaperSize(Paper::Letter);
     p.setOrientation(PageOrientation::Portrait);
+    p.setPlacement(PagePlacement::Paper); // measured from the paper's corner
     p.setFontItalic(false);
     p.setFontStrikethru(false);
     p.setFontUnderline(false);

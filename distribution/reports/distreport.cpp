@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "publicfunctions.h"
+#include "readtransaction.h"
 
 #include <QLocale>
 
@@ -267,6 +268,8 @@ Money Line::total() const
 
 Rows distributionRows(db::Connection &c, const BodyColumns &columns, const QString &key)
 {
+    // The receipts and the voids as of one moment, whatever another workstation commits meanwhile.
+    const db::ReadTransaction moment(c);
     const data::KindInfo &k = data::info(columns.kind);
     Rows r;
     r.receipts = readSection(c, columns, k.distribution, k.voidDistribution, key);

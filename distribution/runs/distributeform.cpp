@@ -123,16 +123,22 @@ void DistributeReceiptsForm::Form_Load()
         }
     }
 
+    showLastDistributions();
     m_noAutoTab = true;
+    for (TaxingBody body : distribution::Bodies)
+        controls(body).date->setText(core::shortDate(core::today()));
+    m_noAutoTab = false;
+}
+
+void DistributeReceiptsForm::showLastDistributions()
+{
     for (TaxingBody body : distribution::Bodies) {
         const BodyControls &b = controls(body);
         const auto last = distribution::lastDistribution(MainConnection, m_kind, body);
         b.lastDate->setText(last ? core::shortDate(last->date) : QString());
         b.lastNumber->setText(last ? QStringLiteral("%1").arg(last->number, 2, 10, QLatin1Char('0')) : QString());
         b.number->setText(distribution::proposedNumber(last));
-        b.date->setText(core::shortDate(core::today()));
     }
-    m_noAutoTab = false;
 }
 
 void DistributeReceiptsForm::tickChanged(TaxingBody body)
@@ -196,6 +202,8 @@ void DistributeReceiptsForm::cmdDistribute_Click()
         request.body = body;
         request.date = core::parseDate(dateText).value_or(QDate());
         request.number = b.number->Text().trimmed().toInt();
+        // The check above took the last number's box as a number or as empty.
+        request.shownLast = b.lastNumber->Text().trimmed().toInt();
         // The run writes a table's rows in one statement, so the receipt box moves only
         // per table: the wait box shows that the run goes on.
         std::optional<WaitBox> wait(std::in_place, WaitText);
@@ -211,6 +219,11 @@ void DistributeReceiptsForm::cmdDistribute_Click()
         const distribution::RunResult result = distribution::runBody(MainConnection, m_setup, request, hooks);
         wait.reset();
         txtRecnum->repaint();
+        if (!result.refusal.isEmpty()) {
+            MsgBox(result.refusal, mb::OKOnly | mb::Exclamation, Title);
+            showLastDistributions();
+            return; // nothing of this body was written; the bodies after it wait
+        }
         if (result.file && !result.file->ok()) {
             MsgBox(distribution::fileFailureMessage(body, request.number, result), mb::OKOnly | mb::Critical, Title);
             if (!result.distributed)

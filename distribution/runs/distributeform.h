@@ -51,6 +51,8 @@ private:
     void tickChanged(data::TaxingBody body);
     void dateChanged(data::TaxingBody body);
     void showProgress(const QString &recnum, bool isVoid);
+    /// Each body's last distribution as it stands, and the next number.
+    void showLastDistributions();
 
     data::BillKind m_kind;
     std::array<BodyControls, 3> m_bodies;

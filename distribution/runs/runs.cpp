@@ -350,6 +350,12 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
                 lastRow.eof()
                     ? std::nullopt
                     : std::optional(LastDistribution{int(lastRow.field(0).toInt()), lastRow.field(1).toDate()});
+            // What the window showed is still the last: else the run it meant was made,
+            // or undone, elsewhere.
+            if (const int nowLast = last ? last->number : 0; request.shownLast && nowLast != *request.shownLast) {
+                result.refusal = changedElsewhereMessage(body, request.number, *request.shownLast, nowLast);
+                return result; // rolled back: nothing written, no file
+            }
             const bool rerun = last && last->number == request.number;
             const bool next = last ? request.number == last->number + 1 : request.number == 1;
             if (!rerun && !next)
@@ -423,6 +429,23 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
     }
 }
 
+QString changedElsewhereMessage(TaxingBody body, int number, int shownLast, int nowLast)
+{
+    const QString name = bodyName(body);
+    const QString after = QStringLiteral(" Nothing was distributed, and the distribution stopped there: the window "
+                                         "now shows the last distributions as they stand.");
+    if (nowLast == number && number == shownLast + 1)
+        return QStringLiteral("%1 distribution %2 has been made at another workstation since this window showed the "
+                              "last %1 distribution.")
+                   .arg(name, twoDigits(number))
+               + after;
+    return QStringLiteral("%1 distribution %2 was not made: the last %1 distribution was %3 when this window showed "
+                          "it and is %4 now, changed at another workstation.")
+               .arg(name, twoDigits(number), shownLast > 0 ? twoDigits(shownLast) : QStringLiteral("none"),
+                    nowLast > 0 ? twoDigits(nowLast) : QStringLiteral("none"))
+           + after;
+}
+
 QString fileFailureMessage(TaxingBody body, int number, const RunResult &result)
 {
     const FileResult file = result.file.value_or(FileResult());
@@ -441,6 +464,9 @@ void reverse(db::Connection &c, const Setup &setup, BillKind kind, const QList<R
     const data::KindInfo &k = data::info(kind);
     {
         db::Transaction tx(c);
+        // The run's lock before the last distribution is read: a run elsewhere has
+        // committed or has not begun.
+        data::lockReceiptCounter(c, kind);
         for (const Reversal &r : reversals) {
             const std::optional<LastDistribution> last = lastDistribution(c, kind, r.body);
             if (!last || last->number != r.number)

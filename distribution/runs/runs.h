@@ -87,6 +87,10 @@ struct RunRequest
     data::TaxingBody body = data::TaxingBody::County;
     QDate date;
     int number = 0;
+    /// The body's last distribution number as the window showed it (0: none), which the
+    /// run must find still the last: number is then that one again (a re-run asked for
+    /// knowingly) or the next. Unset: not checked (a caller that has just read it).
+    std::optional<int> shownLast = std::nullopt;
 };
 
 /// What the run asks of its form.
@@ -114,6 +118,9 @@ struct FileResult
 struct RunResult
 {
     bool distributed = false; ///< made and recorded; false when declined or when its file could not be written
+    /// The last distribution is no longer the one the window showed: nothing was written
+    /// and the file is untouched; the words the window shows.
+    QString refusal;
     QString key;
     int receipts = 0, voids = 0;
     std::optional<FileResult> file; ///< set when the file was written or tried
@@ -160,14 +167,20 @@ RunStatements runStatements(const Setup &setup, const RunRequest &request);
 /// open transaction (std::logic_error otherwise), since its file is named at the commit.
 RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &request, const RunHooks &hooks);
 
+/// The refusal of a run whose window showed shownLast as the body's last distribution
+/// (0: none) where another workstation has since made or reversed one (nowLast, 0: none).
+QString changedElsewhereMessage(data::TaxingBody body, int number, int shownLast, int nowLast);
+
 /// The text the form shows when a body's file could not be written (nothing was
 /// distributed) or named (the distribution stands).
 QString fileFailureMessage(data::TaxingBody body, int number, const RunResult &result);
 
 /// Reverses the last distribution of each body given (number from the form), in one
-/// transaction: deletes the body's distribution rows of the key, blanks the key on the
-/// receipts and voids, deletes the tbl_DisbDates row. Then deletes the files, ignoring
-/// any failure.
+/// transaction that first takes the lock a run takes (so a run at another workstation
+/// is either all before it or waits for it): deletes the body's distribution rows of the
+/// key, blanks the key on the receipts and voids, deletes the tbl_DisbDates row. A number
+/// that is no longer the body's last is refused with std::invalid_argument, nothing
+/// written. Then deletes the files, ignoring any failure.
 struct Reversal
 {
     data::TaxingBody body;

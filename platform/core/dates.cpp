@@ -11,9 +11,11 @@ QDateTime g_pinnedNow;
 
 std::optional<QDate> parseDate(QStringView text)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{1,2})([/-])(\\d{1,2})\\2(\\d{2}|\\d{4})$"));
-    const auto m = re.match(text.trimmed().toString());
+    // ASCII digits only, and the whole text: "$" alone would also match before a final
+    // line break. Blanks (spaces) around it are ignored, no other white space.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(
+        QStringLiteral("[ ]*([0-9]{1,2})([/-])([0-9]{1,2})\\2([0-9]{2}|[0-9]{4})[ ]*")));
+    const auto m = re.match(text.toString());
     if (!m.hasMatch())
         return std::nullopt;
     const int month = m.captured(1).toInt();

@@ -11,7 +11,9 @@ namespace core {
 
 /// A date the system can read: month/day/year with "/" or "-", one- or two-digit
 /// month and day, and a two- or four-digit year (00-29 are 2000-2029, 30-99 are
-/// 1930-1999). Blanks around the text are ignored. 02/30/2022 is no date.
+/// 1930-1999), digits 0 to 9 and nothing else. Blanks (spaces) around the text are
+/// ignored; any other character, a line break or tab included, makes it no date, as
+/// does 02/30/2022.
 std::optional<QDate> parseDate(QStringView text);
 
 /// True when parseDate() reads the text.

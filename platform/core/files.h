@@ -21,33 +21,86 @@ QString writeAll(int fd, QByteArrayView data);
 /// be made (a file of that name, no permission), or empty text.
 QString makeFolder(const QString &path);
 
-/// A file written in full beside its name (as name + ".part") and given its name only
-/// when commit() is called, so that readers see the old file or the whole new one and
-/// a step between the two can still be called off. What is not committed is removed
-/// when the object goes.
-class PendingFile
+/// Who may read a file the program writes.
+enum class Access {
+    UserAlone, ///< a copy of the database, or anything else that holds a secret
+    Usual,     ///< as the user's new files are (the system's file mask decides)
+};
+
+/// A file or folder of one writer's own, made in the folder its result goes to under a
+/// name no other writer can take (prefix, six random characters, suffix), and held
+/// locked for as long as this object keeps it, so that removeLeftovers at another
+/// workstation passes it by while a writer killed half-way leaves it to be removed.
+/// Removed when the object goes, unless it was renamed or kept.
+class OwnTemporary
 {
 public:
-    explicit PendingFile(QString path);
-    ~PendingFile();
-    PendingFile(const PendingFile &) = delete;
-    PendingFile &operator=(const PendingFile &) = delete;
+    enum class Kind { File, Folder };
 
-    /// Writes data to the new file, flushed to the disk, and closes it; the system's
-    /// reason of a failure (the new file is then removed), or empty text.
-    QString prepare(QByteArrayView data);
-    /// Renames the prepared file over its name in one step and flushes the folder; the
-    /// reason of a failure (the prepared file is then kept), or empty text.
-    QString commit();
+    OwnTemporary() = default;
+    ~OwnTemporary();
+    OwnTemporary(const OwnTemporary &) = delete;
+    OwnTemporary &operator=(const OwnTemporary &) = delete;
 
+    /// Makes it, empty; the system's reason of a failure, or empty text.
+    QString create(const QString &folder, const QString &prefix, const QString &suffix, Access access,
+                   Kind kind = Kind::File);
+    /// Where it is; empty before create().
     const QString &path() const { return m_path; }
-    QString preparedPath() const { return m_path + QStringLiteral(".part"); }
+    /// A file's descriptor, open for reading and writing; -1 for a folder or before create().
+    int handle() const { return m_kind == Kind::File ? m_fd : -1; }
+    /// Renames it over target in one step and flushes the folder to the disk; the
+    /// system's reason of a failure (it then stays where it is until this goes).
+    QString renameTo(const QString &target);
+    /// Leaves it where it is when this goes (its contents are wanted there).
+    void keep() { m_keep = true; }
+    /// Keeps a file under a name a cleaner passes by: name if it is free, else name with
+    /// six random characters before its last dot; where it then is (its own name if
+    /// neither could be given).
+    QString keepAs(const QString &name);
+    /// Removes it now (unless kept) and lets it go.
+    void remove() noexcept;
 
 private:
     QString m_path;
-    bool m_prepared = false;
-    bool m_committed = false;
+    Kind m_kind = Kind::File;
+    int m_fd = -1;
     bool m_keep = false;
+};
+
+/// Removes what writers killed half-way left in a folder: every file or folder named
+/// prefix, six characters and suffix that no living writer holds (OwnTemporary).
+void removeLeftovers(const QString &folder, const QString &prefix, const QString &suffix);
+
+/// A file written in full beside its name, under a name of its own (OwnTemporary: "."
+/// and the name, six characters, ".part"), and given its name only when commit() is
+/// called, so that readers see the old file or the whole new one, two writers of one
+/// name never write into each other's file, and a step between the two can still be
+/// called off. What is not committed is removed when the object goes; what a writer
+/// killed half-way left is removed by the next prepare() of the name.
+class PendingFile
+{
+public:
+    explicit PendingFile(QString path, Access access = Access::Usual);
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+
+    /// Writes data to the new file, flushed to the disk; the system's reason of a
+    /// failure (the new file is then removed), or empty text.
+    QString prepare(QByteArrayView data);
+    /// Renames the prepared file over its name in one step and flushes the folder; the
+    /// reason of a failure (the prepared file is then kept, as the name and ".part" if
+    /// that is free: preparedPath() says where), or empty text.
+    QString commit();
+
+    const QString &path() const { return m_path; }
+    /// Where the prepared file is; empty before prepare().
+    const QString &preparedPath() const { return m_file.path(); }
+
+private:
+    QString m_path;
+    Access m_access;
+    OwnTemporary m_file;
 };
 
 } // namespace core

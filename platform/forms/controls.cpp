@@ -171,6 +171,47 @@ void paintWrapped(QAbstractButton *b, const QStyleOptionButton &opt, bool radio)
     }
 }
 
+/// Paints a button whose caption is too wide for one line with the caption wrapped at
+/// its word breaks and centred, as the original's buttons did; Qt's buttons never wrap.
+class WrappedButtonCaption : public QObject
+{
+public:
+    explicit WrappedButtonCaption(QPushButton *b) : QObject(b) { b->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        auto *b = qobject_cast<QPushButton *>(watched);
+        if (!b || e->type() != QEvent::Paint)
+            return false;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.features = QStyleOptionButton::None;
+        if (b->isFlat())
+            opt.features |= QStyleOptionButton::Flat;
+        if (b->isDefault())
+            opt.features |= QStyleOptionButton::DefaultButton;
+        if (b->autoDefault())
+            opt.features |= QStyleOptionButton::AutoDefaultButton;
+        if (b->isDown())
+            opt.state |= QStyle::State_Sunken;
+        else if (!b->isFlat())
+            opt.state |= QStyle::State_Raised;
+        if (b->isChecked())
+            opt.state |= QStyle::State_On;
+        opt.text = b->text();
+        const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+        if (b->fontMetrics().boundingRect(contents, flags, opt.text).width() <= contents.width())
+            return false; // one line: Qt paints it
+        QStylePainter p(b);
+        opt.text.clear();
+        p.drawControl(QStyle::CE_PushButton, opt);
+        p.drawItemText(contents, flags | Qt::TextWordWrap, b->palette(), b->isEnabled(), b->text(),
+                       QPalette::ButtonText);
+        return true;
+    }
+};
+
 } // namespace
 
 // --- TextBox ---------------------------------------------------------------------
@@ -203,8 +244,21 @@ void greyBase(QWidget *w)
 
 } // namespace
 
+void TextBox::setLocked(bool l)
+{
+    setReadOnly(l);
+    if (l && focusPolicy() == Qt::StrongFocus) {
+        setFocusPolicy(Qt::ClickFocus);
+        m_tabStopWhenUnlocked = true;
+    } else if (!l && m_tabStopWhenUnlocked) {
+        setFocusPolicy(Qt::StrongFocus);
+        m_tabStopWhenUnlocked = false;
+    }
+}
+
 void TextBox::setDisplayOnly()
 {
+    m_tabStopWhenUnlocked = false;
     setReadOnly(true);
     setFocusPolicy(Qt::NoFocus);
     greyBase(this);
@@ -328,6 +382,7 @@ void Label::mousePressEvent(QMouseEvent *e)
 CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
     setOwnFont(this, formFont());
+    new WrappedButtonCaption(this);
     // The click gives no focus by itself: the press handler takes it after MouseDown.
     setFocusPolicy(Qt::TabFocus);
     setAutoDefault(false);
@@ -374,6 +429,9 @@ void CommandButton::focusOutEvent(QFocusEvent *e)
 
 CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
 {
+    // A tick box painted in a colour shows the window's colour role, as a label does (a
+    // button's own role is the button face).
+    setBackgroundRole(QPalette::Window);
     setOwnFont(this, formFont());
     connect(this, &QCheckBox::clicked, this, [this] {
         if (checkState() == Qt::PartiallyChecked)
@@ -441,6 +499,8 @@ bool CheckBox::hitButton(const QPoint &pos) const
 
 OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButton(caption, parent)
 {
+    setBackgroundRole(QPalette::Window); // as a tick box
+
     setOwnFont(this, formFont());
     connect(this, &QRadioButton::clicked, this, [this] { fireFromUser(this, Click); });
 }

@@ -75,7 +75,9 @@ public:
     /// 0 means no limit.
     void setMaxLength(int n) { QLineEdit::setMaxLength(n > 0 ? n : 32767); }
     bool Locked() const { return isReadOnly(); }
-    void setLocked(bool l) { setReadOnly(l); }
+    /// A locked box takes no typing and is no tab stop (a click still reaches it); unlocked,
+    /// it is a tab stop again.
+    void setLocked(bool l);
     /// A box the program fills and the collector only reads: locked, its text in the
     /// normal colour on the button face, and never given the focus, as a disabled box.
     void setDisplayOnly();
@@ -91,6 +93,9 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    bool m_tabStopWhenUnlocked = false;
 };
 
 /// A text box for an amount: it hands over what was typed as money. It takes what the

@@ -52,9 +52,18 @@ DialogService &dialogs();
 DialogService *setDialogService(DialogService *service);
 
 class QMessageBox;
+class QRect;
 class QWidget;
 
-/// The box MsgBox shows, built and not yet shown. It is at least messageBoxTitleWidth wide.
+/// The window a box opens over: the active modal window or the active window, else the
+/// main window, else any window shown; nullptr when none is shown.
+QWidget *boxOwner();
+/// Where a box's frame belongs: centred on its owner window (the window of its parent),
+/// or on the screen without one, and moved wholly onto the owner's screen.
+QRect placeFor(const QWidget *box);
+
+/// The box MsgBox shows, built and not yet shown. It is at least messageBoxTitleWidth wide,
+/// and stands centred on its parent's window and whole on the screen each time it shows.
 std::unique_ptr<QMessageBox> messageBox(const QString &text, int style, const QString &title,
                                         QWidget *parent = nullptr);
 /// The width a message box needs for its title as the window manager draws it: the

@@ -1,6 +1,7 @@
 #include "act169.h"
 
 #include "conventions.h"
+#include "readtransaction.h"
 
 #include <stdexcept>
 
@@ -362,6 +363,7 @@ DistributionSums distributionSums(db::Connection &c, const distreports::BodyColu
 void gatherFigures(db::Connection &c, BillKind kind, const ReportingPeriod &period, const QString &taxYear,
                    KindFigures &figures)
 {
+    const db::ReadTransaction moment(c);
     gatherBefore(c, kind, period, figures);
     gatherFaceBefore(c, kind, period, taxYear, figures);
     gatherMonthChanges(c, kind, period, figures);

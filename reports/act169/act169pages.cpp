@@ -22,12 +22,13 @@ struct SurfaceRules
     double boxBottom;       ///< page one's outline box and its lines at 6500 and 12500
     double columnBottom;    ///< page one's lines at 8500 and 10500
     bool frameFromMark;     ///< page two's frame ends 8293 below its top, not at Y 8293
+    bool wholePlacement;    ///< page one's title, centred lines and column heads in whole twips
 };
 
 const SurfaceRules &rulesFor(const report::PageFrame &frame)
 {
-    static const SurfaceRules printer{10, 10478, 10053, false};
-    static const SurfaceRules preview{1, 10695, 10240, true};
+    static const SurfaceRules printer{10, 10478, 10053, false, false};
+    static const SurfaceRules preview{1, 10695, 10240, true, true};
     return frame.onPicture() ? preview : printer;
 }
 
@@ -164,15 +165,24 @@ private:
         return QStringLiteral("School Report");
     }
 
+    /// A text's width; on the preview in whole twips.
+    double placedWidth(const QString &text) const
+    {
+        const double w = m_pen.width(text);
+        return m_rules.wholePlacement ? whole(w) : w;
+    }
+    /// Centred on the page; on the preview the width is whole, the position not.
     void centredLine(const QString &text)
     {
-        m_pen.end(text, (14500 - m_pen.width(text)) / 2 + 500);
+        m_pen.end(text, (14500 - placedWidth(text)) / 2 + 500);
     }
-    /// The position of a text centred in the 2000-wide column ending at right.
+    /// The position of a text centred in the 2000-wide column ending at right; on the
+    /// preview in whole twips.
     double columnHead(const QString &text, double right) const
     {
         const double w = m_pen.width(text);
-        return right - (2000 - w) / 2 - w;
+        const double x = right - (2000 - w) / 2 - w;
+        return m_rules.wholePlacement ? whole(x) : x;
     }
     /// The position of an amount ending 100 twips before right, in whole twips.
     double amountAt(const QString &text, double right) const { return whole(right - m_pen.width(text) - 100); }
@@ -189,7 +199,7 @@ private:
         s.setFontItalic(false);
         m_pen.size(12);
         const QString t = title();
-        m_pen.put(t, 14500 - m_pen.width(t));
+        m_pen.put(t, 14500 - placedWidth(t));
         m_pen.size(6);
         m_pen.emptyLine();
         m_pen.size(14);

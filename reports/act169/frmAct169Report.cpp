@@ -5,6 +5,7 @@
 #include "distreport.h"
 #include "printers.h"
 #include "publicvariables.h"
+#include "readtransaction.h"
 #include "reportframe.h"
 #include "selectprinter.h"
 #include "windowdriver.h"
@@ -130,8 +131,11 @@ void frmAct169Report::drawPass(report::PageFrame &frame)
     s.setFontUnderline(false);
     s.setFontBold(false);
     ClearAct169Figures();
+    // Both kinds' figures as of one moment, whatever another workstation commits meanwhile.
+    db::ReadTransaction moment(MainConnection);
     GatherREFigures();
     GatherPCFigures();
+    moment.end();
     const act169::Heading heading{cboMonth->Text(), m_period.ReportYear, m_twpboroName, m_municipalityKind};
     act169::drawReport(frame, body(), heading, m_figures);
 }

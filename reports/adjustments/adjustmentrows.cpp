@@ -2,6 +2,8 @@
 
 #include "dates.h"
 #include "fixedtext.h"
+#include "readtransaction.h"
+#include "schema.h"
 
 #include <cmath>
 
@@ -229,22 +231,26 @@ db::Recordset previousSnapshot(db::Connection &c, BillKind kind, const QString &
     return rs;
 }
 
-QString sortColumns(Order order, const QString &qualifier, bool withAdjNo)
+QString sortColumns(const db::Connection &c, Order order, const QString &qualifier, bool withAdjNo)
 {
     const QString q = qualifier.isEmpty() ? QString() : qualifier + u'.';
     const QString tail =
         q + QStringLiteral("BillNo") + (withAdjNo ? QStringLiteral(", ") + q + QStringLiteral("AdjNo") : QString());
+    // The texts in the one case-blind order of every engine.
+    const auto text = [&](const char *column) {
+        return data::caseBlind(c, q + QString::fromLatin1(column)) + QStringLiteral(" NULLS FIRST, ") + tail;
+    };
     switch (order) {
     case Order::Control:
-        return q + QStringLiteral("Control NULLS FIRST, ") + tail;
+        return text("Control");
     case Order::Map:
-        return q + QStringLiteral("Map NULLS FIRST, ") + tail;
+        return text("Map");
     case Order::Name:
-        return q + QStringLiteral("Name NULLS FIRST, ") + tail;
+        return text("Name");
     case Order::Bill:
         break;
     case Order::MapRef:
-        return q + QStringLiteral("MapRef NULLS FIRST, ") + tail;
+        return text("MapRef");
     }
     return tail;
 }
@@ -278,7 +284,7 @@ bool readAdded(db::Connection &c, const Input &in, SectionRows &s)
     db::Recordset rows = c.query(QStringLiteral("SELECT m.*, a.Reason AS AddReason, a.AdjDate AS AddDate FROM %1 a "
                                                 "INNER JOIN %2 m ON a.BillNo = m.BillNo "
                                                 "WHERE a.AdjDate >= ? AND a.AdjDate <= ? ORDER BY %3, a.AdjDate NULLS FIRST")
-                                     .arg(k.adds, k.master, sortColumns(in.order, QStringLiteral("m"), false)),
+                                     .arg(k.adds, k.master, sortColumns(c, in.order, QStringLiteral("m"), false)),
                                  {in.start, in.end});
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         Block b;
@@ -306,13 +312,14 @@ bool readAdjusted(db::Connection &c, const Input &in, SectionRows &s)
         rows = c.query(QStringLiteral("SELECT j.* FROM %1 j LEFT OUTER JOIN %2 ad ON ad.BillNo = j.BillNo "
                                       "AND ad.AddrID = (SELECT MAX(x.AddrID) FROM %2 x WHERE x.BillNo = j.BillNo) "
                                       "WHERE j.AdjDate >= ? AND j.AdjDate <= ? AND %3 "
-                                      "ORDER BY UPPER(COALESCE(ad.Name, j.Name)) NULLS FIRST, j.BillNo, j.AdjNo")
-                           .arg(k.adjust, k.address, condition),
+                                      "ORDER BY %4 NULLS FIRST, j.BillNo, j.AdjNo")
+                           .arg(k.adjust, k.address, condition,
+                                data::caseBlind(c, QStringLiteral("COALESCE(ad.Name, j.Name)"))),
                        params);
     } else {
         rows =
             c.query(QStringLiteral("SELECT * FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag <> ? ORDER BY %2")
-                        .arg(k.adjust, sortColumns(in.order, QString(), true)),
+                        .arg(k.adjust, sortColumns(c, in.order, QString(), true)),
                     {in.start, in.end, Exoneration});
     }
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
@@ -337,7 +344,7 @@ bool readExonerated(db::Connection &c, const Input &in, SectionRows &s)
     const data::KindInfo &k = data::info(in.kind);
     db::Recordset rows =
         c.query(QStringLiteral("SELECT * FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag = ? ORDER BY %2")
-                    .arg(k.adjust, sortColumns(in.order, QString(), true)),
+                    .arg(k.adjust, sortColumns(c, in.order, QString(), true)),
                 {in.start, in.end, Exoneration});
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         Block b;
@@ -364,6 +371,8 @@ bool readExonerated(db::Connection &c, const Input &in, SectionRows &s)
 
 AdjustmentReport adjustmentReportRows(db::Connection &c, const data::DistrictContext &district, const Input &in)
 {
+    // Every section's rows as of one moment, whatever another workstation commits meanwhile.
+    const db::ReadTransaction moment(c);
     AdjustmentReport out;
     out.input = in;
     out.heading = headingOf(in.kind, district);

@@ -1,5 +1,7 @@
 #include "percapitasummary.h"
 
+#include "readtransaction.h"
+
 namespace balance {
 
 using data::BillKind;
@@ -123,6 +125,8 @@ void drawOccupationPage(report::PageFrame &frame, const data::DistrictContext &d
 
 void drawPerCapitaSummary(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district)
 {
+    // Every page's figures as of one moment, whatever another workstation commits meanwhile.
+    const db::ReadTransaction moment(c);
     PerCapitaSummaryFigures f;
     gatherDuplicateFigures(c, f);
     for (TaxingBody body : {TaxingBody::County, TaxingBody::Municipality, TaxingBody::School}) {

@@ -1,5 +1,7 @@
 #include "realestatesummary.h"
 
+#include "readtransaction.h"
+
 #include <optional>
 
 namespace balance {
@@ -198,6 +200,8 @@ SchoolPageFigures schoolPage(const RealEstateSummaryFigures &f)
 
 void drawRealEstateSummary(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district)
 {
+    // Every page's figures as of one moment, whatever another workstation commits meanwhile.
+    const db::ReadTransaction moment(c);
     const PageTitles titles = loadPageTitles(district);
     RealEstateSummaryFigures f;
     loadDuplicateFigures(c, f);

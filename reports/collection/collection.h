@@ -23,6 +23,7 @@
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"
+#include "readtransaction.h"
 
 #include <QList>
 #include <QString>
@@ -149,7 +150,9 @@ public:
 };
 
 /// The report's bills read from the database as the pages take them, so that a run
-/// over the whole duplicate holds one block of bills at a time. Real estate: the bills
+/// over the whole duplicate holds one block of bills at a time; every section as of one
+/// moment (a read transaction for the reader's life), whatever another workstation
+/// commits meanwhile. Real estate: the bills
 /// with a blank county, municipal or school pay flag, listed when such a body's faces
 /// on the amount row add up to more than 0; then the instalment bills with an
 /// instalment's flag blank, listed when their three instalments add up to more than 0
@@ -171,6 +174,7 @@ public:
 
 private:
     db::Connection &m_c;
+    const db::ReadTransaction m_moment; ///< before the heading's reads
     const data::BillKind m_kind;
     const Heading m_heading;
     int m_pass = -1;

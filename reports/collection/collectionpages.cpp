@@ -99,6 +99,12 @@ private:
         if (!text.isEmpty())
             printRightAt(m_s, x, text);
     }
+    /// Ending at x, a blank clear of the field before it, which ends at leftEnd.
+    void rightAfter(double leftEnd, double x, const QString &text)
+    {
+        if (!text.isEmpty())
+            report::printRightKeepingBlank(m_s, x, leftEnd, text);
+    }
     void end() { m_s.PrintLine(); }
     void centred(const QString &text)
     {
@@ -176,10 +182,11 @@ private:
     void figures(const QString &value, const BodyLine &l)
     {
         at(6250, l.label);
-        right(8000, value);
-        right(9000, money(l.face));
-        right(10000, money(l.penalty));
-        right(RightEdge, money(l.face + l.penalty));
+        const double labelEnd = 6250 + m_s.TextWidth(l.label);
+        rightAfter(labelEnd, 8000, value);
+        rightAfter(value.isEmpty() ? labelEnd : 8000, 9000, money(l.face));
+        rightAfter(9000, 10000, money(l.penalty));
+        rightAfter(10000, RightEdge, money(l.face + l.penalty));
         end();
     }
 
@@ -239,10 +246,11 @@ private:
             const Money face = t.bodyFace(body), penalty = t.bodyPenalty(body);
             if (face <= Money())
                 continue;
-            at(6250, m_heading.bodyLabels[size_t(body)]);
-            right(9000, money(face));
-            right(10000, money(penalty));
-            right(RightEdge, money(face + penalty));
+            const QString &label = m_heading.bodyLabels[size_t(body)];
+            at(6250, label);
+            rightAfter(6250 + m_s.TextWidth(label), 9000, money(face));
+            rightAfter(9000, 10000, money(penalty));
+            rightAfter(10000, RightEdge, money(face + penalty));
             end();
         }
     }
@@ -268,7 +276,7 @@ private:
     {
         right(2000, r.label);
         for (qsizetype i = 0; i < r.cells.size(); ++i)
-            right(4000 + 2000 * double(i), r.cells[i]);
+            rightAfter(2000 * double(i + 1), 4000 + 2000 * double(i), r.cells[i]);
         end();
     }
 

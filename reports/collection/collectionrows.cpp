@@ -236,7 +236,7 @@ Money UnpaidTotals::countyLessLibraryPenalty() const
 BillSource::~BillSource() = default;
 
 CollectionReader::CollectionReader(db::Connection &c, const data::DistrictContext &district, BillKind kind)
-    : m_c(c), m_kind(kind), m_heading(headingOf(c, district, kind))
+    : m_c(c), m_moment(c), m_kind(kind), m_heading(headingOf(c, district, kind))
 {
 }
 

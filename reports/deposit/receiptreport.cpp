@@ -4,6 +4,7 @@
 #include "dates.h"
 #include "fixedtext.h"
 #include "publicfunctions.h"
+#include "readtransaction.h"
 
 #include <QHash>
 #include <QLocale>
@@ -491,6 +492,8 @@ void Totals::add(const Line &line)
 
 ReceiptReport receiptReportRows(db::Connection &c, BillKind kind, const Span &span, Order order)
 {
+    // The receipts and voids as of one moment, whatever another workstation commits meanwhile.
+    const db::ReadTransaction moment(c);
     const data::KindInfo &k = data::info(kind);
     ReceiptReport out;
     out.kind = kind;

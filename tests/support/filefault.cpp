@@ -47,4 +47,23 @@ QString inChildWithFileLimit(long long limit, const std::function<QString()> &f)
     return QString::fromUtf8(in);
 }
 
+FileLimit::FileLimit(long long limit)
+{
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    m_before = (long long)r.rlim_cur;
+    r.rlim_cur = rlim_t(limit);
+    ::setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FileLimit::~FileLimit()
+{
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = rlim_t(m_before);
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    std::signal(SIGXFSZ, m_handler);
+}
+
 } // namespace test

@@ -14,4 +14,19 @@ namespace test {
 /// The child does nothing but f: no database, no windows.
 QString inChildWithFileLimit(long long limit, const std::function<QString()> &f);
 
+/// The same limit on this process while it lives, for work that needs the database and
+/// the windows: only files that grow past limit while it lives are refused.
+class FileLimit
+{
+public:
+    explicit FileLimit(long long limit);
+    ~FileLimit();
+    FileLimit(const FileLimit &) = delete;
+    FileLimit &operator=(const FileLimit &) = delete;
+
+private:
+    long long m_before;
+    void (*m_handler)(int);
+};
+
 } // namespace test

@@ -9,7 +9,9 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless, unless a test's runner gives it a display of its own (a window manager's).
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("TAX_TEST_QPA") ? QByteArray("offscreen")
+                                                                           : qgetenv("TAX_TEST_QPA"));
     test::setProgramPath(QString::fromLocal8Bit(argv[0]));
     std::setlocale(LC_ALL, "C");
     // Tests never read or write the user's own settings, data or documents.

@@ -1,16 +1,19 @@
 #pragma once
 
-// The levy engine of the adjustment windows: the discount and penalty amounts of a
-// face, faces from assessed value and millage, the Act 1 exclusion and the split of the
-// school total into three instalments. Every result is rounded to cents half away from
-// zero from the exact decimal value, never from a binary product. No widget here.
+// The levy arithmetic every subsystem shares (the adjust windows, late billing, the demo
+// database): the discount and penalty amounts of a face, faces from an assessment and
+// millage, the split of the school total into three instalments. The assessment is
+// exact money, as read or typed. Every result is rounded to cents half away from zero
+// from the exact decimal value, never from a binary product. No widget here.
 
 #include "money.h"
 
 #include <array>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
-namespace adjustment {
+namespace data {
 
 using core::Money;
 
@@ -25,11 +28,18 @@ struct Triple
 Triple amountTriple(Money face, double discountPct, double penaltyPct);
 
 /// mills / 1000 x assessed, rounded to cents.
-Money millageFace(double mills, long long assessed);
+Money millageFace(double mills, Money assessed);
 
 /// assessed / stebRatio x marketRatio x mills / 1000, rounded to cents; 0 when the
 /// Steb ratio is 0 or below.
-Money ratioFace(long long assessed, double stebRatio, double marketRatio, double mills);
+Money ratioFace(Money assessed, double stebRatio, double marketRatio, double mills);
+
+/// The sum of amount x rate over the terms, rounded once to cents (0.95 of a value;
+/// land x 0.05916 + improvements x 0.019).
+Money sumOfProducts(std::initializer_list<std::pair<Money, double>> terms);
+
+/// A whole number of dollars, halves to the even number (123.5 gives 124, 122.5 gives 122).
+long long wholeDollarsHalfEven(Money m);
 
 /// Rounded down to the cent (toward minus infinity).
 Money floorCents(Money m);
@@ -48,4 +58,4 @@ struct Instalments
 /// the instalments with the school penalty percentage.
 Instalments splitInstalments(Money total, const std::array<std::optional<Money>, 3> &kept, double penaltyPct);
 
-} // namespace adjustment
+} // namespace data

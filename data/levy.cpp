@@ -2,10 +2,11 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
-namespace adjustment {
+namespace data {
 
 namespace {
 
@@ -80,6 +81,11 @@ bool mulOk(i128 &acc, i128 f)
     return !__builtin_mul_overflow(acc, f, &acc);
 }
 
+bool addOk(i128 &acc, i128 x)
+{
+    return !__builtin_add_overflow(acc, x, &acc);
+}
+
 // Half away from zero: a / b with b > 0.
 i128 divRound(i128 a, i128 b)
 {
@@ -150,16 +156,54 @@ Triple amountTriple(Money face, double discountPct, double penaltyPct)
             cents({dec(face), hundredPlus(penaltyPct, +1)}, {dec(100LL)})};
 }
 
-Money millageFace(double mills, long long assessed)
+Money millageFace(double mills, Money assessed)
 {
     return cents({dec(mills), dec(assessed)}, {dec(1000LL)});
 }
 
-Money ratioFace(long long assessed, double stebRatio, double marketRatio, double mills)
+Money ratioFace(Money assessed, double stebRatio, double marketRatio, double mills)
 {
     if (!(stebRatio > 0))
         return Money();
     return cents({dec(assessed), dec(marketRatio), dec(mills)}, {dec(stebRatio), dec(1000LL)});
+}
+
+Money sumOfProducts(std::initializer_list<std::pair<Money, double>> terms)
+{
+    // Each product at the scale of its factors, then all of them at the largest scale.
+    int scale = 0;
+    for (const auto &[amount, rate] : terms)
+        scale = std::max(scale, dec(amount).scale + dec(rate).scale);
+    i128 sum = 0;
+    bool ok = scale <= 36; // 10^36 still fits
+    for (const auto &[amount, rate] : terms) {
+        const Dec a = dec(amount), r = dec(rate);
+        i128 p = a.m;
+        ok = ok && mulOk(p, r.m) && mulOk(p, pow10(scale - a.scale - r.scale)) && addOk(sum, p);
+    }
+    const i128 limit = i128(1) << 120;
+    ok = ok && mulOk(sum, 100) && sum < limit && -sum < limit;
+    if (ok)
+        return fromWideCents(divRound(sum, pow10(scale)));
+    long double v = 0;
+    for (const auto &[amount, rate] : terms)
+        v += (long double)amount.units() / Money::Scale * rate;
+    v *= 100;
+    const long double r = v < 0 ? -std::floor(-v + 0.5L) : std::floor(v + 0.5L);
+    if (!(std::fabs(r) < 1e30L))
+        Money::overflow(); // NaN included
+    return fromWideCents(i128(r));
+}
+
+long long wholeDollarsHalfEven(Money m)
+{
+    const std::int64_t u = m.units();
+    std::int64_t q = u / Money::Scale;
+    const std::int64_t r = u % Money::Scale;
+    const std::int64_t twice = 2 * (r < 0 ? -r : r);
+    if (twice > Money::Scale || (twice == Money::Scale && q % 2 != 0))
+        q += u < 0 ? -1 : 1;
+    return q;
 }
 
 Money floorCents(Money m)
@@ -206,4 +250,4 @@ Instalments splitInstalments(Money total, const std::array<std::optional<Money>,
     return out;
 }
 
-} // namespace adjustment
+} // namespace data
