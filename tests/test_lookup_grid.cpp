@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using data::BillKind;
 
 namespace {
@@ -293,14 +296,19 @@ TEST_F(LookupTest, PagingMovesTwoHundredFiftyRowsAndStopsPastEitherEnd)
 
 TEST_F(LookupTest, ASearchReadsItsRowsFromTheEngineInBlocksInTheGridsOrder)
 {
-    // Some blocks of rows: names that repeat in other cases and bills, a few without a
-    // name, address rows under other names (two of one name on one bill).
+    // Some blocks of rows: names that repeat in other cases and bills, names with
+    // punctuation that engines' collations order apart, a few without a name, address
+    // rows under other names (two of one name on one bill).
+    const QStringList marked{s("SMITH  ANN"), s("Smith John"), s("SMITH&CO"), s("SMITH, JOHN"), s("SMITH-JONES ANN"),
+                             s("SMITH.JR"),   s("SMITH10"),    s("SMITH9"),   s("SMITH_A"),     s("smithers")};
     {
         db::Transaction tx(t.connection());
         for (int i = 1; i <= 1100; ++i) {
             const QByteArray bill = QString::number(i).rightJustified(6).toLatin1();
             const QByteArray control = QString::number(i).rightJustified(6, u'0').toLatin1();
-            const QString name = QStringLiteral("%1%2 TAXPAYER %3").arg(QChar(u'A' + i % 26)).arg(QChar(u'a' + i % 7)).arg(i % 5);
+            QString name = QStringLiteral("%1%2 TAXPAYER %3").arg(QChar(u'A' + i % 26)).arg(QChar(u'a' + i % 7)).arg(i % 5);
+            if (i % 20 == 0)
+                name = marked[(i / 20) % marked.size()];
             reBill(bill.constData(), control.constData(), "", {{"Name", i % 150 == 0 ? db::Value() : db::Value(i % 2 ? name : name.toLower())},
                                                                {"SitusStreet", s(i % 3 ? "MAIN ST" : "oak st")},
                                                                {"SitusDesc1", QStringLiteral("%1 STREET").arg(i % 11)},
@@ -325,29 +333,36 @@ TEST_F(LookupTest, ASearchReadsItsRowsFromTheEngineInBlocksInTheGridsOrder)
     } cases[] = {{BillKind::RealEstate, T::Name, "mm"},   {BillKind::RealEstate, T::Name, ""},
                  {BillKind::RealEstate, T::Name, "zzz"},  {BillKind::RealEstate, T::Situs, "n"},
                  {BillKind::RealEstate, T::Bill, "   700"}, {BillKind::RealEstate, T::Control, "000999"},
-                 {BillKind::RealEstate, T::Map, "4"},     {BillKind::PerCapita, T::Name, "m"}};
+                 {BillKind::RealEstate, T::Map, "4"},     {BillKind::PerCapita, T::Name, "m"},
+                 {BillKind::RealEstate, T::Name, "smith-"}, {BillKind::RealEstate, T::Name, "SMITH_"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.type)).arg(s(c.typed)).toStdString());
         const lookup::SearchPlan plan = lookup::taxpayerSearch(c.kind, c.type, s(c.typed));
         db::ResultSet rs;
         ASSERT_TRUE(lookup::open(rs, MainConnection, plan));
         const bool found = lookup::find(rs, plan);
-        // The same rows read whole in the same order.
-        QStringList keys;
+        // The same rows read whole and put in the grid's order, column by column, one
+        // order on every engine.
+        const db::Recordset unordered = MainConnection.query(plan.sql);
+        std::vector<std::vector<db::Value>> sorted;
+        for (const db::RowView row : unordered.rows())
+            sorted.emplace_back(row.begin(), row.end());
+        std::vector<size_t> keys;
         for (const QString &k : plan.order)
-            keys << s("q.") + k + s(" NULLS FIRST");
-        const db::Recordset whole = MainConnection.query(
-            s("SELECT * FROM (%1) q ORDER BY %2").arg(plan.sql, keys.join(s(", "))));
+            keys.push_back(size_t(unordered.indexOf(k)));
+        std::sort(sorted.begin(), sorted.end(), [&](const auto &a, const auto &b) {
+            for (size_t k : keys)
+                if (const int c = db::compareFields(a[k], b[k]))
+                    return c < 0;
+            return false;
+        });
+        const db::Recordset whole = db::Recordset::fromParts(rs.fieldNames(), sorted);
         ASSERT_EQ(rs.recordCount(), whole.recordCount());
         ASSERT_GT(whole.recordCount(), 2 * db::ResultSet::BlockRows);
         // It stands on the first row at or above the criterion, as a search of the rows
         // read whole finds it.
         int first = whole.recordCount();
         const int k = whole.indexOf(plan.criterion.column);
-        // The engine's order is the grid's: case-blind, nulls first.
-        for (int i = 1; i < whole.recordCount(); ++i)
-            ASSERT_LE(db::compareFields(whole.rows()[size_t(i - 1)][size_t(k)], whole.rows()[size_t(i)][size_t(k)]), 0)
-                << "row " << i;
         for (int i = 0; i < whole.recordCount() && first == whole.recordCount(); ++i)
             if (!whole.rows()[size_t(i)][size_t(k)].isNull()
                 && db::compareFields(whole.rows()[size_t(i)][size_t(k)], plan.criterion.value) >= 0)

@@ -94,8 +94,6 @@ void ResultSet::read()
     emit reset();
 }
 
-namespace {
-
 /// "q.column >= ?" and its negation (a null below every value), and what they bind.
 struct AtOrAbove
 {
@@ -103,12 +101,27 @@ struct AtOrAbove
     Params params;
 };
 
-AtOrAbove atOrAbove(const QString &column, const Value &at)
+namespace {
+
+/// column as it sorts: key, and at compared with it as bound.
+AtOrAbove atOrAbove(const QString &column, const QString &key, const Value &at)
 {
     // Null is below every value: every field that is not null is at or above it.
     if (at.isNull())
-        return {QStringLiteral("q.%1 IS NOT NULL").arg(column), QStringLiteral("q.%1 IS NULL").arg(column), {}};
-    return {QStringLiteral("q.%1 >= ?").arg(column), QStringLiteral("(q.%1 IS NULL OR q.%1 < ?)").arg(column), {at}};
+        return {QStringLiteral("%1 IS NOT NULL").arg(column), QStringLiteral("%1 IS NULL").arg(column), {}};
+    return {QStringLiteral("%1 >= ?").arg(key), QStringLiteral("(%1 IS NULL OR %2 < ?)").arg(column, key), {at}};
+}
+
+/// A value compared with lower(... COLLATE "C"): its ASCII letters in lower case.
+Value foldedAscii(const Value &v)
+{
+    if (v.kind() != Value::Kind::Text)
+        return v;
+    QString out = v.toString();
+    for (QChar &ch : out)
+        if (ch >= u'A' && ch <= u'Z')
+            ch = QChar(ch.unicode() + 32);
+    return Value(out);
 }
 
 Params joined(Params a, const Params &b)
@@ -119,9 +132,60 @@ Params joined(Params a, const Params &b)
 
 } // namespace
 
+QString ResultSet::column(const QString &name) const
+{
+    return QStringLiteral("q.") + m_rows.fieldName(m_rows.indexOf(name));
+}
+
+QString ResultSet::key(const QString &name) const
+{
+    // Texts without regard to case, by code point once the ASCII letters are folded to
+    // lower case, on every engine: SQLite's NOCASE (which leaves other values as they
+    // are), lower() under the C collation on PostgreSQL.
+    switch (m_connection->engine()) {
+    case Connection::Engine::SQLite:
+        return column(name) + QStringLiteral(" COLLATE NOCASE");
+    case Connection::Engine::PostgreSQL:
+        if (m_texts[size_t(m_rows.indexOf(name))])
+            return QStringLiteral("lower(%1 COLLATE \"C\")").arg(column(name));
+        return column(name);
+    default:
+        return column(name);
+    }
+}
+
+void ResultSet::readTexts()
+{
+    m_texts.assign(size_t(m_rows.fieldCount()), false);
+    if (m_connection->engine() != Connection::Engine::PostgreSQL)
+        return;
+    // The types of the order's columns, from a row of the statement: without a row
+    // there is nothing to order.
+    QStringList types;
+    for (const QString &name : std::as_const(m_order))
+        types << QStringLiteral("pg_typeof(%1)::text").arg(column(name));
+    const Recordset row =
+        m_connection->query(QStringLiteral("SELECT %1 FROM %2 LIMIT 1").arg(types.join(QStringLiteral(", ")), source()),
+                            m_params);
+    if (row.recordCount() == 0)
+        return;
+    for (int i = 0; i < m_order.size(); ++i) {
+        const QString type = row.field(i).toString();
+        m_texts[size_t(m_rows.indexOf(m_order[i]))] =
+            type == u"text" || type == u"character varying" || type == u"character";
+    }
+}
+
+AtOrAbove ResultSet::atOrAbove() const
+{
+    const bool folded = m_connection->engine() == Connection::Engine::PostgreSQL;
+    return db::atOrAbove(column(m_atColumn), key(m_atColumn), folded ? foldedAscii(m_at) : m_at);
+}
+
 void ResultSet::place()
 {
-    const AtOrAbove at = atOrAbove(m_rows.fieldName(m_rows.indexOf(m_atColumn)), m_at);
+    readTexts();
+    const AtOrAbove at = atOrAbove();
     const Recordset found = m_connection->query(
         QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN %1 THEN 1 ELSE 0 END) FROM %2").arg(at.below, source()),
         joined(at.params, m_params));
@@ -155,8 +219,8 @@ const ResultSet::Block *ResultSet::blockOf(int row) const
     const bool after = number >= 0;
     QStringList keys;
     for (const QString &name : m_order)
-        keys << QStringLiteral("q.") + name + (after ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" DESC NULLS LAST"));
-    const AtOrAbove at = atOrAbove(m_rows.fieldName(m_rows.indexOf(m_atColumn)), m_at);
+        keys << key(name) + (after ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" DESC NULLS LAST"));
+    const AtOrAbove at = atOrAbove();
     Params params = joined(m_params, at.params);
     params.emplace_back(BlockRows);
     params.emplace_back((after ? number : -number - 1) * BlockRows);

@@ -22,6 +22,8 @@
 
 namespace db {
 
+struct AtOrAbove;
+
 /// Compares two fields as the database compares them: null first, numbers by value,
 /// dates by date, text without regard to case.
 int compareFields(const Value &a, const Value &b);
@@ -41,8 +43,10 @@ public:
     void open(Connection &c, const QString &sql, const Params &params = {});
     /// Reads the statement's rows from the engine a block at a time, as they are asked
     /// for, instead of keeping them all: in the order of the columns named, each
-    /// ascending with nulls first and text by its column's collation; those columns tell
-    /// every two rows apart, so blocks read at different times fit together. It stands
+    /// ascending with nulls first, texts by code point once their ASCII letters are
+    /// folded to lower case (as compareFields compares them) on every engine; those
+    /// columns tell every two rows apart, so blocks read at different times fit
+    /// together. It stands
     /// where findFirst(column, at) would (column is the first of the order): the count of
     /// rows and that place are read together, and the blocks are read from there, so the
     /// rows about it come without the engine ordering all those before it.
@@ -57,8 +61,8 @@ public:
 
     /// From the first row, the first row whose column is at or above value
     /// (compareFields; a null field never is). When none is, the result stands past its
-    /// last row and false comes back. A paged result asks the engine, which compares by
-    /// the column's collation (column is then the first of its order), unless it is
+    /// last row and false comes back. A paged result asks the engine, which compares the
+    /// same way (column is then the first of its order), unless it is
     /// standing by that column and value since it was last read; the count of rows is
     /// read again with the place.
     bool findFirst(const QString &column, const Value &value);
@@ -105,10 +109,19 @@ private:
     };
     void setPosition(int pos);
     void read();
-    /// Reads the count and the place of m_at; the blocks are read from there on.
+    /// Reads the count and the place of m_at (and which columns are texts); the blocks
+    /// are read from there on.
     void place();
     /// The kept block of a row, read when it is not kept; nullptr outside the rows.
     const Block *blockOf(int row) const;
+    /// Which of the order's columns are texts, where the engine needs to know.
+    void readTexts();
+    /// "q.Name": a column of source() by its name as read.
+    QString column(const QString &name) const;
+    /// The column as the paged reads order and compare it: texts case-blind.
+    QString key(const QString &name) const;
+    /// The rows at or above m_at by m_atColumn, and those below.
+    AtOrAbove atOrAbove() const;
     /// "(statement) q": the statement as a table the paged reads select from.
     QString source() const;
     [[noreturn]] static void throwUnknownName(const QString &name);
@@ -120,6 +133,7 @@ private:
     Recordset m_rows;
     bool m_paged = false;
     QStringList m_order;
+    std::vector<bool> m_texts; ///< per column: a text the order folds (PostgreSQL)
     int m_count = 0;
     /// The place of the first row at or above m_at in m_order's first column: block k
     /// holds the rows from m_anchor + k * BlockRows on (k < 0: those before it).
