@@ -3,7 +3,7 @@
 // printer from the Print button to "Printing Complete.", without the support
 // documents and with them (the month's distribution reports and both adjustment
 // reports). Beside each, the same work bare: the report's queries (and the support
-// documents' selections) run through sqlite3 and their figures added up there, and the
+// documents' selections) run through bare ODBC and their figures added up there, and the
 // drawing calls of the same pass, recorded once beforehand, painted straight with
 // QPainter on a QPdfWriter, one file per document. The bare figures are checked
 // against the program's.
@@ -39,7 +39,7 @@
 #include <QPageLayout>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include "bareodbc.h"
 
 #include <cmath>
 #include <cstdio>
@@ -177,16 +177,16 @@ using Cents = std::vector<long long>;
 
 /// Texts bound in order, then one call per row.
 template <typename Row>
-void eachRow(sqlite3 *db, const QString &sql, const QList<QByteArray> &binds, Row &&row)
+void eachRow(bare::Db *db, const QString &sql, const QList<QByteArray> &binds, Row &&row)
 {
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
+    bare::Stmt *s = nullptr;
+    bare::prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
     int n = 1;
     for (const QByteArray &b : binds)
-        sqlite3_bind_text(s, n++, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(s) == SQLITE_ROW)
+        bare::bind_text(s, n++, b.constData(), int(b.size()), bare::TRANSIENT);
+    while (bare::step(s) == bare::ROW)
         row(s);
-    sqlite3_finalize(s);
+    bare::finalize(s);
 }
 
 QByteArray isoDate(const QDate &d)
@@ -194,25 +194,25 @@ QByteArray isoDate(const QDate &d)
     return d.toString(Qt::ISODate).toUtf8();
 }
 
-QString columnText(sqlite3_stmt *s, int column)
+QString columnText(bare::Stmt *s, int column)
 {
-    const unsigned char *v = sqlite3_column_text(s, column);
+    const unsigned char *v = bare::column_text(s, column);
     return v ? QString::fromUtf8(reinterpret_cast<const char *>(v)) : QString();
 }
 
 /// Reads every column of a row as text, as a report reads its rows.
-void readAll(sqlite3_stmt *s)
+void readAll(bare::Stmt *s)
 {
-    for (int i = 0; i < sqlite3_column_count(s); ++i)
-        (void)sqlite3_column_text(s, i);
+    for (int i = 0; i < bare::column_count(s); ++i)
+        (void)bare::column_text(s, i);
 }
 
 /// The cents of count columns from first.
-Cents centsOf(sqlite3_stmt *s, int first, size_t count)
+Cents centsOf(bare::Stmt *s, int first, size_t count)
 {
     Cents out(count);
     for (size_t i = 0; i < count; ++i)
-        out[i] = bench::cents(sqlite3_column_double(s, first + int(i)));
+        out[i] = bench::cents(bare::column_double(s, first + int(i)));
     return out;
 }
 
@@ -226,7 +226,7 @@ struct BareFigures
 
 struct BareGathering
 {
-    sqlite3 *db;
+    bare::Db *db;
     BillKind kind;
     const act169::ReportingPeriod &period;
     QString taxYear;
@@ -254,8 +254,8 @@ struct BareGathering
                 QStringLiteral("SELECT COUNT(*), %1 FROM %2 m INNER JOIN %3 a ON m.Control = a.Control WHERE "
                                "UPPER(SUBSTR(m.BillNo, 1, 1)) = 'A' AND %4")
                     .arg(faceSums(QStringLiteral("m.")), k().master, k().adds, dates),
-                binds, [&](sqlite3_stmt *s) {
-                    if (sqlite3_column_int(s, 0) != 0)
+                binds, [&](bare::Stmt *s) {
+                    if (bare::column_int(s, 0) != 0)
                         out = centsOf(s, 1, levies());
                 });
         return out;
@@ -273,17 +273,17 @@ struct BareGathering
         eachRow(db,
                 QStringLiteral("SELECT COUNT(*), %1 FROM %2 WHERE %3 = ?")
                     .arg(sums.join(QStringLiteral(", ")), table, columns.keyColumn()),
-                {data::DistributionKey(taxYear, number).toUtf8()}, [&](sqlite3_stmt *s) {
-                    if (sqlite3_column_int(s, 0) == 0)
+                {data::DistributionKey(taxYear, number).toUtf8()}, [&](bare::Stmt *s) {
+                    if (bare::column_int(s, 0) == 0)
                         return;
                     any = true;
                     size_t at = 0;
                     for (qsizetype l = 0; l < k().levyLines.size(); ++l) {
                         if (k().levyLines[l].body != body)
                             continue;
-                        face[size_t(l)] += bench::cents(sqlite3_column_double(s, int(1 + at * 3)));
-                        discount[size_t(l)] += bench::cents(sqlite3_column_double(s, int(2 + at * 3)));
-                        penalty[size_t(l)] += bench::cents(sqlite3_column_double(s, int(3 + at * 3)));
+                        face[size_t(l)] += bench::cents(bare::column_double(s, int(1 + at * 3)));
+                        discount[size_t(l)] += bench::cents(bare::column_double(s, int(2 + at * 3)));
+                        penalty[size_t(l)] += bench::cents(bare::column_double(s, int(3 + at * 3)));
                         ++at;
                     }
                 });
@@ -302,11 +302,11 @@ struct BareGathering
         eachRow(db,
                 QStringLiteral("SELECT Disbnum, CTS FROM tbl_DisbDates WHERE %1 AND DisbType = ? ORDER BY Disbnum")
                     .arg(dates),
-                all, [&](sqlite3_stmt *s) {
+                all, [&](bare::Stmt *s) {
                     const QString cts = columnText(s, 1);
                     for (TaxingBody b : Bodies)
                         if (cts == data::ctsCode(b))
-                            out.push_back({sqlite3_column_int(s, 0), b});
+                            out.push_back({bare::column_int(s, 0), b});
                 });
         return out;
     }
@@ -324,7 +324,7 @@ struct BareGathering
                 QStringLiteral("SELECT COUNT(*), %1 FROM %2 WHERE UPPER(SUBSTR(BillNo, 1, 1)) <> 'A' AND "
                                "UPPER(SUBSTR(BillNo, 1, 1)) <> 'X'")
                     .arg(faceSums(QString()), k().master),
-                {}, [&](sqlite3_stmt *s) { f.original = centsOf(s, 1, n); });
+                {}, [&](bare::Stmt *s) { f.original = centsOf(s, 1, n); });
         f.addedBefore = addedSince(QStringLiteral("a.AdjDate < ?"), {start});
 
         // Each bill's last snapshot before the month against its master row.
@@ -340,13 +340,13 @@ struct BareGathering
                 QStringLiteral("SELECT a.BillNo, %1, m.BillNo, %2 FROM %3 a LEFT JOIN %4 m ON m.BillNo = a.BillNo "
                                "WHERE a.AdjFlag <> 'X' AND a.AdjDate < ? ORDER BY a.BillNo, a.AdjNo")
                     .arg(faces(QStringLiteral("a.")), faces(QStringLiteral("m.")), k().adjust, k().master),
-                {start}, [&](sqlite3_stmt *s) {
+                {start}, [&](bare::Stmt *s) {
                     const QString bill = columnText(s, 0);
                     if (bill != lastBill)
                         closeBill();
                     lastBill = bill;
                     after = centsOf(s, 1, n);
-                    hasMaster = sqlite3_column_type(s, int(1 + n)) != SQLITE_NULL;
+                    hasMaster = bare::column_type(s, int(1 + n)) != bare::NULL_TYPE;
                     master = centsOf(s, int(2 + n), n);
                 });
         closeBill();
@@ -370,10 +370,10 @@ struct BareGathering
                 QStringLiteral("SELECT BillNo, AdjNo, %1 FROM %2 WHERE AdjFlag <> 'X' AND AdjDate >= ? AND AdjDate "
                                "<= ? ORDER BY BillNo, AdjNo")
                     .arg(faces(QString()), k().adjust),
-                {start, end}, [&](sqlite3_stmt *s) {
+                {start, end}, [&](bare::Stmt *s) {
                     const QString bill = columnText(s, 0);
                     if (walks.empty() || walks.back().bill != bill)
-                        walks.push_back({bill, sqlite3_column_int(s, 1), {}});
+                        walks.push_back({bill, bare::column_int(s, 1), {}});
                     walks.back().last = centsOf(s, 2, n);
                 });
         for (const Walk &w : walks) {
@@ -382,10 +382,10 @@ struct BareGathering
                     QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = ? AND AdjNo < ? ORDER BY AdjNo")
                         .arg(faces(QString()), k().adjust),
                     {w.bill.toUtf8(), QByteArray::number(w.firstAdjNo)},
-                    [&](sqlite3_stmt *s) { base = centsOf(s, 0, n); });
+                    [&](bare::Stmt *s) { base = centsOf(s, 0, n); });
             if (!base)
                 eachRow(db, QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = ?").arg(faces(QString()), k().master),
-                        {w.bill.toUtf8()}, [&](sqlite3_stmt *s) { base = centsOf(s, 0, n); });
+                        {w.bill.toUtf8()}, [&](bare::Stmt *s) { base = centsOf(s, 0, n); });
             if (!base)
                 continue;
             for (TaxingBody body : Bodies) {
@@ -467,11 +467,11 @@ QString figureDifference(BillKind kind, const BareFigures &bare, const act169::K
 /// body (receipts and voids, each with its pairing test), then for each kind the
 /// adjustment report's additions, adjustments and exonerations of the month, each
 /// snapshot with its master row and its earlier snapshot.
-long long bareSupportSelections(sqlite3 *db, const std::array<BareFigures, 2> &figures, TaxingBody body,
+long long bareSupportSelections(bare::Db *db, const std::array<BareFigures, 2> &figures, TaxingBody body,
                                 const QString &taxYear, const act169::ReportingPeriod &period)
 {
     long long rows = 0;
-    const auto count = [&](sqlite3_stmt *s) {
+    const auto count = [&](bare::Stmt *s) {
         readAll(s);
         ++rows;
     };
@@ -510,9 +510,9 @@ long long bareSupportSelections(sqlite3 *db, const std::array<BareFigures, 2> &f
                     QStringLiteral("SELECT Control, BillNo, AdjNo, * FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND "
                                    "AdjFlag %2 'X' ORDER BY BillNo, AdjNo")
                         .arg(k.adjust, QLatin1String(test)),
-                    {start, end}, [&](sqlite3_stmt *s) {
+                    {start, end}, [&](bare::Stmt *s) {
                         count(s);
-                        snapshots.emplace_back(columnText(s, 0), columnText(s, 1), sqlite3_column_int(s, 2));
+                        snapshots.emplace_back(columnText(s, 0), columnText(s, 1), bare::column_int(s, 2));
                     });
             for (const auto &[control, bill, adjNo] : snapshots) {
                 eachRow(db, QStringLiteral("SELECT * FROM %1 WHERE Control = ? ORDER BY BillNo").arg(k.master),
@@ -636,13 +636,13 @@ BareRun bareRun(const QString &path, const QString &taxYear, const act169::Repor
     QElapsedTimer t;
     t.start();
     BareRun r;
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
     for (size_t kind = 0; kind < 2; ++kind)
         r.figures[kind] = BareGathering{db, Kinds[kind], period, taxYear}.run();
     if (support)
         r.supportRows = bareSupportSelections(db, r.figures, TaxingBody::County, taxYear, period);
-    sqlite3_close(db);
+    bare::close(db);
     r.pages = bareDocuments(recorded, 0, support ? recorded.documents.size() : 1, folder);
     r.seconds = seconds(t);
     return r;

@@ -4,9 +4,9 @@
 // their voids and distributions and a few hundred snapshots. For each, the whole print
 // run to the "PDF File" printer and the whole preview run, each from its button to the
 // end of the run, beside the same work done bare: the same aggregate rows and snapshot
-// rows read through sqlite3, the pages' lines made from them and drawn straight with
-// QPainter on a QPdfWriter in the report's font and page. The bare lines are checked
-// against the preview's.
+// rows read through bare ODBC, the pages' lines made from them and drawn straight with
+// QPainter on a QPdfWriter in the report's font and page (for the preview, recorded on
+// a QPicture a page). The bare lines are checked against the preview's.
 //
 //   bench_balance [--parcels N] [--receipts N] [--pc-receipts M] [--snapshots N]
 //                 [--pc-snapshots M] [--runs N] [database.db]
@@ -34,7 +34,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include "bareodbc.h"
 
 #include <array>
 #include <cmath>
@@ -185,35 +185,35 @@ void insertSnapshots(db::Connection &c, BillKind kind, int count)
 
 // ---- The bare side -----------------------------------------------------------------
 
-/// The sqlite3 rows of one statement, every column as a double and its text.
+/// The rows of one statement read bare, every column as a double and its text.
 struct BareRows
 {
     std::vector<std::vector<double>> numbers;
     std::vector<std::vector<QString>> texts;
 };
 
-BareRows bareQuery(sqlite3 *db, const QString &sql, const QStringList &texts = {})
+BareRows bareQuery(bare::Db *db, const QString &sql, const QStringList &texts = {})
 {
     BareRows out;
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
+    bare::Stmt *s = nullptr;
+    bare::prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
     std::vector<QByteArray> bound;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         bound.push_back(texts[i].toUtf8());
-        sqlite3_bind_text(s, int(i + 1), bound.back().constData(), int(bound.back().size()), SQLITE_TRANSIENT);
+        bare::bind_text(s, int(i + 1), bound.back().constData(), int(bound.back().size()), bare::TRANSIENT);
     }
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    while (bare::step(s) == bare::ROW) {
         std::vector<double> n;
         std::vector<QString> t;
-        for (int col = 0; col < sqlite3_column_count(s); ++col) {
-            n.push_back(sqlite3_column_double(s, col));
-            const unsigned char *v = sqlite3_column_text(s, col);
+        for (int col = 0; col < bare::column_count(s); ++col) {
+            n.push_back(bare::column_double(s, col));
+            const unsigned char *v = bare::column_text(s, col);
             t.push_back(v ? QString::fromUtf8(reinterpret_cast<const char *>(v)) : QString());
         }
         out.numbers.push_back(std::move(n));
         out.texts.push_back(std::move(t));
     }
-    sqlite3_finalize(s);
+    bare::finalize(s);
     return out;
 }
 
@@ -234,7 +234,7 @@ struct BareSet
 /// An aggregate over a table by pay flag: per flag, per levy line (face, discount, penalty).
 using ByFlag = std::map<QString, std::vector<BareSet>>;
 
-ByFlag bareByFlag(sqlite3 *db, const QString &table, const QString &flag, const QStringList &faces, bool grouped,
+ByFlag bareByFlag(bare::Db *db, const QString &table, const QString &flag, const QStringList &faces, bool grouped,
                   const QString &where = QString(), const QStringList &binds = {})
 {
     QStringList sums;
@@ -265,7 +265,7 @@ ByFlag bareByFlag(sqlite3 *db, const QString &table, const QString &flag, const 
     return out;
 }
 
-long long bareCount(sqlite3 *db, const QString &sql, const QStringList &binds = {})
+long long bareCount(bare::Db *db, const QString &sql, const QStringList &binds = {})
 {
     const BareRows rows = bareQuery(db, sql, binds);
     return rows.numbers.empty() ? 0 : std::llround(rows.numbers[0][0]);
@@ -403,13 +403,13 @@ struct BareRun
     QStringList texts;
 };
 
-/// A kind's report bare: its queries through sqlite3, its pages drawn.
+/// A kind's report bare: its queries through bare ODBC, its pages drawn.
 BareRun bareSummary(const QString &path, const QString &pdf, BillKind kind)
 {
     QElapsedTimer t;
     t.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
     const data::KindInfo &k = data::info(kind);
     const bool re = kind == BillKind::RealEstate;
     QStringList faces;
@@ -585,7 +585,7 @@ BareRun bareSummary(const QString &path, const QString &pdf, BillKind kind)
                 out.line(l);
         }
     }
-    sqlite3_close(db);
+    bare::close(db);
     out.end();
     BareRun run;
     run.seconds = seconds(t);
@@ -625,7 +625,8 @@ void measure(const char *name, ScriptedDialogs &dialogs, int runs, const QTempor
     }
     std::printf("%s printed %d times: boxes %s\n", name, runs, qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
 
-    std::vector<double> previews;
+    // Each preview followed by the same pages recorded bare, as the preview keeps them.
+    std::vector<double> previews, barePreviews;
     for (int i = 0; i < runs; ++i) {
         auto &w = instance<Window>();
         w.Show();
@@ -634,6 +635,7 @@ void measure(const char *name, ScriptedDialogs &dialogs, int runs, const QTempor
         w.cmdPrintPreview_Click();
         QApplication::processEvents();
         previews.push_back(seconds(t));
+        barePreviews.push_back(bare(QString()).seconds);
     }
     std::printf("%s previewed: %d page(s); bare %d page(s), lines unlike the preview's: %s\n", name, PageNumber,
                 barePdf.pages, qPrintable(bench::firstDifference(previewTexts(), barePdf.texts)));
@@ -641,9 +643,8 @@ void measure(const char *name, ScriptedDialogs &dialogs, int runs, const QTempor
     instance<frmPrintPreview>().Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    const double bareTime = bench::median(bares);
-    bench::ratioLine((std::string(name) + "_pdf").c_str(), bench::median(prints), bareTime);
-    bench::ratioLine((std::string(name) + "_preview").c_str(), bench::median(previews), bareTime);
+    bench::ratioLine((std::string(name) + "_pdf").c_str(), bench::median(prints), bench::median(bares));
+    bench::ratioLine((std::string(name) + "_preview").c_str(), bench::median(previews), bench::median(barePreviews));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // bills paid and some of the rest paying their school by instalments, printed to
 // "PDF File" through its window from Print to "Printing Complete.", beside the same
 // pages drawn bare: the two selections, each bill's latest snapshot and address row
-// read through sqlite3, the same texts drawn straight with QPainter on a QPdfWriter at
+// read through bare ODBC, the same texts drawn straight with QPainter on a QPdfWriter at
 // the same places in the same fonts. The bare texts are checked against the report's
 // drawn on a recording.
 //
@@ -30,7 +30,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include "bareodbc.h"
 
 #include <algorithm>
 #include <array>
@@ -42,7 +42,7 @@ namespace {
 
 using bench::seconds;
 
-using Row = bench::SqliteRow;
+using Row = bench::TextRow;
 
 /// Half the bills paid; of the rest, one in three paying the school by instalments
 /// with the first paid, and one in six with every instalment paid.
@@ -220,17 +220,17 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
 {
     QElapsedTimer t;
     t.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
     const auto one = [&](const char *sql, const std::vector<std::string> &params, Row &out) {
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        bare::Stmt *s = nullptr;
+        bare::prepare_v2(db, sql, -1, &s, nullptr);
         for (size_t i = 0; i < params.size(); ++i)
-            sqlite3_bind_text(s, int(i + 1), params[i].c_str(), -1, SQLITE_TRANSIENT);
-        const bool found = sqlite3_step(s) == SQLITE_ROW;
+            bare::bind_text(s, int(i + 1), params[i].c_str(), -1, bare::TRANSIENT);
+        const bool found = bare::step(s) == bare::ROW;
         if (found)
             out.read(s);
-        sqlite3_finalize(s);
+        bare::finalize(s);
         return found;
     };
     Row district, twpboro, millfile, county;
@@ -251,9 +251,9 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
     const QString districtLine = twpboro.q("District") + u'-' + twpboro.q("Ward") + u' ' + twpboro.q("Twpboro");
     const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
 
-    sqlite3_stmt *adjust = nullptr, *address = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo", -1, &adjust, nullptr);
-    sqlite3_prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID", -1, &address, nullptr);
+    bare::Stmt *adjust = nullptr, *address = nullptr;
+    bare::prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo", -1, &adjust, nullptr);
+    bare::prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID", -1, &address, nullptr);
 
     Page p(pdf);
     bool firstPage = true;
@@ -389,9 +389,9 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
         page = Totals();
         section = Totals();
         header(titles[pass]);
-        sqlite3_stmt *master = nullptr;
-        sqlite3_prepare_v2(db, selections[pass], -1, &master, nullptr);
-        while (sqlite3_step(master) == SQLITE_ROW) {
+        bare::Stmt *master = nullptr;
+        bare::prepare_v2(db, selections[pass], -1, &master, nullptr);
+        while (bare::step(master) == bare::ROW) {
             m.read(master);
             if (p.y() > 15840 - 2600) {
                 pageTotals();
@@ -522,7 +522,7 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
                     }
             }
         }
-        sqlite3_finalize(master);
+        bare::finalize(master);
         if (stopped)
             break;
         if (page.bills > 0) {
@@ -536,9 +536,9 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
         districtTotals(all, true);
     }
     p.finish();
-    sqlite3_finalize(adjust);
-    sqlite3_finalize(address);
-    sqlite3_close(db);
+    bare::finalize(adjust);
+    bare::finalize(address);
+    bare::close(db);
     BareRun out;
     out.seconds = seconds(t);
     out.pages = p.pages;

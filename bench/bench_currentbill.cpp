@@ -1,5 +1,5 @@
 // Times the current-bill lookup of random bills and a full scan of ZRMaster through
-// our ODBC layer, beside the same queries run straight through the sqlite3 library.
+// our ODBC layer, beside the same queries run through bare ODBC on the same driver.
 //
 //   bench_currentbill [--parcels N] [--lookups N] [database.db]
 //
@@ -14,7 +14,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include "bareodbc.h"
 
 #include <cstdio>
 #include <random>
@@ -23,79 +23,79 @@ namespace {
 
 using bench::seconds;
 
-// The same reads loadCurrentBill makes, through the sqlite3 library.
+// The same reads loadCurrentBill makes, through bare ODBC.
 struct Direct
 {
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *master = nullptr, *adjust = nullptr, *address = nullptr;
+    bare::Db *db = nullptr;
+    bare::Stmt *master = nullptr, *adjust = nullptr, *address = nullptr;
 
     explicit Direct(const QString &path)
     {
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_prepare_v2(db, "SELECT * FROM ZRMaster WHERE BillNo = ?", -1, &master, nullptr);
-        sqlite3_prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo", -1, &adjust, nullptr);
-        sqlite3_prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID", -1, &address, nullptr);
+        bare::open(bench::connectionString(path), &db);
+        bare::prepare_v2(db, "SELECT * FROM ZRMaster WHERE BillNo = ?", -1, &master, nullptr);
+        bare::prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo", -1, &adjust, nullptr);
+        bare::prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID", -1, &address, nullptr);
     }
     ~Direct()
     {
-        sqlite3_finalize(master);
-        sqlite3_finalize(adjust);
-        sqlite3_finalize(address);
-        sqlite3_close(db);
+        bare::finalize(master);
+        bare::finalize(adjust);
+        bare::finalize(address);
+        bare::close(db);
     }
 
     // Reads every column of every row, as a client-side cursor does.
-    static long long drain(sqlite3_stmt *s)
+    static long long drain(bare::Stmt *s)
     {
         long long cells = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const int n = sqlite3_column_count(s);
+        while (bare::step(s) == bare::ROW) {
+            const int n = bare::column_count(s);
             for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(s, i)) {
-                case SQLITE_INTEGER: (void)sqlite3_column_int64(s, i); break;
-                case SQLITE_FLOAT: (void)sqlite3_column_double(s, i); break;
-                case SQLITE_TEXT: (void)sqlite3_column_text(s, i); break;
+                switch (bare::column_type(s, i)) {
+                case bare::INTEGER: (void)bare::column_int64(s, i); break;
+                case bare::FLOAT: (void)bare::column_double(s, i); break;
+                case bare::TEXT: (void)bare::column_text(s, i); break;
                 default: break;
                 }
                 ++cells;
             }
         }
-        sqlite3_reset(s);
+        bare::reset(s);
         return cells;
     }
 
     void lookup(const QByteArray &billNo)
     {
-        sqlite3_bind_text(master, 1, billNo.constData(), int(billNo.size()), SQLITE_TRANSIENT);
+        bare::bind_text(master, 1, billNo.constData(), int(billNo.size()), bare::TRANSIENT);
         bool adjusted = false, moved = false;
-        if (sqlite3_step(master) == SQLITE_ROW) {
-            const int n = sqlite3_column_count(master);
+        if (bare::step(master) == bare::ROW) {
+            const int n = bare::column_count(master);
             for (int i = 0; i < n; ++i) {
-                const char *name = sqlite3_column_name(master, i);
-                const unsigned char *v = sqlite3_column_text(master, i);
+                const char *name = bare::column_name(master, i);
+                const unsigned char *v = bare::column_text(master, i);
                 if (v && qstrcmp(name, "AdjFlag") == 0)
                     adjusted = v[0] == 'A';
                 if (v && qstrcmp(name, "CAddrFlag") == 0)
                     moved = v[0] == 'A';
             }
         }
-        sqlite3_reset(master);
+        bare::reset(master);
         if (adjusted) {
-            sqlite3_bind_text(adjust, 1, billNo.constData(), int(billNo.size()), SQLITE_TRANSIENT);
+            bare::bind_text(adjust, 1, billNo.constData(), int(billNo.size()), bare::TRANSIENT);
             drain(adjust);
         }
         if (moved) {
-            sqlite3_bind_text(address, 1, billNo.constData(), int(billNo.size()), SQLITE_TRANSIENT);
+            bare::bind_text(address, 1, billNo.constData(), int(billNo.size()), bare::TRANSIENT);
             drain(address);
         }
     }
 
     long long scan()
     {
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM ZRMaster", -1, &s, nullptr);
+        bare::Stmt *s = nullptr;
+        bare::prepare_v2(db, "SELECT * FROM ZRMaster", -1, &s, nullptr);
         const long long cells = drain(s);
-        sqlite3_finalize(s);
+        bare::finalize(s);
         return cells;
     }
 };
@@ -133,7 +133,7 @@ int main(int argc, char **argv)
     for (const QString &b : sample)
         direct.lookup(b.toUtf8());
     const double plain = seconds(t);
-    std::printf("current bill, %d random lookups: %.3f s here, %.3f s through sqlite3 (ratio %.1f), %d found\n",
+    std::printf("current bill, %d random lookups: %.3f s here, %.3f s bare (ratio %.1f), %d found\n",
                 lookups, ours, plain, plain > 0 ? ours / plain : 0.0, found);
 
     t.restart();
@@ -142,9 +142,9 @@ int main(int argc, char **argv)
     t.restart();
     const long long cells = direct.scan();
     const double scanPlain = seconds(t);
-    std::printf("full scan of ZRMaster, %d rows (%lld fields): %.3f s here, %.3f s through sqlite3 (ratio %.1f)\n",
+    std::printf("full scan of ZRMaster, %d rows (%lld fields): %.3f s here, %.3f s bare (ratio %.1f)\n",
                 all.recordCount(), cells, scanOurs, scanPlain, scanPlain > 0 ? scanOurs / scanPlain : 0.0);
-    // The figures, one line each, for scripts; bare is the same reads straight through sqlite3.
+    // The figures, one line each, for scripts; bare is the same reads through bare ODBC.
     bench::ratioLine("lookup", ours, plain);
     bench::ratioLine("fullscan", scanOurs, scanPlain);
     return 0;

@@ -1,10 +1,11 @@
 // Times the real-estate receipts-for-deposit report over a whole Date Entered span of a
 // large demo database: N receipts taken through the payment functions and some hundred
 // of them voided through the void, then the report printed to "PDF File" and drawn on
-// the preview through its window, beside the same selection read bare through sqlite3,
-// and beside the same pages drawn bare: the rows read through sqlite3, their lines made
-// and drawn straight with QPainter on a QPdfWriter in the report's font and page. The
-// bare lines are checked against the preview's.
+// the preview through its window, beside the same selection read through bare ODBC,
+// and beside the same pages drawn bare: the rows read through bare ODBC, their lines made
+// and drawn straight with QPainter on a QPdfWriter in the report's font and page (for
+// the preview, recorded on a QPicture a page). The bare lines are checked against the
+// preview's.
 //
 //   bench_deposit [--parcels N] [--receipts N] [--voids N] [--runs N] [database.db]
 //
@@ -33,7 +34,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include "bareodbc.h"
 
 #include <array>
 #include <cstdio>
@@ -42,14 +43,14 @@ namespace {
 
 using bench::seconds;
 
-/// The report's selection through the sqlite3 library: the receipts of the span, the
+/// The report's selection through bare ODBC: the receipts of the span, the
 /// voids of the span and the receipts of those voids, every column read as text.
 double bareSelection(const QString &path, const deposit::Span &span)
 {
     QElapsedTimer t;
     t.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
     const QByteArray from = span.startKey.toUtf8(), to = span.endKey.toUtf8();
     const QByteArray fromDate = span.startDate.toString(Qt::ISODate).toUtf8(),
                      toDate = span.endDate.toString(Qt::ISODate).toUtf8();
@@ -83,20 +84,20 @@ double bareSelection(const QString &path, const deposit::Span &span)
     };
     long long rows = 0;
     for (const auto &st : statements) {
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db, st.sql.toUtf8().constData(), -1, &s, nullptr);
+        bare::Stmt *s = nullptr;
+        bare::prepare_v2(db, st.sql.toUtf8().constData(), -1, &s, nullptr);
         int p = 1;
         for (const QByteArray *v : {&st.a, &st.b, &st.c, &st.d})
             if (!v->isEmpty())
-                sqlite3_bind_text(s, p++, v->constData(), int(v->size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(s) == SQLITE_ROW) {
+                bare::bind_text(s, p++, v->constData(), int(v->size()), bare::TRANSIENT);
+        while (bare::step(s) == bare::ROW) {
             ++rows;
-            for (int i = 0; i < sqlite3_column_count(s); ++i)
-                (void)sqlite3_column_text(s, i);
+            for (int i = 0; i < bare::column_count(s); ++i)
+                (void)bare::column_text(s, i);
         }
-        sqlite3_finalize(s);
+        bare::finalize(s);
     }
-    sqlite3_close(db);
+    bare::close(db);
     (void)rows;
     return seconds(t);
 }
@@ -128,16 +129,16 @@ long long partSum(const std::array<long long, 29> &a, size_t part)
     return s;
 }
 
-BareRow readRow(sqlite3_stmt *s)
+BareRow readRow(bare::Stmt *s)
 {
     const auto text = [s](int c) {
-        const unsigned char *v = sqlite3_column_text(s, c);
+        const unsigned char *v = bare::column_text(s, c);
         return v ? QString::fromUtf8(reinterpret_cast<const char *>(v)) : QString();
     };
     BareRow r;
     r.control = text(0);
     r.bill = text(1);
-    if (const int adjNo = sqlite3_column_int(s, 2); adjNo > 0)
+    if (const int adjNo = bare::column_int(s, 2); adjNo > 0)
         r.bill += QStringLiteral("-%1").arg(adjNo, 2, 10, QLatin1Char('0'));
     r.recnum = text(3);
     r.name = text(4);
@@ -146,7 +147,7 @@ BareRow readRow(sqlite3_stmt *s)
     r.date = date.isValid() ? date.toString(u"MM/dd/yy") : QString(8, u' ');
     r.map = text(7);
     for (size_t i = 0; i < r.a.size(); ++i)
-        r.a[i] = bench::cents(sqlite3_column_double(s, int(8 + i)));
+        r.a[i] = bench::cents(bare::column_double(s, int(8 + i)));
     return r;
 }
 
@@ -211,14 +212,14 @@ struct BareTitles
 /// void of the span, four lines each) on a new page below the foot less 1,000 twips or
 /// when it would not fit, the voids whose receipt was found, the section totals and
 /// the grand totals with the table by taxing body, every figure added up and
-/// formatted here from the rows sqlite3 reads.
+/// formatted here from the rows read through bare ODBC.
 BareRun barePages(const QString &path, const deposit::Span &span, const QString &pdf,
                   const std::array<QStringList, 3> &heads, const BareTitles &titles)
 {
     QElapsedTimer t;
     t.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
     const QByteArray from = span.startKey.toUtf8(), to = span.endKey.toUtf8();
     const QByteArray fromDate = span.startDate.toString(Qt::ISODate).toUtf8(),
                      toDate = span.endDate.toString(Qt::ISODate).toUtf8();
@@ -229,26 +230,26 @@ BareRun barePages(const QString &path, const deposit::Span &span, const QString 
                           QStringList{QStringLiteral("Overage"), QStringLiteral("Refund")})
                              .join(QStringLiteral(", "));
     const auto statement = [&](const QString &sql, std::initializer_list<const QByteArray *> values) {
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
+        bare::Stmt *s = nullptr;
+        bare::prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
         int p = 1;
         for (const QByteArray *v : values)
-            sqlite3_bind_text(s, p++, v->constData(), int(v->size()), SQLITE_TRANSIENT);
+            bare::bind_text(s, p++, v->constData(), int(v->size()), bare::TRANSIENT);
         return s;
     };
 
     // The voids of the span first: a receipt's void prints beneath it.
     std::vector<BareRow> voids;
     QHash<QString, size_t> voidOf;
-    sqlite3_stmt *s = statement(QStringLiteral("SELECT %1 FROM ZRVoidReceipt WHERE SysDate >= ? AND SysDate <= ? "
+    bare::Stmt *s = statement(QStringLiteral("SELECT %1 FROM ZRVoidReceipt WHERE SysDate >= ? AND SysDate <= ? "
                                                "ORDER BY Recnum")
                                     .arg(list.arg(QStringLiteral("VDate"))),
                                 {&fromDate, &toDate});
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    while (bare::step(s) == bare::ROW) {
         voids.push_back(readRow(s));
         voidOf.insert(voids.back().recnum, voids.size() - 1);
     }
-    sqlite3_finalize(s);
+    bare::finalize(s);
 
     bench::BarePages out(pdf, 8);
     const double foot = out.pageHeight() - 1000;
@@ -286,7 +287,7 @@ BareRun barePages(const QString &path, const deposit::Span &span, const QString 
                       .arg(list.arg(QStringLiteral("RDate"))),
                   {&from, &to});
     bool anyReceipts = false;
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    while (bare::step(s) == bare::ROW) {
         anyReceipts = true;
         const BareRow receipt = readRow(s);
         const auto paired = voidOf.constFind(receipt.recnum);
@@ -303,7 +304,7 @@ BareRun barePages(const QString &path, const deposit::Span &span, const QString 
             receiptTotals.add(receipt);
         }
     }
-    sqlite3_finalize(s);
+    bare::finalize(s);
     if (anyReceipts)
         sectionTotals(0, receiptTotals);
     else
@@ -314,9 +315,9 @@ BareRun barePages(const QString &path, const deposit::Span &span, const QString 
         s = statement(QStringLiteral("SELECT Recnum FROM ZRReceipt WHERE Recnum IN (SELECT Recnum FROM ZRVoidReceipt "
                                      "WHERE SysDate >= ? AND SysDate <= ?) AND VDate >= ? AND VDate <= ?"),
                       {&fromDate, &toDate, &fromDate, &toDate});
-        while (sqlite3_step(s) == SQLITE_ROW)
-            listed.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0))));
-        sqlite3_finalize(s);
+        while (bare::step(s) == bare::ROW)
+            listed.insert(QString::fromUtf8(reinterpret_cast<const char *>(bare::column_text(s, 0))));
+        bare::finalize(s);
         newPage(1);
         for (const BareRow &v : voids) {
             if (pairedVoids.contains(v.recnum))
@@ -334,7 +335,7 @@ BareRun barePages(const QString &path, const deposit::Span &span, const QString 
         }
         sectionTotals(1, voidTotals);
     }
-    sqlite3_close(db);
+    bare::close(db);
 
     BareTotals grand;
     grand.transactions = receiptTotals.transactions + voidTotals.transactions;
@@ -541,6 +542,7 @@ int main(int argc, char **argv)
     t.restart();
     previewed.cmdPrintPreview_Click();
     const double preview = seconds(t);
+    const BareRun barePicture = barePages(path, span, QString(), heads, titles);
     QStringList previewTexts;
     const PreviewPicture &picture = *instance<frmPrintPreview>().picPreview;
     for (const DrawCommand &command : picture.commands())
@@ -553,9 +555,12 @@ int main(int argc, char **argv)
                 qPrintable(bench::firstDifference(previewTexts, barePdf.texts)));
 
     std::printf("receipts-for-deposit, real estate, Date Entered %s to %s:\n", qPrintable(start), qPrintable(end));
+    // The rows beside the selection read bare; the printed report beside the same pages
+    // made bare (the selection read and the pages drawn), which deposit_pdf_vs_qt has
+    // always been; the preview beside the same pages recorded.
     bench::ratioLine("deposit_rows", rowsTime, bare);
-    bench::ratioLine("deposit_pdf", pdf, bare);
-    bench::ratioLine("deposit_preview", preview, bare);
+    bench::ratioLine("deposit_pdf", pdf, bench::median(bares));
+    bench::ratioLine("deposit_preview", preview, barePicture.seconds);
     bench::ratioLine("deposit_pdf_vs_qt", pdf, bench::median(bares));
     for (Form *f : Form::loadedForms())
         f->Unload();

@@ -1,10 +1,11 @@
 // Times the county real-estate distribution report of one distribution of N receipts
 // on a demo database: printed to the "PDF File" printer and drawn on the preview, each
 // from the Print or Preview button to the end of the run, beside the same selection
-// (both sections with their pairing test) read straight through sqlite3, and beside
-// the same pages drawn bare: the rows read through sqlite3, their lines made and drawn
-// straight with QPainter on a QPdfWriter in the report's font and page. The bare lines
-// are checked against the preview's.
+// (both sections with their pairing test) read through bare ODBC, and beside the
+// same pages drawn bare: the rows read through bare ODBC, their lines made and drawn
+// straight with QPainter on a QPdfWriter in the report's font and page (for the
+// preview, recorded on a QPicture a page). The bare lines are checked against the
+// preview's.
 //
 //   bench_distreport [--parcels N] [--receipts N] [--runs N] [database.db]
 //
@@ -33,7 +34,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include "bareodbc.h"
 
 #include <array>
 #include <cstdio>
@@ -100,7 +101,7 @@ void insertReceipts(db::Connection &c, int count)
     tx.commit();
 }
 
-/// The report's selection, both sections, read through the sqlite3 library.
+/// The report's selection, both sections, read through bare ODBC.
 double bareSelection(const QString &path, const QString &key, long long &rowsRead)
 {
     const distreports::BodyColumns columns =
@@ -112,8 +113,8 @@ double bareSelection(const QString &path, const QString &key, long long &rowsRea
         cols << QStringLiteral("d.") + l.face << QStringLiteral("d.") + l.discount << QStringLiteral("d.") + l.penalty;
     QElapsedTimer t;
     t.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
     rowsRead = 0;
     for (const auto &[table, partner] :
          {std::pair{"ZRDistribution", "ZRVoidDistribution"}, std::pair{"ZRVoidDistribution", "ZRDistribution"}}) {
@@ -123,25 +124,25 @@ double bareSelection(const QString &path, const QString &key, long long &rowsRea
                            "AND d.CDisbNum = ? ORDER BY d.BillNo, d.AdjNo, d.Recnum")
                 .arg(cols.join(QStringLiteral(", ")), QString::fromLatin1(table), QString::fromLatin1(partner))
                 .toUtf8();
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+        bare::Stmt *stmt = nullptr;
+        bare::prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
         const QByteArray k = key.toUtf8();
-        sqlite3_bind_text(stmt, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
-                (void)sqlite3_column_text(stmt, i);
+        bare::bind_text(stmt, 1, k.constData(), int(k.size()), bare::TRANSIENT);
+        while (bare::step(stmt) == bare::ROW) {
+            for (int i = 0; i < bare::column_count(stmt); ++i)
+                (void)bare::column_text(stmt, i);
             ++rowsRead;
         }
-        sqlite3_finalize(stmt);
+        bare::finalize(stmt);
     }
-    sqlite3_close(db);
+    bare::close(db);
     return seconds(t);
 }
 
 /// The county report's pages drawn bare, in the report's layout: the headings (their
 /// lines for page 1, the page number put in), a page break before a detail line below
 /// the foot less 1,500 twips, the section totals, the grand totals and the period
-/// summary, every figure added up and formatted here from the rows sqlite3 reads.
+/// summary, every figure added up and formatted here from the rows read bare.
 struct BareRun
 {
     double seconds = 0;
@@ -154,8 +155,8 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
     const QString rule(149, u'-');
     QElapsedTimer t;
     t.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
     bench::BarePages out(pdf, 8);
     const double foot = out.pageHeight() - 1500;
     int page = 1;
@@ -182,8 +183,8 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
         }
     } grand;
     std::array<Sums, 3> periods; // "F", "D", "P": count and faces
-    const auto text = [](sqlite3_stmt *s, int c) {
-        const unsigned char *v = sqlite3_column_text(s, c);
+    const auto text = [](bare::Stmt *s, int c) {
+        const unsigned char *v = bare::column_text(s, c);
         return v ? QString::fromUtf8(reinterpret_cast<const char *>(v)) : QString();
     };
     const auto columns = [](const Sums &s) {
@@ -210,17 +211,17 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
         if (h > 0)
             newPage();
         heading(h);
-        sqlite3_stmt *s = nullptr;
+        bare::Stmt *s = nullptr;
         const QByteArray statement =
             QString::fromLatin1(sql).arg(QLatin1String(sections[h].first), QLatin1String(sections[h].second)).toUtf8();
-        sqlite3_prepare_v2(db, statement.constData(), -1, &s, nullptr);
+        bare::prepare_v2(db, statement.constData(), -1, &s, nullptr);
         const QByteArray k = key.toUtf8();
-        sqlite3_bind_text(s, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+        bare::bind_text(s, 1, k.constData(), int(k.size()), bare::TRANSIENT);
         bool any = false;
         Sums section;
-        while (sqlite3_step(s) == SQLITE_ROW) {
+        while (bare::step(s) == bare::ROW) {
             any = true;
-            if (sqlite3_column_int(s, 16) != 0)
+            if (bare::column_int(s, 16) != 0)
                 continue;
             if (out.y() > foot) {
                 newPage();
@@ -229,9 +230,9 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
             Sums line;
             line.count = 1;
             for (size_t a = 0; a < 9; ++a)
-                line.a[a] = bench::cents(sqlite3_column_double(s, int(7 + a)));
+                line.a[a] = bench::cents(bare::column_double(s, int(7 + a)));
             QString bill = text(s, 1);
-            if (const int adjNo = sqlite3_column_int(s, 2); adjNo > 0)
+            if (const int adjNo = bare::column_int(s, 2); adjNo > 0)
                 bill += QStringLiteral("-%1").arg(adjNo, 2, 10, QLatin1Char('0'));
             out.line(bill.leftJustified(11) + QStringLiteral("  ") + text(s, 3).leftJustified(6) +
                      QStringLiteral("  ") + text(s, 4).leftJustified(14, u' ', true) + QStringLiteral("  ") +
@@ -251,14 +252,14 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
                 }
             }
         }
-        sqlite3_finalize(s);
+        bare::finalize(s);
         if (!any)
             out.line(h == 0 ? QString(68, u' ') + QStringLiteral("***  NO RECEIPTS FOUND  ***")
                             : QString(58, u' ') + QStringLiteral("***  NO VOIDED RECEIPTS FOUND  ***"));
         else
             totalsBlock(label, section);
     }
-    sqlite3_close(db);
+    bare::close(db);
 
     newPage();
     heading(2);
@@ -427,24 +428,30 @@ int main(int argc, char **argv)
             previewTexts << command.text;
     std::printf("previewed: %d page(s), %lld drawing calls\n", PageNumber,
                 static_cast<long long>(instance<frmPrintPreview>().picPreview->commands().size()));
+    const BareRun barePicture = barePages(path, key, QString(), heads);
 
     t.restart();
     const distreports::Rows rows = distreports::distributionRows(
         MainConnection, distreports::BodyColumns::of(data::BillKind::RealEstate, data::TaxingBody::County), key);
+    const double rowsTime = seconds(t);
     std::printf("of which the rows through our ODBC layer: %lld lines, %.2f s\n",
-                static_cast<long long>(rows.receipts.lines.size() + rows.voids.lines.size()), seconds(t));
+                static_cast<long long>(rows.receipts.lines.size() + rows.voids.lines.size()), rowsTime);
 
     long long rowsRead = 0;
     const double bare = bareSelection(path, key, rowsRead);
-    std::printf("bare selection through sqlite3: %lld rows\n", rowsRead);
+    std::printf("bare selection through ODBC: %lld rows\n", rowsRead);
 
     std::printf("bare pages %d times: %d page(s), %lld PDF bytes; lines unlike the preview's: %s\n", runs,
                 barePdf.pages, static_cast<long long>(QFileInfo(tmp.filePath(QStringLiteral("bare.pdf"))).size()),
                 qPrintable(bench::firstDifference(previewTexts, barePdf.texts)));
 
     std::printf("county distribution report of %d receipts\n", int(run.receipts));
-    bench::ratioLine("distreport_pdf", print, bare);
-    bench::ratioLine("distreport_preview", preview, bare);
+    // The rows through the layer beside the selection read bare; the printed report
+    // beside the same pages made bare (the selection read and the pages drawn), which
+    // distreport_pdf_vs_qt has always been; the preview beside the same pages recorded.
+    bench::ratioLine("distreport_rows", rowsTime, bare);
+    bench::ratioLine("distreport_pdf", print, bench::median(bares));
+    bench::ratioLine("distreport_preview", preview, barePicture.seconds);
     bench::ratioLine("distreport_pdf_vs_qt", print, bench::median(bares));
     previewed.Unload();
     instance<frmPrintPreview>().Unload();

@@ -1,7 +1,7 @@
 // Times the late billing routine's four writing steps (the late taxes of the added
 // bills, the school amounts copied into the snapshots, the per-capita exonerations) in
-// their one transaction, beside the same statements run straight through the sqlite3
-// library, prepared, in one transaction.
+// their one transaction, beside the same statements run through bare ODBC on the same
+// driver, prepared, in one transaction.
 //
 //   bench_latebilling [--parcels N] [--re-adds N] [--pc-adds N] [database.db]
 //
@@ -20,7 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include "bareodbc.h"
 
 #include <cstdio>
 
@@ -30,61 +30,61 @@ using bench::seconds;
 using core::Money;
 using data::BillKind;
 
-void exec(sqlite3 *db, const char *sql)
+void exec(bare::Db *db, const char *sql)
 {
     char *err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    if (bare::exec(db, sql, nullptr, nullptr, &err) != bare::OK) {
         std::fprintf(stderr, "%s: %s\n", sql, err ? err : "");
-        sqlite3_free(err);
+        bare::free(err);
     }
 }
 
-sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
+bare::Stmt *prepare(bare::Db *db, const QString &sql)
 {
-    sqlite3_stmt *s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), sqlite3_errmsg(db));
+    bare::Stmt *s = nullptr;
+    if (bare::prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr) != bare::OK)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), bare::errmsg(db));
     return s;
 }
 
-void step(sqlite3_stmt *s)
+void step(bare::Stmt *s)
 {
-    if (sqlite3_step(s) != SQLITE_DONE && sqlite3_errcode(sqlite3_db_handle(s)) != SQLITE_ROW)
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(sqlite3_db_handle(s)));
-    sqlite3_reset(s);
+    if (const int rc = bare::step(s); rc != bare::DONE && rc != bare::ROW)
+        std::fprintf(stderr, "%s\n", bare::errmsg(bare::db_handle(s)));
+    bare::reset(s);
 }
 
-void bindText(sqlite3_stmt *s, int i, const QByteArray &text)
+void bindText(bare::Stmt *s, int i, const QByteArray &text)
 {
-    sqlite3_bind_text(s, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    bare::bind_text(s, i, text.constData(), int(text.size()), bare::TRANSIENT);
 }
 
-QString text(sqlite3_stmt *s, int col)
+QString text(bare::Stmt *s, int col)
 {
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, col)));
+    return QString::fromUtf8(reinterpret_cast<const char *>(bare::column_text(s, col)));
 }
 
-QStringList columnsOf(sqlite3 *db, const char *table)
+QStringList columnsOf(bare::Db *db, const char *table)
 {
     QStringList out;
-    sqlite3_stmt *s = prepare(db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(table)));
-    while (sqlite3_step(s) == SQLITE_ROW)
+    bare::Stmt *s = prepare(db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(table)));
+    while (bare::step(s) == bare::ROW)
         out << text(s, 0);
-    sqlite3_finalize(s);
+    bare::finalize(s);
     return out;
 }
 
 /// The added bills and their snapshots, and the late time frame.
 void addBills(const QString &path, int reAdds, int pcAdds)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
     exec(db, "BEGIN");
     exec(db, "UPDATE Millfile SET BillTwp = 'L', BillSchool = 'L' WHERE District <> '00'");
-    sqlite3_stmt *district = prepare(db, QStringLiteral("SELECT District, Ward FROM tbl_District"));
-    sqlite3_step(district);
+    bare::Stmt *district = prepare(db, QStringLiteral("SELECT District, Ward FROM tbl_District"));
+    bare::step(district);
     const QByteArray d = text(district, 0).toUtf8(), w = text(district, 1).toUtf8();
-    sqlite3_finalize(district);
+    bare::finalize(district);
 
     struct Kind
     {
@@ -99,14 +99,14 @@ void addBills(const QString &path, int reAdds, int pcAdds)
         QStringList marks;
         for (qsizetype i = 0; i < amounts.size(); ++i)
             marks << QStringLiteral("?");
-        sqlite3_stmt *master = prepare(
+        bare::Stmt *master = prepare(
             db, QStringLiteral("INSERT INTO %1 (District, Ward, Control, BillNo, Name, Exempt, AdjFlag, CPayFlag, "
                                "TPayFlag, SPayFlag, CAddrFlag, %2, %3) VALUES (?, ?, ?, ?, ?, ' ', 'A', ' ', ' ', ' ', "
                                "' ', %4, %5)")
                     .arg(info.master, amounts.join(QStringLiteral(", ")),
                          re ? QStringLiteral("AssLand, AssImpr, MVLand, MVImpr") : QStringLiteral("OccuCode"),
                          marks.join(QStringLiteral(", ")), re ? QStringLiteral("?, ?, ?, ?") : QStringLiteral("?")));
-        sqlite3_stmt *snapshot = prepare(
+        bare::Stmt *snapshot = prepare(
             db, QStringLiteral("INSERT INTO %1 (Control, BillNo, AdjNo, Name, AdjDate, Reason, AdjFlag, %2) "
                                "VALUES (?, ?, 1, ?, '2022-08-01', 'ADDED', 'A', %3)")
                     .arg(info.adjust, amounts.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
@@ -123,18 +123,18 @@ void addBills(const QString &path, int reAdds, int pcAdds)
             const bool exonerated = !re && n % 2 == 0;
             for (qsizetype i = 0; i < amounts.size(); ++i) {
                 const double value = 10 + double(n % 7) + double(i);
-                sqlite3_bind_double(master, int(6 + i), value);
+                bare::bind_double(master, int(6 + i), value);
                 const bool county = i < 6 && !re;
-                sqlite3_bind_double(snapshot, int(4 + i), exonerated && county ? 0.0 : value);
+                bare::bind_double(snapshot, int(4 + i), exonerated && county ? 0.0 : value);
             }
             const int next = int(6 + amounts.size());
             if (re) {
-                sqlite3_bind_double(master, next, 4000 + 10 * (n % 50));
-                sqlite3_bind_double(master, next + 1, 20000 + 100 * (n % 90));
-                sqlite3_bind_double(master, next + 2, 0);
-                sqlite3_bind_double(master, next + 3, 0);
+                bare::bind_double(master, next, 4000 + 10 * (n % 50));
+                bare::bind_double(master, next + 1, 20000 + 100 * (n % 90));
+                bare::bind_double(master, next + 2, 0);
+                bare::bind_double(master, next + 3, 0);
             } else {
-                sqlite3_bind_text(master, next, n % 10 == 0 ? "NON" : "TAX", -1, SQLITE_STATIC);
+                bare::bind_text(master, next, n % 10 == 0 ? "NON" : "TAX", -1, bare::TRANSIENT);
             }
             step(master);
             bindText(snapshot, 1, control);
@@ -142,28 +142,28 @@ void addBills(const QString &path, int reAdds, int pcAdds)
             bindText(snapshot, 3, name);
             step(snapshot);
         }
-        sqlite3_finalize(master);
-        sqlite3_finalize(snapshot);
+        bare::finalize(master);
+        bare::finalize(snapshot);
     }
     exec(db, "COMMIT");
-    sqlite3_close(db);
+    bare::close(db);
 }
 
-void bindValues(sqlite3_stmt *s, const latebilling::Triple *triples, int count, int &at)
+void bindValues(bare::Stmt *s, const latebilling::Triple *triples, int count, int &at)
 {
     for (int i = 0; i < count; ++i)
         for (Money m : {triples[i].face, triples[i].discount, triples[i].penalty})
-            sqlite3_bind_double(s, at++, m.toDouble());
+            bare::bind_double(s, at++, m.toDouble());
 }
 
-/// The four writing steps through sqlite3: the same statements, prepared, in one
+/// The four writing steps through bare ODBC: the same statements, prepared, in one
 /// transaction, the amounts by the same computations.
 void bareSteps(const QString &path, const data::DistrictContext &district, const QString &today)
 {
     const latebilling::RERates reRates = latebilling::reRates(district);
     const latebilling::PCRates pcRates = latebilling::pcRates(district);
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
     exec(db, "PRAGMA synchronous = FULL");
     exec(db, "BEGIN IMMEDIATE");
     exec(db, "UPDATE ZRMaster SET AdjFlag = AdjFlag WHERE substr(BillNo, 1, 1) = 'A' OR AdjFlag = 'A'");
@@ -174,29 +174,29 @@ void bareSteps(const QString &path, const data::DistrictContext &district, const
         "Twp = ?, DTwp = ?, PTwp = ?, S1Face = ?, DS1Face = ?, PS1Face = ?, S2Face = ?, DS2Face = ?, PS2Face = ?, "
         "S3Face = ?, DS3Face = ?, PS3Face = ?, School = ?, DSchool = ?, PSchool = ?, Sch1Face = ?, DSch1Face = ?, "
         "PSch1Face = ?");
-    sqlite3_stmt *bills = prepare(db, QStringLiteral("SELECT BillNo, Exempt, AssLand, AssImpr, MVLand, MVImpr FROM "
+    bare::Stmt *bills = prepare(db, QStringLiteral("SELECT BillNo, Exempt, AssLand, AssImpr, MVLand, MVImpr FROM "
                                                      "ZRMaster WHERE substr(BillNo, 1, 1) = 'A' ORDER BY BillNo"));
-    sqlite3_stmt *master = prepare(db, QStringLiteral("UPDATE ZRMaster SET %1 WHERE BillNo = ?").arg(reSet));
-    sqlite3_stmt *adjust = prepare(db, QStringLiteral("UPDATE ZRAdjust SET %1 WHERE BillNo = ?").arg(reSet));
-    while (sqlite3_step(bills) == SQLITE_ROW) {
+    bare::Stmt *master = prepare(db, QStringLiteral("UPDATE ZRMaster SET %1 WHERE BillNo = ?").arg(reSet));
+    bare::Stmt *adjust = prepare(db, QStringLiteral("UPDATE ZRAdjust SET %1 WHERE BillNo = ?").arg(reSet));
+    while (bare::step(bills) == bare::ROW) {
         latebilling::REAddBill bill;
         bill.exempt = text(bills, 1);
         bill.assessed =
-            Money::fromDouble(sqlite3_column_double(bills, 2)) + Money::fromDouble(sqlite3_column_double(bills, 3));
-        bill.mvLand = Money::fromDouble(sqlite3_column_double(bills, 4));
-        bill.mvImpr = Money::fromDouble(sqlite3_column_double(bills, 5));
+            Money::fromDouble(bare::column_double(bills, 2)) + Money::fromDouble(bare::column_double(bills, 3));
+        bill.mvLand = Money::fromDouble(bare::column_double(bills, 4));
+        bill.mvImpr = Money::fromDouble(bare::column_double(bills, 5));
         const latebilling::LateREAmounts a = latebilling::ComputeREAddTaxes(reRates, bill);
         const latebilling::Triple triples[] = {a.twp, a.special[0], a.special[1], a.special[2], a.school, a.schoolDebt};
-        for (sqlite3_stmt *s : {master, adjust}) {
+        for (bare::Stmt *s : {master, adjust}) {
             int at = 1;
             bindValues(s, triples, 6, at);
-            sqlite3_bind_text(s, at, reinterpret_cast<const char *>(sqlite3_column_text(bills, 0)), -1,
-                              SQLITE_TRANSIENT);
+            bare::bind_text(s, at, reinterpret_cast<const char *>(bare::column_text(bills, 0)), -1,
+                              bare::TRANSIENT);
             step(s);
         }
     }
-    for (sqlite3_stmt *s : {bills, master, adjust})
-        sqlite3_finalize(s);
+    for (bare::Stmt *s : {bills, master, adjust})
+        bare::finalize(s);
 
     const QString pcSet = QStringLiteral(
         "TPerCapita = ?, DTPerCapita = ?, PTPerCapita = ?, TOccupation = ?, DTOccupation = ?, PTOccupation = ?, "
@@ -205,20 +205,20 @@ void bareSteps(const QString &path, const data::DistrictContext &district, const
                                        "ORDER BY BillNo"));
     master = prepare(db, QStringLiteral("UPDATE PCMaster SET %1 WHERE BillNo = ?").arg(pcSet));
     adjust = prepare(db, QStringLiteral("UPDATE PCAdjust SET %1 WHERE BillNo = ?").arg(pcSet));
-    while (sqlite3_step(bills) == SQLITE_ROW) {
-        const db::Value code = sqlite3_column_type(bills, 1) == SQLITE_NULL ? db::Value() : db::Value(text(bills, 1));
+    while (bare::step(bills) == bare::ROW) {
+        const db::Value code = bare::column_type(bills, 1) == bare::NULL_TYPE ? db::Value() : db::Value(text(bills, 1));
         const latebilling::LatePCAmounts a = latebilling::ComputePCAddTaxes(pcRates, code);
         const latebilling::Triple triples[] = {a.twpPerCapita, a.twpOccupation, a.schoolPerCapita, a.schoolOccupation};
-        for (sqlite3_stmt *s : {master, adjust}) {
+        for (bare::Stmt *s : {master, adjust}) {
             int at = 1;
             bindValues(s, triples, 4, at);
-            sqlite3_bind_text(s, at, reinterpret_cast<const char *>(sqlite3_column_text(bills, 0)), -1,
-                              SQLITE_TRANSIENT);
+            bare::bind_text(s, at, reinterpret_cast<const char *>(bare::column_text(bills, 0)), -1,
+                              bare::TRANSIENT);
             step(s);
         }
     }
-    for (sqlite3_stmt *s : {bills, master, adjust})
-        sqlite3_finalize(s);
+    for (bare::Stmt *s : {bills, master, adjust})
+        bare::finalize(s);
 
     // The school amounts into every snapshot of the adjusted bills.
     exec(db, "UPDATE ZRAdjust SET (School, DSchool, PSchool, Sch1Face, DSch1Face, PSch1Face) = (SELECT m.School, "
@@ -227,70 +227,70 @@ void bareSteps(const QString &path, const data::DistrictContext &district, const
 
     // The per-capita exonerations: the integrity query, the latest snapshots, a copy of
     // each qualifying one with the late amounts at 0.
-    sqlite3_stmt *missing = prepare(db, QStringLiteral("SELECT BillNo FROM PCMaster m WHERE AdjFlag = 'A' AND NOT "
+    bare::Stmt *missing = prepare(db, QStringLiteral("SELECT BillNo FROM PCMaster m WHERE AdjFlag = 'A' AND NOT "
                                                        "EXISTS (SELECT 1 FROM PCAdjust a WHERE a.BillNo = m.BillNo) "
                                                        "ORDER BY BillNo"));
-    if (sqlite3_step(missing) == SQLITE_ROW)
+    if (bare::step(missing) == bare::ROW)
         std::fprintf(stderr, "an adjusted per-capita bill without a snapshot\n");
-    sqlite3_finalize(missing);
+    bare::finalize(missing);
     const QStringList columns = columnsOf(db, "PCAdjust");
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    sqlite3_stmt *latest = prepare(
+    bare::Stmt *latest = prepare(
         db, QStringLiteral("SELECT * FROM PCAdjust a WHERE a.BillNo IN (SELECT BillNo FROM PCMaster WHERE AdjFlag = "
                            "'A') AND a.AdjNo = (SELECT MAX(b.AdjNo) FROM PCAdjust b WHERE b.BillNo = a.BillNo) "
                            "ORDER BY a.BillNo"));
-    sqlite3_stmt *insert = prepare(db, QStringLiteral("INSERT INTO PCAdjust (%1) VALUES (%2)")
+    bare::Stmt *insert = prepare(db, QStringLiteral("INSERT INTO PCAdjust (%1) VALUES (%2)")
                                            .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     const QStringList lateColumns = pcSet.split(QStringLiteral(", ")).replaceInStrings(QStringLiteral(" = ?"), QString());
     const QByteArray reason = latebilling::exonerationReason().toUtf8(), date = today.toUtf8();
     const auto at = [&](const char *name) { return int(columns.indexOf(QLatin1String(name))); };
-    const auto money = [&](const char *name) { return Money::fromDouble(sqlite3_column_double(latest, at(name))); };
-    while (sqlite3_step(latest) == SQLITE_ROW) {
+    const auto money = [&](const char *name) { return Money::fromDouble(bare::column_double(latest, at(name))); };
+    while (bare::step(latest) == bare::ROW) {
         const Money late = money("TPerCapita") + money("TOccupation") + money("SPerCapita") + money("SOccupation");
         if (!(money("CPerCapita") + money("COccupation")).isZero() || !(late > Money()))
             continue;
         for (int i = 0; i < int(columns.size()); ++i) {
             const QString &name = columns[i];
             if (name == u"AdjNo")
-                sqlite3_bind_int64(insert, i + 1, sqlite3_column_int64(latest, i) + 1);
+                bare::bind_int64(insert, i + 1, bare::column_int64(latest, i) + 1);
             else if (lateColumns.contains(name))
-                sqlite3_bind_double(insert, i + 1, 0);
+                bare::bind_double(insert, i + 1, 0);
             else if (name == u"AdjDate")
                 bindText(insert, i + 1, date);
             else if (name == u"Reason")
                 bindText(insert, i + 1, reason);
             else if (name == u"AdjFlag")
-                sqlite3_bind_text(insert, i + 1, "A", -1, SQLITE_STATIC);
+                bare::bind_text(insert, i + 1, "A", -1, bare::TRANSIENT);
             else
-                sqlite3_bind_value(insert, i + 1, sqlite3_column_value(latest, i));
+                bare::bind_column(insert, i + 1, latest, i);
         }
         step(insert);
     }
-    sqlite3_finalize(latest);
-    sqlite3_finalize(insert);
+    bare::finalize(latest);
+    bare::finalize(insert);
     exec(db, "COMMIT");
-    sqlite3_close(db);
+    bare::close(db);
 }
 
 /// What both sides must have written alike.
 QString outcome(const QString &path)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
     QStringList out;
     for (const char *sql :
          {"SELECT printf('%.2f', SUM(Twp) + SUM(PS1Face) + SUM(School) + SUM(PSch1Face)) FROM ZRMaster",
           "SELECT printf('%.2f', SUM(Twp) + SUM(PS1Face) + SUM(School) + SUM(PSch1Face)) FROM ZRAdjust",
           "SELECT printf('%.2f', SUM(PTPerCapita) + SUM(SOccupation)) FROM PCMaster",
           "SELECT printf('%d %.2f', COUNT(*), SUM(PTPerCapita) + SUM(SOccupation)) FROM PCAdjust"}) {
-        sqlite3_stmt *s = prepare(db, QString::fromLatin1(sql));
-        sqlite3_step(s);
+        bare::Stmt *s = prepare(db, QString::fromLatin1(sql));
+        bare::step(s);
         out << text(s, 0);
-        sqlite3_finalize(s);
+        bare::finalize(s);
     }
-    sqlite3_close(db);
+    bare::close(db);
     return out.join(u' ');
 }
 

@@ -1,7 +1,7 @@
 // Times an Early Billing real-estate second-notice run with mailer pages over a whole
 // demo duplicate, three bills in four marked paid, to the "PDF File" printer through
 // the notice window, beside the same pages drawn straight with QPainter on a QPdfWriter
-// from rows read bare through sqlite3. Reports notices per second; the bare side's
+// from rows read through bare ODBC. Reports notices per second; the bare side's
 // texts are checked against the program's pages of the first bills.
 //
 //   bench_notices [--parcels N] [database.db]
@@ -27,7 +27,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include "bareodbc.h"
 
 #include <cmath>
 #include <cstdio>
@@ -40,22 +40,22 @@ using bench::seconds;
 /// Notices whose texts the bare side is checked against.
 constexpr int CheckedNotices = 40;
 
-QString str(sqlite3_stmt *s, int c)
+QString str(bare::Stmt *s, int c)
 {
-    return c < 0 ? QString() : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)));
+    return c < 0 ? QString() : QString::fromUtf8(reinterpret_cast<const char *>(bare::column_text(s, c)));
 }
 
-int column(sqlite3_stmt *s, const char *name)
+int column(bare::Stmt *s, const char *name)
 {
-    for (int i = 0; i < sqlite3_column_count(s); ++i)
-        if (qstricmp(sqlite3_column_name(s, i), name) == 0)
+    for (int i = 0; i < bare::column_count(s); ++i)
+        if (qstricmp(bare::column_name(s, i), name) == 0)
             return i;
     return -1;
 }
 
-long long cents(sqlite3_stmt *s, const char *name)
+long long cents(bare::Stmt *s, const char *name)
 {
-    return bench::cents(sqlite3_column_double(s, column(s, name)));
+    return bench::cents(bare::column_double(s, column(s, name)));
 }
 
 /// "$#,###,###,##0.00".
@@ -81,7 +81,7 @@ struct District
 };
 
 /// The pages drawn straight: per bill the mailer page and the notice page with the
-/// fonts, places and lines the program draws, from rows read through sqlite3.
+/// fonts, places and lines the program draws, from rows read through bare ODBC.
 class BarePages
 {
 public:
@@ -152,29 +152,29 @@ private:
     QStringList m_texts;
 };
 
-District readDistrict(sqlite3 *db, const QByteArray &district, const QByteArray &ward)
+District readDistrict(bare::Db *db, const QByteArray &district, const QByteArray &ward)
 {
     District d;
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM Millfile WHERE District = ? AND Ward = ? AND TaxYear = '2022'", -1, &s,
+    bare::Stmt *s = nullptr;
+    bare::prepare_v2(db, "SELECT * FROM Millfile WHERE District = ? AND Ward = ? AND TaxYear = '2022'", -1, &s,
                        nullptr);
-    sqlite3_bind_text(s, 1, district.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 2, ward.constData(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(s) == SQLITE_ROW) {
+    bare::bind_text(s, 1, district.constData(), -1, bare::TRANSIENT);
+    bare::bind_text(s, 2, ward.constData(), -1, bare::TRANSIENT);
+    if (bare::step(s) == bare::ROW) {
         for (int i = 0; i < 3; ++i)
             d.line[i] = str(s, column(s, QByteArray("Line").append(char('1' + i)).constData()));
         d.phone = str(s, column(s, "ZRPhone")).trimmed();
-        d.lmr = sqlite3_column_double(s, column(s, "LMR"));
-        d.tmr = sqlite3_column_double(s, column(s, "TMR"));
-        d.smr = sqlite3_column_double(s, column(s, "SMR"));
-        d.s1mr = sqlite3_column_double(s, column(s, "S1MR"));
+        d.lmr = bare::column_double(s, column(s, "LMR"));
+        d.tmr = bare::column_double(s, column(s, "TMR"));
+        d.smr = bare::column_double(s, column(s, "SMR"));
+        d.s1mr = bare::column_double(s, column(s, "S1MR"));
         d.debtName = str(s, column(s, "S1TaxName")).trimmed();
     }
-    sqlite3_finalize(s);
-    sqlite3_prepare_v2(db, "SELECT Twpboro, BTFlag FROM tbl_Twpboro WHERE District = ? AND Ward = ?", -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, district.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 2, ward.constData(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(s) == SQLITE_ROW) {
+    bare::finalize(s);
+    bare::prepare_v2(db, "SELECT Twpboro, BTFlag FROM tbl_Twpboro WHERE District = ? AND Ward = ?", -1, &s, nullptr);
+    bare::bind_text(s, 1, district.constData(), -1, bare::TRANSIENT);
+    bare::bind_text(s, 2, ward.constData(), -1, bare::TRANSIENT);
+    if (bare::step(s) == bare::ROW) {
         const QString name = str(s, 0).trimmed();
         const QString flag = str(s, 1);
         d.municipal = flag == u"C" ? QStringLiteral("CITY") : flag == u"B" ? QStringLiteral("BOROUGH")
@@ -191,17 +191,17 @@ District readDistrict(sqlite3 *db, const QByteArray &district, const QByteArray 
                                                              + QStringLiteral(" Twp Tax Coll.")
                                                        : proper(name) + QStringLiteral(" Tax Coll.");
     }
-    sqlite3_finalize(s);
-    sqlite3_prepare_v2(db, "SELECT Mill, Desc1 FROM Spectax WHERE District = ? AND Ward = ? AND TaxYear = '2022' "
+    bare::finalize(s);
+    bare::prepare_v2(db, "SELECT Mill, Desc1 FROM Spectax WHERE District = ? AND Ward = ? AND TaxYear = '2022' "
                            "ORDER BY TaxKey",
                        -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, district.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 2, ward.constData(), -1, SQLITE_TRANSIENT);
-    for (int n = 0; n < 3 && sqlite3_step(s) == SQLITE_ROW; ++n) {
-        d.specialMill[n] = sqlite3_column_double(s, 0);
+    bare::bind_text(s, 1, district.constData(), -1, bare::TRANSIENT);
+    bare::bind_text(s, 2, ward.constData(), -1, bare::TRANSIENT);
+    for (int n = 0; n < 3 && bare::step(s) == bare::ROW; ++n) {
+        d.specialMill[n] = bare::column_double(s, 0);
         d.special[n] = str(s, 1).toUpper().left(10).trimmed();
     }
-    sqlite3_finalize(s);
+    bare::finalize(s);
     return d;
 }
 
@@ -210,47 +210,47 @@ double bareRun(const QString &path, const QString &pdf, QStringList &texts, long
 {
     QElapsedTimer t;
     t.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *county = nullptr;
-    sqlite3_prepare_v2(db, "SELECT SMR, S1MR, S1TaxName FROM Millfile WHERE District = '00' AND Ward = '0' AND "
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
+    bare::Stmt *county = nullptr;
+    bare::prepare_v2(db, "SELECT SMR, S1MR, S1TaxName FROM Millfile WHERE District = '00' AND Ward = '0' AND "
                            "TaxYear = '2022'", -1, &county, nullptr);
-    sqlite3_step(county);
-    const double countyMill = sqlite3_column_double(county, 0), countyDebtMill = sqlite3_column_double(county, 1);
+    bare::step(county);
+    const double countyMill = bare::column_double(county, 0), countyDebtMill = bare::column_double(county, 1);
     const QString countyDebtName = str(county, 2).leftJustified(10, u' ', true);
-    sqlite3_finalize(county);
+    bare::finalize(county);
 
-    sqlite3_stmt *master = nullptr, *snapshot = nullptr, *address = nullptr;
+    bare::Stmt *master = nullptr, *snapshot = nullptr, *address = nullptr;
     const char *blankSql = "COALESCE(TRIM(%1), '') = ''";
     const auto b = [&](const char *flag) { return QString::fromLatin1(blankSql).arg(QLatin1String(flag)); };
     const QString selection =
         QStringLiteral("SELECT * FROM ZRMaster WHERE (%1 OR %2 OR (%3 OR (SPayFlag = 'I' AND (%4 OR %5 OR %6)))) AND "
                        "BillNo >= '     1' AND BillNo < 'N' ORDER BY BillNo")
             .arg(b("CPayFlag"), b("TPayFlag"), b("SPayFlag"), b("Pay1Flag"), b("Pay2Flag"), b("Pay3Flag"));
-    sqlite3_prepare_v2(db, selection.toUtf8().constData(), -1, &master, nullptr);
-    sqlite3_prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC", -1, &snapshot, nullptr);
-    sqlite3_prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC", -1, &address, nullptr);
+    bare::prepare_v2(db, selection.toUtf8().constData(), -1, &master, nullptr);
+    bare::prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC", -1, &snapshot, nullptr);
+    bare::prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC", -1, &address, nullptr);
 
     BarePages p(pdf);
     QHash<QString, District> districts;
     notices = 0;
-    while (sqlite3_step(master) == SQLITE_ROW) {
-        const QByteArray bill(reinterpret_cast<const char *>(sqlite3_column_text(master, column(master, "BillNo"))));
+    while (bare::step(master) == bare::ROW) {
+        const QByteArray bill(reinterpret_cast<const char *>(bare::column_text(master, column(master, "BillNo"))));
         const QString dw = str(master, column(master, "District")) + str(master, column(master, "Ward"));
         auto it = districts.find(dw);
         if (it == districts.end())
             it = districts.insert(dw, readDistrict(db, str(master, column(master, "District")).toUtf8(),
                                                    str(master, column(master, "Ward")).toUtf8()));
         const District &d = *it;
-        const auto latest = [&](sqlite3_stmt *s, const char *flag) {
+        const auto latest = [&](bare::Stmt *s, const char *flag) {
             if (str(master, column(master, flag)) != u"A")
                 return master;
-            sqlite3_reset(s);
-            sqlite3_bind_text(s, 1, bill.constData(), int(bill.size()), SQLITE_TRANSIENT);
-            return sqlite3_step(s) == SQLITE_ROW ? s : master;
+            bare::reset(s);
+            bare::bind_text(s, 1, bill.constData(), int(bill.size()), bare::TRANSIENT);
+            return bare::step(s) == bare::ROW ? s : master;
         };
-        sqlite3_stmt *a = latest(snapshot, "AdjFlag");
-        sqlite3_stmt *n = latest(address, "CAddrFlag");
+        bare::Stmt *a = latest(snapshot, "AdjFlag");
+        bare::Stmt *n = latest(address, "CAddrFlag");
         const auto flag = [&](const char *name) { return str(master, column(master, name)); };
 
         struct Row
@@ -401,10 +401,10 @@ double bareRun(const QString &path, const QString &pdf, QStringList &texts, long
     }
     p.end();
     texts = p.texts();
-    sqlite3_finalize(master);
-    sqlite3_finalize(snapshot);
-    sqlite3_finalize(address);
-    sqlite3_close(db);
+    bare::finalize(master);
+    bare::finalize(snapshot);
+    bare::finalize(address);
+    bare::close(db);
     std::printf("  bare: %lld notices\n", notices);
     return seconds(t);
 }

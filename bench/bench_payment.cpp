@@ -1,19 +1,23 @@
 // Times the real-estate receive-payment window on a demo database: leaving the bill
 // box until the bill is shown, and Accept until the window is cleared (no printing),
-// each as a median over many bills, beside the bare queries the same steps run
-// (through our ODBC layer, and the lookup's reads straight through sqlite3), and the
-// payment's write with the engine's synchronous FULL beside NORMAL.
+// each as a median over many bills, beside the same work done bare through ODBC on the
+// driver the program uses: the lookup's reads, and the payment's statements in one
+// transaction with the same bound values. Also the lookup's reads straight through
+// sqlite3 (a database file only), and the program's write with the engine's
+// synchronous FULL beside NORMAL. The sides take turns bill by bill, so that the
+// machine's other work falls on them alike.
 //
 //   bench_payment [--parcels N] [--bills N] [database.db]
 //   bench_payment [--bills N] --dsn NAME
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first. With --dsn the steps run on that data source (a name, or a
-// whole connection string) and its engine, and the lookup's reads are also run through
-// bare ODBC; the figures are named for the engine (billshown_pg, ... on PostgreSQL).
-// The database is written to (pay flags, receipts).
+// whole connection string) and its engine; the figures are named for the engine
+// (billshown_pg, ... on PostgreSQL). The database is written to (pay flags, receipts).
 
+#include "bareodbc.h"
 #include "benchdb.h"
+#include "conventions.h"
 #include "currentbill.h"
 #include "database.h"
 #include "dates.h"
@@ -34,6 +38,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -135,6 +141,105 @@ private:
     SQLHSTMT m_stmts[4] = {};
 };
 
+/// The payment's write through bare ODBC on a connection of its own: the statements
+/// writePayment runs, in its order and one transaction, with the same values bound, and
+/// every field of its reads read as text. The checks it makes on what it reads are
+/// comparisons of a few texts, left out.
+class BareWrite
+{
+public:
+    BareWrite(const QString &connectionString, bool sqlite)
+    {
+        m_open = bare::open(connectionString, &m_db) == bare::OK &&
+                 (!sqlite || bare::exec(m_db, "PRAGMA synchronous = FULL") == bare::OK);
+    }
+    ~BareWrite() { bare::close(m_db); }
+    bool isOpen() const { return m_open; }
+
+    /// False when a statement failed (its message printed).
+    bool write(const payments::Payment &p, const QDate &entryDate)
+    {
+        const data::KindInfo &k = data::info(p.kind);
+        bool ok = bare::exec(m_db, "BEGIN") == bare::OK;
+        ok = ok && run(QStringLiteral("UPDATE %1 SET ReceiptNum = ReceiptNum + 1 WHERE ReceiptNum BETWEEN 0 AND ?")
+                           .arg(k.receiptNum),
+                       {data::MaxReceiptCounter}) &&
+             bare::changes64(m_db) == 1;
+        ok = ok && run(QStringLiteral("SELECT ReceiptNum FROM %1").arg(k.receiptNum), {});
+        const QString recnum = data::ReceiptNumber(entryDate, m_first.toLongLong() - 1);
+        ok = ok && run(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.master), {p.billNo});
+        ok = ok && run(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.adjust), {p.billNo});
+        const QStringList amounts = k.amountColumns + k.instalmentColumns;
+        const QStringList flags =
+            QStringList{QStringLiteral("CPayFlag"), QStringLiteral("TPayFlag"), QStringLiteral("SPayFlag")} +
+            k.instalmentFlags;
+        ok = ok && run(QStringLiteral("SELECT %1, AdjFlag, %2 FROM %3 WHERE BillNo = ?")
+                           .arg(flags.join(QStringLiteral(", ")), amounts.join(QStringLiteral(", ")), k.master),
+                       {p.billNo});
+        if (ok && m_adjusted)
+            ok = run(QStringLiteral("SELECT AdjNo, %1 FROM %2 WHERE BillNo = ? ORDER BY AdjNo")
+                         .arg(amounts.join(QStringLiteral(", ")), k.adjust),
+                     {p.billNo});
+        const payments::NewFlags next = payments::newPayFlags(p);
+        QStringList sets;
+        db::Params params;
+        static const char *const bodyFlags[3] = {"CPayFlag", "TPayFlag", "SPayFlag"};
+        for (int b = 0; b < 3; ++b)
+            if (p.ticks.body[size_t(b)] || (b == 2 && next.body[2] == QLatin1String("I"))) {
+                sets << QString::fromLatin1(bodyFlags[b]) + QStringLiteral(" = ?");
+                params.push_back(next.body[size_t(b)]);
+            }
+        for (int n = 0; n < 3 && p.kind == data::BillKind::RealEstate; ++n)
+            if (p.ticks.pay[size_t(n)]) {
+                sets << k.instalmentFlags[n] + QStringLiteral(" = ?");
+                params.push_back(next.pay[size_t(n)]);
+            }
+        if (ok && !sets.isEmpty()) {
+            params.push_back(p.billNo);
+            ok = run(QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?").arg(k.master, sets.join(QStringLiteral(", "))),
+                     params);
+        }
+        const db::Row receipt = payments::receiptRow(p, recnum);
+        ok = ok && run(bench::insertStatement(k.receipt, receipt.columns), receipt.values);
+        ok = ok && bare::exec(m_db, "COMMIT") == bare::OK;
+        if (!ok) {
+            std::fprintf(stderr, "bare write: %s\n", bare::errmsg(m_db));
+            bare::exec(m_db, "ROLLBACK");
+        }
+        return ok;
+    }
+
+private:
+    // Runs a statement with its values bound; its first field and whether its AdjFlag
+    // is "A" are kept.
+    bool run(const QString &sql, const db::Params &params)
+    {
+        const QByteArray text = sql.toUtf8();
+        bare::Stmt *s = nullptr;
+        bool ok = bare::prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr) == bare::OK;
+        for (size_t i = 0; ok && i < params.size(); ++i)
+            bare::bind_value(s, int(i + 1), params[i]);
+        int rc = ok ? bare::step(s) : bare::ERROR;
+        m_adjusted = false;
+        for (bool first = true; rc == bare::ROW; rc = bare::step(s), first = false) {
+            for (int c = 0; c < bare::column_count(s); ++c) {
+                const unsigned char *v = bare::column_text(s, c);
+                if (first && c == 0)
+                    m_first = QByteArray(v ? reinterpret_cast<const char *>(v) : "");
+                if (qstricmp(bare::column_name(s, c), "AdjFlag") == 0 && v && qstrcmp(reinterpret_cast<const char *>(v), "A") == 0)
+                    m_adjusted = true;
+            }
+        }
+        bare::finalize(s);
+        return rc == bare::DONE;
+    }
+
+    bare::Db *m_db = nullptr;
+    bool m_open = false;
+    QByteArray m_first;
+    bool m_adjusted = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -158,7 +263,8 @@ int main(int argc, char **argv)
     core::setToday(MainConnection.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toDate());
     LoadDistrictContext();
 
-    // Unpaid bills, shuffled: the first half for the window, the second for the bare queries.
+    // Unpaid bills, shuffled: a third for the window, a third for the program's write
+    // with synchronous FULL and NORMAL, a third for the bare reads and write.
     const db::Recordset unpaid = MainConnection.query(QStringLiteral(
         "SELECT BillNo FROM ZRMaster WHERE TRIM(CPayFlag) = '' AND TRIM(TPayFlag) = '' AND TRIM(SPayFlag) = '' "
         "ORDER BY BillNo"));
@@ -167,57 +273,30 @@ int main(int argc, char **argv)
         sample.push_back(row[0].toString());
     std::mt19937 rng(7);
     std::shuffle(sample.begin(), sample.end(), rng);
-    sample.resize(std::min<size_t>(sample.size(), size_t(bills) * 2));
-    const size_t half = sample.size() / 2;
+    sample.resize(std::min<size_t>(sample.size(), size_t(bills) * 3));
+    const size_t third = sample.size() / 3, bareFrom = 2 * third;
 
     ScriptedDialogs dialogs; // every box answered with its first button (Yes, OK)
     auto &f = instance<frmREReceivePayment>();
-    std::vector<double> lookups, accepts;
-    int refused = 0;
-    QElapsedTimer t;
-    for (size_t i = 0; i < half; ++i) {
-        dialogs.clear();
-        f.txtBillNo->setText(sample[i]);
-        t.start();
-        f.txtBillNo_LostFocus();
-        lookups.push_back(ms(t));
-        if (!f.isLoaded())
-            return 2;
-        if (!f.billShown()) {
-            if (refused++ == 0 && !dialogs.texts().isEmpty())
-                std::printf("first refusal: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
-            continue;
-        }
-        // The ticks carry over from bill to bill: pay every body this bill owes.
-        for (CheckBox *c : {f.chkCounty, f.chkTwp, f.chkSchool})
-            if (c->isEnabled())
-                c->setValue(1);
-        f.txtPayor->setText(QStringLiteral("BENCH PAYOR"));
-        f.txtChecknum->setText(QStringLiteral("CASH"));
-        t.start();
-        f.cmdAccept_Click();
-        accepts.push_back(ms(t));
-        if (f.billShown()) {
-            ++refused;
-            f.cmdClearScreen_Click();
-        }
+    BareReads reads(connection);
+    BareWrite write(connection, sqlite);
+    if (!reads.isOpen() || !write.isOpen()) {
+        std::fprintf(stderr, "bare ODBC cannot prepare the lookup's reads or open on %s\n", qPrintable(connection));
+        return 1;
     }
-
-    // The same steps' queries alone.
-    std::vector<double> bareLookups, bareAccepts, normalAccepts;
-    bool syncNormal = false;
+    std::unique_ptr<Direct> direct;
+    if (dsn.isEmpty())
+        direct = std::make_unique<Direct>(path);
     const data::DistrictContext &district = CurrentDistrict;
     const payments::Periods periods = payments::periodsFor(data::BillKind::RealEstate, district, core::today());
-    for (size_t i = half; i < sample.size(); ++i) {
-        t.start();
-        data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, data::BillKind::RealEstate, sample[i]);
-        if (found.bill)
-            (void)BuildREPaymentInfo(MainConnection, district, found.bill->master);
-        bareLookups.push_back(ms(t));
+    // A payment of every body of the bill, as the window would have made it; none when
+    // the bill is not found.
+    const auto paymentOf = [&](const QString &billNo) -> std::optional<payments::Payment> {
+        data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, data::BillKind::RealEstate, billNo);
         if (!found.bill)
-            continue;
+            return std::nullopt;
         payments::Payment p;
-        p.billNo = sample[i];
+        p.billNo = billNo;
         p.control = found.bill->text(u"Control");
         p.received = core::today();
         p.ticks.body = {true, true, true};
@@ -227,57 +306,89 @@ int main(int argc, char **argv)
                                      core::today());
         p.shownFlags = data::PayFlags::of(found.bill->master);
         p.shownAmounts = payments::shownAmounts(*found.bill);
-        // On SQLite the first half of these bills is written as the driver would by
-        // itself (synchronous NORMAL), the second as the program runs (FULL).
-        const bool normal = sqlite && i < half + (sample.size() - half) / 2;
-        if (normal != syncNormal) {
-            MainConnection.execute(normal ? QStringLiteral("PRAGMA synchronous = NORMAL")
-                                          : QStringLiteral("PRAGMA synchronous = FULL"));
-            syncNormal = normal;
-        }
-        t.start();
-        payments::writePayment(MainConnection, p, core::today());
-        (normal ? normalAccepts : bareAccepts).push_back(ms(t));
-    }
+        return p;
+    };
 
-    // The reads straight through sqlite3 on a file; through bare ODBC on a data source.
-    std::vector<double> directLookups, odbcLookups;
-    if (dsn.isEmpty()) {
-        Direct direct(path);
-        for (size_t i = half; i < sample.size(); ++i) {
+    // Bill by bill, the sides in turn, so that what else the machine does (another
+    // program writing to the disk) falls on all of them alike: the window's lookup and
+    // Accept; the program's write alone, on SQLite with synchronous FULL and NORMAL in
+    // turn (NORMAL as the driver would write by itself, FULL as the program runs); the
+    // lookup's reads and the payment's write through bare ODBC, and on a file the reads
+    // through sqlite3.
+    std::vector<double> lookups, accepts, fullAccepts, normalAccepts, bareLookups, bareAccepts, directLookups;
+    int refused = 0;
+    QElapsedTimer t;
+    for (size_t i = 0; i < third; ++i) {
+        dialogs.clear();
+        f.txtBillNo->setText(sample[i]);
+        t.start();
+        f.txtBillNo_LostFocus();
+        lookups.push_back(ms(t));
+        if (!f.isLoaded())
+            return 2;
+        if (f.billShown()) {
+            // The ticks carry over from bill to bill: pay every body this bill owes.
+            for (CheckBox *c : {f.chkCounty, f.chkTwp, f.chkSchool})
+                if (c->isEnabled())
+                    c->setValue(1);
+            f.txtPayor->setText(QStringLiteral("BENCH PAYOR"));
+            f.txtChecknum->setText(QStringLiteral("CASH"));
             t.start();
-            direct.lookup(sample[i].toUtf8());
+            f.cmdAccept_Click();
+            accepts.push_back(ms(t));
+            if (f.billShown()) {
+                ++refused;
+                f.cmdClearScreen_Click();
+            }
+        } else if (refused++ == 0 && !dialogs.texts().isEmpty()) {
+            std::printf("first refusal: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+        }
+
+        if (const std::optional<payments::Payment> p = paymentOf(sample[third + i])) {
+            const bool normal = sqlite && i % 2 == 1;
+            if (sqlite)
+                MainConnection.execute(normal ? QStringLiteral("PRAGMA synchronous = NORMAL")
+                                              : QStringLiteral("PRAGMA synchronous = FULL"));
+            t.start();
+            payments::writePayment(MainConnection, *p, core::today());
+            (normal ? normalAccepts : fullAccepts).push_back(ms(t));
+            if (normal)
+                MainConnection.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        }
+
+        const QString &bareBill = sample[bareFrom + i];
+        t.start();
+        reads.lookup(bareBill.toUtf8());
+        bareLookups.push_back(ms(t));
+        if (direct) {
+            t.start();
+            direct->lookup(bareBill.toUtf8());
             directLookups.push_back(ms(t));
         }
-    } else {
-        BareReads reads(dsn);
-        if (!reads.isOpen()) {
-            std::fprintf(stderr, "bare ODBC cannot prepare the lookup's reads on %s\n", qPrintable(dsn));
-            return 1;
-        }
-        for (size_t i = half; i < sample.size(); ++i) {
+        if (const std::optional<payments::Payment> p = paymentOf(bareBill)) {
             t.start();
-            reads.lookup(sample[i].toUtf8());
-            odbcLookups.push_back(ms(t));
+            if (!write.write(*p, core::today()))
+                return 1;
+            bareAccepts.push_back(ms(t));
         }
     }
 
     std::printf("receive payment, real estate, on %s, %zu bills (%d not payable):\n", qPrintable(engine),
                 lookups.size(), refused);
+    std::printf("  leave bill box -> bill shown:  median %.2f ms (the reads bare %.3f ms", median(lookups),
+                median(bareLookups));
     if (dsn.isEmpty())
-        std::printf("  leave bill box -> bill shown:  median %.2f ms (bare queries %.2f ms, through sqlite3 %.3f ms)\n",
-                    median(lookups), median(bareLookups), median(directLookups));
-    else
-        std::printf("  leave bill box -> bill shown:  median %.2f ms (bare queries %.2f ms, bare ODBC %.3f ms)\n",
-                    median(lookups), median(bareLookups), median(odbcLookups));
-    std::printf("  Accept -> window cleared:      median %.2f ms (bare queries %.2f ms)\n", median(accepts),
+        std::printf(", through sqlite3 %.3f ms", median(directLookups));
+    std::printf(")\n");
+    std::printf("  Accept -> window cleared:      median %.2f ms (the write bare %.2f ms)\n", median(accepts),
                 median(bareAccepts));
     if (sqlite)
-        std::printf("  the payment's write alone:     median %.3f ms synchronous FULL, %.3f ms NORMAL\n",
-                    median(bareAccepts), median(normalAccepts));
-    // The figures, one line each, for scripts: bare is the same steps' queries run alone
-    // through our layer, or the lookup's reads straight through sqlite3 (a file) or
-    // through bare ODBC (a data source). Names end in the engine's suffix.
+        std::printf("  the program's write alone:     median %.3f ms synchronous FULL, %.3f ms NORMAL\n",
+                    median(fullAccepts), median(normalAccepts));
+    else
+        std::printf("  the program's write alone:     median %.3f ms\n", median(fullAccepts));
+    // The figures, one line each, for scripts: bare is the same reads or statements
+    // through bare ODBC on the same driver. Names end in the engine's suffix.
     const std::string suffix = bench::figureSuffix(engine);
     const auto figure = [&suffix](const char *name, double programMs, double bareMs) {
         bench::ratioLine((name + suffix).c_str(), programMs / 1000, bareMs / 1000);
@@ -285,12 +396,10 @@ int main(int argc, char **argv)
     figure("billshown", median(lookups), median(bareLookups));
     if (dsn.isEmpty())
         figure("billshown_sqlite3", median(lookups), median(directLookups));
-    else
-        figure("billshown_odbc", median(lookups), median(odbcLookups));
     figure("accept", median(accepts), median(bareAccepts));
     // The write as the program makes it (FULL) beside the driver's own setting (NORMAL).
     if (sqlite)
-        figure("accept_sync_full", median(bareAccepts), median(normalAccepts));
+        figure("accept_sync_full", median(fullAccepts), median(normalAccepts));
     f.Unload();
     MainConnection.close();
     return 0;

@@ -2,7 +2,7 @@
 // paid (some of them by school instalments, and some of the unpaid ones paying their
 // school by instalments), from the selection to the file given its name, beside the
 // same rows (the selection, each adjusted bill's latest snapshot and each moved bill's
-// latest address row) read straight through sqlite3 and the same bytes written with
+// latest address row) read through bare ODBC and the same bytes written with
 // stdio. The two files are compared.
 //
 //   bench_returns [--parcels N] [--runs N] [database.db]
@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "bareodbc.h"
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -44,7 +45,7 @@ namespace {
 
 using bench::lastRow;
 using bench::seconds;
-using Row = bench::SqliteRow;
+using Row = bench::TextRow;
 
 /// Two bills in three paid; of the paid, one in three by instalments; of the unpaid, one
 /// in three paying the school by instalments with the first paid, and one in three
@@ -96,21 +97,21 @@ double bareRun(const QString &path, const QString &out, long long &lines)
 {
     QElapsedTimer t;
     t.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *district = nullptr, *master = nullptr, *adjust = nullptr, *address = nullptr;
-    sqlite3_prepare_v2(db, "SELECT District, Ward FROM tbl_District ORDER BY District, Ward", -1, &district, nullptr);
-    sqlite3_step(district);
-    const std::string d = reinterpret_cast<const char *>(sqlite3_column_text(district, 0));
-    const std::string w = reinterpret_cast<const char *>(sqlite3_column_text(district, 1));
-    sqlite3_prepare_v2(db,
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
+    bare::Stmt *district = nullptr, *master = nullptr, *adjust = nullptr, *address = nullptr;
+    bare::prepare_v2(db, "SELECT District, Ward FROM tbl_District ORDER BY District, Ward", -1, &district, nullptr);
+    bare::step(district);
+    const std::string d = reinterpret_cast<const char *>(bare::column_text(district, 0));
+    const std::string w = reinterpret_cast<const char *>(bare::column_text(district, 1));
+    bare::prepare_v2(db,
                        "SELECT * FROM ZRMaster WHERE COALESCE(TRIM(CPayFlag), '') = '' OR COALESCE(TRIM(TPayFlag), "
                        "'') = '' OR COALESCE(TRIM(SPayFlag), '') = '' OR (SPayFlag = 'I' AND (COALESCE(TRIM(Pay1Flag), "
                        "'') = '' OR COALESCE(TRIM(Pay2Flag), '') = '' OR COALESCE(TRIM(Pay3Flag), '') = '')) "
                        "ORDER BY BillNo",
                        -1, &master, nullptr);
-    sqlite3_prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo", -1, &adjust, nullptr);
-    sqlite3_prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID", -1, &address, nullptr);
+    bare::prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo", -1, &adjust, nullptr);
+    bare::prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID", -1, &address, nullptr);
     FILE *file = std::fopen(out.toLocal8Bit().constData(), "wb");
     Row m, snap, addr;
     std::string line;
@@ -118,7 +119,7 @@ double bareRun(const QString &path, const QString &out, long long &lines)
     static const char *levy[9][2] = {{"County", "PCounty"}, {"C1Face", "PC1Face"}, {"C2Face", "PC2Face"},
                                      {"Twp", "PTwp"},       {"S1Face", "PS1Face"}, {"S2Face", "PS2Face"},
                                      {"S3Face", "PS3Face"}, {"School", "PSchool"}, {"Sch1Face", "PSch1Face"}};
-    while (sqlite3_step(master) == SQLITE_ROW) {
+    while (bare::step(master) == bare::ROW) {
         m.read(master);
         const bool moved = m.s("CAddrFlag") == "A", adjusted = m.s("AdjFlag") == "A";
         if (moved && !lastRow(address, m.s("BillNo"), addr))
@@ -196,9 +197,9 @@ double bareRun(const QString &path, const QString &out, long long &lines)
     std::fflush(file);
     fsync(fileno(file));
     std::fclose(file);
-    for (sqlite3_stmt *s : {district, master, adjust, address})
-        sqlite3_finalize(s);
-    sqlite3_close(db);
+    for (bare::Stmt *s : {district, master, adjust, address})
+        bare::finalize(s);
+    bare::close(db);
     return seconds(t);
 }
 

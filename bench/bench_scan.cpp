@@ -9,11 +9,13 @@
 //
 //   bench_scan [--parcels N] [--reps N] [database.db]
 //   bench_scan [--reps N] --dsn NAME
+//   bench_scan --profile layer|bare [--reps N] [database.db]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first. With --dsn the scan runs on that data source (a name, or a
 // whole connection string) and its engine: the layer against the bare ODBC loop only,
-// in figures named for the engine (scan_pg on PostgreSQL).
+// in figures named for the engine (scan_pg on PostgreSQL). With --profile only that
+// side scans, --reps times, for a profiler to look at it alone.
 
 #include "benchdb.h"
 #include "database.h"
@@ -156,6 +158,14 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString sql = QString::fromLatin1(ScanSql);
+    if (const int p = int(args.indexOf(QStringLiteral("--profile"))); p >= 0 && p + 1 < args.size()) {
+        const bool layer = args[p + 1] == u"layer";
+        long long rows = 0;
+        for (int i = 0; i < reps; ++i)
+            rows += layer ? c.query(sql).recordCount() : bare.scan().rows;
+        std::printf("%s: %lld rows\n", layer ? "layer" : "bare", rows);
+        return 0;
+    }
 
     // Warm the cache, and check that the three ways see the same rows and fields.
     const db::Recordset first = c.query(sql);

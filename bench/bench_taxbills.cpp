@@ -1,12 +1,12 @@
 // Times a ZIP-code-order early run of the real-estate tax bills of a whole demo
 // duplicate to the "PDF File" printer through the tax-bill window, beside the same
-// sheets drawn straight with QPainter on a QPdfWriter from rows read bare through
-// sqlite3. Reports bills per second and peak memory after a tenth of the run and after
+// sheets drawn straight with QPainter on a QPdfWriter from rows read through bare
+// ODBC. Reports bills per second and peak memory after a tenth of the run and after
 // the whole run: memory must not grow with the number of bills.
 //
 //   bench_taxbills [--parcels N] [database.db]
 //
-// Without a database path a demo database of N parcels (default 100000) is made in a
+// Without a database path a demo database of N parcels (default 10000) is made in a
 // temporary folder first.
 
 #include "benchdb.h"
@@ -25,7 +25,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include "bareodbc.h"
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -54,15 +54,15 @@ double bareRun(const QString &path, const QString &pdf)
 {
     QElapsedTimer t;
     t.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *master = nullptr, *snapshot = nullptr, *address = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM ZRMaster ORDER BY ZipCode, ZipCode2, BillNo", -1, &master, nullptr);
-    sqlite3_prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC", -1, &snapshot, nullptr);
-    sqlite3_prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC", -1, &address, nullptr);
-    const auto column = [](sqlite3_stmt *s, const char *name) {
-        for (int i = 0; i < sqlite3_column_count(s); ++i)
-            if (qstricmp(sqlite3_column_name(s, i), name) == 0)
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
+    bare::Stmt *master = nullptr, *snapshot = nullptr, *address = nullptr;
+    bare::prepare_v2(db, "SELECT * FROM ZRMaster ORDER BY ZipCode, ZipCode2, BillNo", -1, &master, nullptr);
+    bare::prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC", -1, &snapshot, nullptr);
+    bare::prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC", -1, &address, nullptr);
+    const auto column = [](bare::Stmt *s, const char *name) {
+        for (int i = 0; i < bare::column_count(s); ++i)
+            if (qstricmp(bare::column_name(s, i), name) == 0)
                 return i;
         return -1;
     };
@@ -110,8 +110,8 @@ double bareRun(const QString &path, const QString &pdf)
     QPen pen(Qt::black);
     pen.setWidthF(7.2);
     p.setPen(pen);
-    const auto str = [](sqlite3_stmt *s, int c) {
-        return c < 0 ? QString() : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)));
+    const auto str = [](bare::Stmt *s, int c) {
+        return c < 0 ? QString() : QString::fromUtf8(reinterpret_cast<const char *>(bare::column_text(s, c)));
     };
     const auto at = [&](const QFont &f, double x, double y, const QString &text) {
         p.setFont(f);
@@ -127,30 +127,30 @@ double bareRun(const QString &path, const QString &pdf)
     const QString code39Set = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*");
     bool first = true;
     long long bills = 0;
-    while (sqlite3_step(master) == SQLITE_ROW) {
+    while (bare::step(master) == bare::ROW) {
         if (!first)
             writer.newPage();
         first = false;
-        const QByteArray bill = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(master, billNo)));
-        sqlite3_stmt *amountRow = master;
+        const QByteArray bill = QByteArray(reinterpret_cast<const char *>(bare::column_text(master, billNo)));
+        bare::Stmt *amountRow = master;
         const int(*amountColumns)[3] = amounts;
         int landColumn = land, imprColumn = impr;
         if (str(master, adjFlag) == QLatin1String("A")) {
-            sqlite3_reset(snapshot);
-            sqlite3_bind_text(snapshot, 1, bill.constData(), int(bill.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(snapshot) == SQLITE_ROW) {
+            bare::reset(snapshot);
+            bare::bind_text(snapshot, 1, bill.constData(), int(bill.size()), bare::TRANSIENT);
+            if (bare::step(snapshot) == bare::ROW) {
                 amountRow = snapshot;
                 amountColumns = snapAmounts;
                 landColumn = snapLand;
                 imprColumn = snapImpr;
             }
         }
-        sqlite3_stmt *nameRow = master;
+        bare::Stmt *nameRow = master;
         const int *nameColumns = addresseeColumns;
         if (str(master, addrFlag) == QLatin1String("A")) {
-            sqlite3_reset(address);
-            sqlite3_bind_text(address, 1, bill.constData(), int(bill.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(address) == SQLITE_ROW) {
+            bare::reset(address);
+            bare::bind_text(address, 1, bill.constData(), int(bill.size()), bare::TRANSIENT);
+            if (bare::step(address) == bare::ROW) {
                 nameRow = address;
                 nameColumns = addressColumns;
             }
@@ -212,7 +212,7 @@ double bareRun(const QString &path, const QString &pdf)
                 at(plain9, 600, y, QString::fromLatin1(levyNames[i]));
                 right(plain9, plain9m, 3000, y, QString::number(1.5 + i, 'f', 3) + QStringLiteral(" ML"));
                 for (int k = 0; k < 3; ++k) {
-                    const double v = sqlite3_column_double(amountRow, amountColumns[i][k]);
+                    const double v = bare::column_double(amountRow, amountColumns[i][k]);
                     totals[k] += v;
                     right(plain9, plain9m, 4450 + k * 1400, y, QString::number(v, 'f', 2));
                 }
@@ -234,8 +234,8 @@ double bareRun(const QString &path, const QString &pdf)
             at(plain8, 7750, y += 179,
                QStringLiteral("Acreage: ") + str(master, propertyColumns[5]) + QStringLiteral("          Deed Ref: ") +
                    str(master, propertyColumns[4]));
-            const double l = sqlite3_column_double(amountRow, landColumn),
-                         m = sqlite3_column_double(amountRow, imprColumn);
+            const double l = bare::column_double(amountRow, landColumn),
+                         m = bare::column_double(amountRow, imprColumn);
             const std::pair<const char *, double> assessed[] = {{"ASSESSED LAND -", l},
                                                                 {"ASSESSED IMPR -", m},
                                                                 {"ASSESSED TOTAL -", l + m},
@@ -282,10 +282,10 @@ double bareRun(const QString &path, const QString &pdf)
         ++bills;
     }
     p.end();
-    sqlite3_finalize(master);
-    sqlite3_finalize(snapshot);
-    sqlite3_finalize(address);
-    sqlite3_close(db);
+    bare::finalize(master);
+    bare::finalize(snapshot);
+    bare::finalize(address);
+    bare::close(db);
     std::printf("  bare: %lld sheets\n", bills);
     return seconds(t);
 }
@@ -298,7 +298,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int parcels = bench::intOption(args, "--parcels", 100000);
+    const int parcels = bench::intOption(args, "--parcels", 10000);
     QTemporaryDir tmp;
     qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.path().toUtf8());
     const QString path = bench::databaseFor(args, tmp, parcels);

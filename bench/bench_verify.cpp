@@ -1,5 +1,5 @@
 // Times a verify run on a large demo database, phase by phase, beside the same queries
-// and statements run bare through the sqlite3 library, and its log printed to "PDF File"
+// and statements run through bare ODBC on the same driver, and its log printed to "PDF File"
 // beside the same lines drawn straight with QPainter on a QPdfWriter.
 //
 //   bench_verify [--parcels N] [--receipts N] [--snapshots N] [--runs N]
@@ -24,7 +24,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include "bareodbc.h"
 
 #include <array>
 #include <cstdio>
@@ -36,17 +36,17 @@ using bench::median;
 using bench::seconds;
 using data::BillKind;
 
-/// The sqlite3 library on a file, every field read as text.
+/// Bare ODBC on a file, every field read as text.
 class Bare
 {
 public:
     explicit Bare(const QString &path)
     {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (bare::open(bench::connectionString(path), &m_db) != bare::OK)
             fail();
         exec("PRAGMA synchronous = FULL"); // as the program's connection
     }
-    ~Bare() { sqlite3_close(m_db); }
+    ~Bare() { bare::close(m_db); }
     Bare(const Bare &) = delete;
     Bare &operator=(const Bare &) = delete;
 
@@ -55,29 +55,29 @@ public:
     /// Runs a statement with its values bound as the ODBC driver binds them; the rows, by column name.
     QList<QStringList> run(const QString &sql, const db::Params &params, QHash<QString, int> *columns = nullptr)
     {
-        sqlite3_stmt *st = nullptr;
+        bare::Stmt *st = nullptr;
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        if (bare::prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr) != bare::OK)
             fail();
         for (size_t i = 0; i < params.size(); ++i) {
             const QByteArray value = params[i].toString().toUtf8();
-            sqlite3_bind_text(st, int(i) + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            bare::bind_text(st, int(i) + 1, value.constData(), int(value.size()), bare::TRANSIENT);
         }
-        const int n = sqlite3_column_count(st);
+        const int n = bare::column_count(st);
         if (columns)
             for (int c = 0; c < n; ++c)
-                columns->insert(QString::fromUtf8(sqlite3_column_name(st, c)).toLower(), c);
+                columns->insert(QString::fromUtf8(bare::column_name(st, c)).toLower(), c);
         QList<QStringList> rows;
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while ((rc = bare::step(st)) == bare::ROW) {
             QStringList row;
             row.reserve(n);
             for (int c = 0; c < n; ++c)
-                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+                row << QString::fromUtf8(reinterpret_cast<const char *>(bare::column_text(st, c)));
             rows << row;
         }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
+        bare::finalize(st);
+        if (rc != bare::DONE)
             fail();
         return rows;
     }
@@ -87,8 +87,8 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const { throw std::runtime_error(sqlite3_errmsg(m_db)); }
-    sqlite3 *m_db = nullptr;
+    [[noreturn]] void fail() const { throw std::runtime_error(bare::errmsg(m_db)); }
+    bare::Db *m_db = nullptr;
 };
 
 /// Receipts, distributions, voids and snapshots, some damaged, written straight into the file.
@@ -374,7 +374,7 @@ int main(int argc, char **argv)
             return 1;
         }
 
-        // Bare: the same statements through sqlite3, the same lines drawn straight.
+        // Bare: the same statements through bare ODBC, the same lines drawn straight.
         all.restart();
         Found theirFound;
         {

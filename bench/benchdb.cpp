@@ -5,6 +5,7 @@
 #include "demodb.h"
 #include "schema.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -119,20 +120,40 @@ void ratioLine(const char *name, double program, double bare)
     std::printf("%s: program %.6f s, bare %.6f s, ratio %.2f\n", name, program, bare, bare > 0 ? program / bare : 0.0);
 }
 
-BarePages::BarePages(const QString &file, double points) : m_writer(file), m_font(QStringLiteral("Liberation Mono"))
+BarePages::BarePages(const QString &file, double points) : m_font(QStringLiteral("Liberation Mono"))
 {
-    m_writer.setResolution(1440);
-    m_writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+    // The metrics of the PDF's device in both cases, so the pages break alike.
+    QBuffer nowhere;
+    QPdfWriter metricsDevice(&nowhere);
+    if (!file.isEmpty())
+        m_writer = std::make_unique<QPdfWriter>(file);
+    for (QPdfWriter *w : {&metricsDevice, m_writer.get()})
+        if (w) {
+            w->setResolution(1440);
+            w->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+        }
     m_font.setPixelSize(int(std::lround(points * 20)));
     m_font.setBold(true);
     m_font.setHintingPreference(QFont::PreferNoHinting);
     m_font.setKerning(false);
-    m_painter.begin(&m_writer);
-    m_painter.setFont(m_font);
-    m_painter.setPen(Qt::black);
-    const QFontMetricsF metrics(m_font, &m_writer);
+    const QFontMetricsF metrics(m_font, &metricsDevice);
     m_ascent = metrics.ascent();
     m_lineHeight = metrics.ascent() + metrics.descent();
+    if (m_writer) {
+        m_painter.begin(m_writer.get());
+        m_painter.setFont(m_font);
+        m_painter.setPen(Qt::black);
+    } else {
+        beginPicture();
+    }
+}
+
+void BarePages::beginPicture()
+{
+    m_pictures.push_back(std::make_unique<QPicture>());
+    m_painter.begin(m_pictures.back().get());
+    m_painter.setFont(m_font);
+    m_painter.setPen(Qt::black);
 }
 
 void BarePages::line(const QString &text)
@@ -146,7 +167,12 @@ void BarePages::line(const QString &text)
 
 void BarePages::newPage()
 {
-    m_writer.newPage();
+    if (m_writer) {
+        m_writer->newPage();
+    } else {
+        m_painter.end();
+        beginPicture();
+    }
     ++m_pages;
     m_y = 0;
 }
@@ -213,45 +239,45 @@ QString firstDifference(const QStringList &program, const QStringList &bare)
     return QStringLiteral("none");
 }
 
-void exec(sqlite3 *db, const char *sql)
+void exec(bare::Db *db, const char *sql)
 {
     char *err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    if (bare::exec(db, sql, nullptr, nullptr, &err) != bare::OK) {
         std::fprintf(stderr, "%s: %s\n", sql, err ? err : "");
-        sqlite3_free(err);
+        bare::free(err);
     }
 }
 
 void execInTransaction(const QString &path, std::initializer_list<const char *> statements)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    bare::Db *db = nullptr;
+    bare::open(bench::connectionString(path), &db);
     exec(db, "BEGIN");
     for (const char *sql : statements)
         exec(db, sql);
     exec(db, "COMMIT");
-    sqlite3_close(db);
+    bare::close(db);
 }
 
-void SqliteRow::read(sqlite3_stmt *s)
+void TextRow::read(bare::Stmt *s)
 {
-    const int n = sqlite3_column_count(s);
+    const int n = bare::column_count(s);
     if (names.empty())
         for (int i = 0; i < n; ++i)
-            names.emplace_back(sqlite3_column_name(s, i));
+            names.emplace_back(bare::column_name(s, i));
     text.assign(size_t(n), std::string());
     null.assign(size_t(n), false);
     for (int i = 0; i < n; ++i) {
-        if (sqlite3_column_type(s, i) == SQLITE_NULL) {
+        if (bare::column_type(s, i) == bare::NULL_TYPE) {
             null[size_t(i)] = true;
             continue;
         }
-        const unsigned char *v = sqlite3_column_text(s, i);
+        const unsigned char *v = bare::column_text(s, i);
         text[size_t(i)] = v ? reinterpret_cast<const char *>(v) : "";
     }
 }
 
-int SqliteRow::index(const char *name) const
+int TextRow::index(const char *name) const
 {
     for (size_t i = 0; i < names.size(); ++i)
         if (qstricmp(names[i].c_str(), name) == 0)
@@ -259,12 +285,12 @@ int SqliteRow::index(const char *name) const
     return -1;
 }
 
-double SqliteRow::d(const char *name) const
+double TextRow::d(const char *name) const
 {
     return isNull(name) ? 0 : std::strtod(s(name).c_str(), nullptr);
 }
 
-bool SqliteRow::blank(const char *flag) const
+bool TextRow::blank(const char *flag) const
 {
     if (isNull(flag))
         return true;
@@ -274,15 +300,15 @@ bool SqliteRow::blank(const char *flag) const
     return true;
 }
 
-bool lastRow(sqlite3_stmt *stmt, const std::string &billNo, SqliteRow &out)
+bool lastRow(bare::Stmt *stmt, const std::string &billNo, TextRow &out)
 {
-    sqlite3_bind_text(stmt, 1, billNo.c_str(), int(billNo.size()), SQLITE_TRANSIENT);
+    bare::bind_text(stmt, 1, billNo.c_str(), int(billNo.size()), bare::TRANSIENT);
     bool found = false;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    while (bare::step(stmt) == bare::ROW) {
         out.read(stmt);
         found = true;
     }
-    sqlite3_reset(stmt);
+    bare::reset(stmt);
     return found;
 }
 

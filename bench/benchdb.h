@@ -3,20 +3,22 @@
 // What the benchmarks share: a demo database made in a temporary folder, unless the
 // command line names one.
 
+#include "bareodbc.h"
 #include "billkind.h"
 #include "database.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <sql.h>
-#include <sqlite3.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,7 +81,9 @@ void ratioLine(const char *name, double program, double bare);
 /// QPainter on a QPdfWriter as the reports lay them out on "PDF File": letter paper
 /// turned landscape, 1440 dots to the inch, no margins, "Liberation Mono" bold at the
 /// given size (its pixel size in twips, unhinted, unkerned), each line's top at the
-/// current position and the next one its ascent plus descent below.
+/// current position and the next one its ascent plus descent below. Without a file the
+/// pages are recorded instead, each on a QPicture of its own kept to the end, as a
+/// preview keeps the pages it shows: the bare side of a preview.
 class BarePages
 {
 public:
@@ -97,7 +101,10 @@ public:
     const QStringList &texts() const { return m_texts; }
 
 private:
-    QPdfWriter m_writer;
+    void beginPicture();
+
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::vector<std::unique_ptr<QPicture>> m_pictures;
     QPainter m_painter;
     QFont m_font;
     double m_ascent = 0;
@@ -122,22 +129,22 @@ long long cents(double stored);
 QStringList receiptColumns(data::BillKind kind);
 /// "INSERT INTO table (columns) VALUES (?, ...)", one mark a column.
 QString insertStatement(const QString &table, const QStringList &columns);
-/// Runs a statement through sqlite3; an error is printed.
-void exec(sqlite3 *db, const char *sql);
+/// Runs a statement through bare ODBC; an error is printed.
+void exec(bare::Db *db, const char *sql);
 /// Runs the statements on the database file in one transaction (the payments a
 /// benchmark marks on its database).
 void execInTransaction(const QString &path, std::initializer_list<const char *> statements);
 
-/// One row's fields read through sqlite3 as text (null: absent), found by column name
+/// One row's fields read through bare ODBC as text (null: absent), found by column name
 /// without regard to letter case.
-struct SqliteRow
+struct TextRow
 {
     std::vector<std::string> names;
     std::vector<std::string> text;
     std::vector<bool> null;
 
     /// The statement's current row.
-    void read(sqlite3_stmt *s);
+    void read(bare::Stmt *s);
     int index(const char *name) const;
     const std::string &s(const char *name) const { return text[size_t(index(name))]; }
     QString q(const char *name) const { return QString::fromStdString(s(name)); }
@@ -152,7 +159,7 @@ struct SqliteRow
 
 /// The last row a bill's history statement (its one parameter the bill number) gives,
 /// or none.
-bool lastRow(sqlite3_stmt *stmt, const std::string &billNo, SqliteRow &out);
+bool lastRow(bare::Stmt *stmt, const std::string &billNo, TextRow &out);
 
 /// The first place where two runs' texts differ, or "none" (for the line that checks
 /// that the bare side drew the program's lines).

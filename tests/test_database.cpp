@@ -560,6 +560,40 @@ TEST(Database, BoundTextsComeBackWhetherTheyRepeatOrNot)
     EXPECT_EQ(i, Rows);
 }
 
+TEST(Database, TextsOfEveryLengthComeBackWhole)
+{
+    // A text fetched is kept as its bytes up to a length and as a string beyond it: at
+    // every length about that edge, with characters of one to four bytes across it, it
+    // reads, compares and copies as the string it was.
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    db::Connection &c = t.connection();
+    c.execute(QStringLiteral("CREATE TABLE Lengths (i INTEGER, s VARCHAR(40))"));
+    QStringList texts;
+    for (const QString &unit : {QStringLiteral("a"), QStringLiteral("\u00e9"), QStringLiteral("\u4e2d"),
+                                QStringLiteral("\U0001F600")})
+        for (int n = 0; n <= 30 / int(unit.toUtf8().size()) + 1; ++n)
+            texts << QStringLiteral("x").repeated(n % 4) + unit.repeated(n);
+    texts << QStringLiteral(" 42") << QStringLiteral("12.5") << QStringLiteral("2022-03-01");
+    db::Transaction tx(c);
+    for (int i = 0; i < texts.size(); ++i)
+        c.execute(QStringLiteral("INSERT INTO Lengths VALUES (?, ?)"), {i, texts[i]});
+    tx.commit();
+    const db::Recordset rs = c.query(QStringLiteral("SELECT s FROM Lengths ORDER BY i"));
+    ASSERT_EQ(rs.recordCount(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        const Value &got = rs.rows()[size_t(i)][0];
+        const Value copy = got, want = texts[i];
+        SCOPED_TRACE(texts[i].toUtf8().size());
+        EXPECT_EQ(got.kind(), Value::Kind::Text);
+        EXPECT_EQ(got.toString(), texts[i]);
+        EXPECT_TRUE(got == want && want == got && copy == got);
+        EXPECT_FALSE(got == Value(texts[i] + u'!') || Value(texts[i] + u'!') == got);
+        EXPECT_EQ(got.toInt(), want.toInt());
+        EXPECT_EQ(got.toMoney(), want.toMoney());
+        EXPECT_EQ(got.toDate(), want.toDate());
+    }
+}
+
 TEST(Database, LargeResultsKeepEveryRow)
 {
     // Rows are kept in chunks that double in size; this many rows of two columns reach

@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using data::BillKind;
 
 namespace {
@@ -289,6 +292,130 @@ TEST_F(LookupTest, PagingMovesTwoHundredFiftyRowsAndStopsPastEitherEnd)
     f.cmdBackward_Click();
     EXPECT_TRUE(f.result().bof());
     EXPECT_EQ(f.dtgMasterList->text(s("Bill #")), QString());
+}
+
+TEST_F(LookupTest, ASearchReadsItsRowsFromTheEngineInBlocksInTheGridsOrder)
+{
+    // Some blocks of rows: names that repeat in other cases and bills, names with
+    // punctuation that engines' collations order apart, a few without a name, address
+    // rows under other names (two of one name on one bill).
+    const QStringList marked{s("SMITH  ANN"), s("Smith John"), s("SMITH&CO"), s("SMITH, JOHN"), s("SMITH-JONES ANN"),
+                             s("SMITH.JR"),   s("SMITH10"),    s("SMITH9"),   s("SMITH_A"),     s("smithers")};
+    {
+        db::Transaction tx(t.connection());
+        for (int i = 1; i <= 1100; ++i) {
+            const QByteArray bill = QString::number(i).rightJustified(6).toLatin1();
+            const QByteArray control = QString::number(i).rightJustified(6, u'0').toLatin1();
+            QString name = QStringLiteral("%1%2 TAXPAYER %3").arg(QChar(u'A' + i % 26)).arg(QChar(u'a' + i % 7)).arg(i % 5);
+            if (i % 20 == 0)
+                name = marked[(i / 20) % marked.size()];
+            reBill(bill.constData(), control.constData(), "", {{"Name", i % 150 == 0 ? db::Value() : db::Value(i % 2 ? name : name.toLower())},
+                                                               {"SitusStreet", s(i % 3 ? "MAIN ST" : "oak st")},
+                                                               {"SitusDesc1", QStringLiteral("%1 STREET").arg(i % 11)},
+                                                               {"Map", QStringLiteral("%1-%2").arg(i % 13).arg(i % 4)}});
+            if (i % 40 == 0)
+                for (int a = 1; a <= 2; ++a)
+                    t.insert(s("ZRAddress"), {{"BillNo", QString::fromLatin1(bill)}, {"Control", QString::fromLatin1(control)},
+                                              {"AddrID", a}, {"Name", s("MM NEW OWNER")}, {"Addr1", QStringLiteral("%1 ELM").arg(a)}});
+        }
+        for (int i = 1; i <= 600; ++i)
+            pcBill(QString::number(i).rightJustified(6).toLatin1().constData(),
+                   QString::number(i).rightJustified(6, u'0').toLatin1().constData(), i % 3 ? "MM PC" : "pc",
+                   {{"Addr1", QStringLiteral("%1 MAIN ST").arg(i % 4)}});
+        tx.commit();
+    }
+    using T = lookup::TaxpayerSearch;
+    const struct
+    {
+        BillKind kind;
+        T type;
+        const char *typed;
+    } cases[] = {{BillKind::RealEstate, T::Name, "mm"},   {BillKind::RealEstate, T::Name, ""},
+                 {BillKind::RealEstate, T::Name, "zzz"},  {BillKind::RealEstate, T::Situs, "n"},
+                 {BillKind::RealEstate, T::Bill, "   700"}, {BillKind::RealEstate, T::Control, "000999"},
+                 {BillKind::RealEstate, T::Map, "4"},     {BillKind::PerCapita, T::Name, "m"},
+                 {BillKind::RealEstate, T::Name, "smith-"}, {BillKind::RealEstate, T::Name, "SMITH_"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.type)).arg(s(c.typed)).toStdString());
+        const lookup::SearchPlan plan = lookup::taxpayerSearch(c.kind, c.type, s(c.typed));
+        db::ResultSet rs;
+        ASSERT_TRUE(lookup::open(rs, MainConnection, plan));
+        const bool found = lookup::find(rs, plan);
+        // The same rows read whole and put in the grid's order, column by column, one
+        // order on every engine.
+        const db::Recordset unordered = MainConnection.query(plan.sql);
+        std::vector<std::vector<db::Value>> sorted;
+        for (const db::RowView row : unordered.rows())
+            sorted.emplace_back(row.begin(), row.end());
+        std::vector<size_t> keys;
+        for (const QString &k : plan.order)
+            keys.push_back(size_t(unordered.indexOf(k)));
+        std::sort(sorted.begin(), sorted.end(), [&](const auto &a, const auto &b) {
+            for (size_t k : keys)
+                if (const int c = db::compareFields(a[k], b[k]))
+                    return c < 0;
+            return false;
+        });
+        const db::Recordset whole = db::Recordset::fromParts(rs.fieldNames(), sorted);
+        ASSERT_EQ(rs.recordCount(), whole.recordCount());
+        ASSERT_GT(whole.recordCount(), 2 * db::ResultSet::BlockRows);
+        // It stands on the first row at or above the criterion, as a search of the rows
+        // read whole finds it.
+        int first = whole.recordCount();
+        const int k = whole.indexOf(plan.criterion.column);
+        for (int i = 0; i < whole.recordCount() && first == whole.recordCount(); ++i)
+            if (!whole.rows()[size_t(i)][size_t(k)].isNull()
+                && db::compareFields(whole.rows()[size_t(i)][size_t(k)], plan.criterion.value) >= 0)
+                first = i;
+        EXPECT_EQ(found, first < whole.recordCount());
+        EXPECT_EQ(rs.position(), found ? first : whole.recordCount() - 1);
+        // Every row in its place, walked back from there to the first and on to the last,
+        // then by jumps that leave the kept blocks behind.
+        std::vector<int> walk;
+        for (int i = rs.position(); i >= 0; --i)
+            walk.push_back(i);
+        for (int i = rs.position() + 1; i < whole.recordCount(); ++i)
+            walk.push_back(i);
+        for (int i = 0; i < 40; ++i)
+            walk.push_back((i * 7919) % whole.recordCount());
+        // The driver hands a sum back as text or as a number, as the statement's rows go.
+        const auto same = [](const db::Value &a, const db::Value &b) {
+            return a.kind() == b.kind() ? a == b : a.toMoney() == b.toMoney();
+        };
+        const QStringList names = rs.fieldNames();
+        for (int i : walk)
+            for (int f = 0; f < names.size(); ++f)
+                if (!same(rs.value(i, f), whole.rows()[size_t(i)][size_t(whole.indexOf(names[f]))]))
+                    FAIL() << "row " << i << ", " << qPrintable(names[f]) << ": " << qPrintable(rs.value(i, f).toString());
+        // A row handed over is the row shown, before the place and after it.
+        for (int i : {0, rs.position() / 2, whole.recordCount() - 1}) {
+            rs.move(i);
+            EXPECT_EQ(lookup::billRow(MainConnection, c.kind, rs)[u"BillNo"].toString(),
+                      whole.rows()[size_t(i)][size_t(whole.indexOf(u"BillNo"))].toString());
+        }
+    }
+}
+
+TEST_F(LookupTest, ABlockThatCannotBeReadLeavesTheGridsCellsEmpty)
+{
+    {
+        db::Transaction tx(t.connection());
+        for (int i = 1; i <= 600; ++i)
+            pcBill(QString::number(i).rightJustified(6).toLatin1().constData(),
+                   QString::number(i).rightJustified(6, u'0').toLatin1().constData(), "TAXPAYER");
+        tx.commit();
+    }
+    auto &f = instance<frmPCQueryZR>();
+    f.Show();
+    search(f, 0, QString());
+    ASSERT_EQ(f.dtgMasterList->cellText(0, 1), s("     1"));
+    // The rows at the end were never read, and now cannot be: painting them shows no text.
+    MainConnection.close();
+    f.dtgMasterList->view()->scrollToBottom();
+    EXPECT_NO_THROW((void)f.dtgMasterList->view()->grab());
+    EXPECT_THROW(f.dtgMasterList->cellText(599, 1), db::DbError);
+    MainConnection.reopen();
+    EXPECT_EQ(f.dtgMasterList->cellText(599, 1), s("   600"));
 }
 
 TEST_F(LookupTest, APaymentTakenThroughTheGridShowsItsFlagsOnTheLastCriterion)

@@ -94,7 +94,7 @@ QString reStatement()
            + ownerColumns(QStringLiteral("ZRMaster"), shown) + QStringLiteral(", ZRMaster.SitusDesc1, ") + amounts
            + QStringLiteral(", ") + flags
            + QStringLiteral(" AS HFFlag, UPPER(ZRMaster.Name) AS UName, UPPER(ZRMaster.SitusStreet) AS USitusStreet, "
-                            "CAST(NULL AS INTEGER) AS AddrID FROM ZRMaster ")
+                            "ZRMaster.SitusStreet AS SitusStreet, CAST(NULL AS INTEGER) AS AddrID FROM ZRMaster ")
            + latest
            // The master rows are unique by BillNo, and an address row under the master's
            // name is not taken: only address rows can repeat one another, and those
@@ -102,16 +102,17 @@ QString reStatement()
            + QStringLiteral(" UNION ALL SELECT ZRAddress.Control, ZRMaster.BillNo, ")
            + ownerColumns(QStringLiteral("ZRAddress"), shown) + QStringLiteral(", ZRMaster.SitusDesc1, ") + amounts
            + QStringLiteral(", ") + flags
-           + QStringLiteral(", UPPER(ZRAddress.Name), UPPER(ZRMaster.SitusStreet), MIN(ZRAddress.AddrID) "
+           + QStringLiteral(", UPPER(ZRAddress.Name), UPPER(ZRMaster.SitusStreet), ZRMaster.SitusStreet, "
+                            "MIN(ZRAddress.AddrID) "
                             "FROM ZRMaster INNER JOIN ZRAddress ON ZRMaster.BillNo = ZRAddress.BillNo "
                             "AND ZRMaster.Control = ZRAddress.Control AND ZRMaster.Name <> ZRAddress.Name ")
            + latest + QStringLiteral(" GROUP BY ZRAddress.Control, ZRMaster.BillNo, ")
            + ownerColumns(QStringLiteral("ZRAddress"), owner) + QStringLiteral(", ZRMaster.SitusDesc1, ")
            + reAmounts(false) + QStringLiteral(", ") + flags
-           + QStringLiteral(", UPPER(ZRAddress.Name), UPPER(ZRMaster.SitusStreet) ORDER BY BillNo, Control, UName");
+           + QStringLiteral(", UPPER(ZRAddress.Name), UPPER(ZRMaster.SitusStreet), ZRMaster.SitusStreet");
 }
 
-QString pcStatement(const QString &orderBy)
+QString pcStatement()
 {
     const QStringList owner{QStringLiteral("Name"), QStringLiteral("Addr1"), QStringLiteral("Addr2"),
                             QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("ZipCode"),
@@ -128,16 +129,15 @@ QString pcStatement(const QString &orderBy)
            + ownerColumns(QStringLiteral("PCAddress"), owner) + QStringLiteral(", ") + pcAmounts()
            + QStringLiteral(", ") + flags
            + QStringLiteral(", UPPER(PCAddress.Name) AS UName FROM PCMaster "
-                            "INNER JOIN PCAddress ON PCMaster.BillNo = PCAddress.BillNo ORDER BY ")
-           + orderBy;
+                            "INNER JOIN PCAddress ON PCMaster.BillNo = PCAddress.BillNo");
 }
 
-SearchPlan plan(QString sql, QStringList sort, const QString &findColumn, db::Value findValue,
+SearchPlan plan(QString sql, QStringList order, const QString &findColumn, db::Value findValue,
                 const QString &stepColumn, const QString &stepValue, bool stepUpper)
 {
     SearchPlan p;
     p.sql = std::move(sql);
-    p.sort = std::move(sort);
+    p.order = std::move(order);
     p.criterion = {findColumn, std::move(findValue)};
     p.stepColumn = stepColumn;
     p.stepValue = stepValue;
@@ -154,7 +154,7 @@ QStringList split(const char *columns)
 
 QString taxpayerStatement(BillKind kind)
 {
-    return kind == BillKind::RealEstate ? reStatement() : pcStatement(QStringLiteral("BillNo, Control, UName, Addr1"));
+    return kind == BillKind::RealEstate ? reStatement() : pcStatement();
 }
 
 QString receiptStatement(BillKind kind, ReceiptSearch type)
@@ -180,33 +180,40 @@ QString receiptStatement(BillKind kind, ReceiptSearch type)
 SearchPlan taxpayerSearch(BillKind kind, TaxpayerSearch type, const QString &typed)
 {
     const QString upper = typed.toUpper();
+    const QString sql = taxpayerStatement(kind);
+    // Each order ends in columns that tell every two rows apart: a real-estate row by its
+    // bill and address row (none for the master's), a per-capita row by its bill, control
+    // and owner block, which the union keeps distinct.
     if (kind == BillKind::PerCapita) {
+        const char *const owner = "Addr1, Addr2, City, State, ZipCode, ZipCode2";
         switch (type) {
         case TaxpayerSearch::Bill:
-            return plan(pcStatement(QStringLiteral("BillNo, Control, UName, Addr1")), {}, QStringLiteral("BillNo"),
-                        typed, QStringLiteral("BillNo"), typed, false);
+            return plan(sql, split("BillNo, Control, Name") + split(owner), QStringLiteral("BillNo"), typed,
+                        QStringLiteral("BillNo"), typed, false);
         case TaxpayerSearch::Control:
-            return plan(pcStatement(QStringLiteral("Control, BillNo, UName, Addr1")), {}, QStringLiteral("Control"),
-                        typed, QStringLiteral("Control"), typed, false);
+            return plan(sql, split("Control, BillNo, Name") + split(owner), QStringLiteral("Control"), typed,
+                        QStringLiteral("Control"), typed, false);
         default:
-            return plan(taxpayerStatement(kind), split("UName, BillNo"), QStringLiteral("UName"), upper,
+            return plan(sql, split("Name, BillNo, Control") + split(owner), QStringLiteral("Name"), upper,
                         QStringLiteral("Name"), upper, true);
         }
     }
-    const QString sql = taxpayerStatement(kind);
     switch (type) {
     case TaxpayerSearch::Name:
-        return plan(sql, split("UName, BillNo"), QStringLiteral("UName"), upper, QStringLiteral("Name"), upper, true);
+        return plan(sql, split("Name, BillNo, Control, AddrID"), QStringLiteral("Name"), upper, QStringLiteral("Name"),
+                    upper, true);
     case TaxpayerSearch::Situs:
-        return plan(sql, split("USitusStreet, SitusDesc1, Name, BillNo"), QStringLiteral("USitusStreet"), upper,
-                    QStringLiteral("USitusStreet"), upper, true);
+        return plan(sql, split("SitusStreet, SitusDesc1, Name, BillNo, Control, AddrID"), QStringLiteral("SitusStreet"),
+                    upper, QStringLiteral("USitusStreet"), upper, true);
     case TaxpayerSearch::Bill:
-        return plan(sql, split("BillNo"), QStringLiteral("BillNo"), typed, QStringLiteral("BillNo"), typed, false);
+        return plan(sql, split("BillNo, Control, Name, AddrID"), QStringLiteral("BillNo"), typed,
+                    QStringLiteral("BillNo"), typed, false);
     case TaxpayerSearch::Control:
-        return plan(sql, split("Control"), QStringLiteral("Control"), typed, QStringLiteral("Control"), typed, false);
+        return plan(sql, split("Control, BillNo, Name, AddrID"), QStringLiteral("Control"), typed,
+                    QStringLiteral("Control"), typed, false);
     case TaxpayerSearch::Map:
-        return plan(sql, split("Map, UName, BillNo"), QStringLiteral("Map"), typed, QStringLiteral("Map"), typed,
-                    false);
+        return plan(sql, split("Map, Name, BillNo, Control, AddrID"), QStringLiteral("Map"), typed,
+                    QStringLiteral("Map"), typed, false);
     }
     return {};
 }
@@ -236,12 +243,12 @@ SearchPlan receiptSearch(BillKind kind, ReceiptSearch type, const QString &typed
 
 bool open(db::ResultSet &result, db::Connection &c, const SearchPlan &plan)
 {
-    result.open(c, plan.sql);
-    if (result.recordCount() == 0)
-        return false;
-    if (!plan.sort.isEmpty())
-        result.sort(plan.sort);
-    return true;
+    // A paged result is read from the criterion's place: find then reads nothing more.
+    if (plan.order.isEmpty())
+        result.open(c, plan.sql);
+    else
+        result.openPaged(c, plan.sql, plan.order, plan.criterion.column, plan.criterion.value);
+    return result.recordCount() > 0;
 }
 
 bool find(db::ResultSet &result, const SearchPlan &plan)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The grid queries: the statements of the taxpayer and receipt grids, the search plan
-// of each search type (sort, criterion, forward stepping), positioning, paging and the
+// of each search type (order, criterion, forward stepping), positioning, paging and the
 // re-run after another window saved. Nothing is written.
 //
 //     const lookup::SearchPlan plan = lookup::taxpayerSearch(BillKind::RealEstate, Search::Name, u"smi");
@@ -32,7 +32,9 @@ struct Criterion
 struct SearchPlan
 {
     QString sql;          ///< the statement (no values in it)
-    QStringList sort;     ///< the client-side sort; empty where the statement orders
+    /// The engine's order of the rows, which are then paged (db::ResultSet::openPaged);
+    /// empty where the statement orders them and they are read whole.
+    QStringList order;
     Criterion criterion;
     /// The key stepped on after the find while it is below stepValue in plain
     /// character order (empty: no stepping), upper-cased first where stepUpper is set.
@@ -46,8 +48,8 @@ enum class ReceiptSearch { RecNum, Date, Name, Control, Map };
 
 /// The whole file of bills, each with its current amounts and flags, plus a row for
 /// each address row that carries another name (real estate) or differs from its
-/// master row in any column (per capita). A real-estate row holds what the grid and
-/// the searches read, with AddrID (null on a master row) for billRow.
+/// master row in any column (per capita), in no order. A real-estate row holds what the
+/// grid and the searches read, with AddrID (null on a master row) for billRow.
 QString taxpayerStatement(data::BillKind kind);
 /// Every receipt of the kind (voided ones too) in the order of the search type.
 QString receiptStatement(data::BillKind kind, ReceiptSearch type);
@@ -59,7 +61,8 @@ SearchPlan taxpayerSearch(data::BillKind kind, TaxpayerSearch type, const QStrin
 /// read (the caller checks it first).
 SearchPlan receiptSearch(data::BillKind kind, ReceiptSearch type, const QString &typed);
 
-/// Reads the plan's rows into result and sorts them; false when there is no row.
+/// Opens the plan's rows in result, paged in the plan's order where it has one; false
+/// when there is no row.
 bool open(db::ResultSet &result, db::Connection &c, const SearchPlan &plan);
 /// Finds the criterion from the first row; when no row meets it the last row becomes
 /// current and false comes back (no stepping then).

@@ -1,8 +1,12 @@
 #pragma once
 
-// A client-side result a window keeps while it shows its rows: the statement's rows
-// fetched once (shared, never copied), an order of its own laid over them by a sort,
-// a current row that moves, a forward search and a re-run of the statement.
+// A result a window keeps while it shows its rows, read one of two ways:
+// - open: the statement's rows fetched once (shared, never copied);
+// - openPaged: the rows counted, then read from the engine a block at a time in an
+//   order the engine gives them, as they are asked for; only the last few blocks are
+//   kept, so a result of any size costs a few blocks of memory.
+// Either way it has a current row that moves, a forward search and a re-run of the
+// statement.
 //
 // The position runs from -1 (before the first row) to recordCount() (past the last);
 // bof() and eof() say when it stands there. Rows are shared with the recordsets
@@ -18,6 +22,8 @@
 
 namespace db {
 
+struct AtOrAbove;
+
 /// Compares two fields as the database compares them: null first, numbers by value,
 /// dates by date, text without regard to case.
 int compareFields(const Value &a, const Value &b);
@@ -28,41 +34,57 @@ class ResultSet : public QObject
 public:
     ResultSet() = default;
 
+    /// Rows a block of a paged result holds.
+    static constexpr int BlockRows = 250;
+    /// Blocks a paged result keeps, the last read.
+    static constexpr int KeptBlocks = 4;
+
     /// Runs the statement on c and keeps every row; the first row is current.
     void open(Connection &c, const QString &sql, const Params &params = {});
+    /// Reads the statement's rows from the engine a block at a time, as they are asked
+    /// for, instead of keeping them all: in the order of the columns named, each
+    /// ascending with nulls first, texts by code point once their ASCII letters are
+    /// folded to lower case (as compareFields compares them) on every engine; those
+    /// columns tell every two rows apart, so blocks read at different times fit
+    /// together. It stands
+    /// where findFirst(column, at) would (column is the first of the order): the count of
+    /// rows and that place are read together, and the blocks are read from there, so the
+    /// rows about it come without the engine ordering all those before it.
+    void openPaged(Connection &c, const QString &sql, const QStringList &order, const QString &column, const Value &at,
+                   const Params &params = {});
     bool isOpen() const { return m_connection != nullptr; }
-    /// Runs the same statement again on the same connection and keeps the sort; the
-    /// first row is current.
+    bool isPaged() const { return m_paged; }
+    /// Runs the same statement again on the same connection, the same way; the first
+    /// row is current, or for a paged result the place it was opened at.
     void requery();
     QString statement() const { return m_sql; }
 
-    /// Orders the rows by the columns named, each ascending (compareFields); rows that
-    /// tie keep the statement's order. The first row is current. Unknown names throw.
-    void sort(const QStringList &columns);
-    QStringList sortColumns() const { return m_sort; }
-
     /// From the first row, the first row whose column is at or above value
     /// (compareFields; a null field never is). When none is, the result stands past its
-    /// last row and false comes back.
+    /// last row and false comes back. A paged result asks the engine, which compares the
+    /// same way (column is then the first of its order), unless it is
+    /// standing by that column and value since it was last read; the count of rows is
+    /// read again with the place.
     bool findFirst(const QString &column, const Value &value);
 
-    int recordCount() const { return int(m_order.size()); }
+    int recordCount() const { return m_paged ? m_count : m_rows.recordCount(); }
     int position() const { return m_pos; }
-    bool bof() const { return m_pos < 0 || m_order.empty(); }
+    bool bof() const { return m_pos < 0 || recordCount() == 0; }
     bool eof() const { return m_pos >= recordCount(); }
     void moveFirst() { setPosition(0); }
     void moveLast() { setPosition(recordCount() - 1); }
     void moveNext() { if (m_pos < recordCount()) setPosition(m_pos + 1); }
     void movePrevious() { if (m_pos >= 0) setPosition(m_pos - 1); }
-    /// Moves to the row at that place of the order (clamped to -1 .. recordCount()).
+    /// Moves to the row at that place (clamped to -1 .. recordCount()).
     void move(int row);
 
     int indexOf(QStringView name) const { return m_rows.indexOf(name); }
     QStringList fieldNames() const;
-    /// The field of the row at a place of the order; null outside the rows.
-    const Value &value(int row, int column) const;
+    /// The field of the row at a place; null outside the rows. A paged result reads the
+    /// row's block first when it is not kept (and throws DbError when that read fails).
+    Value value(int row, int column) const;
     /// The current row's field by name; throws DbError at BOF/EOF or for an unknown name.
-    const Value &field(QStringView name) const;
+    Value field(QStringView name) const;
     /// A recordset standing on the current row (sharing the rows), for routines that
     /// read a bill row; it stands past its end when no row is current.
     Recordset current() const;
@@ -70,19 +92,55 @@ public:
 signals:
     /// The current row changed.
     void moved();
-    /// The rows or their order changed (open, re-run, sort).
+    /// The rows changed (open, re-run).
     void reset();
 
 private:
+    /// Block k of a paged result: the rows m_anchor + k * BlockRows to the next block's,
+    /// read in the order, or against it for the rows before the anchor (k < 0).
+    struct Block
+    {
+        int number = 0;
+        int first = 0; ///< the place of the block's first row
+        bool descending = false;
+        Recordset rows;
+        /// Where a row of the block is in rows.
+        int indexOf(int row) const;
+    };
     void setPosition(int pos);
-    void applySort();
+    void read();
+    /// Reads the count and the place of m_at (and which columns are texts); the blocks
+    /// are read from there on.
+    void place();
+    /// The kept block of a row, read when it is not kept; nullptr outside the rows.
+    const Block *blockOf(int row) const;
+    /// Which of the order's columns are texts, where the engine needs to know.
+    void readTexts();
+    /// "q.Name": a column of source() by its name as read.
+    QString column(const QString &name) const;
+    /// The column as the paged reads order and compare it: texts case-blind.
+    QString key(const QString &name) const;
+    /// The rows at or above m_at by m_atColumn, and those below.
+    AtOrAbove atOrAbove() const;
+    /// "(statement) q": the statement as a table the paged reads select from.
+    QString source() const;
+    [[noreturn]] static void throwUnknownName(const QString &name);
 
     Connection *m_connection = nullptr;
     QString m_sql;
     Params m_params;
+    /// Every row (open), or the column names alone (openPaged).
     Recordset m_rows;
-    QStringList m_sort;
-    std::vector<int> m_order; ///< the place of each row of the order in m_rows
+    bool m_paged = false;
+    QStringList m_order;
+    std::vector<bool> m_texts; ///< per column: a text the order folds (PostgreSQL)
+    int m_count = 0;
+    /// The place of the first row at or above m_at in m_order's first column: block k
+    /// holds the rows from m_anchor + k * BlockRows on (k < 0: those before it).
+    QString m_atColumn;
+    Value m_at;
+    int m_anchor = 0;
+    mutable std::vector<Block> m_blocks; ///< the last read first
     int m_pos = 0;
 };
 

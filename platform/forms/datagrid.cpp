@@ -50,8 +50,16 @@ public:
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::DisplayRole)
-            return text(index.row(), index.column());
+        if (role == Qt::DisplayRole) {
+            // A paged result reads a row's block when it is first painted; a read that
+            // fails there leaves the cells empty (the next action that reads shows why).
+            try {
+                return text(index.row(), index.column());
+            } catch (const db::DbError &e) {
+                qWarning("%s", e.what());
+                return {};
+            }
+        }
         if (role == Qt::TextAlignmentRole
             && m_grid->columns()[size_t(index.column())].display == GridColumn::Display::Dollars)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
@@ -157,10 +165,12 @@ void DataGrid::redisplay()
     m_model->setSource(m_result);
     for (size_t i = 0; i < m_columns.size(); ++i)
         m_view->setColumnWidth(int(i), px(m_columns[i].width));
-    followResult();
+    // The current row at the top, the rows after it below: a paged result reads no
+    // block before it until the collector goes there.
+    followResult(QAbstractItemView::PositionAtTop);
 }
 
-void DataGrid::followResult()
+void DataGrid::followResult(QAbstractItemView::ScrollHint hint)
 {
     m_following = true;
     const int pos = m_result ? m_result->position() : -1;
@@ -168,7 +178,7 @@ void DataGrid::followResult()
         const QModelIndex index = m_model->index(pos, 0);
         m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
                                                              | QItemSelectionModel::Rows);
-        m_view->scrollTo(index);
+        m_view->scrollTo(index, hint);
     } else {
         m_view->selectionModel()->clearSelection();
         m_view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);

@@ -8,6 +8,7 @@
 #include "controls.h"
 #include "resultset.h"
 
+#include <QAbstractItemView>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -78,7 +79,7 @@ public:
     static QString stampTime(const QString &stamp);
 
 private:
-    void followResult();
+    void followResult(QAbstractItemView::ScrollHint hint = QAbstractItemView::EnsureVisible);
 
     std::vector<GridColumn> m_columns;
     QLabel *m_caption = nullptr;

@@ -1,0 +1,25 @@
+#pragma once
+
+// The layer's own ODBC calls, shared by its files (database.cpp, dberror.cpp,
+// fetch.cpp): nothing outside platform/core includes this.
+
+#include "database.h"
+
+#include <sql.h>
+
+#include <functional>
+
+namespace db::odbc {
+
+/// The driver's diagnostic records of a handle.
+QList<Diagnostic> diagnostics(SQLSMALLINT type, SQLHANDLE handle);
+/// Throws DbError with the handle's diagnostics.
+[[noreturn]] void fail(const QString &context, SQLSMALLINT type, SQLHANDLE handle);
+/// fail() unless rc is a success or SQL_NO_DATA.
+void check(SQLRETURN rc, const QString &context, SQLSMALLINT type, SQLHANDLE handle);
+
+/// Reads every row of an executed statement, then closes its cursor. again runs the
+/// statement once more, its parameters bound anew; only a SELECT is fetched in blocks.
+Recordset fetchAll(SQLHSTMT stmt, const QString &sql, unsigned getDataExtensions, const std::function<void()> &again);
+
+} // namespace db::odbc
