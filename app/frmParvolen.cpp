@@ -70,6 +70,14 @@ void RunStartupFixups()
     tx.commit();
 }
 
+QString frmParvolen::startupFailureReason(const std::exception &e)
+{
+    QString reason = QString::fromUtf8(e.what());
+    if (const auto *d = dynamic_cast<const db::DbError *>(&e))
+        reason = d->text().isEmpty() ? d->context() : d->text();
+    return reason.trimmed();
+}
+
 bool frmParvolen::MDIForm_Load()
 {
     // The whole screen even where no window manager maximises it.
@@ -98,8 +106,10 @@ bool frmParvolen::MDIForm_Load()
     m_databaseOpened = true;
     try {
         OpenMainConnection();
-    } catch (const std::exception &) {
-        MsgBox(QStringLiteral("Tax Collector Database Not Available"), mb::OKOnly,
+    } catch (const std::exception &e) {
+        // The driver's reason goes on a line of its own: a missing password, a server
+        // that cannot be reached and a missing file each need another remedy.
+        MsgBox(QStringLiteral("Tax Collector Database Not Available\n") + startupFailureReason(e), mb::OKOnly,
                QStringLiteral("Brelwick County Tax Collector System"));
         m_databaseOpened = false;
         close();
@@ -135,7 +145,9 @@ void frmParvolen::MDIForm_Unload()
     for (Form *f : Form::loadedForms())
         if (f->objectName() != QLatin1String("frmKDV") && !f->isTopLevelForm())
             f->Unload();
-    if (m_databaseOpened) {
+    // A database server keeps its own backups: the backup window could only say so.
+    const bool onServer = MainConnection.isOpen() && !MainConnection.isFileEngine();
+    if (m_databaseOpened && !onServer) {
         const int answer = MsgBox(QStringLiteral("It is recommended that you back up your data to avoid any "
                                                  "accidentalal data loss. Would you like to backup your data now?"),
                                   mb::YesNo | mb::Question, QStringLiteral("Backup Data"));

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <exception>
+
 class QMdiArea;
 
 /// The main window: a multiple-document window with the menu bar. Loading it is
@@ -16,7 +18,7 @@ public:
 
     /// The start-up. Returns false when the database could not be opened (the window then closes).
     bool MDIForm_Load();
-    /// The shutdown: the backup question, then the connection closes.
+    /// The shutdown: the backup question (not on a database server), then the connection closes.
     void MDIForm_Unload();
 
     QMdiArea *area() const { return m_area; }
@@ -28,6 +30,8 @@ public:
     static QString firstTitle();
     /// The title once the tax year and the municipality are known.
     static QString finalTitle(const QString &taxYear, const QString &municipality);
+    /// Why the database could not be opened, in the driver's words (never a password).
+    static QString startupFailureReason(const std::exception &e);
 
 protected:
     void closeEvent(QCloseEvent *e) override;

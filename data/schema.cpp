@@ -42,6 +42,24 @@ QStringList engineStatements(const db::Connection &c)
                            "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)")};
 }
 
+QString caseBlind(const db::Connection &c, const QString &expression)
+{
+    // On PostgreSQL lower() under the C collation folds ASCII letters alone, and the C
+    // collation orders by code point: SQLite's NOCASE exactly.
+    if (isServerEngine(c))
+        return QStringLiteral("lower(%1 COLLATE \"C\")").arg(expression);
+    return expression + QStringLiteral(" COLLATE NOCASE");
+}
+
+QString caseBlindValue(const QString &value)
+{
+    QString out = value;
+    for (QChar &ch : out)
+        if (ch >= u'A' && ch <= u'Z')
+            ch = QChar(ch.unicode() + 32);
+    return out;
+}
+
 void createSchema(db::Connection &c)
 {
     db::Transaction tx(c);

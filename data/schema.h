@@ -13,6 +13,15 @@ bool isServerEngine(const db::Connection &c);
 /// What the engine needs before the schema: on PostgreSQL the case-blind collation.
 QStringList engineStatements(const db::Connection &c);
 
+/// A text column, or a function of columns, as it sorts and compares on every engine:
+/// without regard to case, by code point once the ASCII letters are folded to lower case
+/// (SQLite's NOCASE order). The server's case-blind collation keeps its equality but
+/// sorts punctuation its own way ("-" before ","), so ORDER BY terms of names and texts
+/// a collector reads, and the comparisons that go with them, use this.
+QString caseBlind(const db::Connection &c, const QString &expression);
+/// A value to compare with caseBlind(): its ASCII letters in lower case.
+QString caseBlindValue(const QString &value);
+
 /// Creates every table and index of a tax-year database, in one transaction.
 void createSchema(db::Connection &c);
 

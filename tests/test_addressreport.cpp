@@ -10,6 +10,7 @@
 #include "frmPrintPreview.h"
 #include "frmREPrintAddressReport.h"
 #include "golden.h"
+#include "individualquery.h"
 #include "mainmenu.h"
 #include "previewpicture.h"
 #include "printers.h"
@@ -336,6 +337,39 @@ TEST_F(AddressReportTest, EachOrderSortsByItsColumnThenByChangeNumber)
         EXPECT_EQ(keys(r), c.expected);
         for (const addressreport::Change &ch : r.changes)
             EXPECT_EQ(ch.masterFound, ch.after.control != s(u"000099"));
+    }
+}
+
+// Names with punctuation, blanks, digits and either case list in one order on every
+// engine, SQLite's: without regard to case, by code point once the letters are folded.
+TEST_F(AddressReportTest, NamesListInOneCaseBlindOrderOnEveryEngine)
+{
+    const QStringList names{s(u"SMITH"),           s(u"SMITH  ANN"), s(u"Smith John"), s(u"SMITH&CO"),
+                            s(u"SMITH, JOHN"),     s(u"SMITH-JONES ANN"), s(u"SMITH.JR"), s(u"SMITH10"),
+                            s(u"SMITH9"),          s(u"SMITH_A"),   s(u"SMITHE"),     s(u"smithers")};
+    const QDate day(2024, 1, 5);
+    for (const int i : {7, 2, 11, 0, 5, 9, 3, 10, 1, 8, 6, 4}) {
+        const QString control = QString::number(100 + i).rightJustified(6, u'0');
+        master(BillKind::RealEstate, control, names[i]);
+        change(BillKind::RealEstate, control, 1, day, names[i]);
+    }
+    QStringList listed;
+    for (const addressreport::Change &ch : rows(BillKind::RealEstate, s(u"1/5/2024"), s(u"1/5/2024"), Order::Name).changes)
+        listed << ch.after.name;
+    EXPECT_EQ(listed, names) << "the change-of-address report";
+
+    const struct
+    {
+        const char16_t *typed;
+        qsizetype first;
+    } searches[] = {{u"smith", 0}, {u"SMITH-", 5}, {u"smith_", 9}, {u"smith9", 8}};
+    for (const auto &search : searches) {
+        listed.clear();
+        for (db::Recordset rs = lookup::searchMasters(t.connection(), BillKind::RealEstate, lookup::SearchType::Name,
+                                                      s(search.typed));
+             !rs.eof(); rs.moveNext())
+            listed << rs.field(u"Name").toString();
+        EXPECT_EQ(listed, names.mid(search.first)) << "the individual query from " << s(search.typed).toStdString();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "dates.h"
 #include "dialogs.h"
 #include "form.h"
 #include "frmParvolen.h"
@@ -5,10 +6,17 @@
 #include "programtest.h"
 #include "publicvariables.h"
 #include "session.h"
+#include "settings.h"
 #include "startup.h"
 #include "testdb.h"
 
 #include <QAction>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+
+#include <odbcinst.h>
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -84,11 +92,17 @@ TEST_F(AppTest, StartUpRepairsBillNumbersAndSetsBothTitles)
     EXPECT_EQ(billsOf(t.connection(), s("ZRMaster")), expected);
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
-    dialogs.answer(mb::No);
+    // A database server keeps its own backups: the shutdown asks about a backup on a file only.
+    if (!test::serverEngine())
+        dialogs.answer(mb::No);
     main.close();
-    ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown()[0].title, s("Backup Data"));
-    EXPECT_EQ(dialogs.shown()[0].style, mb::YesNo | mb::Question);
+    if (test::serverEngine()) {
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    } else {
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].title, s("Backup Data"));
+        EXPECT_EQ(dialogs.shown()[0].style, mb::YesNo | mb::Question);
+    }
     EXPECT_FALSE(MainConnection.isOpen());
 }
 
@@ -104,23 +118,118 @@ TEST_F(AppTest, CommandLineExtendsTheDataSourceName)
     frmParvolen main;
     EXPECT_TRUE(main.MDIForm_Load());
     EXPECT_TRUE(MainConnection.isOpen());
-    dialogs.answer(mb::No);
+    if (!test::serverEngine())
+        dialogs.answer(mb::No);
     main.close();
 }
 
+// The message keeps its words and gives the driver's reason on a second line.
 TEST_F(AppTest, MissingDataSourceShowsOneMessageAndNoBackupQuestion)
 {
     test::TestDatabase t;
-    setCommandLine(s("NoSuchYear"));
-    dialogs.answer(mb::OK);
+    const struct
+    {
+        const char *name, *commandLine, *reason;
+    } cases[] = {
+        {"missing data source", "NoSuchYear", "Data source name not found"},
+        {"missing file", "", "does not exist"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QByteArray(c.name) == "missing file") {
+            if (test::serverEngine())
+                continue; // a server's database is no file
+            t.connection().close();
+            QFile::remove(t.path());
+        }
+        setCommandLine(s(c.commandLine));
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        frmParvolen main;
+        EXPECT_FALSE(main.MDIForm_Load());
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        const QStringList lines = dialogs.shown()[0].text.split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << dialogs.shown()[0].text.toStdString();
+        EXPECT_EQ(lines[0], s("Tax Collector Database Not Available"));
+        EXPECT_TRUE(lines[1].contains(s(c.reason))) << lines[1].toStdString();
+        EXPECT_EQ(dialogs.shown()[0].title, s("Brelwick County Tax Collector System"));
+        EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly); // no icon
+        EXPECT_FALSE(main.databaseOpened());
+        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'|').toStdString();
+    }
+}
+
+// The server ends the program's session while it is open: the next window to read
+// says so in the program's words and closes (nothing half-built stays), and the step
+// after opens the connection again and works.
+TEST_F(AppTest, ALostConnectionIsToldInWordsAndTheNextStepConnectsAgain)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    core::setToday(QDate(2022, 4, 15));
+    test::TestDatabase t;
+    t.seedMinimal();
     frmParvolen main;
-    EXPECT_FALSE(main.MDIForm_Load());
+    ASSERT_TRUE(main.MDIForm_Load());
+    const QString title = main.windowTitle();
+    const auto session = [] { return MainConnection.scalar(s("SELECT pg_backend_pid()")).toInt(); };
+    const long long before = session();
+    t.connection().query(s("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {before});
+    for (int i = 0; i < 100 && t.connection().scalar(s("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {before}).toInt() > 0; ++i)
+        QThread::msleep(20);
+
+    dialogs.answer(mb::OK);
+    ASSERT_TRUE(menu::run(u"mnuREPaymentsReceivePayments"));
+    EXPECT_EQ(Form::loadedForm("frmREReceivePayment"), nullptr);
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown()[0].text, s("Tax Collector Database Not Available"));
-    EXPECT_EQ(dialogs.shown()[0].title, s("Brelwick County Tax Collector System"));
-    EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly); // no icon
-    EXPECT_FALSE(main.databaseOpened());
-    EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.shown()[0].text, s("The connection to the Tax Collector database was lost, and nothing was "
+                                         "written. The program connects again with your next step: try it again then."));
+    EXPECT_EQ(mb::iconOf(dialogs.shown()[0].style), mb::Critical);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(menu::run(u"mnuREPaymentsReceivePayments"));
+    EXPECT_NE(Form::loadedForm("frmREReceivePayment"), nullptr);
+    EXPECT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_NE(session(), before);
+    EXPECT_EQ(main.windowTitle(), title);
+    main.close();
+}
+
+// The desk that the README's server steps set up (scripts/test-pg goes through them
+// first): the program starts on the data source the README's command registered, logging
+// on with the password setting; without the password it says why it cannot.
+TEST_F(AppTest, ADeskSetUpByTheReadmesServerStepsStartsOnTheServer)
+{
+    const QByteArray desk = qgetenv("TAX_TEST_DESK_ODBCINI");
+    if (desk.isEmpty())
+        GTEST_SKIP() << "scripts/test-pg takes the README's server steps first, in a full run";
+    QTemporaryDir home;
+    // A write through odbcinst clears its cache of the data sources read before.
+    setEnv("ODBCINI", home.filePath(s("scratch.ini")).toUtf8());
+    SQLWritePrivateProfileString("Scratch", "Driver", "SQLite3", "odbc.ini");
+    setEnv("ODBCINI", desk);
+    setEnv("TAXCOLLECTOR_SETTINGS", home.filePath(s("settings.ini")).toUtf8());
+    setEnv("PGPASSFILE", home.filePath(s("none")).toUtf8());
+    unsetEnv("PGPASSWORD");
+    unsetEnv("TAXCOLLECTOR_DATASOURCEPASSWORD");
+    {
+        dialogs.answer(mb::OK);
+        frmParvolen main;
+        EXPECT_FALSE(main.MDIForm_Load());
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        const QStringList lines = dialogs.shown()[0].text.split(u'\n');
+        EXPECT_EQ(lines.value(0), s("Tax Collector Database Not Available"));
+        EXPECT_TRUE(lines.value(1).contains(s("password"))) << dialogs.shown()[0].text.toStdString();
+    }
+    dialogs.clear();
+    setEnv("TAXCOLLECTOR_DATASOURCEPASSWORD", qgetenv("TAX_TEST_DESK_PASSWORD"));
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(MainConnection.engine(), db::Connection::Engine::PostgreSQL);
+    EXPECT_EQ(MainConnection.scalar(s("SELECT current_user")).toString(), s("collector"));
+    EXPECT_TRUE(main.windowTitle().startsWith(s("2022 Brelwick County Tax Collector - "))) << main.windowTitle().toStdString();
+    main.close();
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'|').toStdString(); // no backup question
 }
 
 // A path the README gives ("Real Estate > Payments > Receive Payment") is one of the menu's.
@@ -143,6 +252,32 @@ TEST(Readme, NamesOnlyMenuPathsTheMenuHas)
         EXPECT_TRUE(menuPaths.contains(named)) << named.toStdString();
     }
     EXPECT_GT(found, 0);
+}
+
+// A setting the README names (`SmtpSender`) is one the program reads.
+TEST(Readme, NamesOnlySettingsTheProgramHas)
+{
+    QStringList keys;
+    for (const char *key : core::settings::AllKeys)
+        keys << QString::fromLatin1(key);
+    QFile readme(QStringLiteral(TAX_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    static const QRegularExpression name(QStringLiteral("`([A-Z][a-z]+(?:[A-Z][a-z]+)+)`"));
+    QStringList named;
+    for (auto it = name.globalMatch(text); it.hasNext();)
+        named << it.next().captured(1);
+    for (const QString &n : named)
+        EXPECT_TRUE(keys.contains(n)) << n.toStdString();
+    static const QRegularExpression variable(QStringLiteral("TAXCOLLECTOR_([A-Z]+)\\b"));
+    for (auto it = variable.globalMatch(text); it.hasNext();) {
+        const QString key = it.next().captured(1);
+        if (key == u"SETTINGS") // the settings file itself
+            continue;
+        EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const QString &k) { return k.toUpper() == key; }))
+            << key.toStdString();
+    }
+    EXPECT_GT(named.size(), 10);
 }
 
 TEST_F(AppTest, MenuTree)

@@ -2,6 +2,7 @@
 #include "controls.h"
 #include "dialogs.h"
 #include "fontfaces.h"
+#include "database.h"
 #include "form.h"
 #include "programtest.h"
 
@@ -81,6 +82,26 @@ protected:
         setHeight(3000);
     }
     void Form_Activate() override { ++activations; }
+};
+
+/// A window whose Form_Load fails while failLoads is above zero, with a lost connection.
+class frmTestFailingLoad : public Form
+{
+    Q_OBJECT
+public:
+    static inline int failLoads = 0;
+
+protected:
+    void Form_Load() override
+    {
+        setCaption(QStringLiteral("Failing Load"));
+        if (failLoads > 0) {
+            --failLoads;
+            throw db::DbError(QStringLiteral("SELECT State FROM tbl_States ORDER BY State"),
+                              {{QStringLiteral("57P01"), 35,
+                                QStringLiteral("FATAL: terminating connection due to administrator command")}});
+        }
+    }
 };
 
 class frmTestModal : public Form
@@ -263,6 +284,63 @@ TEST_F(FormTest, AnErrorAtTheHandlerBoundaryIsRolledBackAndReported)
     EXPECT_EQ(mb::iconOf(dialogs.shown()[0].style), mb::Critical);
     EXPECT_TRUE(f.isLoaded()); // the program goes on
     counter = nullptr;
+}
+
+// A window whose load fails closes, reported once, whether it was opened at the top
+// or from another window's handler; the next opening loads it afresh.
+TEST_F(FormTest, AWindowThatCouldNotLoadCloses)
+{
+    auto &f = instance<frmTestEvents>();
+    f.Show();
+    f.cmdPlain->Click = [] { instance<frmTestFailingLoad>().Show(); };
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "from a handler" : "at the top");
+        dialogs.clear();
+        frmTestFailingLoad::failLoads = 1;
+        dialogs.answer(mb::OK);
+        if (nested)
+            f.cmdPlain->pressFromKeyboard();
+        else
+            instance<frmTestFailingLoad>().Show();
+        EXPECT_FALSE(isLoaded<frmTestFailingLoad>());
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].text, Form::errorMessage(db::DbError(QString(), {{QStringLiteral("57P01"), 0, QString()}})));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        instance<frmTestFailingLoad>().Show();
+        EXPECT_TRUE(isLoaded<frmTestFailingLoad>());
+        instance<frmTestFailingLoad>().Unload();
+    }
+}
+
+// The report's words for what the database said: the program's for a lost connection
+// (never the statement), with the driver's reason where a reconnection failed.
+TEST(FormErrors, ALostConnectionIsToldInTheProgramsWords)
+{
+    const QString lost = QStringLiteral("The connection to the Tax Collector database was lost, and nothing was written. "
+                                        "The program connects again with your next step: try it again then.");
+    const struct
+    {
+        const char *state, *text;
+        QString expected;
+    } cases[] = {
+        {"57P01", "FATAL: terminating connection due to administrator command", lost},
+        {"08S01", "SQLExecDirect unable due to the connection lost", lost},
+        {"08001", "connection to server at \"dbserver\", port 5432 failed: Connection refused\n",
+         QStringLiteral("The Tax Collector database cannot be reached, and nothing was written. Try again in a "
+                        "moment.\nconnection to server at \"dbserver\", port 5432 failed: Connection refused")},
+        {"08007", "server closed the connection unexpectedly",
+         QStringLiteral("The connection to the Tax Collector database was lost as the work was being saved, and it "
+                        "could not be opened again: whether it was saved is not known. Look it up again once the "
+                        "database can be reached.")},
+        {"55P03", "canceling statement due to lock timeout", Form::busyMessage()},
+        {"42P01", "relation \"nosuch\" does not exist",
+         QStringLiteral("SELECT 1 FROM nosuch\n[42P01] relation \"nosuch\" does not exist")},
+    };
+    for (const auto &c : cases) {
+        const db::DbError e(QStringLiteral("SELECT 1 FROM nosuch"),
+                            {{QString::fromLatin1(c.state), 0, QString::fromUtf8(c.text)}});
+        EXPECT_EQ(Form::errorMessage(e), c.expected) << c.state;
+    }
 }
 
 TEST_F(FormTest, ScriptedBoxesAndModalForms)

@@ -13,6 +13,7 @@
 #include "frmREPrintIneligibleAct1.h"
 #include "frmREPrintTaxBills.h"
 #include "latebilling.h"
+#include "painter_surface.h"
 #include "printers.h"
 #include "programtest.h"
 #include "publicvariables.h"
@@ -887,6 +888,25 @@ TEST_F(LateBillingWindow, DrivenWindowsThatDidNotPrintAreNamedInTheEndMessage)
                                          "Print Per Capita Tax Bills With Address Changes"));
     EXPECT_EQ(dialogs.shown()[0].style, mb::Exclamation);
     EXPECT_EQ(dialogs.shown()[0].title, s("Exonerate Late Bills"));
+}
+
+TEST_F(LateBillingWindow, APrintThatFailsIsNamedWithItsReasonAndTheStepsAfterItStillRun)
+{
+    recordDriverEntries();
+    windows::setAdjustmentReport(BillKind::RealEstate, [](QDate, QDate) -> windows::DrivenReport {
+        throw print::PrintError("The printer Office refused the document: not accepting jobs");
+    });
+    frmLateBillingRoutines &f = open();
+    dialogs.clear();
+    for (Step step : {Step::REPrintYear, Step::PCPrintYear})
+        f.box(step)->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdRunRoutines_Click();
+    EXPECT_EQ(calls.size(), 1); // the per-capita step after it
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Late Billing Routines have been completed, but these steps did not "
+                                             "print:\n\nPrint Real Estate Exonerations For The Year: The printer "
+                                             "Office refused the document: not accepting jobs")});
+    EXPECT_FALSE(f.isLoaded());
 }
 
 TEST_F(LateBillingWindow, TheRealWindowsPrintTheBatchAndSayWhenTheyCannot)

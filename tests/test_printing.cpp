@@ -4,6 +4,7 @@
 #include "previewpicture.h"
 #include "printers.h"
 #include "printjustified.h"
+#include "printqueues.h"
 #include "programtest.h"
 #include "recordingsurface.h"
 #include "screenprint.h"
@@ -411,6 +412,169 @@ TEST_F(PrintersTest, PdfFilePrinterWritesTheDocument)
     const qsizetype xMin = boxes.lastIndexOf(QStringLiteral("xMin=\""), at);
     const double x = boxes.mid(xMin + 6, boxes.indexOf(u'"', xMin + 6) - xMin - 6).toDouble();
     EXPECT_NEAR(x, secondX / 20, 1.0);
+}
+
+/// The box around each page's ink of a PDF, in points (rendered at 72 dpi, pixels
+/// darker than mid-grey); empty when pdftoppm fails.
+QList<QRect> pdfPageInk(const QString &pdf, const QString &folder)
+{
+    const QString stem = QDir(folder).filePath(QStringLiteral("ink"));
+    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
+                                                       QStringLiteral("-gray"), pdf, stem})
+        != 0)
+        return {};
+    QList<QRect> out;
+    QStringList pages = QDir(folder).entryList({QStringLiteral("ink-*.pgm")}, QDir::Files, QDir::Name);
+    for (const QString &page : pages) {
+        const QImage image(QDir(folder).filePath(page));
+        QRect r;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    r |= QRect(x, y, 1, 1);
+        out << r;
+        QFile::remove(QDir(folder).filePath(page));
+    }
+    return out;
+}
+
+/// Tests: a print system with one queue whose paper has unprintable edges, keeping a
+/// copy of each job it takes.
+struct FakeQueue
+{
+    QMarginsF edges;
+    QString folder;
+    QList<print::QueueJob> jobs;
+    QStringList files;
+
+    print::QueueSystem system()
+    {
+        return {[this](const QString &, Paper) { return std::optional<QMarginsF>(edges); },
+                [this](const print::QueueJob &job) {
+                    jobs << job;
+                    files << QDir(folder).filePath(QStringLiteral("job%1.pdf").arg(jobs.size()));
+                    QFile::copy(job.file, files.last());
+                    return int(jobs.size());
+                }};
+    }
+};
+
+TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndAsksForNoScaling)
+{
+    FakeQueue queue{QMarginsF(), m_pdfDir.path(), {}, {}};
+    print::setQueueSystemForTesting(queue.system());
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
+    DrawingSurface &printer = print::currentPrinter();
+    const struct { PageOrientation orientation; Paper paper; const char *media, *turn; } rows[] = {
+        {PageOrientation::Portrait, Paper::Letter, "na_letter_8.5x11in", "3"},
+        {PageOrientation::Landscape, Paper::Legal, "na_legal_8.5x14in", "4"},
+    };
+    for (const auto &row : rows) {
+        print::beginDocument(QStringLiteral("Deposit Report"), row.orientation, row.paper);
+        printer.PrintLine(QStringLiteral("Page one"));
+        printer.EndDoc();
+    }
+    ASSERT_EQ(queue.jobs.size(), 2);
+    for (qsizetype i = 0; i < queue.jobs.size(); ++i) {
+        const auto &options = queue.jobs[i].options;
+        EXPECT_EQ(queue.jobs[i].queue, QStringLiteral("Office Laser"));
+        EXPECT_EQ(queue.jobs[i].title, QStringLiteral("Deposit Report"));
+        EXPECT_TRUE(options.contains({"media", rows[i].media})) << i;
+        EXPECT_TRUE(options.contains({"orientation-requested", rows[i].turn})) << i;
+        EXPECT_TRUE(options.contains({"print-scaling", "none"})) << i;
+    }
+    print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+TEST_F(PrintersTest, OnAQueueWithEdgesNothingIsLostAndBillsMoveOnlyOffTheEdges)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    FakeQueue queue{QMarginsF(360, 360, 360, 360), m_pdfDir.path(), {}, {}}; // a quarter inch every side
+    print::setQueueSystemForTesting(queue.system());
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
+    DrawingSurface &printer = print::currentPrinter();
+    // The page is the paper, as on "PDF File": the pages break where they do there.
+    EXPECT_EQ(QSizeF(printer.ScaleWidth(), printer.ScaleHeight()), QSizeF(12240, 15840));
+
+    // Each layout as drawn (twips), a second page of it, and where its ink must come
+    // out on the paper (points: a twentieth of a twip).
+    const struct Case {
+        const char *name;
+        PagePlacement placement;
+        QRectF first, second;
+        QRect inkFirst, inkSecond;
+    } rows[] = {
+        // A report from the paper's corner moves a quarter inch, both pages alike.
+        {"report at the corner", PagePlacement::Printable, {0, 0, 6000, 3000}, {2000, 2000, 2000, 2000},
+         {18, 18, 302, 152}, {118, 118, 102, 102}},
+        // Wider than the printable area: made just small enough, from its corner.
+        {"report wider than the area", PagePlacement::Printable, {0, 100, 12240, 2000}, {0, 100, 6120, 2000},
+         {18, 18, 576, 96}, {18, 18, 289, 96}},
+        {"report inside the area", PagePlacement::Printable, {1440, 1440, 5760, 5760}, {1440, 1440, 2880, 2880},
+         {71, 71, 290, 290}, {71, 71, 146, 146}},
+        // A bill inside the area stays where it is drawn on the paper; one with ink in
+        // the edge moves just off it, and keeps its size.
+        {"bill inside the area", PagePlacement::Paper, {500, 1000, 10500, 13000}, {1000, 1000, 2000, 2000},
+         {24, 49, 527, 652}, {49, 49, 101, 101}},
+        {"bill in the edge", PagePlacement::Paper, {280, 1000, 10000, 13000}, {280, 400, 2000, 2000},
+         {18, 49, 501, 652}, {18, 19, 101, 101}},
+    };
+    for (const Case &row : rows) {
+        SCOPED_TRACE(row.name);
+        print::beginDocument(QString::fromLatin1(row.name), PageOrientation::Portrait, Paper::Letter, row.placement);
+        printer.setDrawWidth(10); // 24 twips: a line that shows at 72 dpi
+        printer.Box(row.first.left(), row.first.top(), row.first.right(), row.first.bottom());
+        printer.NewPage();
+        printer.setDrawWidth(10);
+        printer.Box(row.second.left(), row.second.top(), row.second.right(), row.second.bottom());
+        printer.EndDoc();
+        ASSERT_FALSE(queue.files.isEmpty());
+        const QList<QRect> ink = pdfPageInk(queue.files.last(), m_pdfDir.path());
+        ASSERT_EQ(ink.size(), 2);
+        for (int page = 0; page < 2; ++page) {
+            const QRect want = page == 0 ? row.inkFirst : row.inkSecond;
+            const QRect got = ink[page];
+            EXPECT_NEAR(got.left(), want.left(), 1) << page;
+            EXPECT_NEAR(got.top(), want.top(), 1) << page;
+            EXPECT_NEAR(got.width(), want.width(), 1) << page;
+            EXPECT_NEAR(got.height(), want.height(), 1) << page;
+            EXPECT_TRUE(QRect(18, 18, 576, 756).contains(got)) << page;
+        }
+    }
+    print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+TEST_F(PrintersTest, EachDocumentStartsFromThePrintersDefaultState)
+{
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+    DrawingSurface &printer = print::currentPrinter();
+    for (bool kill : {false, true}) {
+        print::beginDocument(QStringLiteral("Collection Report"), PageOrientation::Landscape, Paper::Legal,
+                             PagePlacement::Paper);
+        printer.setFontName(QStringLiteral("Courier New"));
+        printer.setFontSize(8);
+        printer.setFontBold(true);
+        printer.setFontTransparent(false);
+        printer.setForeColor(Qt::red);
+        printer.setDrawWidth(10);
+        printer.setCurrentX(500);
+        printer.PrintLine(QStringLiteral("LEFT FOR COLLECTION"));
+        if (kill)
+            printer.KillDoc();
+        else
+            printer.EndDoc();
+        SCOPED_TRACE(kill ? "killed" : "ended");
+        EXPECT_EQ(printer.font(), SurfaceFont());
+        EXPECT_TRUE(printer.FontTransparent());
+        EXPECT_EQ(printer.ForeColor(), QColor(Qt::black));
+        EXPECT_EQ(printer.DrawWidth(), 1);
+        EXPECT_EQ(printer.Orientation(), PageOrientation::Portrait);
+        EXPECT_EQ(printer.PaperSize(), Paper::Letter);
+        EXPECT_EQ(printer.Placement(), PagePlacement::Printable);
+        EXPECT_TRUE(printer.DocumentName().isEmpty());
+        EXPECT_DOUBLE_EQ(printer.CurrentY(), 0);
+    }
 }
 
 TEST_F(PrintersTest, PrintedBarcodeScansWithoutTheParenthesis)

@@ -6,11 +6,13 @@
 #include "frmPCReprintReceipt.h"
 #include "frmREReprintReceipt.h"
 #include "printers.h"
+#include "printqueues.h"
 #include "paymentinfoprinting.h"
 #include "printpaymentinfo.h"
 #include "receiptprinting.h"
 #include "publicvariables.h"
 #include "recordingsurface.h"
+#include "selectprinter.h"
 #include "session.h"
 #include "programtest.h"
 #include "testdb.h"
@@ -811,6 +813,53 @@ TEST_F(ReceiptDumpTest, WholeRealEstateReceiptAsADump)
     ASSERT_TRUE(PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate),
                                MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro()));
     EXPECT_EQ(print::textDump(page.commands()), dump);
+}
+
+TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
+{
+    const db::Row row = fullRealEstateReceipt();
+    insertReceipt(BillKind::RealEstate, row);
+    // The layout the printer's paper is checked against holds all of a full receipt.
+    const receipts::ReceiptSource source = receipts::loadReceiptSource(
+        district(), BillKind::RealEstate, s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate));
+    RecordingSurface drawn;
+    {
+        report::PageFrame frame(drawn, receipts::receiptSetup());
+        receipts::drawReceipt(frame, source, 1);
+    }
+    QRectF ink;
+    for (const DrawCommand &c : drawn.commands())
+        ink |= commandInk(c);
+    EXPECT_NEAR(ink.width(), receiptLayoutSize().width(), 1);
+    EXPECT_LE(ink.height(), receiptLayoutSize().height());
+
+    // A printer with no letter paper is named and prints nothing; one whose letter
+    // paper prints less than the receipt prints it fitted, as Select Printer says.
+    const struct { const char *name; std::optional<QMarginsF> edges; const char *refusal, *note; } rows[] = {
+        {"roll", std::nullopt, "The receipt printer Receipt 80mm cannot print the receipt: it has no letter paper. "
+                               "Choose one in Select Printer.", ""},
+        {"quarter inch", QMarginsF(360, 360, 360, 360), "",
+         "The receipt printer Receipt 80mm prints the receipt at 97 % of its size: its letter paper prints 8.00 x "
+         "10.50 in, and the receipt needs 7.34 x 10.80 in."},
+        {"no edges", QMarginsF(), "", ""},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::optional<QMarginsF> edges = r.edges;
+        print::setQueueSystemForTesting(print::QueueSystem{[edges](const QString &, Paper) { return edges; }, {}});
+        page.Cls();
+        dialogs.clear();
+        const bool prints = !*r.refusal;
+        if (!prints)
+            dialogs.answer(mb::OK);
+        NumberOfCopies = 1;
+        EXPECT_EQ(PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate),
+                                 MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro()),
+                  prints);
+        EXPECT_EQ(dialogs.texts(), prints ? QStringList() : QStringList{QString::fromLatin1(r.refusal)});
+        EXPECT_EQ(page.commands().isEmpty(), !prints);
+        EXPECT_EQ(receiptScaleNote(s(u"Receipt 80mm")), QString::fromLatin1(r.note));
+    }
 }
 
 TEST_F(ReceiptDumpTest, DuplicateOfAVoidedInstalmentReceiptAsADump)

@@ -1,3 +1,4 @@
+#include "conventions.h"
 #include "dates.h"
 #include "demodb.h"
 #include "dialogs.h"
@@ -6,7 +7,9 @@
 #include "frmREReceivePayment.h"
 #include "programtest.h"
 #include "publicvariables.h"
+#include "painter_surface.h"
 #include "printers.h"
+#include "printqueues.h"
 #include "receivepayment.h"
 #include "recordingsurface.h"
 #include "refundform.h"
@@ -965,6 +968,76 @@ TEST_P(BothWindows, PrintAReceiptPrintsTheCopiesAskedOnTheReceiptPrinter)
     f.cmdPrintScreen->pressFromKeyboard();
     EXPECT_EQ(print::currentPrinterName(), s("Office"));
     EXPECT_EQ(paper.endDocCount(), 4);
+}
+
+TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
+{
+    // The receipt printer refuses its job (a queue that is not accepting jobs), then is
+    // gone altogether: either way the payment, its refund, the message and the cleared
+    // window all happen, and what did not print is named.
+    const BillKind kind = GetParam();
+    const struct { const char *name, *receiptPrinter, *why; bool refuses; } rows[] = {
+        {"refused", "Counter", "", true},
+        {"gone", "Removed Counter", "The receipt printer Removed Counter is not installed. Choose one in Select Printer.",
+         false},
+    };
+    print::setInstalledPrintersForTesting(QStringList{s("Office"), s("Counter")});
+    print::setQueueSystemForTesting(print::QueueSystem{{}, [](const print::QueueJob &job) -> int {
+        throw print::PrintError("The printer " + job.queue.toStdString()
+                                + " refused the document: Destination \"Counter\" is not accepting jobs.");
+    }});
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        t.connection().execute(s("DELETE FROM %1").arg(data::info(kind).master));
+        t.connection().execute(s("DELETE FROM tbl_Printers"));
+        insertStandardBill(kind);
+        t.insert(s("tbl_Printers"), {{"PrinterType", s("Receipt")}, {"DeviceName", s(row.receiptPrinter)}});
+        t.insert(s("tbl_Printers"), {{"PrinterType", s("Letter")}, {"DeviceName", s("Office")}});
+        ASSERT_TRUE(print::selectPrinter(s("Office")));
+        const int receiptsBefore = receipts(kind).recordCount();
+
+        ReceivePaymentForm &f = open(kind);
+        f.chkPrintReceipt->setValue(1);
+        lookUp(f, "1");
+        f.chkTwp->setValue(0);
+        f.chkSchool->setValue(0);
+        const Money due = *payments::readAmount(f.txtCTotal->Text());
+        fill(f, (due + m("16.55")).toString(2));
+        const QString recnum = data::ReceiptNumber(Today, receiptsBefore + 1);
+        dialogs.clear();
+        dialogs.answer(mb::Yes).answer(mb::Yes).type(s("1")).answer(mb::OK);
+        dialogs.drive([](Form &w) {
+            auto &r = static_cast<RefundForm &>(w);
+            r.txtDesc1->setText(s("OVERPAID"));
+            r.cmdApplyRefund_Click();
+        });
+        dialogs.answer(mb::OK).answer(mb::OK);
+        accept(f);
+
+        const QString why = row.refuses
+                                ? s("The payment was saved as receipt %1, but its receipt did not print: The printer "
+                                    "Counter refused the document: Destination \"Counter\" is not accepting jobs. "
+                                    "Print it again from Reprint Receipt.")
+                                      .arg(recnum)
+                                : s(row.why);
+        const QStringList texts = dialogs.texts();
+        ASSERT_GE(texts.size(), 3) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(why)) << texts.join(u'|').toStdString();
+        EXPECT_EQ(texts.last(), s("Payment Received"));
+        EXPECT_FALSE(f.billShown()); // the window cleared for the next payment
+        db::Recordset written = receipts(kind);
+        ASSERT_EQ(written.recordCount(), receiptsBefore + 1);
+        written.moveLast();
+        EXPECT_EQ(written.field(u"Recnum").toString(), recnum);
+        EXPECT_EQ(written.field(u"Refund").toMoney(), m("16.55"));
+        const db::Recordset refunds = t.connection().query(
+            s("SELECT * FROM %1 WHERE RecNum = ?").arg(data::info(kind).refund), {recnum});
+        EXPECT_EQ(refunds.recordCount(), 1); // the refund handed over all the same
+        EXPECT_EQ(print::currentPrinterName(), row.refuses ? s("Counter") : s("Office")); // nothing printed elsewhere
+        f.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    print::setQueueSystemForTesting(print::QueueSystem{});
 }
 
 TEST_F(Window, SchoolByInstalmentsTwoAndThreeWithThreeInPenalty)

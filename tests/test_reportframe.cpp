@@ -5,6 +5,7 @@
 #include "frmSelectPrinter.h"
 #include "previewpicture.h"
 #include "printers.h"
+#include "printqueues.h"
 #include "publicvariables.h"
 #include "qttexts.h"
 #include "recordingsurface.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -279,22 +281,100 @@ TEST_F(SelectPrinterTest, AStoredPrinterNoLongerInstalledIsShownAndSavedAgain)
 
 TEST_F(FrameTest, SelectAssignedPrinterTakesOnlyAnExactlyNamedInstalledPrinter)
 {
-    const struct { const char16_t *stored; const char16_t *current; } rows[] = {
-        {u"Office Laser", u"Office Laser"},
-        {u"office laser", u"Receipt 80mm"}, // letter case differs: the current printer stays
-        {u"Gone Printer", u"Receipt 80mm"}, // not installed: stays, without a word
-        {u"O'Neil Laser", u"O'Neil Laser"},
+    const struct { const char16_t *stored; bool installed; const char16_t *current; } rows[] = {
+        {u"Office Laser", true, u"Office Laser"},
+        {u"office laser", false, u"Receipt 80mm"}, // letter case differs: not that printer
+        {u"Gone Printer", false, u"Receipt 80mm"},
+        {u"O'Neil Laser", true, u"O'Neil Laser"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(QString::fromUtf16(row.stored).toStdString());
         t.connection().execute(QStringLiteral("DELETE FROM tbl_Printers"));
         storePrinter(QStringLiteral("Letter"), s(row.stored));
-        storePrinter(QStringLiteral("Letter"), QStringLiteral("PDF File")); // only the first row counts
+        storePrinter(QStringLiteral("Letter"), QStringLiteral("zeta laser")); // only the first by name counts
         ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
-        EXPECT_TRUE(SelectAssignedPrinter(QStringLiteral("Letter"), NoLetterPrinter));
+        dialogs.clear();
+        if (!row.installed)
+            dialogs.answer(mb::OK);
+        EXPECT_EQ(SelectAssignedPrinter(QStringLiteral("Letter"), NoLetterPrinter), row.installed);
         EXPECT_EQ(print::currentPrinterName(), s(row.current));
+        if (row.installed) {
+            EXPECT_TRUE(dialogs.shown().isEmpty());
+        } else {
+            // Named before anything prints; nothing goes to the printer that is current.
+            ASSERT_EQ(dialogs.shown().size(), 1);
+            EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("The letter printer %1 is not installed. Choose one in "
+                                                              "Select Printer.")
+                                                   .arg(s(row.stored)));
+            EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("Printer Error"));
+        }
     }
-    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(FrameTest, TheFirstPrinterOfATypeIsTheFirstByItsNameOnEveryEngine)
+{
+    // Stored out of order, with a row without a name: the window shows, and printing
+    // uses, the first by name.
+    storePrinter(QStringLiteral("Letter"), QStringLiteral("Receipt 80mm"));
+    storePrinter(QStringLiteral("Letter"), db::Value());
+    storePrinter(QStringLiteral("Letter"), QStringLiteral("Office Laser"));
+    storePrinter(QStringLiteral("Receipt"), QStringLiteral("Receipt 80mm"));
+    EXPECT_EQ(assignedPrinter(QStringLiteral("Letter")), QStringLiteral("Office Laser"));
+    EXPECT_EQ(loadAssignedPrinters().letter, QStringLiteral("Office Laser"));
+    EXPECT_TRUE(SelectAssignedPrinter(QStringLiteral("Letter"), NoLetterPrinter));
+    EXPECT_EQ(print::currentPrinterName(), QStringLiteral("Office Laser"));
+    auto &f = instance<frmSelectPrinter>();
+    EXPECT_EQ(f.cboLetter->Text(), QStringLiteral("Office Laser"));
+}
+
+TEST_F(FrameTest, AReportToAPrinterThatIsGoneIsNamedAndPrintsNowhere)
+{
+    storePrinter(QStringLiteral("Letter"), QStringLiteral("Removed Laser"));
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
+    auto &f = instance<frmTestReport>();
+    f.Show();
+    dialogs.answer(mb::OK);
+    f.cmdPrint_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("The letter printer Removed Laser is not installed. Choose "
+                                                          "one in Select Printer.")});
+    EXPECT_TRUE(printer->commands().isEmpty());
+    EXPECT_EQ(printer->endDocCount(), 0);
+    EXPECT_FALSE(f.isLoaded());
+}
+
+TEST_F(SelectPrinterTest, APrinterThatIsGoneIsShownAsGoneAndTheReceiptPrintersPaperIsChecked)
+{
+    // "Receipt 80mm" has no letter paper; "Office Laser" has a quarter inch of edges.
+    print::setQueueSystemForTesting(print::QueueSystem{[](const QString &queue, Paper) {
+        return queue == QStringLiteral("Receipt 80mm") ? std::nullopt
+                                                       : std::optional<QMarginsF>(QMarginsF(360, 360, 360, 360));
+    }, {}});
+    storePrinter(QStringLiteral("Letter"), QStringLiteral("Gone Printer"));
+    storePrinter(QStringLiteral("Receipt"), QStringLiteral("Office Laser"));
+    auto &f = instance<frmSelectPrinter>();
+    EXPECT_TRUE(f.lblNotInstalled->isVisibleTo(&f));
+    EXPECT_EQ(f.lblNotInstalled->Caption(), QStringLiteral("The letter size printer shown is not installed."));
+    pickFromList(f.cboLetter, QStringLiteral("Office Laser"));
+    EXPECT_FALSE(f.lblNotInstalled->isVisibleTo(&f));
+
+    const QStringList before = printerRows();
+    pickFromList(f.cboReceipt, QStringLiteral("Receipt 80mm"));
+    dialogs.answer(mb::OK);
+    f.cmdOK->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("The receipt printer Receipt 80mm cannot print the receipt: "
+                                                          "it has no letter paper. Choose another receipt printer.")});
+    EXPECT_EQ(printerRows(), before);
+    EXPECT_TRUE(f.isLoaded());
+
+    // A quarter inch of edges holds the receipt only smaller: saved, and said.
+    dialogs.clear();
+    pickFromList(f.cboReceipt, QStringLiteral("Office Laser"));
+    dialogs.answer(mb::OK);
+    f.cmdOK->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("The receipt printer Office Laser prints the receipt at 97 % "
+                                                          "of its size: its letter paper prints 8.00 x 10.50 in, and "
+                                                          "the receipt needs 7.34 x 10.80 in.")});
+    EXPECT_EQ(printerRows(), (QStringList{QStringLiteral("Letter=Office Laser"), QStringLiteral("Receipt=Office Laser")}));
 }
 
 TEST_F(FrameTest, SelectAssignedPrinterWithoutARowOfTheTypeRefuses)
@@ -781,6 +861,76 @@ TEST_F(FrameTest, PreviewOfThreePagesGrowsThePictureAndNumbersThePages)
     EXPECT_EQ(PageNumber, 1);
     EXPECT_DOUBLE_EQ(again.picPreview->ScaleHeight(), 12240);
     EXPECT_EQ(headerTexts(again.picPreview->commands()).size(), 1);
+}
+
+TEST_F(FrameTest, PreviewLaysOutOnTheLetterPrintersPaperWhicheverPrinterPrintedLast)
+{
+    // The letter printer loses half an inch at every edge, the receipt printer (printed
+    // on last) a quarter: the pages are the paper's, the printable area the letter
+    // printer's.
+    print::setQueueSystemForTesting(print::QueueSystem{[](const QString &queue, Paper) {
+        const double edge = queue == QStringLiteral("Office Laser") ? 720 : 360;
+        return std::optional<QMarginsF>(QMarginsF(edge, edge, edge, edge));
+    }, {}});
+    assignPrinters();
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
+    auto &f = instance<frmTestReport>();
+    f.family = report::family::Distribution;
+    f.body = [](report::ReportRun &run) {
+        const auto h = frmTestReport::header();
+        run.pageHeader(h);
+        run.surface().setCurrentY(run.pageTop() + run.pageHeight() - 1500 + 1);
+        run.breakPage(h);
+        run.surface().PrintLine(QStringLiteral("Line 2"));
+    };
+    f.cmdPrintPreview_Click();
+    PreviewPicture *picture = instance<frmPrintPreview>().picPreview;
+    EXPECT_DOUBLE_EQ(picture->pageHeight(), 12240);
+    EXPECT_DOUBLE_EQ(picture->ScaleHeight(), 2 * 12240.0);
+    EXPECT_DOUBLE_EQ(picture->ScaleWidth(), 15840);
+    const QStringList headers = headerTexts(picture->commands());
+    ASSERT_EQ(headers.size(), 2);
+    for (const DrawCommand &c : picture->commands()) {
+        if (c.text == headers[1]) {
+            EXPECT_DOUBLE_EQ(c.y1, 12240); // the second page starts one paper height down
+        }
+    }
+    ASSERT_TRUE(picture->printable().has_value());
+    EXPECT_EQ(*picture->printable(), QRectF(720, 720, 15840 - 1440, 12240 - 1440));
+    EXPECT_EQ(print::currentPrinterName(), QStringLiteral("Receipt 80mm"));
+}
+
+TEST_F(FrameTest, PreviewScrollsByTheWheelAndThePageKeys)
+{
+    auto &p = instance<frmPrintPreview>();
+    p.Show();
+    const double frame = p.frameInsideHeight();
+    p.picPreview->setScaleHeight(10 * frame);
+    const auto top = [&] { return twips(p.picPreview->y()); };
+    const auto key = [&](Qt::Key k) { QTest::keyClick(&p, k); };
+
+    key(Qt::Key_Home);
+    EXPECT_EQ(top(), 0);
+    EXPECT_EQ(p.VScroll1->Value(), 0);
+    key(Qt::Key_PageDown);
+    EXPECT_NEAR(top(), -(frame - 240), TwipsPerPixel); // a frame less a line
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(top(), 0);
+
+    // A notch of the wheel down moves three lines, and the bar follows.
+    QWheelEvent down(QPointF(10, 10), p.picPreview->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(p.picPreview, &down);
+    EXPECT_NEAR(top(), -240.0 * QApplication::wheelScrollLines(), TwipsPerPixel);
+    EXPECT_EQ(p.VScroll1->Value(), previewScrollValue(10 * frame, frame, top(), p.VScroll1->Max()));
+
+    key(Qt::Key_End);
+    EXPECT_NEAR(p.picPreview->geometry().bottom() + 1, px(frame), 1); // the last page's foot on the frame's
+    EXPECT_EQ(p.VScroll1->Value(), 100);
+    QWheelEvent up(QPointF(10, 10), p.picPreview->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120 * 200),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(p.picPreview, &up);
+    EXPECT_EQ(top(), 0); // never past the first page's top
 }
 
 TEST_F(FrameTest, PreviewWidthFollowsTheFamilysFactor)

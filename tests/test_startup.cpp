@@ -94,7 +94,8 @@ TEST_F(StartupTest, AMissingDatabaseFileIsNotCreated)
     frmParvolen main;
     EXPECT_FALSE(main.MDIForm_Load());
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown()[0].text, s("Tax Collector Database Not Available"));
+    EXPECT_EQ(dialogs.shown()[0].text.section(u'\n', 0, 0), s("Tax Collector Database Not Available"));
+    EXPECT_TRUE(dialogs.shown()[0].text.section(u'\n', 1).contains(s("does not exist")));
     EXPECT_FALSE(QFileInfo::exists(t.path()));
 }
 
@@ -115,11 +116,13 @@ TEST_F(StartupTest, TheConnectionWritesDurably)
             EXPECT_EQ(MainConnection.engineName(), s("SQLite"));
             EXPECT_TRUE(MainConnection.isFileEngine());
             EXPECT_EQ(MainConnection.scalar(s("PRAGMA synchronous")).toInt(), 2); // FULL
-            EXPECT_EQ(MainConnection.scalar(s("PRAGMA busy_timeout")).toInt(), 30000);
+            // Half on each of the two runs the driver gives a busy statement.
+            EXPECT_EQ(MainConnection.scalar(s("PRAGMA busy_timeout")).toInt(), 15000);
         }
         MainConnection.reopen();
     }
-    dialogs.answer(mb::No);
+    if (!test::serverEngine())
+        dialogs.answer(mb::No); // a server asks no backup question
     main.close();
 }
 
@@ -136,8 +139,7 @@ TEST_F(StartupTest, AServerDataSourceIsNotTakenForAFile)
         frmParvolen main;
         ASSERT_TRUE(main.MDIForm_Load());
         EXPECT_EQ(CurrentTaxYear.text(), s("2022"));
-        dialogs.answer(mb::No);
-        main.close();
+        main.close(); // a server asks no backup question
     }
     dialogs.clear();
     test::TestDatabase t;
@@ -154,7 +156,9 @@ TEST_F(StartupTest, AServerDataSourceIsNotTakenForAFile)
     frmParvolen main;
     EXPECT_FALSE(main.MDIForm_Load());
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown()[0].text, s("Tax Collector Database Not Available"));
+    EXPECT_EQ(dialogs.shown()[0].text.section(u'\n', 0, 0), s("Tax Collector Database Not Available"));
+    EXPECT_TRUE(dialogs.shown()[0].text.section(u'\n', 1).contains(s("port 1 failed")))
+        << dialogs.shown()[0].text.toStdString();
 }
 
 TEST_F(StartupTest, TheSettingsFileIsTheUsersAlone)

@@ -168,12 +168,24 @@ struct VerifyTest : test::ProgramTest
         f.cmdVerify_Click();
         EXPECT_FALSE(f.isLoaded());
     }
-    void expectReconnected()
+    /// The server's session of MainConnection (0 on a file engine).
+    static long long serverSession()
+    {
+        return test::serverEngine() ? MainConnection.scalar(s("SELECT pg_backend_pid()")).toInt() : 0;
+    }
+    /// After a run: on a file reconnected, with the reconnected caption; on a server the
+    /// connection that was open before (session), and the caption as it was.
+    void expectReconnected(long long session = serverSession())
     {
         EXPECT_TRUE(MainConnection.isOpen());
         EXPECT_EQ(CurrentTaxYear.text(), s("2022"));
         EXPECT_TRUE(CurrentDistrict.hasDistrictRow());
-        EXPECT_EQ(MainWindowCaption(), ReconnectedCaption);
+        if (test::serverEngine()) {
+            EXPECT_EQ(serverSession(), session);
+            EXPECT_EQ(MainWindowCaption(), StartCaption);
+        } else {
+            EXPECT_EQ(MainWindowCaption(), ReconnectedCaption);
+        }
     }
 };
 
@@ -485,6 +497,7 @@ TEST_F(VerifyTest, TheRunRepairsPrintsItsLogAndReconnects)
 
     CountersAtEachBox peek(dialogs);
     dialogs.answer(mb::OK).answer(mb::OK).answer(mb::OK);
+    const long long session = serverSession();
     verifyFromTheWindow();
 
     ASSERT_EQ(dialogs.shown().size(), 3) << dialogs.texts().join(u'\n').toStdString();
@@ -506,7 +519,7 @@ TEST_F(VerifyTest, TheRunRepairsPrintsItsLogAndReconnects)
     EXPECT_EQ(printer.endDocCount(), 1);
     EXPECT_TRUE(test::matchesGolden(u"verify/log", print::textDump(printer.commands())));
     EXPECT_FALSE(isLoaded<frmOtherWindow>());
-    expectReconnected();
+    expectReconnected(session);
     EXPECT_EQ(flagOf(RE, "     2", "TPayFlag"), s(" "));
     EXPECT_EQ(flagOf(PC, "     9", "CPayFlag"), s(" "));
 }
@@ -532,11 +545,12 @@ TEST_F(VerifyTest, NothingToRepairPrintsNoPageAndEndsWithTheSuccessMessage)
     snapshot(BillKind::RealEstate, "     1", 1);
     receipt(BillKind::RealEstate, "202204150001", "     1", "F", " ", " ");
     dialogs.answer(mb::OK);
+    const long long session = serverSession();
     verifyFromTheWindow();
     EXPECT_EQ(dialogs.texts(), QStringList{Completed});
     EXPECT_TRUE(printer.commands().isEmpty());
     EXPECT_EQ(printer.endDocCount(), 1);
-    expectReconnected();
+    expectReconnected(session);
     if (test::serverEngine())
         return;
     // The run tightened the tables: a second takes none.
@@ -583,6 +597,9 @@ TEST_F(VerifyTest, OnAServerTheWindowSaysTheServerKeepsItsTablesAndFiles)
     for (const Label *l : f.findChildren<Label *>())
         shown = shown || (l->Caption() == frmVerifyData::serverLine() && !l->isHidden());
     EXPECT_EQ(shown, server);
+    // The backup advice names the server's own backup there.
+    EXPECT_EQ(f.lblWarning->Caption().contains(s("BACKUP DATABASE")), !server);
+    EXPECT_EQ(f.lblWarning->Caption() == frmVerifyData::serverWarning(), server);
     EXPECT_EQ(f.lblTableName->isHidden(), server);
     EXPECT_EQ(f.txtNullCount->isHidden(), server);
 }

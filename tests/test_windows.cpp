@@ -834,6 +834,7 @@ TEST_F(WindowsTest, TabRunsFromTheStartDateToTheEndDate)
 // inside its 1455 x 495 twips, as the caption check measures it.
 TEST_F(WindowsTest, TheImportButtonWrapsItsCaptionOntoTwoWholeLines)
 {
+    openProgram(t, s("2022"));
     frmImportComments &f = instance<frmImportComments>();
     f.Show();
     flush();

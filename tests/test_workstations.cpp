@@ -1191,24 +1191,49 @@ TEST_F(Workstations, AVoidAndARefundOfOneReceiptAtTwoDesksDoNotBothCommit)
     }
 }
 
-// The mortgage update read the bill unpaid; another workstation's run credited it
-// since. This run does not credit it again.
-TEST_F(Workstations, AMortgageCreditForABillCreditedElsewhereSinceItWasReadIsNotWritten)
+// The mortgage update read the bill unpaid; since then another workstation's run
+// credited it, a payment at a desk paid it, or an adjustment changed it. This run does
+// not credit it, and the counter is left as it was.
+TEST_F(Workstations, AMortgageCreditForABillChangedElsewhereSinceItWasReadIsNotWritten)
 {
+    const struct
+    {
+        const char *name;
+        const char *change;
+    } cases[] = {
+        {"credited_by_another_run", "UPDATE ZRMaster SET PayFlag = 'F' WHERE BillNo = ?"},
+        {"paid_at_a_desk", "UPDATE ZRMaster SET CPayFlag = 'F', TPayFlag = 'F', SPayFlag = 'F' WHERE BillNo = ?"},
+        {"face_adjusted", "UPDATE ZRMaster SET County = County + 10 WHERE BillNo = ?"},
+    };
+    for (const auto &k : cases) {
+        MainConnection.execute(s("DELETE FROM ZRMaster"));
+        insertBill(BillKind::RealEstate, "     1");
+        const data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, BillKind::RealEstate, s("     1"));
+        ASSERT_TRUE(found.bill.has_value());
+        t.connection().execute(QString::fromUtf8(k.change), {s("     1")});
+        mortgage::Record record;
+        record.billNo = s("     1");
+        record.control = s("000001");
+        record.payor = s("FIRST BANK");
+        record.checknum = s("1001");
+        const mortgage::MortgageWrite w =
+            mortgage::writeMortgagePayment(MainConnection, *found.bill, record, s("F"), Today, Today);
+        EXPECT_EQ(w.status, mortgage::MortgageWrite::Status::BillChanged) << k.name;
+        EXPECT_EQ(receiptCount(BillKind::RealEstate), 0) << k.name;
+        EXPECT_EQ(counter(BillKind::RealEstate), 1) << k.name;
+    }
+    // Unchanged, the same credit is written.
+    MainConnection.execute(s("DELETE FROM ZRMaster"));
     insertBill(BillKind::RealEstate, "     1");
     const data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, BillKind::RealEstate, s("     1"));
     ASSERT_TRUE(found.bill.has_value());
-    t.connection().execute(s("UPDATE ZRMaster SET PayFlag = ? WHERE BillNo = ?"), {s("F"), s("     1")});
     mortgage::Record record;
     record.billNo = s("     1");
     record.control = s("000001");
-    record.payor = s("FIRST BANK");
-    record.checknum = s("1001");
     const mortgage::MortgageWrite w =
         mortgage::writeMortgagePayment(MainConnection, *found.bill, record, s("F"), Today, Today);
-    EXPECT_EQ(w.status, mortgage::MortgageWrite::Status::BillChanged);
-    EXPECT_EQ(receiptCount(BillKind::RealEstate), 0);
-    EXPECT_EQ(counter(BillKind::RealEstate), 1);
+    EXPECT_EQ(w.status, mortgage::MortgageWrite::Status::Written);
+    EXPECT_EQ(receiptCount(BillKind::RealEstate), 1);
 }
 
 // --- reads -------------------------------------------------------------------------

@@ -25,8 +25,8 @@ constexpr int PaintInterval = 50;
 
 QString reasonOf(const std::exception &e)
 {
-    if (const auto *d = dynamic_cast<const db::DbError *>(&e); d && d->isBusy())
-        return Form::busyMessage();
+    if (const auto *d = dynamic_cast<const db::DbError *>(&e))
+        return Form::errorMessage(*d);
     return QString::fromUtf8(e.what());
 }
 
@@ -126,6 +126,12 @@ frmVerifyData::frmVerifyData()
     m_serverLine->setWordWrap(true);
 }
 
+QString frmVerifyData::serverWarning()
+{
+    return QStringLiteral("IT IS HIGHLY RECOMMENDED THAT YOU BACK UP YOUR DATABASE BEFORE RUNNING THIS UTILITY.  "
+                          "On a database server its own backup serves (pg_dump, or the server's own backups).");
+}
+
 QString frmVerifyData::serverLine()
 {
     return QStringLiteral("The database is on a database server: its tables keep the definitions the server gave "
@@ -138,6 +144,7 @@ void frmVerifyData::Form_Load()
     setHeight(6330);
     centreOnBackground();
     if (MainConnection.isOpen() && !MainConnection.isFileEngine()) {
+        lblWarning->setCaption(serverWarning());
         for (QWidget *w : {static_cast<QWidget *>(lblTableName), static_cast<QWidget *>(txtNullCount),
                            static_cast<QWidget *>(lblColumnName), static_cast<QWidget *>(txtNullCount2)})
             w->hide();
@@ -243,9 +250,8 @@ void frmVerifyData::cmdVerify_Click()
 
     utilities::unloadOtherForms(*this);
     paintNow();
-    const bool compacted = utilities::withMainConnectionClosed(Title, FailedText, [&]() -> QString {
-        if (!onFile)
-            return {};
+    // A server's database is no file to release: the connection, and the title, stay.
+    const bool compacted = !onFile || utilities::withMainConnectionClosed(Title, FailedText, [&]() -> QString {
         // The engine compacts the file in place, on a connection of its own that waits
         // for other workstations as the program's own connection does.
         db::Connection own;

@@ -39,6 +39,8 @@ public:
     /// What the window says on a database server, where the tables and the file are
     /// the server's.
     static QString serverLine();
+    /// The backup advice on a database server, in place of the advice to back the file up.
+    static QString serverWarning();
 
 public slots:
     void cmdVerify_Click();

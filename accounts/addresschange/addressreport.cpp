@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "fixedtext.h"
+#include "schema.h"
 
 namespace addressreport {
 
@@ -24,27 +25,28 @@ QString text(const db::Recordset &rs, QStringView column)
     return rs.field(column).toString();
 }
 
-/// The ORDER BY of an order. The bill number last keeps rows with equal keys in one
-/// sequence from run to run.
-QString orderBy(BillKind kind, Order order)
+/// The ORDER BY of an order, the texts in the one case-blind order of every engine. The
+/// bill number last keeps rows with equal keys in one sequence from run to run.
+QString orderBy(const db::Connection &c, BillKind kind, Order order)
 {
+    const auto text = [&c](const char *column) { return data::caseBlind(c, QString::fromLatin1(column)); };
     switch (order) {
     case Order::MapRef:
         if (realEstate(kind))
-            return QStringLiteral(" ORDER BY ZRMaster.MapRef NULLS FIRST, ZRAddress.AddrID, ZRAddress.BillNo");
+            return QStringLiteral(" ORDER BY %1 NULLS FIRST, ZRAddress.AddrID, ZRAddress.BillNo").arg(text("ZRMaster.MapRef"));
         break;
     case Order::Map:
         if (realEstate(kind))
-            return QStringLiteral(" ORDER BY Map NULLS FIRST, AddrID, BillNo");
+            return QStringLiteral(" ORDER BY %1 NULLS FIRST, AddrID, BillNo").arg(text("Map"));
         break;
     case Order::Name:
-        return QStringLiteral(" ORDER BY Name NULLS FIRST, AddrID, BillNo");
+        return QStringLiteral(" ORDER BY %1 NULLS FIRST, AddrID, BillNo").arg(text("Name"));
     case Order::BillNo:
         return QStringLiteral(" ORDER BY BillNo, AddrID");
     case Order::Control:
         break;
     }
-    return QStringLiteral(" ORDER BY Control NULLS FIRST, AddrID, BillNo");
+    return QStringLiteral(" ORDER BY %1 NULLS FIRST, AddrID, BillNo").arg(text("Control"));
 }
 
 Address afterOf(const db::Recordset &row, BillKind kind)
@@ -106,7 +108,7 @@ QString orderTitle(Order order)
 namespace {
 
 /// The changes of a run in its order, named by BillNo and AddrID.
-data::RowCursor::Statement changeKeys(const Request &request)
+data::RowCursor::Statement changeKeys(const db::Connection &c, const Request &request)
 {
     const BillKind kind = request.kind;
     const data::KindInfo &k = data::info(kind);
@@ -123,7 +125,7 @@ data::RowCursor::Statement changeKeys(const Request &request)
         sql += QStringLiteral(" AND %1Reportable = ?").arg(column);
         params.push_back(QStringLiteral("1"));
     }
-    sql += orderBy(kind, request.order);
+    sql += orderBy(c, kind, request.order);
     return {sql, params};
 }
 
@@ -133,7 +135,7 @@ ChangeSource::~ChangeSource() = default;
 
 ChangeReader::ChangeReader(db::Connection &c, const Request &request)
     : m_c(c), m_moment(c),
-      m_rows(c, changeKeys(request),
+      m_rows(c, changeKeys(c, request),
              {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)").arg(data::info(request.kind).address,
                                                                           QStringLiteral("%1")),
               {}},

@@ -248,6 +248,8 @@ void CallerCommentsForm::cmdPrint_Click()
     // An error while drawing leaves the frame to drop the document unprinted, and no
     // message says it was printed.
     DrawingSurface &printer = print::currentPrinter();
+    // The current printer as a document finds it: its default page, named afresh.
+    printer.setDocumentName(Caption());
     report::PageFrame frame(printer, comments::commentsReportSetup(printer));
     comments::drawCommentsReport(frame, report);
     frame.endDocument();

@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "pageframe.h"
 #include "publicfunctions.h"
+#include "schema.h"
 
 #include <QRegularExpression>
 
@@ -62,7 +63,8 @@ Lookup lookUpBill(db::Connection &c, const QString &billNo)
 QStringList companyNames(db::Connection &c)
 {
     QStringList names;
-    const db::Recordset rows = c.query(QStringLiteral("SELECT Name FROM ZRCompany ORDER BY Name"));
+    const db::Recordset rows =
+        c.query(QStringLiteral("SELECT Name FROM ZRCompany ORDER BY %1").arg(data::caseBlind(c, QStringLiteral("Name"))));
     for (const db::RowView row : rows.rows())
         names << row[0].toString();
     return names;

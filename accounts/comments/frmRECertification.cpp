@@ -349,9 +349,12 @@ void frmRECertification::cmdPrint_Click()
         return;
 
     DrawingSurface &printer = print::currentPrinter();
+    // A letter keeps its place on the paper (a window envelope's address).
+    printer.setDocumentName(Caption());
+    printer.setPlacement(PagePlacement::Paper);
     report::PageSetup setup;
     setup.orientation = PageOrientation::Portrait;
-    setup.paper = printer.PaperSize();
+    setup.paper = Paper::Letter;
     setup.font = printer.font();
     setup.font.name = QStringLiteral("ARIAL");
     setup.font.italic = setup.font.strikethru = setup.font.underline = false;

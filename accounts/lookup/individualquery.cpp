@@ -1,6 +1,7 @@
 #include "individualquery.h"
 
 #include "publicfunctions.h"
+#include "schema.h"
 
 namespace lookup {
 
@@ -27,25 +28,28 @@ db::Recordset searchMasters(db::Connection &c, data::BillKind kind, SearchType t
     const QString &master = data::info(kind).master;
     QString sql;
     QString bound = value;
+    // The texts in the one case-blind order of every engine, the value compared the same way.
+    const auto text = [&c](const char *column) { return data::caseBlind(c, QString::fromLatin1(column)); };
     switch (type) {
     case SearchType::Name:
-        // The order is the upper-cased name's, as the collector reads a list of names.
-        sql = QStringLiteral("SELECT * FROM %1 WHERE UPPER(Name) >= ? ORDER BY UPPER(Name), BillNo");
-        bound = value.toUpper();
+        sql = QStringLiteral("SELECT * FROM %1 WHERE %2 >= ? ORDER BY %2, BillNo").arg(master, text("Name"));
+        bound = data::caseBlindValue(value);
         break;
     case SearchType::Bill:
-        sql = QStringLiteral("SELECT * FROM %1 WHERE BillNo >= ? ORDER BY BillNo");
+        sql = QStringLiteral("SELECT * FROM %1 WHERE BillNo >= ? ORDER BY BillNo").arg(master);
         break;
     case SearchType::Control:
-        sql = QStringLiteral("SELECT * FROM %1 WHERE Control >= ? ORDER BY Control");
+        sql = QStringLiteral("SELECT * FROM %1 WHERE %2 >= ? ORDER BY %2").arg(master, text("Control"));
+        bound = data::caseBlindValue(value);
         break;
     case SearchType::Map:
-        sql = QStringLiteral("SELECT * FROM %1 WHERE Map >= ? ORDER BY Map, BillNo");
+        sql = QStringLiteral("SELECT * FROM %1 WHERE %2 >= ? ORDER BY %2, BillNo").arg(master, text("Map"));
+        bound = data::caseBlindValue(value);
         break;
     }
-    // Every row the statement returns is at or after the value, compared without regard
-    // to case as the database compares: the first row is the one to stand on.
-    db::Recordset rs = c.query(sql.arg(master), {bound});
+    // Every row the statement returns is at or after the value: the first row is the one
+    // to stand on.
+    db::Recordset rs = c.query(sql, {bound});
     rs.moveFirst();
     return rs;
 }

@@ -220,13 +220,16 @@ SearchPlan receiptSearch(BillKind kind, ReceiptSearch type, const QString &typed
     case ReceiptSearch::Date:
         return plan(sql, {}, QStringLiteral("RDate"), db::Value(core::parseDate(typed).value_or(QDate())), QString(),
                     QString(), false);
+    // Texts sort here, as the taxpayer grids do: a server's collation orders punctuation
+    // otherwise than SQLite.
     case ReceiptSearch::Name:
-        return plan(sql, {}, QStringLiteral("UName"), typed.toUpper(), QStringLiteral("UName"), typed.toUpper(),
-                    false);
+        return plan(sql, split("UName, Control, RecNum"), QStringLiteral("UName"), typed.toUpper(),
+                    QStringLiteral("UName"), typed.toUpper(), false);
     case ReceiptSearch::Control:
-        return plan(sql, {}, QStringLiteral("Control"), typed, QStringLiteral("Control"), typed, false);
+        return plan(sql, split("Control, RecNum"), QStringLiteral("Control"), typed, QStringLiteral("Control"), typed,
+                    false);
     case ReceiptSearch::Map:
-        return plan(sql, {}, QStringLiteral("Map"), typed, QStringLiteral("Map"), typed, false);
+        return plan(sql, split("Map, RecNum"), QStringLiteral("Map"), typed, QStringLiteral("Map"), typed, false);
     }
     return {};
 }

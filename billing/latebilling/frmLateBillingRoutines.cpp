@@ -3,10 +3,13 @@
 #include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "painter_surface.h"
 #include "publicvariables.h"
 #include "windowdriver.h"
 
 #include <QStringList>
+
+#include <functional>
 
 using data::BillKind;
 using latebilling::Step;
@@ -169,17 +172,25 @@ void frmLateBillingRoutines::cmdRunRoutines_Click()
     const auto runs = [&](Step step) { return ticked[size_t(step)]; };
 
     QStringList undone;
-    const auto driven = [&](Step step, windows::DrivenReport result) {
-        if (!didItsWork(result))
-            undone << latebilling::stepCaption(step);
+    // A print that fails is a step that did not print, with its reason; the steps
+    // after it still run and what the run wrote stands.
+    const auto driven = [&](Step step, const std::function<windows::DrivenReport()> &print) {
+        try {
+            if (!didItsWork(print()))
+                undone << latebilling::stepCaption(step);
+        } catch (const ::print::PrintError &e) {
+            undone << latebilling::stepCaption(step) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        }
     };
     const auto printExonerations = [&](Step step, BillKind kind, bool wholeYear) {
         if (!runs(step))
             return;
-        // The clock is read as the step fills the report's dates.
-        const QDate today = core::today();
-        driven(step, windows::printAdjustmentReport(kind, wholeYear ? QDate(today.year(), 1, 1) : today, today,
-                                                    windows::Batch::LateBilling));
+        driven(step, [&] {
+            // The clock is read as the step fills the report's dates.
+            const QDate today = core::today();
+            return windows::printAdjustmentReport(kind, wholeYear ? QDate(today.year(), 1, 1) : today, today,
+                                                  windows::Batch::LateBilling);
+        });
     };
 
     printExonerations(Step::REPrintYear, BillKind::RealEstate, true);
@@ -219,9 +230,9 @@ void frmLateBillingRoutines::cmdRunRoutines_Click()
     printExonerations(Step::REPrintToday, BillKind::RealEstate, false);
     printExonerations(Step::PCPrintToday, BillKind::PerCapita, false);
     if (runs(Step::RETaxBills))
-        driven(Step::RETaxBills, windows::printLateBillingTaxBills(BillKind::RealEstate));
+        driven(Step::RETaxBills, [] { return windows::printLateBillingTaxBills(BillKind::RealEstate); });
     if (runs(Step::PCTaxBills))
-        driven(Step::PCTaxBills, windows::printLateBillingTaxBills(BillKind::PerCapita));
+        driven(Step::PCTaxBills, [] { return windows::printLateBillingTaxBills(BillKind::PerCapita); });
 
     txtFileName->setText(latebilling::completedStatus());
     Refresh();

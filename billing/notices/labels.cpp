@@ -198,6 +198,7 @@ LabelOutcome runLabels(db::Connection &c, DrawingSurface &p, BillKind kind, cons
     // A preview before may have left the printer turned: the sheets are letter, upright.
     p.setOrientation(PageOrientation::Portrait);
     p.setPaperSize(Paper::Letter);
+    p.setPlacement(PagePlacement::Paper); // measured from the paper's corner
     p.setFontName(QStringLiteral("Arial"));
     p.setFontSize(9);
     p.setFontBold(false);

@@ -225,6 +225,7 @@ RunOutcome runSecondNotices(db::Connection &c, DrawingSurface &p, NoticeState &s
     const db::ReadTransaction moment(c);
     p.setOrientation(PageOrientation::Portrait);
     p.setPaperSize(Paper::Letter);
+    p.setPlacement(PagePlacement::Paper); // measured from the paper's corner
     p.setFontItalic(false);
     p.setFontUnderline(false);
     p.setFontStrikethru(false);

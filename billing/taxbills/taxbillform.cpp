@@ -3,6 +3,7 @@
 #include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "painter_surface.h"
 #include "printers.h"
 #include "publicvariables.h"
 #include "selectprinter.h"
@@ -253,7 +254,16 @@ void TaxBillForm::cmdOK_Click()
     };
     SqlText = taxbills::masterQuery(m_kind, options);
     ::print::setDocumentName(Caption());
-    const RunOutcome out = taxbills::runTaxBills(MainConnection, ::print::currentPrinter(), m_state, options);
+    const RunOutcome out = [&] {
+        try {
+            return taxbills::runTaxBills(MainConnection, ::print::currentPrinter(), m_state, options);
+        } catch (const ::print::PrintError &) {
+            // A batch's window closes as after any run of it; the failure is the batch's to report.
+            if (LateBillingPrinting)
+                Unload();
+            throw;
+        }
+    }();
     if (unpainted)
         showProgress(lastControl, lastMap, lastName);
 

@@ -511,6 +511,7 @@ RunOutcome runTaxBills(db::Connection &c, DrawingSurface &p, BillRunState &state
 
     p.setPaperSize(Paper::Letter);
     p.setOrientation(PageOrientation::Portrait);
+    p.setPlacement(PagePlacement::Paper); // measured from the paper's corner
     p.setFontItalic(false);
     p.setFontStrikethru(false);
     p.setFontUnderline(false);

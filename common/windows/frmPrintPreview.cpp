@@ -5,7 +5,10 @@
 #include "publicvariables.h"
 #include "reportform.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +55,13 @@ double previewOffset(double pictureSize, double frameSize, int value)
     return std::nearbyint(-(pictureSize - frameSize) * value / 100.0);
 }
 
+int previewScrollValue(double pictureSize, double frameSize, double offset, int maximum)
+{
+    if (pictureSize <= frameSize)
+        return 0;
+    return std::clamp(scrollRound(-offset * 100.0 / (pictureSize - frameSize)), 0, std::max(maximum, 0));
+}
+
 frmPrintPreview::frmPrintPreview() : Form(Placement::TopLevel)
 {
     // Fixed border, no control box, no minimise or maximise button, no taskbar entry.
@@ -80,6 +90,8 @@ frmPrintPreview::frmPrintPreview() : Form(Placement::TopLevel)
     HScroll1->Change = [this] { SetPreviewLeft(); };
     HScroll1->Scroll = [this] { SetPreviewLeft(); };
     picPreview_Resize();
+    picMain->installEventFilter(this);
+    picPreview->installEventFilter(this);
 }
 
 frmPrintPreview::~frmPrintPreview()
@@ -154,14 +166,67 @@ void frmPrintPreview::picPreview_Resize()
 
 void frmPrintPreview::SetPreviewTop()
 {
+    if (m_movingPicture)
+        return;
     const double top = previewOffset(picPreview->ScaleHeight(), frameInsideHeight(), VScroll1->Value());
     picPreview->move(picPreview->x(), px(top));
 }
 
 void frmPrintPreview::SetPreviewLeft()
 {
+    if (m_movingPicture)
+        return;
     const double left = previewOffset(picPreview->ScaleWidth(), frameInsideWidth(), HScroll1->Value());
     picPreview->move(px(left), picPreview->y());
+}
+
+void frmPrintPreview::movePictureTo(double left, double top)
+{
+    const auto within = [](double offset, double picture, double frame) {
+        return std::clamp(offset, std::min(0.0, frame - picture), 0.0);
+    };
+    const double pictureWidth = picPreview->ScaleWidth(), pictureHeight = picPreview->ScaleHeight();
+    left = within(left, pictureWidth, frameInsideWidth());
+    top = within(top, pictureHeight, frameInsideHeight());
+    picPreview->move(px(left), px(top));
+    m_movingPicture = true;
+    HScroll1->setValue(previewScrollValue(pictureWidth, frameInsideWidth(), left, HScroll1->Max()));
+    VScroll1->setValue(previewScrollValue(pictureHeight, frameInsideHeight(), top, VScroll1->Max()));
+    m_movingPicture = false;
+}
+
+void frmPrintPreview::scrollPictureBy(double dx, double dy)
+{
+    movePictureTo(twips(picPreview->x()) - dx, twips(picPreview->y()) - dy);
+}
+
+void frmPrintPreview::keyPressEvent(QKeyEvent *e)
+{
+    constexpr double Line = 240; // twips: a line of 12-point type
+    const double page = std::max(Line, frameInsideHeight() - Line);
+    switch (e->key()) {
+    case Qt::Key_PageUp: scrollPictureBy(0, -page); return;
+    case Qt::Key_PageDown: scrollPictureBy(0, page); return;
+    case Qt::Key_Home: movePictureTo(twips(picPreview->x()), 0); return;
+    case Qt::Key_End: movePictureTo(twips(picPreview->x()), -picPreview->ScaleHeight()); return;
+    default: break;
+    }
+    Form::keyPressEvent(e);
+}
+
+bool frmPrintPreview::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Wheel && (watched == picMain || watched == picPreview)) {
+        const auto *wheel = static_cast<QWheelEvent *>(e);
+        // One notch (120) scrolls the desktop's lines of 12-point type.
+        const double perNotch = 240.0 * QApplication::wheelScrollLines() / 120.0;
+        QPoint delta = wheel->angleDelta();
+        if (wheel->modifiers() & Qt::ShiftModifier)
+            delta = QPoint(delta.y() ? delta.y() : delta.x(), 0);
+        scrollPictureBy(-delta.x() * perNotch, -delta.y() * perNotch);
+        return true;
+    }
+    return Form::eventFilter(watched, e);
 }
 
 void frmPrintPreview::cmdPrint_Click()

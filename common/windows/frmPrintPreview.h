@@ -27,6 +27,10 @@ PreviewScrollRange previewScrollRange(double pictureHeight, double frameHeight, 
 /// value / 100, rounded halves to even. 100 puts the picture's far edge on the frame's.
 double previewOffset(double pictureSize, double frameSize, int value);
 
+/// The scroll value nearest an offset of the picture in its frame (previewOffset's
+/// inverse), within 0 and the bar's maximum.
+int previewScrollValue(double pictureSize, double frameSize, double offset, int maximum);
+
 /// The shared print preview: a report draws its pages on picPreview (PreviewTarget)
 /// and Print asks that report (PreviewCaller) to print.
 class frmPrintPreview : public Form
@@ -56,12 +60,22 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Resize() override;
+    /// Page Up, Page Down, Home and End scroll the pages, as in any scrolled view.
+    void keyPressEvent(QKeyEvent *e) override;
+    /// The mouse wheel over the pages scrolls them.
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    /// Moves the picture to an offset in its frame (twips, clamped so that no edge of a
+    /// picture larger than the frame comes inside it); the scroll bars follow.
+    void movePictureTo(double left, double top);
+    void scrollPictureBy(double dx, double dy);
     void lblCallerCaption_Change();
     void picPreview_Resize();
     void SetPreviewTop();
     void SetPreviewLeft();
     /// Places the frame, its scroll bars, Close and the title for the window's size.
     void layOut();
+
+    bool m_movingPicture = false; ///< the bars follow a move made without them
 };

@@ -21,6 +21,8 @@ frmSelectPrinter::frmSelectPrinter()
     cboReceipt = make<ComboBox>(this, "cboReceipt").at(1740, 660, 2760, 315);
     cmdOK = make<CommandButton>(this, "cmdOK").caption(u"&OK").at(960, 1320, 1215, 375);
     cmdCancel = make<CommandButton>(this, "cmdCancel").caption(u"&Cancel").at(2520, 1320, 1215, 375);
+    lblNotInstalled = make<Label>(this, "lblNotInstalled").at(120, 1020, 4440, 255);
+    lblNotInstalled->setVisible(false);
 
     cboLetter->DropDown = [this] { cboLetter_DropDown(); };
     cboLetter->KeyPress = [this](int &key) { cboLetter_KeyPress(key); };
@@ -30,10 +32,12 @@ frmSelectPrinter::frmSelectPrinter()
     cboLetter->Click = [this] {
         m_letterPicked = cboLetter->Text();
         cboLetter->setLocked(true);
+        showWhichAreGone();
     };
     cboReceipt->Click = [this] {
         m_receiptPicked = cboReceipt->Text();
         cboReceipt->setLocked(true);
+        showWhichAreGone();
     };
     // Delete and paste raise no KeyPress; an edit that gets through is undone.
     cboLetter->Change = [this] { keepPickedOnly(cboLetter, m_letterPicked); };
@@ -62,6 +66,20 @@ void frmSelectPrinter::Form_Load()
     cboReceipt->setText(stored.receipt);
     cboLetter->setLocked(true);
     cboReceipt->setLocked(true);
+    showWhichAreGone();
+}
+
+void frmSelectPrinter::showWhichAreGone()
+{
+    const bool letterGone = !m_letterPicked.isEmpty() && !printerInstalled(m_letterPicked);
+    const bool receiptGone = !m_receiptPicked.isEmpty() && !printerInstalled(m_receiptPicked);
+    if (letterGone && receiptGone)
+        lblNotInstalled->setCaption(QStringLiteral("Neither printer shown is installed."));
+    else if (letterGone)
+        lblNotInstalled->setCaption(QStringLiteral("The letter size printer shown is not installed."));
+    else if (receiptGone)
+        lblNotInstalled->setCaption(QStringLiteral("The receipt printer shown is not installed."));
+    lblNotInstalled->setVisible(letterGone || receiptGone);
 }
 
 void frmSelectPrinter::keepPickedOnly(ComboBox *box, QString &picked)
@@ -109,8 +127,25 @@ void frmSelectPrinter::cmdOK_Click()
         cboReceipt->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // A receipt printer without letter paper is named and not saved; one whose printable
+    // area fits the receipt only smaller says how much smaller.
+    QString note;
+    if (printerInstalled(cboReceipt->Text())) {
+        if (!receiptPaperRefusal(cboReceipt->Text()).isEmpty()) {
+            wait.close();
+            MsgBox(QStringLiteral("The receipt printer %1 cannot print the receipt: it has no letter paper. Choose "
+                                  "another receipt printer.")
+                       .arg(cboReceipt->Text()),
+                   mb::Exclamation, Title);
+            cboReceipt->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        note = receiptScaleNote(cboReceipt->Text());
+    }
     saveAssignedPrinters(MainConnection, cboLetter->Text(), cboReceipt->Text());
     wait.close();
+    if (!note.isEmpty())
+        MsgBox(note, mb::Information, Title);
     Unload();
 }
 

@@ -17,6 +17,8 @@ public:
     ComboBox *cboReceipt;
     CommandButton *cmdOK;
     CommandButton *cmdCancel;
+    /// Says which of the two printers shown is not installed; hidden when both are.
+    Label *lblNotInstalled;
 
 public slots:
     void cmdOK_Click();
@@ -31,6 +33,7 @@ private:
     void cboReceipt_DropDown();
     void cboReceipt_KeyPress(int &keyAscii);
     void keepPickedOnly(ComboBox *box, QString &picked);
+    void showWhichAreGone();
 
     // The text each box had from the table or the last pick from its list.
     QString m_letterPicked;

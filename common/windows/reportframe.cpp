@@ -2,8 +2,10 @@
 
 #include "dialogs.h"
 #include "frmPrintPreview.h"
+#include "painter_surface.h"
 #include "previewpicture.h"
 #include "printers.h"
+#include "printqueues.h"
 #include "publicvariables.h"
 #include "reportform.h"
 #include "selectprinter.h"
@@ -97,12 +99,14 @@ void ReportRun::print(ReportForm &form, const Family &family, PageOrientation or
         form.Unload();
         return;
     }
-    ::print::setDocumentName(form.Caption());
     ReportRun run(form, family, ::print::currentPrinter(), orientation, copies);
     if (beforeCopies)
         beforeCopies(run);
     try {
         for (int copy = 1; copy <= copies; ++copy) {
+            // Every copy a document of its own, each named afresh: the end of one
+            // puts the printer back in its default state.
+            ::print::setDocumentName(form.Caption());
             run.beginDocument();
             if (family.distribution)
                 PageNumber = run.pageNumber();
@@ -115,6 +119,11 @@ void ReportRun::print(ReportForm &form, const Family &family, PageOrientation or
     } catch (const IntegrityStop &) {
         form.Unload();
         return;
+    } catch (const ::print::PrintError &) {
+        // The run ends as any run does, with the window closed; the failure goes on to
+        // whoever reports it.
+        form.Unload();
+        throw;
     }
     form.m_printCompleted = true;
     if (!Act169Printing && !LateBillingPrinting)
@@ -124,9 +133,13 @@ void ReportRun::print(ReportForm &form, const Family &family, PageOrientation or
 
 void ReportRun::preview(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body)
 {
-    DrawingSurface &printer = ::print::currentPrinter();
-    printer.setOrientation(orientation);
-    printer.setPaperSize(Paper::Letter);
+    // The pages the letter printer prints: its paper, and its printable area when it
+    // is installed. The printer printed last, a receipt printer perhaps, has no say.
+    const QSizeF page = paperTwips(Paper::Letter, orientation);
+    const QString letterPrinter = assignedPrinter(QStringLiteral("Letter"));
+    const std::optional<QRectF> printable =
+        printerInstalled(letterPrinter) ? ::print::printableArea(letterPrinter, Paper::Letter, orientation)
+                                        : std::nullopt;
 
     frmPrintPreview &window = instance<frmPrintPreview>();
     window.Show();
@@ -137,8 +150,8 @@ void ReportRun::preview(ReportForm &form, const Family &family, PageOrientation 
     PreviewCaller = &form;
     PreviewTarget = &picture;
 
-    const QSizeF page(printer.ScaleWidth(), printer.ScaleHeight());
     picture.setPageHeight(page.height());
+    picture.setPaper(page, printable);
     ReportRun run(form, family, picture, orientation, page);
     run.beginDocument();
     PageNumber = run.pageNumber();

@@ -46,9 +46,11 @@ public:
     /// no completion message is shown.
     static void print(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body,
                       const Hook &beforeCopies = {});
-    /// The preview run: measured on the current printer (none is selected), shown on
-    /// the preview with PreviewCaller and PreviewTarget set and PageNumber following
-    /// its pages; the window stays open.
+    /// The preview run: laid out on the letter printer's paper, page after page by the
+    /// paper's height (none is selected; the printable area of the assigned letter
+    /// printer, when it is installed, is shown on each page), shown on the preview with
+    /// PreviewCaller and PreviewTarget set and PageNumber following its pages; the
+    /// window stays open.
     static void preview(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body);
 
     /// Stops the run at a bill whose history is missing: the integrity message (text,

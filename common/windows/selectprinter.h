@@ -5,10 +5,12 @@
 
 #include "database.h"
 
+#include <QSizeF>
 #include <QString>
 
 /// The device names the table holds for the two printer types; empty for a type with
-/// no row or a null name. With several rows of a type the last one read is kept.
+/// no row or a null name. With several rows of a type the first by device name is
+/// kept: the one printing uses.
 struct AssignedPrinters
 {
     QString letter;
@@ -22,9 +24,34 @@ AssignedPrinters loadAssignedPrinters();
 /// in one transaction; a database error rolls it back and propagates as db::DbError.
 void saveAssignedPrinters(db::Connection &c, const QString &letter, const QString &receipt);
 
-/// The selection every print routine makes before it prints. Reads the first row of
-/// the type; without one shows message (title "Printer Error", critical icon) and
-/// returns false: the caller prints nothing. Otherwise makes the installed printer of
-/// exactly that device name (letter case included) the current printer, or leaves the
-/// current printer as it was when none is installed, and returns true.
+/// The device name printing uses for a type: its first row by device name, rows with
+/// no name left out; empty when there is none.
+QString assignedPrinter(const QString &printerType);
+
+/// Whether an installed printer has exactly this device name (letter case included).
+bool printerInstalled(const QString &deviceName);
+
+/// "The receipt printer <name> is not installed. Choose one in Select Printer."
+/// ("letter printer" for the type "Letter").
+QString notInstalledMessage(const QString &printerType, const QString &deviceName);
+
+/// The selection every print routine makes before it prints. Takes the type's printer
+/// (assignedPrinter); without one shows message (title "Printer Error", critical icon)
+/// and returns false: the caller prints nothing. A printer that is not installed is
+/// named the same way (notInstalledMessage) and nothing is printed elsewhere.
+/// Otherwise makes it the current printer and returns true.
 bool SelectAssignedPrinter(const QString &printerType, const QString &message);
+
+/// The receipt as the receipt printer must hold it: a portrait letter page whose
+/// drawing, frames included, spans this much.
+QSizeF receiptLayoutSize();
+
+/// Why the receipt printer cannot print the receipt ("The receipt printer <name>
+/// cannot print the receipt: it has no letter paper. Choose one in Select Printer."),
+/// or empty.
+QString receiptPaperRefusal(const QString &deviceName);
+
+/// What the receipt printer's printable area does to the receipt when it cannot hold
+/// the whole layout ("The receipt printer <name> prints the receipt at N % of its
+/// size: ..."), or empty when it prints it at its size (or has no letter paper).
+QString receiptScaleNote(const QString &deviceName);

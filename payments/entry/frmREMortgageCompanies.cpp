@@ -4,6 +4,7 @@
 #include "conventions.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "painter_surface.h"
 #include "printers.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
@@ -159,6 +160,7 @@ void frmREMortgageCompanies::RunDisketteUpdate()
         return;
     }
     DrawingSurface &printer = print::currentPrinter();
+    printer.setDocumentName(Caption());
     printer.setOrientation(PageOrientation::Landscape);
     printer.setPaperSize(Paper::Letter);
     printer.setCurrentX(0);
@@ -195,7 +197,14 @@ void frmREMortgageCompanies::RunDisketteUpdate()
 
     if (!ExceptionHeadingPending)
         printer.NewPage();
-    printer.EndDoc();
+    try {
+        printer.EndDoc();
+    } catch (const print::PrintError &e) {
+        // The payments stand: the run's report of them still follows.
+        MsgBox(QStringLiteral("The payments were credited, but the update's list did not print: %1")
+                   .arg(QString::fromUtf8(e.what())),
+               mb::Exclamation, RunTitle);
+    }
     MsgBox(QStringLiteral("Update Complete"), mb::OKOnly, RunTitle);
     if (m_notCredited > 0 || m_unreadable > 0)
         MsgBox(mortgage::summaryMessage(m_credited, m_notCredited, m_unreadable), mb::Exclamation, RunTitle);

@@ -179,6 +179,22 @@ bool isPaidByPayFlag(const data::CurrentBill &bill)
            || flag == QLatin1String("X");
 }
 
+namespace {
+
+// Every row and value alike.
+bool sameRows(db::Recordset now, db::Recordset read)
+{
+    if (now.recordCount() != read.recordCount() || now.fieldCount() != read.fieldCount())
+        return false;
+    for (now.moveFirst(), read.moveFirst(); !now.eof(); now.moveNext(), read.moveNext())
+        for (int i = 0; i < now.fieldCount(); ++i)
+            if (now.fieldName(i).compare(read.fieldName(i), Qt::CaseInsensitive) != 0 || !(now.field(i) == read.field(i)))
+                return false;
+    return true;
+}
+
+} // namespace
+
 MortgageWrite writeMortgagePayment(db::Connection &c, const data::CurrentBill &bill, const Record &record,
                                    const QString &period, const QDate &received, const QDate &entryDate)
 {
@@ -190,10 +206,13 @@ MortgageWrite writeMortgagePayment(db::Connection &c, const data::CurrentBill &b
         out.status = MortgageWrite::Status::CounterFull;
         return out;
     }
-    // The flag again, under the lock; returning rolls the counter back.
-    const db::Recordset now =
-        c.query(QStringLiteral("SELECT PayFlag FROM ZRMaster WHERE BillNo = ?"), {record.billNo});
-    if (now.eof() || now.field(u"PayFlag").toString().trimmed() != bill.master.field(u"PayFlag").toString().trimmed()) {
+    // Then the bill's rows, each by a write that changes nothing, and the bill again under
+    // the lock: paid, adjusted or changed at another workstation since it was read, it is
+    // not credited. Returning rolls the counter back.
+    c.execute(QStringLiteral("UPDATE ZRMaster SET AdjFlag = AdjFlag WHERE BillNo = ?"), {record.billNo});
+    c.execute(QStringLiteral("UPDATE ZRAdjust SET AdjFlag = AdjFlag WHERE BillNo = ?"), {record.billNo});
+    const data::CurrentBillLookup now = data::loadCurrentBill(c, BillKind::RealEstate, record.billNo);
+    if (!now.bill || !sameRows(now.bill->master, bill.master) || !sameRows(now.bill->snapshots, bill.snapshots)) {
         out.status = MortgageWrite::Status::BillChanged;
         return out;
     }

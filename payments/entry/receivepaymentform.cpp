@@ -10,6 +10,7 @@
 #include "frmPCRefund.h"
 #include "frmRERefund.h"
 #include "paymentinfo.h"
+#include "printers.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
 #include "screenprint.h"
@@ -847,10 +848,22 @@ void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
         {m_district.district, m_district.ward, txtControl->Text()});
     if (receipt.eof())
         return;
-    if (isRealEstate())
-        PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow);
-    else
-        PrintPCReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow);
+    try {
+        if (isRealEstate())
+            PrintREReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow);
+        else
+            PrintPCReceipt(objectName(), receiptBoxes(), receipt, master, m_district.twpboroRow);
+    } catch (const std::exception &e) {
+        // What the save goes on to do still happens; the receipt is printed again later.
+        print::currentPrinter().KillDoc();
+        QString reason = QString::fromUtf8(e.what()).trimmed();
+        while (reason.endsWith(u'.'))
+            reason.chop(1);
+        MsgBox(QStringLiteral("The payment was saved as receipt %1, but its receipt did not print: %2. Print it "
+                              "again from Reprint Receipt.")
+                   .arg(receiptNumber, reason),
+               mb::Exclamation, Title);
+    }
 }
 
 void ReceivePaymentForm::showRefusal(const Refusal &r)

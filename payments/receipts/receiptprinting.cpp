@@ -17,6 +17,12 @@ bool printReceipt(BillKind kind, const QString &callerName, const ReceiptBoxes &
 {
     if (!SelectAssignedPrinter(QStringLiteral("Receipt"), QStringLiteral("There is currently no receipt printer assigned.")))
         return false;
+    // A receipt printer without letter paper is named; nothing prints elsewhere.
+    const QString refusal = receiptPaperRefusal(print::currentPrinterName());
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, mb::Critical, QStringLiteral("Printer Error"));
+        return false;
+    }
     const ReceiptSource source = loadReceiptSource(CurrentDistrict, kind, callerName, boxes, receipt);
     // Real-estate and per-capita receipts of one day share their numbers: the name tells them apart.
     print::setDocumentName((kind == BillKind::RealEstate ? QStringLiteral("Real Estate Receipt ")

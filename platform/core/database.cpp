@@ -313,6 +313,21 @@ bool DbError::isTooLong() const
                        [](const Diagnostic &d) { return d.state == u"22001"; });
 }
 
+bool DbError::isConnectionLost() const
+{
+    // psqlODBC reports the server's own FATAL shutdown first (57P01 when it was stopped
+    // or the session ended), then 08S01 for every later call on the dead connection.
+    return std::any_of(m_diagnostics.begin(), m_diagnostics.end(), [](const Diagnostic &d) {
+        return d.state.startsWith(u"08") || d.state == u"57P01" || d.state == u"57P02" || d.state == u"57P03";
+    });
+}
+
+bool DbError::isCommitUnknown() const
+{
+    return std::any_of(m_diagnostics.begin(), m_diagnostics.end(),
+                       [](const Diagnostic &d) { return d.state == u"08007"; });
+}
+
 // --- RowList -------------------------------------------------------------------
 
 namespace {
@@ -1175,6 +1190,8 @@ void Connection::connected(void *dbc)
     m_dbc = dbc;
     m_depth = 0;
     m_rollbackOnly = false;
+    m_lost = false;
+    ++m_generation;
     // What SQLGetData may do beside bound columns decides how rows are fetched.
     SQLUINTEGER extensions = 0;
     if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
@@ -1217,12 +1234,12 @@ void Connection::applyBusyWait()
 {
     // Neither statement takes a parameter: the number is the program's, never input.
     if (m_engine == Engine::SQLite) {
-        // SQLite's own wait for a lock, in place of the driver's handler and its Timeout
-        // option. The trap: the driver still retries a statement that comes back busy
-        // until its own Timeout has passed, each retry waiting this long again, so a wait
-        // runs out after this long at the least (twice this long with a Timeout shorter
-        // than it).
-        execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64(m_busyWait.count())));
+        // SQLite's own wait for a lock, in place of the driver's handler. The trap: the
+        // driver runs a statement that comes back busy once more, prepared afresh, and
+        // again until its data source's Timeout has passed. With a Timeout no longer than
+        // half the wait (the demo's is 1 ms) that is exactly two runs, so each waits half:
+        // one wait of m_busyWait in all.
+        execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64((m_busyWait.count() + 1) / 2)));
     } else if (m_engine == Engine::PostgreSQL) {
         // A server waits for a row lock without end unless told; the session keeps it.
         execute(QStringLiteral("SET lock_timeout = %1").arg(qint64(m_busyWait.count())));
@@ -1254,6 +1271,7 @@ void Connection::close() noexcept
     SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
     m_dbc = nullptr;
     m_engine = Engine::None;
+    m_lost = false;
 }
 
 void Connection::reopen()
@@ -1264,6 +1282,70 @@ void Connection::reopen()
         openDataSource(dsn, user, password);
     else
         open(cs);
+}
+
+void Connection::reopenIfLost()
+{
+    // Inside a transaction the loss took its earlier statements: the next one fails with
+    // the driver's own lost state, and the transaction unwinds.
+    if (!m_lost || m_depth > 0)
+        return;
+    try {
+        reopen();
+    } catch (...) {
+        m_lost = true; // the next call tries again
+        throw;
+    }
+}
+
+void Connection::noteFailure(const DbError &e) noexcept
+{
+    if (!m_dbc || !e.isConnectionLost())
+        return;
+    m_lost = true;
+    // The server ended the open transaction with the session: nothing of it stands (but a
+    // commit on its way is looked up first, with what waits for it).
+    if (m_depth > 0)
+        m_rollbackOnly = true;
+}
+
+template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
+{
+    reopenIfLost();
+    try {
+        return f();
+    } catch (const DbError &e) {
+        noteFailure(e);
+        throw;
+    }
+}
+
+void Connection::resolveLostCommit(const Value &xid, const DbError &lost)
+{
+    m_depth = 0;
+    m_rollbackOnly = false;
+    const auto pending = std::exchange(m_afterCommit, {});
+    QString status;
+    try {
+        reopen();
+        status = scalar(QStringLiteral("SELECT txid_status(?)"), {xid}).toString();
+    } catch (const DbError &) {
+        m_lost = true;
+        throw DbError(QStringLiteral("The connection was lost while a transaction was being committed; whether it "
+                                     "was committed is not known."),
+                      {{QStringLiteral("08007"), 0, lost.text()}});
+    }
+    if (status == u"committed") {
+        for (const auto &f : pending)
+            f();
+        return;
+    }
+    if (status == u"aborted" || status.isEmpty())
+        throw DbError(QStringLiteral("Committing a transaction"), lost.diagnostics());
+    // Still in progress: the server has not yet seen the old session go.
+    throw DbError(QStringLiteral("The connection was lost while a transaction was being committed; whether it was "
+                                 "committed is not known."),
+                  {{QStringLiteral("08007"), 0, lost.text()}});
 }
 
 namespace {
@@ -1355,17 +1437,21 @@ long long affected(SQLHSTMT h)
 
 long long Connection::execute(const QString &sql, const Params &params)
 {
-    Stmt s{allocStmt(m_dbc)};
-    run(s.h, sql, params, false);
-    return affected(s.h);
+    return guarded([&] {
+        Stmt s{allocStmt(m_dbc)};
+        run(s.h, sql, params, false);
+        return affected(s.h);
+    });
 }
 
 Recordset Connection::query(const QString &sql, const Params &params)
 {
-    Stmt s{allocStmt(m_dbc)};
-    const auto again = [&] { run(s.h, sql, params, false); };
-    again();
-    return fetchAll(s.h, sql, m_getDataExtensions, again);
+    return guarded([&] {
+        Stmt s{allocStmt(m_dbc)};
+        const auto again = [&] { run(s.h, sql, params, false); };
+        again();
+        return fetchAll(s.h, sql, m_getDataExtensions, again);
+    });
 }
 
 Value Connection::scalar(const QString &sql, const Params &params)
@@ -1388,28 +1474,32 @@ long long Connection::insert(const QString &table, const Row &row)
 
 PreparedStatement Connection::prepare(const QString &sql)
 {
-    SQLHSTMT h = allocStmt(m_dbc);
-    QByteArray text = sql.toUtf8();
-    const SQLRETURN rc = SQLPrepare(h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()));
-    if (!SQL_SUCCEEDED(rc)) {
-        auto d = diagnostics(SQL_HANDLE_STMT, h);
-        SQLFreeHandle(SQL_HANDLE_STMT, h);
-        throw DbError(sql, d);
-    }
-    return PreparedStatement(*this, h, sql);
+    return guarded([&] {
+        SQLHSTMT h = allocStmt(m_dbc);
+        QByteArray text = sql.toUtf8();
+        const SQLRETURN rc = SQLPrepare(h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()));
+        if (!SQL_SUCCEEDED(rc)) {
+            auto d = diagnostics(SQL_HANDLE_STMT, h);
+            SQLFreeHandle(SQL_HANDLE_STMT, h);
+            throw DbError(sql, d);
+        }
+        return PreparedStatement(*this, h, sql);
+    });
 }
 
 void Connection::begin()
 {
-    if (!m_dbc)
-        throw DbError(QStringLiteral("The database connection is not open."), {});
-    if (m_depth == 0) {
-        const SQLRETURN rc = SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
-                                               reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-        check(rc, QStringLiteral("Beginning a transaction"), SQL_HANDLE_DBC, m_dbc);
-        m_rollbackOnly = false;
-    }
-    ++m_depth;
+    guarded([&] {
+        if (!m_dbc)
+            throw DbError(QStringLiteral("The database connection is not open."), {});
+        if (m_depth == 0) {
+            const SQLRETURN rc = SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                                                   reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+            check(rc, QStringLiteral("Beginning a transaction"), SQL_HANDLE_DBC, m_dbc);
+            m_rollbackOnly = false;
+        }
+        ++m_depth;
+    });
 }
 
 void Connection::commit()
@@ -1421,14 +1511,29 @@ void Connection::commit()
         return;
     }
     if (m_rollbackOnly) {
+        const bool lost = m_lost;
         rollback();
+        if (lost)
+            throw DbError(QStringLiteral("The transaction was rolled back: the connection was lost."),
+                          {{QStringLiteral("08S01"), 0, QStringLiteral("The connection was lost.")}});
         throw DbError(QStringLiteral("The transaction was rolled back."), {});
     }
+    // On a server the transaction's id is read first (none for a transaction that wrote
+    // nothing): should the connection go with the commit on its way, the server tells
+    // afterwards whether the work stands.
+    const Value xid = m_engine == Engine::PostgreSQL
+                          ? scalar(QStringLiteral("SELECT txid_current_if_assigned()"))
+                          : Value();
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
     if (!SQL_SUCCEEDED(rc)) {
-        auto d = diagnostics(SQL_HANDLE_DBC, m_dbc);
+        DbError error(QStringLiteral("Committing a transaction"), diagnostics(SQL_HANDLE_DBC, m_dbc));
+        noteFailure(error);
+        if (error.isConnectionLost() && !xid.isNull()) {
+            resolveLostCommit(xid, error);
+            return;
+        }
         rollback();
-        throw DbError(QStringLiteral("Committing a transaction"), d);
+        throw error;
     }
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     m_depth = 0;
@@ -1489,23 +1594,37 @@ bool Connection::dataSourceExists(const QString &dsn)
 // --- PreparedStatement -----------------------------------------------------------
 
 PreparedStatement::PreparedStatement(Connection &c, void *stmt, QString sql)
-    : m_connection(&c), m_stmt(stmt), m_sql(std::move(sql))
+    : m_connection(&c), m_stmt(stmt), m_generation(c.m_generation), m_sql(std::move(sql))
 {
 }
 
 PreparedStatement::PreparedStatement(PreparedStatement &&o) noexcept
-    : m_connection(o.m_connection), m_stmt(o.m_stmt), m_sql(std::move(o.m_sql))
+    : m_connection(o.m_connection), m_stmt(o.m_stmt), m_generation(o.m_generation), m_sql(std::move(o.m_sql))
 {
     o.m_stmt = nullptr;
+}
+
+void PreparedStatement::checkCurrent() const
+{
+    if (!m_connection->m_dbc || m_connection->m_generation != m_generation)
+        throw DbError(m_sql, {{QStringLiteral("08003"), 0, QStringLiteral("The connection of the statement is gone.")}});
+}
+
+void PreparedStatement::release() noexcept
+{
+    // A connection closed or opened again since took its statements with it.
+    if (m_stmt && m_connection->m_dbc && m_connection->m_generation == m_generation)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+    m_stmt = nullptr;
 }
 
 PreparedStatement &PreparedStatement::operator=(PreparedStatement &&o) noexcept
 {
     if (this != &o) {
-        if (m_stmt)
-            SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+        release();
         m_connection = o.m_connection;
         m_stmt = o.m_stmt;
+        m_generation = o.m_generation;
         m_sql = std::move(o.m_sql);
         o.m_stmt = nullptr;
     }
@@ -1514,13 +1633,18 @@ PreparedStatement &PreparedStatement::operator=(PreparedStatement &&o) noexcept
 
 PreparedStatement::~PreparedStatement()
 {
-    if (m_stmt)
-        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+    release();
 }
 
 long long PreparedStatement::execute(const Params &params)
 {
-    run(m_stmt, m_sql, params, true);
+    checkCurrent();
+    try {
+        run(m_stmt, m_sql, params, true);
+    } catch (const DbError &e) {
+        m_connection->noteFailure(e);
+        throw;
+    }
     const long long n = affected(m_stmt);
     SQLFreeStmt(m_stmt, SQL_CLOSE);
     return n;
@@ -1528,9 +1652,15 @@ long long PreparedStatement::execute(const Params &params)
 
 Recordset PreparedStatement::query(const Params &params)
 {
-    const auto again = [&] { run(m_stmt, m_sql, params, true); };
-    again();
-    return fetchAll(m_stmt, m_sql, m_connection->m_getDataExtensions, again);
+    checkCurrent();
+    try {
+        const auto again = [&] { run(m_stmt, m_sql, params, true); };
+        again();
+        return fetchAll(m_stmt, m_sql, m_connection->m_getDataExtensions, again);
+    } catch (const DbError &e) {
+        m_connection->noteFailure(e);
+        throw;
+    }
 }
 
 } // namespace db

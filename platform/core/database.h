@@ -47,6 +47,14 @@ public:
     /// Whether a text was longer than its column holds (22001; SQLite stores it). The
     /// context then names the column and its width, in the words a window shows.
     bool isTooLong() const;
+    /// Whether the connection to the database went (a server stopped or restarted, the
+    /// network dropped, or it could not be opened again): an ODBC connection state
+    /// (class 08) or PostgreSQL's shutdown states 57P01 to 57P03. A transaction that was
+    /// open went with it; nothing of it was written, unless isCommitUnknown().
+    bool isConnectionLost() const;
+    /// Whether the connection went while a commit was on its way, and whether the work
+    /// was committed could not be found out (08007).
+    bool isCommitUnknown() const;
     /// What the program was doing (the statement), without the driver's diagnostics.
     const QString &context() const { return m_context; }
     const QList<Diagnostic> &diagnostics() const { return m_diagnostics; }
@@ -278,6 +286,13 @@ public:
     void close() noexcept;
     /// Closes and opens again the way it was last opened.
     void reopen();
+    /// Whether the connection was lost (DbError::isConnectionLost). The next statement,
+    /// begin or prepare outside a transaction opens it again first, once: when that
+    /// fails it throws the reason, and the one after tries again. On a server a commit
+    /// that the loss interrupted is looked up once the connection is open again: commit()
+    /// returns when the work stands, and throws a lost connection when it does not, or
+    /// isCommitUnknown() when the server cannot be reached to say.
+    bool isLost() const { return m_lost; }
     /// The engine behind the data source, as the driver names it ("SQLite", ...).
     QString engineName() const;
     enum class Engine { None, SQLite, PostgreSQL, Other };
@@ -328,6 +343,13 @@ private:
     friend class PreparedStatement;
     void connected(void *dbc);
     void applyBusyWait();
+    /// Runs f on the connection, opening a lost one again first; notes a loss f meets.
+    template <typename F> auto guarded(F &&f) -> decltype(f());
+    void reopenIfLost();
+    void noteFailure(const DbError &e) noexcept;
+    /// The commit of transaction xid lost its connection: returns when the server says it
+    /// committed (what waited for it runs), else throws.
+    void resolveLostCommit(const Value &xid, const DbError &lost);
 
     void *m_dbc = nullptr;
     unsigned m_getDataExtensions = 0; ///< the driver's SQL_GETDATA_EXTENSIONS
@@ -337,6 +359,9 @@ private:
     std::chrono::milliseconds m_busyWait = DefaultBusyWait;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    bool m_lost = false;
+    /// Counts the opens: a statement prepared on an earlier one is gone with it.
+    unsigned m_generation = 0;
     std::vector<std::function<void()>> m_afterCommit;
 };
 
@@ -353,8 +378,12 @@ public:
 private:
     friend class Connection;
     PreparedStatement(Connection &c, void *stmt, QString sql);
+    /// Throws a lost connection when the statement's connection was opened again since.
+    void checkCurrent() const;
+    void release() noexcept;
     Connection *m_connection = nullptr;
     void *m_stmt = nullptr;
+    unsigned m_generation = 0;
     QString m_sql;
 };
 

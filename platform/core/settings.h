@@ -35,6 +35,12 @@ inline constexpr const char *SupportRecipient = "SupportRecipient";
 /// The address of the county's tax claim office, which takes the returns file (no default).
 inline constexpr const char *ReturnsMailRecipient = "ReturnsMailRecipient";
 
+/// Every key above, in that order.
+inline constexpr const char *AllKeys[] = {DataSourcePassword, DataFolder, PdfFolder, DisketteFolder,
+                                          TaxClaimBureauPhone, ChiefClerkPhone, SmtpHost, SmtpPort, SmtpSecurity,
+                                          SmtpUser, SmtpPassword, SmtpSender, DistributionMailbox,
+                                          CountyProblemsRecipient, SupportRecipient, ReturnsMailRecipient};
+
 /// The settings file ($TAXCOLLECTOR_SETTINGS, else <config>/BrelwickTaxCollector/settings.ini).
 QString filePath();
 

@@ -96,7 +96,16 @@ void Form::load()
             }
         });
     }
-    runHandler([this] { Form_Load(); });
+    // A window that could not load is not left half-built on the screen: it closes.
+    bool complete = false;
+    try {
+        complete = runHandler([this] { Form_Load(); });
+    } catch (...) {
+        finishUnload();
+        throw;
+    }
+    if (!complete)
+        finishUnload();
 }
 
 void Form::Show()
@@ -233,12 +242,12 @@ void Form::centreOnMainWindow(double above)
     setTop(std::max(0.0, top));
 }
 
-void Form::runHandler(const std::function<void()> &handler, bool isolated)
+bool Form::runHandler(const std::function<void()> &handler, bool isolated)
 {
     if (g_handlerDepth > 0 && !isolated) {
         // Nested inside another handler: the outermost one reports.
         handler();
-        return;
+        return true;
     }
     struct Depth
     {
@@ -249,21 +258,43 @@ void Form::runHandler(const std::function<void()> &handler, bool isolated)
     try {
         Depth d;
         handler();
-        return;
+        return true;
     } catch (const db::DbError &e) {
-        error = e.isBusy() ? busyMessage() : e.isTooLong() ? e.context() : QString::fromUtf8(e.what());
+        error = errorMessage(e);
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     } catch (...) {
         error = QStringLiteral("An unexpected error occurred.");
     }
     reportError(Caption(), error);
+    return false;
 }
 
 QString Form::busyMessage()
 {
     return QStringLiteral("Another workstation is busy with the database and did not finish in time. Nothing was "
                           "written: try again in a moment.");
+}
+
+QString Form::errorMessage(const db::DbError &e)
+{
+    if (e.isBusy())
+        return busyMessage();
+    if (e.isTooLong())
+        return e.context();
+    if (e.isCommitUnknown())
+        return QStringLiteral("The connection to the Tax Collector database was lost as the work was being saved, "
+                              "and it could not be opened again: whether it was saved is not known. Look it up "
+                              "again once the database can be reached.");
+    // 08001: the connection could not be opened again. Its reason says what to mend.
+    if (e.state() == u"08001")
+        return QStringLiteral("The Tax Collector database cannot be reached, and nothing was written. Try again in "
+                              "a moment.\n")
+               + e.text().trimmed();
+    if (e.isConnectionLost())
+        return QStringLiteral("The connection to the Tax Collector database was lost, and nothing was written. The "
+                              "program connects again with your next step: try it again then.");
+    return QString::fromUtf8(e.what());
 }
 
 void Form::reportError(const QString &title, const QString &text)

@@ -7,6 +7,9 @@
 #include <functional>
 
 class QMdiArea;
+namespace db {
+class DbError;
+}
 class QMdiSubWindow;
 class CommandButton;
 
@@ -77,12 +80,17 @@ public:
 
     /// Runs an event handler: errors that reach it are rolled back and reported
     /// (nested handlers let errors pass to the outermost one). An isolated run always
-    /// catches: Qt delivered the event, and errors must not unwind through Qt.
-    void runHandler(const std::function<void()> &handler, bool isolated = false);
+    /// catches: Qt delivered the event, and errors must not unwind through Qt. False
+    /// when the handler ended with an error that was reported.
+    bool runHandler(const std::function<void()> &handler, bool isolated = false);
     /// The error report of a handler boundary: cleanups, then a critical message.
     static void reportError(const QString &title, const QString &text);
     /// What the report says when the wait for another workstation's lock ran out.
     static QString busyMessage();
+    /// What the report says for a database error: the program's words for a busy wait
+    /// that ran out, a text too long for its column and a lost connection, else the
+    /// error's own text.
+    static QString errorMessage(const db::DbError &e);
 
     /// The main window's document area, where child forms open (nullptr: top-level).
     static void setDocumentArea(QMdiArea *area);

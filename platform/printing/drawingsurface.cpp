@@ -4,7 +4,9 @@
 #include "fontfaces.h"
 
 #include <QFontMetricsF>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -115,6 +117,49 @@ double surfaceTextAscent(const SurfaceFont &font)
     if (code39::isBarcodeFont(font.name))
         return code39::barHeight(font.size);
     return metricsFor(font).ascent();
+}
+
+QRectF commandInk(const DrawCommand &c)
+{
+    const bool white = c.color == QColor(Qt::white);
+    const auto textBox = [&c]() {
+        qsizetype first = 0, last = c.text.size();
+        while (first < last && c.text.at(first).isSpace())
+            ++first;
+        while (last > first && c.text.at(last - 1).isSpace())
+            --last;
+        if (first == last)
+            return QRectF();
+        const double left = surfaceTextWidth(c.font, c.text.left(first));
+        const double right = surfaceTextWidth(c.font, c.text.left(last));
+        return QRectF(left, 0, right - left, surfaceTextHeight(c.font));
+    };
+    switch (c.kind) {
+    case DrawCommand::Kind::Text:
+        return white ? QRectF() : textBox().translated(c.x1, c.y1);
+    case DrawCommand::Kind::RotatedText: {
+        const QRectF box = white ? QRectF() : textBox();
+        if (box.isEmpty())
+            return QRectF();
+        QTransform turn;
+        turn.translate(c.x1, c.y1);
+        turn.rotate(-c.angle);
+        return turn.mapRect(box);
+    }
+    case DrawCommand::Kind::Line:
+    case DrawCommand::Kind::Box:
+    case DrawCommand::Kind::FilledBox: {
+        if (white)
+            return QRectF();
+        const double half = std::max(c.penTwips, 1.0) / 2;
+        return QRectF(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2)).normalized().adjusted(-half, -half, half, half);
+    }
+    case DrawCommand::Kind::Picture:
+        return QRectF(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2)).normalized();
+    case DrawCommand::Kind::NewPage:
+        break;
+    }
+    return QRectF();
 }
 
 QSizeF paperTwips(Paper size, PageOrientation orientation)
@@ -241,6 +286,18 @@ void DrawingSurface::Cls()
 {
     m_x = 0;
     m_y = 0;
+}
+
+void DrawingSurface::restoreDocumentDefaults()
+{
+    m_x = 0;
+    m_y = 0;
+    m_font = SurfaceFont();
+    m_transparent = true;
+    m_foreColor = Qt::black;
+    m_drawWidth = 1;
+    m_documentName.clear();
+    m_placement = PagePlacement::Printable;
 }
 
 void DrawingSurface::NewPage() {}

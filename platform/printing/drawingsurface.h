@@ -2,8 +2,8 @@
 
 // The drawing surface every page procedure draws on: the printer, the "PDF File"
 // printer, the preview picture and, in tests, a recording. Positions and sizes are
-// twips (1440 to the inch) from the top-left corner of the printable area: the user
-// scale the reports set, with ScaleLeft and ScaleTop 0.
+// twips (1440 to the inch) from the top-left corner of the paper: the user scale the
+// reports set, with ScaleLeft and ScaleTop 0.
 //
 // Names follow the printer object the page procedures were written for: a property
 // reads as FontName() and is set with setFontName(); operations are Print, PrintLine,
@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -20,6 +21,16 @@
 enum class PageOrientation { Portrait = 1, Landscape = 2 };
 /// Paper sizes in use (the printer object's values).
 enum class Paper { Letter = 1, Legal = 5 };
+/// Where a printer whose paper has unprintable edges puts a document's pages.
+enum class PagePlacement {
+    /// Moved as a whole, and made smaller only when it is larger, into the printable
+    /// area: reports, receipts, logs, screen prints.
+    Printable,
+    /// Where the layout puts it on the paper, measured from the paper's corner: bills,
+    /// notices, letters and labels (window envelopes, label sheets). Only ink that
+    /// lies in the edges moves it, as little as takes it off them; it never shrinks.
+    Paper,
+};
 
 /// The font settings a text is drawn with.
 struct SurfaceFont
@@ -70,6 +81,12 @@ double surfaceTextWidth(const SurfaceFont &font, const QString &text);
 double surfaceTextHeight(const SurfaceFont &font);
 /// The distance from the top of a text line to its baseline, in twips.
 double surfaceTextAscent(const SurfaceFont &font);
+
+/// The rectangle, in twips, a command may put ink in: a text's line from its first to
+/// its last character that is not a blank, a line or box with half its pen around it,
+/// a picture's rectangle. Empty for a command that leaves no ink (white, blank text, a
+/// page break).
+QRectF commandInk(const DrawCommand &command);
 
 class DrawingSurface
 {
@@ -139,7 +156,8 @@ public:
     /// The scale is always twips from the top-left corner.
     double ScaleLeft() const { return 0; }
     double ScaleTop() const { return 0; }
-    /// Printers: the printable page in twips. Pictures and recordings: their size.
+    /// Printers: the paper in twips, whatever its unprintable edges. Pictures and
+    /// recordings: their size.
     virtual double ScaleWidth() const = 0;
     virtual double ScaleHeight() const = 0;
     /// Pictures and recordings grow or shrink; a printer's page follows its paper and
@@ -169,7 +187,19 @@ public:
     /// The printer's device name; empty for pictures.
     virtual QString DeviceName() const;
 
+    /// The name the next document gets in the print queue, or in its PDF file's name.
+    QString DocumentName() const { return m_documentName; }
+    void setDocumentName(const QString &name) { m_documentName = name; }
+    PagePlacement Placement() const { return m_placement; }
+    void setPlacement(PagePlacement placement) { m_placement = placement; }
+
 protected:
+    /// What a document leaves behind for the next one, put back as a printer has it
+    /// before any document: the font, transparency, colour and draw width, the
+    /// position, the document's name and its placement. Orientation and paper are the
+    /// surfaces' own.
+    void restoreDocumentDefaults();
+
     /// Draws or keeps one call; the command carries the state it was made with.
     virtual void drawCommand(const DrawCommand &command) = 0;
     /// The page number stamped on commands.
@@ -187,6 +217,8 @@ private:
     int m_drawWidth = 1;
     PageOrientation m_orientation = PageOrientation::Portrait;
     Paper m_paperSize = Paper::Letter;
+    QString m_documentName;
+    PagePlacement m_placement = PagePlacement::Printable;
 };
 
 /// Page size in twips of a paper in an orientation (letter portrait 12240 x 15840).

@@ -1,20 +1,20 @@
 #include "painter_surface.h"
 
 #include "code39.h"
+#include "printqueues.h"
 #include "settings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLibrary>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -82,18 +82,6 @@ QPageLayout::Orientation qtOrientation(PageOrientation orientation)
     return orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-// The queue's unprintable edges for a paper and orientation, in points.
-QMarginsF queueMargins(const QString &queue, Paper paper, PageOrientation orientation)
-{
-    const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
-    if (info.isNull())
-        return QMarginsF();
-    QPrinter native(info);
-    native.setPageSize(qtPageSize(paper));
-    native.setPageOrientation(qtOrientation(orientation));
-    return native.pageLayout().margins(QPageLayout::Point);
-}
-
 QString fileNamePart(const QString &documentName)
 {
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9 ._-]"));
@@ -111,24 +99,6 @@ QString uniquePdfPath(const QString &folder, const QString &documentName)
     for (int n = 2; QFile::exists(path); ++n)
         path = stem + QStringLiteral(" (%1).pdf").arg(n);
     return path;
-}
-
-// Hands a finished PDF to a print queue through the print system's own library, the
-// one Qt's print support runs on.
-void submitToQueue(const QString &queue, const QString &file, const QString &title)
-{
-    QLibrary cups(QStringLiteral("cups"), 2);
-    using PrintFile = int (*)(const char *, const char *, const char *, int, void *);
-    using LastError = const char *(*)();
-    const auto printFile = reinterpret_cast<PrintFile>(cups.resolve("cupsPrintFile"));
-    if (!printFile)
-        throw PrintError("The print system cannot be reached: " + cups.errorString().toStdString());
-    if (printFile(queue.toUtf8().constData(), QFile::encodeName(file).constData(),
-                  title.toUtf8().constData(), 0, nullptr) == 0) {
-        const auto lastError = reinterpret_cast<LastError>(cups.resolve("cupsLastErrorString"));
-        throw PrintError("The printer " + queue.toStdString() + " refused the document: "
-                         + (lastError ? lastError() : "unknown error"));
-    }
 }
 
 } // namespace
@@ -165,10 +135,35 @@ void paintCommand(QPainter &p, const DrawCommand &c)
     }
 }
 
+QTransform placementInto(const QRectF &ink, const QRectF &printable, bool mayShrink)
+{
+    if (ink.isEmpty() || printable.contains(ink))
+        return QTransform();
+    if (mayShrink && (ink.width() > printable.width() || ink.height() > printable.height())) {
+        const double scale = std::min(printable.width() / ink.width(), printable.height() / ink.height());
+        QTransform t;
+        t.translate(printable.left(), printable.top());
+        t.scale(scale, scale);
+        t.translate(-ink.left(), -ink.top());
+        return t;
+    }
+    // The least move: an edge outside comes onto the area's edge, nothing else moves.
+    const auto shift = [](double low, double high, double areaLow, double areaHigh) {
+        if (high - low > areaHigh - areaLow)
+            return (areaLow + areaHigh) / 2 - (low + high) / 2;
+        if (low < areaLow)
+            return areaLow - low;
+        if (high > areaHigh)
+            return areaHigh - high;
+        return 0.0;
+    };
+    return QTransform::fromTranslate(shift(ink.left(), ink.right(), printable.left(), printable.right()),
+                                     shift(ink.top(), ink.bottom(), printable.top(), printable.bottom()));
+}
+
 PrinterSurface::PrinterSurface(const QString &deviceName)
     : m_deviceName(deviceName)
 {
-    updatePageLayout();
 }
 
 PrinterSurface::~PrinterSurface()
@@ -194,27 +189,14 @@ void PrinterSurface::setDeviceName(const QString &deviceName)
     if (documentOpen())
         EndDoc();
     m_deviceName = deviceName;
-    updatePageLayout();
 }
 
-double PrinterSurface::ScaleWidth() const { return m_printable.width(); }
-double PrinterSurface::ScaleHeight() const { return m_printable.height(); }
-
-void PrinterSurface::updatePageLayout()
-{
-    const QSizeF paper = paperTwips(PaperSize(), Orientation());
-    if (isPdfPrinter()) {
-        m_printable = paper;
-        return;
-    }
-    const QMarginsF m = queueMargins(m_deviceName, PaperSize(), Orientation()) * 20.0;
-    m_printable = QSizeF(paper.width() - m.left() - m.right(), paper.height() - m.top() - m.bottom());
-}
+double PrinterSurface::ScaleWidth() const { return paperTwips(PaperSize(), Orientation()).width(); }
+double PrinterSurface::ScaleHeight() const { return paperTwips(PaperSize(), Orientation()).height(); }
 
 void PrinterSurface::setOrientation(PageOrientation orientation)
 {
     DrawingSurface::setOrientation(orientation);
-    updatePageLayout();
     if (m_printer)
         m_printer->setPageOrientation(qtOrientation(orientation)); // from the next page on
 }
@@ -222,33 +204,38 @@ void PrinterSurface::setOrientation(PageOrientation orientation)
 void PrinterSurface::setPaperSize(Paper size)
 {
     DrawingSurface::setPaperSize(size);
-    updatePageLayout();
     if (m_printer)
         m_printer->setPageSize(qtPageSize(size));
 }
 
 void PrinterSurface::startDocument()
 {
-    const QString title = m_documentName.isEmpty() ? QCoreApplication::applicationName() : m_documentName;
+    m_title = DocumentName().isEmpty() ? QCoreApplication::applicationName() : DocumentName();
+    m_jobPaper = PaperSize();
+    m_jobOrientation = Orientation();
+    m_jobPlacement = Placement();
+    m_holding = false;
+    m_held.clear();
     if (isPdfPrinter()) {
-        m_outputFile = uniquePdfPath(core::settings::pdfFolder(), title);
+        m_outputFile = uniquePdfPath(core::settings::pdfFolder(), m_title);
     } else {
         m_outputFile = uniquePdfPath(QDir::tempPath(), QStringLiteral("print-job"));
+        // A queue that offers no such paper, or gives no edges, prints the page as drawn.
+        const QRectF page(QPointF(), paperTwips(PaperSize(), Orientation()));
+        m_printable = printableArea(m_deviceName, PaperSize(), Orientation()).value_or(page);
+        m_holding = m_printable != page;
     }
 
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setOutputFormat(QPrinter::PdfFormat);
     m_printer->setResolution(1440); // a device unit is a twip
-    m_printer->setDocName(title);
+    m_printer->setDocName(m_title);
     m_printer->setCreator(QCoreApplication::applicationName());
     m_printer->setPageSize(qtPageSize(PaperSize()));
     m_printer->setPageOrientation(qtOrientation(Orientation()));
-    if (isPdfPrinter()) {
-        m_printer->setFullPage(true);
-        m_printer->setPageMargins(QMarginsF(), QPageLayout::Point);
-    } else {
-        m_printer->setPageMargins(queueMargins(m_deviceName, PaperSize(), Orientation()), QPageLayout::Point);
-    }
+    // The painter's origin is the paper's corner on every printer.
+    m_printer->setFullPage(true);
+    m_printer->setPageMargins(QMarginsF(), QPageLayout::Point);
     m_printer->setOutputFileName(m_outputFile);
 
     m_painter = std::make_unique<QPainter>();
@@ -260,15 +247,51 @@ void PrinterSurface::startDocument()
     }
     m_painter->setRenderHint(QPainter::Antialiasing);
     m_pendingPages = m_page - 1;
+    if (m_holding)
+        m_held.append({PaperSize(), Orientation(), {}});
+}
+
+void PrinterSurface::startPendingPages()
+{
+    for (; m_pendingPages > 0; --m_pendingPages) {
+        if (m_holding)
+            m_held.append({PaperSize(), Orientation(), {}});
+        else
+            m_printer->newPage();
+    }
 }
 
 void PrinterSurface::drawCommand(const DrawCommand &command)
 {
     if (!documentOpen())
         startDocument();
-    for (; m_pendingPages > 0; --m_pendingPages)
-        m_printer->newPage();
-    paintCommand(*m_painter, command);
+    startPendingPages();
+    if (m_holding)
+        m_held.last().commands.append(command);
+    else
+        paintCommand(*m_painter, command);
+}
+
+void PrinterSurface::paintHeldPages()
+{
+    QRectF ink;
+    for (const HeldPage &page : std::as_const(m_held))
+        for (const DrawCommand &c : page.commands)
+            ink |= commandInk(c);
+    // Bills, notices, letters and labels move only off the edges, never shrink.
+    const QTransform placement = placementInto(ink, m_printable, m_jobPlacement == PagePlacement::Printable);
+    for (qsizetype i = 0; i < m_held.size(); ++i) {
+        const HeldPage &page = m_held.at(i);
+        if (i > 0) {
+            m_printer->setPageSize(qtPageSize(page.paper));
+            m_printer->setPageOrientation(qtOrientation(page.orientation));
+            m_printer->newPage();
+        }
+        m_painter->setTransform(placement);
+        for (const DrawCommand &c : page.commands)
+            paintCommand(*m_painter, c);
+    }
+    m_held.clear();
 }
 
 void PrinterSurface::NewPage()
@@ -285,25 +308,42 @@ void PrinterSurface::closeDocument()
     m_painter->end();
     m_painter.reset();
     m_printer.reset();
+    m_held.clear();
+    m_holding = false;
+}
+
+void PrinterSurface::endDocumentState()
+{
+    m_page = 1;
+    m_pendingPages = 0;
+    restoreDocumentDefaults();
+    DrawingSurface::setOrientation(PageOrientation::Portrait);
+    DrawingSurface::setPaperSize(Paper::Letter);
 }
 
 void PrinterSurface::EndDoc()
 {
-    m_page = 1;
-    m_pendingPages = 0;
-    setCurrentX(0);
-    setCurrentY(0);
-    if (!documentOpen())
+    const bool open = documentOpen();
+    endDocumentState();
+    if (!open)
         return;
+    if (m_holding) {
+        try {
+            paintHeldPages();
+        } catch (...) {
+            closeDocument();
+            QFile::remove(std::exchange(m_outputFile, QString()));
+            throw;
+        }
+    }
     closeDocument();
     const QString file = std::exchange(m_outputFile, QString());
     if (isPdfPrinter()) {
         m_lastFile = file;
         return;
     }
-    const QString title = m_documentName.isEmpty() ? QCoreApplication::applicationName() : m_documentName;
     try {
-        submitToQueue(m_deviceName, file, title);
+        m_lastJob = submitToQueue(m_deviceName, file, m_title, m_jobPaper, m_jobOrientation);
     } catch (...) {
         QFile::remove(file);
         throw;
@@ -313,11 +353,9 @@ void PrinterSurface::EndDoc()
 
 void PrinterSurface::KillDoc()
 {
-    m_page = 1;
-    m_pendingPages = 0;
-    setCurrentX(0);
-    setCurrentY(0);
-    if (!documentOpen())
+    const bool open = documentOpen();
+    endDocumentState();
+    if (!open)
         return;
     closeDocument();
     QFile::remove(std::exchange(m_outputFile, QString()));

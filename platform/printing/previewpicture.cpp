@@ -81,6 +81,38 @@ void PreviewPicture::Cls()
     update();
 }
 
+void PreviewPicture::setPaper(QSizeF paper, std::optional<QRectF> printable)
+{
+    m_paper = paper;
+    m_printable = printable;
+    update();
+}
+
+void PreviewPicture::paintPaper(QPainter &p, const QRectF &exposed) const
+{
+    if (!m_paper)
+        return;
+    const double paperWidth = m_paper->width();
+    if (m_width > paperWidth)
+        p.fillRect(QRectF(paperWidth, exposed.top(), m_width - paperWidth, exposed.height()), QColor(224, 224, 224));
+    p.save();
+    QPen edge(QColor(160, 160, 160), 0); // a cosmetic pen: one pixel wide at any scale
+    p.setPen(edge);
+    const qsizetype first = pageOf(exposed.top()), last = pageOf(exposed.bottom());
+    for (qsizetype page = first; page <= last; ++page) {
+        const double top = double(page) * m_pageHeight;
+        if (page > 0)
+            p.drawLine(QPointF(0, top), QPointF(std::min(paperWidth, m_width), top));
+        if (m_printable) {
+            QPen dotted(QColor(176, 176, 176), 0, Qt::DotLine);
+            p.setPen(dotted);
+            p.drawRect(m_printable->translated(0, top));
+            p.setPen(edge);
+        }
+    }
+    p.restore();
+}
+
 void PreviewPicture::setPageHeight(double twips)
 {
     if (!(twips > 0) || twips == m_pageHeight)
@@ -146,6 +178,7 @@ void PreviewPicture::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(1 / twipsPerPixel, 1 / twipsPerPixel);
     const QRectF exposed = QRectF(event->rect()).adjusted(-2, -2, 2, 2);
+    paintPaper(p, QRectF(exposed.topLeft() * twipsPerPixel, exposed.bottomRight() * twipsPerPixel));
     for (const qsizetype i : commandsIn(exposed.top() * twipsPerPixel, exposed.bottom() * twipsPerPixel))
         print::paintCommand(p, m_commands.at(i));
 }

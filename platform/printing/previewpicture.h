@@ -3,7 +3,12 @@
 #include "drawingsurface.h"
 
 #include <QList>
+#include <QRectF>
 #include <QWidget>
+
+#include <optional>
+
+class QPainter;
 
 /// The preview picture: a white widget without border that keeps everything drawn on
 /// it and paints it again whenever needed, until Cls. It measures and lays out text
@@ -29,6 +34,12 @@ public:
     /// the report shown (a letter page until set).
     double pageHeight() const { return m_pageHeight; }
     void setPageHeight(double twips);
+    /// The paper the pages lie on and its printable area (twips from the paper's
+    /// corner), drawn under each page: the picture past the paper's width is grey, a
+    /// line marks where each page ends and a dotted frame the printable area. Without
+    /// a paper (until set) the picture is plain white.
+    void setPaper(QSizeF paper, std::optional<QRectF> printable);
+    const std::optional<QRectF> &printable() const { return m_printable; }
     /// The commands a paint of the band from top to bottom (twips) draws, in drawing
     /// order (indices into commands()): those of the pages the band touches, less the
     /// texts that lie wholly outside it.
@@ -51,6 +62,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintPaper(QPainter &p, const QRectF &exposed) const;
     void fitWidget();
     void index(qsizetype i);
     qsizetype pageOf(double y) const;
@@ -58,6 +70,8 @@ private:
     QList<DrawCommand> m_commands;
     double m_pageHeight = 15840;
     QList<QList<qsizetype>> m_pages; ///< per page, the commands reaching into it, in order
+    std::optional<QSizeF> m_paper;
+    std::optional<QRectF> m_printable;
     double m_width = 12240;
     double m_height = 15840;
 };

@@ -72,13 +72,24 @@ bool selectPrinter(const QString &deviceName)
 
 void setDocumentName(const QString &name)
 {
-    printerSurface().setDocumentName(name);
+    currentPrinter().setDocumentName(name);
+}
+
+void beginDocument(const QString &name, PageOrientation orientation, Paper paper, PagePlacement placement)
+{
+    DrawingSurface &printer = currentPrinter();
+    printer.setDocumentName(name);
+    printer.setOrientation(orientation);
+    printer.setPaperSize(paper);
+    printer.setPlacement(placement);
 }
 
 void setInstalledPrintersForTesting(std::optional<QStringList> queues)
 {
     testQueues = std::move(queues);
-    printerSurface().setDeviceName(defaultPrinterName());
+    // A new printer object: nothing a test drew leaks into the next.
+    if (printer)
+        printer = std::make_unique<PrinterSurface>(defaultPrinterName());
 }
 
 void setPrinterSurfaceForTesting(DrawingSurface *surface)

@@ -5,8 +5,9 @@
 // The installed printers are the system's print queues in the order the system lists
 // them, followed by the built-in "PDF File" printer. The program has one current
 // printer for the whole run: the system's default queue at first, else "PDF File";
-// selectPrinter changes it and the choice lasts until the next selection. Page
-// settings and fonts stay as the last print left them.
+// selectPrinter changes it and the choice lasts until the next selection. Each
+// document starts from the printer's default state: the end of the one before it
+// put the page, the font, the colours and the name back.
 //
 //     if (!print::selectPrinter(deviceName)) { /* stays on the printer it had */ }
 //     DrawingSurface &printer = print::currentPrinter();
@@ -40,9 +41,16 @@ bool selectPrinter(const QString &deviceName);
 /// The name the current printer gives its next document (queue title, PDF file name).
 void setDocumentName(const QString &name);
 
+/// Sets up the current printer for the document a routine is about to print: its
+/// name, orientation, paper and placement (on the paper's edges, bills, notices,
+/// letters and labels keep their place; anything else may be moved into the
+/// printable area).
+void beginDocument(const QString &name, PageOrientation orientation, Paper paper,
+                   PagePlacement placement = PagePlacement::Printable);
+
 /// Tests: replaces the system's queues by a list of names ("PDF File" still follows);
-/// std::nullopt brings the system's back. Either way the current printer goes back
-/// to the default.
+/// std::nullopt brings the system's back. Either way the current printer starts again
+/// as at start-up: the default printer in its default state.
 void setInstalledPrintersForTesting(std::optional<QStringList> queues);
 /// Tests: makes currentPrinter() return surface (nullptr: the real printer again).
 /// Selection still works on the device names.

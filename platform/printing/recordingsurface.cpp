@@ -30,13 +30,13 @@ void RecordingSurface::NewPage()
 void RecordingSurface::endDocument()
 {
     m_page = 1;
-    setCurrentX(0);
-    setCurrentY(0);
+    restoreDocumentDefaults();
 }
 
 void RecordingSurface::EndDoc()
 {
     ++m_endDocs;
+    m_documents.append({DocumentName(), Orientation(), PaperSize(), Placement()});
     endDocument();
 }
 

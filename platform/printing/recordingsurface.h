@@ -17,6 +17,15 @@ public:
     const QList<DrawCommand> &commands() const { return m_commands; }
     /// The printed texts (plain and rotated), in order.
     QStringList texts() const;
+    /// What each document ended by EndDoc was set up with, in order.
+    struct Document
+    {
+        QString name;
+        PageOrientation orientation;
+        Paper paper;
+        PagePlacement placement;
+    };
+    const QList<Document> &documents() const { return m_documents; }
     /// How many times EndDoc and KillDoc were called.
     int endDocCount() const { return m_endDocs; }
     int killDocCount() const { return m_killDocs; }
@@ -45,6 +54,7 @@ private:
     void endDocument();
 
     QList<DrawCommand> m_commands;
+    QList<Document> m_documents;
     double m_width = 12240;
     double m_height = 15840;
     int m_page = 1;

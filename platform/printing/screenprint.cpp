@@ -16,6 +16,8 @@ void printScreen(QWidget &window)
     if (image.isNull() || image.width() == 0)
         return;
     DrawingSurface &printer = currentPrinter();
+    // Its own name, whatever printed before; the caller may have set the page.
+    printer.setDocumentName(window.windowTitle());
     const double scale = std::min(printer.ScaleWidth() / image.width(), printer.ScaleHeight() / image.height());
     printer.PaintPicture(image, 0, 0, image.width() * scale, image.height() * scale);
     printer.EndDoc();

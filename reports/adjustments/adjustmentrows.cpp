@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "fixedtext.h"
+#include "schema.h"
 
 #include <cmath>
 
@@ -229,22 +230,26 @@ db::Recordset previousSnapshot(db::Connection &c, BillKind kind, const QString &
     return rs;
 }
 
-QString sortColumns(Order order, const QString &qualifier, bool withAdjNo)
+QString sortColumns(const db::Connection &c, Order order, const QString &qualifier, bool withAdjNo)
 {
     const QString q = qualifier.isEmpty() ? QString() : qualifier + u'.';
     const QString tail =
         q + QStringLiteral("BillNo") + (withAdjNo ? QStringLiteral(", ") + q + QStringLiteral("AdjNo") : QString());
+    // The texts in the one case-blind order of every engine.
+    const auto text = [&](const char *column) {
+        return data::caseBlind(c, q + QString::fromLatin1(column)) + QStringLiteral(" NULLS FIRST, ") + tail;
+    };
     switch (order) {
     case Order::Control:
-        return q + QStringLiteral("Control NULLS FIRST, ") + tail;
+        return text("Control");
     case Order::Map:
-        return q + QStringLiteral("Map NULLS FIRST, ") + tail;
+        return text("Map");
     case Order::Name:
-        return q + QStringLiteral("Name NULLS FIRST, ") + tail;
+        return text("Name");
     case Order::Bill:
         break;
     case Order::MapRef:
-        return q + QStringLiteral("MapRef NULLS FIRST, ") + tail;
+        return text("MapRef");
     }
     return tail;
 }
@@ -267,7 +272,7 @@ struct SectionStatements
     int keyColumns = 2;
 };
 
-SectionStatements addedStatements(const Input &in)
+SectionStatements addedStatements(const db::Connection &c, const Input &in)
 {
     const data::KindInfo &k = data::info(in.kind);
     // An adds row has no key of its own: it is named by its bill, date and reason.
@@ -276,7 +281,7 @@ SectionStatements addedStatements(const Input &in)
                              .arg(k.adds, k.master);
     const QString key = QStringLiteral("a.BillNo AS KeyBill, a.AdjDate AS KeyDate, a.Reason AS KeyReason");
     return {{QStringLiteral("SELECT %1 %2 ORDER BY %3, a.AdjDate NULLS FIRST")
-                 .arg(key, from, sortColumns(in.order, QStringLiteral("m"), false)),
+                 .arg(key, from, sortColumns(c, in.order, QStringLiteral("m"), false)),
              {in.start, in.end}},
             {QStringLiteral("SELECT m.*, a.Reason AS AddReason, a.AdjDate AS AddDate, %1 %2 AND a.BillNo IN (%3)")
                  .arg(key, from, QStringLiteral("%1")),
@@ -291,7 +296,7 @@ data::RowCursor::Statement snapshotRows(const Input &in)
             {}};
 }
 
-SectionStatements adjustedStatements(const Input &in)
+SectionStatements adjustedStatements(const db::Connection &c, const Input &in)
 {
     const data::KindInfo &k = data::info(in.kind);
     if (in.order == Order::Name) {
@@ -304,21 +309,22 @@ SectionStatements adjustedStatements(const Input &in)
         return {{QStringLiteral("SELECT j.BillNo, j.AdjNo FROM %1 j LEFT OUTER JOIN %2 ad ON ad.BillNo = j.BillNo "
                                 "AND ad.AddrID = (SELECT MAX(x.AddrID) FROM %2 x WHERE x.BillNo = j.BillNo) "
                                 "WHERE j.AdjDate >= ? AND j.AdjDate <= ? AND %3 "
-                                "ORDER BY UPPER(COALESCE(ad.Name, j.Name)) NULLS FIRST, j.BillNo, j.AdjNo")
-                     .arg(k.adjust, k.address, condition),
+                                "ORDER BY %4 NULLS FIRST, j.BillNo, j.AdjNo")
+                     .arg(k.adjust, k.address, condition,
+                          data::caseBlind(c, QStringLiteral("COALESCE(ad.Name, j.Name)"))),
                  params},
                 snapshotRows(in)};
     }
     return {{QStringLiteral("SELECT BillNo, AdjNo FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag <> ? ORDER BY %2")
-                 .arg(k.adjust, sortColumns(in.order, QString(), true)),
+                 .arg(k.adjust, sortColumns(c, in.order, QString(), true)),
              {in.start, in.end, Exoneration}},
             snapshotRows(in)};
 }
 
-SectionStatements exoneratedStatements(const Input &in)
+SectionStatements exoneratedStatements(const db::Connection &c, const Input &in)
 {
     return {{QStringLiteral("SELECT BillNo, AdjNo FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag = ? ORDER BY %2")
-                 .arg(data::info(in.kind).adjust, sortColumns(in.order, QString(), true)),
+                 .arg(data::info(in.kind).adjust, sortColumns(c, in.order, QString(), true)),
              {in.start, in.end, Exoneration}},
             snapshotRows(in)};
 }
@@ -392,9 +398,9 @@ bool AdjustmentReader::nextSection(Section &section, bool &hasRows)
         return false;
     section = m_sections[m_section];
     const Input &in = m_report.input;
-    const SectionStatements st = section == Section::Added      ? addedStatements(in)
-                                 : section == Section::Adjusted ? adjustedStatements(in)
-                                                                : exoneratedStatements(in);
+    const SectionStatements st = section == Section::Added      ? addedStatements(m_c, in)
+                                 : section == Section::Adjusted ? adjustedStatements(m_c, in)
+                                                                : exoneratedStatements(m_c, in);
     m_rows.emplace(m_c, st.keys, st.rows, st.keyColumns);
     hasRows = m_rows->count() > 0;
     return true;

@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "form.h"
 #include "printers.h"
+#include "printqueues.h"
 #include "publicvariables.h"
 #include "session.h"
 
@@ -36,6 +37,8 @@ void ProgramTest::resetProgramState()
     core::setNow(QDateTime());
     print::setPrinterSurfaceForTesting(nullptr);
     print::setInstalledPrintersForTesting(std::nullopt);
+    // No test reaches the machine's print system: its queues print the whole paper.
+    print::setQueueSystemForTesting(print::QueueSystem{});
 }
 
 void ProgramTest::openProgram(TestDatabase &db, const QString &taxYear, bool loadDistrict)

@@ -1,0 +1,97 @@
+#pragma once
+
+// The documents the program prints, each printed as the collector prints it from its
+// window, on the printers tbl_Printers assigns: for the tests that print one after
+// another, or on real print queues.
+
+#include "dialogs.h"
+#include "drawingsurface.h"
+#include "programtest.h"
+#include "testdb.h"
+
+#include <QDate>
+#include <QList>
+#include <QMdiArea>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
+
+namespace db {
+class Connection;
+}
+
+namespace test {
+
+/// What the documents are printed from: a small demo tax year with receipts entered
+/// from March to May and distributed to every body each Monday.
+struct DocumentData
+{
+    QString receipt;          ///< a real-estate receipt
+    QString billNo;           ///< the bill it paid, with a comment stored on it
+    int countyDistribution = 0;
+    QDate today;              ///< the day the documents are printed on
+};
+
+/// Fills a database that holds the schema with the demo tax year (parcels bills), before
+/// the program opens it.
+void makeDocumentDemo(db::Connection &c, int parcels);
+/// Adds the receipts, distributions, comment and company the documents print, on
+/// MainConnection once the program has opened the database (CurrentDistrict read), and
+/// sets today.
+DocumentData addDocumentData();
+
+struct PrintedDocument
+{
+    QString name;                          ///< in tables and failure messages
+    PageOrientation orientation = PageOrientation::Portrait;
+    Paper paper = Paper::Letter;
+    /// Bills, notices, letters, labels: measured from the paper's corner.
+    bool onPaper = false;
+    /// On the receipt printer rather than the letter printer.
+    bool onReceiptPrinter = false;
+    /// Prints it through its window, answering its boxes as the collector does; returns
+    /// the name its job is given (its window's caption, or the receipt's name).
+    std::function<QString(ScriptedDialogs &dialogs)> print;
+};
+
+/// Every kind of document the program prints, in a fixed order: the receipt, two tax
+/// bills with coupons, second notices, a sheet of labels, the receipts-for-deposit,
+/// county distribution, balance summary, left-for-collection and Act 169 reports, the
+/// payment record, the comments report, the certification letter, a screen print and
+/// the verify log.
+QList<PrintedDocument> printedDocuments(const DocumentData &data);
+/// The ones a real print queue is tried with: the first nine, up to the Act 169 report.
+QList<PrintedDocument> queueDocuments(const DocumentData &data);
+
+/// The fixture of the tests that print the documents: the demo tax year opened as the
+/// program opens it, the windows registered and opening in a document area, a PDF
+/// folder and a data folder of their own, and both printers of tbl_Printers set to
+/// printer (by default "PDF File", the one installed printer).
+class DocumentsTest : public ProgramTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Assigns one printer to both types.
+    void assign(const QString &letter, const QString &receipt);
+    QString pdfFolder() const { return m_pdfs.path(); }
+    QString scratch() const { return m_files.path(); }
+    /// The PDF files in the PDF folder, by name.
+    QStringList pdfFiles() const;
+    /// Prints the document on its printer and returns the one PDF file it wrote in the
+    /// PDF folder (emptied first; empty when there is not exactly one) and the name it
+    /// was to be given.
+    std::pair<QString, QString> printToPdf(const PrintedDocument &doc);
+
+    TestDatabase t;
+    DocumentData data;
+
+private:
+    QTemporaryDir m_pdfs, m_files;
+    QMdiArea m_area;
+};
+
+} // namespace test

@@ -1,0 +1,109 @@
+// Every kind of document the program prints, printed one after another on the "PDF
+// File" printer as the collector prints them: none takes its name, paper, orientation
+// or drawing state from the document printed before it.
+
+#include "documents.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+struct PdfDocumentsTest : test::DocumentsTest
+{
+    void SetUp() override
+    {
+        for (const char *tool : {"pdfinfo", "pdftoppm"})
+            if (QStandardPaths::findExecutable(s(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        DocumentsTest::SetUp();
+    }
+    const test::PrintedDocument &document(const QList<test::PrintedDocument> &docs, const char *name)
+    {
+        const auto it = std::find_if(docs.begin(), docs.end(), [&](const auto &d) { return d.name == s(name); });
+        EXPECT_NE(it, docs.end()) << name;
+        return *it;
+    }
+};
+
+/// Each page's size in points as pdfinfo gives it.
+QList<QSizeF> pageSizes(const QString &pdf)
+{
+    QProcess p;
+    p.start(s("pdfinfo"), {s("-f"), s("1"), s("-l"), s("9999"), pdf});
+    p.waitForFinished(30000);
+    static const QRegularExpression line(s("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"),
+                                         QRegularExpression::MultilineOption);
+    QList<QSizeF> out;
+    auto it = line.globalMatch(QString::fromUtf8(p.readAllStandardOutput()));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return out;
+}
+
+/// The pages of a PDF as pictures at a low resolution.
+QList<QImage> pagePictures(const QString &pdf, const QString &folder)
+{
+    const QString stem = QDir(folder).filePath(s("page"));
+    QProcess::execute(s("pdftoppm"), {s("-r"), s("36"), s("-gray"), pdf, stem});
+    QList<QImage> out;
+    for (const QString &f : QDir(folder).entryList({s("page-*.pgm")}, QDir::Files, QDir::Name)) {
+        out << QImage(QDir(folder).filePath(f));
+        QFile::remove(QDir(folder).filePath(f));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(PdfDocumentsTest, EveryDocumentNamesItsOwnPaperAndOrientationWhateverPrintedBefore)
+{
+    const QList<test::PrintedDocument> docs = test::printedDocuments(data);
+    // A portrait receipt, and the landscape verify log, before each.
+    for (const char *before : {"receipt", "verify log"}) {
+        const test::PrintedDocument &previous = document(docs, before);
+        for (const test::PrintedDocument &doc : docs) {
+            SCOPED_TRACE(doc.name.toStdString() + " after the " + before);
+            printToPdf(previous);
+            const auto [pdf, name] = printToPdf(doc);
+            ASSERT_FALSE(pdf.isEmpty());
+            EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(name + u' ')) << QFileInfo(pdf).fileName().toStdString();
+            const QSizeF letter = doc.orientation == PageOrientation::Landscape ? QSizeF(792, 612) : QSizeF(612, 792);
+            const QList<QSizeF> pages = pageSizes(pdf);
+            ASSERT_FALSE(pages.isEmpty());
+            for (const QSizeF &page : pages)
+                EXPECT_EQ(page, letter);
+        }
+    }
+}
+
+TEST_F(PdfDocumentsTest, EveryDocumentLeavesTheNextTaxBillAsItPrintsAlone)
+{
+    const QList<test::PrintedDocument> docs = test::printedDocuments(data);
+    const test::PrintedDocument &bills = document(docs, "tax bills");
+    const QList<QImage> alone = pagePictures(printToPdf(bills).first, scratch());
+    ASSERT_FALSE(alone.isEmpty());
+    for (const test::PrintedDocument &doc : docs) {
+        SCOPED_TRACE(doc.name.toStdString());
+        printToPdf(doc);
+        const QList<QImage> after = pagePictures(printToPdf(bills).first, scratch());
+        ASSERT_EQ(after.size(), alone.size());
+        for (qsizetype i = 0; i < alone.size(); ++i)
+            EXPECT_TRUE(after[i] == alone[i]) << "page " << i + 1;
+    }
+}
