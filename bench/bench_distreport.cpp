@@ -39,12 +39,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
 #include <sqlite3.h>
 
@@ -344,12 +344,17 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
 }
 
 
-/// The process's peak resident memory so far, in megabytes.
+/// The process's peak resident memory so far, in megabytes: VmHWM, which starts again
+/// at exec (getrusage's figure keeps the parent's at the fork).
 double peakMegabytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
 }
 
 /// The county pages of distribution number and the heading lines of their page 1.
