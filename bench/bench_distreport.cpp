@@ -8,10 +8,17 @@
 // preview's.
 //
 //   bench_distreport [--parcels N] [--receipts N] [--runs N] [database.db]
+//   bench_distreport --memory [--parcels N]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first. The receipts are added and distributed to the county as a
 // new distribution.
+//
+// --memory measures the peak resident memory of one print to "PDF File" of
+// distributions of about 100, 1,000 and 3,000 pages (52 receipts a page, on a demo of
+// 10,000 parcels unless --parcels), each in a process of its own: the window's print,
+// the same pages drawn bare, and the rows gathered whole before the pages are drawn
+// (the report as it read them before it read them as the pages need them).
 
 #include "benchdb.h"
 #include "conventions.h"
@@ -28,10 +35,15 @@
 #include "session.h"
 #include "settings.h"
 
+#include "selectprinter.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "bareodbc.h"
@@ -43,9 +55,9 @@ namespace {
 
 using bench::seconds;
 
-/// N real-estate receipts of the duplicate's bills, entered from March on, every body
-/// paid, in one transaction.
-void insertReceipts(db::Connection &c, int count)
+/// N real-estate receipts of the duplicate's bills, entered from first on (a thousand
+/// a day), every body paid, in one transaction.
+void insertReceipts(db::Connection &c, int count, const QDate &first = QDate(2022, 3, 1))
 {
     const data::KindInfo &k = data::info(data::BillKind::RealEstate);
     const db::Recordset bills =
@@ -62,7 +74,6 @@ void insertReceipts(db::Connection &c, int count)
     db::Transaction tx(c);
     db::PreparedStatement ins = c.prepare(QStringLiteral("INSERT INTO ZRReceipt (%1) VALUES (%2)")
                                               .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    const QDate first(2022, 3, 1);
     const auto &rows = bills.rows();
     const char *flags[3] = {"D", "F", "P"};
     for (int i = 0; i < count; ++i) {
@@ -150,7 +161,8 @@ struct BareRun
     QStringList texts;
 };
 
-BareRun barePages(const QString &path, const QString &key, const QString &pdf, const std::array<QStringList, 3> &heads)
+BareRun barePages(const QString &path, const QString &key, const QString &pdf, const std::array<QStringList, 3> &heads,
+                  bool keepTexts = true)
 {
     const QString rule(149, u'-');
     QElapsedTimer t;
@@ -158,6 +170,7 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
     bare::Db *db = nullptr;
     bare::open(bench::connectionString(path), &db);
     bench::BarePages out(pdf, 8);
+    out.setKeepTexts(keepTexts);
     const double foot = out.pageHeight() - 1500;
     int page = 1;
     const auto heading = [&](size_t h) {
@@ -330,6 +343,154 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
     return run;
 }
 
+
+/// The process's peak resident memory so far, in megabytes: VmHWM, which starts again
+/// at exec (getrusage's figure keeps the parent's at the fork).
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+/// The county pages of distribution number and the heading lines of their page 1.
+struct CountyPages
+{
+    QString key;
+    distreports::PageSet pages;
+    std::array<QStringList, 3> heads;
+};
+
+CountyPages countyPagesOf(int number)
+{
+    const QString taxYear = distreports::reportTaxYear(CurrentDistrict);
+    const std::optional<distreports::Period> period = distreports::distributionPeriod(
+        MainConnection, data::BillKind::RealEstate, data::TaxingBody::County, number, taxYear);
+    CountyPages out{data::DistributionKey(taxYear, number),
+                    distreports::countyPages(distreports::headingText(
+                        CurrentDistrict, QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')),
+                        period.value_or(distreports::Period()))),
+                    {}};
+    for (size_t h = 0; h < 3; ++h)
+        out.heads[h] = report::headerLines(out.pages.headings[h], 1);
+    return out;
+}
+
+/// One side of a memory figure, in this process: "program" prints the distribution
+/// from the window, "bare" draws its pages bare, "gathered" reads every row first and
+/// then draws the pages on "PDF File". Prints "memory: X MB, P pages".
+int memoryChild(const QString &side, const QString &path, int number, const QString &pdf)
+{
+    MainConnection.open(bench::connectionString(path));
+    ReadCurrentTaxYear();
+    LoadDistrictContext();
+    int pages = 0;
+    if (side == u"bare") {
+        const CountyPages county = countyPagesOf(number);
+        pages = barePages(path, county.key, pdf, county.heads, false).pages;
+    } else if (side == u"gathered") {
+        const CountyPages county = countyPagesOf(number);
+        SelectAssignedPrinter(QStringLiteral("Letter"), QString());
+        DrawingSurface &printer = print::currentPrinter();
+        report::PageFrame frame(printer, report::familySetup(report::family::Distribution,
+                                                             PageOrientation::Landscape, false));
+        const distreports::BodyColumns columns =
+            distreports::BodyColumns::of(data::BillKind::RealEstate, data::TaxingBody::County);
+        frame.beginDocument();
+        const distreports::Rows rows = distreports::distributionRows(MainConnection, columns, county.key);
+        distreports::drawReport(frame, columns, county.pages, rows);
+        pages = frame.pageNumber();
+        frame.endPage();
+        frame.endDocument();
+    } else {
+        ScriptedDialogs dialogs;
+        dialogs.type(QStringLiteral("1")).answer(mb::OK);
+        auto &printed = instance<frmREPrintDistributionCounty>();
+        printed.Show();
+        printed.txtPrintDisbNum->setText(QString::number(number));
+        printed.cmdPrint_Click();
+        pages = PageNumber;
+    }
+    MainConnection.close();
+    std::printf("memory: %.1f MB, %d pages\n", peakMegabytes(), pages);
+    return 0;
+}
+
+/// Runs one side in a process of its own; its peak in megabytes and its pages.
+std::pair<double, int> measured(const QString &side, const QString &path, int number, const QString &pdf)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--memory-side"), side, QStringLiteral("--number"), QString::number(number),
+                 QStringLiteral("--pdf"), pdf, path});
+    child.waitForFinished(-1);
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("memory: ([0-9.]+) MB, ([0-9]+) pages")).match(out);
+    if (!m.hasMatch()) {
+        std::fprintf(stderr, "the %s side failed: %s\n", qPrintable(side), qPrintable(out));
+        return {0, 0};
+    }
+    return {m.captured(1).toDouble(), m.captured(2).toInt()};
+}
+
+/// The memory figures: distributions of about 100, 1,000 and 3,000 pages.
+int memoryFigures(const QStringList &args)
+{
+    const int parcels = bench::intOption(args, "--parcels", 10000);
+    QTemporaryDir tmp;
+    qputenv("TAXCOLLECTOR_DATAFOLDER", tmp.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.filePath(QStringLiteral("pdf")).toUtf8());
+    const QString path = bench::makeDemo(tmp, parcels);
+    MainConnection.open(bench::connectionString(path));
+    ReadCurrentTaxYear();
+    LoadDistrictContext();
+    MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = ?"),
+                           {QStringLiteral("Letter")});
+    MainConnection.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
+                           {QStringLiteral("Letter"), QStringLiteral("PDF File")});
+    const distribution::Setup setup = distribution::loadSetup(CurrentDistrict, data::BillKind::RealEstate);
+    const int linesPerPage = 52;
+    QDate day(2022, 3, 1);
+    struct Run
+    {
+        int pages, number, receipts;
+    };
+    std::vector<Run> runs;
+    for (const int pages : {100, 1000, 3000}) {
+        const int receipts = pages * linesPerPage;
+        insertReceipts(MainConnection, receipts, day);
+        day = day.addDays((receipts + 999) / 1000);
+        const auto last =
+            distribution::lastDistribution(MainConnection, data::BillKind::RealEstate, data::TaxingBody::County);
+        const int number = last ? last->number + 1 : 1;
+        const distribution::RunResult run = distribution::runBody(
+            MainConnection, setup,
+            {data::BillKind::RealEstate, data::TaxingBody::County, day.addDays(-1), number}, {[] { return true; }, {}});
+        runs.push_back({pages, number, run.receipts});
+    }
+    MainConnection.close();
+    for (const Run &r : runs) {
+        const QString pdf = tmp.filePath(QStringLiteral("bare.pdf"));
+        const auto [program, pages] = measured(QStringLiteral("program"), path, r.number, pdf);
+        const auto [bare, barePages] = measured(QStringLiteral("bare"), path, r.number, pdf);
+        const auto [gathered, gatheredPages] = measured(QStringLiteral("gathered"), path, r.number, pdf);
+        std::printf("distribution %d: %d receipts, %d pages printed, %d drawn bare, %d gathered first\n", r.number,
+                    r.receipts, pages, barePages, gatheredPages);
+        const std::string name = "distreport_pdf_" + std::to_string(r.pages);
+        std::printf("%s_memory: program %.0f MB, bare %.0f MB, ratio %.2f\n", name.c_str(), program, bare,
+                    program / bare);
+        std::printf("%s_gathered_memory: program %.0f MB, bare %.0f MB, ratio %.2f\n", name.c_str(), gathered, bare,
+                    gathered / bare);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -337,6 +498,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (const qsizetype side = args.indexOf(QStringLiteral("--memory-side")); side >= 0 && side + 1 < args.size()) {
+        const qsizetype pdf = args.indexOf(QStringLiteral("--pdf"));
+        return memoryChild(args[side + 1], args.last(), bench::intOption(args, "--number", 1),
+                           pdf >= 0 && pdf + 1 < args.size() ? args[pdf + 1] : QString());
+    }
+    if (args.contains(QStringLiteral("--memory")))
+        return memoryFigures(args);
     const int parcels = bench::intOption(args, "--parcels", 100000);
     const int receipts = bench::intOption(args, "--receipts", 50000);
     QTemporaryDir tmp;

@@ -160,7 +160,8 @@ void BarePages::line(const QString &text)
 {
     if (!text.isEmpty()) {
         m_painter.drawText(QPointF(0, m_y + m_ascent), text);
-        m_texts.append(text);
+        if (m_keepTexts)
+            m_texts.append(text);
     }
     m_y += m_lineHeight;
 }

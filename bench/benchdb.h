@@ -88,6 +88,8 @@ class BarePages
 {
 public:
     BarePages(const QString &file, double points);
+    /// Whether texts() keeps every text drawn (on unless a memory figure is measured).
+    void setKeepTexts(bool keep) { m_keepTexts = keep; }
     double lineHeight() const { return m_lineHeight; }
     double pageHeight() const { return 12240; }
     double y() const { return m_y; }
@@ -112,6 +114,7 @@ private:
     double m_y = 0;
     int m_pages = 1;
     QStringList m_texts;
+    bool m_keepTexts = true;
 };
 
 /// Cents as the reports' amount patterns print them, right-justified in width (wider

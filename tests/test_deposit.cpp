@@ -10,6 +10,7 @@
 #include "frmPrintPreview.h"
 #include "frmREPrintReceiptReport.h"
 #include "golden.h"
+#include "heapsurface.h"
 #include "mainmenu.h"
 #include "previewpicture.h"
 #include "printers.h"
@@ -759,6 +760,52 @@ TEST_F(DepositWindowTest, EmptySpanWithTheVoidPageAsADump)
     dialogs.answer(mb::OK);
     f.cmdPrint_Click();
     EXPECT_TRUE(test::matchesGolden(u"deposit_re_empty", print::textDump(printer.commands())));
+}
+
+TEST_F(DepositWindowTest, APrintHoldsABlockOfRowsNotTheRun)
+{
+    TAX_HEAP_MEASURED();
+    const BillKind kind = BillKind::RealEstate;
+    const QString face = countyFace(kind);
+    // The heap a print reaches above its start, for a day of that many receipts, one
+    // in ten voided.
+    const auto peak = [&](int receipts) {
+        const data::KindInfo &k = data::info(kind);
+        t.connection().execute(QStringLiteral("DELETE FROM %1").arg(k.receipt));
+        t.connection().execute(QStringLiteral("DELETE FROM %1").arg(k.voidReceipt));
+        {
+            db::Transaction seeding(t.connection());
+            for (int i = 1; i <= receipts; ++i)
+                receipt(kind, QStringLiteral("20240306%1").arg(i, 4, 10, QLatin1Char('0')), QDate(2024, 3, 6),
+                        {{face, 10.0 + i}}, QStringLiteral("%1").arg(i, 6));
+            for (int i = 10; i <= receipts; i += 10)
+                voidReceipt(kind, QStringLiteral("20240306%1").arg(i, 4, 10, QLatin1Char('0')), QDate(2024, 3, 6),
+                            QDate(2024, 3, 6));
+            seeding.commit();
+        }
+        // The engine's page cache filled before the start, so that only what the run
+        // holds is measured.
+        for (const QString &table : {k.receipt, k.voidReceipt})
+            MainConnection.query(QStringLiteral("SELECT * FROM %1").arg(table));
+        test::HeapSurface heap;
+        print::setPrinterSurfaceForTesting(&heap);
+        auto &f = instance<frmREPrintReceiptReport>();
+        f.Show();
+        typeSpan(f, s(u"03/06/2024"), s(u"03/06/2024"));
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        f.cmdPrint->pressFromKeyboard();
+        print::setPrinterSurfaceForTesting(&printer);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dialogs.texts(), QStringList{s(u"Printing Complete.")}) << receipts;
+        EXPECT_GT(heap.calls(), receipts) << receipts;
+        return heap.peak();
+    };
+    const int few = 500, many = 4500;
+    const long long small = peak(few), large = peak(many);
+    // Every entry kept would add its texts and amounts, well over a kilobyte; what the
+    // selection's keys take is all that may grow.
+    EXPECT_LT((large - small) / (many - few), 400) << small << " bytes at " << few << ", " << large << " at " << many;
 }
 
 TEST_F(DepositWindowTest, ThePreviewDrawsThePrintedLinesInTheirOrder)

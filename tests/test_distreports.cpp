@@ -15,6 +15,7 @@
 #include "frmREPrintDistributionSchool.h"
 #include "frmREPrintDistributionTwp.h"
 #include "golden.h"
+#include "heapsurface.h"
 #include "percapitapages.h"
 #include "previewpicture.h"
 #include "printers.h"
@@ -1322,6 +1323,44 @@ TEST_F(DistReportTest, ThePageBreaksOnlyBeforeADetailLine)
             }
         EXPECT_EQ(found, 1);
     }
+}
+
+TEST_F(DistReportTest, APrintHoldsABlockOfRowsNotTheRun)
+{
+    TAX_HEAP_MEASURED();
+    distributions({{1, Dist1}});
+    open();
+    // The heap a print reaches above its start, for a distribution of that many receipts.
+    const auto peak = [&](int receipts) {
+        c().execute(s("DELETE FROM ZRDistribution"));
+        {
+            db::Transaction tx(c());
+            for (int i = 1; i <= receipts; ++i) {
+                const QByteArray recnum = QStringLiteral("2022%1").arg(i, 8, 10, QLatin1Char('0')).toLatin1();
+                distRow(s("ZRDistribution"), s("C"), s("202201"),
+                        {recnum.constData(), {{"County", 1.0}, {"CPayFlag", s("F")}}});
+            }
+            tx.commit();
+        }
+        // The engine's page cache filled before the start, so that only what the run
+        // holds is measured.
+        MainConnection.query(s("SELECT * FROM ZRDistribution"));
+        test::HeapSurface heap;
+        print::setPrinterSurfaceForTesting(&heap);
+        dialogs.clear();
+        dialogs.type(s("1")).answer(mb::OK);
+        auto &f = instance<frmREPrintDistributionCounty>();
+        f.Show();
+        f.cmdPrint->pressFromKeyboard();
+        print::setPrinterSurfaceForTesting(printer.get());
+        EXPECT_GT(heap.calls(), receipts) << receipts;
+        return heap.peak();
+    };
+    const int few = 500, many = 4500;
+    const long long small = peak(few), large = peak(many);
+    // Every row kept would add a line's texts and amounts, some 1.5 KB; what the
+    // selection's keys take is all that may grow.
+    EXPECT_LT((large - small) / (many - few), 400) << small << " bytes at " << few << ", " << large << " at " << many;
 }
 
 TEST_F(DistReportTest, PreviewAndPaperDrawTheSameLinesBandsAPageApart)

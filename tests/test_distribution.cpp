@@ -627,6 +627,34 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Rerun,
                                            RerunCase{"PerCapita", BillKind::PerCapita, false}),
                          [](const auto &row) { return std::string(row.param.name); });
 
+// A run longer than a block: every row read once, in receipt order, across the blocks.
+TEST_F(DistributionTest, ARunOfManyBlocksWritesEveryRowOnceInOrder)
+{
+    const BillKind re = BillKind::RealEstate;
+    const int receipts = 2 * RunStatements::BlockRows + 1;
+    {
+        db::Transaction tx(c());
+        for (int i = receipts; i >= 1; --i) // stored out of order
+            receipt(re, QStringLiteral("20220301%1").arg(i, 4, 10, QLatin1Char('0')),
+                    {{"County", 1.0}, {"CPayFlag", s("F")}});
+        tx.commit();
+    }
+    QString last;
+    const distribution::Setup setup = loadSetup(CurrentDistrict, re);
+    const RunResult r = runBody(MainConnection, setup, {re, TaxingBody::County, QDate(2022, 3, 15), 1},
+                                {{}, [&](const QString &recnum, bool) { last = recnum; }});
+    ASSERT_TRUE(r.distributed);
+    EXPECT_EQ(r.receipts, receipts);
+    EXPECT_EQ(r.file->lines, receipts);
+    EXPECT_EQ(last, QStringLiteral("20220301%1").arg(receipts, 4, 10, QLatin1Char('0')));
+    const QList<QByteArray> lines = bytes(path(re, TaxingBody::County, "202201")).split('\n');
+    ASSERT_EQ(lines.size(), receipts + 1); // the last line end
+    for (int i = 1; i <= receipts; ++i)
+        ASSERT_TRUE(lines[i - 1].contains(QStringLiteral("\"20220301%1\"").arg(i, 4, 10, QLatin1Char('0')).toLatin1()))
+            << i << ": " << lines[i - 1].toStdString();
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution WHERE CTS = 'C'")), receipts);
+}
+
 TEST_F(DistributionTest, FileIsWrittenBeforeTheRowsAndNamedOnceTheyStand)
 {
     seedRealEstate();

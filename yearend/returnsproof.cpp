@@ -189,34 +189,92 @@ ProofHeading proofHeading(const data::DistrictContext &district)
 
 namespace {
 
-/// The proof's rows: every bill of the kind's selection kept for the progress, list
-/// filling in those that go on the proof; the gathering stops at a bill whose history
-/// is missing.
-template <class Totals, class List>
-Proof<Totals> gatherProof(db::Connection &c, const data::DistrictContext &district, BillKind kind, List list)
+/// The kind a proof's totals belong to.
+template <class Totals> constexpr BillKind ProofKind = BillKind::RealEstate;
+template <> constexpr BillKind ProofKind<PcProofTotals> = BillKind::PerCapita;
+
+/// A bill of the real-estate proof is listed when the returns file carries a line for it.
+void listBill(ProofTotals &t, ProofBill &b, const data::BillCursor &bills)
 {
-    // The selection and each block of it as of one moment, whatever another workstation
-    // commits meanwhile.
-    const db::ReadTransaction moment(c);
+    const ReturnsAmounts a = returnsAmounts(bills.master(), bills.amountRow());
+    if (!a.written())
+        return;
+    listed(b, bills, QList<Money>(a.face.begin(), a.face.end()));
+    b.instalment = a.unpaid.instalmentBill;
+    b.lineMap = bills.master().field(u"Map").toString();
+    t.add(a);
+}
+
+/// A bill of the per-capita proof is listed when it owes a body.
+void listBill(PcProofTotals &t, ProofBill &b, const data::BillCursor &bills)
+{
+    const data::UnpaidBill u =
+        data::unpaidBill(BillKind::PerCapita, bills.master(), bills.amountRow(), data::PenaltyMeasure::Gross);
+    if (!u.owes())
+        return;
+    listed(b, bills, u.face);
+    t.add(u);
+}
+
+/// A proof's rows gathered whole: every bill of the selection kept for the progress.
+template <class Totals> Proof<Totals> gatherProof(db::Connection &c, const data::DistrictContext &district)
+{
+    ProofReader<Totals> reader(c, district);
     Proof<Totals> p;
-    p.heading = proofHeading(district);
-    data::BillCursor bills(c, kind, data::unpaidBillCondition(kind));
-    while (bills.next()) {
-        ProofBill b = selected(bills.master(), kind == BillKind::RealEstate);
-        if (bills.integrity() != data::Integrity::Ok) {
-            p.stop = bills.integrity();
-            p.bills.append(b);
-            return p;
-        }
-        list(p, b, bills);
+    p.heading = reader.heading();
+    ProofBill b;
+    while (reader.nextBill(b))
         p.bills.append(b);
-    }
+    p.totals = reader.totals();
+    p.stop = reader.stop();
     return p;
 }
 
+/// Rows gathered before, handed to the pages as a source.
+template <class Totals> class GatheredProof : public ProofSource<Totals>
+{
+public:
+    explicit GatheredProof(const Proof<Totals> &proof) : m_proof(proof) {}
+    const ProofHeading &heading() const override { return m_proof.heading; }
+    bool nextBill(ProofBill &bill) override
+    {
+        if (m_next >= m_proof.bills.size())
+            return false;
+        bill = m_proof.bills[m_next++];
+        return true;
+    }
+    const Totals &totals() const override { return m_proof.totals; }
+    data::Integrity stop() const override { return m_proof.stop; }
+
+private:
+    const Proof<Totals> &m_proof;
+    qsizetype m_next = 0;
+};
+
 } // namespace
 
-// ---- Real estate ----
+template <class Totals>
+ProofReader<Totals>::ProofReader(db::Connection &c, const data::DistrictContext &district)
+    : m_moment(c), m_heading(proofHeading(district)),
+      m_bills(c, ProofKind<Totals>, data::unpaidBillCondition(ProofKind<Totals>))
+{
+}
+
+template <class Totals> bool ProofReader<Totals>::nextBill(ProofBill &bill)
+{
+    if (m_stop != data::Integrity::Ok || !m_bills.next())
+        return false;
+    bill = selected(m_bills.master(), ProofKind<Totals> == BillKind::RealEstate);
+    if (m_bills.integrity() != data::Integrity::Ok) {
+        m_stop = m_bills.integrity();
+        return true;
+    }
+    listBill(m_totals, bill, m_bills);
+    return true;
+}
+
+template class ProofReader<ProofTotals>;
+template class ProofReader<PcProofTotals>;
 
 void ProofTotals::add(const ReturnsAmounts &a)
 {
@@ -253,16 +311,7 @@ void ProofTotals::add(const ReturnsAmounts &a)
 
 ReturnsProof returnsProofRows(db::Connection &c, const data::DistrictContext &district)
 {
-    return gatherProof<ProofTotals>(c, district, BillKind::RealEstate,
-                                    [](ReturnsProof &p, ProofBill &b, const data::BillCursor &bills) {
-                                        const ReturnsAmounts a = returnsAmounts(bills.master(), bills.amountRow());
-                                        if (!a.written())
-                                            return;
-                                        listed(b, bills, QList<Money>(a.face.begin(), a.face.end()));
-                                        b.instalment = a.unpaid.instalmentBill;
-                                        b.lineMap = bills.master().field(u"Map").toString();
-                                        p.totals.add(a);
-                                    });
+    return gatherProof<ProofTotals>(c, district);
 }
 
 QStringList proofHeaderLines(const ProofHeading &h, int pageNumber)
@@ -353,24 +402,32 @@ void drawProofSummary(DrawingSurface &s, const ProofHeading &h, const ProofTotal
 
 DrawEnd drawReturnsProof(report::PageFrame &frame, const ReturnsProof &proof, const ProofProgress &progress)
 {
+    GatheredProof<ProofTotals> bills(proof);
+    return drawReturnsProof(frame, bills, progress);
+}
+
+DrawEnd drawReturnsProof(report::PageFrame &frame, ProofSource<ProofTotals> &proof, const ProofProgress &progress)
+{
     DrawingSurface &s = frame.surface();
     frame.clearHeader();
-    pageHeader(frame, proofHeaderLines, proof.heading);
-    for (const ProofBill &b : proof.bills) {
+    const ProofHeading &heading = proof.heading();
+    pageHeader(frame, proofHeaderLines, heading);
+    ProofBill b;
+    while (proof.nextBill(b)) {
         if (progress)
             progress(b);
         if (!b.listed)
             continue;
         if (frame.pageFull())
-            pageHeader(frame, proofHeaderLines, proof.heading);
+            pageHeader(frame, proofHeaderLines, heading);
         s.PrintLine(proofBillLine(b));
     }
-    if (proof.stop != data::Integrity::Ok)
+    if (proof.stop() != data::Integrity::Ok)
         return DrawEnd::Stopped;
-    pageHeader(frame, proofHeaderLines, proof.heading);
-    for (const QString &line : proofTotalsLines(proof.totals))
+    pageHeader(frame, proofHeaderLines, heading);
+    for (const QString &line : proofTotalsLines(proof.totals()))
         s.PrintLine(line);
-    drawProofSummary(s, proof.heading, proof.totals);
+    drawProofSummary(s, heading, proof.totals());
     return DrawEnd::Complete;
 }
 
@@ -387,15 +444,7 @@ void PcProofTotals::add(const data::UnpaidBill &u)
 
 PcReturnsProof pcReturnsProofRows(db::Connection &c, const data::DistrictContext &district)
 {
-    return gatherProof<PcProofTotals>(
-        c, district, BillKind::PerCapita, [](PcReturnsProof &p, ProofBill &b, const data::BillCursor &bills) {
-            const data::UnpaidBill u =
-                data::unpaidBill(BillKind::PerCapita, bills.master(), bills.amountRow(), data::PenaltyMeasure::Gross);
-            if (!u.owes())
-                return;
-            listed(b, bills, u.face);
-            p.totals.add(u);
-        });
+    return gatherProof<PcProofTotals>(c, district);
 }
 
 QStringList pcProofHeaderLines(const ProofHeading &h, int pageNumber)
@@ -435,22 +484,30 @@ QStringList pcProofTotalsLines(const PcProofTotals &t)
 
 DrawEnd drawPcReturnsProof(report::PageFrame &frame, const PcReturnsProof &proof, const ProofProgress &progress)
 {
+    GatheredProof<PcProofTotals> bills(proof);
+    return drawPcReturnsProof(frame, bills, progress);
+}
+
+DrawEnd drawPcReturnsProof(report::PageFrame &frame, ProofSource<PcProofTotals> &proof, const ProofProgress &progress)
+{
     DrawingSurface &s = frame.surface();
     frame.clearHeader();
-    pageHeader(frame, pcProofHeaderLines, proof.heading);
-    for (const ProofBill &b : proof.bills) {
+    const ProofHeading &heading = proof.heading();
+    pageHeader(frame, pcProofHeaderLines, heading);
+    ProofBill b;
+    while (proof.nextBill(b)) {
         // The page test comes first for every selected bill, listed or not.
         if (frame.pageFull())
-            pageHeader(frame, pcProofHeaderLines, proof.heading);
+            pageHeader(frame, pcProofHeaderLines, heading);
         if (progress)
             progress(b);
         if (b.listed)
             s.PrintLine(pcProofBillLine(b));
     }
-    if (proof.stop != data::Integrity::Ok)
+    if (proof.stop() != data::Integrity::Ok)
         return DrawEnd::Stopped;
-    pageHeader(frame, pcProofHeaderLines, proof.heading);
-    for (const QString &line : pcProofTotalsLines(proof.totals))
+    pageHeader(frame, pcProofHeaderLines, heading);
+    for (const QString &line : pcProofTotalsLines(proof.totals()))
         s.PrintLine(line);
     return DrawEnd::Complete;
 }

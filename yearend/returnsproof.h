@@ -2,20 +2,22 @@
 
 // The returns proofs: the real-estate proof lists the bills of the returns file with
 // their unpaid face amounts by levy line, its totals and a summary by taxing body; the
-// per-capita proof lists the unpaid per-capita bills with their count and totals. Rows
-// first, then the pages, drawn on a report::PageFrame the same for the letter printer
-// and the preview.
+// per-capita proof lists the unpaid per-capita bills with their count and totals. The
+// rows are read as the pages take them and drawn on a report::PageFrame, the same for
+// the letter printer and the preview.
 //
-//     const yearend::ReturnsProof proof = yearend::returnsProofRows(c, district);
+//     yearend::ReturnsProofReader proof(c, district);
 //     if (yearend::drawReturnsProof(frame, proof) == yearend::DrawEnd::Stopped) { /* message */ }
 //
 // No widgets, no public variables.
 
+#include "billcursor.h"
 #include "currentbill.h"
 #include "database.h"
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"
+#include "readtransaction.h"
 #include "returnsfile.h"
 
 #include <QList>
@@ -107,16 +109,61 @@ ReturnsProof returnsProofRows(db::Connection &c, const data::DistrictContext &di
 /// a blank flag has per capita and occupation above 0 on its amount row.
 PcReturnsProof pcReturnsProofRows(db::Connection &c, const data::DistrictContext &district);
 
+/// Where the pages take a proof's bills from.
+template <class Totals> class ProofSource
+{
+public:
+    virtual ~ProofSource() = default;
+    virtual const ProofHeading &heading() const = 0;
+    /// The next selected bill; false after the last, and after a bill whose history is
+    /// missing (that bill is the last given).
+    virtual bool nextBill(ProofBill &bill) = 0;
+    /// The totals of the listed bills given so far: the proof's once nextBill is false.
+    virtual const Totals &totals() const = 0;
+    /// The fault of the bill the bills stopped at, or Ok.
+    virtual data::Integrity stop() const = 0;
+};
+
+/// The bills of returnsProofRows (ProofTotals) or pcReturnsProofRows (PcProofTotals)
+/// read from the database as the pages take them, a block of bills at a time; as of
+/// one moment (a read transaction for the reader's life).
+template <class Totals> class ProofReader : public ProofSource<Totals>
+{
+public:
+    ProofReader(db::Connection &c, const data::DistrictContext &district);
+
+    const ProofHeading &heading() const override { return m_heading; }
+    bool nextBill(ProofBill &bill) override;
+    const Totals &totals() const override { return m_totals; }
+    data::Integrity stop() const override { return m_stop; }
+
+private:
+    const db::ReadTransaction m_moment; ///< before the selection is read
+    const ProofHeading m_heading;
+    data::BillCursor m_bills;
+    Totals m_totals;
+    data::Integrity m_stop = data::Integrity::Ok;
+};
+using ReturnsProofReader = ProofReader<ProofTotals>;
+using PcReturnsProofReader = ProofReader<PcProofTotals>;
+extern template class ProofReader<ProofTotals>;
+extern template class ProofReader<PcProofTotals>;
+
 enum class DrawEnd { Complete, Stopped };
-/// Called as each selected bill comes up.
+/// Called as each selected bill comes up (the bill is the drawing's own, gone once the
+/// call returns).
 using ProofProgress = std::function<void(const ProofBill &bill)>;
 
 /// Draws the real-estate proof on a frame whose document has begun: page 1's header,
 /// each listed bill's line (a new page and header first when the page is full), then
 /// on a page of its own the totals and the summary by taxing body. Stops at a bill
 /// whose history is missing, drawing nothing more, and says so.
-DrawEnd drawReturnsProof(report::PageFrame &frame, const ReturnsProof &proof, const ProofProgress &progress = {});
+DrawEnd drawReturnsProof(report::PageFrame &frame, ProofSource<ProofTotals> &proof, const ProofProgress &progress = {});
 /// The same for the per-capita proof: the page test before every selected bill.
+DrawEnd drawPcReturnsProof(report::PageFrame &frame, ProofSource<PcProofTotals> &proof,
+                           const ProofProgress &progress = {});
+/// Both from rows gathered before.
+DrawEnd drawReturnsProof(report::PageFrame &frame, const ReturnsProof &proof, const ProofProgress &progress = {});
 DrawEnd drawPcReturnsProof(report::PageFrame &frame, const PcReturnsProof &proof, const ProofProgress &progress = {});
 
 // ---- The pieces of the pages (the draw functions use them; tests read them) ----

@@ -37,11 +37,11 @@ data::Integrity ReturnsProofForm::drawReport(report::ReportRun &run)
     const data::DistrictContext district = data::loadDistrictContext(MainConnection, CurrentTaxYear);
     const auto shown = [this](const yearend::ProofBill &b) { progress(b.control, b.map, b.name); };
     if (m_kind == BillKind::RealEstate) {
-        const yearend::ReturnsProof proof = yearend::returnsProofRows(MainConnection, district);
+        yearend::ReturnsProofReader proof(MainConnection, district);
         yearend::drawReturnsProof(run, proof, shown);
-        return proof.stop;
+        return proof.stop();
     }
-    const yearend::PcReturnsProof proof = yearend::pcReturnsProofRows(MainConnection, district);
+    yearend::PcReturnsProofReader proof(MainConnection, district);
     yearend::drawPcReturnsProof(run, proof, shown);
-    return proof.stop;
+    return proof.stop();
 }

@@ -2,7 +2,6 @@
 
 #include "dates.h"
 #include "fixedtext.h"
-#include "readtransaction.h"
 #include "schema.h"
 
 namespace addressreport {
@@ -106,25 +105,20 @@ QString orderTitle(Order order)
     return QString::fromLatin1(title).rightJustified(21, QLatin1Char(' '), true);
 }
 
-ChangeReport changeReportRows(db::Connection &c, const Request &request)
+namespace {
+
+/// The changes of a run in its order, named by BillNo and AddrID.
+data::RowCursor::Statement changeKeys(const db::Connection &c, const Request &request)
 {
-    // Every change and its bill as of one moment, whatever another workstation commits meanwhile.
-    const db::ReadTransaction moment(c);
     const BillKind kind = request.kind;
     const data::KindInfo &k = data::info(kind);
-    ChangeReport out;
-    out.kind = kind;
-    out.start = request.range.start.trimmed();
-    out.end = request.range.end.trimmed();
-    out.order = request.order;
-
     // Only the map-reference order joins the master rows, and so leaves out a change
     // whose master row is missing.
     const bool joined = realEstate(kind) && request.order == Order::MapRef;
     const QString column = joined ? k.address + QLatin1Char('.') : QString();
-    QString sql = joined ? QStringLiteral("SELECT ZRAddress.* FROM ZRAddress INNER JOIN ZRMaster ON ZRMaster.Control "
-                                          "= ZRAddress.Control")
-                         : QStringLiteral("SELECT * FROM %1").arg(k.address);
+    QString sql = joined ? QStringLiteral("SELECT ZRAddress.BillNo, ZRAddress.AddrID FROM ZRAddress INNER JOIN "
+                                          "ZRMaster ON ZRMaster.Control = ZRAddress.Control")
+                         : QStringLiteral("SELECT BillNo, AddrID FROM %1").arg(k.address);
     sql += QStringLiteral(" WHERE %1ADate >= ? AND %1ADate <= ?").arg(column);
     db::Params params{request.range.startDate, request.range.endDate};
     if (request.reportableOnly) {
@@ -132,25 +126,61 @@ ChangeReport changeReportRows(db::Connection &c, const Request &request)
         params.push_back(QStringLiteral("1"));
     }
     sql += orderBy(c, kind, request.order);
+    return {sql, params};
+}
 
-    db::Recordset rows = c.query(sql, params);
-    const QString masterSql = QStringLiteral("SELECT * FROM %1 WHERE Control = ?").arg(k.master);
-    const QString addsSql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Control = ?").arg(k.adds);
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        Change ch;
-        ch.billNo = text(rows, u"BillNo");
-        ch.addrId = int(rows.field(u"AddrID").toInt());
-        ch.changeDate = rows.field(u"ADate").toDate();
-        ch.reason = text(rows, u"Reason");
-        ch.after = afterOf(rows, kind);
-        const db::Recordset master = c.query(masterSql, {ch.after.control});
-        ch.masterFound = !master.eof();
-        if (ch.masterFound) {
-            ch.before = beforeOf(master, kind);
-            ch.addedBill = c.scalar(addsSql, {ch.before.control}).toInt() > 0;
-        }
-        out.changes.append(ch);
+} // namespace
+
+ChangeSource::~ChangeSource() = default;
+
+ChangeReader::ChangeReader(db::Connection &c, const Request &request)
+    : m_c(c), m_moment(c),
+      m_rows(c, changeKeys(c, request),
+             {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)").arg(data::info(request.kind).address,
+                                                                          QStringLiteral("%1")),
+              {}},
+             2)
+{
+    m_report.kind = request.kind;
+    m_report.start = request.range.start.trimmed();
+    m_report.end = request.range.end.trimmed();
+    m_report.order = request.order;
+}
+
+ChangeReader::~ChangeReader() = default;
+
+bool ChangeReader::nextChange(Change &ch)
+{
+    if (!m_rows.next())
+        return false;
+    const BillKind kind = m_report.kind;
+    const data::KindInfo &k = data::info(kind);
+    const db::Recordset &row = m_rows.row();
+    ch = Change();
+    ch.billNo = text(row, u"BillNo");
+    ch.addrId = int(row.field(u"AddrID").toInt());
+    ch.changeDate = row.field(u"ADate").toDate();
+    ch.reason = text(row, u"Reason");
+    ch.after = afterOf(row, kind);
+    const db::Recordset master =
+        m_c.query(QStringLiteral("SELECT * FROM %1 WHERE Control = ?").arg(k.master), {ch.after.control});
+    ch.masterFound = !master.eof();
+    if (ch.masterFound) {
+        ch.before = beforeOf(master, kind);
+        ch.addedBill =
+            m_c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Control = ?").arg(k.adds), {ch.before.control})
+                .toInt() > 0;
     }
+    return true;
+}
+
+ChangeReport changeReportRows(db::Connection &c, const Request &request)
+{
+    ChangeReader reader(c, request);
+    ChangeReport out = reader.report();
+    Change ch;
+    while (reader.nextChange(ch))
+        out.changes.append(ch);
     return out;
 }
 
@@ -227,13 +257,43 @@ QStringList changeBlock(BillKind kind, const Change &change, QString &lastContro
     return lines;
 }
 
+namespace {
+
+/// Changes gathered before, handed to the pages as a source.
+class GatheredChanges : public ChangeSource
+{
+public:
+    explicit GatheredChanges(const ChangeReport &rows) : m_rows(rows) {}
+    bool nextChange(Change &change) override
+    {
+        if (m_next >= m_rows.changes.size())
+            return false;
+        change = m_rows.changes[m_next++];
+        return true;
+    }
+
+private:
+    const ChangeReport &m_rows;
+    qsizetype m_next = 0;
+};
+
+} // namespace
+
 void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &district, const ChangeReport &rows,
                       const std::function<void(const Change &)> &progress)
+{
+    GatheredChanges changes(rows);
+    drawChangeReport(frame, district, rows, changes, progress);
+}
+
+void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &district, const ChangeReport &rows,
+                      ChangeSource &changes, const std::function<void(const Change &)> &progress)
 {
     frame.pageHeader(pageHeader(district, rows));
     DrawingSurface &surface = frame.surface();
     QString lastControl = blanks(6);
-    for (const Change &change : rows.changes) {
+    Change change;
+    while (changes.nextChange(change)) {
         const QStringList lines = changeBlock(rows.kind, change, lastControl);
         // The test is made between blocks only, so a block never splits. A block begun
         // just above the limit could run past the paper's edge: it goes to the next page

@@ -192,8 +192,9 @@ void AddressReportForm::cmdPrint_Click()
     addressreport::Request request;
     if (!rangeAccepted(request))
         return;
-    const addressreport::ChangeReport rows = addressreport::changeReportRows(MainConnection, request);
-    if (rows.changes.isEmpty()) {
+    // The changes as the pages take them, of the moment the selection is read.
+    addressreport::ChangeReader rows(MainConnection, request);
+    if (rows.count() == 0) {
         // The printer is chosen first, as in a run with rows; nothing is printed either way.
         if (SelectAssignedPrinter(QStringLiteral("Letter"),
                                   QStringLiteral("There is currently no LETTER size printer assigned."))) {
@@ -207,7 +208,7 @@ void AddressReportForm::cmdPrint_Click()
                              [&](report::PageFrame &frame) {
                                  showProgressDisplay();
                                  addressreport::drawChangeReport(
-                                     frame, CurrentDistrict, rows,
+                                     frame, CurrentDistrict, rows.report(), rows,
                                      [this](const addressreport::Change &change) { showProgress(change); });
                              });
 }
@@ -220,14 +221,13 @@ void AddressReportForm::cmdPrintPreview_Click()
     report::ReportRun::preview(*this, report::family::ChangeOfAddress, PageOrientation::Landscape,
                                [&](report::PageFrame &frame) {
                                    showProgressDisplay();
-                                   const addressreport::ChangeReport rows =
-                                       addressreport::changeReportRows(MainConnection, request);
-                                   if (rows.changes.isEmpty()) {
+                                   addressreport::ChangeReader rows(MainConnection, request);
+                                   if (rows.count() == 0) {
                                        noChangesMessage();
                                        return;
                                    }
                                    addressreport::drawChangeReport(
-                                       frame, CurrentDistrict, rows,
+                                       frame, CurrentDistrict, rows.report(), rows,
                                        [this](const addressreport::Change &change) { showProgress(change); });
                                });
 }

@@ -6,6 +6,7 @@
 #include "drawingsurface.h"
 #include "noticestate.h"
 #include "readtransaction.h"
+#include "rowcursor.h"
 #include "taxbillrun.h"
 
 namespace notices {
@@ -174,7 +175,7 @@ Money perCapitaLabelOwed(const db::Recordset &m, const db::Recordset &a)
 Selection labelSelection(BillKind kind, const QString &startBill, bool unpaidOnly, bool printExempts)
 {
     Selection out;
-    out.sql = QStringLiteral("SELECT * FROM %1 WHERE BillNo >= ?").arg(data::info(kind).master);
+    out.sql = QStringLiteral("SELECT BillNo FROM %1 WHERE BillNo >= ?").arg(data::info(kind).master);
     out.params.push_back(startBill);
     if (!printExempts) {
         // A blank exemption flag is a taxable bill.
@@ -206,7 +207,11 @@ LabelOutcome runLabels(db::Connection &c, DrawingSurface &p, BillKind kind, cons
     p.setFontStrikethru(false);
 
     const Selection selection = labelSelection(kind, o.startBill, o.unpaidOnly, o.printExempts);
-    db::Recordset bills = c.query(selection.sql, selection.params);
+    // The bills a block at a time, as the sheets come to them.
+    data::RowCursor bills(c, {selection.sql, selection.params},
+                          {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)")
+                               .arg(data::info(kind).master, QStringLiteral("%1")),
+                           {}});
     LabelOutcome out;
     if (o.progress)
         o.progress(0);
@@ -216,8 +221,8 @@ LabelOutcome runLabels(db::Connection &c, DrawingSurface &p, BillKind kind, cons
 
     taxbills::BillRunState pick;
     pick.kind = kind;
-    for (; !bills.eof(); bills.moveNext()) {
-        pick.masterRows = bills;
+    while (bills.next()) {
+        pick.masterRows = bills.row();
         QString problem;
         // The address row is looked for first.
         if (!taxbills::PickAddressRow(c, pick, problem) || !taxbills::PickBillRow(c, pick, problem)) {
@@ -228,8 +233,8 @@ LabelOutcome runLabels(db::Connection &c, DrawingSurface &p, BillKind kind, cons
             return out;
         }
         if (o.unpaidOnly) {
-            const Money owed = kind == BillKind::RealEstate ? realEstateLabelOwed(bills, pick.billRow)
-                                                            : perCapitaLabelOwed(bills, pick.billRow);
+            const Money owed = kind == BillKind::RealEstate ? realEstateLabelOwed(bills.row(), pick.billRow)
+                                                            : perCapitaLabelOwed(bills.row(), pick.billRow);
             if (owed == Money())
                 continue;
         }

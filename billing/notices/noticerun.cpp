@@ -9,6 +9,7 @@
 #include "noticeamounts.h"
 #include "noticepages.h"
 #include "readtransaction.h"
+#include "rowcursor.h"
 #include "taxbillrun.h"
 
 #include <QStringList>
@@ -211,7 +212,7 @@ Selection noticeSelection(BillKind kind, bool county, bool twp, bool school, con
         }
         owes << clause;
     }
-    out.sql = QStringLiteral("SELECT * FROM %1 WHERE (%2) AND BillNo >= ? AND BillNo < ? ORDER BY BillNo")
+    out.sql = QStringLiteral("SELECT BillNo FROM %1 WHERE (%2) AND BillNo >= ? AND BillNo < ? ORDER BY BillNo")
                   .arg(data::info(kind).master, owes.join(QStringLiteral(" OR ")));
     out.params.push_back(startBill);
     out.params.push_back(QStringLiteral("N"));
@@ -251,8 +252,12 @@ RunOutcome runSecondNotices(db::Connection &c, DrawingSurface &p, NoticeState &s
         return refused(nothingBilledMessage(s.frame));
 
     const Selection selection = noticeSelection(s.kind, s.countyBilled, s.twpBilled, s.schoolBilled, o.startBill);
-    s.noticeBills = c.query(selection.sql, selection.params);
-    if (s.noticeBills.eof())
+    // The bills a block at a time, as the run comes to them.
+    data::RowCursor bills(c, {selection.sql, selection.params},
+                          {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)")
+                               .arg(data::info(s.kind).master, QStringLiteral("%1")),
+                           {}});
+    if (bills.count() == 0)
         return refused(QStringLiteral("There are no tax bills starting with Bill # ") + o.startBill.trimmed()
                        + QStringLiteral(" & found to be printed in Tax Billing File"));
 
@@ -270,9 +275,8 @@ RunOutcome runSecondNotices(db::Connection &c, DrawingSurface &p, NoticeState &s
     taxbills::BillRunState pick;
     pick.kind = s.kind;
     std::optional<QString> lastDistrictWard;
-    for (s.noticeBills.moveFirst(); !s.noticeBills.eof(); s.noticeBills.moveNext()) {
-        if (out.printed == o.mailers)
-            break;
+    while (out.printed != o.mailers && bills.next()) {
+        s.noticeBills = bills.row();
         const db::Recordset &master = s.noticeBills;
         const QString district = text(master, "District"), ward = text(master, "Ward");
         if (o.progress)

@@ -84,7 +84,8 @@ struct RunOutcome
 /// followed by a new page. Ends the document.
 RunOutcome runSecondNotices(db::Connection &c, DrawingSurface &printer, NoticeState &state, const RunOptions &options);
 
-/// The selection of a run (its statement and parameters), for the bodies billed.
+/// The bills a run selects, for the bodies billed: their numbers in order (the statement
+/// and its parameters).
 struct Selection
 {
     QString sql;

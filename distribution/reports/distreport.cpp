@@ -2,7 +2,6 @@
 
 #include "dates.h"
 #include "publicfunctions.h"
-#include "readtransaction.h"
 
 #include <QLocale>
 
@@ -70,9 +69,21 @@ QString textOf(const db::Value &v)
     return v.toString();
 }
 
-/// The statement of one section: every row of the body under the key, with a flag
-/// for the rows whose partner in the other table carries the same key.
-QString sectionSql(const BodyColumns &columns, const QString &table, const QString &partner)
+/// The rows a section prints, in its order: each row's receipt number, with a flag for
+/// the rows whose partner in the other table carries the same key.
+data::RowCursor::Statement sectionKeys(const BodyColumns &columns, const QString &table, const QString &partner,
+                                       const QString &key)
+{
+    const QString keyCol = columns.keyColumn();
+    return {QStringLiteral("SELECT d.Recnum, CASE WHEN EXISTS (SELECT 1 FROM %1 p WHERE p.CTS = d.CTS AND p.Recnum = "
+                           "d.Recnum AND p.%2 = d.%2) THEN 1 ELSE 0 END AS Paired FROM %3 d WHERE d.CTS = ? AND "
+                           "d.%2 = ? ORDER BY d.BillNo, d.AdjNo, d.Recnum")
+                .arg(partner, keyCol, table),
+            {data::ctsCode(columns.body), key}};
+}
+
+/// The columns of a line, in the order lineOf() reads them, for a block of receipt numbers.
+data::RowCursor::Statement sectionRows(const BodyColumns &columns, const QString &table)
 {
     QStringList cols{QStringLiteral("d.Recnum"),
                      QStringLiteral("d.BillNo"),
@@ -88,50 +99,59 @@ QString sectionSql(const BodyColumns &columns, const QString &table, const QStri
         for (const QString &c : k.instalmentFlags + k.instalmentColumns)
             cols << QStringLiteral("d.") + c;
     }
-    const QString key = columns.keyColumn();
-    cols << QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %1 p WHERE p.CTS = d.CTS AND p.Recnum = d.Recnum "
-                           "AND p.%2 = d.%2) THEN 1 ELSE 0 END")
-                .arg(partner, key);
-    return QStringLiteral("SELECT %1 FROM %2 d WHERE d.CTS = ? AND d.%3 = ? ORDER BY d.BillNo, d.AdjNo, d.Recnum")
-        .arg(cols.join(QStringLiteral(", ")), table, key);
+    return {QStringLiteral("SELECT %1 FROM %2 d WHERE d.CTS = ? AND d.Recnum IN (%3)")
+                .arg(cols.join(QStringLiteral(", ")), table, QStringLiteral("%1")),
+            {data::ctsCode(columns.body)}};
 }
 
-Section readSection(db::Connection &c, const BodyColumns &columns, const QString &table, const QString &partner,
-                    const QString &key)
+void readLine(const BodyColumns &columns, const db::RowView &row, Line &l)
 {
-    const db::Recordset rs = c.query(sectionSql(columns, table, partner), {data::ctsCode(columns.body), key});
-    Section s;
-    s.hasRows = rs.recordCount() > 0;
+    l.recnum = textOf(row[0]);
+    l.billNo = textOf(row[1]);
+    l.adjNo = int(row[2].toInt());
+    l.control = textOf(row[3]);
+    l.map = textOf(row[4]);
+    l.name = textOf(row[5]);
+    l.payFlag = textOf(row[6]);
     const int amounts = columns.amountCount();
-    for (const auto &row : rs.rows()) {
-        if (row.back().toInt() != 0) {
-            ++s.paired;
-            continue;
-        }
-        Line l;
-        l.recnum = textOf(row[0]);
-        l.billNo = textOf(row[1]);
-        l.adjNo = int(row[2].toInt());
-        l.control = textOf(row[3]);
-        l.map = textOf(row[4]);
-        l.name = textOf(row[5]);
-        l.payFlag = textOf(row[6]);
-        l.amounts.reserve(amounts);
-        size_t i = 7;
-        for (int a = 0; a < amounts; ++a)
-            l.amounts.append(row[i++].toMoney());
-        if (columns.instalments) {
-            for (size_t n = 0; n < 3; ++n)
-                l.instalmentFlags[n] = textOf(row[i++]);
-            for (size_t n = 0; n < 3; ++n)
-                l.payments[n] = row[i++].toMoney();
-            for (size_t n = 0; n < 3; ++n)
-                l.penalties[n] = row[i++].toMoney();
-        }
-        s.lines.append(std::move(l));
+    l.amounts.resize(amounts);
+    size_t i = 7;
+    for (int a = 0; a < amounts; ++a)
+        l.amounts[a] = row[i++].toMoney();
+    if (columns.instalments) {
+        for (size_t n = 0; n < 3; ++n)
+            l.instalmentFlags[n] = textOf(row[i++]);
+        for (size_t n = 0; n < 3; ++n)
+            l.payments[n] = row[i++].toMoney();
+        for (size_t n = 0; n < 3; ++n)
+            l.penalties[n] = row[i++].toMoney();
     }
-    return s;
 }
+
+/// Rows gathered before, handed to the pages as a source.
+class GatheredLines : public LineSource
+{
+public:
+    explicit GatheredLines(const Rows &rows) : m_rows(rows) {}
+    bool startSection(bool isVoid) override
+    {
+        m_section = isVoid ? &m_rows.voids : &m_rows.receipts;
+        m_next = 0;
+        return m_section->hasRows;
+    }
+    bool nextLine(Line &line) override
+    {
+        if (!m_section || m_next >= m_section->lines.size())
+            return false;
+        line = m_section->lines[m_next++];
+        return true;
+    }
+
+private:
+    const Rows &m_rows;
+    const Section *m_section = nullptr;
+    qsizetype m_next = 0;
+};
 
 Money sumOf(const QList<Money> &amounts)
 {
@@ -266,14 +286,53 @@ Money Line::total() const
     return sumOf(amounts);
 }
 
+LineSource::~LineSource() = default;
+
+RowsReader::RowsReader(db::Connection &c, const BodyColumns &columns, const QString &key)
+    : m_c(c), m_moment(c), m_columns(columns), m_key(key)
+{
+}
+
+RowsReader::~RowsReader() = default;
+
+bool RowsReader::startSection(bool isVoid)
+{
+    const data::KindInfo &k = data::info(m_columns.kind);
+    const QString &table = isVoid ? k.voidDistribution : k.distribution;
+    const QString &partner = isVoid ? k.distribution : k.voidDistribution;
+    m_rows.reset();
+    m_rows.emplace(m_c, sectionKeys(m_columns, table, partner, m_key), sectionRows(m_columns, table));
+    m_paired = 0;
+    return m_rows->count() > 0;
+}
+
+bool RowsReader::nextLine(Line &line)
+{
+    if (!m_rows)
+        return false;
+    while (m_rows->next()) {
+        if (m_rows->key(1).toInt() != 0) {
+            ++m_paired;
+            continue;
+        }
+        const db::Recordset &row = m_rows->row();
+        readLine(m_columns, row.rows()[size_t(row.position())], line);
+        return true;
+    }
+    return false;
+}
+
 Rows distributionRows(db::Connection &c, const BodyColumns &columns, const QString &key)
 {
-    // The receipts and the voids as of one moment, whatever another workstation commits meanwhile.
-    const db::ReadTransaction moment(c);
-    const data::KindInfo &k = data::info(columns.kind);
+    RowsReader reader(c, columns, key);
     Rows r;
-    r.receipts = readSection(c, columns, k.distribution, k.voidDistribution, key);
-    r.voids = readSection(c, columns, k.voidDistribution, k.distribution, key);
+    for (Section *s : {&r.receipts, &r.voids}) {
+        s->hasRows = reader.startSection(s == &r.voids);
+        Line line;
+        while (reader.nextLine(line))
+            s->lines.append(line);
+        s->paired = reader.paired();
+    }
     return r;
 }
 
@@ -421,16 +480,17 @@ void totalsBlock(report::PageFrame &frame, const QString &line)
     frame.line(Rule);
 }
 
-void drawSection(report::PageFrame &frame, const PageSet &pages, Heading heading, const Section &section, bool isVoid,
+void drawSection(report::PageFrame &frame, const PageSet &pages, Heading heading, LineSource &lines, bool isVoid,
                  Totals &totals, const Progress &progress)
 {
     const report::PageHeader &header = pages.heading(heading);
     frame.pageHeader(header);
-    if (!section.hasRows) {
+    if (!lines.startSection(isVoid)) {
         frame.line(isVoid ? noVoidsLine() : noReceiptsLine());
         return;
     }
-    for (const Line &line : section.lines) {
+    Line line;
+    while (lines.nextLine(line)) {
         frame.breakPage(header);
         if (progress)
             progress(line, isVoid);
@@ -445,12 +505,19 @@ void drawSection(report::PageFrame &frame, const PageSet &pages, Heading heading
 void drawReport(report::PageFrame &frame, const BodyColumns &columns, const PageSet &pages, const Rows &rows,
                 const Progress &progress)
 {
+    GatheredLines lines(rows);
+    drawReport(frame, columns, pages, lines, progress);
+}
+
+void drawReport(report::PageFrame &frame, const BodyColumns &columns, const PageSet &pages, LineSource &lines,
+                const Progress &progress)
+{
     Totals totals(columns);
     totals.ResetSectionTotals();
     totals.ResetGrandTotals();
-    drawSection(frame, pages, Heading::Receipts, rows.receipts, false, totals, progress);
+    drawSection(frame, pages, Heading::Receipts, lines, false, totals, progress);
     totals.ResetSectionTotals();
-    drawSection(frame, pages, Heading::Voids, rows.voids, true, totals, progress);
+    drawSection(frame, pages, Heading::Voids, lines, true, totals, progress);
     frame.pageHeader(pages.heading(Heading::GrandTotals));
     totalsBlock(frame, totalsLine(pages, pages.grandTotalsLabel, totals.grand));
     if (pages.summary)

@@ -9,7 +9,7 @@
 // columns, totals labels and the rest of the grand-totals page).
 //
 //     const distreports::BodyColumns columns = distreports::BodyColumns::of(kind, body);
-//     const distreports::Rows rows = distreports::distributionRows(c, columns, key);
+//     distreports::RowsReader rows(c, columns, key);
 //     distreports::drawReport(frame, columns, countyPages(heading), rows);
 //
 // No widget code and no public variable: the windows read their boxes, hand the
@@ -20,6 +20,8 @@
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"
+#include "readtransaction.h"
+#include "rowcursor.h"
 
 #include <QList>
 #include <QString>
@@ -138,9 +140,44 @@ struct Rows
     Section receipts, voids;
 };
 
+/// Where the pages take their lines from: the receipts' section, then the voids'.
+class LineSource
+{
+public:
+    virtual ~LineSource();
+    /// Starts the receipts' section (isVoid false) or the voids': whether the key has
+    /// rows in its table at all.
+    virtual bool startSection(bool isVoid) = 0;
+    /// The section's next printed line; false at its end.
+    virtual bool nextLine(Line &line) = 0;
+};
+
 /// The receipts (distribution table) and voids (void distribution table) of the body
-/// under key. A receipt and a void of the same receipt number under the same key
-/// cancel out: neither is printed nor counted. One statement per section.
+/// under key, in BillNo, AdjNo, Recnum order, read from the database as the pages take
+/// them, so that a run holds a block of rows at a time; both sections as of one moment
+/// (a read transaction for the reader's life). A receipt and a void of the same receipt
+/// number under the same key cancel out: neither is printed nor counted.
+class RowsReader : public LineSource
+{
+public:
+    RowsReader(db::Connection &c, const BodyColumns &columns, const QString &key);
+    ~RowsReader() override;
+
+    bool startSection(bool isVoid) override;
+    bool nextLine(Line &line) override;
+    /// The rows of the section read so far that were left out for their partner.
+    int paired() const { return m_paired; }
+
+private:
+    db::Connection &m_c;
+    const db::ReadTransaction m_moment; ///< before the first section's rows
+    const BodyColumns m_columns;
+    const QString m_key;
+    std::optional<data::RowCursor> m_rows;
+    int m_paired = 0;
+};
+
+/// Both sections gathered whole (RowsReader's lines, every one kept).
 Rows distributionRows(db::Connection &c, const BodyColumns &columns, const QString &key);
 
 // ---- The accumulators ----
@@ -258,7 +295,8 @@ QString totalsLine(const PageSet &pages, const QString &label, const ColumnTotal
 QString noReceiptsLine();
 QString noVoidsLine();
 
-/// Told before each printed line is drawn (the windows' progress boxes).
+/// Told before each printed line is drawn (the windows' progress boxes); the line is
+/// the drawing's own, gone once the call returns.
 using Progress = std::function<void(const Line &line, bool isVoid)>;
 
 /// One copy of the report on frame, whose document the caller has begun: the
@@ -266,6 +304,9 @@ using Progress = std::function<void(const Line &line, bool isVoid)>;
 /// each on a new page. A detail line is drawn after the page-break test (a full page
 /// starts a new one under the section's heading); the totals blocks, the lines of an
 /// empty section and the grand-totals page never start a page of their own.
+void drawReport(report::PageFrame &frame, const BodyColumns &columns, const PageSet &pages, LineSource &lines,
+                const Progress &progress = {});
+/// The same from rows gathered before.
 void drawReport(report::PageFrame &frame, const BodyColumns &columns, const PageSet &pages, const Rows &rows,
                 const Progress &progress = {});
 

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPalette>
 
+#include <optional>
 #include <utility>
 
 using distreports::BodyColumns;
@@ -139,7 +140,6 @@ void DistributionReportForm::readRun()
 {
     m_period = m_checkedPeriod;
     m_current = m_number;
-    m_rows = distreports::distributionRows(MainConnection, m_columns, data::DistributionKey(m_taxYear, m_number));
 }
 
 void DistributionReportForm::showProgress()
@@ -155,7 +155,7 @@ void DistributionReportForm::showProgress()
 
 void DistributionReportForm::progress(const distreports::Line &line, bool isVoid)
 {
-    m_latest = &line;
+    m_latest = line;
     m_voidSeen = m_voidSeen || isVoid;
     if (m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < RepaintMilliseconds)
         return;
@@ -170,7 +170,7 @@ void DistributionReportForm::showLatest()
 {
     if (!m_latest)
         return;
-    const distreports::Line &line = *std::exchange(m_latest, nullptr);
+    const distreports::Line line = *std::exchange(m_latest, std::nullopt);
     txtRecnum->setText(line.recnum);
     if (std::exchange(m_voidSeen, false))
         txtVoid->setText(QStringLiteral("V")); // kept once set, through later runs too
@@ -183,8 +183,11 @@ void DistributionReportForm::showLatest()
 void DistributionReportForm::drawCopy(report::PageFrame &frame, bool preview)
 {
     const HeadingText heading = distreports::headingText(m_district, m_numberText, m_period);
-    m_latest = nullptr; // a run stopped by an error may have left one of rows since read again
-    distreports::drawReport(frame, m_columns, pages(heading, preview), m_rows,
+    m_latest.reset(); // a run stopped by an error may have left one noted
+    // The rows as the pages take them; every copy reads them again, inside the print
+    // run's read transaction.
+    distreports::RowsReader rows(MainConnection, m_columns, data::DistributionKey(m_taxYear, m_number));
+    distreports::drawReport(frame, m_columns, pages(heading, preview), rows,
                             [this](const distreports::Line &line, bool isVoid) { progress(line, isVoid); });
     showLatest();
 }
@@ -193,12 +196,16 @@ void DistributionReportForm::cmdPrint_Click()
 {
     if (!acceptNumber())
         return;
+    // Every copy as of one moment: the read transaction opens before the first copy's
+    // reads and ends with the run.
+    std::optional<db::ReadTransaction> moment;
     report::ReportRun::print(
         *this, report::family::Distribution, PageOrientation::Landscape,
         [this](report::ReportRun &run) { drawCopy(run, false); },
-        [this](report::ReportRun &) {
+        [this, &moment](report::ReportRun &) {
             showProgress();
             readRun();
+            moment.emplace(MainConnection);
         });
 }
 

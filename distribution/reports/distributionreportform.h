@@ -14,6 +14,8 @@
 
 #include <QElapsedTimer>
 
+#include <optional>
+
 namespace report {
 class PageFrame;
 }
@@ -62,7 +64,7 @@ private:
     /// The check of the number box: false after a refusal (shown, the focus back in the
     /// box); otherwise the box holds the number in two digits.
     bool acceptNumber();
-    /// The period and the rows of the number accepted.
+    /// The period of the number accepted.
     void readRun();
     void showProgress();
     /// Notes the line a run has come to; the boxes show it when they are next painted.
@@ -83,8 +85,7 @@ private:
     int m_number = 0;
     QString m_numberText;
     distreports::Period m_checkedPeriod; ///< of the number the check accepted
-    distreports::Rows m_rows;
     QElapsedTimer m_sinceRepaint;
-    const distreports::Line *m_latest = nullptr; ///< noted, not yet in the boxes
+    std::optional<distreports::Line> m_latest; ///< noted, not yet in the boxes
     bool m_voidSeen = false;                     ///< a void noted since the boxes were written
 };

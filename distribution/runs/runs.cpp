@@ -142,6 +142,32 @@ db::Params joined(db::Params a, const db::Params &b)
     return a;
 }
 
+/// The rows of a table a run read into its file: how many, and the last one's receipt number.
+struct TableRead
+{
+    long long rows = 0;
+    QString lastRecnum;
+};
+
+/// Adds the table's selected rows to the file, in Recnum order, a block at a time.
+TableRead readTable(db::Connection &c, const RunStatements::Table &t, DistributionFile &file)
+{
+    TableRead out;
+    for (;;) {
+        db::Params params = t.block.params;
+        params.emplace_back(out.lastRecnum);
+        params.emplace_back(RunStatements::BlockRows);
+        const db::Recordset block = c.query(t.block.sql, params);
+        if (block.recordCount() == 0)
+            return out;
+        file.add(block);
+        out.rows += block.recordCount();
+        out.lastRecnum = block.rows().back()[size_t(block.indexOf(u"Recnum"))].toString();
+        if (block.recordCount() < RunStatements::BlockRows)
+            return out;
+    }
+}
+
 Statement lastDistributionStatement(BillKind kind, TaxingBody body)
 {
     return {QStringLiteral("SELECT Disbnum, DisbDate FROM tbl_DisbDates WHERE CTS = ? AND DisbType = ? "
@@ -295,6 +321,9 @@ RunStatements runStatements(const Setup &setup, const RunRequest &request)
         t.name = source;
         t.isVoid = isVoid;
         t.select = {QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY Recnum").arg(lineCols, source, where), params};
+        t.block = {QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND Recnum > ? ORDER BY Recnum LIMIT ?")
+                       .arg(lineCols, source, where),
+                   params};
         t.insert = {QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5 ORDER BY Recnum")
                         .arg(target, row.columns.join(QStringLiteral(", ")), row.values.join(QStringLiteral(", ")),
                              source, where),
@@ -369,14 +398,11 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
                                                 .arg(name)
                                                 .toStdString());
 
-            db::Recordset rows[2];
-            for (size_t i = 0; i < 2; ++i)
-                rows[i] = c.query(st.tables[i].select.sql, st.tables[i].select.params);
-            if (rows[0].recordCount() > 0 || rows[1].recordCount() > 0 || emptyAccepted) {
-                // The file first: one that cannot be written stops the body before any write.
-                DistributionFile file(request.kind, body, setup.district, setup.ward, result.key);
-                file.add(rows[0]);
-                file.add(rows[1]);
+            // The file's lines first, the rows read once and a block at a time: a file
+            // that cannot be written stops the body before any write.
+            DistributionFile file(request.kind, body, setup.district, setup.ward, result.key);
+            const TableRead read[2] = {readTable(c, st.tables[0], file), readTable(c, st.tables[1], file)};
+            if (read[0].rows > 0 || read[1].rows > 0 || emptyAccepted) {
                 FileResult &f = result.file.emplace();
                 f.path = file.path();
                 f.lines = file.lines();
@@ -386,13 +412,11 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
 
                 for (size_t i = 0; i < 2; ++i) {
                     const RunStatements::Table &t = st.tables[i];
-                    const long long n = rows[i].recordCount();
+                    const long long n = read[i].rows;
                     if (n == 0)
                         continue;
-                    if (hooks.progress) {
-                        rows[i].moveLast();
-                        hooks.progress(rows[i].field(u"Recnum").toString(), t.isVoid);
-                    }
+                    if (hooks.progress)
+                        hooks.progress(read[i].lastRecnum, t.isVoid);
                     const long long inserted = c.execute(t.insert.sql, t.insert.params);
                     const long long stamped = c.execute(t.stamp.sql, t.stamp.params);
                     // The write lock keeps the rows as they were read; anything else is a fault.
@@ -418,8 +442,8 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
                 data::notifyChange(c, {data::Change::What::Distribution, request.kind, {}, {}});
                 tx.commit();
                 result.distributed = true;
-                result.receipts = rows[0].recordCount();
-                result.voids = rows[1].recordCount();
+                result.receipts = int(read[0].rows);
+                result.voids = int(read[1].rows);
                 return result;
             }
         } // rolled back: the question is asked while the run holds no lock

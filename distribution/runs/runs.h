@@ -144,7 +144,12 @@ struct RunStatements
         QString name;
         bool isVoid = false;
         Statement select, insert, stamp;
+        /// select a block at a time: the rows after a receipt number, at most a count of
+        /// them; both are bound after the statement's own values.
+        Statement block;
     };
+    /// The rows a block statement asks for.
+    static constexpr int BlockRows = 2000;
     Statement lock, last;
     std::array<Table, 2> tables;
     Statement recordNew, recordRerun;

@@ -4,6 +4,8 @@
 #include "fixedtext.h"
 #include "publicfunctions.h"
 
+#include <optional>
+
 namespace adjreports {
 
 using core::Money;
@@ -209,7 +211,46 @@ QStringList totalsLines(const AdjustmentReport &r, const SectionRows &s, int bil
     return out;
 }
 
+namespace {
+
+/// Sections gathered before, handed to the pages as a source.
+class GatheredBlocks : public BlockSource
+{
+public:
+    explicit GatheredBlocks(const AdjustmentReport &rows) : m_rows(rows) {}
+    bool nextSection(Section &section, bool &hasRows) override
+    {
+        if (++m_section >= m_rows.sections.size())
+            return false;
+        section = m_rows.sections[m_section].section;
+        hasRows = !m_rows.sections[m_section].blocks.isEmpty();
+        m_block = 0;
+        return true;
+    }
+    bool nextBlock(Block &block) override
+    {
+        const QList<Block> &blocks = m_rows.sections[m_section].blocks;
+        if (m_block >= blocks.size())
+            return false;
+        block = blocks[m_block++];
+        return true;
+    }
+
+private:
+    const AdjustmentReport &m_rows;
+    qsizetype m_section = -1, m_block = 0;
+};
+
+} // namespace
+
 DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &r, const Progress &progress)
+{
+    GatheredBlocks blocks(r);
+    return drawAdjustmentReport(frame, r, blocks, progress);
+}
+
+DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &r, BlockSource &blocks,
+                             const Progress &progress)
 {
     frame.clearHeader();
     const auto print = [&](const QStringList &lines) {
@@ -221,13 +262,21 @@ DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &r
         print(pageHeadingLines(r, frame.pageNumber()));
         print(columnHeadingLines(r.input.kind, caption));
     };
-    for (const SectionRows &s : r.sections) {
-        if (s.blocks.isEmpty())
+    bool billsFound = false;
+    std::optional<Section> lastSection;
+    Section section = Section::Added;
+    bool hasRows = false;
+    while (blocks.nextSection(section, hasRows)) {
+        lastSection = section;
+        if (!hasRows)
             continue;
-        const QString caption = sectionCaption(s.section);
+        billsFound = true;
+        const QString caption = sectionCaption(section);
         heading(caption);
+        SectionRows totals = SectionRows::empty(r.input.kind, section);
         int count = 0;
-        for (const Block &b : s.blocks) {
+        Block b;
+        while (blocks.nextBlock(b)) {
             if (progress)
                 progress(b);
             if (frame.pageFull())
@@ -235,15 +284,16 @@ DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &r
             if (b.incompleteAddress)
                 return DrawEnd::IncompleteAddress;
             print(blockLines(r, b));
+            totals.addTotals(b);
             ++count;
         }
         if (frame.pageFull())
             heading(caption);
-        print(totalsLines(r, s, count));
+        print(totalsLines(r, totals, count));
     }
-    if (!r.billsFound()) {
+    if (!billsFound) {
         // The captions of the last section run head the page.
-        heading(r.sections.isEmpty() ? blanks(16) : sectionCaption(r.sections.last().section));
+        heading(lastSection ? sectionCaption(*lastSection) : blanks(16));
         frame.line();
         frame.line(blanks(67) + QStringLiteral("***  NO ADJUSTMENTS FOUND  ***"));
     }

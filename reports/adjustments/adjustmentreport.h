@@ -7,8 +7,8 @@
 //
 //     const report::DateRangeCheck check = report::checkDateRange(start, end); // rewrites the dates
 //     if (check.refused()) { /* message, focus */ return; }
-//     const adjreports::AdjustmentReport rows = adjreports::adjustmentReportRows(c, district, input);
-//     if (adjreports::drawAdjustmentReport(frame, rows) == adjreports::DrawEnd::IncompleteAddress) { ... }
+//     adjreports::AdjustmentReader rows(c, district, input);
+//     if (adjreports::drawAdjustmentReport(frame, rows.report(), rows) == adjreports::DrawEnd::IncompleteAddress) { ... }
 //
 // No widgets, no public variables: the window hands in the connection, the district,
 // the dates, the order and whether the run is the late-billing print.
@@ -19,6 +19,8 @@
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"
+#include "readtransaction.h"
+#include "rowcursor.h"
 
 #include <QDate>
 #include <QList>
@@ -26,6 +28,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace adjreports {
 
@@ -85,6 +88,12 @@ struct SectionRows
     Section section = Section::Added;
     QList<Block> blocks;
     Amounts previousTotals, adjustedTotals;
+
+    /// A section of the kind without blocks, its totals zero.
+    static SectionRows empty(data::BillKind kind, Section section);
+    /// Adds a block's amounts to the totals (a complete block's: one with an incomplete
+    /// address adds nothing).
+    void addTotals(const Block &block);
 };
 
 /// The texts the headings and levy lines take from the district.
@@ -120,8 +129,43 @@ struct AdjustmentReport
 /// under the name of its bill's latest address change, else its own.
 AdjustmentReport adjustmentReportRows(db::Connection &c, const data::DistrictContext &district, const Input &in);
 
+/// Where the pages take their sections and blocks from.
+class BlockSource
+{
+public:
+    virtual ~BlockSource();
+    /// Starts the run's next section, and says whether it has rows; false after the last.
+    virtual bool nextSection(Section &section, bool &hasRows) = 0;
+    /// The section's next block; false at its end.
+    virtual bool nextBlock(Block &block) = 0;
+};
+
+/// The blocks of adjustmentReportRows read from the database as the pages take them,
+/// so that a run holds a block of rows at a time; every section as of one moment (a
+/// read transaction for the reader's life).
+class AdjustmentReader : public BlockSource
+{
+public:
+    AdjustmentReader(db::Connection &c, const data::DistrictContext &district, const Input &in);
+    ~AdjustmentReader() override;
+
+    /// The run's input and heading, without sections.
+    const AdjustmentReport &report() const { return m_report; }
+    bool nextSection(Section &section, bool &hasRows) override;
+    bool nextBlock(Block &block) override;
+
+private:
+    db::Connection &m_c;
+    const db::ReadTransaction m_moment; ///< before the first section's rows
+    AdjustmentReport m_report;
+    QList<Section> m_sections;
+    qsizetype m_section = -1;
+    std::optional<data::RowCursor> m_rows;
+};
+
 enum class DrawEnd { Complete, IncompleteAddress };
-/// Called as each block comes up, before its page test.
+/// Called as each block comes up, before its page test; the block is the drawing's own,
+/// gone once the call returns.
 using Progress = std::function<void(const Block &block)>;
 
 /// Draws the report on a frame whose document has begun: each section with rows from
@@ -130,6 +174,9 @@ using Progress = std::function<void(const Block &block)>;
 /// last block; the no-adjustments page when no section had rows. Stops before a
 /// block with an incomplete address and says so.
 DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &rows, const Progress &progress = {});
+/// The same with the blocks from a source; heading gives the input and heading texts.
+DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &heading, BlockSource &blocks,
+                             const Progress &progress = {});
 
 // ---- The pieces of the pages (drawAdjustmentReport uses them; tests read them) ----
 

@@ -215,18 +215,19 @@ void AdjustmentReportForm::runReport(report::ReportRun &run, const adjreports::I
     Refresh();
 
     // The municipality, debt and special-tax names as they stand at this run.
-    const adjreports::AdjustmentReport rows = adjreports::adjustmentReportRows(MainConnection, CurrentDistrict, in);
+    adjreports::AdjustmentReader rows(MainConnection, CurrentDistrict, in);
     m_sinceRepaint.invalidate();
-    const adjreports::Block *last = nullptr;
-    const adjreports::DrawEnd end = adjreports::drawAdjustmentReport(run, rows, [&](const adjreports::Block &b) {
-        last = &b;
-        const bool repaint = !m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() >= RepaintMilliseconds;
-        showProgress(b, repaint);
-        if (repaint)
-            m_sinceRepaint.start();
-    });
-    if (last)
-        showProgress(*last, true);
+    bool shown = false;
+    const adjreports::DrawEnd end =
+        adjreports::drawAdjustmentReport(run, rows.report(), rows, [&](const adjreports::Block &b) {
+            shown = true;
+            const bool repaint = !m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() >= RepaintMilliseconds;
+            showProgress(b, repaint);
+            if (repaint)
+                m_sinceRepaint.start();
+        });
+    if (shown)
+        Refresh(); // the boxes hold the last block already
     if (end == adjreports::DrawEnd::IncompleteAddress) {
         MsgBox(data::integrityMessage(data::Integrity::IncompleteAddress), mb::Critical,
                QString::fromLatin1(data::IntegrityErrorTitle));

@@ -2,7 +2,6 @@
 
 #include "dates.h"
 #include "fixedtext.h"
-#include "readtransaction.h"
 #include "schema.h"
 
 #include <cmath>
@@ -266,42 +265,40 @@ QString countySum(BillKind kind, const QString &qualifier)
 
 const QString Exoneration = QStringLiteral("X");
 
-/// Adds a block to its section, with its totals; false once the run must stop.
-bool addBlock(SectionRows &s, Block &&b)
+/// The keys of a section's rows in the run's order, and the rows of a block of them.
+struct SectionStatements
 {
-    const bool complete = !b.incompleteAddress;
-    if (complete) {
-        s.previousTotals += b.previous;
-        s.adjustedTotals += b.adjusted;
-    }
-    s.blocks << std::move(b);
-    return complete;
-}
+    data::RowCursor::Statement keys, rows;
+    int keyColumns = 2;
+};
 
-bool readAdded(db::Connection &c, const Input &in, SectionRows &s)
+SectionStatements addedStatements(const db::Connection &c, const Input &in)
 {
     const data::KindInfo &k = data::info(in.kind);
-    db::Recordset rows = c.query(QStringLiteral("SELECT m.*, a.Reason AS AddReason, a.AdjDate AS AddDate FROM %1 a "
-                                                "INNER JOIN %2 m ON a.BillNo = m.BillNo "
-                                                "WHERE a.AdjDate >= ? AND a.AdjDate <= ? ORDER BY %3, a.AdjDate NULLS FIRST")
-                                     .arg(k.adds, k.master, sortColumns(c, in.order, QStringLiteral("m"), false)),
-                                 {in.start, in.end});
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        Block b;
-        setRow(b, in.kind, rows, u"AddReason", u"AddDate");
-        b.previous = zeroAmounts(in.kind);
-        b.adjusted = amountsOf(in.kind, rows);
-        setBill(b, c, in.kind, rows);
-        if (!addBlock(s, std::move(b)))
-            return false;
-    }
-    return true;
+    // An adds row has no key of its own: it is named by its bill, date and reason.
+    const QString from = QStringLiteral("FROM %1 a INNER JOIN %2 m ON a.BillNo = m.BillNo WHERE a.AdjDate >= ? AND "
+                                        "a.AdjDate <= ?")
+                             .arg(k.adds, k.master);
+    const QString key = QStringLiteral("a.BillNo AS KeyBill, a.AdjDate AS KeyDate, a.Reason AS KeyReason");
+    return {{QStringLiteral("SELECT %1 %2 ORDER BY %3, a.AdjDate NULLS FIRST")
+                 .arg(key, from, sortColumns(c, in.order, QStringLiteral("m"), false)),
+             {in.start, in.end}},
+            {QStringLiteral("SELECT m.*, a.Reason AS AddReason, a.AdjDate AS AddDate, %1 %2 AND a.BillNo IN (%3)")
+                 .arg(key, from, QStringLiteral("%1")),
+             {in.start, in.end}},
+            3};
 }
 
-bool readAdjusted(db::Connection &c, const Input &in, SectionRows &s)
+/// Snapshots are named by BillNo and AdjNo.
+data::RowCursor::Statement snapshotRows(const Input &in)
+{
+    return {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)").arg(data::info(in.kind).adjust, QStringLiteral("%1")),
+            {}};
+}
+
+SectionStatements adjustedStatements(const db::Connection &c, const Input &in)
 {
     const data::KindInfo &k = data::info(in.kind);
-    db::Recordset rows;
     if (in.order == Order::Name) {
         // One row per snapshot, joined with its bill's latest address change alone.
         const QString condition = in.lateBilling ? countySum(in.kind, QStringLiteral("j")) + QStringLiteral(" = 0")
@@ -309,88 +306,159 @@ bool readAdjusted(db::Connection &c, const Input &in, SectionRows &s)
         db::Params params{in.start, in.end};
         if (!in.lateBilling)
             params.push_back(Exoneration);
-        rows = c.query(QStringLiteral("SELECT j.* FROM %1 j LEFT OUTER JOIN %2 ad ON ad.BillNo = j.BillNo "
-                                      "AND ad.AddrID = (SELECT MAX(x.AddrID) FROM %2 x WHERE x.BillNo = j.BillNo) "
-                                      "WHERE j.AdjDate >= ? AND j.AdjDate <= ? AND %3 "
-                                      "ORDER BY %4 NULLS FIRST, j.BillNo, j.AdjNo")
-                           .arg(k.adjust, k.address, condition,
-                                data::caseBlind(c, QStringLiteral("COALESCE(ad.Name, j.Name)"))),
-                       params);
-    } else {
-        rows =
-            c.query(QStringLiteral("SELECT * FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag <> ? ORDER BY %2")
-                        .arg(k.adjust, sortColumns(c, in.order, QString(), true)),
-                    {in.start, in.end, Exoneration});
+        return {{QStringLiteral("SELECT j.BillNo, j.AdjNo FROM %1 j LEFT OUTER JOIN %2 ad ON ad.BillNo = j.BillNo "
+                                "AND ad.AddrID = (SELECT MAX(x.AddrID) FROM %2 x WHERE x.BillNo = j.BillNo) "
+                                "WHERE j.AdjDate >= ? AND j.AdjDate <= ? AND %3 "
+                                "ORDER BY %4 NULLS FIRST, j.BillNo, j.AdjNo")
+                     .arg(k.adjust, k.address, condition,
+                          data::caseBlind(c, QStringLiteral("COALESCE(ad.Name, j.Name)"))),
+                 params},
+                snapshotRows(in)};
     }
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        Block b;
-        setRow(b, in.kind, rows, u"Reason", u"AdjDate");
-        b.adjNo = int(rows.field(u"AdjNo").toInt());
-        const db::Recordset master = masterByControl(c, in.kind, b.rowControl);
+    return {{QStringLiteral("SELECT BillNo, AdjNo FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag <> ? ORDER BY %2")
+                 .arg(k.adjust, sortColumns(c, in.order, QString(), true)),
+             {in.start, in.end, Exoneration}},
+            snapshotRows(in)};
+}
+
+SectionStatements exoneratedStatements(const db::Connection &c, const Input &in)
+{
+    return {{QStringLiteral("SELECT BillNo, AdjNo FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag = ? ORDER BY %2")
+                 .arg(data::info(in.kind).adjust, sortColumns(c, in.order, QString(), true)),
+             {in.start, in.end, Exoneration}},
+            snapshotRows(in)};
+}
+
+Block addedBlock(db::Connection &c, const Input &in, const db::Recordset &row)
+{
+    Block b;
+    setRow(b, in.kind, row, u"AddReason", u"AddDate");
+    b.previous = zeroAmounts(in.kind);
+    b.adjusted = amountsOf(in.kind, row);
+    setBill(b, c, in.kind, row);
+    return b;
+}
+
+Block adjustedBlock(db::Connection &c, const Input &in, const db::Recordset &row)
+{
+    Block b;
+    setRow(b, in.kind, row, u"Reason", u"AdjDate");
+    b.adjNo = int(row.field(u"AdjNo").toInt());
+    const db::Recordset master = masterByControl(c, in.kind, b.rowControl);
+    const db::Recordset before = previousSnapshot(c, in.kind, b.rowBillNo, b.adjNo);
+    b.previous = !before.eof()   ? amountsOf(in.kind, before)
+                 : !master.eof() ? amountsOf(in.kind, master)
+                                 : zeroAmounts(in.kind);
+    b.adjusted = amountsOf(in.kind, row);
+    setBill(b, c, in.kind, master.eof() ? row : master);
+    return b;
+}
+
+Block exoneratedBlock(db::Connection &c, const Input &in, const db::Recordset &row)
+{
+    Block b;
+    setRow(b, in.kind, row, u"Reason", u"AdjDate");
+    b.adjNo = int(row.field(u"AdjNo").toInt());
+    const db::Recordset master = masterByControl(c, in.kind, b.rowControl);
+    if (in.kind == BillKind::RealEstate) {
         const db::Recordset before = previousSnapshot(c, in.kind, b.rowBillNo, b.adjNo);
         b.previous = !before.eof()   ? amountsOf(in.kind, before)
                      : !master.eof() ? amountsOf(in.kind, master)
                                      : zeroAmounts(in.kind);
-        b.adjusted = amountsOf(in.kind, rows);
-        setBill(b, c, in.kind, master.eof() ? rows : master);
-        if (!addBlock(s, std::move(b)))
-            return false;
+    } else {
+        b.previous = amountsOf(in.kind, row);
     }
-    return true;
-}
-
-bool readExonerated(db::Connection &c, const Input &in, SectionRows &s)
-{
-    const data::KindInfo &k = data::info(in.kind);
-    db::Recordset rows =
-        c.query(QStringLiteral("SELECT * FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag = ? ORDER BY %2")
-                    .arg(k.adjust, sortColumns(c, in.order, QString(), true)),
-                {in.start, in.end, Exoneration});
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        Block b;
-        setRow(b, in.kind, rows, u"Reason", u"AdjDate");
-        b.adjNo = int(rows.field(u"AdjNo").toInt());
-        const db::Recordset master = masterByControl(c, in.kind, b.rowControl);
-        if (in.kind == BillKind::RealEstate) {
-            const db::Recordset before = previousSnapshot(c, in.kind, b.rowBillNo, b.adjNo);
-            b.previous = !before.eof()   ? amountsOf(in.kind, before)
-                         : !master.eof() ? amountsOf(in.kind, master)
-                                         : zeroAmounts(in.kind);
-        } else {
-            b.previous = amountsOf(in.kind, rows);
-        }
-        b.adjusted = zeroAmounts(in.kind);
-        setBill(b, c, in.kind, master.eof() ? rows : master);
-        if (!addBlock(s, std::move(b)))
-            return false;
-    }
-    return true;
+    b.adjusted = zeroAmounts(in.kind);
+    setBill(b, c, in.kind, master.eof() ? row : master);
+    return b;
 }
 
 } // namespace
 
+BlockSource::~BlockSource() = default;
+
+AdjustmentReader::AdjustmentReader(db::Connection &c, const data::DistrictContext &district, const Input &in)
+    : m_c(c), m_moment(c)
+{
+    m_report.input = in;
+    m_report.heading = headingOf(in.kind, district);
+    if (!in.lateBilling)
+        m_sections << Section::Added;
+    m_sections << Section::Adjusted;
+    if (!in.lateBilling)
+        m_sections << Section::Exonerated;
+}
+
+AdjustmentReader::~AdjustmentReader() = default;
+
+bool AdjustmentReader::nextSection(Section &section, bool &hasRows)
+{
+    m_rows.reset();
+    if (++m_section >= m_sections.size())
+        return false;
+    section = m_sections[m_section];
+    const Input &in = m_report.input;
+    const SectionStatements st = section == Section::Added      ? addedStatements(m_c, in)
+                                 : section == Section::Adjusted ? adjustedStatements(m_c, in)
+                                                                : exoneratedStatements(m_c, in);
+    m_rows.emplace(m_c, st.keys, st.rows, st.keyColumns);
+    hasRows = m_rows->count() > 0;
+    return true;
+}
+
+bool AdjustmentReader::nextBlock(Block &block)
+{
+    if (!m_rows || !m_rows->next())
+        return false;
+    const Input &in = m_report.input;
+    switch (m_sections[m_section]) {
+    case Section::Added:
+        block = addedBlock(m_c, in, m_rows->row());
+        break;
+    case Section::Adjusted:
+        block = adjustedBlock(m_c, in, m_rows->row());
+        break;
+    case Section::Exonerated:
+        block = exoneratedBlock(m_c, in, m_rows->row());
+        break;
+    }
+    return true;
+}
+
+void SectionRows::addTotals(const Block &b)
+{
+    previousTotals += b.previous;
+    adjustedTotals += b.adjusted;
+}
+
+SectionRows SectionRows::empty(BillKind kind, Section section)
+{
+    SectionRows s;
+    s.section = section;
+    s.previousTotals = zeroAmounts(kind);
+    s.adjustedTotals = zeroAmounts(kind);
+    return s;
+}
+
 AdjustmentReport adjustmentReportRows(db::Connection &c, const data::DistrictContext &district, const Input &in)
 {
-    // Every section's rows as of one moment, whatever another workstation commits meanwhile.
-    const db::ReadTransaction moment(c);
-    AdjustmentReport out;
-    out.input = in;
-    out.heading = headingOf(in.kind, district);
-    const auto run = [&](Section section, bool (*read)(db::Connection &, const Input &, SectionRows &)) {
-        SectionRows s;
-        s.section = section;
-        s.previousTotals = zeroAmounts(in.kind);
-        s.adjustedTotals = zeroAmounts(in.kind);
-        const bool goOn = read(c, in, s);
-        out.sections << std::move(s);
-        return goOn;
-    };
-    if (!in.lateBilling && !run(Section::Added, readAdded))
-        return out;
-    if (!run(Section::Adjusted, readAdjusted))
-        return out;
-    if (!in.lateBilling)
-        run(Section::Exonerated, readExonerated);
+    AdjustmentReader reader(c, district, in);
+    AdjustmentReport out = reader.report();
+    Section section = Section::Added;
+    bool hasRows = false;
+    while (reader.nextSection(section, hasRows)) {
+        SectionRows &s = out.sections.emplace_back(SectionRows::empty(in.kind, section));
+        Block b;
+        while (reader.nextBlock(b)) {
+            // Gathering stops at a block with an incomplete address.
+            const bool complete = !b.incompleteAddress;
+            if (complete)
+                s.addTotals(b);
+            s.blocks << std::move(b);
+            if (!complete)
+                return out;
+        }
+    }
     return out;
 }
 

@@ -4,11 +4,8 @@
 #include "dates.h"
 #include "fixedtext.h"
 #include "publicfunctions.h"
-#include "readtransaction.h"
 
-#include <QHash>
 #include <QLocale>
-#include <QSet>
 
 #include <cmath>
 
@@ -292,26 +289,26 @@ Where between(const QString &column, const db::Value &from, const db::Value &to)
     return {column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" <= ?"), {from, to}};
 }
 
-/// A receipt lies in the span by its date credited or its number.
-Where receiptCondition(const Span &span)
+/// A receipt lies in the span by its date credited or its number; q qualifies the columns.
+Where receiptCondition(const Span &span, const QString &q)
 {
     if (span.mode == SpanMode::DateCredited)
-        return between(QStringLiteral("RDate"), span.startDate, span.endDate);
-    return between(QStringLiteral("Recnum"), span.startKey, span.endKey);
+        return between(q + QStringLiteral("RDate"), span.startDate, span.endDate);
+    return between(q + QStringLiteral("Recnum"), span.startKey, span.endKey);
 }
 
 /// A void lies in the span by its date voided, its date entered or its number.
-Where voidCondition(const Span &span)
+Where voidCondition(const Span &span, const QString &q)
 {
     switch (span.mode) {
     case SpanMode::DateCredited:
-        return between(QStringLiteral("VDate"), span.startDate, span.endDate);
+        return between(q + QStringLiteral("VDate"), span.startDate, span.endDate);
     case SpanMode::DateEntered:
-        return between(QStringLiteral("SysDate"), span.startDate, span.endDate);
+        return between(q + QStringLiteral("SysDate"), span.startDate, span.endDate);
     case SpanMode::ReceiptNumber:
         break;
     }
-    return between(QStringLiteral("Recnum"), span.startKey, span.endKey);
+    return between(q + QStringLiteral("Recnum"), span.startKey, span.endKey);
 }
 
 QString receiptOrder(Order order)
@@ -357,35 +354,128 @@ QStringList lineColumns(BillKind kind, bool isVoid)
     return cols;
 }
 
-Line lineOf(const db::RowView &row)
+/// A line from the row's columns from first on, in lineColumns() order.
+Line lineOf(const db::RowView &row, size_t first, size_t count)
 {
     Line l;
-    l.control = row[0].toString();
-    l.billNo = row[1].toString();
-    l.adjNo = int(row[2].toInt());
-    l.recnum = row[3].toString();
-    l.name = row[4].toString();
-    l.checknum = row[5].toString();
-    l.date = row[6].toDate();
-    l.map = row[7].toString();
-    l.amounts.reserve(qsizetype(row.size() - 8));
-    for (size_t i = 8; i < row.size(); ++i)
+    l.control = row[first].toString();
+    l.billNo = row[first + 1].toString();
+    l.adjNo = int(row[first + 2].toInt());
+    l.recnum = row[first + 3].toString();
+    l.name = row[first + 4].toString();
+    l.checknum = row[first + 5].toString();
+    l.date = row[first + 6].toDate();
+    l.map = row[first + 7].toString();
+    l.amounts.reserve(qsizetype(count - 8));
+    for (size_t i = first + 8; i < first + count; ++i)
         l.amounts << row[i].toMoney();
     return l;
 }
 
-QList<Line> readLines(db::Connection &c, BillKind kind, bool isVoid, const Where &where, const QString &order)
+db::Params joined(db::Params a, const db::Params &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+/// The receipts of the span in the report's order, each with a flag for its void lying
+/// in the span too.
+data::RowCursor::Statement receiptKeys(BillKind kind, const Span &span, Order order)
 {
     const data::KindInfo &k = data::info(kind);
-    const db::Recordset rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                                         .arg(lineColumns(kind, isVoid).join(QStringLiteral(", ")),
-                                              isVoid ? k.voidReceipt : k.receipt, where.sql, order),
-                                     where.params);
-    QList<Line> out;
-    out.reserve(qsizetype(rs.rows().size()));
-    for (const auto &row : rs.rows())
-        out << lineOf(row);
-    return out;
+    const Where receipt = receiptCondition(span, QStringLiteral("r."));
+    const Where paired = voidCondition(span, QStringLiteral("v."));
+    return {QStringLiteral("SELECT r.Recnum, CASE WHEN EXISTS (SELECT 1 FROM %1 v WHERE v.Recnum = r.Recnum AND %2) "
+                           "THEN 1 ELSE 0 END AS Paired FROM %3 r WHERE %4 ORDER BY %5")
+                .arg(k.voidReceipt, paired.sql, k.receipt, receipt.sql, receiptOrder(order)),
+            joined(paired.params, receipt.params)};
+}
+
+/// A block of receipts, each with its void's columns behind its own (nulls without one).
+data::RowCursor::Statement receiptRows(BillKind kind)
+{
+    const data::KindInfo &k = data::info(kind);
+    const QStringList receipt = lineColumns(kind, false), voided = lineColumns(kind, true);
+    QStringList cols;
+    for (const QString &c : receipt)
+        cols << (c == u"NULL" ? c : QStringLiteral("r.") + c);
+    // The void's columns under names of their own: Recnum names the receipt's alone.
+    for (qsizetype i = 0; i < voided.size(); ++i)
+        cols << (voided[i] == u"NULL" ? voided[i] : QStringLiteral("v.") + voided[i]) + QStringLiteral(" AS V%1").arg(i);
+    return {QStringLiteral("SELECT %1 FROM %2 r LEFT OUTER JOIN %3 v ON v.Recnum = r.Recnum WHERE r.Recnum IN (%4)")
+                .arg(cols.join(QStringLiteral(", ")), k.receipt, k.voidReceipt, QStringLiteral("%1")),
+            {}};
+}
+
+/// The voids of the span in their order, each with a flag for its receipt lying in the
+/// span (it prints beneath it) and one for the voided-receipts rule: its receipt exists
+/// and, in the date modes, its void was entered within the span (a receipt's VDate is
+/// the day its void was entered).
+data::RowCursor::Statement voidKeys(BillKind kind, const Span &span, Order order)
+{
+    const data::KindInfo &k = data::info(kind);
+    const Where voided = voidCondition(span, QStringLiteral("v."));
+    const Where paired = receiptCondition(span, QStringLiteral("r."));
+    Where listed{QStringLiteral("r.Recnum = v.Recnum"), {}};
+    if (span.mode != SpanMode::ReceiptNumber) {
+        const Where entered = between(QStringLiteral("r.VDate"), span.startDate, span.endDate);
+        listed.sql += QStringLiteral(" AND ") + entered.sql;
+        listed.params = entered.params;
+    }
+    return {QStringLiteral("SELECT v.Recnum, CASE WHEN EXISTS (SELECT 1 FROM %1 r WHERE r.Recnum = v.Recnum AND %2) "
+                           "THEN 1 ELSE 0 END AS Paired, CASE WHEN EXISTS (SELECT 1 FROM %1 r WHERE %3) THEN 1 ELSE 0 "
+                           "END AS Listed FROM %4 v WHERE %5 ORDER BY %6")
+                .arg(k.receipt, paired.sql, listed.sql, k.voidReceipt, voided.sql, voidOrder(kind, span, order)),
+            joined(joined(paired.params, listed.params), voided.params)};
+}
+
+data::RowCursor::Statement voidRows(BillKind kind)
+{
+    return {QStringLiteral("SELECT %1 FROM %2 WHERE Recnum IN (%3)")
+                .arg(lineColumns(kind, true).join(QStringLiteral(", ")), data::info(kind).voidReceipt,
+                     QStringLiteral("%1")),
+            {}};
+}
+
+db::RowView currentRow(const db::Recordset &rs)
+{
+    return rs.rows()[size_t(rs.position())];
+}
+
+Totals emptyTotals(BillKind kind)
+{
+    Totals t;
+    t.amounts.resize(data::info(kind).amountColumns.size() + 2);
+    return t;
+}
+
+/// A receipt counts once and its paired void once more; only an unpaired receipt adds
+/// its amounts.
+void countReceipt(Totals &t, const Entry &e)
+{
+    ++t.transactions;
+    if (e.pairedVoid)
+        ++t.transactions;
+    else
+        t.add(e.receipt);
+}
+
+/// A void passed over counts nowhere.
+void countVoid(Totals &t, const VoidEntry &v)
+{
+    if (!v.listed)
+        return;
+    ++t.transactions;
+    t.add(v.line);
+}
+
+Totals grandTotalsOf(const Totals &receipts, const Totals &voids)
+{
+    Totals g = receipts;
+    g.transactions += voids.transactions;
+    for (qsizetype i = 0; i < g.amounts.size() && i < voids.amounts.size(); ++i)
+        g.amounts[i] += voids.amounts[i];
+    return g;
 }
 
 } // namespace
@@ -490,74 +580,83 @@ void Totals::add(const Line &line)
         amounts[i] += line.amounts[i];
 }
 
+EntrySource::~EntrySource() = default;
+
+ReceiptReader::ReceiptReader(db::Connection &c, BillKind kind, const Span &span, Order order)
+    : m_c(c), m_moment(c), m_kind(kind), m_span(span), m_order(order)
+{
+}
+
+ReceiptReader::~ReceiptReader() = default;
+
+bool ReceiptReader::anyReceipts()
+{
+    if (!m_receipts)
+        m_receipts.emplace(m_c, receiptKeys(m_kind, m_span, m_order), receiptRows(m_kind));
+    return m_receipts->count() > 0;
+}
+
+bool ReceiptReader::nextReceipt(Entry &entry)
+{
+    if (m_receiptsDone)
+        return false;
+    anyReceipts();
+    if (!m_receipts->next())
+        return false;
+    const db::RowView row = currentRow(m_receipts->row());
+    const size_t width = size_t(lineColumns(m_kind, false).size());
+    entry.receipt = lineOf(row, 0, width);
+    entry.pairedVoid.reset();
+    if (m_receipts->key(1).toInt() != 0)
+        entry.pairedVoid = lineOf(row, width, width);
+    return true;
+}
+
+bool ReceiptReader::anyVoids()
+{
+    if (!m_voids) {
+        // The receipts are through: their keys go before the voids' are read.
+        m_receipts.reset();
+        m_receiptsDone = true;
+        m_voids.emplace(m_c, voidKeys(m_kind, m_span, m_order), voidRows(m_kind));
+    }
+    return m_voids->count() > 0;
+}
+
+bool ReceiptReader::nextVoid(VoidEntry &entry)
+{
+    anyVoids();
+    while (m_voids->next()) {
+        if (m_voids->key(1).toInt() != 0)
+            continue; // printed beneath its receipt
+        const db::RowView row = currentRow(m_voids->row());
+        entry.line = lineOf(row, 0, row.size());
+        entry.listed = m_voids->key(2).toInt() != 0;
+        return true;
+    }
+    return false;
+}
+
 ReceiptReport receiptReportRows(db::Connection &c, BillKind kind, const Span &span, Order order)
 {
-    // The receipts and voids as of one moment, whatever another workstation commits meanwhile.
-    const db::ReadTransaction moment(c);
-    const data::KindInfo &k = data::info(kind);
+    ReceiptReader reader(c, kind, span, order);
     ReceiptReport out;
     out.kind = kind;
     out.span = span;
-    const qsizetype amountCount = k.amountColumns.size() + 2;
-    for (Totals *t : {&out.receiptTotals, &out.voidTotals, &out.grandTotals})
-        t->amounts.resize(amountCount);
-
-    const QList<Line> receipts = readLines(c, kind, false, receiptCondition(span), receiptOrder(order));
-    const Where voidWhere = voidCondition(span);
-    const QList<Line> voids = readLines(c, kind, true, voidWhere, voidOrder(kind, span, order));
-    out.anyVoids = !voids.isEmpty();
-
-    // A receipt's paired void is its void of the span: the voids statement holds them all.
-    QHash<QString, qsizetype> voidOf;
-    for (qsizetype i = 0; i < voids.size(); ++i)
-        voidOf.insert(voids[i].recnum, i);
-
-    QSet<QString> pairedVoidList; // the voids printed beneath their receipts
-    out.receipts.reserve(receipts.size());
-    for (const Line &receipt : receipts) {
-        Entry e{receipt, std::nullopt};
-        ++out.receiptTotals.transactions;
-        const auto found = voidOf.constFind(receipt.recnum);
-        if (found != voidOf.constEnd()) {
-            e.pairedVoid = voids[*found];
-            pairedVoidList.insert(receipt.recnum);
-            ++out.receiptTotals.transactions;
-        } else {
-            out.receiptTotals.add(receipt);
-        }
-        out.receipts << std::move(e);
+    out.receiptTotals = out.voidTotals = emptyTotals(kind);
+    reader.anyReceipts();
+    Entry e;
+    while (reader.nextReceipt(e)) {
+        countReceipt(out.receiptTotals, e);
+        out.receipts << e;
     }
-
-    // The receipts of the span's other voids: in the date modes only those whose void was
-    // entered within the span (a receipt's VDate is the day its void was entered).
-    QSet<QString> listed;
-    if (out.anyVoids) {
-        Where lookup{QStringLiteral("Recnum IN (SELECT Recnum FROM %1 WHERE %2)").arg(k.voidReceipt, voidWhere.sql),
-                     voidWhere.params};
-        if (span.mode != SpanMode::ReceiptNumber) {
-            const Where entered = between(QStringLiteral("VDate"), span.startDate, span.endDate);
-            lookup.sql += QStringLiteral(" AND ") + entered.sql;
-            lookup.params.insert(lookup.params.end(), entered.params.begin(), entered.params.end());
-        }
-        const db::Recordset rs =
-            c.query(QStringLiteral("SELECT Recnum FROM %1 WHERE %2").arg(k.receipt, lookup.sql), lookup.params);
-        for (const auto &row : rs.rows())
-            listed.insert(row[0].toString());
+    out.anyVoids = reader.anyVoids();
+    VoidEntry v;
+    while (reader.nextVoid(v)) {
+        countVoid(out.voidTotals, v);
+        out.voids << v;
     }
-    for (const Line &v : voids) {
-        if (pairedVoidList.contains(v.recnum))
-            continue;
-        VoidEntry e{v, listed.contains(v.recnum)};
-        if (e.listed) {
-            ++out.voidTotals.transactions;
-            out.voidTotals.add(v);
-        }
-        out.voids << std::move(e);
-    }
-
-    out.grandTotals.transactions = out.receiptTotals.transactions + out.voidTotals.transactions;
-    for (qsizetype i = 0; i < amountCount; ++i)
-        out.grandTotals.amounts[i] = out.receiptTotals.amounts[i] + out.voidTotals.amounts[i];
+    out.grandTotals = grandTotalsOf(out.receiptTotals, out.voidTotals);
     return out;
 }
 
@@ -624,11 +723,49 @@ void print(report::PageFrame &frame, const QStringList &lines)
 
 } // namespace
 
+namespace {
+
+/// Rows gathered before, handed to the pages as a source.
+class GatheredEntries : public EntrySource
+{
+public:
+    explicit GatheredEntries(const ReceiptReport &rows) : m_rows(rows) {}
+    bool anyReceipts() override { return !m_rows.receipts.isEmpty(); }
+    bool nextReceipt(Entry &entry) override
+    {
+        if (m_receipt >= m_rows.receipts.size())
+            return false;
+        entry = m_rows.receipts[m_receipt++];
+        return true;
+    }
+    bool anyVoids() override { return m_rows.anyVoids; }
+    bool nextVoid(VoidEntry &entry) override
+    {
+        if (m_void >= m_rows.voids.size())
+            return false;
+        entry = m_rows.voids[m_void++];
+        return true;
+    }
+
+private:
+    const ReceiptReport &m_rows;
+    qsizetype m_receipt = 0, m_void = 0;
+};
+
+} // namespace
+
 void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &district, const ReceiptReport &rows,
                        const DrawOptions &options)
 {
-    const BillKind kind = rows.kind;
-    const PageHeads heads = pageHeads(kind, district, rows.span, options.orderTitle);
+    GatheredEntries entries(rows);
+    drawReceiptReport(frame, district, rows.kind, rows.span, entries, options);
+}
+
+void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &district, BillKind kind,
+                       const Span &span, EntrySource &rows, const DrawOptions &options)
+{
+    const PageHeads heads = pageHeads(kind, district, span, options.orderTitle);
+    Totals receiptTotals = emptyTotals(kind), voidTotals = emptyTotals(kind);
     const auto progress = [&](const Line &l, bool isVoid) {
         if (options.progress)
             options.progress(l, isVoid);
@@ -646,10 +783,12 @@ void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &di
     };
 
     frame.pageHeader(heads.receipts);
-    if (rows.receipts.isEmpty()) {
+    if (!rows.anyReceipts()) {
         frame.line(blanks(68) + QStringLiteral("***  NO RECEIPTS FOUND  ***"));
     } else {
-        for (const Entry &e : rows.receipts) {
+        Entry e;
+        while (rows.nextReceipt(e)) {
+            countReceipt(receiptTotals, e);
             QStringList lines = entryLines(kind, e.receipt, false);
             if (e.pairedVoid)
                 lines << entryLines(kind, *e.pairedVoid, true);
@@ -657,12 +796,14 @@ void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &di
             breakFor(lines.size());
             print(frame, lines);
         }
-        totalsBlock(sectionTotalsLines(kind, rows.receiptTotals));
+        totalsBlock(sectionTotalsLines(kind, receiptTotals));
     }
 
-    if (rows.anyVoids) {
+    if (rows.anyVoids()) {
         frame.pageHeader(heads.voided);
-        for (const VoidEntry &v : rows.voids) {
+        VoidEntry v;
+        while (rows.nextVoid(v)) {
+            countVoid(voidTotals, v);
             progress(v.line, true);
             if (!v.listed) {
                 // Passed over, as it comes up: it may still have started a page.
@@ -673,14 +814,14 @@ void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &di
             breakFor(lines.size());
             print(frame, lines);
         }
-        totalsBlock(sectionTotalsLines(kind, rows.voidTotals));
+        totalsBlock(sectionTotalsLines(kind, voidTotals));
     } else if (options.noVoidsPage) {
         frame.pageHeader(heads.voided);
         frame.line(blanks(58) + QStringLiteral("***  NO VOIDED RECEIPTS FOUND  ***"));
     }
 
     frame.pageHeader(heads.grandTotals);
-    print(frame, grandTotalsLines(kind, district, rows.grandTotals));
+    print(frame, grandTotalsLines(kind, district, grandTotalsOf(receiptTotals, voidTotals)));
 }
 
 } // namespace deposit

@@ -8,8 +8,8 @@
 //     const deposit::SpanCheck check = deposit::checkSpan(boxes);   // rewrites the dates
 //     if (check.refused()) { /* message, focus */ return; }
 //     const deposit::Span span = deposit::spanOf(check.checked);
-//     const deposit::ReceiptReport rows = deposit::receiptReportRows(c, kind, span, deposit::orderOf(code));
-//     deposit::drawReceiptReport(frame, district, rows, {deposit::orderTitle(code), false, {}});
+//     deposit::ReceiptReader rows(c, kind, span, deposit::orderOf(code));
+//     deposit::drawReceiptReport(frame, district, kind, span, rows, {deposit::orderTitle(code), false, {}});
 //
 // No widgets, no public variables: the window hands in the connection, the district
 // it loaded and the order code of the run.
@@ -19,6 +19,8 @@
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"
+#include "readtransaction.h"
+#include "rowcursor.h"
 
 #include <QDate>
 #include <QList>
@@ -139,6 +141,46 @@ struct ReceiptReport
 /// Date Entered mode by date entered.
 ReceiptReport receiptReportRows(db::Connection &c, data::BillKind kind, const Span &span, Order order);
 
+/// Where the pages take their entries from: the receipts, then the voids.
+class EntrySource
+{
+public:
+    virtual ~EntrySource();
+    /// Whether the span holds a receipt; asked before the first.
+    virtual bool anyReceipts() = 0;
+    /// The next receipt, with its void when that lies in the span too; false after the last.
+    virtual bool nextReceipt(Entry &entry) = 0;
+    /// Whether the span holds a void; asked once the receipts are through (no receipt
+    /// follows).
+    virtual bool anyVoids() = 0;
+    /// The next void of the span that is not paired beneath its receipt.
+    virtual bool nextVoid(VoidEntry &entry) = 0;
+};
+
+/// The entries of receiptReportRows read from the database as the pages take them, so
+/// that a run holds a block of rows at a time; both sections as of one moment (a read
+/// transaction for the reader's life).
+class ReceiptReader : public EntrySource
+{
+public:
+    ReceiptReader(db::Connection &c, data::BillKind kind, const Span &span, Order order);
+    ~ReceiptReader() override;
+
+    bool anyReceipts() override;
+    bool nextReceipt(Entry &entry) override;
+    bool anyVoids() override;
+    bool nextVoid(VoidEntry &entry) override;
+
+private:
+    db::Connection &m_c;
+    const db::ReadTransaction m_moment; ///< before the receipts are read
+    const data::BillKind m_kind;
+    const Span m_span;
+    const Order m_order;
+    std::optional<data::RowCursor> m_receipts, m_voids;
+    bool m_receiptsDone = false; ///< once the voids are asked for
+};
+
 /// What a run draws besides its rows.
 struct DrawOptions
 {
@@ -146,7 +188,8 @@ struct DrawOptions
     /// A span without voids gets a page saying so ("Do NOT print ..." unticked).
     bool noVoidsPage = false;
     /// Called as each receipt or void of the sections comes up, before its page test;
-    /// a paired void comes with its receipt and is not reported of its own.
+    /// a paired void comes with its receipt and is not reported of its own. The line is
+    /// the drawing's own, gone once the call returns.
     std::function<void(const Line &line, bool isVoid)> progress;
 };
 
@@ -155,6 +198,9 @@ struct DrawOptions
 /// own. An entry (a receipt with its paired void) starts a new page after its section's
 /// head when the position is past the page's foot less 1000 twips, and also when it
 /// would not fit above the foot; a totals block that would not fit does the same.
+void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &district, data::BillKind kind,
+                       const Span &span, EntrySource &rows, const DrawOptions &options);
+/// The same from rows gathered before.
 void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &district, const ReceiptReport &rows,
                        const DrawOptions &options);
 

@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 
+#include <optional>
+
 using deposit::SpanMode;
 
 namespace {
@@ -273,27 +275,27 @@ void ReceiptReportForm::runReport(report::PageFrame &frame, const deposit::Span 
     // window loaded.
     const QString code = ReceiptReportOrder.text();
     OrderTitle = deposit::orderTitle(code);
-    const deposit::ReceiptReport rows =
-        deposit::receiptReportRows(MainConnection, m_kind, span, deposit::orderOf(code));
+    deposit::ReceiptReader rows(MainConnection, m_kind, span, deposit::orderOf(code));
     deposit::DrawOptions options;
     options.orderTitle = OrderTitle;
     options.noVoidsPage = chkPrintVoidPage->Value() == 0;
     // The boxes show the row the run has come to each time they are painted; between two
     // paints only the latest row matters.
-    const deposit::Line *latest = nullptr;
+    std::optional<deposit::Line> latest;
     bool voidSeen = false;
     QElapsedTimer sincePaint;
     options.progress = [&](const deposit::Line &line, bool isVoid) {
-        latest = &line;
         voidSeen = voidSeen || isVoid;
         if (!sincePaint.isValid() || sincePaint.elapsed() >= ProgressPaintInterval) {
             showProgress(line, voidSeen);
-            latest = nullptr;
+            latest.reset();
             sincePaint.start();
+        } else {
+            latest = line;
         }
     };
     // The municipality and special-tax titles as they stand at this run.
-    deposit::drawReceiptReport(frame, CurrentDistrict, rows, options);
+    deposit::drawReceiptReport(frame, CurrentDistrict, m_kind, span, rows, options);
     if (latest)
         showProgress(*latest, voidSeen);
 }
