@@ -352,8 +352,8 @@ TEST_F(LookupTest, ASearchReadsItsRowsFromTheEngineInBlocksInTheGridsOrder)
             keys.push_back(size_t(unordered.indexOf(k)));
         std::sort(sorted.begin(), sorted.end(), [&](const auto &a, const auto &b) {
             for (size_t k : keys)
-                if (const int c = db::compareFields(a[k], b[k]))
-                    return c < 0;
+                if (const int order = db::compareFields(a[k], b[k]))
+                    return order < 0;
             return false;
         });
         const db::Recordset whole = db::Recordset::fromParts(rs.fieldNames(), sorted);
