@@ -245,33 +245,33 @@ void registerWindowEntries()
                   [showComments] { showComments(instance<frmPCCallerComments>()); });
     setBillWindow(BillWindow::Certification, BillKind::RealEstate,
                   [](const QString &billNo) { instance<frmRECertification>().showBill(billNo); });
-    setAdjustmentReport(BillKind::RealEstate, [](QDate start, QDate end) {
-        return AdjustmentReportForm::printDriven(instance<frmREPrintAdjustmentReport>(), start, end);
+    setAdjustmentReport(BillKind::RealEstate, [](QDate start, QDate end, Batch batch) {
+        return AdjustmentReportForm::printDriven(instance<frmREPrintAdjustmentReport>(), start, end, batch);
     });
-    setAdjustmentReport(BillKind::PerCapita, [](QDate start, QDate end) {
-        return AdjustmentReportForm::printDriven(instance<frmPCPrintAdjustmentReport>(), start, end);
+    setAdjustmentReport(BillKind::PerCapita, [](QDate start, QDate end, Batch batch) {
+        return AdjustmentReportForm::printDriven(instance<frmPCPrintAdjustmentReport>(), start, end, batch);
     });
     setLateBillingTaxBills(BillKind::RealEstate,
-                           [] { return TaxBillForm::printForLateBilling(instance<frmREPrintTaxBills>()); });
+                           [](Batch batch) { return TaxBillForm::printForLateBilling(instance<frmREPrintTaxBills>(), batch); });
     setLateBillingTaxBills(BillKind::PerCapita,
-                           [] { return TaxBillForm::printForLateBilling(instance<frmPCPrintTaxBills>()); });
-    setDistributionReport(BillKind::RealEstate, data::TaxingBody::County, [](int number) {
-        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionCounty>(), number);
+                           [](Batch batch) { return TaxBillForm::printForLateBilling(instance<frmPCPrintTaxBills>(), batch); });
+    setDistributionReport(BillKind::RealEstate, data::TaxingBody::County, [](int number, Batch batch) {
+        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionCounty>(), number, batch);
     });
-    setDistributionReport(BillKind::RealEstate, data::TaxingBody::Municipality, [](int number) {
-        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionTwp>(), number);
+    setDistributionReport(BillKind::RealEstate, data::TaxingBody::Municipality, [](int number, Batch batch) {
+        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionTwp>(), number, batch);
     });
-    setDistributionReport(BillKind::RealEstate, data::TaxingBody::School, [](int number) {
-        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionSchool>(), number);
+    setDistributionReport(BillKind::RealEstate, data::TaxingBody::School, [](int number, Batch batch) {
+        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionSchool>(), number, batch);
     });
-    setDistributionReport(BillKind::PerCapita, data::TaxingBody::County, [](int number) {
-        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionCounty>(), number);
+    setDistributionReport(BillKind::PerCapita, data::TaxingBody::County, [](int number, Batch batch) {
+        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionCounty>(), number, batch);
     });
-    setDistributionReport(BillKind::PerCapita, data::TaxingBody::Municipality, [](int number) {
-        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionTwp>(), number);
+    setDistributionReport(BillKind::PerCapita, data::TaxingBody::Municipality, [](int number, Batch batch) {
+        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionTwp>(), number, batch);
     });
-    setDistributionReport(BillKind::PerCapita, data::TaxingBody::School, [](int number) {
-        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionSchool>(), number);
+    setDistributionReport(BillKind::PerCapita, data::TaxingBody::School, [](int number, Batch batch) {
+        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionSchool>(), number, batch);
     });
 }
 
