@@ -184,6 +184,15 @@ const QHash<QString, FormOpener> &catalog()
     return forms;
 }
 
+/// A body's distribution report window as the Act 169 report's support document.
+template<class T>
+void distributionReport(data::BillKind kind, data::TaxingBody body)
+{
+    windows::setDistributionReport(kind, body, [](int number, windows::Batch batch) {
+        return DistributionReportForm::printForAct169(instance<T>(), number, batch);
+    });
+}
+
 } // namespace
 
 void registerWindowEntries()
@@ -252,27 +261,19 @@ void registerWindowEntries()
         return AdjustmentReportForm::printDriven(instance<frmPCPrintAdjustmentReport>(), start, end, batch);
     });
     setLateBillingTaxBills(BillKind::RealEstate,
-                           [](Batch batch) { return TaxBillForm::printForLateBilling(instance<frmREPrintTaxBills>(), batch); });
+                           [](Batch batch) {
+                               return TaxBillForm::printForLateBilling(instance<frmREPrintTaxBills>(), batch);
+                           });
     setLateBillingTaxBills(BillKind::PerCapita,
-                           [](Batch batch) { return TaxBillForm::printForLateBilling(instance<frmPCPrintTaxBills>(), batch); });
-    setDistributionReport(BillKind::RealEstate, data::TaxingBody::County, [](int number, Batch batch) {
-        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionCounty>(), number, batch);
-    });
-    setDistributionReport(BillKind::RealEstate, data::TaxingBody::Municipality, [](int number, Batch batch) {
-        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionTwp>(), number, batch);
-    });
-    setDistributionReport(BillKind::RealEstate, data::TaxingBody::School, [](int number, Batch batch) {
-        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionSchool>(), number, batch);
-    });
-    setDistributionReport(BillKind::PerCapita, data::TaxingBody::County, [](int number, Batch batch) {
-        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionCounty>(), number, batch);
-    });
-    setDistributionReport(BillKind::PerCapita, data::TaxingBody::Municipality, [](int number, Batch batch) {
-        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionTwp>(), number, batch);
-    });
-    setDistributionReport(BillKind::PerCapita, data::TaxingBody::School, [](int number, Batch batch) {
-        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionSchool>(), number, batch);
-    });
+                           [](Batch batch) {
+                               return TaxBillForm::printForLateBilling(instance<frmPCPrintTaxBills>(), batch);
+                           });
+    distributionReport<frmREPrintDistributionCounty>(BillKind::RealEstate, data::TaxingBody::County);
+    distributionReport<frmREPrintDistributionTwp>(BillKind::RealEstate, data::TaxingBody::Municipality);
+    distributionReport<frmREPrintDistributionSchool>(BillKind::RealEstate, data::TaxingBody::School);
+    distributionReport<frmPCPrintDistributionCounty>(BillKind::PerCapita, data::TaxingBody::County);
+    distributionReport<frmPCPrintDistributionTwp>(BillKind::PerCapita, data::TaxingBody::Municipality);
+    distributionReport<frmPCPrintDistributionSchool>(BillKind::PerCapita, data::TaxingBody::School);
 }
 
 const FormOpener *find(QStringView formName)
