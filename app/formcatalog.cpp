@@ -184,6 +184,15 @@ const QHash<QString, FormOpener> &catalog()
     return forms;
 }
 
+/// A body's distribution report window as the Act 169 report's support document.
+template<class T>
+void distributionReport(data::BillKind kind, data::TaxingBody body)
+{
+    windows::setDistributionReport(kind, body, [](int number, windows::Batch batch) {
+        return DistributionReportForm::printForAct169(instance<T>(), number, batch);
+    });
+}
+
 } // namespace
 
 void registerWindowEntries()
@@ -245,34 +254,26 @@ void registerWindowEntries()
                   [showComments] { showComments(instance<frmPCCallerComments>()); });
     setBillWindow(BillWindow::Certification, BillKind::RealEstate,
                   [](const QString &billNo) { instance<frmRECertification>().showBill(billNo); });
-    setAdjustmentReport(BillKind::RealEstate, [](QDate start, QDate end) {
-        return AdjustmentReportForm::printDriven(instance<frmREPrintAdjustmentReport>(), start, end);
+    setAdjustmentReport(BillKind::RealEstate, [](QDate start, QDate end, Batch batch) {
+        return AdjustmentReportForm::printDriven(instance<frmREPrintAdjustmentReport>(), start, end, batch);
     });
-    setAdjustmentReport(BillKind::PerCapita, [](QDate start, QDate end) {
-        return AdjustmentReportForm::printDriven(instance<frmPCPrintAdjustmentReport>(), start, end);
+    setAdjustmentReport(BillKind::PerCapita, [](QDate start, QDate end, Batch batch) {
+        return AdjustmentReportForm::printDriven(instance<frmPCPrintAdjustmentReport>(), start, end, batch);
     });
     setLateBillingTaxBills(BillKind::RealEstate,
-                           [] { return TaxBillForm::printForLateBilling(instance<frmREPrintTaxBills>()); });
+                           [](Batch batch) {
+                               return TaxBillForm::printForLateBilling(instance<frmREPrintTaxBills>(), batch);
+                           });
     setLateBillingTaxBills(BillKind::PerCapita,
-                           [] { return TaxBillForm::printForLateBilling(instance<frmPCPrintTaxBills>()); });
-    setDistributionReport(BillKind::RealEstate, data::TaxingBody::County, [](int number) {
-        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionCounty>(), number);
-    });
-    setDistributionReport(BillKind::RealEstate, data::TaxingBody::Municipality, [](int number) {
-        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionTwp>(), number);
-    });
-    setDistributionReport(BillKind::RealEstate, data::TaxingBody::School, [](int number) {
-        return DistributionReportForm::printForAct169(instance<frmREPrintDistributionSchool>(), number);
-    });
-    setDistributionReport(BillKind::PerCapita, data::TaxingBody::County, [](int number) {
-        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionCounty>(), number);
-    });
-    setDistributionReport(BillKind::PerCapita, data::TaxingBody::Municipality, [](int number) {
-        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionTwp>(), number);
-    });
-    setDistributionReport(BillKind::PerCapita, data::TaxingBody::School, [](int number) {
-        return DistributionReportForm::printForAct169(instance<frmPCPrintDistributionSchool>(), number);
-    });
+                           [](Batch batch) {
+                               return TaxBillForm::printForLateBilling(instance<frmPCPrintTaxBills>(), batch);
+                           });
+    distributionReport<frmREPrintDistributionCounty>(BillKind::RealEstate, data::TaxingBody::County);
+    distributionReport<frmREPrintDistributionTwp>(BillKind::RealEstate, data::TaxingBody::Municipality);
+    distributionReport<frmREPrintDistributionSchool>(BillKind::RealEstate, data::TaxingBody::School);
+    distributionReport<frmPCPrintDistributionCounty>(BillKind::PerCapita, data::TaxingBody::County);
+    distributionReport<frmPCPrintDistributionTwp>(BillKind::PerCapita, data::TaxingBody::Municipality);
+    distributionReport<frmPCPrintDistributionSchool>(BillKind::PerCapita, data::TaxingBody::School);
 }
 
 const FormOpener *find(QStringView formName)

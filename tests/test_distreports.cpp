@@ -1510,7 +1510,7 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
     open();
     // The municipality has no distribution: its window says so, closes, and the driver goes on.
     dialogs.answer(mb::OK);
-    EXPECT_EQ(windows::printDistributionReport(BillKind::RealEstate, TaxingBody::Municipality, 1),
+    EXPECT_EQ(windows::printDistributionReport(BillKind::RealEstate, TaxingBody::Municipality, 1, windows::Batch::Act169),
               windows::DrivenReport::ClosedAtOpening);
     EXPECT_EQ(dialogs.texts(), QStringList{NoDistributions});
     EXPECT_FALSE(isLoaded<frmREPrintDistributionTwp>());
@@ -1524,7 +1524,7 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
           std::pair{BillKind::PerCapita, TaxingBody::School}}) {
         SCOPED_TRACE(std::to_string(int(kind)) + " " + std::to_string(int(body)));
         RecordingSurface &rec = freshPrinter();
-        EXPECT_EQ(windows::printDistributionReport(kind, body, 2), windows::DrivenReport::Ran);
+        EXPECT_EQ(windows::printDistributionReport(kind, body, 2, windows::Batch::Act169), windows::DrivenReport::Ran);
         EXPECT_EQ(rec.endDocCount(), 1);
         EXPECT_EQ(headers(rec.commands()).size(), 3);
         EXPECT_TRUE(texts(rec.commands()).at(1).contains(u"Distribution #02 from 04/30/2022 To 06/15/2022"));
@@ -1538,7 +1538,7 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
     // A number the run refuses leaves the window open, and the driver learns it.
     RecordingSurface &none = freshPrinter();
     dialogs.answer(mb::OK);
-    EXPECT_EQ(windows::printDistributionReport(BillKind::RealEstate, TaxingBody::County, 9),
+    EXPECT_EQ(windows::printDistributionReport(BillKind::RealEstate, TaxingBody::County, 9, windows::Batch::Act169),
               windows::DrivenReport::Refused);
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].startsWith(u"Distribution Number Must Be A Valid Distribution Number"));
@@ -1552,7 +1552,7 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
     c().execute(s("DELETE FROM tbl_Printers"));
     RecordingSurface &rec = freshPrinter();
     dialogs.answer(mb::OK);
-    EXPECT_EQ(windows::printDistributionReport(BillKind::RealEstate, TaxingBody::County, 2),
+    EXPECT_EQ(windows::printDistributionReport(BillKind::RealEstate, TaxingBody::County, 2, windows::Batch::Act169),
               windows::DrivenReport::Stopped);
     EXPECT_EQ(dialogs.texts(), QStringList{s("There is currently no LETTER size printer assigned.")});
     EXPECT_EQ(rec.endDocCount(), 0);
@@ -1661,7 +1661,7 @@ TEST_F(DistReportTest, ANumberWithoutItsOwnDistributionIsRefusedByName)
         // The Act 169 report learns that the window refused it.
         dialogs.clear();
         dialogs.answer(mb::OK);
-        EXPECT_EQ(windows::printDistributionReport(row.kind, row.body, 3), windows::DrivenReport::Refused);
+        EXPECT_EQ(windows::printDistributionReport(row.kind, row.body, 3, windows::Batch::Act169), windows::DrivenReport::Refused);
         EXPECT_EQ(dialogs.texts(), QStringList{missing});
         EXPECT_EQ(printer->endDocCount(), 0);
 

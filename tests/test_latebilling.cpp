@@ -645,12 +645,12 @@ struct LateBillingWindow : LateBillingData
         };
         for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
             const QString name = kind == BillKind::RealEstate ? s("RE") : s("PC");
-            windows::setAdjustmentReport(kind, [=, this](QDate start, QDate end) {
+            windows::setAdjustmentReport(kind, [=, this](QDate start, QDate end, windows::Batch) {
                 calls << QStringLiteral("%1 exonerations %2-%3 %4")
                              .arg(name, core::shortDate(start), core::shortDate(end), state());
                 return adjustments;
             });
-            windows::setLateBillingTaxBills(kind, [=, this] {
+            windows::setLateBillingTaxBills(kind, [=, this](windows::Batch) {
                 calls << QStringLiteral("%1 tax bills %2").arg(name, state());
                 return taxBills;
             });
@@ -787,7 +787,7 @@ TEST_F(LateBillingWindow, TheStepsRunInTheirOrderWhateverTheOrderTheyWereTicked)
     master(BillKind::RealEstate, "A00001", 1.23);
     recordDriverEntries();
     // A driven window that closes hands the activation back: no warning in the run.
-    windows::setAdjustmentReport(BillKind::PerCapita, [this](QDate start, QDate end) {
+    windows::setAdjustmentReport(BillKind::PerCapita, [this](QDate start, QDate end, windows::Batch) {
         calls << QStringLiteral("PC exonerations %1-%2").arg(core::shortDate(start), core::shortDate(end));
         instance<frmREPrintIneligibleAct1>().Show();
         instance<frmREPrintIneligibleAct1>().Unload();
@@ -875,7 +875,7 @@ TEST_F(LateBillingWindow, NoBoxTickedChangesNothingAndSucceeds)
 TEST_F(LateBillingWindow, DrivenWindowsThatDidNotPrintAreNamedInTheEndMessage)
 {
     recordDriverEntries(windows::DrivenReport::Stopped, windows::DrivenReport::Refused);
-    windows::setAdjustmentReport(BillKind::PerCapita, [](QDate, QDate) { return windows::DrivenReport::ClosedAtOpening; });
+    windows::setAdjustmentReport(BillKind::PerCapita, [](QDate, QDate, windows::Batch) { return windows::DrivenReport::ClosedAtOpening; });
     frmLateBillingRoutines &f = open();
     dialogs.clear();
     for (Step step : {Step::REPrintYear, Step::PCPrintYear, Step::PCTaxBills})
@@ -893,7 +893,7 @@ TEST_F(LateBillingWindow, DrivenWindowsThatDidNotPrintAreNamedInTheEndMessage)
 TEST_F(LateBillingWindow, APrintThatFailsIsNamedWithItsReasonAndTheStepsAfterItStillRun)
 {
     recordDriverEntries();
-    windows::setAdjustmentReport(BillKind::RealEstate, [](QDate, QDate) -> windows::DrivenReport {
+    windows::setAdjustmentReport(BillKind::RealEstate, [](QDate, QDate, windows::Batch) -> windows::DrivenReport {
         throw print::PrintError("The printer Office refused the document: not accepting jobs");
     });
     frmLateBillingRoutines &f = open();
@@ -935,14 +935,14 @@ TEST_F(LateBillingWindow, TheRealWindowsPrintTheBatchAndSayWhenTheyCannot)
 
     // The tax-bill window on its own: no bill of the batch to print is no refusal.
     c().execute(s("DELETE FROM ZRMaster WHERE BillNo = 'A00001'"));
-    EXPECT_EQ(windows::printLateBillingTaxBills(BillKind::RealEstate), windows::DrivenReport::Ran);
+    EXPECT_EQ(windows::printLateBillingTaxBills(BillKind::RealEstate, windows::Batch::LateBilling), windows::DrivenReport::Ran);
     EXPECT_FALSE(LateBillingPrinting);
     flush();
     // No master row: its refusal, the window left open.
     c().execute(s("DELETE FROM ZRMaster"));
     dialogs.clear();
     dialogs.answer(mb::OK);
-    EXPECT_EQ(windows::printLateBillingTaxBills(BillKind::RealEstate), windows::DrivenReport::Refused);
+    EXPECT_EQ(windows::printLateBillingTaxBills(BillKind::RealEstate, windows::Batch::LateBilling), windows::DrivenReport::Refused);
     EXPECT_TRUE(dialogs.texts().value(0).startsWith(s("There are no tax bills for the selected districts")));
     EXPECT_TRUE(isLoaded<frmREPrintTaxBills>());
     instance<frmREPrintTaxBills>().Unload();

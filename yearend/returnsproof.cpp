@@ -400,37 +400,6 @@ void drawProofSummary(DrawingSurface &s, const ProofHeading &h, const ProofTotal
     }
 }
 
-DrawEnd drawReturnsProof(report::PageFrame &frame, const ReturnsProof &proof, const ProofProgress &progress)
-{
-    GatheredProof<ProofTotals> bills(proof);
-    return drawReturnsProof(frame, bills, progress);
-}
-
-DrawEnd drawReturnsProof(report::PageFrame &frame, ProofSource<ProofTotals> &proof, const ProofProgress &progress)
-{
-    DrawingSurface &s = frame.surface();
-    frame.clearHeader();
-    const ProofHeading &heading = proof.heading();
-    pageHeader(frame, proofHeaderLines, heading);
-    ProofBill b;
-    while (proof.nextBill(b)) {
-        if (progress)
-            progress(b);
-        if (!b.listed)
-            continue;
-        if (frame.pageFull())
-            pageHeader(frame, proofHeaderLines, heading);
-        s.PrintLine(proofBillLine(b));
-    }
-    if (proof.stop() != data::Integrity::Ok)
-        return DrawEnd::Stopped;
-    pageHeader(frame, proofHeaderLines, heading);
-    for (const QString &line : proofTotalsLines(proof.totals()))
-        s.PrintLine(line);
-    drawProofSummary(s, heading, proof.totals());
-    return DrawEnd::Complete;
-}
-
 // ---- Per capita ----
 
 void PcProofTotals::add(const data::UnpaidBill &u)
@@ -482,34 +451,88 @@ QStringList pcProofTotalsLines(const PcProofTotals &t)
             QStringLiteral("    Total Penalty Amount: ") + columnTotal(t.totalPenalty())};
 }
 
-DrawEnd drawPcReturnsProof(report::PageFrame &frame, const PcReturnsProof &proof, const ProofProgress &progress)
+// ---- The pages of either kind ----
+
+namespace {
+
+/// What the pages of a kind's proof draw.
+template <class Totals> struct ProofPages;
+
+template <> struct ProofPages<ProofTotals>
 {
-    GatheredProof<PcProofTotals> bills(proof);
-    return drawPcReturnsProof(frame, bills, progress);
+    static constexpr auto header = proofHeaderLines;
+    static constexpr auto billLine = proofBillLine;
+    static constexpr auto totalsLines = proofTotalsLines;
+    static constexpr bool pageTestEveryBill = false; ///< before each listed bill alone
+    static void end(DrawingSurface &s, const ProofHeading &h, const ProofTotals &t) { drawProofSummary(s, h, t); }
+};
+
+template <> struct ProofPages<PcProofTotals>
+{
+    static constexpr auto header = pcProofHeaderLines;
+    static constexpr auto billLine = pcProofBillLine;
+    static constexpr auto totalsLines = pcProofTotalsLines;
+    static constexpr bool pageTestEveryBill = true; ///< listed or not
+    static void end(DrawingSurface &, const ProofHeading &, const PcProofTotals &) {}
+};
+
+template <class Totals>
+data::Integrity readAndDraw(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district,
+                            const ProofProgress &progress)
+{
+    ProofReader<Totals> proof(c, district);
+    drawProof(frame, proof, progress);
+    return proof.stop();
 }
 
-DrawEnd drawPcReturnsProof(report::PageFrame &frame, ProofSource<PcProofTotals> &proof, const ProofProgress &progress)
+} // namespace
+
+template <class Totals>
+DrawEnd drawProof(report::PageFrame &frame, ProofSource<Totals> &proof, const ProofProgress &progress)
 {
+    using Pages = ProofPages<Totals>;
     DrawingSurface &s = frame.surface();
     frame.clearHeader();
     const ProofHeading &heading = proof.heading();
-    pageHeader(frame, pcProofHeaderLines, heading);
+    pageHeader(frame, Pages::header, heading);
     ProofBill b;
     while (proof.nextBill(b)) {
-        // The page test comes first for every selected bill, listed or not.
-        if (frame.pageFull())
-            pageHeader(frame, pcProofHeaderLines, heading);
+        if (Pages::pageTestEveryBill && frame.pageFull())
+            pageHeader(frame, Pages::header, heading);
         if (progress)
             progress(b);
-        if (b.listed)
-            s.PrintLine(pcProofBillLine(b));
+        if (!b.listed)
+            continue;
+        if (!Pages::pageTestEveryBill && frame.pageFull())
+            pageHeader(frame, Pages::header, heading);
+        s.PrintLine(Pages::billLine(b));
     }
     if (proof.stop() != data::Integrity::Ok)
         return DrawEnd::Stopped;
-    pageHeader(frame, pcProofHeaderLines, heading);
-    for (const QString &line : pcProofTotalsLines(proof.totals()))
+    pageHeader(frame, Pages::header, heading);
+    for (const QString &line : Pages::totalsLines(proof.totals()))
         s.PrintLine(line);
+    Pages::end(s, heading, proof.totals());
     return DrawEnd::Complete;
+}
+
+template <class Totals>
+DrawEnd drawProof(report::PageFrame &frame, const Proof<Totals> &proof, const ProofProgress &progress)
+{
+    GatheredProof<Totals> bills(proof);
+    return drawProof(frame, bills, progress);
+}
+
+template DrawEnd drawProof(report::PageFrame &, ProofSource<ProofTotals> &, const ProofProgress &);
+template DrawEnd drawProof(report::PageFrame &, ProofSource<PcProofTotals> &, const ProofProgress &);
+template DrawEnd drawProof(report::PageFrame &, const ReturnsProof &, const ProofProgress &);
+template DrawEnd drawProof(report::PageFrame &, const PcReturnsProof &, const ProofProgress &);
+
+data::Integrity drawProof(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district,
+                          BillKind kind, const ProofProgress &progress)
+{
+    return kind == BillKind::RealEstate ? readAndDraw<ProofTotals>(frame, c, district, progress)
+                                        : readAndDraw<PcProofTotals>(frame, c, district, progress);
 }
 
 } // namespace yearend

@@ -7,7 +7,7 @@
 // the letter printer and the preview.
 //
 //     yearend::ReturnsProofReader proof(c, district);
-//     if (yearend::drawReturnsProof(frame, proof) == yearend::DrawEnd::Stopped) { /* message */ }
+//     if (yearend::drawProof(frame, proof) == yearend::DrawEnd::Stopped) { /* message */ }
 //
 // No widgets, no public variables.
 
@@ -154,17 +154,35 @@ enum class DrawEnd { Complete, Stopped };
 /// call returns).
 using ProofProgress = std::function<void(const ProofBill &bill)>;
 
-/// Draws the real-estate proof on a frame whose document has begun: page 1's header,
-/// each listed bill's line (a new page and header first when the page is full), then
-/// on a page of its own the totals and the summary by taxing body. Stops at a bill
-/// whose history is missing, drawing nothing more, and says so.
-DrawEnd drawReturnsProof(report::PageFrame &frame, ProofSource<ProofTotals> &proof, const ProofProgress &progress = {});
-/// The same for the per-capita proof: the page test before every selected bill.
-DrawEnd drawPcReturnsProof(report::PageFrame &frame, ProofSource<PcProofTotals> &proof,
-                           const ProofProgress &progress = {});
-/// Both from rows gathered before.
-DrawEnd drawReturnsProof(report::PageFrame &frame, const ReturnsProof &proof, const ProofProgress &progress = {});
-DrawEnd drawPcReturnsProof(report::PageFrame &frame, const PcReturnsProof &proof, const ProofProgress &progress = {});
+/// Draws a proof on a frame whose document has begun: page 1's header, each listed
+/// bill's line (a new page and header first when the page is full: real estate tests
+/// before each listed bill, per capita before every selected bill), then on a page of
+/// its own the totals, and on the real-estate proof the summary by taxing body. Stops
+/// at a bill whose history is missing, drawing nothing more, and says so.
+template <class Totals>
+DrawEnd drawProof(report::PageFrame &frame, ProofSource<Totals> &proof, const ProofProgress &progress = {});
+/// The same from rows gathered before.
+template <class Totals>
+DrawEnd drawProof(report::PageFrame &frame, const Proof<Totals> &proof, const ProofProgress &progress = {});
+extern template DrawEnd drawProof(report::PageFrame &, ProofSource<ProofTotals> &, const ProofProgress &);
+extern template DrawEnd drawProof(report::PageFrame &, ProofSource<PcProofTotals> &, const ProofProgress &);
+extern template DrawEnd drawProof(report::PageFrame &, const ReturnsProof &, const ProofProgress &);
+extern template DrawEnd drawProof(report::PageFrame &, const PcReturnsProof &, const ProofProgress &);
+/// The kind's proof read from the database as the pages take it (ProofReader); the
+/// fault of the bill it stopped at, or Ok.
+data::Integrity drawProof(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district,
+                          data::BillKind kind, const ProofProgress &progress = {});
+
+/// The real-estate proof by name.
+inline DrawEnd drawReturnsProof(report::PageFrame &frame, ProofSource<ProofTotals> &proof,
+                                const ProofProgress &progress = {})
+{
+    return drawProof(frame, proof, progress);
+}
+inline DrawEnd drawReturnsProof(report::PageFrame &frame, const ReturnsProof &proof, const ProofProgress &progress = {})
+{
+    return drawProof(frame, proof, progress);
+}
 
 // ---- The pieces of the pages (the draw functions use them; tests read them) ----
 

@@ -36,12 +36,5 @@ data::Integrity ReturnsProofForm::drawReport(report::ReportRun &run)
     // The district's rows as they stand at this run.
     const data::DistrictContext district = data::loadDistrictContext(MainConnection, CurrentTaxYear);
     const auto shown = [this](const yearend::ProofBill &b) { progress(b.control, b.map, b.name); };
-    if (m_kind == BillKind::RealEstate) {
-        yearend::ReturnsProofReader proof(MainConnection, district);
-        yearend::drawReturnsProof(run, proof, shown);
-        return proof.stop();
-    }
-    yearend::PcReturnsProofReader proof(MainConnection, district);
-    yearend::drawPcReturnsProof(run, proof, shown);
-    return proof.stop();
+    return yearend::drawProof(run, MainConnection, district, m_kind, shown);
 }

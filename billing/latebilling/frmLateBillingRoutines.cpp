@@ -223,9 +223,9 @@ void frmLateBillingRoutines::cmdRunRoutines_Click()
     printExonerations(Step::REPrintToday, BillKind::RealEstate, false);
     printExonerations(Step::PCPrintToday, BillKind::PerCapita, false);
     if (runs(Step::RETaxBills))
-        driven(Step::RETaxBills, [] { return windows::printLateBillingTaxBills(BillKind::RealEstate); });
+        driven(Step::RETaxBills, [] { return windows::printLateBillingTaxBills(BillKind::RealEstate, windows::Batch::LateBilling); });
     if (runs(Step::PCTaxBills))
-        driven(Step::PCTaxBills, [] { return windows::printLateBillingTaxBills(BillKind::PerCapita); });
+        driven(Step::PCTaxBills, [] { return windows::printLateBillingTaxBills(BillKind::PerCapita, windows::Batch::LateBilling); });
 
     txtFileName->setText(latebilling::completedStatus());
     Refresh();

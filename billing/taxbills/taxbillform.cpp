@@ -193,7 +193,7 @@ void TaxBillForm::showProgress(const QString &control, const QString &map, const
     txtName->repaint();
 }
 
-windows::DrivenReport TaxBillForm::printForLateBilling(TaxBillForm &form)
+windows::DrivenReport TaxBillForm::printForLateBilling(TaxBillForm &form, windows::Batch batch)
 {
     form.Show();
     if (!form.isLoaded())
@@ -201,7 +201,7 @@ windows::DrivenReport TaxBillForm::printForLateBilling(TaxBillForm &form)
     form.Refresh();
     form.txtNumberOfMailers->setText(QStringLiteral("99999"));
     form.chkPrintAddr->setValue(1);
-    form.cmdOK_Click();
+    form.run(batch);
     if (form.isLoaded())
         return windows::DrivenReport::Refused;
     return form.m_printCompleted ? windows::DrivenReport::Ran : windows::DrivenReport::Stopped;
@@ -209,6 +209,12 @@ windows::DrivenReport TaxBillForm::printForLateBilling(TaxBillForm &form)
 
 void TaxBillForm::cmdOK_Click()
 {
+    run(LateBillingPrinting ? windows::Batch::LateBilling : windows::Batch::None);
+}
+
+void TaxBillForm::run(windows::Batch batch)
+{
+    const bool lateBilling = batch == windows::Batch::LateBilling;
     m_printCompleted = false;
     const bool re = m_kind == BillKind::RealEstate;
     const taxbills::MailersCheck mailers = taxbills::parseMailers(txtNumberOfMailers->Text());
@@ -236,7 +242,7 @@ void TaxBillForm::cmdOK_Click()
     options.printAddr = chkPrintAddr->Value() == 1;
     options.printCoupons = chkPrintCoupons && chkPrintCoupons->Value() == 1;
     options.secondNotice = chkSecondNotice && chkSecondNotice->Value() == 1;
-    options.lateBilling = LateBillingPrinting;
+    options.lateBilling = lateBilling;
     // The boxes show the bill the run has come to each time they are painted.
     QElapsedTimer sincePaint;
     QString lastControl, lastMap, lastName;
@@ -258,7 +264,7 @@ void TaxBillForm::cmdOK_Click()
             return taxbills::runTaxBills(MainConnection, ::print::currentPrinter(), m_state, options);
         } catch (const ::print::PrintError &) {
             // A batch's window closes as after any run of it; the failure is the batch's to report.
-            if (LateBillingPrinting)
+            if (lateBilling)
                 Unload();
             throw;
         }
@@ -283,12 +289,12 @@ void TaxBillForm::cmdOK_Click()
         break;
     }
     m_printCompleted = true;
-    if (!LateBillingPrinting)
+    if (!lateBilling)
         MsgBox(out.message, mb::OKOnly, out.title);
     for (TextBox *box : {txtBillNo, txtNumberOfMailers, txtControl, txtMap, txtName})
         if (box)
             box->setText(QString());
     txtBillNo->setFocus(Qt::OtherFocusReason);
-    if (LateBillingPrinting)
+    if (lateBilling)
         Unload();
 }

@@ -143,14 +143,14 @@ bool open(ToolWindow window, data::BillKind kind)
     return true;
 }
 
-DrivenReport printDistributionReport(data::BillKind kind, data::TaxingBody body, int number)
+DrivenReport printDistributionReport(data::BillKind kind, data::TaxingBody body, int number, Batch batch)
 {
     const auto it = distributionReports().constFind(reportKey(kind, body));
     if (it == distributionReports().constEnd())
         return DrivenReport::NoWindow;
     const NumberEntry print = it.value();
-    const BatchPrinting printing(Batch::Act169);
-    return print(number);
+    const BatchPrinting printing(batch);
+    return print(number, batch);
 }
 
 void setDistributionReport(data::BillKind kind, data::TaxingBody body, NumberEntry print)
@@ -168,17 +168,17 @@ DrivenReport printAdjustmentReport(data::BillKind kind, QDate start, QDate end, 
         return DrivenReport::NoWindow;
     const DateRangeEntry print = it.value();
     const BatchPrinting printing(batch);
-    return print(start, end);
+    return print(start, end, batch);
 }
 
-DrivenReport printLateBillingTaxBills(data::BillKind kind)
+DrivenReport printLateBillingTaxBills(data::BillKind kind, Batch batch)
 {
     const auto it = lateBillingTaxBills().constFind(kindKey(kind));
     if (it == lateBillingTaxBills().constEnd())
         return DrivenReport::NoWindow;
     const BatchEntry print = it.value();
-    const BatchPrinting printing(Batch::LateBilling);
-    return print();
+    const BatchPrinting printing(batch);
+    return print(batch);
 }
 
 void setLateBillingTaxBills(data::BillKind kind, BatchEntry print)

@@ -71,10 +71,10 @@ private:
 };
 
 /// Prints distribution number of a body's report as the Act 169 report prints its
-/// support documents: Act169Printing set for the call, one copy, no copies question,
+/// support documents: the batch's flag set for the call (and put back after), one copy, no copies question,
 /// no completion message, the window closed at the end; a window that closes itself as
 /// it opens is left alone.
-DrivenReport printDistributionReport(data::BillKind kind, data::TaxingBody body, int number);
+DrivenReport printDistributionReport(data::BillKind kind, data::TaxingBody body, int number, Batch batch);
 
 /// Prints a kind's adjustment report for the adjustment dates start to end as a batch
 /// does: the window shown and repainted, the dates typed into its boxes as "mm/dd/yyyy",
@@ -83,12 +83,12 @@ DrivenReport printDistributionReport(data::BillKind kind, data::TaxingBody body,
 DrivenReport printAdjustmentReport(data::BillKind kind, QDate start, QDate end, Batch batch);
 /// Prints a kind's tax bills as the late billing routine does: the window shown and
 /// repainted, "99999" mailers, the mailing-address page ticked, its run called with
-/// LateBillingPrinting set (and put back as it was after), with the window's own order
+/// the batch's flag set (and put back as it was after), with the window's own order
 /// and time frame; the bills of added bills and of bills with address changes, no
 /// completion message, the window closed at the end. Ran when the bills printed to
 /// their end (none to print included), Refused when the window stayed open on its
 /// refusal, Stopped when it closed without (no letter printer, an integrity stop).
-DrivenReport printLateBillingTaxBills(data::BillKind kind);
+DrivenReport printLateBillingTaxBills(data::BillKind kind, Batch batch);
 
 using KeyEntry = std::function<void(const QString &key)>;
 using Opener = std::function<void()>;
@@ -96,14 +96,13 @@ using Opener = std::function<void()>;
 void setBillWindow(BillWindow window, data::BillKind kind, KeyEntry show);
 void setReceiptWindow(ReceiptWindow window, data::BillKind kind, KeyEntry show);
 void setToolWindow(ToolWindow window, data::BillKind kind, Opener open);
-using NumberEntry = std::function<DrivenReport(int number)>;
+/// The windows' parts of the three report entries above: the batch's flag is already
+/// set, and the batch is handed on for the window's run.
+using NumberEntry = std::function<DrivenReport(int number, Batch batch)>;
 void setDistributionReport(data::BillKind kind, data::TaxingBody body, NumberEntry print);
-/// The windows' parts of printDistributionReport() (above) and printAdjustmentReport()
-/// (below): the flag is already set.
-using DateRangeEntry = std::function<DrivenReport(QDate start, QDate end)>;
+using DateRangeEntry = std::function<DrivenReport(QDate start, QDate end, Batch batch)>;
 void setAdjustmentReport(data::BillKind kind, DateRangeEntry print);
-/// The window's part of printLateBillingTaxBills(): the flag is already set.
-using BatchEntry = std::function<DrivenReport()>;
+using BatchEntry = std::function<DrivenReport(Batch batch)>;
 void setLateBillingTaxBills(data::BillKind kind, BatchEntry print);
 /// Forgets every registration.
 void clearRegistrations();

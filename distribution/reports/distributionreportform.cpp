@@ -194,6 +194,11 @@ void DistributionReportForm::drawCopy(report::PageFrame &frame, bool preview)
 
 void DistributionReportForm::cmdPrint_Click()
 {
+    printFor(windows::currentBatch());
+}
+
+void DistributionReportForm::printFor(windows::Batch batch)
+{
     if (!acceptNumber())
         return;
     // Every copy as of one moment: the read transaction opens before the first copy's
@@ -206,7 +211,8 @@ void DistributionReportForm::cmdPrint_Click()
             showProgress();
             readRun();
             moment.emplace(MainConnection);
-        });
+        },
+        batch);
 }
 
 void DistributionReportForm::cmdPrintPreview_Click()
@@ -221,11 +227,12 @@ void DistributionReportForm::cmdPrintPreview_Click()
                                });
 }
 
-windows::DrivenReport DistributionReportForm::printForAct169(DistributionReportForm &form, int number)
+windows::DrivenReport DistributionReportForm::printForAct169(DistributionReportForm &form, int number,
+                                                              windows::Batch batch)
 {
     if (!form.showDriven())
         return windows::DrivenReport::ClosedAtOpening;
     form.txtPrintDisbNum->setText(QString::number(number));
-    form.cmdPrint_Click();
+    form.printFor(batch);
     return form.drivenOutcome();
 }

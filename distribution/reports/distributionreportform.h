@@ -44,7 +44,7 @@ public:
     /// set): the window is shown, its number box gets the number and its print run is called (one
     /// copy, no copies question, no completion message; the window closes at its end).
     /// A window that closed itself as it opened (no distribution to print) is left alone.
-    static windows::DrivenReport printForAct169(DistributionReportForm &form, int number);
+    static windows::DrivenReport printForAct169(DistributionReportForm &form, int number, windows::Batch batch);
 
 public slots:
     void cmdPrint_Click() override;
@@ -54,6 +54,8 @@ public slots:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    /// The print run for a batch (Batch::None: the collector's).
+    void printFor(windows::Batch batch);
 
     /// The report's pages for a run's heading texts, on paper or on the preview.
     virtual distreports::PageSet pages(const distreports::HeadingText &heading, bool preview) const = 0;

@@ -181,7 +181,7 @@ void frmAct169Report::PrintSupportDocuments()
             const act169::RemittanceList list = m_figures.of(kind).remittances(b);
             for (const act169::Remittance &r : list.entries)
                 if (!r.RemittanceAmount.isZero())
-                    windows::printDistributionReport(kind, b, r.RemittanceDisbNum);
+                    windows::printDistributionReport(kind, b, r.RemittanceDisbNum, windows::Batch::Act169);
         }
     }
     if (chkPrintAdjustmentReports->Value() == 1) {

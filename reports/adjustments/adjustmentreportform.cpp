@@ -166,13 +166,19 @@ bool AdjustmentReportForm::datesAccepted(adjreports::Input &in)
 
 void AdjustmentReportForm::cmdPrint_Click()
 {
+    printFor(windows::currentBatch());
+}
+
+void AdjustmentReportForm::printFor(windows::Batch batch)
+{
     adjreports::Input in;
     if (!datesAccepted(in))
         return;
     in.lateBilling = LateBillingPrinting;
     try {
-        report::ReportRun::print(*this, family(), PageOrientation::Landscape,
-                                 [&](report::ReportRun &run) { runReport(run, in); });
+        report::ReportRun::print(
+            *this, family(), PageOrientation::Landscape, [&](report::ReportRun &run) { runReport(run, in); }, {},
+            batch);
     } catch (const IncompleteAddressStop &) {
         // The message is shown and the pages drawn so far printed: the run ends here,
         // and the caller (the preview's Print, Act 169, late billing) goes on.
@@ -180,13 +186,14 @@ void AdjustmentReportForm::cmdPrint_Click()
     }
 }
 
-windows::DrivenReport AdjustmentReportForm::printDriven(AdjustmentReportForm &form, QDate start, QDate end)
+windows::DrivenReport AdjustmentReportForm::printDriven(AdjustmentReportForm &form, QDate start, QDate end,
+                                                       windows::Batch batch)
 {
     if (!form.showDriven())
         return windows::DrivenReport::ClosedAtOpening;
     form.txtStartDate->setText(core::shortDate(start));
     form.txtEndDate->setText(core::shortDate(end));
-    form.cmdPrint_Click();
+    form.printFor(batch);
     return form.drivenOutcome();
 }
 

@@ -45,7 +45,7 @@ public:
 
     /// A batch's print of the report (windows::printAdjustmentReport, its flag set):
     /// the window shown and repainted, the dates typed into its boxes, its print run.
-    static windows::DrivenReport printDriven(AdjustmentReportForm &form, QDate start, QDate end);
+    static windows::DrivenReport printDriven(AdjustmentReportForm &form, QDate start, QDate end, windows::Batch batch);
 
 protected:
     explicit AdjustmentReportForm(data::BillKind kind);
@@ -57,6 +57,8 @@ protected:
     void paintBack(const QColor &color);
 
 private:
+    /// The print run for a batch (Batch::None: the collector's).
+    void printFor(windows::Batch batch);
     /// The date check of a run: the boxes rewritten, and on a refusal the warning and
     /// the focus on the box. False when refused.
     bool datesAccepted(adjreports::Input &in);
