@@ -34,6 +34,7 @@
 #include "voids.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -509,7 +510,8 @@ void openDatabase(const QString &path)
 }
 
 /// One side of a memory figure, in this process: "program" prints the span from the
-/// window, "bare" draws its pages bare. Prints "memory: X MB, P pages".
+/// window, "bare" draws its pages bare. Prints "memory: X MB, P pages" (the program's
+/// pages are counted in its file afterwards: 0 here).
 int memoryChild(const QString &side, const QString &path, const QString &start, const QString &end,
                 const QString &pdf)
 {
@@ -522,7 +524,6 @@ int memoryChild(const QString &side, const QString &path, const QString &start, 
     } else {
         ScriptedDialogs dialogs;
         openReport(start, end).cmdPrint_Click();
-        pages = PageNumber;
         for (Form *f : Form::loadedForms())
             f->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -549,7 +550,8 @@ int memoryFigures(const QStringList &args)
                       end = core::shortDate(first.addDays(pages * receiptsPerPage / perDay - 1));
         const QStringList childArgs{QStringLiteral("--from"), start, QStringLiteral("--to"), end,
                                     QStringLiteral("--pdf"), tmp.filePath(QStringLiteral("bare.pdf")), path};
-        const auto [program, printed] = bench::memorySide(QStringLiteral("program"), childArgs);
+        const auto [program, none] = bench::memorySide(QStringLiteral("program"), childArgs);
+        const int printed = bench::newestPdfPages(QDir(tmp.filePath(QStringLiteral("pdf"))));
         const auto [bare, drawn] = bench::memorySide(QStringLiteral("bare"), childArgs);
         std::printf("Date Entered %s to %s: %d pages printed, %d drawn bare\n", qPrintable(start), qPrintable(end),
                     printed, drawn);

@@ -26,14 +26,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "bareodbc.h"
@@ -451,21 +449,6 @@ void openDatabase(const QString &path)
     LoadDistrictContext();
 }
 
-/// The pages of a PDF file: its page objects.
-int pdfPages(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QString text = QString::fromLatin1(f.readAll());
-    int pages = 0;
-    for (QRegularExpressionMatchIterator i =
-             QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])")).globalMatch(text);
-         i.hasNext(); i.next())
-        ++pages;
-    return pages;
-}
-
 /// One side of a memory figure, in this process: "program" runs notices notices from
 /// the window, "bare" draws their pages bare. Prints "memory: X MB, P pages" (the
 /// program's pages are counted in its file afterwards: 0 here).
@@ -506,8 +489,7 @@ int memoryFigures(const QStringList &args)
         const QStringList childArgs{QStringLiteral("--notices"), QString::number(pages / 2), QStringLiteral("--pdf"),
                                     tmp.filePath(QStringLiteral("bare.pdf")), path};
         const auto [program, none] = bench::memorySide(QStringLiteral("program"), childArgs);
-        const QFileInfoList printed = pdfs.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-        const int printedPages = printed.isEmpty() ? 0 : pdfPages(printed.first().filePath());
+        const int printedPages = bench::newestPdfPages(pdfs);
         const auto [bare, drawn] = bench::memorySide(QStringLiteral("bare"), childArgs);
         std::printf("%d notices: %d pages printed, %d drawn bare\n", pages / 2, printedPages, drawn);
         bench::memoryLine("notices_pdf_" + std::to_string(pages), program, bare);

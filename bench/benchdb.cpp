@@ -165,6 +165,21 @@ std::pair<double, int> memorySide(const QString &side, const QStringList &args)
     return {m.captured(1).toDouble(), m.captured(2).toInt()};
 }
 
+int newestPdfPages(const QDir &folder)
+{
+    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+    QFile f(files.isEmpty() ? QString() : files.first().filePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QString text = QString::fromLatin1(f.readAll());
+    int pages = 0;
+    for (QRegularExpressionMatchIterator i =
+             QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])")).globalMatch(text);
+         i.hasNext(); i.next())
+        ++pages;
+    return pages;
+}
+
 void memoryLine(const std::string &name, double program, double bare)
 {
     std::printf("%s_memory: program %.0f MB, bare %.0f MB, ratio %.2f\n", name.c_str(), program, bare,

@@ -7,6 +7,7 @@
 #include "billkind.h"
 #include "database.h"
 
+#include <QDir>
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
@@ -89,6 +90,8 @@ void printPeak(int pages);
 /// "--memory-side side" and then args (the database path last). Its peak in megabytes
 /// and its pages; {0, 0} when it failed (the message is printed).
 std::pair<double, int> memorySide(const QString &side, const QStringList &args);
+/// The pages of the newest PDF file in folder (its page objects); 0 without one.
+int newestPdfPages(const QDir &folder);
 /// "NAME_memory: program X MB, bare Y MB, ratio Z".
 void memoryLine(const std::string &name, double program, double bare);
 
