@@ -8,9 +8,15 @@
 // preview's.
 //
 //   bench_deposit [--parcels N] [--receipts N] [--voids N] [--runs N] [database.db]
+//   bench_deposit --memory [--parcels N]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first. The receipts and voids are written into the database used.
+//
+// --memory measures the peak resident memory of one print to "PDF File" of Date Entered
+// spans of about 100, 1,000 and 3,000 pages (200 receipts a day, on a demo of 50,000
+// parcels unless --parcels), each in a process of its own: the window's print and the
+// same pages drawn bare.
 
 #include "benchdb.h"
 #include "currentbill.h"
@@ -28,6 +34,7 @@
 #include "voids.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -214,7 +221,7 @@ struct BareTitles
 /// the grand totals with the table by taxing body, every figure added up and
 /// formatted here from the rows read through bare ODBC.
 BareRun barePages(const QString &path, const deposit::Span &span, const QString &pdf,
-                  const std::array<QStringList, 3> &heads, const BareTitles &titles)
+                  const std::array<QStringList, 3> &heads, const BareTitles &titles, bool keepTexts = true)
 {
     QElapsedTimer t;
     t.start();
@@ -252,6 +259,7 @@ BareRun barePages(const QString &path, const deposit::Span &span, const QString 
     bare::finalize(s);
 
     bench::BarePages out(pdf, 8);
+    out.setKeepTexts(keepTexts);
     const double foot = out.pageHeight() - 1000;
     int page = 1;
     const auto heading = [&](size_t h) {
@@ -390,31 +398,13 @@ BareRun barePages(const QString &path, const deposit::Span &span, const QString 
     return run;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+/// The receipts taken through the payment functions, perDay a day from the discount
+/// date less 40 days on, each paid in full at the amount of its day, and voids of them
+/// spread over them entered on the last day. The first and last days.
+std::pair<QDate, QDate> takeReceipts(db::Connection &c, int receipts, int voidCount, int perDay)
 {
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int parcels = bench::intOption(args, "--parcels", 100000);
-    const int receipts = bench::intOption(args, "--receipts", 50000);
-    const int voidCount = bench::intOption(args, "--voids", 300);
-    QTemporaryDir tmp;
-    qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.path().toUtf8());
-    const QString path = bench::databaseFor(args, tmp, parcels);
-    if (path.isEmpty())
-        return 1;
-
-    MainConnection.open(bench::connectionString(path));
-    db::Connection &c = MainConnection;
-    CurrentTaxYear = c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
-    LoadDistrictContext();
     const data::DistrictContext &district = CurrentDistrict;
     const data::BillKind kind = data::BillKind::RealEstate;
-
-    // The receipts: a thousand a day, paid in full at the amount of the day.
     std::vector<QString> bills;
     const db::Recordset masters = c.query(QStringLiteral("SELECT BillNo FROM ZRMaster ORDER BY BillNo"));
     for (const auto &row : masters.rows())
@@ -432,10 +422,10 @@ int main(int argc, char **argv)
                     tx->commit();
                 tx.emplace(c);
             }
-            const QDate day = first.addDays(i / 1000);
+            const QDate day = first.addDays(i / perDay);
             // The counter runs for the whole tax year, to 9999: each day starts it again, so
             // that 50,000 receipts fit and their numbers (the day, then the counter) stay unique.
-            if (i % 1000 == 0)
+            if (i % perDay == 0)
                 c.execute(QStringLiteral("UPDATE ZRReceiptNum SET ReceiptNum = ?"), {1});
             const data::CurrentBillLookup found = data::loadCurrentBill(c, kind, bills[size_t(i) % bills.size()]);
             if (!found.bill)
@@ -461,7 +451,7 @@ int main(int argc, char **argv)
         if (tx)
             tx->commit();
     }
-    const QDate last = first.addDays((receipts - 1) / 1000);
+    const QDate last = first.addDays((receipts - 1) / perDay);
     std::printf("  %zu receipts from %s to %s: %.1f s\n", recnums.size(), qPrintable(core::shortDate(first)),
                 qPrintable(core::shortDate(last)), seconds(t));
 
@@ -476,35 +466,15 @@ int main(int argc, char **argv)
     }
     std::printf("  %d voids: %.1f s\n", voided, seconds(t));
 
-    const QString start = core::shortDate(first), end = core::shortDate(last);
-    const deposit::Span span = deposit::spanOf({deposit::SpanMode::DateEntered, start, end});
-    const double bare = bareSelection(path, span);
+    return {first, last};
+}
 
-    // The selection alone, through the report's rows function.
-    t.restart();
-    const deposit::ReceiptReport rows = deposit::receiptReportRows(c, kind, span, deposit::Order::ReceiptNumber);
-    const double rowsTime = seconds(t);
-    std::printf("  %lld receipts, %lld voids listed, %d transactions\n", (long long)rows.receipts.size(),
-                (long long)rows.voids.size(), rows.grandTotals.transactions);
-
-    ScriptedDialogs dialogs; // every box answered with its first button (OK)
-    c.execute(QStringLiteral("DELETE FROM tbl_Printers"));
-    c.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
-              {QStringLiteral("Letter"), QStringLiteral("PDF File")});
-    ReceiptReportOrder = QStringLiteral("RECN");
-
-    const auto openReport = [&]() -> frmREPrintReceiptReport & {
-        auto &f = instance<frmREPrintReceiptReport>();
-        f.Show();
-        f.txtStartDateEntered->setText(start);
-        f.txtEndDateEntered->setText(end);
-        return f;
-    };
-
-    // The bare pages, drawn after each print so that both meet the same load: the heads'
-    // texts of page 1 as the report makes them, the rest made from the rows.
+/// The heads' texts of page 1 as the report makes them, and the district's titles.
+std::pair<std::array<QStringList, 3>, BareTitles> headsOf(const deposit::Span &span)
+{
+    const data::DistrictContext &district = CurrentDistrict;
     const deposit::PageHeads pageHeads =
-        deposit::pageHeads(kind, district, span, deposit::orderTitle(QStringLiteral("RECN")));
+        deposit::pageHeads(data::BillKind::RealEstate, district, span, deposit::orderTitle(QStringLiteral("RECN")));
     const std::array<QStringList, 3> heads{report::headerLines(pageHeads.receipts, 1),
                                            report::headerLines(pageHeads.voided, 1),
                                            report::headerLines(pageHeads.grandTotals, 1)};
@@ -517,6 +487,124 @@ int main(int argc, char **argv)
     specials.moveFirst();
     titles.special =
         specials.eof() ? QString(10, u' ') : specials.field(u"Desc1").toString().rightJustified(10, u' ', true);
+    return {heads, titles};
+}
+
+/// The report's window with the Date Entered span typed in.
+frmREPrintReceiptReport &openReport(const QString &start, const QString &end)
+{
+    auto &f = instance<frmREPrintReceiptReport>();
+    f.Show();
+    f.txtStartDateEntered->setText(start);
+    f.txtEndDateEntered->setText(end);
+    return f;
+}
+
+/// Opens the database as the program does, its Letter printer "PDF File".
+void openDatabase(const QString &path)
+{
+    MainConnection.open(bench::connectionString(path));
+    CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
+    LoadDistrictContext();
+    ReceiptReportOrder = QStringLiteral("RECN");
+}
+
+/// One side of a memory figure, in this process: "program" prints the span from the
+/// window, "bare" draws its pages bare. Prints "memory: X MB, P pages" (the program's
+/// pages are counted in its file afterwards: 0 here).
+int memoryChild(const QString &side, const QString &path, const QString &start, const QString &end,
+                const QString &pdf)
+{
+    openDatabase(path);
+    int pages = 0;
+    if (side == u"bare") {
+        const deposit::Span span = deposit::spanOf({deposit::SpanMode::DateEntered, start, end});
+        const auto [heads, titles] = headsOf(span);
+        pages = barePages(path, span, pdf, heads, titles, false).pages;
+    } else {
+        ScriptedDialogs dialogs;
+        openReport(start, end).cmdPrint_Click();
+        for (Form *f : Form::loadedForms())
+            f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    MainConnection.close();
+    bench::printPeak(pages);
+    return 0;
+}
+
+/// The memory figures: spans of about 100, 1,000 and 3,000 pages.
+int memoryFigures(const QStringList &args)
+{
+    const int parcels = bench::intOption(args, "--parcels", 50000);
+    const int perDay = 200, receiptsPerPage = 14;
+    QTemporaryDir tmp;
+    qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.filePath(QStringLiteral("pdf")).toUtf8());
+    const QString path = bench::makeDemo(tmp, parcels);
+    openDatabase(path);
+    bench::printLetterToPdfFile(MainConnection);
+    const QDate first = takeReceipts(MainConnection, 3000 * receiptsPerPage, 30, perDay).first;
+    MainConnection.close();
+    for (const int pages : {100, 1000, 3000}) {
+        const QString start = core::shortDate(first),
+                      end = core::shortDate(first.addDays(pages * receiptsPerPage / perDay - 1));
+        const QStringList childArgs{QStringLiteral("--from"), start, QStringLiteral("--to"), end,
+                                    QStringLiteral("--pdf"), tmp.filePath(QStringLiteral("bare.pdf")), path};
+        const auto [program, none] = bench::memorySide(QStringLiteral("program"), childArgs);
+        const int printed = bench::newestPdfPages(QDir(tmp.filePath(QStringLiteral("pdf"))));
+        const auto [bare, drawn] = bench::memorySide(QStringLiteral("bare"), childArgs);
+        std::printf("Date Entered %s to %s: %d pages printed, %d drawn bare\n", qPrintable(start), qPrintable(end),
+                    printed, drawn);
+        bench::memoryLine("deposit_pdf_" + std::to_string(pages), program, bare);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (const QString side = bench::textOption(args, "--memory-side"); !side.isEmpty())
+        return memoryChild(side, args.last(), bench::textOption(args, "--from"), bench::textOption(args, "--to"),
+                           bench::textOption(args, "--pdf"));
+    if (args.contains(QStringLiteral("--memory")))
+        return memoryFigures(args);
+    const int parcels = bench::intOption(args, "--parcels", 100000);
+    const int receipts = bench::intOption(args, "--receipts", 50000);
+    const int voidCount = bench::intOption(args, "--voids", 300);
+    QTemporaryDir tmp;
+    qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.path().toUtf8());
+    const QString path = bench::databaseFor(args, tmp, parcels);
+    if (path.isEmpty())
+        return 1;
+
+    openDatabase(path);
+    db::Connection &c = MainConnection;
+    const data::BillKind kind = data::BillKind::RealEstate;
+    const auto [first, last] = takeReceipts(c, receipts, voidCount, 1000);
+
+    const QString start = core::shortDate(first), end = core::shortDate(last);
+    const deposit::Span span = deposit::spanOf({deposit::SpanMode::DateEntered, start, end});
+    const double bare = bareSelection(path, span);
+
+    // The selection alone, through the report's rows function.
+    QElapsedTimer t;
+    t.start();
+    const deposit::ReceiptReport rows = deposit::receiptReportRows(c, kind, span, deposit::Order::ReceiptNumber);
+    const double rowsTime = seconds(t);
+    std::printf("  %lld receipts, %lld voids listed, %d transactions\n", (long long)rows.receipts.size(),
+                (long long)rows.voids.size(), rows.grandTotals.transactions);
+
+    ScriptedDialogs dialogs; // every box answered with its first button (OK)
+    bench::printLetterToPdfFile(c);
+
+    // The bare pages, drawn after each print so that both meet the same load: the heads'
+    // texts of page 1 as the report makes them, the rest made from the rows.
+    const auto [heads, titles] = headsOf(span);
     std::vector<double> bares;
     BareRun barePdf;
 
@@ -525,7 +613,7 @@ int main(int argc, char **argv)
     const int runs = std::max(1, bench::intOption(args, "--runs", 3));
     std::vector<double> pdfs;
     for (int i = 0; i < runs; ++i) {
-        frmREPrintReceiptReport &printed = openReport();
+        frmREPrintReceiptReport &printed = openReport(start, end);
         dialogs.clear();
         t.restart();
         printed.cmdPrint_Click();
@@ -538,7 +626,7 @@ int main(int argc, char **argv)
     }
     const double pdf = bench::median(pdfs);
 
-    frmREPrintReceiptReport &previewed = openReport();
+    frmREPrintReceiptReport &previewed = openReport(start, end);
     t.restart();
     previewed.cmdPrintPreview_Click();
     const double preview = seconds(t);

@@ -40,10 +40,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "bareodbc.h"
@@ -344,19 +341,6 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
 }
 
 
-/// The process's peak resident memory so far, in megabytes: VmHWM, which starts again
-/// at exec (getrusage's figure keeps the parent's at the fork).
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
 /// The county pages of distribution number and the heading lines of their page 1.
 struct CountyPages
 {
@@ -416,27 +400,14 @@ int memoryChild(const QString &side, const QString &path, int number, const QStr
         pages = PageNumber;
     }
     MainConnection.close();
-    std::printf("memory: %.1f MB, %d pages\n", peakMegabytes(), pages);
+    bench::printPeak(pages);
     return 0;
 }
 
 /// Runs one side in a process of its own; its peak in megabytes and its pages.
 std::pair<double, int> measured(const QString &side, const QString &path, int number, const QString &pdf)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--memory-side"), side, QStringLiteral("--number"), QString::number(number),
-                 QStringLiteral("--pdf"), pdf, path});
-    child.waitForFinished(-1);
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("memory: ([0-9.]+) MB, ([0-9]+) pages")).match(out);
-    if (!m.hasMatch()) {
-        std::fprintf(stderr, "the %s side failed: %s\n", qPrintable(side), qPrintable(out));
-        return {0, 0};
-    }
-    return {m.captured(1).toDouble(), m.captured(2).toInt()};
+    return bench::memorySide(side, {QStringLiteral("--number"), QString::number(number), QStringLiteral("--pdf"), pdf, path});
 }
 
 /// The memory figures: distributions of about 100, 1,000 and 3,000 pages.
@@ -450,10 +421,7 @@ int memoryFigures(const QStringList &args)
     MainConnection.open(bench::connectionString(path));
     ReadCurrentTaxYear();
     LoadDistrictContext();
-    MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = ?"),
-                           {QStringLiteral("Letter")});
-    MainConnection.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
-                           {QStringLiteral("Letter"), QStringLiteral("PDF File")});
+    bench::printLetterToPdfFile(MainConnection);
     const distribution::Setup setup = distribution::loadSetup(CurrentDistrict, data::BillKind::RealEstate);
     const int linesPerPage = 52;
     QDate day(2022, 3, 1);
@@ -483,10 +451,8 @@ int memoryFigures(const QStringList &args)
         std::printf("distribution %d: %d receipts, %d pages printed, %d drawn bare, %d gathered first\n", r.number,
                     r.receipts, pages, barePages, gatheredPages);
         const std::string name = "distreport_pdf_" + std::to_string(r.pages);
-        std::printf("%s_memory: program %.0f MB, bare %.0f MB, ratio %.2f\n", name.c_str(), program, bare,
-                    program / bare);
-        std::printf("%s_gathered_memory: program %.0f MB, bare %.0f MB, ratio %.2f\n", name.c_str(), gathered, bare,
-                    gathered / bare);
+        bench::memoryLine(name, program, bare);
+        bench::memoryLine(name + "_gathered", gathered, bare);
     }
     return 0;
 }
@@ -498,11 +464,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (const qsizetype side = args.indexOf(QStringLiteral("--memory-side")); side >= 0 && side + 1 < args.size()) {
-        const qsizetype pdf = args.indexOf(QStringLiteral("--pdf"));
-        return memoryChild(args[side + 1], args.last(), bench::intOption(args, "--number", 1),
-                           pdf >= 0 && pdf + 1 < args.size() ? args[pdf + 1] : QString());
-    }
+    if (const QString side = bench::textOption(args, "--memory-side"); !side.isEmpty())
+        return memoryChild(side, args.last(), bench::intOption(args, "--number", 1),
+                           bench::textOption(args, "--pdf"));
     if (args.contains(QStringLiteral("--memory")))
         return memoryFigures(args);
     const int parcels = bench::intOption(args, "--parcels", 100000);
@@ -531,10 +495,7 @@ int main(int argc, char **argv)
         MainConnection, setup, {data::BillKind::RealEstate, data::TaxingBody::County, QDate(2022, 12, 31), number},
         {[] { return true; }, {}});
     std::printf("county distribution %d of %d receipts: %.2f s\n", number, run.receipts, seconds(t));
-    MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = ?"),
-                           {QStringLiteral("Letter")});
-    MainConnection.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
-                           {QStringLiteral("Letter"), QStringLiteral("PDF File")});
+    bench::printLetterToPdfFile(MainConnection);
 
     ScriptedDialogs dialogs;
     const QString numberText = QString::number(number);

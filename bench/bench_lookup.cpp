@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHeaderView>
 #include <QProcess>
 #include <QStandardItemModel>
@@ -121,18 +120,6 @@ struct BareSearch
     }
 };
 
-/// The peak resident memory of this process, in megabytes.
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 void openProgram(const QString &path)
 {
     MainConnection.open(bench::connectionString(path));
@@ -196,7 +183,7 @@ int memoryChild(const QString &side, const QString &path)
         view.show();
         (void)view.grab();
     }
-    std::printf("peak %.1f\n", peakMegabytes());
+    std::printf("peak %.1f\n", bench::peakMegabytes());
     return 0;
 }
 

@@ -5,9 +5,15 @@
 // texts are checked against the program's pages of the first bills.
 //
 //   bench_notices [--parcels N] [database.db]
+//   bench_notices --memory [--parcels N]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first. The benchmark marks the bills paid in the database it uses.
+//
+// --memory measures the peak resident memory of one run to "PDF File" of about 100,
+// 1,000 and 3,000 pages (50, 500 and 1,500 notices, two pages each, on a demo of 10,000
+// parcels unless --parcels), each in a process of its own: the window's run and the
+// same pages drawn bare.
 
 #include "benchdb.h"
 #include "dialogs.h"
@@ -18,6 +24,7 @@
 #include "session.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
@@ -206,7 +213,9 @@ District readDistrict(bare::Db *db, const QByteArray &district, const QByteArray
 }
 
 /// The run bare: the same selection, the rows of each bill, its amount rows and its two pages.
-double bareRun(const QString &path, const QString &pdf, QStringList &texts, long long &notices)
+/// At most limit notices when limit >= 0; the texts of the first checked kept.
+double bareRun(const QString &path, const QString &pdf, QStringList &texts, long long &notices, long long limit = -1,
+               int checked = CheckedNotices)
 {
     QElapsedTimer t;
     t.start();
@@ -234,7 +243,7 @@ double bareRun(const QString &path, const QString &pdf, QStringList &texts, long
     BarePages p(pdf);
     QHash<QString, District> districts;
     notices = 0;
-    while (bare::step(master) == bare::ROW) {
+    while ((limit < 0 || notices < limit) && bare::step(master) == bare::ROW) {
         const QByteArray bill(reinterpret_cast<const char *>(bare::column_text(master, column(master, "BillNo"))));
         const QString dw = str(master, column(master, "District")) + str(master, column(master, "Ward"));
         auto it = districts.find(dw);
@@ -298,7 +307,7 @@ double bareRun(const QString &path, const QString &pdf, QStringList &texts, long
         if (owed == 0)
             continue;
 
-        p.keepTexts(notices < CheckedNotices);
+        p.keepTexts(notices < checked);
         const auto nameColumn = [&](const char *c) { return str(n, column(n, c)); };
         QString city = nameColumn("City");
         while (city.endsWith(u' '))
@@ -409,6 +418,13 @@ double bareRun(const QString &path, const QString &pdf, QStringList &texts, long
     return seconds(t);
 }
 
+/// Three bills in four paid in full, every body.
+void markPaid(db::Connection &c)
+{
+    c.execute(QStringLiteral("UPDATE ZRMaster SET CPayFlag = 'F', TPayFlag = 'F', SPayFlag = 'F' "
+                             "WHERE CAST(BillNo AS INTEGER) % 4 <> 0"));
+}
+
 /// OK on the notice window: Early Billing, mailer pages, from bill 1.
 double runNotices(const QString &mailers)
 {
@@ -425,6 +441,62 @@ double runNotices(const QString &mailers)
     return seconds(t);
 }
 
+/// Opens the database as the program does.
+void openDatabase(const QString &path)
+{
+    MainConnection.open(bench::connectionString(path));
+    CurrentTaxYear = QStringLiteral("2022");
+    LoadDistrictContext();
+}
+
+/// One side of a memory figure, in this process: "program" runs notices notices from
+/// the window, "bare" draws their pages bare. Prints "memory: X MB, P pages" (the
+/// program's pages are counted in its file afterwards: 0 here).
+int memoryChild(const QString &side, const QString &path, int notices, const QString &pdf)
+{
+    openDatabase(path);
+    int pages = 0;
+    if (side == u"bare") {
+        QStringList texts;
+        long long drawn = 0;
+        bareRun(path, pdf, texts, drawn, notices, 0);
+        pages = int(drawn * 2);
+    } else {
+        ScriptedDialogs dialogs;
+        runNotices(QString::number(notices));
+        for (Form *f : Form::loadedForms())
+            f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    MainConnection.close();
+    bench::printPeak(pages);
+    return 0;
+}
+
+/// The memory figures: runs of about 100, 1,000 and 3,000 pages.
+int memoryFigures(const QStringList &args)
+{
+    const int parcels = bench::intOption(args, "--parcels", 10000);
+    QTemporaryDir tmp;
+    const QDir pdfs(tmp.filePath(QStringLiteral("pdf")));
+    qputenv("TAXCOLLECTOR_PDFFOLDER", pdfs.path().toUtf8());
+    const QString path = bench::makeDemo(tmp, parcels);
+    openDatabase(path);
+    bench::printLetterToPdfFile(MainConnection);
+    markPaid(MainConnection);
+    MainConnection.close();
+    for (const int pages : {100, 1000, 3000}) {
+        const QStringList childArgs{QStringLiteral("--notices"), QString::number(pages / 2), QStringLiteral("--pdf"),
+                                    tmp.filePath(QStringLiteral("bare.pdf")), path};
+        const auto [program, none] = bench::memorySide(QStringLiteral("program"), childArgs);
+        const int printedPages = bench::newestPdfPages(pdfs);
+        const auto [bare, drawn] = bench::memorySide(QStringLiteral("bare"), childArgs);
+        std::printf("%d notices: %d pages printed, %d drawn bare\n", pages / 2, printedPages, drawn);
+        bench::memoryLine("notices_pdf_" + std::to_string(pages), program, bare);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -433,6 +505,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (const QString side = bench::textOption(args, "--memory-side"); !side.isEmpty())
+        return memoryChild(side, args.last(), bench::intOption(args, "--notices", 0), bench::textOption(args, "--pdf"));
+    if (args.contains(QStringLiteral("--memory")))
+        return memoryFigures(args);
     const int parcels = bench::intOption(args, "--parcels", 100000);
     QTemporaryDir tmp;
     qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.path().toUtf8());
@@ -440,16 +516,10 @@ int main(int argc, char **argv)
     if (path.isEmpty())
         return 1;
 
-    MainConnection.open(bench::connectionString(path));
+    openDatabase(path);
     db::Connection &c = MainConnection;
-    CurrentTaxYear = QStringLiteral("2022");
-    LoadDistrictContext();
-    c.execute(QStringLiteral("DELETE FROM tbl_Printers"));
-    c.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
-              {QStringLiteral("Letter"), QStringLiteral("PDF File")});
-    // Three bills in four paid in full, every body.
-    c.execute(QStringLiteral("UPDATE ZRMaster SET CPayFlag = 'F', TPayFlag = 'F', SPayFlag = 'F' "
-                             "WHERE CAST(BillNo AS INTEGER) % 4 <> 0"));
+    bench::printLetterToPdfFile(c);
+    markPaid(c);
     const int bills = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ZRMaster")).toInt();
 
     ScriptedDialogs dialogs; // every box answered with its first button (OK)

@@ -6,11 +6,15 @@
 #include "schema.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +117,73 @@ double median(std::vector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+QString textOption(const QStringList &args, const char *name)
+{
+    const qsizetype i = args.indexOf(QString::fromLatin1(name));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+}
+
+void printLetterToPdfFile(db::Connection &c)
+{
+    c.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = ?"), {QStringLiteral("Letter")});
+    c.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
+              {QStringLiteral("Letter"), QStringLiteral("PDF File")});
+}
+
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void printPeak(int pages)
+{
+    std::printf("memory: %.1f MB, %d pages\n", peakMegabytes(), pages);
+    std::fflush(stdout);
+}
+
+std::pair<double, int> memorySide(const QString &side, const QStringList &args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--memory-side"), side} + args);
+    child.waitForFinished(-1);
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("memory: ([0-9.]+) MB, ([0-9]+) pages")).match(out);
+    if (!m.hasMatch()) {
+        std::fprintf(stderr, "the %s side failed: %s\n", qPrintable(side), qPrintable(out));
+        return {0, 0};
+    }
+    return {m.captured(1).toDouble(), m.captured(2).toInt()};
+}
+
+int newestPdfPages(const QDir &folder)
+{
+    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+    QFile f(files.isEmpty() ? QString() : files.first().filePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QString text = QString::fromLatin1(f.readAll());
+    int pages = 0;
+    for (QRegularExpressionMatchIterator i =
+             QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])")).globalMatch(text);
+         i.hasNext(); i.next())
+        ++pages;
+    return pages;
+}
+
+void memoryLine(const std::string &name, double program, double bare)
+{
+    std::printf("%s_memory: program %.0f MB, bare %.0f MB, ratio %.2f\n", name.c_str(), program, bare,
+                bare > 0 ? program / bare : 0.0);
 }
 
 void ratioLine(const char *name, double program, double bare)

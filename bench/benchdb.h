@@ -7,6 +7,7 @@
 #include "billkind.h"
 #include "database.h"
 
+#include <QDir>
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
@@ -20,6 +21,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QElapsedTimer;
@@ -72,6 +74,26 @@ std::string figureSuffix(const QString &engineName);
 double seconds(const QElapsedTimer &timer);
 /// The middle value (the upper of the two middles of an even count); 0 for none.
 double median(std::vector<double> values);
+
+/// The value of "--name V" in args, or empty.
+QString textOption(const QStringList &args, const char *name);
+
+/// Makes "PDF File" the Letter printer of the database c is open on.
+void printLetterToPdfFile(db::Connection &c);
+
+/// The process's peak resident memory so far, in megabytes: VmHWM, which starts again
+/// at exec (getrusage's figure keeps the parent's at the fork).
+double peakMegabytes();
+/// Ends one side of a memory figure: prints "memory: X MB, P pages" for memorySide.
+void printPeak(int pages);
+/// Runs one side of a memory figure in a process of its own: this program again, with
+/// "--memory-side side" and then args (the database path last). Its peak in megabytes
+/// and its pages; {0, 0} when it failed (the message is printed).
+std::pair<double, int> memorySide(const QString &side, const QStringList &args);
+/// The pages of the newest PDF file in folder (its page objects); 0 without one.
+int newestPdfPages(const QDir &folder);
+/// "NAME_memory: program X MB, bare Y MB, ratio Z".
+void memoryLine(const std::string &name, double program, double bare);
 
 /// The figure line every benchmark ends with, for scripts to read:
 /// "NAME: program X s, bare Y s, ratio Z". name is one word.
