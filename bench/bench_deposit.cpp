@@ -550,12 +550,10 @@ int memoryFigures(const QStringList &args)
                       end = core::shortDate(first.addDays(pages * receiptsPerPage / perDay - 1));
         const QStringList childArgs{QStringLiteral("--from"), start, QStringLiteral("--to"), end,
                                     QStringLiteral("--pdf"), tmp.filePath(QStringLiteral("bare.pdf")), path};
-        const auto [program, none] = bench::memorySide(QStringLiteral("program"), childArgs);
-        const int printed = bench::newestPdfPages(QDir(tmp.filePath(QStringLiteral("pdf"))));
-        const auto [bare, drawn] = bench::memorySide(QStringLiteral("bare"), childArgs);
+        const auto [printed, drawn] = bench::pdfMemoryFigure("deposit_pdf_" + std::to_string(pages), childArgs,
+                                                             QDir(tmp.filePath(QStringLiteral("pdf"))));
         std::printf("Date Entered %s to %s: %d pages printed, %d drawn bare\n", qPrintable(start), qPrintable(end),
                     printed, drawn);
-        bench::memoryLine("deposit_pdf_" + std::to_string(pages), program, bare);
     }
     return 0;
 }

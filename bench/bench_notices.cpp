@@ -488,11 +488,9 @@ int memoryFigures(const QStringList &args)
     for (const int pages : {100, 1000, 3000}) {
         const QStringList childArgs{QStringLiteral("--notices"), QString::number(pages / 2), QStringLiteral("--pdf"),
                                     tmp.filePath(QStringLiteral("bare.pdf")), path};
-        const auto [program, none] = bench::memorySide(QStringLiteral("program"), childArgs);
-        const int printedPages = bench::newestPdfPages(pdfs);
-        const auto [bare, drawn] = bench::memorySide(QStringLiteral("bare"), childArgs);
+        const auto [printedPages, drawn] =
+            bench::pdfMemoryFigure("notices_pdf_" + std::to_string(pages), childArgs, pdfs);
         std::printf("%d notices: %d pages printed, %d drawn bare\n", pages / 2, printedPages, drawn);
-        bench::memoryLine("notices_pdf_" + std::to_string(pages), program, bare);
     }
     return 0;
 }

@@ -186,6 +186,15 @@ void memoryLine(const std::string &name, double program, double bare)
                 bare > 0 ? program / bare : 0.0);
 }
 
+std::pair<int, int> pdfMemoryFigure(const std::string &name, const QStringList &args, const QDir &pdfs)
+{
+    const auto [program, none] = memorySide(QStringLiteral("program"), args);
+    const int printed = newestPdfPages(pdfs);
+    const auto [bare, drawn] = memorySide(QStringLiteral("bare"), args);
+    memoryLine(name, program, bare);
+    return {printed, drawn};
+}
+
 void ratioLine(const char *name, double program, double bare)
 {
     std::printf("%s: program %.6f s, bare %.6f s, ratio %.2f\n", name, program, bare, bare > 0 ? program / bare : 0.0);

@@ -94,6 +94,9 @@ std::pair<double, int> memorySide(const QString &side, const QStringList &args);
 int newestPdfPages(const QDir &folder);
 /// "NAME_memory: program X MB, bare Y MB, ratio Z".
 void memoryLine(const std::string &name, double program, double bare);
+/// One print's memory figure: both sides run on args, its line printed. The pages the
+/// program printed (the newest PDF in pdfs) and the pages drawn bare.
+std::pair<int, int> pdfMemoryFigure(const std::string &name, const QStringList &args, const QDir &pdfs);
 
 /// The figure line every benchmark ends with, for scripts to read:
 /// "NAME: program X s, bare Y s, ratio Z". name is one word.
