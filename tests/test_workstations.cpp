@@ -1205,9 +1205,13 @@ TEST_F(Workstations, AMortgageCreditForABillChangedElsewhereSinceItWasReadIsNotW
         {"paid_at_a_desk", "UPDATE ZRMaster SET CPayFlag = 'F', TPayFlag = 'F', SPayFlag = 'F' WHERE BillNo = ?"},
         {"face_adjusted", "UPDATE ZRMaster SET County = County + 10 WHERE BillNo = ?"},
     };
+    // Without a county debt line, which a credit does not pay: it pays the county whole.
+    const auto insertCreditable = [&] {
+        insertBill(BillKind::RealEstate, "     1", {{"C2Face", 0.0}, {"DC2Face", 0.0}, {"PC2Face", 0.0}});
+    };
     for (const auto &k : cases) {
         MainConnection.execute(s("DELETE FROM ZRMaster"));
-        insertBill(BillKind::RealEstate, "     1");
+        insertCreditable();
         const data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, BillKind::RealEstate, s("     1"));
         ASSERT_TRUE(found.bill.has_value());
         t.connection().execute(QString::fromUtf8(k.change), {s("     1")});
@@ -1224,7 +1228,7 @@ TEST_F(Workstations, AMortgageCreditForABillChangedElsewhereSinceItWasReadIsNotW
     }
     // Unchanged, the same credit is written.
     MainConnection.execute(s("DELETE FROM ZRMaster"));
-    insertBill(BillKind::RealEstate, "     1");
+    insertCreditable();
     const data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, BillKind::RealEstate, s("     1"));
     ASSERT_TRUE(found.bill.has_value());
     mortgage::Record record;
