@@ -130,8 +130,8 @@ struct UtilityTest : test::ProgramTest
 
 // --- backup ----------------------------------------------------------------------
 
-/// The texts a window shows: its labels, buttons and frames that are visible.
-QStringList visibleTexts(const QWidget &window)
+/// The texts a window shows, sorted and joined by "|": its labels, buttons and frames that are visible.
+std::string visibleTexts(const QWidget &window)
 {
     QStringList out;
     for (const QWidget *w : window.findChildren<QWidget *>()) {
@@ -145,7 +145,7 @@ QStringList visibleTexts(const QWidget &window)
             out << frame->title();
     }
     out.sort();
-    return out;
+    return out.join(u'|').toStdString();
 }
 
 // A database on a server has no file here to copy: each window says only that the
@@ -159,9 +159,10 @@ TEST_F(UtilityTest, OnAServerEachWindowSaysTheServersOwnBackupServes)
             QStringList only{s("Current Database Information"), DatabaseFileDialog::serverBackupLine(), action->text(),
                              s("&Cancel")};
             only.sort();
-            EXPECT_EQ(visibleTexts(f), only) << name;
+            EXPECT_EQ(visibleTexts(f), only.join(u'|').toStdString()) << name;
         } else {
-            EXPECT_FALSE(visibleTexts(f).contains(DatabaseFileDialog::serverBackupLine())) << name;
+            EXPECT_EQ(visibleTexts(f).find(DatabaseFileDialog::serverBackupLine().toStdString()), std::string::npos)
+                << name;
         }
         EXPECT_EQ(action->isEnabled(), !server) << name;
         EXPECT_EQ(f.txtFileName->isEnabled(), !server) << name;
