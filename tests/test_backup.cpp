@@ -365,9 +365,9 @@ TEST_F(UtilityTest, ACopyThatIsNotATaxYearDatabaseIsNotABackup)
     empty.execute(s("CREATE TABLE Millfile (District TEXT, Ward TEXT)"));
     empty.close();
     EXPECT_TRUE(utilities::checkDatabaseCopy(MainConnection, folder() + s("empty.db")).contains(s("has no table")));
-    // Nor is the database itself something to restore over it.
-    EXPECT_EQ(utilities::restoreDatabase(MainConnection, t->path(), folder() + s("self.tmp")).invalid,
-              t->path() + s(" is the database itself."));
+    // Nor is the database itself restored over itself.
+    EXPECT_EQ(utilities::restoreDatabase(MainConnection, t->path(), folder() + s("self.tmp")).failure,
+              t->path() + s(" is the database itself: it cannot be restored over itself."));
     EXPECT_FALSE(QFileInfo::exists(folder() + s("self.tmp")));
     EXPECT_TRUE(MainConnection.isOpen());
     EXPECT_EQ(countyTaxYear(), s("2022")); // the check leaves the connection on its own database
@@ -424,10 +424,7 @@ struct RestoreCase
     bool fromDesktop;
     int pageSize; ///< the backup's page size; 0: as the backup made it
 };
-void PrintTo(const RestoreCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const RestoreCase &c, std::ostream *os) { *os << c.name; }
 
 class RestoreFrom : public UtilityTest, public ::testing::WithParamInterface<RestoreCase>
 {
@@ -523,10 +520,7 @@ struct FailedRestoreCase
     const char *name;
     const char *reason; ///< what the box says after "Your data has not been restored."; nullptr: the busy words
 };
-void PrintTo(const FailedRestoreCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const FailedRestoreCase &c, std::ostream *os) { *os << c.name; }
 
 class FailedRestore : public UtilityTest, public ::testing::WithParamInterface<FailedRestoreCase>
 {

@@ -401,9 +401,9 @@ void replaceByRestored(sqlite3 *handle)
 bool sameFile(const QString &a, const QString &b)
 {
     struct stat first, second;
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
 }
 
 } // namespace
@@ -420,8 +420,9 @@ Restored restoreDatabase(db::Connection &c, const QString &source, const QString
     if (!out.invalid.isEmpty())
         return out;
     const QString target = databaseFilePath(c);
+    // Restored over itself, its tables would be dropped while they are read.
     if (sameFile(source, target)) {
-        out.invalid = QStringLiteral("%1 is the database itself.").arg(source);
+        out.failure = QStringLiteral("%1 is the database itself: it cannot be restored over itself.").arg(source);
         return out;
     }
     const auto fail = [&](const EngineFailure &f) {
@@ -445,8 +446,8 @@ Restored restoreDatabase(db::Connection &c, const QString &source, const QString
         engineRun(handle, QStringLiteral("PRAGMA synchronous = FULL"));
         engineRun(handle, QStringLiteral("PRAGMA foreign_keys = OFF"));
         // Read only: the chosen file stays as it was.
-        const QString uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                            QStringLiteral("?mode=ro");
+        const QString uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                            + QStringLiteral("?mode=ro");
         engineRun(handle, QStringLiteral("ATTACH DATABASE ? AS restored"), {uri});
         // The write lock first, held to the end: no other workstation commits between the
         // safety copy and the overwrite, so every write told saved before is in the safety
