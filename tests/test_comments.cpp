@@ -772,11 +772,7 @@ TEST_F(ImportTest, ALostConnectionIsToldInWordsAndALostCommitAnswerAsNotKnown)
     f.chkRE->setValue(1);
 
     // The session ends before the import writes.
-    const long long session = MainConnection.scalar(s("SELECT pg_backend_pid()")).toInt();
-    c().query(s("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {session});
-    for (int i = 0; i < 100 && c().scalar(s("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {session}).toInt() > 0;
-         ++i)
-        QThread::msleep(20);
+    test::endSession(t, test::sessionOf(MainConnection));
     dialogs.answer(mb::OK);
     f.cmdImportComments_Click();
     EXPECT_EQ(dialogs.texts(),

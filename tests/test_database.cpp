@@ -718,26 +718,6 @@ TEST(Database, NumbersComeBackAsTheDriverReadsThem)
 
 // --- a lost connection (PostgreSQL: a file engine has no connection to lose) -----------
 
-namespace {
-
-long long sessionOf(db::Connection &c)
-{
-    return c.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
-}
-
-void endSession(test::TestDatabase &t, long long pid)
-{
-    t.connection().query(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {pid});
-    // The server ends the session at once; the client hears of it at its next call.
-    for (int i = 0; i < 100 && t.connection()
-                                       .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {pid})
-                                       .toInt() > 0;
-         ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
-
-} // namespace
-
 // The server ends the session: the call that meets it fails as a lost connection, an
 // open transaction with it (nothing of it written); the next call outside a transaction
 // opens the connection again, once, and works.
@@ -751,8 +731,8 @@ TEST(Database, ALostConnectionOpensAgainAtTheNextCall)
     c.open(t.connectionString());
 
     // Between statements, outside a transaction.
-    long long before = sessionOf(c);
-    endSession(t, before);
+    long long before = test::sessionOf(c);
+    test::endSession(t, before);
     try {
         c.scalar(QStringLiteral("SELECT 1"));
         ADD_FAILURE() << "a statement ran on a lost connection";
@@ -763,16 +743,16 @@ TEST(Database, ALostConnectionOpensAgainAtTheNextCall)
     EXPECT_TRUE(c.isLost());
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT 2")).toInt(), 2);
     EXPECT_FALSE(c.isLost());
-    EXPECT_NE(sessionOf(c), before);
+    EXPECT_NE(test::sessionOf(c), before);
 
     // Inside a transaction: it is gone, and the commit says so.
-    before = sessionOf(c);
+    before = test::sessionOf(c);
     bool ranAfterCommit = false;
     {
         db::Transaction tx(c);
         c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
         c.afterCommit([&] { ranAfterCommit = true; });
-        endSession(t, before);
+        test::endSession(t, before);
         try {
             c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (2)"));
             tx.commit();
@@ -786,17 +766,17 @@ TEST(Database, ALostConnectionOpensAgainAtTheNextCall)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 0);
 
     // Between the last statement and the commit.
-    before = sessionOf(c);
+    before = test::sessionOf(c);
     c.begin();
     c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (3)"));
-    endSession(t, before);
+    test::endSession(t, before);
     EXPECT_THROW(c.commit(), db::DbError);
     c.rollbackAll();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 0);
 
     // A statement prepared on the lost connection says so, and is released safely.
     db::PreparedStatement stale = c.prepare(QStringLiteral("SELECT COUNT(*) FROM counter"));
-    endSession(t, sessionOf(c));
+    test::endSession(t, test::sessionOf(c));
     EXPECT_THROW(c.scalar(QStringLiteral("SELECT 1")), db::DbError);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT 3")).toInt(), 3);
     try {
@@ -838,7 +818,7 @@ TEST(Database, ALossInsideATransactionIsALostConnectionWhateverTheDriversState)
         {
             db::Transaction tx(c);
             k.before();
-            endSession(t, sessionOf(c));
+            test::endSession(t, test::sessionOf(c));
             try {
                 k.after();
                 tx.commit();

@@ -16,6 +16,7 @@
 #include "publicvariables.h"
 #include "runs.h"
 #include "testdb.h"
+#include "testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,9 +34,7 @@
 #include <vector>
 
 #include <csignal>
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -897,28 +896,10 @@ struct StoppedRunTest : DistributionTest
     /// Runs the child above and says how it ended.
     void runKilledAtItsCommit(int number, const QDate &date)
     {
-        std::vector<std::string> env;
-        for (char **e = environ; *e; ++e)
-            env.emplace_back(*e);
-        env.push_back("TAX_KILLED_CONNECTION=" + t->connectionString().toStdString());
-        env.push_back("TAX_KILLED_NUMBER=" + std::to_string(number));
-        env.push_back("TAX_KILLED_DATE=" + date.toString(Qt::ISODate).toStdString());
-        std::vector<char *> envp;
-        for (std::string &e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = QCoreApplication::applicationFilePath().toStdString();
-        std::string filter = "--gtest_filter=KilledRun.*";
-        std::string disabled = "--gtest_also_run_disabled_tests";
-        char *argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-            ::execve(argv[0], argv, envp.data());
-            ::_exit(127);
-        }
+        const pid_t child = test::startChildTests(
+            "KilledRun.*", {"TAX_KILLED_CONNECTION=" + t->connectionString().toStdString(),
+                            "TAX_KILLED_NUMBER=" + std::to_string(number),
+                            "TAX_KILLED_DATE=" + date.toString(Qt::ISODate).toStdString()});
         ASSERT_GT(child, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -18,6 +18,7 @@
 #include "programtest.h"
 #include "publicvariables.h"
 #include "recordingsurface.h"
+#include "relay.h"
 #include "testdb.h"
 #include "windowdriver.h"
 
@@ -728,11 +729,7 @@ TEST_F(LateBillingWindow, ALostConnectionIsToldInTheProgramsWords)
     setFlags(s("L"), s("E"));
     frmLateBillingRoutines &f = open();
     ASSERT_TRUE(f.isLoaded());
-    const long long session = MainConnection.scalar(s("SELECT pg_backend_pid()")).toInt();
-    c().query(s("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {session});
-    for (int i = 0; i < 100 && c().scalar(s("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {session}).toInt() > 0;
-         ++i)
-        QThread::msleep(20);
+    test::endSession(t, test::sessionOf(MainConnection));
     f.chkREUpdateAdds->setValue(1);
     dialogs.answer(mb::OK);
     f.cmdRunRoutines_Click();

@@ -18,6 +18,7 @@
 #include "lookup.h"
 #include "programtest.h"
 #include "publicvariables.h"
+#include "relay.h"
 #include "testdb.h"
 #include "windowdriver.h"
 
@@ -147,12 +148,7 @@ TEST_F(LookupTest, ASearchOverALostConnectionTakesItsWaitPanelWithIt)
     f.cmdClearScreen_Click();
     f.selectSearchType(0);
     f.criteriaBox(0)->setText(s("SMITH"));
-    const long long session = MainConnection.scalar(s("SELECT pg_backend_pid()")).toInt();
-    t.connection().query(s("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {session});
-    for (int i = 0;
-         i < 100 && t.connection().scalar(s("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {session}).toInt() > 0;
-         ++i)
-        QThread::msleep(20);
+    test::endSession(t, test::sessionOf(MainConnection));
     dialogs.answer(mb::OK);
     f.cmdSearch->pressFromKeyboard();
     EXPECT_EQ(dialogs.texts(), QStringList{s("The connection to the Tax Collector database was lost, and nothing was "

@@ -154,5 +154,10 @@ private:
 QString connectionThrough(const TestDatabase &t, int port);
 /// The port of the test database's server.
 int serverPort(const TestDatabase &t);
+/// The server process of a connection's session.
+long long sessionOf(db::Connection &c);
+/// Ends a session from the test database's own connection (pg_terminate_backend) and
+/// waits until the server has let it go; its client hears of it at its next call.
+void endSession(TestDatabase &t, long long session);
 
 } // namespace test
