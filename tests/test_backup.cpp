@@ -11,6 +11,7 @@
 #include "publicvariables.h"
 #include "session.h"
 #include "testdb.h"
+#include "testfiles.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -730,29 +731,11 @@ public:
     /// anything of its own showed there; empty when it was killed between two copies.
     QStringList killChildHalfWay(const QStringList &before)
     {
-        std::vector<std::string> env;
-        for (char **e = environ; *e; ++e)
-            env.emplace_back(*e);
-        env.push_back("TAX_KILLED_STEP=" + std::string(GetParam().step));
-        env.push_back("TAX_KILLED_TARGET=" + (copies() + s(GetParam().target)).toStdString());
-        env.push_back("TAX_KILLED_DATABASE=" + t->path().toStdString());
-        env.push_back("TAX_KILLED_SOURCE=" + (copies() + BackupName).toStdString());
-        std::vector<char *> envp;
-        for (std::string &e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = QCoreApplication::applicationFilePath().toStdString();
-        std::string filter = "--gtest_filter=KilledChild.*";
-        std::string disabled = "--gtest_also_run_disabled_tests";
-        char *argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-            ::execve(argv[0], argv, envp.data());
-            ::_exit(127);
-        }
+        const pid_t child = test::startChildTests(
+            "KilledChild.*", {"TAX_KILLED_STEP=" + std::string(GetParam().step),
+                              "TAX_KILLED_TARGET=" + (copies() + s(GetParam().target)).toStdString(),
+                              "TAX_KILLED_DATABASE=" + t->path().toStdString(),
+                              "TAX_KILLED_SOURCE=" + (copies() + BackupName).toStdString()});
         EXPECT_GT(child, 0);
         const auto own = [&] {
             QStringList out;

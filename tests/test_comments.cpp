@@ -20,6 +20,7 @@
 #include "recordingsurface.h"
 #include "schema.h"
 #include "session.h"
+#include "relay.h"
 #include "testdb.h"
 #include "textdump.h"
 #include "windowdriver.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -752,6 +754,47 @@ struct ImportTest : CommentsTest
         insertBill("PCMaster", "    61", "200061", "ROE RICHARD");
     }
 };
+
+// A lost connection is told in the program's words, nothing written; a commit whose
+// answer is lost while the server cannot be reached is told as not known (it stood).
+TEST_F(ImportTest, ALostConnectionIsToldInWordsAndALostCommitAnswerAsNotKnown)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    test::TestDatabase prior(s("BrelMerovin202021"));
+    prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s("100123")},
+                                   {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")},
+                                   {"Comments", s("escrow")}, {"TaxYear", s("2020")}, {"TaxYearBillNo", s("   301")}});
+    test::Relay relay(test::serverPort(t));
+    MainConnection.open(test::connectionThrough(t, relay.port()));
+    frmImportComments &f = instance<frmImportComments>();
+    f.Show();
+    f.chkRE->setValue(1);
+
+    // The session ends before the import writes.
+    test::endSession(t, test::sessionOf(MainConnection));
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{s("Real Estate comments were not imported: nothing of them was written.\n\nThe connection to "
+                            "the Tax Collector database was lost, and nothing was written. The program connects again "
+                            "with your next step: try it again then.")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 0);
+    EXPECT_EQ(MainConnection.scalar(s("SELECT 1")).toInt(), 1); // open again
+
+    relay.dropCommitReply = true;
+    relay.refuse = true;
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    EXPECT_EQ(relay.commitsCut, 1);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{s("Real Estate comments: The connection to the Tax Collector database was lost as the work "
+                            "was being saved, and it could not be opened again: whether it was saved is not known. "
+                            "Look it up again once the database can be reached.")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 1);
+    relay.refuse = false;
+}
 
 TEST_F(ImportTest, PriorCommentsGoOntoTheCurrentBillOfTheirControlOnce)
 {

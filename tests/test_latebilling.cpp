@@ -18,11 +18,13 @@
 #include "programtest.h"
 #include "publicvariables.h"
 #include "recordingsurface.h"
+#include "relay.h"
 #include "testdb.h"
 #include "windowdriver.h"
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -715,6 +717,29 @@ TEST_F(LateBillingWindow, ADistrictBillingNothingLateIsRefusedEveryOtherWarnedEa
     open();
     EXPECT_EQ(dialogs.texts(), QStringList{NoLateBilling});
     EXPECT_FALSE(isLoaded<frmLateBillingRoutines>());
+}
+
+// The session ends before the run writes: the window says so in the program's words,
+// nothing written, no raw statement shown.
+TEST_F(LateBillingWindow, ALostConnectionIsToldInTheProgramsWords)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    master(BillKind::RealEstate, "A00001", 0.0);
+    setFlags(s("L"), s("E"));
+    frmLateBillingRoutines &f = open();
+    ASSERT_TRUE(f.isLoaded());
+    test::endSession(t, test::sessionOf(MainConnection));
+    f.chkREUpdateAdds->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdRunRoutines_Click();
+    ASSERT_FALSE(dialogs.shown().isEmpty());
+    EXPECT_EQ(dialogs.shown().last().text,
+              s("\"%1\" did not complete. Nothing the calculating and exonerating steps changed was saved, and the "
+                "steps after it did not run.\n\nThe connection to the Tax Collector database was lost, and nothing "
+                "was written. The program connects again with your next step: try it again then.")
+                  .arg(latebilling::stepCaption(latebilling::Step::REUpdateAdds)));
+    EXPECT_EQ(c().scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(), Money());
 }
 
 // Another workstation's millage save since start-up counts: the window reads the

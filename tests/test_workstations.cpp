@@ -905,6 +905,27 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          [&] {
              EXPECT_EQ(scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(), core::Money::fromCents(900));
          }},
+        {"late billing per capita; the special tax removed since the window loaded",
+         [&] {
+             t.connection().execute(s("UPDATE Millfile SET BillTwp = 'L', TPC = 10 WHERE District = '01'"));
+             t.insert(s("Spectax"), {{"District", s("01")}, {"Ward", s("1")}, {"TaxYear", s("2022")}, {"Mill", 1.0},
+                                     {"TaxKey", s("000001")}, {"Desc1", s("FIRE")}, {"SpecFlag", s(" ")}});
+             lateShown = data::loadDistrictContext(MainConnection, s("2022"));
+             ASSERT_TRUE(latebilling::perCapitaStepsEnabled(lateShown));
+         },
+         [&](db::Connection &c) {
+             c.execute(s("DELETE FROM Spectax"));
+             c.execute(s("UPDATE Millfile SET TaxYear = TaxYear WHERE District = '01'"));
+         },
+         [&] {
+             latebilling::WritingSteps pcSteps;
+             pcSteps.pcAdds = pcSteps.pcExonerations = true;
+             const latebilling::WritingOutcome out =
+                 latebilling::runWritingSteps(MainConnection, lateShown, pcSteps, Today);
+             return out.refusal + out.error;
+         },
+         latebilling::perCapitaStepsRefusedMessage(),
+         [&] { EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM PCAdjust")).toInt(), 0); }},
         {"a distribution 01 at both desks",
          [&] {
              setEnv("TAXCOLLECTOR_DATAFOLDER", t.folder().toUtf8());
