@@ -950,6 +950,29 @@ TEST(WholeCopy, RealEstateGolden)
                   lineHeight(s(u"ARIAL"), 9, true))));
 }
 
+// The statement of rights names the Chief Clerk's number; without one set its line
+// reads on without the "at".
+TEST(PerCapitaRows, TheRightsLineNamesTheChiefClerksNumberWhereOneIsSet)
+{
+    const struct
+    {
+        const char *phone, *line;
+    } cases[] = {
+        {"(555) 555-0100", "Brelwick|County|at|(555)|555-0100|during|the"},
+        {"", "Brelwick|County|during|the"},
+        {"  ", "Brelwick|County|during|the"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.phone);
+        qputenv("TAXCOLLECTOR_CHIEFCLERKPHONE", c.phone);
+        const auto p = print(perCapitaBill());
+        qunsetenv("TAXCOLLECTOR_CHIEFCLERKPHONE");
+        const DrawCommand *first = findText(p->page, s(u"Brelwick"));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(lineAt(p->page, first->y1).join(u'|'), QString::fromUtf8(c.line));
+    }
+}
+
 TEST(WholeCopy, PerCapitaGolden)
 {
     Bill b = perCapitaBill();
