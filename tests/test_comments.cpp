@@ -716,30 +716,50 @@ TEST_F(CertificationTest, TheCompanyDialogRefusesATextTheDatabaseCannotKeep)
     d.Unload();
 }
 
-// The certification date: a date the system can read, inside the bill's tax year and
-// the year after (tax year 2022 here).
+// The certification date: a date the system can read, from the bill's tax year (2022
+// here) to the end of the year after today's. The lookup's own date, today, is always
+// taken: on a database two years old, and on one set up before its year begins.
 TEST_F(CertificationTest, TheCertificationDateLiesInTheTaxYearsRange)
 {
-    const QString outside = s("Certification date must be between 01/01/2022 and 12/31/2023");
-    const std::pair<const char *, bool> cases[] = {
-        {"12/31/9999", false}, {"12/31/2021", false}, {"01/01/2024", false},
-        {"4/15/22 ", true},    {"01/01/2022", true},  {"12/31/2023", true},
+    struct Case
+    {
+        QDate today;
+        const char *date; ///< nullptr: the date the lookup filled in
+        const char *range; ///< nullptr: it prints
     };
-    for (const auto &[date, prints] : cases) {
-        SCOPED_TRACE(date);
+    const char *now = "01/01/2022 and 12/31/2023";
+    const Case cases[] = {
+        {QDate(2022, 3, 15), "12/31/9999", now},
+        {QDate(2022, 3, 15), "12/31/2021", now},
+        {QDate(2022, 3, 15), "01/01/2024", now},
+        {QDate(2022, 3, 15), "4/15/22 ", nullptr},
+        {QDate(2022, 3, 15), "01/01/2022", nullptr},
+        {QDate(2022, 3, 15), "12/31/2023", nullptr},
+        {QDate(2024, 6, 10), nullptr, nullptr}, // a prior year's taxes certified today
+        {QDate(2024, 6, 10), "12/31/2025", nullptr},
+        {QDate(2024, 6, 10), "01/01/2026", "01/01/2022 and 12/31/2025"},
+        {QDate(2024, 6, 10), "12/31/2021", "01/01/2022 and 12/31/2025"},
+        {QDate(2021, 12, 20), nullptr, nullptr}, // before the tax year begins
+        {QDate(2021, 12, 19), "12/18/2021", "12/19/2021 and 12/31/2023"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString() + " " + (c.date ? c.date : "lookup"));
+        core::setToday(c.today);
         frmRECertification &f = open();
         f.txtBillNo->setText(s("   123"));
         f.txtBillNo_LostFocus();
-        f.txtCertDate->setText(s(date));
+        if (c.date)
+            f.txtCertDate->setText(s(c.date));
         f.cboCompany->setText(s("O'Neil Abstract"));
         dialogs.clear();
-        if (prints)
+        if (!c.range)
             dialogs.type(s("1"));
         dialogs.answer(mb::OK);
         printer.Cls();
         f.cmdPrint_Click();
-        EXPECT_EQ(dialogs.texts().last(), prints ? s("Printing Complete.") : outside);
-        EXPECT_EQ(printer.commands().isEmpty(), !prints);
+        EXPECT_EQ(dialogs.texts().last(), c.range ? s("Certification date must be between ") + s(c.range)
+                                                  : s("Printing Complete."));
+        EXPECT_EQ(printer.commands().isEmpty(), c.range != nullptr);
     }
 }
 

@@ -436,16 +436,17 @@ TEST_F(LateBillingData, TheCountyCityIsTheMunicipalityOfTheCollectorsDistrictAnd
 }
 
 // Only a name beginning "Quarrytown" takes the land-value rule; a null name is not the
-// county city.
+// county city, nor is a district without a tbl_Twpboro row.
 TEST_F(LateBillingData, OnlyANameBeginningQuarrytownIsTheCountyCity)
 {
     master(BillKind::RealEstate, "A00001", 0.0, {{"MVLand", 130.0}, {"MVImpr", 170.0}});
     for (const test::CountyCityCase &x : test::CountyCityCases) {
         SCOPED_TRACE(x.name);
         c().execute(s("DELETE FROM tbl_Twpboro"));
-        t.insert(s("tbl_Twpboro"), {{"District", s("01")},
-                                    {"Ward", s("1")},
-                                    {"Twpboro", x.twpboro ? db::Value(QString::fromUtf16(x.twpboro)) : db::Value()}});
+        if (!x.noRow)
+            t.insert(s("tbl_Twpboro"), {{"District", s("01")},
+                                        {"Ward", s("1")},
+                                        {"Twpboro", x.twpboro ? db::Value(QString::fromUtf16(x.twpboro)) : db::Value()}});
         EXPECT_EQ(latebilling::reRates(district()).countyCity, x.lateCountyCity);
         latebilling::UpdateREAdds(c(), district());
         EXPECT_EQ(row(s("ZRMaster"), "A00001", 0, {s("Twp")}), x.lateCountyCity ? s("Twp=8.77") : s("Twp=15.00"));
