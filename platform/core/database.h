@@ -249,6 +249,7 @@ private:
 };
 
 class PreparedStatement;
+struct KeptStatements;
 
 /// Column names with their values, in order: the shape of an insert.
 struct Row
@@ -318,8 +319,15 @@ public:
     Value scalar(const QString &sql, const Params &params = {});
     /// Inserts a row; the table and column names come from the program, the values are bound.
     long long insert(const QString &table, const Row &row);
+    /// The statement insert() runs for a row of these columns.
+    static QString insertStatement(const QString &table, const QStringList &columns);
     /// A statement prepared once and run many times with new parameters.
     PreparedStatement prepare(const QString &sql);
+    /// The connection's own prepared statement of sql, prepared at its first use and kept
+    /// for the connection's life (a close, or the reopening of a lost connection, drops
+    /// them all). For the statements a window runs again and again with new values; sql
+    /// is the program's text, never built from input.
+    PreparedStatement &prepared(const QString &sql);
 
     void begin();
     /// Commits the outermost level; throws when an inner level rolled back.
@@ -363,6 +371,8 @@ private:
     /// Counts the opens: a statement prepared on an earlier one is gone with it.
     unsigned m_generation = 0;
     std::vector<std::function<void()>> m_afterCommit;
+    /// prepared(): the statements by their text.
+    std::unique_ptr<KeptStatements> m_kept;
 };
 
 class PreparedStatement
