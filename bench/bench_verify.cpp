@@ -539,7 +539,7 @@ void memoryFigures()
         addRows(made, parcels / 2, parcels / 30);
         double peak[2] = {0, 0};
         int i = 0;
-        for (const QString side : {QStringLiteral("program"), QStringLiteral("bare")}) {
+        for (const QString &side : {QStringLiteral("program"), QStringLiteral("bare")}) {
             const QString copy = folder.filePath(side + QStringLiteral(".db"));
             QFile::copy(made, copy);
             peak[i++] = bench::memorySide(side, {copy}).first;
