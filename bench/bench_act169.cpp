@@ -633,11 +633,12 @@ struct BareRun
 BareRun bareRun(const QString &path, const QString &taxYear, const act169::ReportingPeriod &period,
                 const DocumentRecorder &recorded, bool support, const QString &folder)
 {
-    QElapsedTimer t;
-    t.start();
     BareRun r;
     bare::Db *db = nullptr;
     bare::open(bench::connectionString(path), &db);
+    // The connection is no part of the report: the program's is open before its run.
+    QElapsedTimer t;
+    t.start();
     for (size_t kind = 0; kind < 2; ++kind)
         r.figures[kind] = BareGathering{db, Kinds[kind], period, taxYear}.run();
     if (support)

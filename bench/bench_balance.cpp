@@ -406,10 +406,11 @@ struct BareRun
 /// A kind's report bare: its queries through bare ODBC, its pages drawn.
 BareRun bareSummary(const QString &path, const QString &pdf, BillKind kind)
 {
-    QElapsedTimer t;
-    t.start();
     bare::Db *db = nullptr;
     bare::open(bench::connectionString(path), &db);
+    // The connection is no part of the report: the program's is open before its run.
+    QElapsedTimer t;
+    t.start();
     const data::KindInfo &k = data::info(kind);
     const bool re = kind == BillKind::RealEstate;
     QStringList faces;

@@ -218,10 +218,11 @@ struct BareRun
 
 BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
 {
-    QElapsedTimer t;
-    t.start();
     bare::Db *db = nullptr;
     bare::open(bench::connectionString(path), &db);
+    // The connection is no part of the report: the program's is open before its run.
+    QElapsedTimer t;
+    t.start();
     const auto one = [&](const char *sql, const std::vector<std::string> &params, Row &out) {
         bare::Stmt *s = nullptr;
         bare::prepare_v2(db, sql, -1, &s, nullptr);

@@ -12,12 +12,16 @@
 #include "database.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "bareodbc.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
 #include <cstdio>
 
 namespace {
@@ -86,40 +90,71 @@ void makeComments(const QString &current, const QString &prior, int comments)
     bare::close(c);
 }
 
-/// The import's work through bare ODBC: every prior row read, its bill looked up by control,
-/// the current bill's comments searched for it, the missing ones inserted.
+/// The import's work through bare ODBC, as the program does it: every prior row read and
+/// put in the order it was written there (by stamp, then SeqNo), the write lock taken on
+/// the receipt counter, the next SeqNo looked up, each row's bill looked up by control,
+/// its stamp written again in the stamp's own form, the current bill's comments searched
+/// for it, the missing ones inserted.
 int bareImport(const QString &current, const QString &prior)
 {
     bare::Db *p = nullptr, *c = nullptr;
     bare::open(bench::connectionString(prior), &p);
     bare::open(bench::connectionString(current), &c);
     exec(c, "PRAGMA synchronous = FULL");
-    bare::Stmt *rows = nullptr, *bill = nullptr, *already = nullptr, *insert = nullptr;
+    bare::Stmt *rows = nullptr, *bill = nullptr, *already = nullptr, *insert = nullptr, *seqNo = nullptr;
     bare::prepare_v2(p, "SELECT * FROM ZRComments", -1, &rows, nullptr);
+    struct Prior
+    {
+        std::array<QByteArray, 7> text; // BillNo, Control, CDateTime, Name, Comments, TaxYear, TaxYearBillNo
+        long long seq = 0;
+    };
+    std::vector<Prior> read;
+    while (bare::step(rows) == bare::ROW) {
+        Prior r;
+        for (int col = 0; col < 7; ++col)
+            r.text[size_t(col)] = QByteArray(reinterpret_cast<const char *>(bare::column_text(rows, col)));
+        r.seq = bare::column_int64(rows, 7);
+        read.push_back(std::move(r));
+    }
+    bare::finalize(rows);
+    std::stable_sort(read.begin(), read.end(), [](const Prior &a, const Prior &b) {
+        const int byStamp = qstrcmp(a.text[2], b.text[2]);
+        return byStamp != 0 ? byStamp < 0 : a.seq < b.seq;
+    });
     bare::prepare_v2(c, "SELECT BillNo FROM ZRMaster WHERE Control = ? ORDER BY BillNo", -1, &bill, nullptr);
     bare::prepare_v2(c, "SELECT COUNT(*) FROM ZRComments WHERE BillNo = ? AND CDateTime = ? AND Name = ? AND Comments = ?",
                        -1, &already, nullptr);
     bare::prepare_v2(c, "INSERT INTO ZRComments (BillNo, Control, CDateTime, Name, Comments, TaxYear, TaxYearBillNo, SeqNo) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                        -1, &insert, nullptr);
-    exec(c, "BEGIN IMMEDIATE");
-    int copied = 0, seq = 1000000;
-    const auto text = [](bare::Stmt *s, int col) { return reinterpret_cast<const char *>(bare::column_text(s, col)); };
-    while (bare::step(rows) == bare::ROW) {
-        bare::bind_text(bill, 1, text(rows, 1), -1, bare::TRANSIENT);
+    exec(c, "BEGIN");
+    exec(c, "UPDATE ZRReceiptNum SET ReceiptNum = ReceiptNum");
+    bare::prepare_v2(c, "SELECT MAX(SeqNo) FROM ZRComments", -1, &seqNo, nullptr);
+    bare::step(seqNo);
+    long long seq = bare::column_text(seqNo, 0) ? bare::column_int64(seqNo, 0) + 1 : 1;
+    bare::finalize(seqNo);
+    int copied = 0;
+    const QString form = QStringLiteral("yyyy/MM/dd HH:mm:ss");
+    for (const Prior &r : read) {
+        bare::bind_text(bill, 1, r.text[1].constData(), -1, bare::TRANSIENT);
         if (bare::step(bill) == bare::ROW) {
-            const QByteArray billNo(text(bill, 0));
+            const QByteArray billNo(reinterpret_cast<const char *>(bare::column_text(bill, 0)));
+            const QDateTime at = QDateTime::fromString(QString::fromUtf8(r.text[2]), form);
+            const QByteArray stamp = at.isValid() ? at.toString(form).toUtf8() : r.text[2];
             bare::bind_text(already, 1, billNo.constData(), -1, bare::TRANSIENT);
-            for (int col : {2, 3, 4})
-                bare::bind_text(already, col, text(rows, col), -1, bare::TRANSIENT);
+            bare::bind_text(already, 2, stamp.constData(), -1, bare::TRANSIENT);
+            bare::bind_text(already, 3, r.text[3].constData(), -1, bare::TRANSIENT);
+            bare::bind_text(already, 4, r.text[4].constData(), -1, bare::TRANSIENT);
             bare::step(already);
             const bool present = bare::column_int(already, 0) > 0;
             bare::reset(already);
             if (!present) {
                 bare::bind_text(insert, 1, billNo.constData(), -1, bare::TRANSIENT);
-                for (int col = 1; col <= 6; ++col)
-                    bare::bind_text(insert, col + 1, text(rows, col), -1, bare::TRANSIENT);
-                bare::bind_int(insert, 8, ++seq);
+                bare::bind_text(insert, 2, r.text[1].constData(), -1, bare::TRANSIENT);
+                bare::bind_text(insert, 3, stamp.constData(), -1, bare::TRANSIENT);
+                for (int col = 3; col <= 6; ++col)
+                    bare::bind_text(insert, col + 1, r.text[size_t(col)].constData(), -1, bare::TRANSIENT);
+                bare::bind_int64(insert, 8, seq++);
                 bare::step(insert);
                 bare::reset(insert);
                 ++copied;
@@ -128,7 +163,7 @@ int bareImport(const QString &current, const QString &prior)
         bare::reset(bill);
     }
     exec(c, "COMMIT");
-    for (bare::Stmt *s : {rows, bill, already, insert})
+    for (bare::Stmt *s : {bill, already, insert})
         bare::finalize(s);
     bare::close(p);
     bare::close(c);

@@ -54,10 +54,11 @@ using bench::seconds;
 /// voids of the span and the receipts of those voids, every column read as text.
 double bareSelection(const QString &path, const deposit::Span &span)
 {
-    QElapsedTimer t;
-    t.start();
     bare::Db *db = nullptr;
     bare::open(bench::connectionString(path), &db);
+    // The connection is no part of the report: the program's is open before its run.
+    QElapsedTimer t;
+    t.start();
     const QByteArray from = span.startKey.toUtf8(), to = span.endKey.toUtf8();
     const QByteArray fromDate = span.startDate.toString(Qt::ISODate).toUtf8(),
                      toDate = span.endDate.toString(Qt::ISODate).toUtf8();
@@ -223,10 +224,11 @@ struct BareTitles
 BareRun barePages(const QString &path, const deposit::Span &span, const QString &pdf,
                   const std::array<QStringList, 3> &heads, const BareTitles &titles, bool keepTexts = true)
 {
-    QElapsedTimer t;
-    t.start();
     bare::Db *db = nullptr;
     bare::open(bench::connectionString(path), &db);
+    // The connection is no part of the report: the program's is open before its run.
+    QElapsedTimer t;
+    t.start();
     const QByteArray from = span.startKey.toUtf8(), to = span.endKey.toUtf8();
     const QByteArray fromDate = span.startDate.toString(Qt::ISODate).toUtf8(),
                      toDate = span.endDate.toString(Qt::ISODate).toUtf8();

@@ -47,6 +47,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -109,6 +110,65 @@ void insertReceipts(db::Connection &c, int count, const QDate &first = QDate(202
     tx.commit();
 }
 
+/// Rows a bare block asks for: the program's blocks of keys.
+constexpr int BareBlockRows = 5000;
+
+/// A section's rows a block at a time in the report's order, each block after the last
+/// row of the block before (by BillNo, AdjNo and Recnum, nulls first), as the program
+/// reads its keys: the driver holds a block, not the section. select ends with the
+/// section's conditions, its columns 0 to 2 are Recnum, BillNo and AdjNo; each row is
+/// handed to row while the statement stands on it.
+void eachRow(bare::Db *db, const QString &select, const QString &key, const std::function<void(bare::Stmt *)> &row)
+{
+    std::string bill, recnum;
+    long long adjNo = 0;
+    bool adjNull = false, first = true;
+    for (;;) {
+        QString seek;
+        if (!first)
+            seek = adjNull ? QStringLiteral(" AND d.BillNo >= ? AND ((d.BillNo > ?) OR (d.BillNo = ? AND d.AdjNo IS NOT "
+                                            "NULL) OR (d.BillNo = ? AND d.AdjNo IS NULL AND d.Recnum > ?))")
+                           : QStringLiteral(" AND d.BillNo >= ? AND ((d.BillNo > ?) OR (d.BillNo = ? AND d.AdjNo > ?) "
+                                            "OR (d.BillNo = ? AND d.AdjNo = ? AND d.Recnum > ?))");
+        const QByteArray sql = (select + seek
+                                + QStringLiteral(" ORDER BY d.BillNo NULLS FIRST, d.AdjNo NULLS FIRST, d.Recnum NULLS "
+                                                 "FIRST LIMIT %1")
+                                      .arg(BareBlockRows))
+                                   .toUtf8();
+        bare::Stmt *s = nullptr;
+        bare::prepare_v2(db, sql.constData(), -1, &s, nullptr);
+        const QByteArray k = key.toUtf8();
+        int no = 1;
+        bare::bind_text(s, no++, k.constData(), int(k.size()), bare::TRANSIENT);
+        if (!first) {
+            const auto text = [&](const std::string &t) { bare::bind_text(s, no++, t.data(), int(t.size()), bare::TRANSIENT); };
+            text(bill);
+            text(bill);
+            text(bill);
+            if (!adjNull)
+                bare::bind_int64(s, no++, adjNo);
+            text(bill);
+            if (!adjNull)
+                bare::bind_int64(s, no++, adjNo);
+            text(recnum);
+        }
+        int n = 0;
+        while (bare::step(s) == bare::ROW) {
+            row(s);
+            ++n;
+            const auto *r = bare::column_text(s, 0), *b = bare::column_text(s, 1);
+            recnum = r ? reinterpret_cast<const char *>(r) : "";
+            bill = b ? reinterpret_cast<const char *>(b) : "";
+            adjNull = bare::column_text(s, 2) == nullptr;
+            adjNo = adjNull ? 0 : bare::column_int64(s, 2);
+        }
+        bare::finalize(s);
+        if (n < BareBlockRows)
+            return;
+        first = false;
+    }
+}
+
 /// The report's selection, both sections, read through bare ODBC.
 double bareSelection(const QString &path, const QString &key, long long &rowsRead)
 {
@@ -119,29 +179,24 @@ double bareSelection(const QString &path, const QString &key, long long &rowsRea
                      QStringLiteral("d.CPayFlag")};
     for (const data::LevyLine &l : columns.levies)
         cols << QStringLiteral("d.") + l.face << QStringLiteral("d.") + l.discount << QStringLiteral("d.") + l.penalty;
-    QElapsedTimer t;
-    t.start();
     bare::Db *db = nullptr;
     bare::open(bench::connectionString(path), &db);
+    // The connection is no part of the report: the program's is open before its run.
+    QElapsedTimer t;
+    t.start();
     rowsRead = 0;
     for (const auto &[table, partner] :
          {std::pair{"ZRDistribution", "ZRVoidDistribution"}, std::pair{"ZRVoidDistribution", "ZRDistribution"}}) {
-        const QByteArray sql =
+        const QString sql =
             QStringLiteral("SELECT %1, CASE WHEN EXISTS (SELECT 1 FROM %3 p WHERE p.CTS = d.CTS AND p.Recnum = "
                            "d.Recnum AND p.CDisbNum = d.CDisbNum) THEN 1 ELSE 0 END FROM %2 d WHERE d.CTS = 'C' "
-                           "AND d.CDisbNum = ? ORDER BY d.BillNo, d.AdjNo, d.Recnum")
-                .arg(cols.join(QStringLiteral(", ")), QString::fromLatin1(table), QString::fromLatin1(partner))
-                .toUtf8();
-        bare::Stmt *stmt = nullptr;
-        bare::prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-        const QByteArray k = key.toUtf8();
-        bare::bind_text(stmt, 1, k.constData(), int(k.size()), bare::TRANSIENT);
-        while (bare::step(stmt) == bare::ROW) {
+                           "AND d.CDisbNum = ?")
+                .arg(cols.join(QStringLiteral(", ")), QString::fromLatin1(table), QString::fromLatin1(partner));
+        eachRow(db, sql, key, [&](bare::Stmt *stmt) {
             for (int i = 0; i < bare::column_count(stmt); ++i)
                 (void)bare::column_text(stmt, i);
             ++rowsRead;
-        }
-        bare::finalize(stmt);
+        });
     }
     bare::close(db);
     return seconds(t);
@@ -162,10 +217,11 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
                   bool keepTexts = true)
 {
     const QString rule(149, u'-');
-    QElapsedTimer t;
-    t.start();
     bare::Db *db = nullptr;
     bare::open(bench::connectionString(path), &db);
+    // The connection is no part of the report: the program's is open before its run.
+    QElapsedTimer t;
+    t.start();
     bench::BarePages out(pdf, 8);
     out.setKeepTexts(keepTexts);
     const double foot = out.pageHeight() - 1500;
@@ -213,7 +269,7 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
         "SELECT d.Recnum, d.BillNo, d.AdjNo, d.Control, d.Map, d.Name, d.CPayFlag, d.County, d.DCounty, d.PCounty, "
         "d.C1Face, d.DC1Face, d.PC1Face, d.C2Face, d.DC2Face, d.PC2Face, CASE WHEN EXISTS (SELECT 1 FROM %2 p WHERE "
         "p.CTS = d.CTS AND p.Recnum = d.Recnum AND p.CDisbNum = d.CDisbNum) THEN 1 ELSE 0 END FROM %1 d WHERE d.CTS "
-        "= 'C' AND d.CDisbNum = ? ORDER BY d.BillNo, d.AdjNo, d.Recnum";
+        "= 'C' AND d.CDisbNum = ?";
     const QString label = QStringLiteral("               ***  Totals  ***      Number Of Transactions     ");
     const std::pair<const char *, const char *> sections[] = {{"ZRDistribution", "ZRVoidDistribution"},
                                                               {"ZRVoidDistribution", "ZRDistribution"}};
@@ -221,18 +277,14 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
         if (h > 0)
             newPage();
         heading(h);
-        bare::Stmt *s = nullptr;
-        const QByteArray statement =
-            QString::fromLatin1(sql).arg(QLatin1String(sections[h].first), QLatin1String(sections[h].second)).toUtf8();
-        bare::prepare_v2(db, statement.constData(), -1, &s, nullptr);
-        const QByteArray k = key.toUtf8();
-        bare::bind_text(s, 1, k.constData(), int(k.size()), bare::TRANSIENT);
+        const QString statement =
+            QString::fromLatin1(sql).arg(QLatin1String(sections[h].first), QLatin1String(sections[h].second));
         bool any = false;
         Sums section;
-        while (bare::step(s) == bare::ROW) {
+        eachRow(db, statement, key, [&](bare::Stmt *s) {
             any = true;
             if (bare::column_int(s, 16) != 0)
-                continue;
+                return;
             if (out.y() > foot) {
                 newPage();
                 heading(h);
@@ -261,8 +313,7 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
                         periods[p].a[levy] += line.a[levy * 3];
                 }
             }
-        }
-        bare::finalize(s);
+        });
         if (!any)
             out.line(h == 0 ? QString(68, u' ') + QStringLiteral("***  NO RECEIPTS FOUND  ***")
                             : QString(58, u' ') + QStringLiteral("***  NO VOIDED RECEIPTS FOUND  ***"));
@@ -410,7 +461,7 @@ std::pair<double, int> measured(const QString &side, const QString &path, int nu
     return bench::memorySide(side, {QStringLiteral("--number"), QString::number(number), QStringLiteral("--pdf"), pdf, path});
 }
 
-/// The memory figures: distributions of about 100, 1,000 and 3,000 pages.
+/// The memory figures: distributions of about 100, 1,000, 3,000 and 10,000 pages.
 int memoryFigures(const QStringList &args)
 {
     const int parcels = bench::intOption(args, "--parcels", 10000);
@@ -430,7 +481,7 @@ int memoryFigures(const QStringList &args)
         int pages, number, receipts;
     };
     std::vector<Run> runs;
-    for (const int pages : {100, 1000, 3000}) {
+    for (const int pages : {100, 1000, 3000, 10000}) {
         const int receipts = pages * linesPerPage;
         insertReceipts(MainConnection, receipts, day);
         day = day.addDays((receipts + 999) / 1000);

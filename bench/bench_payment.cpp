@@ -29,6 +29,7 @@
 #include "session.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -153,7 +154,12 @@ public:
         m_open = bare::open(connectionString, &m_db) == bare::OK &&
                  (!sqlite || bare::exec(m_db, "PRAGMA synchronous = FULL") == bare::OK);
     }
-    ~BareWrite() { bare::close(m_db); }
+    ~BareWrite()
+    {
+        for (bare::Stmt *s : std::as_const(m_kept))
+            bare::finalize(s);
+        bare::close(m_db);
+    }
     bool isOpen() const { return m_open; }
 
     /// False when a statement failed (its message printed).
@@ -211,12 +217,20 @@ public:
 
 private:
     // Runs a statement with its values bound; its first field and whether its AdjFlag
-    // is "A" are kept.
+    // is "A" are kept. Each statement is prepared once, at its first use, as the
+    // program's connection keeps its own.
     bool run(const QString &sql, const db::Params &params)
     {
-        const QByteArray text = sql.toUtf8();
-        bare::Stmt *s = nullptr;
-        bool ok = bare::prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr) == bare::OK;
+        bare::Stmt *s = m_kept.value(sql);
+        bool ok = true;
+        if (!s) {
+            const QByteArray text = sql.toUtf8();
+            ok = bare::prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr) == bare::OK;
+            if (ok)
+                m_kept.insert(sql, s);
+        } else {
+            bare::reset(s);
+        }
         for (size_t i = 0; ok && i < params.size(); ++i)
             bare::bind_value(s, int(i + 1), params[i]);
         int rc = ok ? bare::step(s) : bare::ERROR;
@@ -230,11 +244,11 @@ private:
                     m_adjusted = true;
             }
         }
-        bare::finalize(s);
         return rc == bare::DONE;
     }
 
     bare::Db *m_db = nullptr;
+    QHash<QString, bare::Stmt *> m_kept;
     bool m_open = false;
     QByteArray m_first;
     bool m_adjusted = false;

@@ -95,10 +95,11 @@ void number(std::string &out, const Row &r, const char *col)
 
 double bareRun(const QString &path, const QString &out, long long &lines)
 {
-    QElapsedTimer t;
-    t.start();
     bare::Db *db = nullptr;
     bare::open(bench::connectionString(path), &db);
+    // The connection is no part of the report: the program's is open before its run.
+    QElapsedTimer t;
+    t.start();
     bare::Stmt *district = nullptr, *master = nullptr, *adjust = nullptr, *address = nullptr;
     bare::prepare_v2(db, "SELECT District, Ward FROM tbl_District ORDER BY District, Ward", -1, &district, nullptr);
     bare::step(district);

@@ -3,13 +3,20 @@
 // beside the same lines drawn straight with QPainter on a QPdfWriter.
 //
 //   bench_verify [--parcels N] [--receipts N] [--snapshots N] [--runs N]
+//   bench_verify --memory
 //
 // The demo database (default 100,000 parcels) gets N real-estate receipts (default
 // 50,000) and a few hundred per-capita ones with the masters' pay flags, the county's
 // distribution rows of most of them, some voids, and N snapshots (default 3,000); some
 // of each damaged: flags without rows, snapshots of bills without adjustment,
-// distributed receipts without their row or with other amounts. Each run verifies a
-// fresh copy of it through the program's phases and another copy bare.
+// distributed receipts without their row or with other amounts, receipts of a bill gone.
+// Each run verifies a fresh copy of it through the program's phases and another copy
+// bare: the same block statements, the findings' lines made from the rows read and drawn
+// straight.
+//
+// --memory measures the peak resident memory of a whole verify run as the window runs it
+// (its log printed as it goes), over about 10,000 and 100,000 parcels with a receipt for
+// every other bill, beside the same run bare, each side in a process of its own.
 
 #include "benchdb.h"
 #include "databasefile.h"
@@ -27,6 +34,7 @@
 #include "bareodbc.h"
 
 #include <array>
+#include <functional>
 #include <cstdio>
 #include <stdexcept>
 
@@ -143,6 +151,8 @@ void addRows(const QString &path, int receipts, int snapshots)
                        "rowid FROM ZRMaster ORDER BY rowid DESC LIMIT 200)"));
     sql(QStringLiteral("UPDATE PCMaster SET CPayFlag = 'D' WHERE rowid IN (SELECT rowid FROM PCMaster ORDER BY rowid "
                        "DESC LIMIT 50)"));
+    // Receipts of a bill number no master row has.
+    sql(QStringLiteral("UPDATE ZRReceipt SET BillNo = 'GONE' || substr(BillNo, 5) WHERE rowid % 1000 = 11"));
     b.exec("COMMIT");
 }
 
@@ -151,145 +161,391 @@ bool isBlank(const QString &flag)
     return flag.trimmed().isEmpty();
 }
 
-/// What one verify found, to compare the program's with the bare run's.
+/// What a verify found: its boxes' texts and its log's lines, to compare the program's
+/// with the bare run's. Drawn as it goes onto pages when given, and then kept only
+/// while keep is set.
 struct Found
 {
-    long long repairs = 0, boxes = 0, removed = 0;
-    bool operator==(const Found &) const = default;
-};
+    QStringList boxes, lines;
+    bench::BarePages *pages = nullptr;
+    bool keep = true;
 
-/// The repairs bare: the same lock, walk and repair statements.
-void bareRepairs(Bare &b, BillKind kind, Found &found)
-{
-    b.exec("BEGIN");
-    b.run(verify::lockStatement(kind));
-    QHash<QString, int> col;
-    const QList<QStringList> rows = b.run(verify::repairWalk(kind), &col);
-    const std::array<const char *, 3> flags{"cpayflag", "tpayflag", "spayflag"};
-    const auto clear = [&](const char *column, const QString &bill) {
-        b.run(verify::clearFlagStatement(kind, QString::fromLatin1(column)), {QStringLiteral(" "), bill});
-        ++found.repairs;
-    };
-    for (const QStringList &r : rows) {
-        const QString bill = r[col[QStringLiteral("billno")]];
-        if (r[col[QStringLiteral("adjflag")]] == u"A" && r[col[QStringLiteral("hassnapshot")]] == u"0")
-            clear("AdjFlag", bill);
-        if (r[col[QStringLiteral("caddrflag")]] == u"A" && r[col[QStringLiteral("hasaddress")]] == u"0")
-            clear("CAddrFlag", bill);
-        for (const char *flag : flags) {
-            const QString value = r[col[QString::fromLatin1(flag)]].trimmed();
-            if (!value.isEmpty() && value != u"X" && r[col[QString::fromLatin1(flag) + QStringLiteral("carried")]] == u"0")
-                clear(flag, bill);
+    void box(const QString &text)
+    {
+        if (keep)
+            boxes << text;
+    }
+    void finding(const QString &what, bool repaired, const QString &action)
+    {
+        for (const QString &line : {what, repaired ? QStringLiteral("Status: REPAIRED") : QStringLiteral("Status: NOT REPAIRED"),
+                                    QStringLiteral("Action required by user: ") + action, QString()}) {
+            if (pages) {
+                if (pages->y() + pages->lineHeight() > pages->pageHeight())
+                    pages->newPage();
+                pages->line(line);
+            }
+            if (keep)
+                lines << line;
         }
     }
+};
+
+/// A block's rows and the places of the columns it names.
+struct Block
+{
+    QList<QStringList> rows;
+    QHash<QString, int> columns;
+    int operator()(const char *name) const { return columns.value(QString::fromLatin1(name), -1); }
+};
+
+/// The walk bare: the same block statements, each after the last row of the one before.
+void bareWalk(Bare &b, const verify::Walk &w, const std::function<void(const Block &, int)> &each)
+{
+    db::Value after;
+    for (int rows = verify::BlockRows;;) {
+        const verify::Statement st = w.block(after, rows);
+        Block block;
+        block.rows = b.run(st.sql, st.params, &block.columns);
+        const int n = int(block.rows.size());
+        const bool more = n == rows;
+        const int key = block.columns.value(w.keyField.toLower());
+        int taken = n;
+        if (more && w.wholeGroups) {
+            const QString last = block.rows[n - 1][key].toCaseFolded();
+            while (taken > 0 && block.rows[taken - 1][key].toCaseFolded() == last)
+                --taken;
+            if (taken == 0) {
+                rows *= 2;
+                continue;
+            }
+        }
+        if (taken > 0) {
+            each(block, taken);
+            after = block.rows[taken - 1][key];
+        }
+        if (!more)
+            return;
+        rows = verify::BlockRows;
+    }
+}
+
+/// Where the rows of the bill at first end.
+int billEnd(const QList<QStringList> &rows, int first, int column, int taken)
+{
+    const QString bill = rows[first][column].toCaseFolded();
+    int end = first;
+    while (end < taken && rows[end][column].toCaseFolded() == bill)
+        ++end;
+    return end;
+}
+
+/// The faces compared for each body, county first.
+std::array<QStringList, 3> faces(BillKind kind)
+{
+    if (kind == BillKind::PerCapita)
+        return {QStringList{QStringLiteral("cpercapita")}, {QStringLiteral("tpercapita")}, {QStringLiteral("spercapita")}};
+    return {QStringList{QStringLiteral("county"), QStringLiteral("c1face"), QStringLiteral("c2face")},
+            {QStringLiteral("twp"), QStringLiteral("s1face"), QStringLiteral("s2face"), QStringLiteral("s3face")},
+            {QStringLiteral("school"), QStringLiteral("sch1face")}};
+}
+const std::array<const char *, 3> PayFlags{"cpayflag", "tpayflag", "spayflag"};
+
+/// Amounts as stored; a null on either side is no difference.
+bool sameAmount(const QString &a, const QString &b)
+{
+    return a.isNull() || b.isNull() || a.toDouble() == b.toDouble();
+}
+
+QString kindPrefix(BillKind kind)
+{
+    return kind == BillKind::RealEstate ? QStringLiteral("Real Estate Bill # ") : QStringLiteral("Per Capita Bill # ");
+}
+
+/// The repairs bare: the same lock, walk and repair statements, the same findings.
+void bareRepairs(Bare &b, BillKind kind, Found &found)
+{
+    const bool re = kind == BillKind::RealEstate;
+    const QString prefix = kindPrefix(kind);
+    const std::array<QString, 3> body{QStringLiteral("COUNTY"), re ? QStringLiteral("TOWNSHIP") : QStringLiteral("Township"),
+                                      QStringLiteral("SCHOOL")};
+    const std::array<QString, 3> action{QStringLiteral("Re-enter the county receipt."),
+                                        QStringLiteral("Re-enter the township receipt."),
+                                        QStringLiteral("Re-enter the school receipt.")};
+    b.exec("BEGIN");
+    b.run(verify::lockStatement(kind));
+    QStringList findings; // what, action: printed once committed
+    const auto clear = [&](const char *column, const QString &bill) {
+        b.run(verify::clearFlagStatement(kind, QString::fromLatin1(column)), {QStringLiteral(" "), bill});
+    };
+    bareWalk(b, verify::repairWalk(kind), [&](const Block &k, int taken) {
+        const int bill = k("billno"), adj = k("adjflag"), addr = k("caddrflag"), snap = k("hassnapshot"),
+                  address = k("hasaddress");
+        std::array<int, 3> flag{}, carried{};
+        for (size_t i = 0; i < 3; ++i) {
+            flag[i] = k(PayFlags[i]);
+            carried[i] = k.columns.value(QString::fromLatin1(PayFlags[i]) + QStringLiteral("carried"));
+        }
+        for (int i = 0; i < taken; ++i) {
+            const QStringList &r = k.rows[i];
+            if (r[adj] == u"A" && r[snap] == u"0") {
+                clear("AdjFlag", r[bill]);
+                findings << QStringLiteral("Bill # ") + r[bill] + QStringLiteral(" has an incomplete ADJUSTMENT.")
+                         << QStringLiteral("Re-enter the adjustment.");
+            }
+            if (r[addr] == u"A" && r[address] == u"0") {
+                clear("CAddrFlag", r[bill]);
+                findings << prefix + r[bill] + QStringLiteral(" has an incomplete ADDRESS CHANGE.")
+                         << QStringLiteral("Re-enter the address change.");
+            }
+            for (size_t f = 0; f < 3; ++f) {
+                const QString value = r[flag[f]].trimmed();
+                if (value.isEmpty() || value.compare(u"X", Qt::CaseInsensitive) == 0 || r[carried[f]] != u"0")
+                    continue;
+                clear(PayFlags[f], r[bill]);
+                findings << prefix + r[bill] + QStringLiteral(" has an incomplete ") + body[f] + QStringLiteral(" RECEIPT.")
+                         << action[f];
+            }
+        }
+    });
     b.exec("COMMIT");
+    for (qsizetype i = 0; i + 1 < findings.size(); i += 2)
+        found.finding(findings[i], true, findings[i + 1]);
 }
 
 void bareReceipts(Bare &b, BillKind kind, Found &found)
 {
+    const QString boxStart =
+        kind == BillKind::RealEstate ? QStringLiteral("Receipts for Bill # ") : QStringLiteral("PC Receipts for Bill # ");
     b.exec("BEGIN");
-    QHash<QString, int> col;
-    const QList<QStringList> rows = b.run(verify::receiptWalk(kind), &col);
-    b.exec("COMMIT");
-    const int bill = col[QStringLiteral("billno")], flag = col[QStringLiteral("masterflag")],
-              master = col[QStringLiteral("masterbillno")], voided = col[QStringLiteral("voided")];
-    for (qsizetype first = 0; first < rows.size();) {
-        qsizetype end = first;
-        int last = 0; // 0 none, 1 standing, 2 voided
-        bool mismatch = false;
-        while (end < rows.size() && rows[end][bill].toCaseFolded() == rows[first][bill].toCaseFolded()) {
-            mismatch = mismatch || last == 1;
-            last = rows[end][voided] == u"1" ? 2 : 1;
-            ++end;
+    b.run(verify::receiptsWithoutBillNo(kind));
+    bareWalk(b, verify::receiptWalk(kind), [&](const Block &k, int taken) {
+        const int bill = k("billno"), flag = k("masterflag"), master = k("masterbillno"), voided = k("voided");
+        for (int first = 0; first < taken;) {
+            const int end = billEnd(k.rows, first, bill, taken);
+            int last = 0; // 0 none, 1 standing, 2 voided
+            bool mismatch = false;
+            for (int i = first; i < end; ++i) {
+                mismatch = mismatch || last == 1;
+                last = k.rows[i][voided] == u"1" ? 2 : 1;
+            }
+            const bool paid = !isBlank(k.rows[first][flag]);
+            if (!paid && last == 1)
+                mismatch = true;
+            if (paid && last == 2)
+                mismatch = false;
+            if (mismatch && !k.rows[first][master].isNull())
+                for (int i = first; i < end; ++i)
+                    found.box(boxStart + k.rows[first][master] + QStringLiteral(" do not match. Call Support."));
+            first = end;
         }
-        const bool paid = !isBlank(rows[first][flag]);
-        if (!paid && last == 1)
-            mismatch = true;
-        if (paid && last == 2)
-            mismatch = false;
-        if (mismatch && !rows[first][master].isEmpty())
-            found.boxes += end - first;
-        first = end;
-    }
+    });
+    b.exec("COMMIT");
 }
 
 void bareAdjustments(Bare &b, BillKind kind, Found &found)
 {
+    const QString boxStart =
+        kind == BillKind::RealEstate ? QStringLiteral("RE Receipts for Bill # ") : QStringLiteral("PC Receipts for Bill # ");
+    const std::array<QStringList, 3> compared = faces(kind);
     b.exec("BEGIN");
     b.run(verify::lockStatement(kind));
-    QHash<QString, int> scol, rcol;
-    const QList<QStringList> snapshots = b.run(verify::snapshotWalk(kind), &scol);
-    const QList<QStringList> receipts = b.run(verify::receiptsToCompare(kind), &rcol);
-    QHash<QString, qsizetype> last;
-    for (qsizetype i = 0; i < receipts.size(); ++i)
-        last.insert(receipts[i][rcol[QStringLiteral("billno")]].toCaseFolded(), i);
-    const QString face = kind == BillKind::RealEstate ? QStringLiteral("county") : QStringLiteral("cpercapita");
-    const int bill = scol[QStringLiteral("billno")], flag = scol[QStringLiteral("masterflag")];
-    for (qsizetype first = 0; first < snapshots.size();) {
-        qsizetype end = first;
-        while (end < snapshots.size() && snapshots[end][bill].toCaseFolded() == snapshots[first][bill].toCaseFolded())
-            ++end;
-        if (isBlank(snapshots[first][flag])) {
-            b.run(verify::snapshotRemoval(kind), {snapshots[first][bill]});
-            found.removed += end - first;
-        } else if (const auto r = last.constFind(snapshots[first][bill].toCaseFolded()); r != last.cend()) {
-            const QStringList &receipt = receipts[*r];
-            if (!isBlank(receipt[rcol[QStringLiteral("cpayflag")]])
-                && receipt[rcol[face]].toDouble() != snapshots[end - 1][scol[face]].toDouble())
-                found.boxes += end - first;
+    QStringList findings, boxes;
+    db::Value after;
+    bareWalk(b, verify::snapshotWalk(kind), [&](const Block &k, int taken) {
+        const int bill = k("billno"), flag = k("masterflag"), master = k("masterbillno");
+        const QString last = k.rows[taken - 1][bill];
+        Block receipts;
+        receipts.rows = b.run(verify::receiptsToCompare(kind, after, last).sql,
+                              verify::receiptsToCompare(kind, after, last).params, &receipts.columns);
+        after = last;
+        QHash<QString, int> lastReceipt;
+        const int receiptBill = receipts("billno");
+        for (int i = 0; i < receipts.rows.size(); ++i)
+            lastReceipt.insert(receipts.rows[i][receiptBill].toCaseFolded(), i);
+        for (int first = 0; first < taken;) {
+            const int end = billEnd(k.rows, first, bill, taken);
+            const QStringList &row = k.rows[first];
+            if (!row[master].isNull() && isBlank(row[flag])) {
+                b.run(verify::snapshotRemoval(kind), {row[bill]});
+                for (int i = first; i < end; ++i)
+                    findings << kindPrefix(kind) + row[master] + QStringLiteral(" has an incomplete ADJUSTMENT.");
+            } else if (const auto r = lastReceipt.constFind(row[bill].toCaseFolded());
+                       !row[master].isNull() && r != lastReceipt.cend()) {
+                const QStringList &receipt = receipts.rows[*r];
+                const QStringList &snapshot = k.rows[end - 1];
+                bool differs = false;
+                for (size_t f = 0; f < 3; ++f) {
+                    if (isBlank(receipt[receipts(PayFlags[f])]))
+                        continue;
+                    for (const QString &face : compared[f])
+                        differs = differs
+                                  || !sameAmount(snapshot[k.columns.value(face)], receipt[receipts.columns.value(face)]);
+                }
+                if (differs)
+                    for (int i = first; i < end; ++i)
+                        boxes << boxStart + k.rows[i][bill]
+                                     + QStringLiteral(" do not match adjusted amounts. Call Support.");
+            }
+            first = end;
         }
-        first = end;
-    }
+    });
     b.exec("COMMIT");
+    for (const QString &f : findings)
+        found.finding(f, true, QStringLiteral("Re-enter the adjustment."));
+    for (const QString &box : boxes)
+        found.box(box);
 }
 
 void bareDistributions(Bare &b, BillKind kind, Found &found)
 {
+    const bool re = kind == BillKind::RealEstate;
+    const std::array<QStringList, 3> compared = faces(kind);
+    const std::array<QString, 3> cts{QStringLiteral("C"), QStringLiteral("T"), QStringLiteral("S")};
     b.exec("BEGIN");
-    QHash<QString, int> rcol, dcol;
-    const QList<QStringList> receipts = b.run(verify::distributedReceipts(kind), &rcol);
-    const QList<QStringList> rows = b.run(verify::distributionRows(kind), &dcol);
-    b.exec("COMMIT");
-    QHash<QString, qsizetype> first;
-    for (qsizetype i = rows.size(); i-- > 0;)
-        first.insert(rows[i][dcol[QStringLiteral("recnum")]].toCaseFolded(), i);
-    const QString face = kind == BillKind::RealEstate ? QStringLiteral("county") : QStringLiteral("cpercapita");
-    for (const QStringList &r : receipts) {
-        bool distributed = false;
-        for (const char *key : {"cdisbnum", "tdisbnum", "sdisbnum"})
-            distributed = distributed || !isBlank(r[rcol[QString::fromLatin1(key)]]);
-        if (!distributed)
-            continue;
-        const auto row = first.constFind(r[rcol[QStringLiteral("recnum")]].toCaseFolded());
-        if (row == first.cend()) {
-            ++found.boxes;
-            continue;
+    db::Value after;
+    bareWalk(b, verify::distributedReceipts(kind), [&](const Block &k, int taken) {
+        const int recnum = k("recnum"), bill = k("billno");
+        const QString last = k.rows[taken - 1][recnum];
+        const verify::Statement st = verify::distributionRows(kind, after, last);
+        after = last;
+        Block rows;
+        rows.rows = b.run(st.sql, st.params, &rows.columns);
+        QHash<QString, int> first;
+        const int rowRecnum = rows("recnum"), rowCts = rows("cts");
+        for (int i = int(rows.rows.size()); i-- > 0;)
+            first.insert(rows.rows[i][rowRecnum].toCaseFolded(), i);
+        for (int i = 0; i < taken; ++i) {
+            const QStringList &r = k.rows[i];
+            if (isBlank(r[k("cdisbnum")]) && isBlank(r[k("tdisbnum")]) && isBlank(r[k("sdisbnum")]))
+                continue;
+            const auto row = first.constFind(r[recnum].toCaseFolded());
+            if (row == first.cend()) {
+                found.box((re ? QStringLiteral("Real Estate Distribution Record for Receipt # ")
+                              : QStringLiteral("Per Capita Distribution Record for Receipt # "))
+                          + r[recnum] + QStringLiteral(" can not be found in the Distribution File. Call Support."));
+                continue;
+            }
+            const QStringList &d = rows.rows[*row];
+            bool differs = false;
+            for (size_t f = 0; f < 3; ++f) {
+                const int flag = k(PayFlags[f]);
+                if (d[rowCts] != cts[f] || isBlank(r[flag]))
+                    continue;
+                for (const QString &face : compared[f])
+                    differs = differs || !sameAmount(r[k.columns.value(face)], d[rows.columns.value(face)]);
+                const QString &theirs = d[rows(PayFlags[f])];
+                differs = differs || (!r[flag].isNull() && !theirs.isNull() && r[flag] != theirs);
+            }
+            if (differs)
+                found.box((re ? QStringLiteral("RE Receipts for Bill # ") : QStringLiteral("PC Receipts for Bill # "))
+                          + r[bill] + QStringLiteral(" do not match distribution amounts. Call Support."));
         }
-        const QStringList &d = rows[*row];
-        if (d[dcol[QStringLiteral("cts")]] == u"C" && !isBlank(r[rcol[QStringLiteral("cpayflag")]])
-            && (r[rcol[face]].toDouble() != d[dcol[face]].toDouble()
-                || r[rcol[QStringLiteral("cpayflag")]] != d[dcol[QStringLiteral("cpayflag")]]))
-            ++found.boxes;
-    }
+    });
+    b.exec("COMMIT");
 }
+
+void bareRowsWithoutBill(Bare &b, BillKind kind, Found &found)
+{
+    const QString words = kind == BillKind::RealEstate ? QStringLiteral("Real Estate ") : QStringLiteral("Per Capita ");
+    b.exec("BEGIN");
+    const std::array<std::pair<verify::Walk, QString>, 3> walks{
+        std::pair{verify::receiptsWithoutBill(kind), QStringLiteral("Receipt # ")},
+        std::pair{verify::snapshotsWithoutBill(kind), QStringLiteral("Adjustment # ")},
+        std::pair{verify::addressesWithoutBill(kind), QStringLiteral("Address Change # ")}};
+    for (const auto &[w, what] : walks)
+        bareWalk(b, w, [&](const Block &k, int taken) {
+            for (int i = 0; i < taken; ++i) {
+                const QStringList &r = k.rows[i];
+                found.finding(words + what + r[0]
+                                  + (r[1].isNull() ? QStringLiteral(" has no bill number.")
+                                                   : QStringLiteral(" is for Bill # ") + r[1]
+                                                         + QStringLiteral(", which is not on file.")),
+                              false, QStringLiteral("Call Support. Nothing was deleted."));
+            }
+        });
+    b.exec("COMMIT");
+}
+
+using BarePhase = void (*)(Bare &, BillKind, Found &);
+const std::array<BarePhase, 5> BarePhases{bareRepairs, bareReceipts, bareAdjustments, bareDistributions,
+                                          bareRowsWithoutBill};
 
 struct Times
 {
-    std::vector<double> repairs, receipts, adjustments, distributions, log, definitions, compaction, total;
+    std::vector<double> repairs, receipts, adjustments, distributions, orphans, log, definitions, compaction, total;
 };
 
-/// Prints the findings on the log's printer; the lines printed, the empty ones too.
-QStringList printLog(const verify::Events &events)
+/// What the program found, as the window plays it: boxes' texts and the log's lines.
+void play(const verify::Events &events, Found &found)
 {
-    report::PageFrame frame(print::currentPrinter(), verify::logSetup());
-    verify::beginLog(frame);
-    verify::printFindings(frame, events);
-    frame.endDocument();
-    QStringList lines;
-    for (const verify::Event &e : events)
-        if (const auto *f = std::get_if<verify::Finding>(&e))
-            lines << f->what << QStringLiteral("Status: REPAIRED") << f->action << QString();
-    return lines;
+    for (const verify::Event &e : events) {
+        if (const auto *box = std::get_if<verify::Box>(&e))
+            found.box(box->text);
+        else if (found.keep)
+            found.lines << verify::linesOf(std::get<verify::Finding>(e));
+    }
+}
+
+/// One side of the memory figure: a whole verify of the file, as the window runs it
+/// (the log printed as the findings come), or the same bare.
+int memorySide(const QString &side, const QString &path, const QTemporaryDir &tmp)
+{
+    if (side == u"program") {
+        MainConnection.open(bench::connectionString(path));
+        report::PageFrame log(print::currentPrinter(), verify::logSetup());
+        verify::beginLog(log);
+        verify::Counts counts;
+        const verify::Run run{MainConnection, counts, QStringLiteral("Township"), {},
+                              [&](const verify::Events &events) { verify::printFindings(log, events); }};
+        for (verify::Phase phase : verify::phases())
+            for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
+                phase(run, kind);
+        log.endDocument();
+        const utilities::Tightened tightened = utilities::tightenTableDefinitions(MainConnection, {});
+        MainConnection.close();
+        db::Connection own;
+        own.open(bench::connectionString(path));
+        if (!tightened.ok() || !utilities::compactDatabase(own).isEmpty())
+            return 1;
+    } else {
+        bench::BarePages pages(tmp.filePath(QStringLiteral("bare.pdf")), 8);
+        pages.setKeepTexts(false);
+        Found found;
+        found.pages = &pages;
+        found.keep = false;
+        {
+            Bare b(path);
+            for (BarePhase phase : BarePhases)
+                for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
+                    phase(b, kind, found);
+        }
+        pages.end();
+        // The tables are rebuilt and the file compacted by the engine on both sides; bare,
+        // the compaction stands for both.
+        Bare b(path);
+        b.exec("VACUUM");
+    }
+    bench::printPeak(0);
+    return 0;
+}
+
+/// The memory figures: a database of about parcels with a receipt for every other bill,
+/// verified by each side in a process of its own.
+void memoryFigures()
+{
+    for (int parcels : {10000, 100000}) {
+        QTemporaryDir folder;
+        const QString made = bench::makeDemo(folder, parcels);
+        addRows(made, parcels / 2, parcels / 30);
+        double peak[2] = {0, 0};
+        int i = 0;
+        for (const QString &side : {QStringLiteral("program"), QStringLiteral("bare")}) {
+            const QString copy = folder.filePath(side + QStringLiteral(".db"));
+            QFile::copy(made, copy);
+            peak[i++] = bench::memorySide(side, {copy}).first;
+        }
+        bench::memoryLine("verify_" + std::to_string(parcels), peak[0], peak[1]);
+    }
 }
 
 } // namespace
@@ -306,6 +562,15 @@ int main(int argc, char **argv)
 
     QTemporaryDir tmp;
     qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.filePath(QStringLiteral("pdf")).toUtf8());
+    if (const QString side = bench::textOption(args, "--memory-side"); !side.isEmpty()) {
+        if (!print::selectPrinter(QStringLiteral("PDF File")))
+            return 1;
+        return memorySide(side, args.last(), tmp);
+    }
+    if (args.contains(QStringLiteral("--memory"))) {
+        memoryFigures();
+        return 0;
+    }
     const QString made = bench::makeDemo(tmp, parcels);
     QElapsedTimer t;
     t.start();
@@ -317,7 +582,6 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    using Phase = verify::Events (*)(const verify::Run &, BillKind);
     Times program, bare;
     for (int round = 0; round < runs; ++round) {
         const QString mine = tmp.filePath(QStringLiteral("program.db")), theirs = tmp.filePath(QStringLiteral("bare.db"));
@@ -333,31 +597,29 @@ int main(int argc, char **argv)
         all.start();
         MainConnection.open(bench::connectionString(mine));
         verify::Counts counts;
-        const verify::Run run{MainConnection, counts, QStringLiteral("Township"), {}};
         verify::Events events;
-        Found mineFound;
-        const auto phase = [&](Phase p, std::vector<double> &times) {
+        const verify::Run run{MainConnection, counts, QStringLiteral("Township"), {},
+                              [&](const verify::Events &e) { events << e; }};
+        const std::array<std::vector<double> *, 5> programTimes{&program.repairs, &program.receipts,
+                                                                &program.adjustments, &program.distributions,
+                                                                &program.orphans};
+        const QList<verify::Phase> phases = verify::phases();
+        for (qsizetype p = 0; p < phases.size(); ++p) {
             t.restart();
             for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
-                events << p(run, kind);
-            times.push_back(seconds(t));
-        };
-        phase(verify::repairIncompleteTransactions, program.repairs);
-        phase(verify::crossReferenceReceipts, program.receipts);
-        phase(verify::crossReferenceAdjustments, program.adjustments);
-        phase(verify::crossReferenceDistributions, program.distributions);
-        for (const verify::Event &e : events) {
-            if (std::holds_alternative<verify::Box>(e))
-                ++mineFound.boxes;
-            else if (std::get<verify::Finding>(e).what.endsWith(QLatin1String("ADJUSTMENT."))
-                     && std::get<verify::Finding>(e).what.startsWith(QLatin1String("Real Estate")))
-                ++mineFound.removed;
-            else
-                ++mineFound.repairs;
+                phases[p](run, kind);
+            programTimes[size_t(p)]->push_back(seconds(t));
         }
         t.restart();
-        const QStringList lines = printLog(events);
+        {
+            report::PageFrame frame(print::currentPrinter(), verify::logSetup());
+            verify::beginLog(frame);
+            verify::printFindings(frame, events);
+            frame.endDocument();
+        }
         program.log.push_back(seconds(t));
+        Found mineFound;
+        play(events, mineFound);
         t.restart();
         const utilities::Tightened tightened = utilities::tightenTableDefinitions(MainConnection, {});
         program.definitions.push_back(seconds(t));
@@ -374,34 +636,29 @@ int main(int argc, char **argv)
             return 1;
         }
 
-        // Bare: the same statements through bare ODBC, the same lines drawn straight.
+        // Bare: the same statements through bare ODBC, the findings' lines made from its
+        // rows and drawn straight.
         all.restart();
         Found theirFound;
         {
             Bare b(theirs);
-            const auto timed = [&](void (*f)(Bare &, BillKind, Found &), std::vector<double> &times) {
+            const std::array<std::vector<double> *, 5> bareTimes{&bare.repairs, &bare.receipts, &bare.adjustments,
+                                                                 &bare.distributions, &bare.orphans};
+            for (size_t p = 0; p < BarePhases.size(); ++p) {
                 t.restart();
                 for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
-                    f(b, kind, theirFound);
-                times.push_back(seconds(t));
-            };
-            timed(bareRepairs, bare.repairs);
-            timed(bareReceipts, bare.receipts);
-            timed(bareAdjustments, bare.adjustments);
-            timed(bareDistributions, bare.distributions);
+                    BarePhases[p](b, kind, theirFound);
+                bareTimes[p]->push_back(seconds(t));
+            }
             t.restart();
             bench::BarePages pages(tmp.filePath(QStringLiteral("bare.pdf")), 8);
-            for (const QString &line : lines) {
+            for (const QString &line : theirFound.lines) {
                 if (pages.y() + pages.lineHeight() > pages.pageHeight())
                     pages.newPage();
                 pages.line(line);
             }
             pages.end();
             bare.log.push_back(seconds(t));
-            QStringList printed = lines;
-            printed.removeAll(QString());
-            if (const QString d = bench::firstDifference(printed, pages.texts()); d != u"none")
-                std::printf("the bare log's lines differ: %s\n", qPrintable(d));
             t.restart();
             for (const QStringList &table : tightened.statements) {
                 b.exec("BEGIN IMMEDIATE");
@@ -419,13 +676,13 @@ int main(int argc, char **argv)
         }
         bare.compaction.push_back(seconds(t));
         bare.total.push_back(seconds(all));
-        std::printf("round %d: program %.2f s, bare %.2f s; repairs %lld / %lld, boxes %lld / %lld, snapshot "
-                    "findings %lld / %lld, %lld tables rebuilt\n",
-                    round + 1, program.total.back(), bare.total.back(), mineFound.repairs, theirFound.repairs,
-                    mineFound.boxes, theirFound.boxes, mineFound.removed, theirFound.removed,
-                    (long long)tightened.rebuilt.size());
-        if (!(mineFound == theirFound)) {
-            std::fprintf(stderr, "the program and the bare run found different things\n");
+        std::printf("round %d: program %.2f s, bare %.2f s; %lld log lines, %lld boxes, %lld tables rebuilt\n",
+                    round + 1, program.total.back(), bare.total.back(), (long long)mineFound.lines.size(),
+                    (long long)mineFound.boxes.size(), (long long)tightened.rebuilt.size());
+        if (mineFound.lines != theirFound.lines || mineFound.boxes != theirFound.boxes) {
+            std::fprintf(stderr, "the program and the bare run found different things: lines %s; boxes %s\n",
+                         qPrintable(bench::firstDifference(mineFound.lines, theirFound.lines)),
+                         qPrintable(bench::firstDifference(mineFound.boxes, theirFound.boxes)));
             return 1;
         }
     }
@@ -433,6 +690,7 @@ int main(int argc, char **argv)
     bench::ratioLine("verify_receipts", median(program.receipts), median(bare.receipts));
     bench::ratioLine("verify_adjustments", median(program.adjustments), median(bare.adjustments));
     bench::ratioLine("verify_distributions", median(program.distributions), median(bare.distributions));
+    bench::ratioLine("verify_rows_without_bill", median(program.orphans), median(bare.orphans));
     bench::ratioLine("verify_log_pdf_vs_qt", median(program.log), median(bare.log));
     bench::ratioLine("verify_definitions", median(program.definitions), median(bare.definitions));
     bench::ratioLine("verify_compaction", median(program.compaction), median(bare.compaction));

@@ -346,24 +346,33 @@ void TextRow::read(bare::Stmt *s)
     if (names.empty())
         for (int i = 0; i < n; ++i)
             names.emplace_back(bare::column_name(s, i));
-    text.assign(size_t(n), std::string());
+    // The fields' texts of the row before keep their storage.
+    text.resize(size_t(n));
     null.assign(size_t(n), false);
     for (int i = 0; i < n; ++i) {
         if (bare::column_type(s, i) == bare::NULL_TYPE) {
             null[size_t(i)] = true;
+            text[size_t(i)].clear();
             continue;
         }
         const unsigned char *v = bare::column_text(s, i);
-        text[size_t(i)] = v ? reinterpret_cast<const char *>(v) : "";
+        text[size_t(i)].assign(v ? reinterpret_cast<const char *>(v) : "");
     }
 }
 
 int TextRow::index(const char *name) const
 {
-    for (size_t i = 0; i < names.size(); ++i)
+    // A name is looked up once: the callers name columns by literals, so the text's
+    // address finds it again.
+    for (const auto &[known, place] : m_places)
+        if (known == name)
+            return place;
+    int place = -1;
+    for (size_t i = 0; i < names.size() && place < 0; ++i)
         if (qstricmp(names[i].c_str(), name) == 0)
-            return int(i);
-    return -1;
+            place = int(i);
+    m_places.emplace_back(name, place);
+    return place;
 }
 
 double TextRow::d(const char *name) const

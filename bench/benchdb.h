@@ -183,6 +183,10 @@ struct TextRow
     long long c(const char *name) const { return cents(d(name)); }
     /// A blank flag: null, or blanks only.
     bool blank(const char *flag) const;
+
+private:
+    /// The places of the names looked up, by the name's text.
+    mutable std::vector<std::pair<const char *, int>> m_places;
 };
 
 /// The last row a bill's history statement (its one parameter the bill number) gives,

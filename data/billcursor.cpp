@@ -23,61 +23,55 @@ QString placeholders(int n)
 } // namespace
 
 BillCursor::BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where)
-    : m_c(c), m_info(info(kind)), m_moment(c)
+    : m_c(c), m_info(info(kind)), m_moment(c), m_where(where)
 {
-    m_keys = c.query(QStringLiteral("SELECT BillNo FROM %1 WHERE %2 ORDER BY BillNo").arg(m_info.master, where.sql),
-                     where.params);
 }
 
 bool BillCursor::next()
 {
-    for (;;) {
-        if (m_next >= count()) {
-            m_master = db::Recordset();
-            return false;
-        }
-        if (m_next >= m_blockEnd)
-            load(m_next);
-        const QString billNo = m_keys.rows()[size_t(m_next)][0].toString();
-        ++m_next;
-        // A bill deleted since the selection was read is passed over.
-        const auto it = m_index.constFind(billNo.toUpper());
-        if (it == m_index.constEnd())
-            continue;
-        m_master = m_block;
-        m_master.move(*it);
-        m_integrity = Integrity::Ok;
-        m_hasAddress = m_master.field(u"CAddrFlag").toString() == QLatin1String("A");
-        m_hasSnapshot = m_master.field(u"AdjFlag").toString() == QLatin1String("A");
-        if (m_hasAddress && !find(m_addresses, billNo, m_address))
-            m_integrity = Integrity::IncompleteAddress;
-        else if (m_hasSnapshot && !find(m_snapshots, billNo, m_snapshot))
-            m_integrity = Integrity::IncompleteAdjustment;
-        if (m_integrity != Integrity::Ok)
-            m_hasAddress = m_hasSnapshot = false;
-        return true;
+    if (!m_loaded || (m_next >= m_block.recordCount() && !m_last))
+        load();
+    if (m_next >= m_block.recordCount()) {
+        m_master = db::Recordset();
+        return false;
     }
+    m_master = m_block;
+    m_master.move(m_next++);
+    const QString billNo = m_master.field(u"BillNo").toString();
+    m_integrity = Integrity::Ok;
+    m_hasAddress = m_master.field(u"CAddrFlag").toString() == QLatin1String("A");
+    m_hasSnapshot = m_master.field(u"AdjFlag").toString() == QLatin1String("A");
+    if (m_hasAddress && !find(m_addresses, billNo, m_address))
+        m_integrity = Integrity::IncompleteAddress;
+    else if (m_hasSnapshot && !find(m_snapshots, billNo, m_snapshot))
+        m_integrity = Integrity::IncompleteAdjustment;
+    if (m_integrity != Integrity::Ok)
+        m_hasAddress = m_hasSnapshot = false;
+    return true;
 }
 
-void BillCursor::load(int first)
+void BillCursor::load()
 {
-    const int last = std::min(count(), first + BlockRows);
-    db::Params keys;
-    keys.reserve(size_t(last - first));
-    for (int i = first; i < last; ++i)
-        keys.push_back(m_keys.rows()[size_t(i)][0]);
+    db::Params params = m_where.params;
+    QString after;
+    if (m_loaded) {
+        // After the last bill of the block before: the column's own order, as ORDER BY's.
+        params.push_back(m_block.rows()[size_t(m_block.recordCount() - 1)][size_t(m_block.indexOf(u"BillNo"))]);
+        after = QStringLiteral(" AND BillNo > ?");
+    }
+    params.emplace_back(BlockRows);
+    m_master = db::Recordset();
     m_block = db::Recordset();
-    m_block = m_c.query(
-        QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)").arg(m_info.master, placeholders(last - first)), keys);
-    m_index.clear();
-    const int column = m_block.indexOf(u"BillNo");
-    for (int r = 0; r < m_block.recordCount(); ++r)
-        m_index.insert(m_block.rows()[size_t(r)][size_t(column)].toString().toUpper(), r);
+    m_block = m_c.query(QStringLiteral("SELECT * FROM %1 WHERE (%2)%3 ORDER BY BillNo LIMIT ?")
+                            .arg(m_info.master, m_where.sql, after),
+                        params);
+    m_loaded = true;
+    m_last = m_block.recordCount() < BlockRows;
+    m_next = 0;
     m_snapshots = Latest();
     m_addresses = Latest();
     m_snapshots = readLatest("AdjFlag", m_info.adjust, "AdjNo");
     m_addresses = readLatest("CAddrFlag", m_info.address, "AddrID");
-    m_blockEnd = last;
 }
 
 BillCursor::Latest BillCursor::readLatest(const char *flag, const QString &table, const char *number) const

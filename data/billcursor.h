@@ -11,9 +11,11 @@
 //         use(bills.master(), bills.nameRow(), bills.amountRow());
 //     }
 //
-// The master rows come a block at a time, and with each block the latest address rows
-// and snapshots of its flagged bills in one query each, so a run over the whole
-// duplicate keeps a block in memory and costs a few statements per block, not per bill.
+// The master rows come a block at a time, each block the bills after the last one of the
+// block before (by BillNo, LIMIT), and with each block the latest address rows and
+// snapshots of its flagged bills in one query each, so a run over the whole duplicate
+// keeps a block in memory, nothing that grows with the selection, and costs a few
+// statements per block, not per bill.
 // The cursor reads inside a read transaction of its own (or its caller's, which a
 // report that reads more than the cursor opens first), so the selection and every block
 // are of one moment, whatever another workstation commits meanwhile.
@@ -35,8 +37,6 @@ public:
     /// The bills of the kind's master table that meet the condition, in BillNo order.
     BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where);
 
-    /// The number of bills selected.
-    int count() const { return m_keys.recordCount(); }
     /// Moves to the next bill (the first at the first call); false past the last.
     bool next();
 
@@ -58,18 +58,18 @@ private:
         db::Recordset rows;
         QHash<QString, int> row;
     };
-    void load(int first);
+    /// The block of bills after the last one read (the first block at the start).
+    void load();
     Latest readLatest(const char *flag, const QString &table, const char *number) const;
     static bool find(const Latest &latest, const QString &billNo, db::Recordset &out);
 
     db::Connection &m_c;
     const KindInfo &m_info;
-    db::ReadTransaction m_moment; ///< before the selection is read
-    db::Recordset m_keys;
-    int m_next = 0;
-    int m_blockEnd = 0;
+    db::ReadTransaction m_moment; ///< before the first block is read
+    SqlCondition m_where;
+    bool m_loaded = false, m_last = false; ///< a block read; no block after it
+    int m_next = 0;                        ///< the next row of the block
     db::Recordset m_block;
-    QHash<QString, int> m_index;
     Latest m_snapshots, m_addresses;
 
     db::Recordset m_master, m_snapshot, m_address;

@@ -58,11 +58,12 @@ std::optional<QString> takeReceiptNumber(db::Connection &c, BillKind kind, const
     db::Transaction tx(c);
     // Advanced before it is read: the update takes the write lock, so two workstations
     // never read the same number, and a full counter is left as it is.
-    if (c.execute(QStringLiteral("UPDATE %1 SET ReceiptNum = ReceiptNum + 1 WHERE ReceiptNum BETWEEN 0 AND ?").arg(table),
-                  {MaxReceiptCounter})
+    if (c.prepared(QStringLiteral("UPDATE %1 SET ReceiptNum = ReceiptNum + 1 WHERE ReceiptNum BETWEEN 0 AND ?").arg(table))
+            .execute({MaxReceiptCounter})
         == 0)
         return std::nullopt;
-    const long long n = c.scalar(QStringLiteral("SELECT ReceiptNum FROM %1").arg(table)).toInt() - 1;
+    const long long n =
+        c.prepared(QStringLiteral("SELECT ReceiptNum FROM %1").arg(table)).query({}).field(0).toInt() - 1;
     tx.commit();
     return ReceiptNumber(entryDate, n);
 }

@@ -51,12 +51,13 @@ CurrentBillLookup loadCurrentBill(db::Connection &c, BillKind kind, const QStrin
     CurrentBillLookup out;
     CurrentBill bill;
     bill.kind = kind;
-    bill.master = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ?").arg(k.master), {billNo});
+    // A window looks bills up one after another: the statements stay prepared.
+    bill.master = c.prepared(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ?").arg(k.master)).query({billNo});
     if (bill.master.eof())
         return out;
     if (bill.master.field(u"AdjFlag").toString() == QLatin1String("A")) {
-        bill.snapshots = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AdjNo").arg(k.adjust),
-                                 {billNo});
+        bill.snapshots =
+            c.prepared(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AdjNo").arg(k.adjust)).query({billNo});
         if (bill.snapshots.recordCount() == 0) {
             out.integrity = Integrity::IncompleteAdjustment;
             return out;
@@ -64,8 +65,8 @@ CurrentBillLookup loadCurrentBill(db::Connection &c, BillKind kind, const QStrin
         bill.snapshots.moveLast();
     }
     if (bill.master.field(u"CAddrFlag").toString() == QLatin1String("A")) {
-        bill.addresses = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AddrID").arg(k.address),
-                                 {billNo});
+        bill.addresses =
+            c.prepared(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AddrID").arg(k.address)).query({billNo});
         if (bill.addresses.recordCount() == 0) {
             out.integrity = Integrity::IncompleteAddress;
             return out;

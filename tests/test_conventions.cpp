@@ -1,9 +1,13 @@
+#include "billcursor.h"
 #include "conventions.h"
 #include "currentbill.h"
 #include "districtcontext.h"
+#include "rowcursor.h"
 #include "testdb.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace data;
 using core::Money;
@@ -293,4 +297,70 @@ TEST(DistrictContext, LoadsTheTaxYearsRows)
     // Only a prior year's row: that one is read.
     const DistrictContext prior = loadDistrictContext(c, s("2023"));
     EXPECT_EQ(prior.districtRow[u"SMR"].toDouble(), 99.0);
+}
+
+// The keys read a block at a time: every row once, in the order one statement gives,
+// across blocks whose last key has a null in the middle of the order, and a walk that
+// ends exactly at a block's end. The bill cursor likewise past its block.
+TEST(Cursors, BlocksOfKeysWalkTheWholeSelectionInItsOrder)
+{
+    test::TestDatabase t;
+    t.seedMinimal();
+    auto &c = t.connection();
+    const int rows = RowCursor::KeyBlockRows * 2; // the second block ends the walk exactly
+    {
+        db::Transaction tx(c);
+        for (int i = 0; i < rows; ++i)
+            c.execute(s("INSERT INTO ZRDistribution (CTS, Recnum, BillNo, AdjNo, Name) VALUES (?, ?, ?, ?, ?)"),
+                      {s("C"), QStringLiteral("2022%1").arg(i, 8, 10, QLatin1Char('0')),
+                       QStringLiteral("%1").arg(i % 37, 6), i % 3 == 0 ? db::Value() : db::Value(i % 5),
+                       QStringLiteral("N%1").arg(i)});
+        tx.commit();
+    }
+    const QString order = s("BillNo NULLS FIRST, AdjNo NULLS FIRST, Recnum NULLS FIRST");
+    const db::Recordset all = c.query(s("SELECT Recnum FROM ZRDistribution WHERE CTS = ? ORDER BY ") + order, {s("C")});
+    QStringList expected;
+    for (const db::RowView r : all.rows())
+        expected << r[0].toString();
+
+    RowCursor cursor(c, {s("SELECT Recnum, BillNo, AdjNo FROM ZRDistribution WHERE CTS = ?"), {s("C")}},
+                     {{s("BillNo"), 1}, {s("AdjNo"), 2}, {s("Recnum"), 0}},
+                     {s("SELECT Recnum, Name FROM ZRDistribution WHERE Recnum IN (%1)"), {}});
+    EXPECT_TRUE(cursor.hasKeys());
+    QStringList walked;
+    while (cursor.next()) {
+        walked << cursor.row().field(u"Recnum").toString();
+        EXPECT_EQ(cursor.key(0).toString(), walked.back());
+    }
+    EXPECT_EQ(walked.size(), rows);
+    EXPECT_EQ(walked, expected);
+
+    RowCursor none(c, {s("SELECT Recnum, BillNo, AdjNo FROM ZRDistribution WHERE CTS = ?"), {s("S")}},
+                   {{s("BillNo"), 1}, {s("AdjNo"), 2}, {s("Recnum"), 0}},
+                   {s("SELECT Recnum FROM ZRDistribution WHERE Recnum IN (%1)"), {}});
+    EXPECT_FALSE(none.hasKeys());
+    EXPECT_FALSE(none.next());
+}
+
+TEST(Cursors, TheBillCursorWalksEveryBillPastItsBlocks)
+{
+    test::TestDatabase t;
+    t.seedMinimal();
+    auto &c = t.connection();
+    const int bills = 613; // past two blocks of bills
+    {
+        db::Transaction tx(c);
+        for (int i = 1; i <= bills; ++i)
+            c.execute(s("INSERT INTO ZRMaster (BillNo, Control, CPayFlag) VALUES (?, ?, ?)"),
+                      {QStringLiteral("%1").arg(i, 6), QStringLiteral("C%1").arg(i), i % 2 ? s(" ") : s("F")});
+        tx.commit();
+    }
+    BillCursor cursor(c, BillKind::RealEstate, {s("CPayFlag = ?"), {s(" ")}});
+    QStringList walked;
+    while (cursor.next())
+        walked << cursor.master().field(u"BillNo").toString();
+    ASSERT_EQ(walked.size(), (bills + 1) / 2);
+    EXPECT_EQ(walked.front(), s("     1"));
+    EXPECT_EQ(walked.back(), QStringLiteral("%1").arg(bills, 6));
+    EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
 }

@@ -832,6 +832,35 @@ TEST(Database, ALossInsideATransactionIsALostConnectionWhateverTheDriversState)
     }
 }
 
+// The connection keeps one prepared statement a text, for its life: a close drops them,
+// and so does a lost connection, whose next use prepares the text anew on the new session.
+TEST(Database, KeptStatementsLastTheConnectionsLife)
+{
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    t.connection().execute(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
+    db::Connection c;
+    c.open(t.connectionString());
+    const QString insert = QStringLiteral("INSERT INTO counter (n) VALUES (?)"),
+                  count = QStringLiteral("SELECT COUNT(*) FROM counter WHERE n >= ?");
+    db::PreparedStatement &kept = c.prepared(insert);
+    EXPECT_EQ(&c.prepared(insert), &kept);
+    EXPECT_NE(&c.prepared(count), &kept);
+    for (int n = 1; n <= 3; ++n)
+        c.prepared(insert).execute({n});
+    EXPECT_EQ(c.prepared(count).query({2}).field(0).toInt(), 2);
+
+    c.close();
+    c.open(t.connectionString());
+    EXPECT_EQ(c.prepared(count).query({1}).field(0).toInt(), 3);
+    if (!test::serverEngine())
+        return;
+    test::endSession(t, test::sessionOf(c));
+    EXPECT_THROW(c.prepared(count).query({1}), db::DbError);
+    EXPECT_TRUE(c.isLost());
+    EXPECT_EQ(c.prepared(count).query({1}).field(0).toInt(), 3);
+    EXPECT_FALSE(c.isLost());
+}
+
 // The connection goes with the commit's answer: the server is asked once the connection
 // is open again. Committed: the commit returns and what waited for it runs. Not to be
 // reached: whether it committed is not known (08007); the next call opens the connection,

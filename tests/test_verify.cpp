@@ -55,7 +55,7 @@ QStringList described(const verify::Events &events)
     QStringList out;
     for (const verify::Event &e : events) {
         if (const auto *f = std::get_if<verify::Finding>(&e))
-            out << s("finding: ") + f->what + s(" | ") + f->action;
+            out << s("finding: ") + f->what + s(" | ") + f->action + (f->repaired ? QString() : s(" (not repaired)"));
         else if (const auto *b = std::get_if<verify::Box>(&e))
             out << s("box: ") + b->text + (b->warning ? s(" (warning)") : QString());
     }
@@ -153,11 +153,13 @@ struct VerifyTest : test::ProgramTest
             .toString();
     }
 
-    using Phase = verify::Events (*)(const verify::Run &, BillKind);
-    verify::Events run(Phase phase, BillKind kind, verify::Counts &counts, const QString &word = s("Township"))
+    /// What the phase found, as it handed it on.
+    verify::Events run(verify::Phase phase, BillKind kind, verify::Counts &counts, const QString &word = s("Township"))
     {
-        const verify::Run r{MainConnection, counts, word, {}};
-        return phase(r, kind);
+        verify::Events events;
+        const verify::Run r{MainConnection, counts, word, {}, [&](const verify::Events &e) { events << e; }};
+        phase(r, kind);
+        return events;
     }
 
     /// Opens the window and presses its button, the answers to its boxes queued.
@@ -440,6 +442,82 @@ TEST_P(KindTest, ComparesEachDistributedReceiptWithItsFirstRowOnly)
 
 // --- the window's run ---------------------------------------------------------------
 
+// --- rows whose bill is not on file -------------------------------------------------
+
+// A bill's master row gone: its receipts, snapshots and address rows are each listed,
+// not repaired, and kept; so are a receipt without a bill number and rows of a bill
+// the other kind has. A bill on file lists nothing.
+TEST_P(KindTest, ListsEveryRowWhoseBillIsNotOnFileAndDeletesNothing)
+{
+    const BillKind kd = kind();
+    master(kd, "     1", "A", "A", "F", " ", " ");
+    receipt(kd, "202203100002", "     1", "F", " ", " ");
+    snapshot(kd, "     1", 1);
+    t->insert(k(kd).address, {{"BillNo", s("     1")}, {"AddrID", 1}});
+    receipt(kd, "202203100001", "     2", "F", " ", " ");
+    receipt(kd, "202203100003", "     2", "F", " ", " ");
+    t->connection().execute(s("UPDATE %1 SET BillNo = NULL WHERE Recnum = ?").arg(k(kd).receipt), {s("202203100003")});
+    snapshot(kd, "     2", 1);
+    snapshot(kd, "     2", 2);
+    t->insert(k(kd).address, {{"BillNo", s("     2")}, {"AddrID", 1}});
+    master(other(), "     3", " ", " ", " ", " ", " ");
+    snapshot(kd, "     3", 1);
+
+    verify::Counts counts;
+    const QString p = re() ? s("Real Estate ") : s("Per Capita ");
+    const QString action = s(" | Action required by user: Call Support. Nothing was deleted. (not repaired)");
+    EXPECT_EQ(described(run(verify::listRowsWithoutBill, kd, counts)),
+              (QStringList{
+                  s("finding: ") + p + s("Receipt # 202203100001 is for Bill #      2, which is not on file.") + action,
+                  s("finding: ") + p + s("Receipt # 202203100003 has no bill number.") + action,
+                  s("finding: ") + p + s("Adjustment # 1 is for Bill #      2, which is not on file.") + action,
+                  s("finding: ") + p + s("Adjustment # 2 is for Bill #      2, which is not on file.") + action,
+                  s("finding: ") + p + s("Adjustment # 1 is for Bill #      3, which is not on file.") + action,
+                  s("finding: ") + p + s("Address Change # 1 is for Bill #      2, which is not on file.") + action,
+              }));
+    EXPECT_EQ(counts.of(kd).bills + counts.of(kd).receipts2 + counts.of(kd).adjustments2, 0);
+    for (const QString &table : {k(kd).receipt, k(kd).adjust, k(kd).address})
+        EXPECT_GT(MainConnection.scalar(s("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1) << table.toStdString();
+
+    // The cross-references pass such rows by: no box, no repair.
+    EXPECT_EQ(described(run(verify::crossReferenceReceipts, kd, counts)), QStringList());
+    EXPECT_EQ(counts.of(kd).receipts2, 3);
+    EXPECT_EQ(described(run(verify::crossReferenceAdjustments, kd, counts)), QStringList());
+    EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM %1 WHERE BillNo = ?").arg(k(kd).adjust), {s("     2")}).toInt(),
+              2);
+}
+
+// Walks longer than a block: a bill's rows never split between two blocks, and every row
+// is walked once, whatever the block size.
+TEST_P(KindTest, AWalkLongerThanABlockTakesEveryRowOnceAndABillsRowsTogether)
+{
+    const BillKind kd = kind();
+    const int bills = verify::BlockRows + 7;
+    db::Transaction tx(t->connection());
+    for (int b = 1; b <= bills; ++b) {
+        const QByteArray bill = QStringLiteral("%1").arg(b, 6).toLatin1();
+        master(kd, bill.constData(), " ", " ", "F", " ", " ");
+        // Two county receipts standing: a box for each walk row of every bill.
+        for (int r = 0; r < 2; ++r) {
+            const QByteArray recnum = QStringLiteral("2022%1%2").arg(b, 7, 10, QLatin1Char('0')).arg(r).toLatin1();
+            receipt(kd, recnum.constData(), bill.constData(), "F", " ", " ");
+        }
+    }
+    tx.commit();
+    verify::Counts counts;
+    const verify::Events boxes = run(verify::crossReferenceReceipts, kd, counts);
+    EXPECT_EQ(boxes.size(), 2 * bills);
+    EXPECT_EQ(counts.of(kd).receipts2, 2 * bills);
+    EXPECT_EQ(described({boxes.back()}).value(0),
+              (re() ? s("box: Receipts for Bill # ") : s("box: PC Receipts for Bill # ")) + QStringLiteral("%1").arg(bills, 6)
+                  + s(" do not match. Call Support."));
+    run(verify::repairIncompleteTransactions, kd, counts);
+    EXPECT_EQ(counts.of(kd).bills, bills);
+    run(verify::crossReferenceDistributions, kd, counts);
+    EXPECT_EQ(counts.of(kd).distributions, 2 * bills);
+}
+
+
 /// Passes every box on to the scripted dialogs, and reads the verify window's counters
 /// as each one shows (the window is gone once the run has ended).
 class CountersAtEachBox : public DialogService
@@ -508,9 +586,12 @@ TEST_F(VerifyTest, TheRunRepairsPrintsItsLogAndReconnects)
                                          "in the Distribution File. Call Support."));
     EXPECT_EQ(dialogs.shown()[1].style, mb::Exclamation);
     EXPECT_EQ(dialogs.shown()[1].title, s("Verify Data"));
-    EXPECT_EQ(dialogs.shown()[2].text, Completed);
-    EXPECT_EQ(dialogs.shown()[2].style, mb::Information);
+    // The per-capita receipt of bill 77, which has no master row, is listed and kept: the
+    // run does not call itself successful.
+    EXPECT_EQ(dialogs.shown()[2].text, frmVerifyData::unrepairedText(1));
+    EXPECT_EQ(dialogs.shown()[2].style, mb::Exclamation);
     EXPECT_EQ(dialogs.shown()[2].title, s("Verify Data Integrity"));
+    EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM PCReceipt WHERE BillNo = ?"), {s("    77")}).toInt(), 1);
     ASSERT_EQ(peek.counters.size(), 3);
     EXPECT_EQ(peek.counters[2].join(u' '), s("4 2 2 1 1 2 3 2 0 3 3 2 0 "
                                              "1 0 0 0 0 1 1 0 0 0 0 1 0"));

@@ -132,6 +132,15 @@ QString frmVerifyData::serverWarning()
                           "On a database server its own backup serves (pg_dump, or the server's own backups).");
 }
 
+QString frmVerifyData::unrepairedText(long long rows)
+{
+    return QStringLiteral("Data Integrity Check Completed.\n\n%1 whose bill is not on file %2 listed on the log and "
+                          "left as %3. Call Support.")
+        .arg(rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows),
+             rows == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+             rows == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+}
+
 QString frmVerifyData::serverLine()
 {
     return QStringLiteral("The database is on a database server: its tables keep the definitions the server gave "
@@ -216,24 +225,27 @@ void frmVerifyData::cmdVerify_Click()
     verify::beginLog(log);
 
     verify::Counts counts;
+    long long unrepaired = 0;
+    // What a phase found: its findings printed, its boxes shown, in walk order.
+    const auto play = [&](const verify::Events &events) {
+        showCounts(counts, true);
+        for (const verify::Event &e : events) {
+            if (const auto *box = std::get_if<verify::Box>(&e)) {
+                MsgBox(box->text, box->warning ? int(mb::Exclamation) : int(mb::OKOnly),
+                       box->warning ? verify::boxTitle() : QString());
+            } else {
+                verify::printFindings(log, {e});
+                unrepaired += std::get<verify::Finding>(e).repaired ? 0 : 1;
+            }
+        }
+    };
     const verify::Run run{MainConnection, counts, verify::municipalityWord(CurrentDistrict),
-                          [&] { showCounts(counts, false); }};
-    using Phase = verify::Events (*)(const verify::Run &, BillKind);
-    const Phase phases[] = {verify::repairIncompleteTransactions, verify::crossReferenceReceipts,
-                            verify::crossReferenceAdjustments, verify::crossReferenceDistributions};
+                          [&] { showCounts(counts, false); }, play};
     try {
-        for (Phase phase : phases) {
+        for (verify::Phase phase : verify::phases()) {
             for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
-                const verify::Events events = phase(run, kind);
+                phase(run, kind);
                 showCounts(counts, true);
-                // The phase has committed: its findings print and its boxes show in walk order.
-                for (const verify::Event &e : events) {
-                    if (const auto *box = std::get_if<verify::Box>(&e))
-                        MsgBox(box->text, box->warning ? int(mb::Exclamation) : int(mb::OKOnly),
-                               box->warning ? verify::boxTitle() : QString());
-                    else
-                        verify::printFindings(log, {e});
-                }
             }
         }
     } catch (const std::exception &e) {
@@ -261,7 +273,9 @@ void frmVerifyData::cmdVerify_Click()
         const QString failure = utilities::compactDatabase(own, &busy);
         return busy ? Form::busyMessage() : failure;
     });
-    if (compacted)
+    if (compacted && unrepaired > 0)
+        MsgBox(unrepairedText(unrepaired), mb::Exclamation, Title);
+    else if (compacted)
         MsgBox(QStringLiteral("Data Integrity Check Completed Succesfully!"), mb::Information, Title);
     Unload();
 }

@@ -41,6 +41,8 @@ public:
     static QString serverLine();
     /// The backup advice on a database server, in place of the advice to back the file up.
     static QString serverWarning();
+    /// The closing message of a run that listed rows it could not repair.
+    static QString unrepairedText(long long rows);
 
 public slots:
     void cmdVerify_Click();

@@ -359,7 +359,8 @@ ImportCount importComments(db::Connection &current, db::Connection &prior, BillK
                 const QString year = hasYear ? row.field(u"TaxYear").toString() : yearShown;
                 const QString yearBill = hasYear && rows.hasField(u"TaxYearBillNo") ? row.field(u"TaxYearBillNo").toString()
                                                                                     : row.field(u"BillNo").toString();
-                current.insert(table, commentRow(billNo, control, stamp, contact, text, year, yearBill, seq++));
+                const db::Row comment = commentRow(billNo, control, stamp, contact, text, year, yearBill, seq++);
+                current.prepared(db::Connection::insertStatement(table, comment.columns)).execute(comment.values);
                 ++count.copied;
             }
         }

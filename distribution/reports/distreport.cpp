@@ -69,17 +69,23 @@ QString textOf(const db::Value &v)
     return v.toString();
 }
 
-/// The rows a section prints, in its order: each row's receipt number, with a flag for
-/// the rows whose partner in the other table carries the same key.
+/// The rows a section prints: each row's receipt number, with a flag for the rows whose
+/// partner in the other table carries the same key, and the columns of its order.
 data::RowCursor::Statement sectionKeys(const BodyColumns &columns, const QString &table, const QString &partner,
                                        const QString &key)
 {
     const QString keyCol = columns.keyColumn();
     return {QStringLiteral("SELECT d.Recnum, CASE WHEN EXISTS (SELECT 1 FROM %1 p WHERE p.CTS = d.CTS AND p.Recnum = "
-                           "d.Recnum AND p.%2 = d.%2) THEN 1 ELSE 0 END AS Paired FROM %3 d WHERE d.CTS = ? AND "
-                           "d.%2 = ? ORDER BY d.BillNo, d.AdjNo, d.Recnum")
+                           "d.Recnum AND p.%2 = d.%2) THEN 1 ELSE 0 END AS Paired, d.BillNo, d.AdjNo FROM %3 d WHERE "
+                           "d.CTS = ? AND d.%2 = ?")
                 .arg(partner, keyCol, table),
             {data::ctsCode(columns.body), key}};
+}
+
+/// A section's order: by bill, adjustment and receipt.
+QList<data::RowCursor::OrderColumn> sectionOrder()
+{
+    return {{QStringLiteral("d.BillNo"), 2}, {QStringLiteral("d.AdjNo"), 3}, {QStringLiteral("d.Recnum"), 0}};
 }
 
 /// The columns of a line, in the order lineOf() reads them, for a block of receipt numbers.
@@ -301,9 +307,9 @@ bool RowsReader::startSection(bool isVoid)
     const QString &table = isVoid ? k.voidDistribution : k.distribution;
     const QString &partner = isVoid ? k.distribution : k.voidDistribution;
     m_rows.reset();
-    m_rows.emplace(m_c, sectionKeys(m_columns, table, partner, m_key), sectionRows(m_columns, table));
+    m_rows.emplace(m_c, sectionKeys(m_columns, table, partner, m_key), sectionOrder(), sectionRows(m_columns, table));
     m_paired = 0;
-    return m_rows->count() > 0;
+    return m_rows->hasKeys();
 }
 
 bool RowsReader::nextLine(Line &line)

@@ -112,10 +112,9 @@ std::optional<ShownAmounts> currentAmounts(db::Connection &c, BillKind kind, con
 {
     if (master.field(u"AdjFlag").toString() != QLatin1String("A"))
         return shownAmounts(kind, master, 0);
-    db::Recordset snapshots =
-        c.query(QStringLiteral("SELECT AdjNo, %1 FROM %2 WHERE BillNo = ? ORDER BY AdjNo")
-                    .arg(amountColumns(kind).join(QStringLiteral(", ")), data::info(kind).adjust),
-                {billNo});
+    db::Recordset snapshots = c.prepared(QStringLiteral("SELECT AdjNo, %1 FROM %2 WHERE BillNo = ? ORDER BY AdjNo")
+                                             .arg(amountColumns(kind).join(QStringLiteral(", ")), data::info(kind).adjust))
+                                  .query({billNo});
     if (snapshots.recordCount() == 0)
         return std::nullopt;
     snapshots.moveLast();
@@ -153,18 +152,19 @@ PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entr
     // Then the rows checked below, each by a write that changes nothing: the master's row
     // (an adjustment and an address change lock it first, a void right after its
     // receipt) and the bill's snapshots.
-    c.execute(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.master), {p.billNo});
-    c.execute(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.adjust), {p.billNo});
+    // A window takes payment after payment: its statements stay prepared.
+    c.prepared(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.master)).execute({p.billNo});
+    c.prepared(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.adjust)).execute({p.billNo});
     // The flags again, under the lock: another workstation may have paid or voided since
     // the lookup. Returning rolls the counter back.
     const QStringList flagColumns = QStringList{QStringLiteral("CPayFlag"), QStringLiteral("TPayFlag"),
                                                 QStringLiteral("SPayFlag")}
                                     + k.instalmentFlags;
     const db::Recordset master =
-        c.query(QStringLiteral("SELECT %1, AdjFlag, %2 FROM %3 WHERE BillNo = ?")
-                    .arg(flagColumns.join(QStringLiteral(", ")), amountColumns(p.kind).join(QStringLiteral(", ")),
-                         k.master),
-                {p.billNo});
+        c.prepared(QStringLiteral("SELECT %1, AdjFlag, %2 FROM %3 WHERE BillNo = ?")
+                       .arg(flagColumns.join(QStringLiteral(", ")), amountColumns(p.kind).join(QStringLiteral(", ")),
+                            k.master))
+            .query({p.billNo});
     if (master.eof() || !data::PayFlags::of(master).sameAs(p.shownFlags)) {
         out.status = PaymentWrite::Status::BillChanged;
         out.refusal = master.eof() ? QString() : whyNotPayable(data::PayFlags::of(master), p.shownBodies);
@@ -180,7 +180,8 @@ PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entr
     }
 
     markPaid(c, p);
-    c.insert(k.receipt, receiptRow(p, *recnum));
+    const db::Row receipt = receiptRow(p, *recnum);
+    c.prepared(db::Connection::insertStatement(k.receipt, receipt.columns)).execute(receipt.values);
     data::notifyChange(c, {data::Change::What::Payment, p.kind, p.billNo, *recnum});
     tx.commit();
     out.receipt = *recnum;
@@ -206,9 +207,9 @@ void markPaid(db::Connection &c, const Payment &p)
             }
     if (!sets.isEmpty()) {
         params.push_back(p.billNo);
-        c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?")
-                      .arg(data::info(p.kind).master, sets.join(QStringLiteral(", "))),
-                  params);
+        c.prepared(QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?")
+                       .arg(data::info(p.kind).master, sets.join(QStringLiteral(", "))))
+            .execute(params);
     }
 }
 

@@ -161,6 +161,13 @@ const Value *Row::find(QStringView column) const
 
 // --- Connection ----------------------------------------------------------------
 
+struct KeptStatements
+{
+    /// More texts than the program's windows run again and again: past it, the oldest go.
+    static constexpr size_t Most = 64;
+    std::vector<std::pair<QString, std::unique_ptr<PreparedStatement>>> statements;
+};
+
 Connection::Connection() = default;
 
 Connection::~Connection()
@@ -308,6 +315,8 @@ void Connection::close() noexcept
         m_rollbackOnly = false;
     }
     m_afterCommit.clear();
+    // The kept statements go with the connection (freed first, while it is there).
+    m_kept.reset();
     SQLDisconnect(m_dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
     m_dbc = nullptr;
@@ -559,14 +568,18 @@ Value Connection::scalar(const QString &sql, const Params &params)
     return rs.field(0);
 }
 
-long long Connection::insert(const QString &table, const Row &row)
+QString Connection::insertStatement(const QString &table, const QStringList &columns)
 {
     QStringList marks;
-    for (qsizetype i = 0; i < row.columns.size(); ++i)
+    for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    return execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(table, row.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                   row.values);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+long long Connection::insert(const QString &table, const Row &row)
+{
+    return execute(insertStatement(table, row.columns), row.values);
 }
 
 PreparedStatement Connection::prepare(const QString &sql)
@@ -582,6 +595,22 @@ PreparedStatement Connection::prepare(const QString &sql)
         }
         return PreparedStatement(*this, h, sql);
     });
+}
+
+PreparedStatement &Connection::prepared(const QString &sql)
+{
+    // A lost connection is opened again first, which drops the statements it took.
+    guarded([] {});
+    if (!m_kept)
+        m_kept = std::make_unique<KeptStatements>();
+    auto &kept = m_kept->statements;
+    for (auto &[text, statement] : kept)
+        if (text == sql)
+            return *statement;
+    if (kept.size() >= KeptStatements::Most)
+        kept.erase(kept.begin());
+    kept.emplace_back(sql, std::make_unique<PreparedStatement>(prepare(sql)));
+    return *kept.back().second;
 }
 
 void Connection::begin()

@@ -257,6 +257,7 @@ private:
 };
 
 class PreparedStatement;
+struct KeptStatements;
 
 /// Column names with their values, in order: the shape of an insert.
 struct Row
@@ -326,8 +327,15 @@ public:
     Value scalar(const QString &sql, const Params &params = {});
     /// Inserts a row; the table and column names come from the program, the values are bound.
     long long insert(const QString &table, const Row &row);
+    /// The statement insert() runs for a row of these columns.
+    static QString insertStatement(const QString &table, const QStringList &columns);
     /// A statement prepared once and run many times with new parameters.
     PreparedStatement prepare(const QString &sql);
+    /// The connection's own prepared statement of sql, prepared at its first use and kept
+    /// for the connection's life (a close, or the reopening of a lost connection, drops
+    /// them all). For the statements a window runs again and again with new values; sql
+    /// is the program's text, never built from input.
+    PreparedStatement &prepared(const QString &sql);
 
     void begin();
     /// Commits the outermost level; throws when an inner level rolled back.
@@ -387,6 +395,8 @@ private:
         std::vector<std::function<void()>> pending;
     };
     std::vector<UnknownCommit> m_unknownCommits;
+    /// prepared(): the statements by their text.
+    std::unique_ptr<KeptStatements> m_kept;
 };
 
 class PreparedStatement

@@ -4,8 +4,10 @@
 #include <sys/mman.h>
 #endif
 
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace db {
 
@@ -17,11 +19,67 @@ namespace {
 // transparent huge pages, one fault for every 2 MB.
 constexpr size_t HugeChunkBytes = size_t(4) << 20;
 
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+/// Large chunks a recordset gave back, kept mapped for the next one of the same size: a
+/// second scan then writes into pages already there instead of faulting in and zeroing
+/// hundreds of megabytes afresh. The kernel may take a kept chunk's pages back when it
+/// runs short (MADV_FREE); one it took is zeroed again on reuse, as a new one would be.
+class KeptChunks
+{
+public:
+    void *take(size_t bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (size_t i = 0; i < m_chunks.size(); ++i) {
+            if (m_chunks[i].second == bytes) {
+                void *p = m_chunks[i].first;
+                m_chunks.erase(m_chunks.begin() + std::ptrdiff_t(i));
+                m_bytes -= bytes;
+                return p;
+            }
+        }
+        return nullptr;
+    }
+    /// Keeps a chunk, or unmaps it when the kept ones would pass the cap.
+    void give(void *p, size_t bytes)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_bytes + bytes <= MaxBytes) {
+#if defined(MADV_FREE)
+                madvise(p, bytes, MADV_FREE);
+#endif
+                m_chunks.emplace_back(p, bytes);
+                m_bytes += bytes;
+                return;
+            }
+        }
+        munmap(p, bytes);
+    }
+
+private:
+    /// About the chunks of one full scan of the largest table.
+    static constexpr size_t MaxBytes = size_t(512) << 20;
+    std::mutex m_mutex;
+    std::vector<std::pair<void *, size_t>> m_chunks;
+    size_t m_bytes = 0;
+};
+
+KeptChunks &keptChunks()
+{
+    // Never destroyed: a recordset may outlive static destruction.
+    static KeptChunks *kept = new KeptChunks;
+    return *kept;
+}
+#endif
+
 Value *allocateFields(size_t count)
 {
     const size_t bytes = count * sizeof(Value);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= HugeChunkBytes) {
+        if (void *kept = keptChunks().take(bytes))
+            return static_cast<Value *>(kept);
         void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
@@ -37,7 +95,7 @@ void freeFields(Value *p, size_t count) noexcept
     const size_t bytes = count * sizeof(Value);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= HugeChunkBytes) {
-        munmap(p, bytes);
+        keptChunks().give(p, bytes);
         return;
     }
 #endif
