@@ -1,6 +1,6 @@
 #pragma once
 
-// Alt with a letter, as on the original platform. Qt gives the key to every shortcut of
+// Alt with a letter. Qt gives the key to every shortcut of
 // the main window in turn: a child window's "&Print" and the menu bar's "&Per Capita"
 // share Alt+P, and the menu comes first. Here the active window's own access keys come
 // first, the menu bar's after them; a letter that several of the window's controls
