@@ -686,6 +686,22 @@ TEST_F(WindowsTest, OwnerAndPropertyBoxesAreLockedAndReadInTheNormalColour)
         EXPECT_GE(check(r.fraAccountInfo) + check(r.fraAddress), re ? 8 : 5);
         r.Unload();
         flush();
+
+        // The refund distribution shows its number as it opens, and each refund as the
+        // run comes to it, in boxes of the same kind.
+        DistributeRefundsForm &d = re ? static_cast<DistributeRefundsForm &>(instance<frmREDistributeRefunds>())
+                                      : instance<frmPCDistributeRefunds>();
+        d.Show();
+        flush();
+        EXPECT_EQ(d.txtDisbNum->Text(), s("01"));
+        EXPECT_EQ(check(d.fraRefundInfo), 1);
+        for (TextBox *b : d.findChildren<TextBox *>()) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_TRUE(b->isEnabled() && b->Locked());
+            EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+        }
+        d.Unload();
+        flush();
     }
     ASSERT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
 }
