@@ -268,8 +268,9 @@ TEST_F(WindowKeysTest, AltWithALetterPressesTheActiveWindowsOwnKeyFirst)
         EXPECT_EQ(open ? open->objectName() : QString(), c.menu ? s(c.menu) : QString());
         EXPECT_EQ(dialogs.texts(), c.box ? QStringList{s(c.box)} : QStringList());
         EXPECT_EQ(bool(window) && window->isLoaded(), c.stays);
-        if (box && window)
+        if (box && window) {
             EXPECT_EQ(box->text(), before) << "typed into " << focus->objectName().toStdString();
+        }
         closeMenus();
         unloadWindows();
         dialogs.clear();
@@ -387,9 +388,11 @@ TEST_F(WindowKeysTest, EachWindowOpensAndLooksUpWithTheFocusWhereTheCollectorGoe
             settle(100);
             EXPECT_EQ(focusName(), s(c.after));
         }
-        if (QString::fromLatin1(c.after ? c.after : "") == u"txtVDate")
-            if (auto *date = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        if (QString::fromLatin1(c.after ? c.after : "") == u"txtVDate") {
+            if (auto *date = qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
                 EXPECT_EQ(date->text(), s("04/20/2022"));
+            }
+        }
         unloadWindows();
         EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
         dialogs.clear();
