@@ -336,9 +336,9 @@ TEST_F(WindowKeysTest, EachWindowOpensAndLooksUpWithTheFocusWhereTheCollectorGoe
     ASSERT_EQ(reReceipt.size(), 12);
     ASSERT_EQ(pcReceipt.size(), 12);
     const auto typed = [this](const QString &text, std::initializer_list<Qt::Key> keys = {}) {
-        return [this, text, keys] {
+        return [this, text, list = std::vector<Qt::Key>(keys)] {
             type(text);
-            for (Qt::Key k : keys)
+            for (Qt::Key k : list)
                 key(k);
         };
     };
