@@ -870,7 +870,7 @@ TEST_F(LabelsTest, ALineWiderThanItsLabelPrintsSmallerOnItsOwnLine)
 {
     const QString wide = s(u"MONTGOMERY-WELLINGTON CHRISTOPHER ALEXANDER ESTATE"); // 50 characters
     const QString plain = s(u"Owner Of An Ordinary Length");
-    const QString city = s(u"Elm Hollow Township Of The Greater Valley Below");
+    const QString city = s(u"MONTGOMERYVILLE-WELLINGTON HEIGHTS"); // 34 of its 35 characters
     const struct
     {
         const char *name;
