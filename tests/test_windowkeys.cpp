@@ -58,7 +58,10 @@ struct WindowKeysTest : test::ProgramTest
         main = std::make_unique<frmParvolen>();
         ASSERT_TRUE(main->MDIForm_Load());
         main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), 5000)) << "the window manager activated no window";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), 10000));
+        // Under load the window manager may still be starting: ask for the focus as well.
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), 20000)) << "the window manager activated no window";
         settle();
     }
     void TearDown() override
