@@ -747,10 +747,9 @@ TEST(Act169Pages, WhereTheSurfacesDiffer)
         Surface surface;
         int width;
         double boxBottom, columnBottom, pageTwoTop;
-        bool frameFromMark;
     } rows[] = {
-        {Surface::Printer, 10, 10478, 10053, 0, false},
-        {Surface::Preview, 1, 10695, 10240, 12240, true},
+        {Surface::Printer, 10, 10478, 10053, 0},
+        {Surface::Preview, 1, 10695, 10240, 12240},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.width);
@@ -793,7 +792,8 @@ TEST(Act169Pages, WhereTheSurfacesDiffer)
             const double w = width(head, 12);
             EXPECT_DOUBLE_EQ(placed(head), whole(right - (2000 - w) / 2 - w)) << head;
         }
-        // Page two's frame: from its mark, two empty lines below its top, to 8293.
+        // Page two's frame: from its mark, two empty lines below its top, to 8293 below
+        // the page's top on both surfaces, so line 18 stands under it.
         const double lines = surfaceTextHeight({s("ARIAL"), 6}) + surfaceTextHeight({s("ARIAL"), 14});
         const DrawCommand *frame = nullptr;
         for (const DrawCommand &c : doc)
@@ -804,7 +804,14 @@ TEST(Act169Pages, WhereTheSurfacesDiffer)
             }
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->y1, std::nearbyint(row.pageTwoTop + lines));
-        EXPECT_EQ(frame->y2, row.frameFromMark ? frame->y1 + 8293 : 8293);
+        EXPECT_EQ(frame->y2, row.pageTwoTop + 8293);
+        int line18 = 0;
+        for (const DrawCommand &c : doc)
+            if (c.kind == DrawCommand::Kind::Text && c.text == u"18.") {
+                EXPECT_GT(c.y1, frame->y2);
+                ++line18;
+            }
+        EXPECT_EQ(line18, 1);
         if (row.surface == Surface::Preview) {
             EXPECT_DOUBLE_EQ(height, 3.5 * 12240);
             // The addendum right under page two's last line.

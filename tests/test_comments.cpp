@@ -616,6 +616,8 @@ TEST_F(CertificationTest, ChecksBeforeThePrinterAndAFailedLookupLeavesNothingToP
     f.txtBillNo_LostFocus();
     f.txtBillNo_LostFocus();
     EXPECT_EQ(dialogs.texts(), QStringList{s("Bill Number Not On File")});
+    EXPECT_EQ(dialogs.shown()[0].title, s("Receive Payment"));
+    EXPECT_EQ(dialogs.shown()[0].style, mb::Exclamation);
     EXPECT_EQ(f.txtBillNo->Text(), s("   999"));
     EXPECT_FALSE(f.cmdPrint->isEnabled());
     EXPECT_FALSE(f.hasBill());

@@ -1218,6 +1218,41 @@ TEST_F(DistReportTest, TheCopiesQuestion)
         }
 }
 
+// The twin windows share their caption; each kind's documents carry a name of their own
+// that says the kind (the PDF printer names its files after it).
+TEST_F(DistReportTest, EachKindsDocumentsNameTheirKind)
+{
+    fixture();
+    pcFixture();
+    open();
+    const struct
+    {
+        std::function<DistributionReportForm &()> form;
+        const char *document;
+    } forms[] = {
+        {[]() -> DistributionReportForm & { return instance<frmREPrintDistributionCounty>(); },
+         "Real Estate County Distribution Report"},
+        {[]() -> DistributionReportForm & { return instance<frmPCPrintDistributionCounty>(); },
+         "Per Capita County Distribution Report"},
+        {[]() -> DistributionReportForm & { return instance<frmPCPrintDistributionSchool>(); },
+         "Per Capita School Distribution Report"},
+    };
+    for (const auto &window : forms) {
+        SCOPED_TRACE(window.document);
+        RecordingSurface &rec = freshPrinter();
+        dialogs.clear();
+        dialogs.type(s("1")).answer(mb::OK);
+        DistributionReportForm &f = window.form();
+        f.Show();
+        EXPECT_FALSE(f.Caption().contains(s("Real Estate")) || f.Caption().contains(s("Per Capita")));
+        f.cmdPrint->pressFromKeyboard();
+        EXPECT_EQ(dialogs.texts(), (QStringList{CopiesPrompt, Done}));
+        ASSERT_EQ(rec.documents().size(), 1);
+        EXPECT_EQ(rec.documents().first().name, s(window.document));
+        closeForms();
+    }
+}
+
 TEST_F(DistReportTest, EveryRunReportsThePeriodOfItsOwnNumber)
 {
     distributions({{1, Dist1}, {2, Dist2}, {3, Dist3}});

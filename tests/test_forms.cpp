@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QInputDialog>
 #include <QFontInfo>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -561,6 +562,36 @@ TEST(MessageBoxes, AreAtLeastAsWideAsTheirTitle)
         QApplication::processEvents();
         EXPECT_GE(box->width(), need);
         EXPECT_EQ(box->text(), QString::fromUtf8(b.text) + QStringLiteral("!"));
+        box->hide();
+    }
+}
+
+// An input box is as wide as its title with the window manager's icon and buttons: Qt
+// sizes it for its prompt and box alone ("Print Ce...fication").
+TEST(InputBoxes, AreAtLeastAsWideAsTheirTitle)
+{
+    controls::installFonts();
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const QFontMetrics fm(titleFont);
+    const struct
+    {
+        const char *prompt, *title;
+    } boxes[] = {
+        {"Enter the number of certifications to print:", "Print Certification"},
+        {"Enter the number of receipts to print:", "Print Receipt"},
+        {"Enter the number of distribution reports to print:", "Print County Distribution Report"},
+    };
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.title);
+        const QString title = QString::fromUtf8(b.title);
+        const std::unique_ptr<QInputDialog> box = inputBox(QString::fromUtf8(b.prompt), title, QStringLiteral("1"));
+        box->show();
+        QApplication::processEvents();
+        EXPECT_GE(box->width(), fm.horizontalAdvance(title) + 4 * fm.height());
+        EXPECT_EQ(box->windowTitle(), title);
+        EXPECT_EQ(box->labelText(), QString::fromUtf8(b.prompt));
+        EXPECT_EQ(box->textValue(), QStringLiteral("1"));
         box->hide();
     }
 }

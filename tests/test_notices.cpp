@@ -868,6 +868,93 @@ TEST_F(LabelsTest, LabelLines)
     EXPECT_NEAR(page.commands().first().y1, 600 + 2 * h, 1e-6);
 }
 
+// A line that would leave its label (a 50-character name, a long city line) prints in the
+// largest smaller size of Arial, in half points, that keeps it and a blank inside the
+// label's 3750 twips; a line that fits keeps 9 points; every line keeps its place.
+TEST_F(LabelsTest, ALineWiderThanItsLabelPrintsSmallerOnItsOwnLine)
+{
+    const QString wide = s(u"MONTGOMERY-WELLINGTON CHRISTOPHER ALEXANDER ESTATE"); // 50 characters
+    const QString plain = s(u"Owner Of An Ordinary Length");
+    const QString city = s(u"MONTGOMERYVILLE-WELLINGTON HEIGHTS"); // 34 of its 35 characters
+    const struct
+    {
+        const char *name;
+        QString owner, city;
+    } cases[] = {
+        {"fits", plain, s(u"Elm Hollow")},
+        {"wide name", wide, s(u"Elm Hollow")},
+        {"wide city", plain, city},
+    };
+    const double h = line9();
+    const double room = 3750;
+    for (int column = 0; column < 3; ++column) // the third label ends at the paper's right
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in column " + std::to_string(column + 1));
+            page.Cls();
+            dialogs.clear();
+            MainConnection.execute(s(u"DELETE FROM ZRMaster"));
+            addRE(billNo(1), {{"Name", c.owner}, {"City", c.city}});
+            printLabels("1", QByteArray::number(column + 1).constData());
+            const double left = 100 + 3950.0 * column;
+            QList<const DrawCommand *> drawn;
+            for (const DrawCommand &d : page.commands())
+                if (d.kind == DrawCommand::Kind::Text)
+                    drawn << &d;
+            ASSERT_EQ(drawn.size(), 3);
+            for (qsizetype i = 0; i < drawn.size(); ++i) {
+                const DrawCommand &d = *drawn[i];
+                SCOPED_TRACE(d.text.toStdString());
+                EXPECT_DOUBLE_EQ(d.x1, left);
+                EXPECT_NEAR(d.y1, 600 + (i + 1) * h, 1e-6); // the lines below keep their places
+                EXPECT_EQ(d.font.name, s(u"Arial"));
+                const auto takes = [&](double points) {
+                    SurfaceFont f = d.font;
+                    f.size = points;
+                    return std::round(surfaceTextWidth(f, d.text)) + surfaceTextWidth(f, s(u" "));
+                };
+                if (takes(9) <= room) {
+                    EXPECT_EQ(d.font.size, 9);
+                } else {
+                    EXPECT_LT(d.font.size, 9);
+                    EXPECT_LE(takes(d.font.size), room);
+                    EXPECT_GT(takes(d.font.size + 0.5), room); // no larger half point would do
+                }
+            }
+            const bool shrinks = c.owner == wide || c.city == city;
+            EXPECT_EQ(drawn[0]->font.size < 9 || drawn[2]->font.size < 9, shrinks);
+        }
+}
+
+// The two kinds' windows share their captions; their documents each say their kind.
+TEST_F(LabelsTest, EachKindsLabelsAndNoticesNameTheirKind)
+{
+    addRE(billNo(1));
+    addPC(billNo(1));
+    // The district bills its per capita early.
+    MainConnection.execute(s(u"UPDATE Millfile SET BillCountyPC = 'E', BillTwpPC = 'E', TPC = 10 WHERE District = '01'"));
+    MainConnection.execute(s(u"UPDATE Millfile SET SPC = 5 WHERE District = '00'"));
+    const struct
+    {
+        std::function<void()> print;
+        const char *document;
+    } cases[] = {
+        {[this] { printLabels<frmREPrint3UpLabels>("1"); }, "Real Estate 3 Up Labels"},
+        {[this] { printLabels<frmPCPrint3UpLabels>("1"); }, "Per Capita 3 Up Labels"},
+        {[this] { dialogs.answer(mb::OK); run<frmREPrintSecondNotices>(s(u"1")); }, "Real Estate Second Notices"},
+        {[this] { dialogs.answer(mb::OK); run<frmPCPrintSecondNotices>(s(u"1")); }, "Per Capita Second Notices"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.document);
+        page.Cls();
+        dialogs.clear();
+        const qsizetype before = page.documents().size();
+        c.print();
+        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+        ASSERT_EQ(page.documents().size(), before + 1) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(page.documents().last().name, QString::fromUtf8(c.document));
+    }
+}
+
 TEST_F(LabelsTest, RefusalsAndIntegrity)
 {
     addRE(billNo(1));

@@ -22,6 +22,11 @@
 #include "frmRECertification.h"
 #include "frmRECertificationCompany.h"
 #include "frmREReceivePayment.h"
+#include "frmPCPrintTaxBills.h"
+#include "frmPCDistributeRefunds.h"
+#include "frmREDistributeRefunds.h"
+#include "distributerefundsform.h"
+#include "frmREPrintTaxBills.h"
 #include "frmPCRefund.h"
 #include "frmRERefund.h"
 #include "frmPCReprintReceipt.h"
@@ -681,6 +686,22 @@ TEST_F(WindowsTest, OwnerAndPropertyBoxesAreLockedAndReadInTheNormalColour)
         EXPECT_GE(check(r.fraAccountInfo) + check(r.fraAddress), re ? 8 : 5);
         r.Unload();
         flush();
+
+        // The refund distribution shows its number as it opens, and each refund as the
+        // run comes to it, in boxes of the same kind.
+        DistributeRefundsForm &d = re ? static_cast<DistributeRefundsForm &>(instance<frmREDistributeRefunds>())
+                                      : instance<frmPCDistributeRefunds>();
+        d.Show();
+        flush();
+        EXPECT_EQ(d.txtDisbNum->Text(), s("01"));
+        EXPECT_EQ(check(d.fraRefundInfo), 1);
+        for (TextBox *b : d.findChildren<TextBox *>()) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_TRUE(b->isEnabled() && b->Locked());
+            EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+        }
+        d.Unload();
+        flush();
     }
     ASSERT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
 }
@@ -808,6 +829,53 @@ TEST_F(WindowsTest, NoLockedBoxIsATabStop)
     }
     EXPECT_GT(locked, 50);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The tick boxes and options of the tax-bill windows each show their caption whole and
+// apart from the one below it: "Print 2nd Notice Disregard If Paid" and "Print Mailing
+// Address On A Separate Page" must not read as one caption.
+TEST_F(WindowsTest, TheTaxBillWindowsCaptionsStandApart)
+{
+    openProgram(t, s("2022"));
+    for (Form *f : {static_cast<Form *>(&instance<frmREPrintTaxBills>()),
+                    static_cast<Form *>(&instance<frmPCPrintTaxBills>())}) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        f->Show();
+        flush();
+        struct Ink
+        {
+            QString name;
+            QRect rect; ///< the caption's lines, in the window
+        };
+        QList<Ink> inks;
+        int line = 0;
+        for (QAbstractButton *b : f->findChildren<QAbstractButton *>()) {
+            const bool radio = qobject_cast<OptionButton *>(b) != nullptr;
+            if ((!radio && !qobject_cast<CheckBox *>(b)) || !b->isVisible())
+                continue;
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.text = b->text();
+            const QRect contents = b->style()->subElementRect(
+                radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b);
+            const QRect ink = b->fontMetrics().boundingRect(
+                contents, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, b->text());
+            EXPECT_TRUE(b->rect().contains(ink)) << b->objectName().toStdString() << " cut";
+            inks.append({b->objectName(), QRect(b->mapTo(f, ink.topLeft()), ink.size())});
+            line = std::max(line, b->fontMetrics().height());
+        }
+        ASSERT_GE(inks.size(), 5);
+        for (qsizetype i = 0; i < inks.size(); ++i)
+            for (qsizetype j = 0; j < inks.size(); ++j) {
+                const QRect &a = inks[i].rect, &b = inks[j].rect;
+                if (i == j || a.right() < b.left() || b.right() < a.left() || a.top() > b.top())
+                    continue;
+                EXPECT_GE(b.top() - a.bottom() - 1, line / 3)
+                    << inks[i].name.toStdString() << " above " << inks[j].name.toStdString();
+            }
+        f->Unload();
+        flush();
+    }
 }
 
 // In the main window, as the collector meets them: Tab runs from a receipts report's

@@ -21,6 +21,7 @@ const QString ReportTitle = QStringLiteral("Print Change Of Address Report");
 
 AddressReportForm::AddressReportForm(data::BillKind kind) : m_kind(kind)
 {
+    setDocumentKind(kind);
     const bool re = kind == data::BillKind::RealEstate;
     setCaption(ReportTitle);
 

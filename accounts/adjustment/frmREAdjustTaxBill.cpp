@@ -254,9 +254,12 @@ void frmREAdjustTaxBill::Form_Load()
     for (const QString &lu : landUseList(MainConnection))
         cboLandUse->AddItem(lu);
     cboLandUse->setText(QString());
-    // Ticking the school above enabled its boxes; before a bill they stay disabled.
+    // Ticking the school above enabled its boxes and its instalments; before a bill they
+    // stay disabled, as Clear Screen leaves them.
     for (int line = 0; line < LineCount; ++line)
         m_face[size_t(line)]->setEnabled(false);
+    for (MoneyBox *b : m_payment)
+        b->setEnabled(false);
     for (TextBox *b : std::initializer_list<TextBox *>{txtHSExclusion, txtFSExclusion, txtExcFace})
         b->setEnabled(false);
     cmdAccept->setEnabled(false);

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "printers.h"
 #include "publicvariables.h"
+#include "reportform.h"
 #include "storabletext.h"
 
 namespace {
@@ -249,7 +250,7 @@ void CallerCommentsForm::cmdPrint_Click()
     // message says it was printed.
     DrawingSurface &printer = print::currentPrinter();
     // The current printer as a document finds it: its default page, named afresh.
-    printer.setDocumentName(Caption());
+    printer.setDocumentName(kindDocumentName(m_kind, Caption()));
     report::PageFrame frame(printer, comments::commentsReportSetup(printer));
     comments::drawCommentsReport(frame, report);
     frame.endDocument();

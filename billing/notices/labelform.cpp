@@ -5,6 +5,7 @@
 #include "labels.h"
 #include "printers.h"
 #include "publicvariables.h"
+#include "reportform.h"
 #include "secondnoticeform.h"
 #include "selectprinter.h"
 
@@ -102,7 +103,7 @@ void LabelForm::cmdPrint_Click()
         txtRecords->setText(QString::number(printed));
         txtRecords->repaint();
     };
-    ::print::setDocumentName(Caption());
+    ::print::setDocumentName(kindDocumentName(m_kind, Caption()));
     const notices::LabelOutcome out = notices::runLabels(MainConnection, ::print::currentPrinter(), m_kind, options);
     if (out.end == notices::LabelOutcome::End::IntegrityStop) {
         MsgBox(out.message, mb::Critical, out.title);

@@ -5,6 +5,7 @@
 #include "currentbill.h"
 #include "drawingsurface.h"
 #include "noticestate.h"
+#include "pageframe.h"
 #include "readtransaction.h"
 #include "rowcursor.h"
 #include "taxbillrun.h"
@@ -20,6 +21,9 @@ constexpr int PlacesPerSheet = 30;
 constexpr double FirstRowTop = 600;
 constexpr double RowHeight = 1450;
 constexpr double ColumnLeft[] = {100, 4050, 8000};
+/// A label is its column's 3950 twips, its lines 100 in from its left edge: a line keeps
+/// as much clear of its right edge.
+constexpr double LineRoom = (ColumnLeft[1] - ColumnLeft[0]) - 2 * ColumnLeft[0];
 
 Money amount(const db::Recordset &row, const char *column)
 {
@@ -106,7 +110,18 @@ void PrintLabel(DrawingSurface &p, LabelSheet &sheet, BillKind kind, const db::R
     const bool re = kind == BillKind::RealEstate;
     const auto line = [&](const QString &t) {
         p.setCurrentX(sheet.left());
-        p.PrintLine(t);
+        // A line that would leave its label prints in a smaller size of the same font,
+        // on the label's own line: the lines below it stay where they are.
+        const double size = p.FontSize();
+        const double fitting = report::sizeToFit(p, t, LineRoom);
+        if (fitting == size) {
+            p.PrintLine(t);
+            return;
+        }
+        p.setFontSize(fitting);
+        p.Print(t);
+        p.setFontSize(size);
+        p.PrintLine();
     };
     p.PrintLine();
     if (!re)

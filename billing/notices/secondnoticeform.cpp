@@ -6,6 +6,7 @@
 #include "noticerun.h"
 #include "printers.h"
 #include "publicvariables.h"
+#include "reportform.h"
 #include "selectprinter.h"
 
 #include <QElapsedTimer>
@@ -224,7 +225,7 @@ void SecondNoticeForm::cmdOK_Click()
         }
     };
     options.notify = [](const QString &text, const QString &title) { MsgBox(text, mb::Exclamation, title); };
-    ::print::setDocumentName(Caption());
+    ::print::setDocumentName(kindDocumentName(m_kind, Caption()));
     const RunOutcome out = notices::runSecondNotices(MainConnection, ::print::currentPrinter(), m_state, options);
     if (unpainted)
         showProgress(last.district, last.ward, last.control, last.name);

@@ -51,10 +51,11 @@ TaxBillForm::TaxBillForm(BillKind kind) : m_kind(kind)
         chkSecondNotice = make<CheckBox>(this, "chkSecondNotice")
                               .caption(u"Print 2nd Notice Disregard If Paid")
                               .at(2640, 1200, 1575, 375);
-        // Its two lines need 570 twips in the forms' face: raised to end at the frame.
+        // Apart from the second-notice box above it: 85 twips wider, so that the forms'
+        // face wraps its caption on two lines (on three it would run into the box above).
         chkPrintAddr = make<CheckBox>(this, "chkPrintAddr")
                            .caption(u"Print Mailing Address On A Separate Page")
-                           .at(2640, 1590, 1815, 570);
+                           .at(2640, 1680, 1900, 375);
     }
     fraBilling = make<Frame>(this, "fraBilling").caption(u"Billing Time Frame").at(1560, 2160, 1575, 975);
     optBillEarly = make<OptionButton>(fraBilling, "optBillEarly").caption(u"Early Billing").at(120, 360, 1215, 255);

@@ -31,6 +31,7 @@ BillProgressForm::BillProgressForm(const Layout &layout, data::BillKind kind, co
                                    PageOrientation orientation)
     : m_kind(kind), m_back(layout.back), m_family(family), m_orientation(orientation)
 {
+    setDocumentKind(kind);
     setCaption(layout.caption.toString());
     cmdPrintPreview =
         make<CommandButton>(this, "cmdPrintPreview").caption(u"Pre&view").tip(u"Print Report").at(360, 1080, 1140, 390);

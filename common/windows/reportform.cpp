@@ -2,6 +2,20 @@
 
 #include "publicvariables.h"
 
+QString kindDocumentName(data::BillKind kind, const QString &caption)
+{
+    QString name = caption.trimmed();
+    if (name.startsWith(QLatin1String("Print ")))
+        name.remove(0, 6);
+    const QString word = kind == data::BillKind::RealEstate ? QStringLiteral("Real Estate") : QStringLiteral("Per Capita");
+    return name.startsWith(word) ? name : word + u' ' + name;
+}
+
+QString ReportForm::documentName() const
+{
+    return m_documentKind ? kindDocumentName(*m_documentKind, Caption()) : Caption();
+}
+
 ReportForm::~ReportForm()
 {
     // The preview's Print must not reach a window that no longer exists.

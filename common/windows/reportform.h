@@ -1,11 +1,20 @@
 #pragma once
 
+#include "billkind.h"
 #include "form.h"
 #include "windowdriver.h"
+
+#include <optional>
 
 namespace report {
 class ReportRun;
 }
+
+/// The name of a document that a window of one kind prints: the kind, then the window's
+/// caption without its leading "Print " ("Real Estate County Distribution Report"). The
+/// real-estate and per-capita windows of a report share their captions; their documents
+/// (and the files the PDF printer names after them) do not share a name.
+QString kindDocumentName(data::BillKind kind, const QString &caption);
 
 /// A report window: it prints its report on the letter printer or draws it on the
 /// shared preview. Other windows reach it through this type: the preview's Print
@@ -37,7 +46,16 @@ public:
     /// refused; closed, it printed the whole report or stopped.
     windows::DrivenReport drivenOutcome() const;
 
+    /// The name of the report's documents: the caption, named by the window's kind when
+    /// it has one (kindDocumentName).
+    QString documentName() const;
+
+protected:
+    /// The kind of bills the window reports on, which its documents' name says.
+    void setDocumentKind(data::BillKind kind) { m_documentKind = kind; }
+
 private:
     friend class report::ReportRun;
     bool m_printCompleted = false;
+    std::optional<data::BillKind> m_documentKind;
 };

@@ -106,7 +106,7 @@ void ReportRun::print(ReportForm &form, const Family &family, PageOrientation or
         for (int copy = 1; copy <= copies; ++copy) {
             // Every copy a document of its own, each named afresh: the end of one
             // puts the printer back in its default state.
-            ::print::setDocumentName(form.Caption());
+            ::print::setDocumentName(form.documentName());
             run.beginDocument();
             if (family.distribution)
                 PageNumber = run.pageNumber();

@@ -29,6 +29,7 @@ constexpr qint64 RepaintMilliseconds = 50;
 DistributionReportForm::DistributionReportForm(data::BillKind kind, data::TaxingBody body, const QString &caption)
     : m_kind(kind), m_body(body), m_columns(BodyColumns::of(kind, body))
 {
+    setDocumentKind(kind);
     // The per-capita window has no map box, its buttons and progress boxes stand lower,
     // and it keeps tool tips of its own.
     const bool re = kind == data::BillKind::RealEstate;

@@ -12,13 +12,14 @@ DistributeRefundsForm::DistributeRefundsForm(BillKind kind) : m_kind(kind)
     const bool re = kind == BillKind::RealEstate;
     setCaption(QStringLiteral("Distribute Refunds"));
 
-    // Every box only shows a refund: the window takes no typing.
+    // Every box only shows a refund and the run's number: the window takes no typing, and
+    // its boxes read in the normal colour (disabled, they would read pale, as if empty).
     const auto label = [](QWidget *parent, const char *name, const char16_t *caption, double left, double top,
                           double width, double height = 255) {
         return make<Label>(parent, name).caption(caption).right().at(left, top, width, height).get();
     };
     const auto box = [](QWidget *parent, const char *name, double left, double top, double width, bool bold) {
-        return make<TextBox>(parent, name).disabled().bold(bold).at(left, top, width, 285).get();
+        return make<TextBox>(parent, name).display().bold(bold).at(left, top, width, 285).get();
     };
 
     lblControl = label(this, "lblControl", u"Control #:", 480, 240, 735);
@@ -43,7 +44,7 @@ DistributeRefundsForm::DistributeRefundsForm(BillKind kind) : m_kind(kind)
     txtRefund = box(f, "txtRefund", 1800, 480, 1215, true);
     lblDisbNum =
         make<Label>(f, "lblDisbNum").caption(u"REFUND DISTRIBUTION #:").font(9.75, true).at(3960, 480, 2895, 255);
-    txtDisbNum = make<TextBox>(f, "txtDisbNum").disabled().font(9.75, true).at(6960, 450, 495, 285);
+    txtDisbNum = make<TextBox>(f, "txtDisbNum").display().font(9.75, true).at(6960, 450, 495, 285);
     lblName = label(f, "lblName", u"Name:", 1680, 1200, 615);
     txtName = box(f, "txtName", 2400, 1200, 3255, false);
     lblAddr1 = label(f, "lblAddr1", u"Address 1:", 1440, 1560, 855);
@@ -53,7 +54,7 @@ DistributeRefundsForm::DistributeRefundsForm(BillKind kind) : m_kind(kind)
     lblCity = label(f, "lblCity", u"City:", 1920, 2280, 375);
     txtCity = box(f, "txtCity", 2400, 2280, 2535, false);
     lblState = label(f, "lblState", u"State:", 1800, 2640, 495);
-    cboState = make<ComboBox>(f, "cboState").disabled().at(2400, 2640, 615, 315);
+    cboState = make<ComboBox>(f, "cboState").display().at(2400, 2640, 615, 315);
     lblZipCode = label(f, "lblZipCode", u"Zipcode:", 3000, 2640, 735);
     txtZipCode = box(f, "txtZipCode", 3840, 2640, 735, false);
     lblZipDash = make<Label>(f, "lblZipDash").caption(u"-").align(Qt::AlignCenter).at(4560, 2640, 135, 255);

@@ -11,6 +11,7 @@ using data::BillKind;
 
 PrintDistributionRefundsForm::PrintDistributionRefundsForm(BillKind kind) : m_kind(kind)
 {
+    setDocumentKind(kind);
     const bool re = kind == BillKind::RealEstate;
     setCaption(QStringLiteral("Print Distributed Refunds"));
 

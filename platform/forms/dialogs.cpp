@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -181,12 +182,8 @@ public:
 
     QString input(const QString &prompt, const QString &title, const QString &defaultText) override
     {
-        QInputDialog d(boxOwner());
-        d.setWindowTitle(title);
-        d.setLabelText(prompt);
-        d.setTextValue(defaultText);
-        new BoxPlacer(&d);
-        return d.exec() == QDialog::Accepted ? d.textValue() : QString();
+        const std::unique_ptr<QInputDialog> d = inputBox(prompt, title, defaultText, boxOwner());
+        return d->exec() == QDialog::Accepted ? d->textValue() : QString();
     }
 
     void longText(const QString &text, const QString &caption) override
@@ -293,6 +290,22 @@ int messageBoxTitleWidth(const QString &title, const QWidget *box)
     const int want = fm.horizontalAdvance(title) + 7 * fm.height();
     const QScreen *screen = box ? box->screen() : QGuiApplication::primaryScreen();
     return screen ? std::min(want, screen->availableGeometry().width()) : want;
+}
+
+std::unique_ptr<QInputDialog> inputBox(const QString &prompt, const QString &title, const QString &defaultText,
+                                       QWidget *parent)
+{
+    auto box = std::make_unique<QInputDialog>(parent);
+    new BoxPlacer(box.get());
+    box->setWindowTitle(title);
+    box->setLabelText(prompt);
+    box->setTextValue(defaultText);
+    // Qt sizes the box for its prompt and its text box alone, and the window manager then
+    // cut the title short. The box's layout sets its width from its controls' at each
+    // showing: the prompt is made that wide.
+    if (QLabel *label = box->findChild<QLabel *>())
+        label->setMinimumWidth(messageBoxTitleWidth(box->windowTitle(), box.get()));
+    return box;
 }
 
 std::unique_ptr<QMessageBox> messageBox(const QString &text, int style, const QString &title, QWidget *parent)

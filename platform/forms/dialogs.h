@@ -52,6 +52,7 @@ DialogService &dialogs();
 DialogService *setDialogService(DialogService *service);
 
 class QMessageBox;
+class QInputDialog;
 class QRect;
 class QWidget;
 
@@ -66,6 +67,10 @@ QRect placeFor(const QWidget *box);
 /// and stands centred on its parent's window and whole on the screen each time it shows.
 std::unique_ptr<QMessageBox> messageBox(const QString &text, int style, const QString &title,
                                         QWidget *parent = nullptr);
+/// The box InputBox shows, built and not yet shown: at least messageBoxTitleWidth wide for
+/// its title, placed as a message box is.
+std::unique_ptr<QInputDialog> inputBox(const QString &prompt, const QString &title, const QString &defaultText,
+                                       QWidget *parent = nullptr);
 /// The width a message box needs for its title as the window manager draws it: the
 /// title in the desktop's title font, and the window manager's icon and buttons.
 int messageBoxTitleWidth(const QString &title, const QWidget *box = nullptr);

@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "accesskeys.h"
 #include "controls.h"
 #include "database.h"
 #include "dialogs.h"
@@ -41,6 +42,7 @@ Form::Form(Placement placement) : QWidget(nullptr), m_placement(placement)
 {
     // The forms' font, never the desktop's; each control sets its own as well.
     controls::setOwnFont(this, controls::formFont());
+    accesskeys::install();
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (placement == Placement::TopLevel)
         setWindowFlag(Qt::Window, true);
@@ -148,10 +150,17 @@ void Form::SetFocus()
     if (!isLoaded())
         return;
     frameWidget()->activateWindow();
-    if (QWidget *w = focusWidget())
+    QWidget *w = focusWidget();
+    if (!w || !w->isEnabled() || !w->isVisibleTo(this)) {
+        // The first control of this window's own tab order. Qt's next child is the one
+        // after wherever the focus is now, which may be in another window.
+        w = nullptr;
+        for (QWidget *c = nextInFocusChain(); c && c != this && !w; c = c->nextInFocusChain())
+            if (isAncestorOf(c) && (c->focusPolicy() & Qt::TabFocus) && c->isEnabled() && c->isVisibleTo(this))
+                w = c;
+    }
+    if (w)
         w->setFocus(Qt::OtherFocusReason);
-    else
-        focusNextChild();
 }
 
 void Form::disableKeepingFocus(QWidget *container, QWidget *heir)

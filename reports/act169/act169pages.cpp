@@ -21,14 +21,13 @@ struct SurfaceRules
     int drawWidth;          ///< dots on the printer, pixels on the preview
     double boxBottom;       ///< page one's outline box and its lines at 6500 and 12500
     double columnBottom;    ///< page one's lines at 8500 and 10500
-    bool frameFromMark;     ///< page two's frame ends 8293 below its top, not at Y 8293
     bool wholePlacement;    ///< page one's title, centred lines and column heads in whole twips
 };
 
 const SurfaceRules &rulesFor(const report::PageFrame &frame)
 {
-    static const SurfaceRules printer{10, 10478, 10053, false, false};
-    static const SurfaceRules preview{1, 10695, 10240, true, true};
+    static const SurfaceRules printer{10, 10478, 10053, false};
+    static const SurfaceRules preview{1, 10695, 10240, true};
     return frame.onPicture() ? preview : printer;
 }
 
@@ -503,10 +502,11 @@ void drawPageTwoOn(report::PageFrame &frame, TaxingBody body, const Act169Figure
     Pen pen(frame.surface());
     DrawingSurface &s = pen.s;
 
+    const double pageTop = frame.onPicture() ? pen.y() : 0;
     openPage(pen, frame.onPicture());
     double top = pen.mark();
     s.setDrawWidth(rules.drawWidth);
-    const double bottom = rules.frameFromMark ? top + 8293 : 8293;
+    const double bottom = pageTop + 8293;
     s.Box(420, top, 14500, bottom);
     for (double x : {3635.0, 7250.0, 10875.0})
         s.Line(x, top, x, bottom);

@@ -27,6 +27,7 @@ struct IncompleteAddressStop
 
 AdjustmentReportForm::AdjustmentReportForm(BillKind kind) : m_kind(kind)
 {
+    setDocumentKind(kind);
     const bool re = kind == BillKind::RealEstate;
     setCaption(re ? QStringLiteral("Print Adjustment Report") : QStringLiteral("Print Per Capita Adjustment Report"));
 

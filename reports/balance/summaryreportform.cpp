@@ -7,6 +7,7 @@
 
 SummaryReportForm::SummaryReportForm(data::BillKind kind) : m_kind(kind)
 {
+    setDocumentKind(kind);
     setCaption(QStringLiteral("Print Tax Summary Report"));
     cmdPrintPreview =
         make<CommandButton>(this, "cmdPrintPreview").caption(u"Pre&view").tip(u"Print Report").at(360, 1320, 1140, 510);

@@ -6,6 +6,7 @@
 #include "reportframe.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 
 #include <optional>
 
@@ -21,6 +22,7 @@ constexpr int ProgressPaintInterval = 100;
 
 ReceiptReportForm::ReceiptReportForm(data::BillKind kind, const Layout &layout) : m_kind(kind), m_layout(layout)
 {
+    setDocumentKind(kind);
     const double y = layout.spanShift;
     QFont underlined = controls::formFont();
     underlined.setUnderline(true);
@@ -129,6 +131,9 @@ ReceiptReportForm::ReceiptReportForm(data::BillKind kind, const Layout &layout) 
     cmdPrint->Click = [this] { cmdPrint_Click(); };
     cmdPrintPreview->Click = [this] { cmdPrintPreview_Click(); };
     cmdExit->Click = [this] { cmdExit_Click(); };
+    for (QWidget *w : {static_cast<QWidget *>(txtEndDateCredited), static_cast<QWidget *>(txtEndDateEntered),
+                       static_cast<QWidget *>(txtEndRecNum), static_cast<QWidget *>(cmdPrint)})
+        w->installEventFilter(this);
 }
 
 void ReceiptReportForm::paintBack(const QColor &color)
@@ -210,8 +215,27 @@ void ReceiptReportForm::optRecNum_Click()
 
 void ReceiptReportForm::advanceWhenFull(TextBox *box, int length, QWidget *next)
 {
-    if (box->isEnabled() && box->Text().size() >= length)
+    if (box->isEnabled() && box->Text().size() >= length) {
         next->setFocus(Qt::OtherFocusReason);
+        m_advancedTo = next;
+    }
+}
+
+bool ReceiptReportForm::eventFilter(QObject *watched, QEvent *e)
+{
+    // The collector who typed a whole date and presses Tab to go on to the next box is
+    // there already: that Tab is the move the full box made, not one more.
+    if (watched == m_advancedTo) {
+        if (e->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(e);
+            m_advancedTo = nullptr;
+            if (key->key() == Qt::Key_Tab && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+                return true;
+        } else if (e->type() == QEvent::FocusOut) {
+            m_advancedTo = nullptr;
+        }
+    }
+    return Form::eventFilter(watched, e);
 }
 
 void ReceiptReportForm::cmdExit_Click()

@@ -11,6 +11,8 @@
 #include "receiptreport.h"
 #include "reportform.h"
 
+#include <QPointer>
+
 #include <utility>
 
 class ReceiptReportForm : public ReportForm
@@ -57,6 +59,7 @@ protected:
 
     void Form_Load() override;
     void Form_Activate() override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
     /// The window's light cyan (the per-capita window) on itself and its captions.
     void paintBack(const QColor &color);
@@ -74,7 +77,8 @@ private:
     /// Real estate prints at 8 points, per capita at 7; both preview at 8.
     const report::Family &family() const;
     deposit::SpanMode selectedMode() const;
-    /// A span box's Change: a full box sends the focus on.
+    /// A span box's Change: a full box sends the focus on; a Tab pressed next, before
+    /// any other key, leaves it there.
     void advanceWhenFull(TextBox *box, int length, QWidget *next);
 
     /// The span check of a run: the boxes rewritten, and on a refusal the warning and
@@ -87,5 +91,7 @@ private:
 
     data::BillKind m_kind;
     Layout m_layout;
+    /// Where a full box last sent the focus, until the next key or the focus leaves it.
+    QPointer<QWidget> m_advancedTo;
     /// CurrentDistrict as the window loaded.
 };

@@ -21,6 +21,7 @@
 #include "paymentinfoprinting.h"
 #include "printers.h"
 #include "publicvariables.h"
+#include "reportform.h"
 #include "runs.h"
 #include "selectprinter.h"
 #include "verify.h"
@@ -127,7 +128,8 @@ QString print(ScriptedDialogs &dialogs, Form &window, const std::function<void()
               const std::function<void()> &run)
 {
     window.Show();
-    const QString name = window.Caption();
+    const auto *report = dynamic_cast<const ReportForm *>(&window);
+    const QString name = report ? report->documentName() : window.Caption();
     answers();
     run();
     (void)dialogs;
@@ -194,7 +196,7 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
     });
     add("second notices", O::Portrait, true, false, [](ScriptedDialogs &dialogs) {
         auto &f = instance<frmREPrintSecondNotices>();
-        return print(
+        print(
             dialogs, f, [&] { dialogs.answer(mb::OK); },
             [&] {
                 f.optBillEarly->setValue(true);
@@ -204,10 +206,11 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
                 f.txtNumberOfMailers->setText(s("3"));
                 f.cmdOK_Click();
             });
+        return s("Real Estate Second Notices");
     });
     add("labels", O::Portrait, true, false, [](ScriptedDialogs &dialogs) {
         auto &f = instance<frmREPrint3UpLabels>();
-        return print(
+        print(
             dialogs, f, [&] { dialogs.answer(mb::OK); },
             [&] {
                 f.optPrintAll->setValue(true);
@@ -216,6 +219,7 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
                 f.txtStartLabelNumber->setText(s("1"));
                 f.cmdPrint_Click();
             });
+        return s("Real Estate 3 Up Labels");
     });
     add("receipts for deposit", O::Landscape, false, false, [](ScriptedDialogs &dialogs) {
         ReceiptReportOrder = s("RECN");
@@ -271,7 +275,8 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
         CommentsName = QString();
         windows::open(windows::ToolWindow::Comments, data::BillKind::RealEstate);
         auto &f = instance<frmRECallerComments>();
-        return print(dialogs, f, [&] { dialogs.answer(mb::OK); }, [&] { f.cmdPrint_Click(); });
+        print(dialogs, f, [&] { dialogs.answer(mb::OK); }, [&] { f.cmdPrint_Click(); });
+        return s("Real Estate Comments");
     });
     add("certification letter", O::Portrait, true, false, [data](ScriptedDialogs &dialogs) {
         auto &f = instance<frmRECertification>();

@@ -52,7 +52,8 @@ struct PrintedDocument
     /// On the receipt printer rather than the letter printer.
     bool onReceiptPrinter = false;
     /// Prints it through its window, answering its boxes as the collector does; returns
-    /// the name its job is given (its window's caption, or the receipt's name).
+    /// the name its job is given (a report's document name, else its window's caption; the
+    /// receipt's, the notices', the labels' and the comments' own names).
     std::function<QString(ScriptedDialogs &dialogs)> print;
 };
 

@@ -1,0 +1,403 @@
+// The windows as the collector drives them from the keyboard, on a private X display under
+// a real window manager (run by with-window-manager.sh): every key goes to the main
+// window as the display sends it, through Qt's shortcuts and focus, and no test sets the
+// focus itself. The menus are opened with their access keys, as the collector opens them.
+
+#include "dates.h"
+#include "demodb.h"
+#include "dialogs.h"
+#include "form.h"
+#include "formcatalog.h"
+#include "frmPCReceivePayment.h"
+#include "frmParvolen.h"
+#include "frmREReceivePayment.h"
+#include "mainmenu.h"
+#include "programtest.h"
+#include "publicvariables.h"
+#include "qttexts.h"
+#include "receivepaymentform.h"
+#include "testdb.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+/// The letter after "&" in a caption, upper-cased.
+QChar letterOf(const QString &caption)
+{
+    const qsizetype i = caption.indexOf(u'&');
+    return i >= 0 && i + 1 < caption.size() ? caption.at(i + 1).toUpper() : QChar();
+}
+
+struct WindowKeysTest : test::ProgramTest
+{
+    test::TestDatabase t;
+    std::unique_ptr<frmParvolen> main;
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display with a window manager: run through with-window-manager.sh";
+        core::setToday(QDate(2022, 4, 20));
+        data::makeDemoDatabase(t.connection(), {data::MinDemoParcels, data::MinDemoPerCapita, 7});
+        main = std::make_unique<frmParvolen>();
+        ASSERT_TRUE(main->MDIForm_Load());
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), 10000));
+        // Under load the window manager may still be starting: ask for the focus as well.
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), 20000)) << "the window manager activated no window";
+        settle();
+    }
+    void TearDown() override
+    {
+        if (main) {
+            closeMenus();
+            unloadWindows();
+            main.reset();
+            settle();
+        }
+        ProgramTest::TearDown();
+    }
+
+    /// Lets the display, the window manager and the posted events catch up.
+    static void settle(int ms = 50)
+    {
+        QTest::qWait(ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        // An open menu takes the keys, as the display gives them to it.
+        if (QWidget *popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup->windowHandle(), k, mods);
+        else
+            QTest::keyClick(main->windowHandle(), k, mods);
+        settle(20);
+    }
+    void type(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(main->windowHandle(), c.toLatin1());
+        settle(20);
+    }
+
+    /// Opens a command of the menu with its access keys: Alt with the menu's letter on
+    /// the menu bar, then each item's letter (pressed again for a letter items share,
+    /// then Enter).
+    void menuKeys(const QString &item)
+    {
+        QList<QAction *> path;
+        const std::function<bool(const QList<QAction *> &)> find = [&](const QList<QAction *> &actions) {
+            for (QAction *a : actions) {
+                path << a;
+                if (a->objectName() == item || (a->menu() && find(a->menu()->actions())))
+                    return true;
+                path.removeLast();
+            }
+            return false;
+        };
+        ASSERT_TRUE(find(main->menuBar()->actions())) << item.toStdString();
+        QList<QAction *> level = main->menuBar()->actions();
+        for (qsizetype d = 0; d < path.size(); ++d) {
+            QAction *a = path[d];
+            const QChar letter = letterOf(a->text());
+            ASSERT_FALSE(letter.isNull()) << a->text().toStdString();
+            qsizetype sharing = 0;
+            for (QAction *x : level)
+                if (x->isVisible() && letterOf(x->text()) == letter)
+                    ++sharing;
+            if (d == 0) {
+                key(Qt::Key(letter.unicode()), Qt::AltModifier);
+            } else if (sharing == 1) {
+                ASSERT_TRUE(QApplication::activePopupWidget()) << "no menu open for " << a->text().toStdString();
+                key(Qt::Key(letter.unicode()));
+            } else {
+                // Each press selects the next item of the letter; Enter chooses it.
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                ASSERT_TRUE(menu) << "no menu open for " << a->text().toStdString();
+                for (qsizetype i = 0; i <= sharing && menu->activeAction() != a; ++i)
+                    key(Qt::Key(letter.unicode()));
+                ASSERT_EQ(menu->activeAction(), a) << a->text().toStdString();
+                key(Qt::Key_Return);
+            }
+            settle();
+            if (a->menu())
+                level = a->menu()->actions();
+        }
+        settle(100);
+    }
+
+    static QString focusName()
+    {
+        QWidget *w = QApplication::focusWidget();
+        return w ? w->objectName() : s("(none)");
+    }
+    static QString activeName()
+    {
+        Form *f = Form::activeForm();
+        return f ? f->objectName() : s("(none)");
+    }
+    static void closeMenus()
+    {
+        for (int i = 0; i < 5 && QApplication::activePopupWidget(); ++i) {
+            QApplication::activePopupWidget()->close();
+            settle();
+        }
+    }
+    static void unloadWindows()
+    {
+        for (Form *f : Form::loadedForms())
+            if (f->objectName() != QLatin1String("frmKDV"))
+                f->Unload();
+        settle();
+    }
+
+    /// A bill of a kind the payment window takes without a question.
+    QString plainBill(data::BillKind kind, int skip = 0)
+    {
+        const data::KindInfo &k = data::info(kind);
+        db::Recordset rs = MainConnection.query(
+            QStringLiteral("SELECT BillNo FROM %1 WHERE CPayFlag = ' ' AND TPayFlag = ' ' AND SPayFlag = ' ' "
+                           "AND AdjFlag = ' ' AND %2 > 0 ORDER BY BillNo")
+                .arg(k.master, k.levyLines.first().face));
+        for (int i = 0; i < skip && !rs.eof(); ++i)
+            rs.moveNext();
+        return rs.eof() ? QString() : rs.field(0).toString().trimmed();
+    }
+
+    /// A paid receipt of a kind, taken as a payment window takes it; its number.
+    QString receipt(data::BillKind kind)
+    {
+        ReceivePaymentForm &f = kind == data::BillKind::RealEstate
+                                    ? static_cast<ReceivePaymentForm &>(instance<frmREReceivePayment>())
+                                    : static_cast<ReceivePaymentForm &>(instance<frmPCReceivePayment>());
+        f.Show();
+        f.txtBillNo->setText(plainBill(kind));
+        f.txtBillNo_LostFocus();
+        f.txtPayor->setText(s("o"));
+        f.txtPayor_LostFocus();
+        f.txtChecknum->setText(s("1234"));
+        f.txtChecknum_LostFocus();
+        f.txtAmount->setText(f.txtTotal->Text());
+        f.txtAmount_LostFocus();
+        f.chkPrintReceipt->setValue(0);
+        dialogs.answer(mb::Yes).answer(mb::OK);
+        f.cmdAccept->pressFromKeyboard();
+        f.Unload();
+        settle();
+        dialogs.clear();
+        return MainConnection.scalar(QStringLiteral("SELECT MAX(Recnum) FROM %1").arg(data::info(kind).receipt))
+            .toString();
+    }
+};
+
+} // namespace
+
+// A whole start date moves the focus to the end date by itself; the Tab the collector
+// presses next goes no further. A short date and Tab reach the end date as well.
+TEST_F(WindowKeysTest, TabRunsFromTheStartDateToTheEndDate)
+{
+    for (const char *item : {"mnuREReportsPrintReceiptsRecnum", "mnuPCReportsPrintReceiptsRecnum"})
+        for (const char *start : {"04/20/2022", "4/20/2022"}) {
+            SCOPED_TRACE(std::string(item) + " " + start);
+            menuKeys(s(item));
+            ASSERT_EQ(focusName(), s("txtStartDateEntered"));
+            type(s(start));
+            key(Qt::Key_Tab);
+            EXPECT_EQ(focusName(), s("txtEndDateEntered"));
+            type(s("04/21/2022"));
+            EXPECT_EQ(focusName(), s("cmdPrint")); // a whole end date, so that Enter prints
+            key(Qt::Key_Tab);
+            EXPECT_EQ(focusName(), s("cmdPrint"));
+            // Once more Tab goes on along the tab order.
+            key(Qt::Key_Tab);
+            EXPECT_EQ(focusName(), s("cmdExit"));
+            unloadWindows();
+        }
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+}
+
+// Alt with a letter goes to the active window's own access keys before the menu bar's:
+// "&Print" of a report window prints (here it refuses the empty boxes), where the menu
+// would open "&Per Capita". A letter the window has not goes to the menu bar, and one that
+// neither has types nothing into the box.
+TEST_F(WindowKeysTest, AltWithALetterPressesTheActiveWindowsOwnKeyFirst)
+{
+    struct Case
+    {
+        const char *item;   ///< the window, opened with its menu keys
+        Qt::Key letter;
+        const char *box;    ///< the message the window's own key gives, or none
+        const char *menu;   ///< the menu bar's menu it opens instead, or none
+        bool stays;         ///< the window is still open after it
+    } cases[] = {
+        {"mnuREReportsPrintReceiptsRecnum", Qt::Key_P, "Start Date Must Be A Valid Date", nullptr, true},
+        {"mnuPCReportsPrintReceiptsBill", Qt::Key_P, "Start Date Must Be A Valid Date", nullptr, true},
+        {"mnuAct169Report", Qt::Key_P, "Invalid Month Selected.", nullptr, true},
+        {"mnuREReportsPrintReceiptsRecnum", Qt::Key_X, nullptr, nullptr, false},     // E&xit
+        {"mnuREReportsPrintReceiptsRecnum", Qt::Key_U, nullptr, "mnuUtilities", true}, // the window has no U
+        {"mnuREReportsPrintTaxBills", Qt::Key_X, nullptr, nullptr, true},             // OK and Exit have no key
+        {"mnuPCReportsPrintTaxBills", Qt::Key_X, nullptr, nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " Alt+" + char(c.letter));
+        menuKeys(s(c.item));
+        const QPointer<Form> window = Form::activeForm();
+        ASSERT_TRUE(window);
+        QWidget *focus = QApplication::focusWidget();
+        auto *box = qobject_cast<QLineEdit *>(focus);
+        const QString before = box ? box->text() : QString();
+        if (c.box)
+            dialogs.answer(mb::OK);
+        key(c.letter, Qt::AltModifier);
+        auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        EXPECT_EQ(open ? open->objectName() : QString(), c.menu ? s(c.menu) : QString());
+        EXPECT_EQ(dialogs.texts(), c.box ? QStringList{s(c.box)} : QStringList());
+        EXPECT_EQ(bool(window) && window->isLoaded(), c.stays);
+        if (box && window) {
+            EXPECT_EQ(box->text(), before) << "typed into " << focus->objectName().toStdString();
+        }
+        closeMenus();
+        unloadWindows();
+        dialogs.clear();
+    }
+}
+
+// An open menu's letter that several items share selects them in turn, one a press, and
+// Enter chooses the one selected; a window open behind the menu takes none of the keys.
+TEST_F(WindowKeysTest, AMenuLetterThatItemsShareMovesFromOneToTheNext)
+{
+    struct Case
+    {
+        Qt::Key menu, sub; ///< the menu bar's letter, then a submenu's (none: 0)
+        Qt::Key letter;
+        QStringList selected; ///< the items selected by the first presses, in turn
+        const char *opens;    ///< the window Enter opens after the last press
+    } cases[] = {
+        {Qt::Key_R, Qt::Key_D, Qt::Key_T,
+         {s("mnuREDistributionPrintTwp"), s("mnuREDistributionTransferDesktop"), s("mnuREDistributionPrintTwp"),
+          s("mnuREDistributionTransferDesktop")},
+         "frmRETransferDistributionDesktop"},
+        {Qt::Key_U, Qt::Key(0), Qt::Key_L,
+         {s("mnuUtilitiesCreateReturnsFile"), s("mnuUtilitiesLateBillingRoutine"), s("mnuUtilitiesCreateReturnsFile")},
+         "frmRECreateReturnsFile"},
+        {Qt::Key_U, Qt::Key(0), Qt::Key_I,
+         {s("mnuUtilitiesZipAndEmailCounty"), s("mnuUtilitiesImportComments")}, "frmImportComments"},
+    };
+    // A window with keys of its own stays open behind the menus.
+    menuKeys(s("mnuREReportsPrintReceiptsRecnum"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(1, char(c.menu)) + " " + char(c.letter));
+        // The window has no R, D or U of its own: the menu bar takes them.
+        key(c.menu, Qt::AltModifier);
+        if (c.sub)
+            key(c.sub);
+        for (const QString &want : c.selected) {
+            key(c.letter);
+            auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_TRUE(m);
+            EXPECT_EQ(m->activeAction() ? m->activeAction()->objectName() : QString(), want);
+        }
+        key(Qt::Key_Return);
+        settle(100);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(activeName(), s(c.opens));
+        Form *opened = Form::activeForm();
+        if (opened && opened->objectName() == s(c.opens))
+            opened->Unload();
+        settle();
+        dialogs.clear();
+    }
+}
+
+// Each window opens with the focus in the box the collector fills first, and after a
+// lookup typed into it the focus is where the collector goes on.
+TEST_F(WindowKeysTest, EachWindowOpensAndLooksUpWithTheFocusWhereTheCollectorGoesOn)
+{
+    formcatalog::registerWindowEntries();
+    const QString reReceipt = receipt(data::BillKind::RealEstate);
+    const QString pcReceipt = receipt(data::BillKind::PerCapita);
+    const QString reBill = plainBill(data::BillKind::RealEstate);
+    const QString pcBill = plainBill(data::BillKind::PerCapita);
+    ASSERT_EQ(reReceipt.size(), 12);
+    ASSERT_EQ(pcReceipt.size(), 12);
+    const auto typed = [this](const QString &text, std::initializer_list<Qt::Key> keys = {}) {
+        return [this, text, list = std::vector<Qt::Key>(keys)] {
+            type(text);
+            for (Qt::Key k : list)
+                key(k);
+        };
+    };
+    struct Case
+    {
+        const char *item;
+        const char *first;           ///< where the focus is once the window shows
+        std::function<void()> keys;  ///< what the collector types then (none: nothing)
+        const char *after;           ///< where the focus is then
+    } cases[] = {
+        {"mnuREPaymentsReceivePayments", "txtBillNo", typed(reBill, {Qt::Key_Tab}), "txtPayor"},
+        {"mnuPCPaymentsReceivePayments", "txtBillNo", typed(pcBill, {Qt::Key_Tab}), "txtPayor"},
+        // The action first; "Adjust An Existing Tax Bill" opens the bill box.
+        {"mnuREPaymentsAdjustTaxBill", "cboAction", typed(QString(), {Qt::Key_Down}), "txtBillNo"},
+        // Before a bill Tab passes the instalment boxes, which take nothing yet.
+        {"mnuREPaymentsAdjustTaxBill", "cboAction", typed(QString(), {Qt::Key_Tab}), "cmdPrintScreen"},
+        {"mnuPCPaymentsAdjustTaxBill", "cboAction", typed(QString(), {Qt::Key_Down}), "txtBillNo"},
+        {"mnuREPaymentsChangeAddress", "txtBillNo", typed(reBill, {Qt::Key_Tab}), "txtNewName"},
+        {"mnuPCPaymentsChangeAddress", "txtBillNo", typed(pcBill, {Qt::Key_Tab}), "txtNewPrefix"},
+        // A whole receipt number looks the receipt up; the reason comes next, the void
+        // date holds today's date.
+        {"mnuREPaymentsVoidReceipt", "txtRecnum", typed(reReceipt), "txtReason"},
+        {"mnuREPaymentsVoidReceipt", "txtRecnum", typed(reReceipt + s("mistake"), {Qt::Key_Tab}), "txtVDate"},
+        {"mnuPCPaymentsVoidReceipt", "txtRecnum", typed(pcReceipt + s("mistake"), {Qt::Key_Tab}), "txtVDate"},
+        {"mnuREPaymentsReprintReceipt", "txtRecnum", typed(reReceipt), "cmdPrint"},
+        {"mnuPCPaymentsReprintReceipt", "txtRecnum", typed(pcReceipt), "cmdPrint"},
+        {"mnuTaxCertification", "txtBillNo", typed(reBill, {Qt::Key_Tab}), "cboCompany"},
+        {"mnuREComments", "txtBillNo", typed(reBill, {Qt::Key_Tab}), "txtContact"},
+        {"mnuPCComments", "txtBillNo", typed(pcBill, {Qt::Key_Tab}), "txtContact"},
+        {"mnuREQueryZR", "txtName", nullptr, nullptr},
+        {"mnuPCQueryZR", "txtName", nullptr, nullptr},
+        {"mnuREQueryReceipts", "txtRecNum", nullptr, nullptr},
+        {"mnuPCQueryReceipts", "txtRecNum", nullptr, nullptr},
+        {"mnuREReportsPrintReceiptsDate", "txtStartDateEntered", nullptr, nullptr},
+        {"mnuPCReportsPrintReceiptsDate", "txtStartDateEntered", nullptr, nullptr},
+        {"mnuREReportsPrintTaxBills", "txtBillNo", nullptr, nullptr},
+        {"mnuPCReportsPrintTaxBills", "txtBillNo", nullptr, nullptr},
+        {"mnuREDistributionPrintRefunds", "txtDisbNum", nullptr, nullptr},
+        {"mnuPCDistributionPrintRefunds", "txtDisbNum", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        menuKeys(s(c.item));
+        EXPECT_EQ(focusName(), s(c.first));
+        if (c.keys) {
+            c.keys();
+            settle(100);
+            EXPECT_EQ(focusName(), s(c.after));
+        }
+        if (QString::fromLatin1(c.after ? c.after : "") == u"txtVDate") {
+            if (auto *date = qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
+                EXPECT_EQ(date->text(), s("04/20/2022"));
+            }
+        }
+        unloadWindows();
+        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+        dialogs.clear();
+    }
+}
