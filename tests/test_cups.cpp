@@ -200,7 +200,7 @@ void printTable(const QList<Row> &rows)
 
 TEST_F(CupsTest, EveryDocumentOnEachQueueAsOnPdfFile)
 {
-    const QList<test::PrintedDocument> docs = test::queueDocuments(data);
+    const QList<test::PrintedDocument> docs = test::printedDocuments(data);
     // The documents on "PDF File", the pages to match.
     QList<QList<QImage>> reference;
     QList<int> referencePages;
