@@ -473,7 +473,7 @@ struct FakeQueue
     }
 };
 
-TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndAsksForNoScaling)
+TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndEveryOptionThatMovesOrScalesItsInk)
 {
     FakeQueue queue{QMarginsF(), m_pdfDir.path(), {}, {}};
     print::setQueueSystemForTesting(queue.system());
@@ -495,7 +495,11 @@ TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndAsksForNoScaling)
         EXPECT_EQ(queue.jobs[i].title, QStringLiteral("Deposit Report"));
         EXPECT_TRUE(options.contains({"media", rows[i].media})) << i;
         EXPECT_TRUE(options.contains({"orientation-requested", rows[i].turn})) << i;
-        EXPECT_TRUE(options.contains({"print-scaling", "none"})) << i;
+        // Whatever the queue's defaults: one page a sheet, no border, no mirror.
+        for (const QPair<QByteArray, QByteArray> option :
+             {QPair<QByteArray, QByteArray>{"print-scaling", "none"}, {"number-up", "1"}, {"page-border", "none"},
+              {"mirror", "false"}})
+            EXPECT_TRUE(options.contains(option)) << i << " " << option.first.toStdString();
     }
     print::setQueueSystemForTesting(print::QueueSystem{});
 }

@@ -258,6 +258,7 @@ void PrinterSurface::startDocument()
     m_held.clear();
     m_ink = QRectF();
     m_sheets = 1;
+    m_lastPlacement = QTransform();
     if (isPdfPrinter()) {
         m_outputFile = uniquePdfPath(core::settings::pdfFolder(), m_title);
     } else {
@@ -277,14 +278,22 @@ void PrinterSurface::startDocument()
                                  .toStdString());
         m_printable = *area;
         m_holding = m_printable != QRectF(QPointF(), paperTwips(PaperSize(), Orientation()));
-        m_outputFile = uniquePdfPath(QDir::tempPath(), QStringLiteral("print-job"));
+        // A name of its own, taken at once: other programs print through the same folder.
+        QTemporaryFile job(QDir(QDir::tempPath()).filePath(QStringLiteral("print-job-XXXXXX.pdf")));
+        job.setAutoRemove(false);
+        if (!job.open())
+            throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in "
+                             + QDir::tempPath().toStdString() + ": " + job.errorString().toStdString());
+        m_outputFile = job.fileName();
     }
     if (m_holding) {
         // The user's alone, and gone with the document.
         auto hold = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("print-hold-XXXXXX")));
-        if (!hold->open())
+        if (!hold->open()) {
+            QFile::remove(std::exchange(m_outputFile, QString()));
             throw PrintError("The printer " + m_deviceName.toStdString() + " cannot hold a document in "
                              + QDir::tempPath().toStdString() + ": " + hold->errorString().toStdString());
+        }
         m_hold = std::move(hold);
         m_codec.clear();
     }
@@ -306,8 +315,11 @@ void PrinterSurface::startDocument()
         m_painter.reset();
         m_printer.reset();
         m_hold.reset();
+        const QString file = std::exchange(m_outputFile, QString());
+        if (!isPdfPrinter())
+            QFile::remove(file);
         throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in "
-                         + m_outputFile.toStdString());
+                         + file.toStdString());
     }
     m_painter->setRenderHint(QPainter::Antialiasing);
     m_pendingPages = m_page - 1;
@@ -368,6 +380,7 @@ void PrinterSurface::paintHeldPages()
     // that cuts is said before the document goes to the queue.
     const bool mayShrink = m_jobPlacement == PagePlacement::Printable;
     const QTransform placement = placementInto(m_ink, m_printable, mayShrink);
+    m_lastPlacement = placement;
     if (!mayShrink && printNotice) {
         const QString notice = cutNotice(QStringLiteral("The printer ") + m_deviceName,
                                          QStringLiteral("the document \"%1\"").arg(m_title), m_jobPaper, m_ink,

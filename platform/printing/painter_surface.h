@@ -93,6 +93,9 @@ public:
     QString lastFile() const { return m_lastFile; }
     /// The number the print system gave the last job a queue took (0: none yet).
     int lastJob() const { return m_lastJob; }
+    /// The move (and scale) the last document's pages were printed with on a queue with
+    /// edges; none when they printed as drawn.
+    QTransform lastPlacement() const { return m_lastPlacement; }
     bool documentOpen() const { return m_painter != nullptr; }
 
     double ScaleWidth() const override;
@@ -152,6 +155,7 @@ private:
     int m_page = 1;
     int m_pendingPages = 0;        ///< NewPage calls not yet started on paper
     int m_lastJob = 0;
+    QTransform m_lastPlacement;
 };
 
 } // namespace print
