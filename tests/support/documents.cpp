@@ -147,7 +147,8 @@ QString print(ScriptedDialogs &dialogs, Form &window, const std::function<void()
     window.Show();
     const QString name = window.Caption();
     answers();
-    run();
+    // As a button press runs it: an error is the window's message box.
+    window.runHandler(run);
     (void)dialogs;
     if (window.isLoaded())
         window.Unload();
@@ -331,11 +332,17 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
             const db::Recordset bill = MainConnection.query(
                 s("SELECT * FROM %1 WHERE BillNo = ?").arg(re ? s("ZRMaster") : s("PCMaster")), {billNo});
             dialogs.answer(mb::OK);
-            if (re)
-                PrintREPaymentInfo(bill, CurrentDistrict.twpboroRow);
-            else
-                PrintPCPaymentInfo(bill, CurrentDistrict.twpboroRow);
-            return (re ? s("Real Estate Payment Record ") : s("Per Capita Payment Record ")) + billNo.trimmed();
+            const QString name =
+                (re ? s("Real Estate Payment Record ") : s("Per Capita Payment Record ")) + billNo.trimmed();
+            try {
+                if (re)
+                    PrintREPaymentInfo(bill, CurrentDistrict.twpboroRow);
+                else
+                    PrintPCPaymentInfo(bill, CurrentDistrict.twpboroRow);
+            } catch (const std::exception &e) {
+                Form::reportError(name, QString::fromUtf8(e.what())); // as the window's handler does
+            }
+            return name;
         });
         add(named("comments report"), O::Portrait, false, false, [data, re, kind](ScriptedDialogs &dialogs) {
             const QString billNo = re ? data.billNo : data.pcBillNo;
@@ -370,13 +377,18 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
         });
     }
     add(s("verify log"), O::Landscape, false, false, [](ScriptedDialogs &) {
-        SelectAssignedPrinter(s("Letter"), s("There is currently no LETTER size printer assigned."));
         const QString name = s("Verify Data Integrity");
+        if (!SelectAssignedPrinter(s("Letter"), s("There is currently no LETTER size printer assigned.")))
+            return name;
         print::setDocumentName(name);
-        report::PageFrame log(print::currentPrinter(), verify::logSetup());
-        verify::beginLog(log);
-        log.detailLine(s("Verify Data Integrity Log"));
-        log.endDocument();
+        try {
+            report::PageFrame log(print::currentPrinter(), verify::logSetup());
+            verify::beginLog(log);
+            log.detailLine(s("Verify Data Integrity Log"));
+            log.endDocument();
+        } catch (const std::exception &e) {
+            Form::reportError(name, QString::fromUtf8(e.what())); // as the window's handler does
+        }
         return name;
     });
     return out;
