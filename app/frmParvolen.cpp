@@ -8,10 +8,13 @@
 #include "publicvariables.h"
 #include "session.h"
 #include "settings.h"
+#include "runs.h"
 #include "startupfixups.h"
+#include "writecheck.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
@@ -87,12 +90,31 @@ bool frmParvolen::MDIForm_Load()
                mb::Exclamation, QStringLiteral("Brelwick County Tax Collector System"));
 
     m_databaseOpened = true;
+    // A database file, when the data source names one that is there.
+    QString file = db::Connection::dataSourceDatabase(DataSourceName());
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        file.clear();
+    QString unwritable;
     try {
         OpenMainConnection();
+        if (!file.isEmpty())
+            unwritable = data::unwritableDatabaseReason(MainConnection, file);
     } catch (const std::exception &e) {
         // The driver's reason goes on a line of its own: a missing password, a server
-        // that cannot be reached and a missing file each need another remedy.
-        MsgBox(QStringLiteral("Tax Collector Database Not Available\n") + startupFailureReason(e), mb::OKOnly,
+        // that cannot be reached and a missing file each need another remedy. A folder
+        // the write-ahead log cannot go in shows as a file that cannot be opened: the
+        // folder is named instead.
+        const QString why = file.isEmpty() ? QString() : data::unwritableFileReason(file);
+        MsgBox(QStringLiteral("Tax Collector Database Not Available\n") + (why.isEmpty() ? startupFailureReason(e) : why),
+               mb::OKOnly, QStringLiteral("Brelwick County Tax Collector System"));
+        m_databaseOpened = false;
+        close();
+        return false;
+    }
+    if (!unwritable.isEmpty()) {
+        // Every window writes: a database it cannot write is refused before any of them opens.
+        MainConnection.close();
+        MsgBox(QStringLiteral("Tax Collector Database Not Available\n") + unwritable, mb::OKOnly,
                QStringLiteral("Brelwick County Tax Collector System"));
         m_databaseOpened = false;
         close();
@@ -109,6 +131,12 @@ bool frmParvolen::MDIForm_Load()
         data::runStartupFixups(MainConnection);
         LoadDistrictContext();
         SetMainWindowCaption(finalTitle(year, twp.field(u"Twpboro").toString()));
+        // A distribution stopped between its commit and its file's name.
+        for (const data::BillKind kind : {data::BillKind::RealEstate, data::BillKind::PerCapita})
+            for (const distribution::Recovered &r :
+                 distribution::recoverFiles(MainConnection, distribution::loadSetup(CurrentDistrict, kind), kind))
+                MsgBox(distribution::recoveredMessage(r), r.error.isEmpty() ? mb::Information : mb::Critical,
+                       QStringLiteral("Brelwick County Tax Collector System"));
     } catch (const std::exception &e) {
         MsgBox(QString::fromUtf8(e.what()), mb::Critical, QStringLiteral("Brelwick County Tax Collector System"));
         // Nothing was backed up from a database the program refused.

@@ -48,7 +48,7 @@ QString DistrictContext::municipalityWord(const MunicipalityWords &words) const
 CountyCity countyCity(const db::Recordset &municipalityRow)
 {
     if (municipalityRow.eof())
-        return CountyCity::NoName;
+        return CountyCity::No;
     const db::Value &name = municipalityRow.field(u"Twpboro");
     if (name.isNull())
         return CountyCity::NoName;

@@ -28,11 +28,12 @@ QString municipalityWord(MunicipalityKind kind, const MunicipalityWords &words);
 
 /// Whether a municipality is the county city of this edition, "Quarrytown": the first
 /// ten characters of its Twpboro compared exactly (letter case counts; a shorter name is
-/// compared whole, so never matches). A null name, or no row at all, leaves nothing to
-/// compare: each rule says what that means (a comparison with a null counts as false).
+/// compared whole, so never matches). A null name leaves nothing to compare: each rule
+/// says what that means (a comparison with a null counts as false). A district with no
+/// row at all has no county city: No, in every document alike.
 enum class CountyCity { Yes, No, NoName };
 
-/// CountyCity of a tbl_Twpboro row (an empty recordset is NoName).
+/// CountyCity of a tbl_Twpboro row (an empty recordset is No).
 CountyCity countyCity(const db::Recordset &municipalityRow);
 
 /// The Millfile row of a district and ward for a tax year: the row of that tax year

@@ -61,17 +61,41 @@ check_dsn() {
 }
 
 # Runs psql on a database of the server; stops with the server's reason when it cannot
-# connect or the statement fails. The output goes to stdout; in a command substitution
-# only a plain assignment (x=$(psql_or_stop ...)) stops the script with it.
+# connect (psql's status 2) or the server refuses the statement. The output goes to
+# stdout; in a command substitution only a plain assignment (x=$(psql_or_stop ...)) stops
+# the script with it.
 psql_or_stop() {
   local db=$1
   shift
-  local out
-  if ! out=$("${psql_[@]}" -d "$db" "$@" 2>&1); then
-    fail "the database $db on $host:$port, as $user, did not answer; nothing changed:
+  local out status=0
+  out=$("${psql_[@]}" -d "$db" "$@" 2>&1) || status=$?
+  if [ $status -eq 2 ]; then
+    fail "the database $db on $host:$port could not be reached as $user; nothing changed:
+$out"
+  elif [ $status -ne 0 ]; then
+    fail "the server $host:$port refused a statement on the database $db, as $user; nothing changed:
 $out"
   fi
   printf '%s' "$out"
+}
+
+# The receipts a local database file holds, named: "no receipts", or their count and
+# numbers (the first 20 of each kind).
+receipts_in_file() {
+  local file=$1 kind table count numbers said=""
+  for kind in "real estate:ZRReceipt" "per capita:PCReceipt"; do
+    table=${kind#*:}
+    count=$(sqlite3 -readonly "$file" "SELECT count(*) FROM $table" 2>/dev/null) || count=0
+    [ "${count:-0}" -gt 0 ] || continue
+    numbers=$(sqlite3 -readonly "$file" "SELECT Recnum FROM $table ORDER BY Recnum LIMIT 20" | paste -sd, - | sed 's/,/, /g')
+    [ "$count" -gt 20 ] && numbers="$numbers and $((count - 20)) more"
+    said="${said:+$said; }${kind%%:*} $numbers"
+  done
+  if [ -z "$said" ]; then
+    echo "no receipts"
+  else
+    echo "receipts taken at this desk, which are not on the server: $said"
+  fi
 }
 
 # Registers the data source for the database (replacing the local demo's registration,
@@ -88,10 +112,15 @@ register_dsn() {
       check_dsn
       ;;
     demo)
-      local file
+      local file held
       file=$(dsn_attribute Database)
+      if [ -f "$file" ]; then
+        held="the file is left as it is, and holds $(receipts_in_file "$file")"
+      else
+        held="the file is not there"
+      fi
       odbcinst -u -s -h -n "$dsn" >/dev/null
-      echo "The data source $dsn named the local demo $file; it now names the server's database (the file is left as it is)."
+      echo "The data source $dsn named the local demo $file; it now names the server's database ($held)."
       ;;
   esac
   local ini

@@ -110,6 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The window -------------------------------------------------------------------------------
 
+/// The fixture's script, with a look at the window while the zero-total question is open.
+struct AtTheZeroQuestion : ScriptedDialogs
+{
+    std::function<void()> look;
+    int message(const QString &text, int style, const QString &title) override
+    {
+        if (text.startsWith(u"Total Value is ZERO") && look)
+            look();
+        return ScriptedDialogs::message(text, style, title);
+    }
+};
+
 struct REAdjust : test::ProgramTest
 {
     test::TestDatabase t;
@@ -379,6 +391,30 @@ TEST_F(REAdjust, AZeroBillAnsweredNoAndANumberTakenMeanwhileWriteNothing)
     EXPECT_EQ(count("SELECT BillNum FROM ZRBillNum"), 13);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZRMaster"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZRAdds"), 0);
+}
+
+// The real-estate window reads the land-use description before the zero-total question
+// and asks it with the flag down; a description changed meanwhile is not the one written.
+TEST_F(REAdjust, TheZeroQuestionComesAfterTheLandUseWithTheFlagDown)
+{
+    frmREAdjustTaxBill &f = open();
+    f.cboAction->setListIndex(1);
+    f.txtControl->setText(s("200001"));
+    f.txtName->setText(s("NEW PARCEL"));
+    f.cboLandUse->setText(s("R1"));
+    f.txtReason->setText(s("R"));
+    AtTheZeroQuestion watch;
+    std::optional<bool> flag;
+    watch.look = [&] {
+        flag = f.ButtonDown;
+        c().execute(s("UPDATE tbl_LandUse SET Desc1 = 'CHANGED'"));
+    };
+    watch.answer(mb::Yes).answer(mb::OK);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(watch.texts().last(), s("Adjustment Recorded"));
+    EXPECT_EQ(flag, std::optional<bool>(false));
+    EXPECT_EQ(c().scalar(s("SELECT LDesc FROM ZRMaster WHERE BillNo = 'A00012'")).toString().trimmed(),
+              s("RESIDENTIAL"));
 }
 
 TEST_F(REAdjust, ABillChangedAtAnotherWorkstationAfterTheLookupIsNotWritten)
@@ -669,6 +705,27 @@ TEST_F(PCAdjust, AdjustsWithTheBirthDateAsADateAndAddsUnderTheNumberShown)
     EXPECT_TRUE(added.field(u"Birthdate").isNull());
     EXPECT_EQ(c().scalar(s("SELECT BillNum FROM PCBillNum")).toInt(), 8);
     EXPECT_EQ(c().scalar(s("SELECT COUNT(*) FROM PCAdds WHERE BillNo = 'A00007'")).toInt(), 1);
+}
+
+// The per-capita window raises the flag once its amounts are recomputed and holds it
+// through the zero-total question and the write.
+TEST_F(PCAdjust, TheZeroQuestionIsAskedWithTheFlagUp)
+{
+    frmPCAdjustTaxBill &f = instance<frmPCAdjustTaxBill>();
+    f.Show();
+    f.cboAction->setListIndex(1);
+    f.txtLName->setText(s("ROE"));
+    f.cboOccuCode->setText(s("NON"));
+    f.txtReason->setText(s("NEW RESIDENT"));
+    for (MoneyBox *b : {f.txtCPerCapita, f.txtTPerCapita, f.txtTOccupation, f.txtSPerCapita})
+        b->setText(s("0"));
+    AtTheZeroQuestion watch;
+    std::optional<bool> flag;
+    watch.look = [&] { flag = f.ButtonDown; };
+    watch.answer(mb::Yes).answer(mb::OK);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(watch.texts().last(), s("Adjustment Recorded"));
+    EXPECT_EQ(flag, std::optional<bool>(true));
 }
 
 } // namespace

@@ -183,8 +183,9 @@ TEST_F(AppTest, ALostConnectionIsToldInWordsAndTheNextStepConnectsAgain)
     ASSERT_TRUE(menu::run(u"mnuREPaymentsReceivePayments"));
     EXPECT_EQ(Form::loadedForm("frmREReceivePayment"), nullptr);
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown()[0].text, s("The connection to the Tax Collector database was lost, and nothing was "
-                                         "written. The program connects again with your next step: try it again then."));
+    // The window only read: it says so, not that nothing was written.
+    EXPECT_EQ(dialogs.shown()[0].text, s("The connection to the Tax Collector database was lost while it was being "
+                                         "read. The program connects again with your next step: try it again then."));
     EXPECT_EQ(mb::iconOf(dialogs.shown()[0].style), mb::Critical);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -11,11 +11,16 @@
 #include "publicvariables.h"
 #include "session.h"
 #include "testdb.h"
+#include "testfiles.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -126,16 +131,39 @@ struct UtilityTest : test::ProgramTest
 
 // --- backup ----------------------------------------------------------------------
 
-// A database on a server has no file here to copy: each window says in one line that
-// the server's own backup serves, and its button copies nothing.
+/// The texts a window shows, sorted and joined by "|": its labels, buttons and frames that are visible.
+std::string visibleTexts(const QWidget &window)
+{
+    QStringList out;
+    for (const QWidget *w : window.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&window))
+            continue;
+        if (const auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty())
+            out << label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+            out << button->text();
+        else if (const auto *frame = qobject_cast<const QGroupBox *>(w))
+            out << frame->title();
+    }
+    out.sort();
+    return out.join(u'|').toStdString();
+}
+
+// A database on a server has no file here to copy: each window says only that the
+// server's own backup serves, and its button copies nothing.
 TEST_F(UtilityTest, OnAServerEachWindowSaysTheServersOwnBackupServes)
 {
     open();
     const bool server = test::serverEngine();
     const auto check = [&](DatabaseFileDialog &f, CommandButton *action, const char *name) {
-        EXPECT_EQ(!f.lblMessage->isHidden(), server) << name;
         if (server) {
-            EXPECT_EQ(f.lblMessage->Caption(), DatabaseFileDialog::serverBackupLine()) << name;
+            QStringList only{s("Current Database Information"), DatabaseFileDialog::serverBackupLine(), action->text(),
+                             s("&Cancel")};
+            only.sort();
+            EXPECT_EQ(visibleTexts(f), only.join(u'|').toStdString()) << name;
+        } else {
+            EXPECT_EQ(visibleTexts(f).find(DatabaseFileDialog::serverBackupLine().toStdString()), std::string::npos)
+                << name;
         }
         EXPECT_EQ(action->isEnabled(), !server) << name;
         EXPECT_EQ(f.txtFileName->isEnabled(), !server) << name;
@@ -252,6 +280,8 @@ struct FailedBackupCase
     const char *fileName;
     bool desktop;
     bool removeDesktop;
+    bool refused;     ///< refused before anything closed; else failed copying
+    const char *text; ///< how the box begins; %1: the database folder
 };
 void PrintTo(const FailedBackupCase &c, std::ostream *os) { *os << c.name; }
 
@@ -259,36 +289,50 @@ class FailedBackup : public UtilityTest, public ::testing::WithParamInterface<Fa
 {
 };
 
-TEST_P(FailedBackup, IsReportedAndTheConnectionIsOpenAgain)
+// A backup that is refused or fails leaves its window open for another try, as a refused
+// restore does; a refusal closes nothing and writes nothing.
+TEST_P(FailedBackup, IsReportedAndTheWindowStays)
 {
     TAX_SQLITE_ONLY("copies of the database file");
     const FailedBackupCase &c = GetParam();
     open();
+    instance<frmOtherWindow>().Show();
     if (c.removeDesktop)
         QDir(desktop()).removeRecursively();
+    QDir(folder()).mkdir(s("Dist01taxyear-12142022.bkp")); // a folder where the backup would go
     dialogs.answer(mb::OK);
     drive<frmBackupData>([&](frmBackupData &f) {
         if (c.fileName)
             f.txtFileName->setText(s(c.fileName));
         f.chkDesktop->setValue(c.desktop ? 1 : 0);
         f.cmdBackup_Click();
+        EXPECT_TRUE(f.isLoaded());
+        EXPECT_TRUE(f.lblMessage->isHidden());
+        f.Unload();
     });
 
-    expectReconnected();
+    EXPECT_EQ(isLoaded<frmOtherWindow>(), c.refused);
+    EXPECT_TRUE(MainConnection.isOpen());
     EXPECT_EQ(countyTaxYear(), s("2022"));
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("Your data has not been backed up.\n\n")))
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s(c.text).replace(s("%1"), folder())))
         << dialogs.shown()[0].text.toStdString();
     EXPECT_EQ(dialogs.shown()[0].title, s("Backup Tax Collector Database"));
-    EXPECT_EQ(mb::iconOf(dialogs.shown()[0].style), mb::Critical);
+    EXPECT_EQ(mb::iconOf(dialogs.shown()[0].style), c.refused ? mb::Exclamation : mb::Critical);
     EXPECT_TRUE(files(QDir(folder()).filePath(s("..")), s("escape.bkp")).isEmpty());
+    EXPECT_TRUE(files(folder(), s("*.bkp")).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backup, FailedBackup,
-                         ::testing::Values(FailedBackupCase{"DesktopMissing", nullptr, true, true},
-                                           // A typed name never reaches another folder.
-                                           FailedBackupCase{"NameLeavesFolder", "../escape.bkp", false, false}),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Backup, FailedBackup,
+    ::testing::Values(FailedBackupCase{"DesktopMissing", "other.bkp", true, true, true, "The desktop folder "},
+                      // A typed name never reaches another folder.
+                      FailedBackupCase{"NameLeavesFolder", "../escape.bkp", false, false, true,
+                                       "The file name ../escape.bkp leads out of its folder. Please enter the name "
+                                       "of a file in %1"},
+                      FailedBackupCase{"CopyFails", nullptr, false, false, false,
+                                       "Your data has not been backed up.\n\n"}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(UtilityTest, ABackupTakenWhileAnotherWorkstationWritesHoldsOnlyWhatWasCommitted)
 {
@@ -322,6 +366,10 @@ TEST_F(UtilityTest, ACopyThatIsNotATaxYearDatabaseIsNotABackup)
     empty.execute(s("CREATE TABLE Millfile (District TEXT, Ward TEXT)"));
     empty.close();
     EXPECT_TRUE(utilities::checkDatabaseCopy(MainConnection, folder() + s("empty.db")).contains(s("has no table")));
+    // Nor is the database itself restored over itself.
+    EXPECT_EQ(utilities::restoreDatabase(MainConnection, t->path(), folder() + s("self.tmp")).failure,
+              t->path() + s(" is the database itself: it cannot be restored over itself."));
+    EXPECT_FALSE(QFileInfo::exists(folder() + s("self.tmp")));
     EXPECT_TRUE(MainConnection.isOpen());
     EXPECT_EQ(countyTaxYear(), s("2022")); // the check leaves the connection on its own database
 }
@@ -371,24 +419,50 @@ TEST(SafetyCopy, IsNamedByDateAndTimeAndNeverReplacesAnEarlierOne)
 
 const QString BackupName = s("Dist01taxyear-12012022.bkp");
 
-class RestoreFrom : public UtilityTest, public ::testing::WithParamInterface<bool>
+struct RestoreCase
+{
+    const char *name;
+    bool fromDesktop;
+    int pageSize; ///< the backup's page size; 0: as the backup made it
+};
+void PrintTo(const RestoreCase &c, std::ostream *os) { *os << c.name; }
+
+class RestoreFrom : public UtilityTest, public ::testing::WithParamInterface<RestoreCase>
 {
 };
+
+/// The page size of the database file at path.
+int pageSize(const QString &path)
+{
+    db::Connection c;
+    c.open(s("Driver=SQLite3;Database=%1;NoCreat=1").arg(path));
+    return c.scalar(s("PRAGMA page_size")).toInt();
+}
 
 TEST_P(RestoreFrom, ReplacesTheDataBehindASafetyCopy)
 {
     TAX_SQLITE_ONLY("copies of the database file");
-    const bool fromDesktop = GetParam();
+    const RestoreCase &c = GetParam();
     open();
-    const QString backup = (fromDesktop ? desktop() : folder()) + BackupName;
+    const QString backup = (c.fromDesktop ? desktop() : folder()) + BackupName;
     ASSERT_EQ(utilities::backupDatabase(MainConnection, backup), QString());
+    if (c.pageSize) {
+        db::Connection copy;
+        copy.open(s("Driver=SQLite3;Database=%1;NoCreat=1").arg(backup));
+        copy.execute(s("PRAGMA journal_mode = DELETE")); // a write-ahead log keeps its page size
+        copy.execute(s("PRAGMA page_size = %1").arg(c.pageSize));
+        copy.execute(s("VACUUM"));
+        copy.close();
+        ASSERT_EQ(pageSize(backup), c.pageSize);
+    }
+    const int ownPageSize = pageSize(t->path());
     MainConnection.execute(s("UPDATE Millfile SET TaxYear = ?"), {s("2023")});
 
     dialogs.answer(mb::Yes).answer(mb::OK);
     drive<frmRestoreData>([&](frmRestoreData &f) {
         EXPECT_EQ(f.txtFileName->Text(), s("Dist01taxyear-mmddyyyy.bkp"));
-        f.chkDesktop->setValue(fromDesktop ? 1 : 0);
-        EXPECT_EQ(f.txtFileLocation->isHidden(), fromDesktop);
+        f.chkDesktop->setValue(c.fromDesktop ? 1 : 0);
+        EXPECT_EQ(f.txtFileLocation->isHidden(), c.fromDesktop);
         f.txtFileName->setText(BackupName);
         f.cmdRestore_Click();
         EXPECT_FALSE(f.isLoaded());
@@ -396,6 +470,8 @@ TEST_P(RestoreFrom, ReplacesTheDataBehindASafetyCopy)
 
     EXPECT_EQ(countyTaxYear(), s("2022"));
     expectReconnected();
+    EXPECT_EQ(utilities::checkDatabaseCopy(MainConnection, t->path()), QString());
+    EXPECT_EQ(pageSize(t->path()), ownPageSize); // the database keeps its own
     const QStringList safety = files(folder(), s("Merovin 2022-12-14 *.tmp"));
     ASSERT_EQ(safety.size(), 1);
     // The engine's consistent copy of the data replaced.
@@ -409,8 +485,11 @@ TEST_P(RestoreFrom, ReplacesTheDataBehindASafetyCopy)
     EXPECT_EQ(dialogs.shown()[1].title, s("Restore Tax Collector Database"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Restore, RestoreFrom, ::testing::Values(false, true),
-                         [](const auto &row) { return std::string(row.param ? "Desktop" : "Folder"); });
+INSTANTIATE_TEST_SUITE_P(Restore, RestoreFrom,
+                         ::testing::Values(RestoreCase{"Folder", false, 0}, RestoreCase{"Desktop", true, 0},
+                                           // Pages of another size than the database's.
+                                           RestoreCase{"PagesOf1KB", false, 1024}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // Another workstation has the database open while this one restores: it reads the
 // restored data at once, and what it writes then is in the database this one opens.
@@ -437,32 +516,79 @@ TEST_F(UtilityTest, ARestoreWritesIntoTheDatabaseAnotherWorkstationHasOpen)
     expectReconnected();
 }
 
-// Another workstation in the middle of a write past the wait: the program's busy words,
-// and the database as it was.
-TEST_F(UtilityTest, ARestoreBehindAnotherWorkstationsWriteSaysItIsBusy)
+struct FailedRestoreCase
+{
+    const char *name;
+    const char *reason; ///< what the box says after "Your data has not been restored."; nullptr: the busy words
+};
+void PrintTo(const FailedRestoreCase &c, std::ostream *os) { *os << c.name; }
+
+class FailedRestore : public UtilityTest, public ::testing::WithParamInterface<FailedRestoreCase>
+{
+};
+
+// A restore that cannot be made says why in the program's words and leaves the database as
+// it was, no safety copy beside it and the window open for another try.
+TEST_P(FailedRestore, LeavesTheDatabaseAndNoSafetyCopy)
 {
     TAX_SQLITE_ONLY("copies of the database file");
+    const FailedRestoreCase &c = GetParam();
+    const bool busy = !c.reason;
     open();
     ASSERT_EQ(utilities::backupDatabase(MainConnection, folder() + BackupName), QString());
     MainConnection.execute(s("UPDATE Millfile SET TaxYear = ?"), {s("2023")});
+    std::optional<test::FileLimit> full;
     db::Connection &other = t->connection();
-    other.begin();
-    other.execute(s("UPDATE tbl_County SET County = County"));
-    MainConnection.setBusyWait(std::chrono::milliseconds(200));
+    if (busy) {
+        // Another workstation in the middle of a write past the wait.
+        other.begin();
+        other.execute(s("UPDATE tbl_County SET County = County"));
+        MainConnection.setBusyWait(std::chrono::milliseconds(200));
+    } else {
+        // The backup's rows outgrow the disk half-way through the restore; the safety copy
+        // of the database, far smaller, fits.
+        db::Connection copy;
+        copy.open(s("Driver=SQLite3;Database=%1;NoCreat=1").arg(folder() + BackupName));
+        copy.execute(s("CREATE TABLE Filler (Bytes BLOB)"));
+        copy.execute(s("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                       "INSERT INTO Filler SELECT randomblob(32768) FROM n"));
+        copy.close();
+        const QString wal = t->path() + s("-wal");
+        full.emplace(2 * (QFileInfo(t->path()).size() + QFileInfo(wal).size()) + 1000000);
+    }
 
     dialogs.answer(mb::Yes).answer(mb::OK);
     drive<frmRestoreData>([&](frmRestoreData &f) {
         f.txtFileName->setText(BackupName);
         f.cmdRestore_Click();
+        EXPECT_TRUE(f.isLoaded());
+        EXPECT_TRUE(f.lblMessage->isHidden());
+        f.Unload();
     });
-    other.rollback();
+    full.reset();
+    if (busy)
+        other.rollback();
     MainConnection.setBusyWait(db::Connection::DefaultBusyWait);
     ASSERT_EQ(dialogs.shown().size(), 2);
-    EXPECT_EQ(dialogs.shown()[1].text, s("Your data has not been restored.\n\n") + Form::busyMessage());
+    const QString said = dialogs.shown()[1].text;
+    const QString notRestored = s("Your data has not been restored.\n\n");
+    if (busy)
+        EXPECT_EQ(said, notRestored + Form::busyMessage());
+    else
+        EXPECT_TRUE(said.startsWith(notRestored) && said.contains(s(c.reason))) << said.toStdString();
     EXPECT_EQ(dialogs.shown()[1].style, mb::Critical);
     EXPECT_EQ(countyTaxYear(), s("2023"));
+    EXPECT_EQ(utilities::checkDatabaseCopy(MainConnection, t->path()), QString());
+    EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {s("Filler")}).toInt(), 0);
+    EXPECT_TRUE(files(folder(), s("*.tmp*")).isEmpty());
+    EXPECT_TRUE(files(folder(), s(".dbcopy-*")).isEmpty());
     EXPECT_TRUE(MainConnection.isOpen());
 }
+
+INSTANTIATE_TEST_SUITE_P(Restore, FailedRestore,
+                         ::testing::Values(FailedRestoreCase{"Busy", nullptr},
+                                           FailedRestoreCase{"DiskFull", " could not be restored into "}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 class RestoreInvalid : public UtilityTest, public ::testing::WithParamInterface<const char *>
 {
@@ -476,18 +602,22 @@ TEST_P(RestoreInvalid, LeavesTheDatabaseAsItWas)
     write(folder() + BackupName, notADatabase);
     const QByteArray original = bytes(t->path());
 
+    instance<frmOtherWindow>().Show();
     dialogs.answer(mb::Yes).answer(mb::OK);
     drive<frmRestoreData>([&](frmRestoreData &f) {
         f.txtFileName->setText(BackupName);
         f.cmdRestore_Click();
-        EXPECT_FALSE(f.isLoaded());
+        // Refused as the other refusals are: the window stays, nothing closed.
+        EXPECT_TRUE(f.isLoaded());
+        f.Unload();
     });
 
+    EXPECT_TRUE(isLoaded<frmOtherWindow>());
     EXPECT_EQ(bytes(t->path()), original);
     EXPECT_EQ(bytes(folder() + BackupName), notADatabase);
     // Refused before anything was written: no safety copy is left behind.
     EXPECT_TRUE(files(folder(), s("Merovin *.tmp")).isEmpty());
-    expectReconnected();
+    EXPECT_TRUE(MainConnection.isOpen());
     EXPECT_EQ(countyTaxYear(), s("2022"));
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown()[1].text, s("This is not a valid tax collector database to restore!"));
@@ -601,29 +731,11 @@ public:
     /// anything of its own showed there; empty when it was killed between two copies.
     QStringList killChildHalfWay(const QStringList &before)
     {
-        std::vector<std::string> env;
-        for (char **e = environ; *e; ++e)
-            env.emplace_back(*e);
-        env.push_back("TAX_KILLED_STEP=" + std::string(GetParam().step));
-        env.push_back("TAX_KILLED_TARGET=" + (copies() + s(GetParam().target)).toStdString());
-        env.push_back("TAX_KILLED_DATABASE=" + t->path().toStdString());
-        env.push_back("TAX_KILLED_SOURCE=" + (copies() + BackupName).toStdString());
-        std::vector<char *> envp;
-        for (std::string &e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = QCoreApplication::applicationFilePath().toStdString();
-        std::string filter = "--gtest_filter=KilledChild.*";
-        std::string disabled = "--gtest_also_run_disabled_tests";
-        char *argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-            ::execve(argv[0], argv, envp.data());
-            ::_exit(127);
-        }
+        const pid_t child = test::startChildTests(
+            "KilledChild.*", {"TAX_KILLED_STEP=" + std::string(GetParam().step),
+                              "TAX_KILLED_TARGET=" + (copies() + s(GetParam().target)).toStdString(),
+                              "TAX_KILLED_DATABASE=" + t->path().toStdString(),
+                              "TAX_KILLED_SOURCE=" + (copies() + BackupName).toStdString()});
         EXPECT_GT(child, 0);
         const auto own = [&] {
             QStringList out;

@@ -47,6 +47,7 @@ struct Bill
     BillKind kind = BillKind::RealEstate;
     TimeFrame frame = TimeFrame::Early;
     Fields district, municipality, county, master, bill, address;
+    bool noMunicipalityRow = false; ///< the district has no tbl_Twpboro row
     bool countyBilled = true, twpBilled = true, schoolBilled = true;
     QString fullName = s(u"JOHN Q PUBLIC");
     std::array<taxbills::SpecialTaxSlot, 4> taxSlots{};
@@ -187,7 +188,8 @@ BillRunState state(const Bill &b, int copyTop = 50)
     st.timeFrame = b.frame;
     st.printDate = QDate(2023, 2, 14);
     st.districtRow = recordset(b.district);
-    st.municipalityRow = recordset(b.municipality);
+    st.municipalityRow = b.noMunicipalityRow ? db::Recordset::fromParts(b.municipality.keys(), {})
+                                             : recordset(b.municipality);
     st.municipalityName = b.municipality.value(s(u"Twpboro")).toString().leftJustified(30, u' ', true);
     st.countyName = b.county.value(s(u"County")).toString().leftJustified(30, u' ', true);
     st.countyTableRow = recordset(b.county);
@@ -632,13 +634,15 @@ TEST(RealEstateRows, QuarrytownLeavesOutTheMunicipalRowOnly)
 }
 
 // The municipal row and the municipal part of the rate lines go together on a
-// real-estate copy, a null name leaving both out.
+// real-estate copy, a null name leaving both out and a district without a tbl_Twpboro
+// row keeping both.
 TEST(RealEstateRows, TheCountyCityLeavesOutTheMunicipalRowAndRatePartTogether)
 {
     for (const test::CountyCityCase &c : test::CountyCityCases) {
         SCOPED_TRACE(c.name);
         Bill b = realEstateBill();
         b.municipality[s(u"Twpboro")] = c.twpboro ? db::Value(s(c.twpboro)) : db::Value();
+        b.noMunicipalityRow = c.noRow;
         const auto p = print(b);
         EXPECT_EQ(findText(p->page, s(u"TOWNSHIP")) == nullptr, c.municipalLeftOut);
         const taxbills::RateLines lines = taxbills::BuildRateLines(p->st);
@@ -944,6 +948,29 @@ TEST(WholeCopy, RealEstateGolden)
               int(std::nearbyint(
                   findText(p->page, s(u"Return both copies with a self addressed stamped envelope for receipt"))->y1 +
                   lineHeight(s(u"ARIAL"), 9, true))));
+}
+
+// The statement of rights names the Chief Clerk's number; without one set its line
+// reads on without the "at".
+TEST(PerCapitaRows, TheRightsLineNamesTheChiefClerksNumberWhereOneIsSet)
+{
+    const struct
+    {
+        const char *phone, *line;
+    } cases[] = {
+        {"(555) 555-0100", "Brelwick|County|at|(555)|555-0100|during|the"},
+        {"", "Brelwick|County|during|the"},
+        {"  ", "Brelwick|County|during|the"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.phone);
+        qputenv("TAXCOLLECTOR_CHIEFCLERKPHONE", c.phone);
+        const auto p = print(perCapitaBill());
+        qunsetenv("TAXCOLLECTOR_CHIEFCLERKPHONE");
+        const DrawCommand *first = findText(p->page, s(u"Brelwick"));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(lineAt(p->page, first->y1).join(u'|'), QString::fromUtf8(c.line));
+    }
 }
 
 TEST(WholeCopy, PerCapitaGolden)

@@ -20,6 +20,7 @@
 #include "recordingsurface.h"
 #include "schema.h"
 #include "session.h"
+#include "relay.h"
 #include "testdb.h"
 #include "textdump.h"
 #include "windowdriver.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -714,30 +716,50 @@ TEST_F(CertificationTest, TheCompanyDialogRefusesATextTheDatabaseCannotKeep)
     d.Unload();
 }
 
-// The certification date: a date the system can read, inside the bill's tax year and
-// the year after (tax year 2022 here).
+// The certification date: a date the system can read, from the bill's tax year (2022
+// here) to the end of the year after today's. The lookup's own date, today, is always
+// taken: on a database two years old, and on one set up before its year begins.
 TEST_F(CertificationTest, TheCertificationDateLiesInTheTaxYearsRange)
 {
-    const QString outside = s("Certification date must be between 01/01/2022 and 12/31/2023");
-    const std::pair<const char *, bool> cases[] = {
-        {"12/31/9999", false}, {"12/31/2021", false}, {"01/01/2024", false},
-        {"4/15/22 ", true},    {"01/01/2022", true},  {"12/31/2023", true},
+    struct Case
+    {
+        QDate today;
+        const char *date; ///< nullptr: the date the lookup filled in
+        const char *range; ///< nullptr: it prints
     };
-    for (const auto &[date, prints] : cases) {
-        SCOPED_TRACE(date);
+    const char *now = "01/01/2022 and 12/31/2023";
+    const Case cases[] = {
+        {QDate(2022, 3, 15), "12/31/9999", now},
+        {QDate(2022, 3, 15), "12/31/2021", now},
+        {QDate(2022, 3, 15), "01/01/2024", now},
+        {QDate(2022, 3, 15), "4/15/22 ", nullptr},
+        {QDate(2022, 3, 15), "01/01/2022", nullptr},
+        {QDate(2022, 3, 15), "12/31/2023", nullptr},
+        {QDate(2024, 6, 10), nullptr, nullptr}, // a prior year's taxes certified today
+        {QDate(2024, 6, 10), "12/31/2025", nullptr},
+        {QDate(2024, 6, 10), "01/01/2026", "01/01/2022 and 12/31/2025"},
+        {QDate(2024, 6, 10), "12/31/2021", "01/01/2022 and 12/31/2025"},
+        {QDate(2021, 12, 20), nullptr, nullptr}, // before the tax year begins
+        {QDate(2021, 12, 19), "12/18/2021", "12/19/2021 and 12/31/2023"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString() + " " + (c.date ? c.date : "lookup"));
+        core::setToday(c.today);
         frmRECertification &f = open();
         f.txtBillNo->setText(s("   123"));
         f.txtBillNo_LostFocus();
-        f.txtCertDate->setText(s(date));
+        if (c.date)
+            f.txtCertDate->setText(s(c.date));
         f.cboCompany->setText(s("O'Neil Abstract"));
         dialogs.clear();
-        if (prints)
+        if (!c.range)
             dialogs.type(s("1"));
         dialogs.answer(mb::OK);
         printer.Cls();
         f.cmdPrint_Click();
-        EXPECT_EQ(dialogs.texts().last(), prints ? s("Printing Complete.") : outside);
-        EXPECT_EQ(printer.commands().isEmpty(), !prints);
+        EXPECT_EQ(dialogs.texts().last(), c.range ? s("Certification date must be between ") + s(c.range)
+                                                  : s("Printing Complete."));
+        EXPECT_EQ(printer.commands().isEmpty(), c.range != nullptr);
     }
 }
 
@@ -752,6 +774,47 @@ struct ImportTest : CommentsTest
         insertBill("PCMaster", "    61", "200061", "ROE RICHARD");
     }
 };
+
+// A lost connection is told in the program's words, nothing written; a commit whose
+// answer is lost while the server cannot be reached is told as not known (it stood).
+TEST_F(ImportTest, ALostConnectionIsToldInWordsAndALostCommitAnswerAsNotKnown)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    test::TestDatabase prior(s("BrelMerovin202021"));
+    prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s("100123")},
+                                   {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")},
+                                   {"Comments", s("escrow")}, {"TaxYear", s("2020")}, {"TaxYearBillNo", s("   301")}});
+    test::Relay relay(test::serverPort(t));
+    MainConnection.open(test::connectionThrough(t, relay.port()));
+    frmImportComments &f = instance<frmImportComments>();
+    f.Show();
+    f.chkRE->setValue(1);
+
+    // The session ends before the import writes.
+    test::endSession(t, test::sessionOf(MainConnection));
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{s("Real Estate comments were not imported: nothing of them was written.\n\nThe connection to "
+                            "the Tax Collector database was lost, and nothing was written. The program connects again "
+                            "with your next step: try it again then.")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 0);
+    EXPECT_EQ(MainConnection.scalar(s("SELECT 1")).toInt(), 1); // open again
+
+    relay.dropCommitReply = true;
+    relay.refuse = true;
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdImportComments_Click();
+    EXPECT_EQ(relay.commitsCut, 1);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{s("Real Estate comments: The connection to the Tax Collector database was lost as the work "
+                            "was being saved, and it could not be opened again: whether it was saved is not known. "
+                            "Look it up again once the database can be reached.")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 1);
+    relay.refuse = false;
+}
 
 TEST_F(ImportTest, PriorCommentsGoOntoTheCurrentBillOfTheirControlOnce)
 {

@@ -1,4 +1,5 @@
 #include "database.h"
+#include "relay.h"
 #include "testdb.h"
 
 #include <gtest/gtest.h>
@@ -717,177 +718,6 @@ TEST(Database, NumbersComeBackAsTheDriverReadsThem)
 
 // --- a lost connection (PostgreSQL: a file engine has no connection to lose) -----------
 
-namespace {
-
-/// A TCP relay between the driver and the server that can cut the connection the way a
-/// network or a server does: the reply to the next COMMIT never reaches the client (the
-/// server has committed), and new connections can be refused.
-class Relay
-{
-public:
-    explicit Relay(int serverPort) : m_serverPort(serverPort)
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(m_listen, 16);
-        socklen_t len = sizeof a;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] { loop(); });
-    }
-    ~Relay()
-    {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listen);
-        for (const auto &[client, server] : m_pairs) {
-            ::close(client);
-            ::close(server);
-        }
-    }
-    int port() const { return m_port; }
-    std::atomic<bool> dropCommitReply{false};
-    std::atomic<bool> refuse{false};
-    std::atomic<int> commitsCut{0};
-
-private:
-    int connectServer() const
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(uint16_t(m_serverPort));
-        if (::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-            ::close(s);
-            return -1;
-        }
-        return s;
-    }
-    static bool sendAll(int fd, const char *data, ssize_t n)
-    {
-        while (n > 0) {
-            const ssize_t sent = ::write(fd, data, size_t(n));
-            if (sent <= 0)
-                return false;
-            data += sent;
-            n -= sent;
-        }
-        return true;
-    }
-    void cut(size_t i)
-    {
-        ::close(m_pairs[i].first);
-        ::close(m_pairs[i].second);
-        m_pairs.erase(m_pairs.begin() + qsizetype(i));
-    }
-    void loop()
-    {
-        char buf[65536];
-        while (!m_stop) {
-            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
-            for (const auto &[client, server] : m_pairs) {
-                fds.push_back({client, POLLIN, 0});
-                fds.push_back({server, POLLIN, 0});
-            }
-            if (::poll(fds.data(), fds.size(), 50) <= 0)
-                continue;
-            // A pair accepted now was not polled: it waits for the next round.
-            const size_t polled = m_pairs.size();
-            if (fds[0].revents & POLLIN) {
-                const int client = ::accept(m_listen, nullptr, nullptr);
-                const int server = refuse ? -1 : connectServer();
-                if (server < 0)
-                    ::close(client);
-                else
-                    m_pairs.push_back({client, server});
-            }
-            for (size_t i = polled; i-- > 0;) {
-                const pollfd &c = fds[1 + 2 * i], &s = fds[2 + 2 * i];
-                if (c.revents & (POLLIN | POLLHUP | POLLERR)) {
-                    const ssize_t n = ::read(m_pairs[i].first, buf, sizeof buf);
-                    if (n <= 0) {
-                        cut(i);
-                        continue;
-                    }
-                    const bool commit =
-                        dropCommitReply && std::string_view(buf, size_t(n)).find("COMMIT") != std::string_view::npos;
-                    if (!sendAll(m_pairs[i].second, buf, n)) {
-                        cut(i);
-                        continue;
-                    }
-                    if (commit) {
-                        // The server commits and answers; the answer goes nowhere.
-                        pollfd answer{m_pairs[i].second, POLLIN, 0};
-                        if (::poll(&answer, 1, 5000) > 0 && ::read(m_pairs[i].second, buf, sizeof buf) < 0)
-                            answer.revents = 0;
-                        dropCommitReply = false;
-                        ++commitsCut;
-                        cut(i);
-                        continue;
-                    }
-                }
-                if (s.revents & (POLLIN | POLLHUP | POLLERR)) {
-                    const ssize_t n = ::read(m_pairs[i].second, buf, sizeof buf);
-                    if (n <= 0) {
-                        cut(i);
-                        continue;
-                    }
-                    if (!sendAll(m_pairs[i].first, buf, n))
-                        cut(i);
-                }
-            }
-        }
-    }
-
-    int m_serverPort;
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::vector<std::pair<int, int>> m_pairs;
-    std::thread m_thread;
-};
-
-/// The test database's server attributes with another port, as a connection string.
-QString connectionThrough(const test::TestDatabase &t, int port)
-{
-    QStringList parts{QStringLiteral("Driver={PostgreSQL Unicode}")};
-    for (const QString &line : t.definition().split(u'\n', Qt::SkipEmptyParts))
-        if (!line.startsWith(u"Driver=") && !line.startsWith(u"Port="))
-            parts << line;
-    parts << QStringLiteral("Port=%1").arg(port);
-    return parts.join(u';');
-}
-
-int serverPort(const test::TestDatabase &t)
-{
-    for (const QString &line : t.definition().split(u'\n', Qt::SkipEmptyParts))
-        if (line.startsWith(u"Port="))
-            return line.mid(5).toInt();
-    return 5432;
-}
-
-long long sessionOf(db::Connection &c)
-{
-    return c.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
-}
-
-void endSession(test::TestDatabase &t, long long pid)
-{
-    t.connection().query(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {pid});
-    // The server ends the session at once; the client hears of it at its next call.
-    for (int i = 0; i < 100 && t.connection()
-                                       .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {pid})
-                                       .toInt() > 0;
-         ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
-
-} // namespace
-
 // The server ends the session: the call that meets it fails as a lost connection, an
 // open transaction with it (nothing of it written); the next call outside a transaction
 // opens the connection again, once, and works.
@@ -901,8 +731,8 @@ TEST(Database, ALostConnectionOpensAgainAtTheNextCall)
     c.open(t.connectionString());
 
     // Between statements, outside a transaction.
-    long long before = sessionOf(c);
-    endSession(t, before);
+    long long before = test::sessionOf(c);
+    test::endSession(t, before);
     try {
         c.scalar(QStringLiteral("SELECT 1"));
         ADD_FAILURE() << "a statement ran on a lost connection";
@@ -913,16 +743,16 @@ TEST(Database, ALostConnectionOpensAgainAtTheNextCall)
     EXPECT_TRUE(c.isLost());
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT 2")).toInt(), 2);
     EXPECT_FALSE(c.isLost());
-    EXPECT_NE(sessionOf(c), before);
+    EXPECT_NE(test::sessionOf(c), before);
 
     // Inside a transaction: it is gone, and the commit says so.
-    before = sessionOf(c);
+    before = test::sessionOf(c);
     bool ranAfterCommit = false;
     {
         db::Transaction tx(c);
         c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
         c.afterCommit([&] { ranAfterCommit = true; });
-        endSession(t, before);
+        test::endSession(t, before);
         try {
             c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (2)"));
             tx.commit();
@@ -936,17 +766,17 @@ TEST(Database, ALostConnectionOpensAgainAtTheNextCall)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 0);
 
     // Between the last statement and the commit.
-    before = sessionOf(c);
+    before = test::sessionOf(c);
     c.begin();
     c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (3)"));
-    endSession(t, before);
+    test::endSession(t, before);
     EXPECT_THROW(c.commit(), db::DbError);
     c.rollbackAll();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 0);
 
     // A statement prepared on the lost connection says so, and is released safely.
     db::PreparedStatement stale = c.prepare(QStringLiteral("SELECT COUNT(*) FROM counter"));
-    endSession(t, sessionOf(c));
+    test::endSession(t, test::sessionOf(c));
     EXPECT_THROW(c.scalar(QStringLiteral("SELECT 1")), db::DbError);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT 3")).toInt(), 3);
     try {
@@ -957,18 +787,64 @@ TEST(Database, ALostConnectionOpensAgainAtTheNextCall)
     }
 }
 
+// Wherever inside a transaction the session ends, the failure is a lost connection,
+// whatever state the driver gives it (after a read, psqlODBC's own savepoint fails first:
+// "internal SAVEPOINT failed", HY000); the transaction is gone and the next call opens again.
+TEST(Database, ALossInsideATransactionIsALostConnectionWhateverTheDriversState)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    t.connection().execute(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
+    db::Connection c;
+    c.open(t.connectionString());
+    struct Case
+    {
+        const char *name;
+        std::function<void()> before, after;
+    };
+    const auto write = [&] { c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)")); };
+    const auto read = [&] { c.query(QStringLiteral("SELECT n FROM counter")); };
+    const auto prepared = [&] { c.prepare(QStringLiteral("SELECT n FROM counter WHERE n > ?")).query({0}); };
+    const Case cases[] = {
+        {"a read, then a write", read, write},
+        {"a read, then a read", read, read},
+        {"a write, then a read", write, read},
+        {"nothing, then a write", [] {}, write},
+        {"a read, then a prepared read", read, prepared},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        {
+            db::Transaction tx(c);
+            k.before();
+            test::endSession(t, test::sessionOf(c));
+            try {
+                k.after();
+                tx.commit();
+                ADD_FAILURE() << "it went on over a lost connection";
+            } catch (const db::DbError &e) {
+                EXPECT_TRUE(e.isConnectionLost()) << e.what();
+                EXPECT_FALSE(e.isCommitUnknown());
+            }
+        }
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 0);
+    }
+}
+
 // The connection goes with the commit's answer: the server is asked once the connection
 // is open again. Committed: the commit returns and what waited for it runs. Not to be
-// reached: whether it committed is not known (08007), and the next call finds the work.
+// reached: whether it committed is not known (08007); the next call opens the connection,
+// finds the work, and runs what waited for it then.
 TEST(Database, ACommitWhoseAnswerIsLostIsLookedUpOnTheServer)
 {
     if (!test::serverEngine())
         GTEST_SKIP() << "a SQLite file has no connection to lose";
     test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
     t.connection().execute(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
-    Relay relay(serverPort(t));
+    test::Relay relay(test::serverPort(t));
     db::Connection c;
-    c.open(connectionThrough(t, relay.port()));
+    c.open(test::connectionThrough(t, relay.port()));
     const auto count = [&] { return t.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(); };
 
     bool ranAfterCommit = false;
@@ -1000,5 +876,11 @@ TEST(Database, ACommitWhoseAnswerIsLostIsLookedUpOnTheServer)
     EXPECT_FALSE(c.inTransaction());
     EXPECT_TRUE(c.isLost());
     relay.refuse = false;
+    // Open again, the connection asks the server first: the work stands, and what
+    // waited for it runs now, once.
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 2);
+    EXPECT_TRUE(ranAfterCommit);
+    ranAfterCommit = false;
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 2);
+    EXPECT_FALSE(ranAfterCommit);
 }

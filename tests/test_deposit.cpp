@@ -764,7 +764,6 @@ TEST_F(DepositWindowTest, EmptySpanWithTheVoidPageAsADump)
 
 TEST_F(DepositWindowTest, APrintHoldsABlockOfRowsNotTheRun)
 {
-    TAX_HEAP_MEASURED();
     const BillKind kind = BillKind::RealEstate;
     const QString face = countyFace(kind);
     // The heap a print reaches above its start, for a day of that many receipts, one

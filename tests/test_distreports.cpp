@@ -1327,7 +1327,6 @@ TEST_F(DistReportTest, ThePageBreaksOnlyBeforeADetailLine)
 
 TEST_F(DistReportTest, APrintHoldsABlockOfRowsNotTheRun)
 {
-    TAX_HEAP_MEASURED();
     distributions({{1, Dist1}});
     open();
     // The heap a print reaches above its start, for a distribution of that many receipts.

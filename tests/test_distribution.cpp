@@ -11,21 +11,30 @@
 #include "frmREDistributeReceipts.h"
 #include "frmREDistributeReceiptsReversal.h"
 #include "programtest.h"
+#include "relay.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
 #include "runs.h"
 #include "testdb.h"
+#include "testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <csignal>
+#include <sys/wait.h>
 
 namespace {
 
@@ -642,7 +651,7 @@ TEST_F(DistributionTest, ARunOfManyBlocksWritesEveryRowOnceInOrder)
     QString last;
     const distribution::Setup setup = loadSetup(CurrentDistrict, re);
     const RunResult r = runBody(MainConnection, setup, {re, TaxingBody::County, QDate(2022, 3, 15), 1},
-                                {{}, [&](const QString &recnum, bool) { last = recnum; }});
+                                {{}, [&](const QString &recnum, bool) { last = recnum; }, {}});
     ASSERT_TRUE(r.distributed);
     EXPECT_EQ(r.receipts, receipts);
     EXPECT_EQ(r.file->lines, receipts);
@@ -745,6 +754,10 @@ TEST_F(DistributionTest, TheSameNewDistributionAtTwoDesksWaitsAndTheSecondIsRefu
         other.execute(table.stamp.sql, table.stamp.params);
     }
     other.execute(st.recordNew.sql, st.recordNew.params);
+    // Its lines wait beside their name, held, as a run's do while it commits.
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    core::PendingFile otherFile(path(BillKind::RealEstate, TaxingBody::County, "202202"));
+    ASSERT_EQ(otherFile.prepare("ELSEWHERE\r\n"), QString());
     std::thread finish([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         other.commit();
@@ -857,6 +870,161 @@ TEST_F(DistributionTest, FileThatCannotTakeItsNameKeepsItsLinesBesideIt)
     EXPECT_EQ(bytes(named + s(".part")), CountyFile2);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 2);
     EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 2);
+}
+
+// --- a run stopped between its commit and its file's name ---------------------------------
+
+// Run in a child process: one real-estate county run of TAX_KILLED_NUMBER on
+// TAX_KILLED_DATE, killed as soon as its commit stands, before its file takes its name.
+TEST(KilledRun, DISABLED_StopsBetweenItsCommitAndItsFilesName)
+{
+    db::Connection c;
+    c.open(qEnvironmentVariable("TAX_KILLED_CONNECTION"));
+    const distribution::Setup setup = loadSetup(data::loadDistrictContext(c, s("2022")), BillKind::RealEstate);
+    RunHooks hooks;
+    hooks.distributeEmpty = [] { return true; };
+    hooks.committed = [] { ::raise(SIGKILL); };
+    runBody(c, setup,
+            {BillKind::RealEstate, TaxingBody::County,
+             QDate::fromString(qEnvironmentVariable("TAX_KILLED_DATE"), Qt::ISODate),
+             qEnvironmentVariable("TAX_KILLED_NUMBER").toInt()},
+            hooks);
+}
+
+struct StoppedRunTest : DistributionTest
+{
+    /// Runs the child above and says how it ended.
+    void runKilledAtItsCommit(int number, const QDate &date)
+    {
+        const pid_t child = test::startChildTests(
+            "KilledRun.*", {"TAX_KILLED_CONNECTION=" + t->connectionString().toStdString(),
+                            "TAX_KILLED_NUMBER=" + std::to_string(number),
+                            "TAX_KILLED_DATE=" + date.toString(Qt::ISODate).toStdString()});
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
+    }
+    /// The hidden files of the folder: what runs left beside their names.
+    QStringList leftovers()
+    {
+        return QDir(folder()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(s("^\\.")));
+    }
+};
+
+// Killed after its commit: the distribution stands, its lines wait beside its name for
+// the user alone, and the next run gives them the name and says so before it runs.
+TEST_F(StoppedRunTest, TheNextRunNamesTheLinesOfARunKilledAfterItsCommit)
+{
+    seedRealEstate();
+    runKilledAtItsCommit(2, QDate(2022, 3, 15));
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 2);
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203150001")), s("202202"));
+    EXPECT_FALSE(QFile::exists(named));
+    const QStringList left = leftovers();
+    ASSERT_EQ(left.size(), 1);
+    const QString leftover = folder() + u'/' + left[0];
+    EXPECT_EQ(bytes(leftover), CountyFile2);
+    EXPECT_EQ(QFileInfo(leftover).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                   QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+
+    receipt(BillKind::RealEstate, s("202203170001"), {{"County", 7.0}, {"CPayFlag", s("F")}});
+    auto &f = instance<frmREDistributeReceipts>();
+    f.chkCounty->setValue(1);
+    f.txtCDisbDate->setText(s("03/17/2022"));
+    dialogs.answer(mb::OK).answer(mb::OK);
+    f.cmdDistribute_Click();
+    ASSERT_EQ(dialogs.shown().size(), 2) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.shown()[0].text,
+              s("County distribution 02 was made and recorded, but the program was stopped before its distribution "
+                "file took its name:\n") + named + s("\n\nThe 3 lines its run wrote have now taken that name."));
+    EXPECT_EQ(dialogs.shown()[1].text, s("Distibution Complete."));
+    EXPECT_EQ(bytes(named), CountyFile2);
+    EXPECT_TRUE(bytes(path(BillKind::RealEstate, TaxingBody::County, "202203")).contains("202203170001"));
+    EXPECT_TRUE(leftovers().isEmpty());
+    expectNoUnexpectedBoxes();
+}
+
+// A file gone without lines left is written again from the distribution's rows, byte for
+// byte; a re-run killed after its commit leaves the earlier run's file standing, and its
+// own lines take the name; lines of runs that never stood are removed, never named.
+TEST_F(StoppedRunTest, RecoveryWritesAMissingFileFromItsRowsAndTakesOnlyTheLinesOfARunThatStood)
+{
+    seedRealEstate();
+    const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
+    ASSERT_TRUE(runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2}, {})
+                    .distributed);
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    ASSERT_EQ(bytes(named), CountyFile2);
+    EXPECT_TRUE(recoverFiles(MainConnection, setup, BillKind::RealEstate).isEmpty());
+
+    ASSERT_TRUE(QFile::remove(named));
+    QList<Recovered> r = recoverFiles(MainConnection, setup, BillKind::RealEstate);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_FALSE(r[0].fromLeftover);
+    EXPECT_EQ(r[0].lines, 3);
+    EXPECT_EQ(recoveredMessage(r[0]),
+              s("County distribution 02 was made and recorded, but the program was stopped before its distribution "
+                "file took its name:\n") + named + s("\n\nIt has been written again from the distribution's 3 rows."));
+    EXPECT_EQ(bytes(named), CountyFile2);
+
+    // A re-run of 02 killed after its commit.
+    receipt(BillKind::RealEstate, s("202203170001"), {{"County", 7.0}, {"CPayFlag", s("F")}});
+    runKilledAtItsCommit(2, QDate(2022, 3, 17));
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203170001")), s("202202"));
+    EXPECT_EQ(bytes(named), CountyFile2);
+    // Lines no run of 02 stood for, and a number never made.
+    const auto write = [](const QString &file, const QByteArray &content) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    };
+    write(folder() + s("/.RE01County202202.txt.AAAAAA.part"), "\"01\",\"1\",\"NEVER\"\r\n");
+    write(folder() + s("/.RE01County202203.txt.BBBBBB.part"), "\"01\",\"1\",\"NEVER\"\r\n");
+    ASSERT_EQ(leftovers().size(), 3);
+    r = recoverFiles(MainConnection, setup, BillKind::RealEstate);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_TRUE(r[0].fromLeftover);
+    EXPECT_EQ(r[0].lines, 2);
+    // The re-run's lines alone: the receipts entered since the first run.
+    const QByteArray rerun = bytes(named);
+    EXPECT_TRUE(rerun.contains("\"202203160001\"") && rerun.contains("\"202203170001\"")) << rerun.constData();
+    EXPECT_FALSE(rerun.contains("\"202203150001\"")) << rerun.constData();
+    EXPECT_EQ(rerun.count("\r\n"), 2);
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_EQ(QFileInfo(named).permissions() & QFileDevice::ReadOwner, QFileDevice::ReadOwner);
+}
+
+// The connection goes with the commit's answer and the server cannot be reached: the
+// window says that whether the distribution stands is not known, and its lines wait
+// beside the name, the user's alone; the connection, open again, finds it stood and
+// names them.
+TEST_F(StoppedRunTest, ADistributionWhoseCommitAnswerIsLostKeepsItsFileUntilItIsKnown)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    seedRealEstate();
+    test::Relay relay(test::serverPort(*t));
+    MainConnection.open(test::connectionThrough(*t, relay.port()));
+    auto &f = instance<frmREDistributeReceipts>();
+    f.chkCounty->setValue(1);
+    relay.dropCommitReply = true;
+    relay.refuse = true;
+    dialogs.answer(mb::OK);
+    f.cmdDistribute_Click();
+    EXPECT_EQ(relay.commitsCut, 1);
+    EXPECT_EQ(dialogs.texts(), QStringList{unknownOutcomeMessage(TaxingBody::County, 2)});
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    EXPECT_FALSE(QFile::exists(named));
+    ASSERT_EQ(leftovers().size(), 1);
+    EXPECT_EQ(bytes(folder() + u'/' + leftovers()[0]), CountyFile2);
+
+    relay.refuse = false;
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 2);
+    EXPECT_EQ(bytes(named), CountyFile2);
+    EXPECT_TRUE(leftovers().isEmpty());
 }
 
 // --- reversal -----------------------------------------------------------------------------

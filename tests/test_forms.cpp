@@ -5,6 +5,8 @@
 #include "database.h"
 #include "form.h"
 #include "programtest.h"
+#include "readtransaction.h"
+#include "testdb.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -304,7 +306,8 @@ TEST_F(FormTest, AWindowThatCouldNotLoadCloses)
             instance<frmTestFailingLoad>().Show();
         EXPECT_FALSE(isLoaded<frmTestFailingLoad>());
         ASSERT_EQ(dialogs.shown().size(), 1);
-        EXPECT_EQ(dialogs.shown()[0].text, Form::errorMessage(db::DbError(QString(), {{QStringLiteral("57P01"), 0, QString()}})));
+        EXPECT_EQ(dialogs.shown()[0].text, Form::errorMessage(db::DbError(QString(), {{QStringLiteral("57P01"), 0, QString()}}),
+                                                              Form::Failed::Read));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         instance<frmTestFailingLoad>().Show();
         EXPECT_TRUE(isLoaded<frmTestFailingLoad>());
@@ -341,6 +344,65 @@ TEST(FormErrors, ALostConnectionIsToldInTheProgramsWords)
                             {{QString::fromLatin1(c.state), 0, QString::fromUtf8(c.text)}});
         EXPECT_EQ(Form::errorMessage(e), c.expected) << c.state;
     }
+}
+
+// A lost connection reported at a handler: "nothing was written" only where the error
+// rolled a write back; a lookup or a report that failed says it could not be read, and
+// so does a read after a write that was saved.
+TEST_F(FormTest, ALostConnectionTellsAFailedReadFromAFailedWrite)
+{
+    test::TestDatabase t(QStringLiteral("FormErrors"), false);
+    db::Connection &c = t.connection();
+    c.execute(QStringLiteral("CREATE TABLE Kept (N INTEGER)"));
+    const auto lose = [](const char *state) {
+        throw db::DbError(QStringLiteral("SELECT 1"), {{QString::fromLatin1(state), 0, QStringLiteral("gone")}});
+    };
+    const QString lostWrite = QStringLiteral("The connection to the Tax Collector database was lost, and nothing was "
+                                             "written. The program connects again with your next step: try it again "
+                                             "then.");
+    const QString lostRead = QStringLiteral("The connection to the Tax Collector database was lost while it was "
+                                            "being read. The program connects again with your next step: try it "
+                                            "again then.");
+    const QString unreachableRead = QStringLiteral("The Tax Collector database cannot be reached, so it could not be "
+                                                   "read. Try again in a moment.\ngone");
+    const struct
+    {
+        const char *name, *state;
+        std::function<void(const std::function<void()> &)> around;
+        QString expected;
+    } cases[] = {
+        {"a lookup", "57P01", [](const auto &f) { f(); }, lostRead},
+        {"a report", "08S01", [&](const auto &f) { db::ReadTransaction read(c); f(); }, lostRead},
+        {"a write", "57P01",
+         [&](const auto &f) {
+             db::Transaction tx(c);
+             c.execute(QStringLiteral("INSERT INTO Kept (N) VALUES (1)"));
+             f();
+             tx.commit();
+         },
+         lostWrite},
+        {"a print after a saved write", "57P01",
+         [&](const auto &f) {
+             db::Transaction tx(c);
+             c.execute(QStringLiteral("INSERT INTO Kept (N) VALUES (2)"));
+             tx.commit();
+             f();
+         },
+         lostRead},
+        {"a lookup, the server unreachable", "08001", [](const auto &f) { f(); }, unreachableRead},
+    };
+    auto &f = instance<frmTestEvents>();
+    f.Show();
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        f.cmdPlain->Click = [&] { row.around([&] { lose(row.state); }); };
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        f.cmdPlain->pressFromKeyboard();
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].text, row.expected);
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Kept")).toInt(), 1); // the saved write alone
 }
 
 TEST_F(FormTest, ScriptedBoxesAndModalForms)

@@ -18,11 +18,13 @@
 #include "programtest.h"
 #include "publicvariables.h"
 #include "recordingsurface.h"
+#include "relay.h"
 #include "testdb.h"
 #include "windowdriver.h"
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -434,16 +436,17 @@ TEST_F(LateBillingData, TheCountyCityIsTheMunicipalityOfTheCollectorsDistrictAnd
 }
 
 // Only a name beginning "Quarrytown" takes the land-value rule; a null name is not the
-// county city.
+// county city, nor is a district without a tbl_Twpboro row.
 TEST_F(LateBillingData, OnlyANameBeginningQuarrytownIsTheCountyCity)
 {
     master(BillKind::RealEstate, "A00001", 0.0, {{"MVLand", 130.0}, {"MVImpr", 170.0}});
     for (const test::CountyCityCase &x : test::CountyCityCases) {
         SCOPED_TRACE(x.name);
         c().execute(s("DELETE FROM tbl_Twpboro"));
-        t.insert(s("tbl_Twpboro"), {{"District", s("01")},
-                                    {"Ward", s("1")},
-                                    {"Twpboro", x.twpboro ? db::Value(QString::fromUtf16(x.twpboro)) : db::Value()}});
+        if (!x.noRow)
+            t.insert(s("tbl_Twpboro"), {{"District", s("01")},
+                                        {"Ward", s("1")},
+                                        {"Twpboro", x.twpboro ? db::Value(QString::fromUtf16(x.twpboro)) : db::Value()}});
         EXPECT_EQ(latebilling::reRates(district()).countyCity, x.lateCountyCity);
         latebilling::UpdateREAdds(c(), district());
         EXPECT_EQ(row(s("ZRMaster"), "A00001", 0, {s("Twp")}), x.lateCountyCity ? s("Twp=8.77") : s("Twp=15.00"));
@@ -715,6 +718,29 @@ TEST_F(LateBillingWindow, ADistrictBillingNothingLateIsRefusedEveryOtherWarnedEa
     open();
     EXPECT_EQ(dialogs.texts(), QStringList{NoLateBilling});
     EXPECT_FALSE(isLoaded<frmLateBillingRoutines>());
+}
+
+// The session ends before the run writes: the window says so in the program's words,
+// nothing written, no raw statement shown.
+TEST_F(LateBillingWindow, ALostConnectionIsToldInTheProgramsWords)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    master(BillKind::RealEstate, "A00001", 0.0);
+    setFlags(s("L"), s("E"));
+    frmLateBillingRoutines &f = open();
+    ASSERT_TRUE(f.isLoaded());
+    test::endSession(t, test::sessionOf(MainConnection));
+    f.chkREUpdateAdds->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdRunRoutines_Click();
+    ASSERT_FALSE(dialogs.shown().isEmpty());
+    EXPECT_EQ(dialogs.shown().last().text,
+              s("\"%1\" did not complete. Nothing the calculating and exonerating steps changed was saved, and the "
+                "steps after it did not run.\n\nThe connection to the Tax Collector database was lost, and nothing "
+                "was written. The program connects again with your next step: try it again then.")
+                  .arg(latebilling::stepCaption(latebilling::Step::REUpdateAdds)));
+    EXPECT_EQ(c().scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(), Money());
 }
 
 // Another workstation's millage save since start-up counts: the window reads the

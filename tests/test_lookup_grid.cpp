@@ -18,10 +18,12 @@
 #include "lookup.h"
 #include "programtest.h"
 #include "publicvariables.h"
+#include "relay.h"
 #include "testdb.h"
 #include "windowdriver.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -133,6 +135,27 @@ struct LookupTest : test::ProgramTest
 };
 
 } // namespace
+
+// The session ends before a search: the search says so in the program's words, and the
+// wait panel goes with it, however the search ended.
+TEST_F(LookupTest, ASearchOverALostConnectionTakesItsWaitPanelWithIt)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    reBill("     1", "000001", "SMITH JOHN");
+    auto &f = instance<frmREQueryZR>();
+    f.Show();
+    f.cmdClearScreen_Click();
+    f.selectSearchType(0);
+    f.criteriaBox(0)->setText(s("SMITH"));
+    test::endSession(t, test::sessionOf(MainConnection));
+    dialogs.answer(mb::OK);
+    f.cmdSearch->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("The connection to the Tax Collector database was lost, and nothing was "
+                                             "written. The program connects again with your next step: try it again "
+                                             "then.")});
+    EXPECT_FALSE(f.txtSearching->isVisible());
+}
 
 TEST_F(LookupTest, RealEstateRowsCarryTheLatestSnapshotAndEveryOtherName)
 {

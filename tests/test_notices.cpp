@@ -112,6 +112,7 @@ struct TableCase
     notices::PenaltyBoxes boxes;
     const char16_t *twpboro, *btFlag;
     QStringList expected; ///< "title|face|penalty|total"
+    bool noMunicipalityRow = false;
 };
 
 QStringList linesOf(const TableCase &c)
@@ -122,8 +123,10 @@ QStringList linesOf(const TableCase &c)
     st.noticeBills = rowOf(MasterColumns, c.master);
     st.amountRow = rowOf(AmountColumns, c.amounts);
     st.districtRow = rowOf(DistrictColumns, c.district);
-    st.municipalityRow = db::Recordset::fromParts({s(u"Twpboro"), s(u"BTFlag")},
-                                                  {{c.twpboro ? db::Value(s(c.twpboro)) : db::Value(), s(c.btFlag)}});
+    std::vector<std::vector<db::Value>> municipality;
+    if (!c.noMunicipalityRow)
+        municipality.push_back({c.twpboro ? db::Value(s(c.twpboro)) : db::Value(), s(c.btFlag)});
+    st.municipalityRow = db::Recordset::fromParts({s(u"Twpboro"), s(u"BTFlag")}, municipality);
     st.countyDebtName = s(u"DEBT      ");
     st.specials[0] = {s(u"STREETS   "), 0.0};
     st.noPenalty = c.boxes;
@@ -197,7 +200,8 @@ TEST(NoticeAmounts, RowsOfTheTable)
 }
 
 // Both kinds: no municipal row where the name does not differ from "Quarrytown", a
-// null name included.
+// null name included; a district without a tbl_Twpboro row keeps it (its word
+// TOWNSHIP, there being no BTFlag).
 TEST(NoticeAmounts, TheCountyCityHasNoMunicipalRow)
 {
     const db::Value paid = s(u"F");
@@ -207,8 +211,9 @@ TEST(NoticeAmounts, TheCountyCityHasNoMunicipalRow)
         SCOPED_TRACE(c.name);
         for (const BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
             const bool re = kind == BillKind::RealEstate;
-            const TableCase t{c.name, kind, flags, amounts, {}, {}, c.twpboro, u"C", {}};
-            const QStringList municipal{re ? s(u"CITY|$50.00|$5.00|$55.00") : s(u"CITY P/C|$5.00|$0.50|$5.50")};
+            const TableCase t{c.name, kind, flags, amounts, {}, {}, c.twpboro, u"C", {}, c.noRow};
+            const QString word = c.noRow ? s(u"TOWNSHIP") : s(u"CITY");
+            const QStringList municipal{re ? word + s(u"|$50.00|$5.00|$55.00") : word + s(u" P/C|$5.00|$0.50|$5.50")};
             EXPECT_EQ(linesOf(t), c.municipalLeftOut ? QStringList() : municipal)
                 << (re ? "real estate" : "per capita");
         }

@@ -1,5 +1,6 @@
 #include "code39.h"
 #include "golden.h"
+#include "heapsurface.h"
 #include "painter_surface.h"
 #include "previewpicture.h"
 #include "printers.h"
@@ -18,20 +19,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define HEAP_FROM_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HEAP_FROM_SANITIZER 1
-#endif
-#endif
-#ifdef HEAP_FROM_SANITIZER
-// The address sanitizer's count (its header is not installed everywhere).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
 
 #include <cmath>
 
@@ -779,17 +766,6 @@ TEST(PreviewPicture, KeepsEachPagesCommandsForItsPaint)
 
 namespace {
 
-/// The bytes the program holds on the heap.
-size_t heapInUse()
-{
-#ifdef HEAP_FROM_SANITIZER
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd; // small blocks and those mapped on their own
-#endif
-}
-
 /// A surface at the preview's scale that keeps every call as it is made.
 class KeptCalls : public DrawingSurface
 {
@@ -839,7 +815,7 @@ TEST(PreviewPicture, HoldsAFewKilobytesAPage)
     constexpr double PageHeight = 15840;
     KeptCalls warm; // the fonts' metrics, loaded once for the whole program
     drawListingPage(warm, 0, PageHeight);
-    const size_t before = heapInUse();
+    const long long before = test::heapInUse();
     {
         PreviewPicture picture;
         picture.setPageHeight(PageHeight);
@@ -847,7 +823,7 @@ TEST(PreviewPicture, HoldsAFewKilobytesAPage)
             picture.setScaleHeight((page + 1) * PageHeight);
             drawListingPage(picture, page, PageHeight);
         }
-        const double perPage = (double(heapInUse()) - double(before)) / Pages;
+        const double perPage = double(test::heapInUse() - before) / Pages;
         EXPECT_LT(perPage, 10 * 1024) << perPage << " bytes a page";
         EXPECT_EQ(picture.commands().size(), Pages * 301);
 

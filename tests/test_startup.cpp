@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "files.h"
 #include "form.h"
 #include "frmParvolen.h"
 #include "publicvariables.h"
@@ -19,6 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/ioctl.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -97,6 +104,76 @@ TEST_F(StartupTest, AMissingDatabaseFileIsNotCreated)
     EXPECT_EQ(dialogs.shown()[0].text.section(u'\n', 0, 0), s("Tax Collector Database Not Available"));
     EXPECT_TRUE(dialogs.shown()[0].text.section(u'\n', 1).contains(s("does not exist")));
     EXPECT_FALSE(QFileInfo::exists(t.path()));
+}
+
+namespace {
+
+/// Sets or clears the immutable attribute of a file or folder, which stops every writer,
+/// root too; false where the file system or the user cannot set it.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+// A database the program cannot write is named at start-up with what cannot be written
+// (the file, or its folder where the write-ahead log goes) and the system's reason, and
+// refused before any window opens. File modes do not stop root: as root the file or the
+// folder is made immutable instead.
+TEST_F(StartupTest, ADatabaseThatCannotBeWrittenIsNamedAtStartUp)
+{
+    TAX_SQLITE_ONLY("a database file and its folder");
+    const bool root = ::geteuid() == 0;
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "the folder" : "the file");
+        test::TestDatabase t;
+        t.seedMinimal();
+        t.connection().close(); // its write-ahead log goes with it
+        const QString target = folder ? QFileInfo(t.path()).absolutePath() : t.path();
+        const bool locked = root ? setImmutable(target, true)
+                                 : QFile::setPermissions(target, folder ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                                        : QFileDevice::ReadOwner);
+        if (!locked)
+            GTEST_SKIP() << "this file system cannot make a file that root cannot write";
+        struct Unlock
+        {
+            QString target;
+            bool root;
+            ~Unlock()
+            {
+                if (root)
+                    setImmutable(target, false);
+                else
+                    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner);
+            }
+        } unlock{target, root};
+        const QString reason = core::systemReason(root ? EPERM : EACCES);
+
+        dialogs.answer(mb::OK);
+        {
+            frmParvolen main;
+            EXPECT_FALSE(main.MDIForm_Load());
+            EXPECT_FALSE(main.databaseOpened());
+        } // closing asks nothing
+        ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs.shown()[0].text,
+                  s("Tax Collector Database Not Available\n") +
+                      (folder ? s("The folder %1 of the database file cannot be written: %2. The database keeps its "
+                                  "write-ahead log in that folder, beside the file, so nothing could be saved.")
+                                    .arg(target, reason)
+                              : s("The database file %1 cannot be written: %2.").arg(target, reason)));
+        dialogs.clear();
+    }
 }
 
 TEST_F(StartupTest, TheConnectionWritesDurably)

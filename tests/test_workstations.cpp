@@ -10,6 +10,7 @@
 #include "conventions.h"
 #include "countymillage.h"
 #include "currentbill.h"
+#include "databasefile.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "form.h"
@@ -36,13 +37,16 @@
 #include "voids.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
 #include <odbcinst.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -901,6 +905,27 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          [&] {
              EXPECT_EQ(scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(), core::Money::fromCents(900));
          }},
+        {"late billing per capita; the special tax removed since the window loaded",
+         [&] {
+             t.connection().execute(s("UPDATE Millfile SET BillTwp = 'L', TPC = 10 WHERE District = '01'"));
+             t.insert(s("Spectax"), {{"District", s("01")}, {"Ward", s("1")}, {"TaxYear", s("2022")}, {"Mill", 1.0},
+                                     {"TaxKey", s("000001")}, {"Desc1", s("FIRE")}, {"SpecFlag", s(" ")}});
+             lateShown = data::loadDistrictContext(MainConnection, s("2022"));
+             ASSERT_TRUE(latebilling::perCapitaStepsEnabled(lateShown));
+         },
+         [&](db::Connection &c) {
+             c.execute(s("DELETE FROM Spectax"));
+             c.execute(s("UPDATE Millfile SET TaxYear = TaxYear WHERE District = '01'"));
+         },
+         [&] {
+             latebilling::WritingSteps pcSteps;
+             pcSteps.pcAdds = pcSteps.pcExonerations = true;
+             const latebilling::WritingOutcome out =
+                 latebilling::runWritingSteps(MainConnection, lateShown, pcSteps, Today);
+             return out.refusal + out.error;
+         },
+         latebilling::perCapitaStepsRefusedMessage(),
+         [&] { EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM PCAdjust")).toInt(), 0); }},
         {"a distribution 01 at both desks",
          [&] {
              setEnv("TAXCOLLECTOR_DATAFOLDER", t.folder().toUtf8());
@@ -1205,9 +1230,13 @@ TEST_F(Workstations, AMortgageCreditForABillChangedElsewhereSinceItWasReadIsNotW
         {"paid_at_a_desk", "UPDATE ZRMaster SET CPayFlag = 'F', TPayFlag = 'F', SPayFlag = 'F' WHERE BillNo = ?"},
         {"face_adjusted", "UPDATE ZRMaster SET County = County + 10 WHERE BillNo = ?"},
     };
+    // Without a county debt line, which a credit does not pay: it pays the county whole.
+    const auto insertCreditable = [&] {
+        insertBill(BillKind::RealEstate, "     1", {{"C2Face", 0.0}, {"DC2Face", 0.0}, {"PC2Face", 0.0}});
+    };
     for (const auto &k : cases) {
         MainConnection.execute(s("DELETE FROM ZRMaster"));
-        insertBill(BillKind::RealEstate, "     1");
+        insertCreditable();
         const data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, BillKind::RealEstate, s("     1"));
         ASSERT_TRUE(found.bill.has_value());
         t.connection().execute(QString::fromUtf8(k.change), {s("     1")});
@@ -1224,7 +1253,7 @@ TEST_F(Workstations, AMortgageCreditForABillChangedElsewhereSinceItWasReadIsNotW
     }
     // Unchanged, the same credit is written.
     MainConnection.execute(s("DELETE FROM ZRMaster"));
-    insertBill(BillKind::RealEstate, "     1");
+    insertCreditable();
     const data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, BillKind::RealEstate, s("     1"));
     ASSERT_TRUE(found.bill.has_value());
     mortgage::Record record;
@@ -1391,4 +1420,105 @@ TEST_F(Workstations, TwoImportsOfThePriorYearsCommentsAtOnceCopyEachCommentOnce)
     EXPECT_EQ(here.present, Comments);
     EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM ZRComments")).toInt(), Comments);
     EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(DISTINCT SeqNo) FROM ZRComments")).toInt(), Comments);
+}
+
+// --- a restore --------------------------------------------------------------------
+
+// A restore while the other workstation takes payments, 20 times over: every payment it
+// was told is saved is in the restored database (it waited for the restore and landed
+// on it) or in the restore's safety copy (it came before); any other was refused in the
+// program's words (busy, or the bill changed).
+TEST_F(Workstations, ARestoreWhileAnotherDeskTakesPaymentsLosesNoPaymentToldSaved)
+{
+    TAX_SQLITE_ONLY("a restore writes a database file");
+    constexpr int Rounds = 20, Bills = 1500;
+    const auto billNo = [](int n) { return QString::number(n).rightJustified(6).toLatin1(); };
+    t.connection().begin();
+    for (int n = 1; n <= Bills; ++n)
+        insertBill(BillKind::RealEstate, billNo(n).constData());
+    t.connection().commit();
+    const QString folder = QFileInfo(t.path()).absolutePath() + u'/';
+    const QString backup = folder + s("unpaid.bkp");
+    ASSERT_EQ(utilities::backupDatabase(MainConnection, backup), QString());
+    const QString payor = data::payorColumns().at(0);
+    const auto holds = [&](const QString &schema, const QString &mark) {
+        return MainConnection.scalar(s("SELECT COUNT(*) FROM %1ZRReceipt WHERE %2 = ?").arg(schema, payor), {mark})
+                   .toInt() == 1;
+    };
+
+    using Clock = std::chrono::steady_clock;
+    int next = 1; // the next bill no round has paid: unpaid in the backup and now
+    int rounds = 0, toldSaved = 0, inRestored = 0, inSafetyCopy = 0, refused = 0, duringRestore = 0;
+    for (int round = 0; round < Rounds && next <= Bills; ++round, ++rounds) {
+        struct Outcome
+        {
+            QString mark;
+            bool saved = false;
+            Clock::time_point began, ended;
+        };
+        std::vector<Outcome> outcomes;
+        std::atomic<int> saved{0};
+        std::atomic<bool> restored{false};
+        std::string error;
+        std::thread desk([&] {
+            try {
+                // Payments one after another, on until three more once the restore is over.
+                for (int after = 0; after < 3 && next <= Bills; after += restored ? 1 : 0) {
+                    payments::Payment p =
+                        otherDesksPayment(BillKind::RealEstate, billNo(next++).constData(), everyBody());
+                    Outcome o;
+                    o.mark = QStringLiteral("DESK %1-%2").arg(round).arg(next);
+                    p.payor[0] = o.mark;
+                    o.began = Clock::now();
+                    try {
+                        o.saved = payments::writePayment(t.connection(), p, Today).written();
+                    } catch (const db::DbError &e) {
+                        if (!e.isBusy())
+                            throw;
+                    }
+                    o.ended = Clock::now();
+                    outcomes.push_back(o);
+                    saved += o.saved ? 1 : 0;
+                    // A desk's next payment comes a moment later: back to back, the restore
+                    // would never meet the lock free.
+                    std::this_thread::sleep_for(3ms);
+                }
+            } catch (const std::exception &e) {
+                error = e.what();
+            }
+        });
+        QElapsedTimer waited;
+        waited.start();
+        while (saved < 2 && waited.elapsed() < 10000 && error.empty())
+            std::this_thread::sleep_for(1ms);
+        const QString safetyCopy = folder + QStringLiteral("safety %1.tmp").arg(round);
+        const Clock::time_point began = Clock::now();
+        const utilities::Restored r = utilities::restoreDatabase(MainConnection, backup, safetyCopy);
+        const Clock::time_point ended = Clock::now();
+        restored = true;
+        desk.join();
+        ASSERT_EQ(error, std::string()) << "round " << round;
+        ASSERT_TRUE(r.ok()) << r.failure.toStdString();
+
+        MainConnection.execute(s("ATTACH DATABASE ? AS safety"), {safetyCopy});
+        for (const Outcome &o : outcomes) {
+            if (!o.saved) {
+                ++refused;
+                continue;
+            }
+            ++toldSaved;
+            duringRestore += o.began < ended && o.ended > began ? 1 : 0;
+            const bool after = holds(QString(), o.mark), before = holds(s("safety."), o.mark);
+            inRestored += after ? 1 : 0;
+            inSafetyCopy += before ? 1 : 0;
+            EXPECT_TRUE(after || before) << "round " << round << ": " << o.mark.toStdString()
+                                         << " was told saved and is in neither";
+        }
+        MainConnection.execute(s("DETACH DATABASE safety"));
+    }
+    EXPECT_EQ(rounds, Rounds) << "the bills ran out";
+    EXPECT_GT(duringRestore, 0) << "no payment met a restore";
+    std::printf("%d restores: %d payments told saved, %d after the restore, %d in the safety copy, %d met a "
+                "restore; %d refused\n",
+                rounds, toldSaved, inRestored, inSafetyCopy, duringRestore, refused);
 }

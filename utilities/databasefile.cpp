@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -16,6 +17,7 @@
 #include <climits>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,41 +274,136 @@ QString compactDatabase(db::Connection &c, bool *busy)
 
 namespace {
 
-/// How the engine's write of one database file into another ended.
-struct Written
+/// Why a step on a connection of the engine's own failed, and whether it was waiting for
+/// another workstation's lock.
+struct EngineFailure
 {
-    QString reason; ///< empty when it went through
+    QString reason;
     bool busy = false;
 };
 
-// Writes the database file source over the database file target through the engine:
-// one step of its online backup under target's write lock, with c's busy wait. A
-// failure rolls target back by the engine's own journal.
-Written writeDatabaseInto(const db::Connection &c, const QString &source, const QString &target)
+/// The failure of the last call on handle.
+EngineFailure failureOf(sqlite3 *handle, int code)
 {
-    sqlite3 *from = nullptr;
-    sqlite3 *into = nullptr;
-    struct Closer
+    return {QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(code)),
+            code == SQLITE_BUSY || code == SQLITE_LOCKED};
+}
+
+/// The rows of one statement on a connection of the engine's own, with texts bound to
+/// its parameters, as text; a statement that is not one whole statement, or that fails,
+/// throws its failure.
+std::vector<QStringList> engineRows(sqlite3 *handle, const QString &sql, const QStringList &params = {})
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const char *tail = nullptr;
+    if (const int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, &tail);
+        rc != SQLITE_OK)
+        throw failureOf(handle, rc);
+    struct Finaliser
     {
-        sqlite3 *&handle;
-        ~Closer() { sqlite3_close(handle); } // a null handle is a no-op
-    } closeFrom{from}, closeInto{into};
-    const auto reason = [](sqlite3 *handle) { return Written{QString::fromUtf8(sqlite3_errmsg(handle))}; };
-    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return reason(from);
-    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &into, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return reason(into);
-    const int wait = int(std::min<long long>(c.busyWait().count(), INT_MAX));
-    sqlite3_busy_timeout(from, wait);
-    sqlite3_busy_timeout(into, wait);
-    sqlite3_backup *backup = sqlite3_backup_init(into, "main", from, "main");
-    if (!backup)
-        return reason(into);
-    const int step = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (step != SQLITE_DONE)
-        return {QString::fromUtf8(sqlite3_errstr(step)), step == SQLITE_BUSY || step == SQLITE_LOCKED};
-    return {};
+        sqlite3_stmt *s;
+        ~Finaliser() { sqlite3_finalize(s); }
+    } finalise{statement};
+    // One statement and nothing after it: the schema of a chosen file runs here.
+    if (!statement || !QByteArray(tail).trimmed().isEmpty())
+        throw EngineFailure{QStringLiteral("not one statement: %1").arg(sql)};
+    std::vector<QByteArray> bound;
+    for (const QString &param : params) {
+        bound.push_back(param.toUtf8());
+        if (const int rc = sqlite3_bind_text(statement, int(bound.size()), bound.back().constData(),
+                                             int(bound.back().size()), SQLITE_TRANSIENT);
+            rc != SQLITE_OK)
+            throw failureOf(handle, rc);
+    }
+    std::vector<QStringList> rows;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        QStringList row;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i)
+            row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)));
+        rows.push_back(row);
+    }
+    if (rc != SQLITE_DONE)
+        throw failureOf(handle, rc);
+    return rows;
+}
+
+void engineRun(sqlite3 *handle, const QString &sql, const QStringList &params = {})
+{
+    engineRows(handle, sql, params);
+}
+
+QString quotedName(QString name)
+{
+    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+bool isEngineObject(const QString &name)
+{
+    return name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive);
+}
+
+/// Replaces what the main database of handle holds by what the attached database
+/// "restored" holds: its tables, rows, indexes, triggers and views, its AUTOINCREMENT
+/// counters and its version numbers. Runs inside handle's write transaction, so it
+/// stands whole or not at all; the main database keeps its own page size and journal.
+void replaceByRestored(sqlite3 *handle)
+{
+    // Views first (one may name a table); a table takes its indexes and triggers along.
+    for (const char *type : {"view", "table"})
+        for (const QStringList &row :
+             engineRows(handle, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = ?"),
+                        {QString::fromLatin1(type)}))
+            if (!isEngineObject(row[0]))
+                engineRun(
+                    handle,
+                    QStringLiteral("DROP %1 main.%2").arg(QString::fromLatin1(type).toUpper(), quotedName(row[0])));
+
+    std::vector<QStringList> tables, rest;
+    for (QStringList &row : engineRows(handle, QStringLiteral("SELECT type, name, sql FROM restored.sqlite_master "
+                                                              "WHERE sql IS NOT NULL"))) {
+        if (isEngineObject(row[1]))
+            continue;
+        (row[0] == u"table" ? tables : rest).push_back(std::move(row));
+    }
+    // The rows go in before the indexes are built and before a trigger could act on them.
+    for (const QStringList &table : tables) {
+        engineRun(handle, table[2]);
+        engineRun(handle, QStringLiteral("INSERT INTO main.%1 SELECT * FROM restored.%1").arg(quotedName(table[1])));
+    }
+    const auto hasSequence = [&](const char *schema) {
+        return !engineRows(
+                    handle,
+                    QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE name = ?").arg(QString::fromLatin1(schema)),
+                    {QStringLiteral("sqlite_sequence")})
+                    .empty();
+    };
+    if (hasSequence("main")) {
+        engineRun(handle, QStringLiteral("DELETE FROM main.sqlite_sequence"));
+        if (hasSequence("restored"))
+            engineRun(handle,
+                      QStringLiteral("INSERT INTO main.sqlite_sequence SELECT * FROM restored.sqlite_sequence"));
+    }
+    // A trigger may stand on a view: the views before the triggers.
+    for (const char *type : {"index", "view", "trigger"})
+        for (const QStringList &object : rest)
+            if (object[0] == QLatin1String(type))
+                engineRun(handle, object[2]);
+    for (const char *pragma : {"user_version", "application_id"}) {
+        const QString name = QString::fromLatin1(pragma);
+        const qlonglong value = engineRows(handle, QStringLiteral("PRAGMA restored.") + name).at(0).at(0).toLongLong();
+        engineRun(handle, QStringLiteral("PRAGMA main.%1 = %2").arg(name).arg(value));
+    }
+}
+
+/// Whether two paths name one file.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first, second;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
 }
 
 } // namespace
@@ -322,13 +419,55 @@ Restored restoreDatabase(db::Connection &c, const QString &source, const QString
     out.invalid = checkDatabaseCopy(c, source);
     if (!out.invalid.isEmpty())
         return out;
+    const QString target = databaseFilePath(c);
+    // Restored over itself, its tables would be dropped while they are read.
+    if (sameFile(source, target)) {
+        out.failure = QStringLiteral("%1 is the database itself: it cannot be restored over itself.").arg(source);
+        return out;
+    }
+    const auto fail = [&](const EngineFailure &f) {
+        out.failure = QStringLiteral("%1 could not be restored into %2: %3").arg(source, target, f.reason);
+        out.busy = f.busy;
+        return out;
+    };
+
+    sqlite3 *handle = nullptr;
+    struct Closer
+    {
+        sqlite3 *&handle;
+        ~Closer() { sqlite3_close(handle); } // a null handle is a no-op; an open transaction rolls back
+    } close{handle};
+    const int opened = sqlite3_open_v2(QFile::encodeName(target).constData(), &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    if (opened != SQLITE_OK)
+        return fail(failureOf(handle, opened));
+    sqlite3_busy_timeout(handle, int(std::min<long long>(c.busyWait().count(), INT_MAX)));
+    try {
+        engineRun(handle, QStringLiteral("PRAGMA synchronous = FULL"));
+        engineRun(handle, QStringLiteral("PRAGMA foreign_keys = OFF"));
+        // Read only: the chosen file stays as it was.
+        const QString uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                            + QStringLiteral("?mode=ro");
+        engineRun(handle, QStringLiteral("ATTACH DATABASE ? AS restored"), {uri});
+        // The write lock first, held to the end: no other workstation commits between the
+        // safety copy and the overwrite, so every write told saved before is in the safety
+        // copy, and every one after lands on the restored data.
+        engineRun(handle, QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const EngineFailure &f) {
+        return fail(f);
+    }
+    // Read on c's connection: a reader goes past the lock held here.
     out.failure = backupDatabase(c, safetyCopy);
     if (!out.failure.isEmpty())
         return out;
-    const QString target = databaseFilePath(c);
-    if (const Written w = writeDatabaseInto(c, source, target); !w.reason.isEmpty()) {
-        out.failure = QStringLiteral("%1 could not be restored into %2: %3").arg(source, target, w.reason);
-        out.busy = w.busy;
+    try {
+        replaceByRestored(handle);
+        engineRun(handle, QStringLiteral("COMMIT"));
+    } catch (const EngineFailure &f) {
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        // The database is as it was: the safety copy holds nothing it does not.
+        QFile::remove(safetyCopy);
+        return fail(f);
     }
     return out;
 }

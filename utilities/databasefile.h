@@ -71,10 +71,13 @@ struct Restored
 };
 
 /// Restores the database behind c from the database file source, in place: source is
-/// checked (checkDatabaseCopy), the database's consistent copy is written to safetyCopy
-/// (backupDatabase), then source is written into the open database file through the
-/// engine under its locks (SQLite's online backup), so a connection open on it at
-/// another workstation reads the restored data and writes into it. An engine-only step.
+/// checked (checkDatabaseCopy), then under the database's write lock, held from before
+/// the safety copy to the end, the database's consistent copy is written to safetyCopy
+/// (backupDatabase) and what the database holds is replaced by what source holds, in
+/// one transaction of the engine (whatever source's page size). So a write another
+/// workstation was told is saved is in the safety copy or, waiting for the lock, lands
+/// on the restored data; a connection open on the database there reads the restored
+/// data. A failure leaves the database as it was and no safety copy. An engine-only step.
 Restored restoreDatabase(db::Connection &c, const QString &source, const QString &safetyCopy);
 
 /// The file of the SQLite database behind c, as the engine has it open.

@@ -5,6 +5,8 @@
 
 #include <QStyle>
 
+#include <initializer_list>
+
 DatabaseFileDialog::DatabaseFileDialog(const Texts &texts) : Form(Placement::TopLevel)
 {
     setCaption(texts.caption);
@@ -54,8 +56,12 @@ void DatabaseFileDialog::loadDatabaseInfo()
     centreOnBackground();
     m_district = CurrentDistrict.district;
     if (onServer()) {
-        showWait(serverBackupLine());
+        // Only what holds on a server: no file here to copy, to name or to take from a desktop.
+        m_explanation->setCaption(serverBackupLine());
+        for (QWidget *file : std::initializer_list<QWidget *>{lblFileName, lblFileName1, lblLocation, lblLocation1})
+            file->setVisible(false);
         m_lowerFrame->setEnabled(false);
+        m_lowerFrame->setVisible(false);
         m_action->setEnabled(false);
         return;
     }
@@ -80,4 +86,9 @@ void DatabaseFileDialog::showWait(const QString &text)
     lblMessage->setVisible(true);
     lblMessage->raise();
     lblMessage->repaint();
+}
+
+void DatabaseFileDialog::hideWait()
+{
+    lblMessage->setVisible(false);
 }

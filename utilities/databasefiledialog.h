@@ -48,6 +48,8 @@ protected:
     bool onServer() const;
     /// Shows the wait text over the file labels and paints it at once.
     void showWait(const QString &text);
+    /// Hides the wait text again, for another try after a refusal or a failure.
+    void hideWait();
 
     Label *m_explanation;
     Frame *m_lowerFrame;

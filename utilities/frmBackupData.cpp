@@ -8,6 +8,8 @@
 #include "reconnect.h"
 #include "session.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QString Title = QStringLiteral("Backup Tax Collector Database");
@@ -51,18 +53,38 @@ void frmBackupData::cmdBackup_Click()
 {
     if (onServer())
         return;
+    const QString name = txtFileName->Text();
+    const QString folder = txtFileLocation->Text();
+    const bool toDesktop = chkDesktop->Value() == 1;
+    const QString desktopName = name + commandLineSuffix();
+    // What the collector typed or chose is refused before anything closes, the window
+    // staying for another try, as the restore window refuses.
+    const auto refuse = [&](const QString &text) { MsgBox(text, mb::Exclamation, Title); };
+    const auto leadsOut = [&](const QString &fileName, const QString &into) {
+        return QStringLiteral("The file name ") + fileName
+               + QStringLiteral(" leads out of its folder. Please enter the name of a file in ") + into;
+    };
+    if (!utilities::isPlainFileName(name)) {
+        refuse(leadsOut(name, folder));
+        return;
+    }
+    if (toDesktop && (DesktopPath().isEmpty() || !QFileInfo(DesktopPath()).isDir())) {
+        refuse(DesktopPath().isEmpty() ? QStringLiteral("The desktop folder is not known.")
+                                       : QStringLiteral("The desktop folder ") + DesktopPath()
+                                             + QStringLiteral(" does not exist."));
+        return;
+    }
+    if (toDesktop && !utilities::isPlainFileName(desktopName)) {
+        refuse(leadsOut(desktopName, DesktopPath() + u'/'));
+        return;
+    }
+
     showWait(QStringLiteral("     ***  Backing Up Data  ***     ***  Please Wait  ***"));
     utilities::unloadOtherForms(*this);
     repaint();
 
-    const QString name = txtFileName->Text();
-    const QString folder = txtFileLocation->Text();
-    const bool toDesktop = chkDesktop->Value() == 1;
     const bool copied = utilities::withMainConnectionClosed(
         Title, QStringLiteral("Your data has not been backed up."), [&]() -> QString {
-            // The typed name is a file name, never a way into another folder.
-            if (!utilities::isPlainFileName(name))
-                return QStringLiteral("\"%1\" is not a file name.").arg(name);
             // The engine's consistent copy, checked before it takes the name.
             db::Connection source;
             OpenDataSource(source);
@@ -71,15 +93,14 @@ void frmBackupData::cmdBackup_Click()
             source.close();
             if (!toDesktop)
                 return {};
-            if (DesktopPath().isEmpty())
-                return QStringLiteral("The desktop folder is not known.");
-            const QString desktopName = name + commandLineSuffix();
-            if (!utilities::isPlainFileName(desktopName))
-                return QStringLiteral("\"%1\" is not a file name.").arg(desktopName);
             return utilities::copyFileReplacing(folder + name, DesktopPath() + u'/' + desktopName);
         });
-    if (copied)
-        MsgBox(QStringLiteral("Your data has been backed up successfully!"), mb::Information, Title);
+    if (!copied) {
+        // Nothing was backed up: the window stays for another try.
+        hideWait();
+        return;
+    }
+    MsgBox(QStringLiteral("Your data has been backed up successfully!"), mb::Information, Title);
     Unload();
 }
 

@@ -15,6 +15,7 @@ namespace {
 
 const QString Title = QStringLiteral("Restore Tax Collector Database");
 const QString RefusedTitle = QStringLiteral("Restore Database");
+const QString NotValid = QStringLiteral("This is not a valid tax collector database to restore!");
 
 /// The system's general date: the short date and the time of day.
 QString generalDate(const QDateTime &when)
@@ -102,6 +103,13 @@ void frmRestoreData::cmdRestore_Click()
         return;
     }
 
+    // Checked before anything closes: a file that is no tax-year database is refused as
+    // the questions' answers are, the window staying for another name.
+    if (!utilities::checkDatabaseCopy(MainConnection, chosen).isEmpty()) {
+        MsgBox(NotValid, mb::Critical, Title);
+        return;
+    }
+
     showWait(QStringLiteral("       ***  Restoring Data  ***       ***  Please Wait  ***"));
     utilities::unloadOtherForms(*this);
     repaint();
@@ -119,10 +127,14 @@ void frmRestoreData::cmdRestore_Click()
             valid = restored.invalid.isEmpty();
             return restored.busy ? Form::busyMessage() : restored.failure;
         });
-    if (done && valid)
-        MsgBox(QStringLiteral("Your data has been restored successfully!"), mb::Information, Title);
-    else if (done)
-        MsgBox(QStringLiteral("This is not a valid tax collector database to restore!"), mb::Critical, Title);
+    if (done && !valid)
+        MsgBox(NotValid, mb::Critical, Title);
+    if (!done || !valid) {
+        // Nothing was restored: the window stays for another try.
+        hideWait();
+        return;
+    }
+    MsgBox(QStringLiteral("Your data has been restored successfully!"), mb::Information, Title);
     Unload();
 }
 

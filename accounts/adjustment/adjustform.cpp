@@ -323,12 +323,13 @@ void AdjustForm::cmdAccept_Click()
         showRefusal(check.refusal);
         return;
     }
-    ButtonDown = true;
+    acceptChecked();
     if (check.zeroTotal && MsgBox(check.zeroTotal->text, mb::YesNo | mb::Question, check.zeroTotal->title) != mb::Yes) {
         MsgBox(check.zeroTotal->declined, mb::Critical, check.zeroTotal->title);
         txtReason->setFocus(Qt::OtherFocusReason);
         return;
     }
+    ButtonDown = true;
     const QDate adjDate = core::today();
     const db::Row row = rowToWrite(add, adjDate);
     const adjustment::Refusal written =

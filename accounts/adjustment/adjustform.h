@@ -80,6 +80,11 @@ protected:
     virtual void openBill(const std::array<bool, 3> &settled) = 0;
     /// ACCEPT's checks over the boxes; the amounts they computed are shown.
     virtual AcceptCheck checkAccept() = 0;
+    /// ACCEPT's steps between its checks and the zero-total question. Per capita raises
+    /// the flag here and holds it through the question and the write; the real-estate
+    /// window reads its land-use description here and asks the question with the flag
+    /// down, as its amounts' recomputation left it.
+    virtual void acceptChecked() { ButtonDown = true; }
     /// The row ACCEPT writes once its checks passed: an added bill's master row, or the
     /// snapshot of the bill shown.
     virtual db::Row rowToWrite(bool adding, const QDate &adjDate) = 0;

@@ -656,9 +656,13 @@ AdjustForm::AcceptCheck frmREAdjustTaxBill::checkAccept()
     return {check.refusal, check.zeroTotal};
 }
 
-db::Row frmREAdjustTaxBill::rowToWrite(bool add, const QDate &adjDate)
+void frmREAdjustTaxBill::acceptChecked()
 {
     LDesc = landUseDescription(MainConnection, cboLandUse->Text()).leftJustified(50);
+}
+
+db::Row frmREAdjustTaxBill::rowToWrite(bool add, const QDate &adjDate)
+{
     REBillWrite w;
     w.control = txtControl->Text();
     w.billNo = txtBillNo->Text();

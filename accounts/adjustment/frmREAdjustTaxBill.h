@@ -93,6 +93,7 @@ private:
     // ACCEPT.
     /// A blank assessment or exclusion box is taken as 0 before the checks.
     AcceptCheck checkAccept() override;
+    void acceptChecked() override;
     db::Row rowToWrite(bool adding, const QDate &adjDate) override;
     QWidget *refusalFocus(const adjustment::Refusal &r) override;
 

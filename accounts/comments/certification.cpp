@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace certification {
@@ -502,7 +504,7 @@ void drawLetter(DrawingSurface &printer, const Letter &letter)
     LetterPage(printer, letter).draw();
 }
 
-DateRange certificationDateRange(const QString &taxYear)
+DateRange certificationDateRange(const QString &taxYear, const QDate &today)
 {
     const QString year = taxYear.trimmed();
     bool digits = year.size() == 4;
@@ -511,7 +513,8 @@ DateRange certificationDateRange(const QString &taxYear)
     if (!digits)
         return {};
     const int y = year.toInt();
-    return {QDate(y, 1, 1), QDate(y + 1, 12, 31)};
+    const QDate first = std::min(QDate(y, 1, 1), today);
+    return {first, QDate(std::max(y, today.year()) + 1, 12, 31)};
 }
 
 } // namespace certification

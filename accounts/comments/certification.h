@@ -73,16 +73,19 @@ QString companyChangedElsewhereMessage();
 
 // ---- The letter -------------------------------------------------------------------------
 
-/// The dates a certification of a bill of this tax year may bear: January 1 of the tax
-/// year to December 31 of the year after, the span the tax year's own dates fall in
-/// (late billing's faces and the tax claim date run into the next year). Both dates are
-/// null, and nothing is bounded, for a tax year that is not four digits.
+/// The dates a certification of a bill of this tax year may bear: from January 1 of the
+/// tax year to December 31 of the year after today's (and at least of the year after the
+/// tax year, where late billing's faces and the tax claim date fall). It keeps out only
+/// what cannot be meant, a date before the tax year or one far ahead; today is always
+/// inside (a database of a prior tax year certifies today, and so does one set up before
+/// its year begins). Both dates are null, and nothing is bounded, for a tax year that is
+/// not four digits.
 struct DateRange
 {
     QDate first, last;
     bool contains(const QDate &d) const { return !first.isValid() || (d >= first && d <= last); }
 };
-DateRange certificationDateRange(const QString &taxYear);
+DateRange certificationDateRange(const QString &taxYear, const QDate &today);
 
 struct Letter
 {

@@ -105,8 +105,11 @@ void frmImportComments::import()
             });
         } catch (const db::DbError &e) {
             MainConnection.rollbackAll();
-            MsgBox(word + QStringLiteral(" comments were not imported: nothing of them was written.\n\n")
-                       + (e.isBusy() ? busyMessage() : QString::fromUtf8(e.what())),
+            // A commit whose answer was lost may have saved them all: say only what is known.
+            MsgBox(e.isCommitUnknown()
+                       ? word + QStringLiteral(" comments: ") + errorMessage(e)
+                       : word + QStringLiteral(" comments were not imported: nothing of them was written.\n\n")
+                             + errorMessage(e),
                    mb::Critical, Title);
             return;
         }

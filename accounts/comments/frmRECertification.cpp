@@ -323,7 +323,7 @@ void frmRECertification::cmdPrint_Click()
         return;
     }
     const certification::DateRange range =
-        certification::certificationDateRange(m_bill->master().field(u"TaxYear").toString());
+        certification::certificationDateRange(m_bill->master().field(u"TaxYear").toString(), core::today());
     if (!range.contains(*date)) {
         MsgBox(QStringLiteral("Certification date must be between %1 and %2")
                    .arg(core::shortDate(range.first), core::shortDate(range.last)),

@@ -271,6 +271,12 @@ void IndividualQueryForm::cmdSearch_Click()
     txtSearching->show();
     txtSearching->raise();
     txtSearching->repaint();
+    // The panel goes with the search, however it ends (a lost connection included).
+    struct HiddenAfter
+    {
+        QWidget *panel;
+        ~HiddenAfter() { panel->hide(); }
+    } hiddenAfter{txtSearching};
 
     lookup::SearchType type = lookup::SearchType::Name;
     QString value;

@@ -241,6 +241,12 @@ void GridQueryForm::cmdSearch_Click()
     txtSearching->show();
     txtSearching->raise();
     txtSearching->repaint();
+    // The panel goes with the search, however it ends (a lost connection included).
+    struct HiddenAfter
+    {
+        QWidget *panel;
+        ~HiddenAfter() { panel->hide(); }
+    } hiddenAfter{txtSearching};
     dtgMasterList->unbind();
     if (!lookup::open(m_result, MainConnection, plan)) {
         noRowsMessage();

@@ -200,8 +200,9 @@ void frmLateBillingRoutines::cmdRunRoutines_Click()
                                          [this](Step step, long long count) { showStatus(step, count); });
         txtCount->repaint();
         if (!out.refusal.isEmpty()) {
-            // Another workstation's millage save since the window opened: nothing written.
-            MsgBox(out.refusal, mb::Exclamation, latebilling::noLateBillingTitle());
+            // Another workstation's change since the window opened: nothing written.
+            MsgBox(out.refusal, mb::Exclamation,
+                   out.refusal == latebilling::noLateBillingMessage() ? latebilling::noLateBillingTitle() : RunTitle);
             Unload();
             return;
         }
@@ -210,6 +211,14 @@ void frmLateBillingRoutines::cmdRunRoutines_Click()
             if (out.integrity != data::Integrity::Ok)
                 MsgBox(data::integrityMessage(out.integrity), mb::Critical,
                        QString::fromLatin1(data::IntegrityErrorTitle));
+            else if (out.dbError && out.dbError->isCommitUnknown())
+                // The commit's answer was lost: the steps may all stand.
+                MsgBox(Form::errorMessage(*out.dbError), mb::Critical, RunTitle);
+            else if (out.dbError)
+                MsgBox(QStringLiteral("\"%1\" did not complete. Nothing the calculating and exonerating steps "
+                                      "changed was saved, and the steps after it did not run.\n\n%2")
+                           .arg(latebilling::stepCaption(*out.failed), Form::errorMessage(*out.dbError)),
+                       mb::Critical, RunTitle);
             else
                 MsgBox(QStringLiteral("\"%1\" did not complete. Nothing the calculating and exonerating steps "
                                       "changed was saved, and the steps after it did not run.\n\n%2")

@@ -183,6 +183,12 @@ bool perCapitaStepsEnabled(const data::DistrictContext &district)
     return district.specials.recordCount() > 0;
 }
 
+QString perCapitaStepsRefusedMessage()
+{
+    return QStringLiteral("The municipality has no special tax any more (it was removed at another workstation since "
+                          "this window opened), so no per-capita step can run. Nothing was written.");
+}
+
 // ---- Real estate --------------------------------------------------------------------
 
 RERates reRates(const data::DistrictContext &district)
@@ -470,6 +476,11 @@ WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &s
             out.refusal = noLateBillingMessage();
             return out; // rolled back: nothing written
         }
+        // The window offered the per-capita steps only with a special tax.
+        if (pc && !perCapitaStepsEnabled(district)) {
+            out.refusal = perCapitaStepsRefusedMessage();
+            return out; // rolled back: nothing written
+        }
         if (steps.reAdds) {
             current = Step::REUpdateAdds;
             UpdateREAdds(c, district, progress);
@@ -498,6 +509,7 @@ WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &s
         out.failed = current;
         out.busy = e.isBusy();
         out.error = e.isTooLong() ? e.context() : QString::fromUtf8(e.what());
+        out.dbError = e;
     } catch (const std::exception &e) {
         out.failed = current;
         out.error = QString::fromUtf8(e.what());

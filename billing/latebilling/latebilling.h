@@ -72,6 +72,9 @@ LateBodies lateBodies(const data::DistrictContext &district);
 
 /// The per-capita steps run only for a municipality with a Spectax row.
 bool perCapitaStepsEnabled(const data::DistrictContext &district);
+/// The refusal of a run whose per-capita steps were ticked while the municipality had a
+/// special tax, where it has none now.
+QString perCapitaStepsRefusedMessage();
 
 // ---- Real estate --------------------------------------------------------------------
 
@@ -206,9 +209,14 @@ struct WritingOutcome
 {
     std::optional<Step> failed; ///< the step whose failure rolled them all back
     QString error;              ///< the error text
+    /// The database error that stopped the steps (a lost connection, or a commit whose
+    /// outcome is not known, is told from it in the program's words).
+    std::optional<db::DbError> dbError;
     bool busy = false;          ///< the wait for another workstation's lock ran out
     data::Integrity integrity = data::Integrity::Ok; ///< an integrity stop of the failed step
-    /// Refused before any step: the district no longer bills late (noLateBillingMessage).
+    /// Refused before any step: the district no longer bills late (noLateBillingMessage),
+    /// or per-capita steps were asked for where the municipality now has no special tax
+    /// (perCapitaStepsRefusedMessage).
     QString refusal;
     /// The district's rows the steps computed from, read inside the transaction.
     data::DistrictContext district;

@@ -26,7 +26,8 @@ public:
     bool unpaid(const char *flag) const { return data::isBlankFlag(field(m_s.noticeBills, flag)); }
     QString flag(const char *column) const { return text(m_s.noticeBills, column); }
     double district(const char *column) const { return field(m_s.districtRow, column).toDouble(); }
-    /// A null name (or no row) does not differ from "Quarrytown": the municipal row is left out.
+    /// A null name does not differ from "Quarrytown": the municipal row is left out (a
+    /// missing row is not the county city).
     bool countyCity() const { return data::countyCity(m_s.municipalityRow) != data::CountyCity::No; }
     QString municipalWord() const
     {

@@ -86,14 +86,20 @@ const char *framed(const BillRunState &state, const char *earlyName, const char 
     return early(state) ? earlyName : lateName;
 }
 
+/// A column of the municipality's row; empty for a district that has no tbl_Twpboro row.
+QString municipal(const BillRunState &state, const char *name)
+{
+    return state.municipalityRow.eof() ? QString() : text(state.municipalityRow, name);
+}
+
 QString twpboro(const BillRunState &state)
 {
-    return text(state.municipalityRow, "Twpboro");
+    return municipal(state, "Twpboro");
 }
 
 /// Real-estate municipal rows and rate parts are left out for this municipality. A null
 /// name does not differ from "Quarrytown" (a comparison with a null counts as false), so
-/// it leaves them out as well.
+/// it leaves them out as well; a district with no row keeps them.
 bool quarrytown(const BillRunState &state)
 {
     return data::countyCity(state.municipalityRow) != data::CountyCity::No;
@@ -106,7 +112,7 @@ LevyRow levyRow(const QString &label, std::optional<double> mill, Money discount
 
 QString municipalLabel(const BillRunState &state)
 {
-    const QString flag = state.municipalityRow["BTFlag"].toString();
+    const QString flag = municipal(state, "BTFlag");
     if (flag == u"C")
         return QStringLiteral("CITY");
     if (flag == u"B")
@@ -143,7 +149,7 @@ QList<LevyRow> realEstateRows(const BillRunState &state)
     }
 
     if (state.twpBilled) {
-        const QString districtWard = text(state.municipalityRow, "District") + text(state.municipalityRow, "Ward");
+        const QString districtWard = municipal(state, "District") + municipal(state, "Ward");
         const bool folded = districtWard == u"130";
         const SpecialTaxSlot &first = slot(state, 1);
         if ((nonZero(tested<Money>(b, "Twp")) || nonZero(tested<double>(d, "TMR"))) && !quarrytown(state)) {
@@ -190,7 +196,7 @@ void perCapitaRows(const BillRunState &state, BillCopy &copy)
     const db::Recordset &b = state.billRow;
     const db::Recordset &d = state.districtRow;
 
-    const QString flag = state.municipalityRow["BTFlag"].toString();
+    const QString flag = municipal(state, "BTFlag");
     const QString occ = flag == u"C"   ? QStringLiteral("CITY OCC")
                         : flag == u"B" ? QStringLiteral("BORO OCC")
                                        : QStringLiteral("TWP OCC");
@@ -348,7 +354,7 @@ BillCopy BuildBillCopy(const BillRunState &state)
     readTableDates(state, copy);
     copy.controlNumber = fullControlNumber(state.masterRows);
     copy.municipality = twpboro(state);
-    copy.schoolName = state.schoolBilled ? text(state.municipalityRow, "SchoolName") : QString();
+    copy.schoolName = state.schoolBilled ? municipal(state, "SchoolName") : QString();
     copy.addr1 = text(state.addressRow, "Addr1");
     copy.addr2 = text(state.addressRow, "Addr2");
     copy.cityLine = cityLine(state.addressRow);
@@ -405,7 +411,7 @@ RateLines BuildRateLines(const BillRunState &state)
         QString name;
         double discount, penalty;
     };
-    const QString flag = state.municipalityRow["BTFlag"].toString();
+    const QString flag = municipal(state, "BTFlag");
     const QString municipal = flag == u"C"   ? QStringLiteral("City")
                               : flag == u"B" ? QStringLiteral("Boro")
                                              : QStringLiteral("Twp");

@@ -5,6 +5,8 @@
 
 #include <QPalette>
 
+#include <exception>
+
 namespace {
 
 /// How often a run repaints its progress rows, in milliseconds.
@@ -114,11 +116,24 @@ void BillProgressForm::cmdPrintPreview_Click()
 void BillProgressForm::runReport(report::ReportRun &run)
 {
     Refresh();
-    for (QWidget *w :
-         {static_cast<QWidget *>(lblControl), static_cast<QWidget *>(txtControl), static_cast<QWidget *>(lblMap),
-          static_cast<QWidget *>(txtMap), static_cast<QWidget *>(lblName), static_cast<QWidget *>(txtName)})
+    const QList<QWidget *> boxes{lblControl, txtControl, lblMap, txtMap, lblName, txtName};
+    for (QWidget *w : boxes)
         if (w)
             w->show();
+    // A run that ends in an error takes its boxes with it; a finished one leaves the last
+    // bill it met on view.
+    struct HiddenOnError
+    {
+        const QList<QWidget *> &boxes;
+        const int unwinding = std::uncaught_exceptions();
+        ~HiddenOnError()
+        {
+            if (std::uncaught_exceptions() > unwinding)
+                for (QWidget *w : boxes)
+                    if (w)
+                        w->hide();
+        }
+    } hidden{boxes};
     Refresh();
     m_sinceRepaint.invalidate();
     const data::Integrity stop = drawReport(run);

@@ -219,6 +219,12 @@ void DistributeReceiptsForm::cmdDistribute_Click()
         const distribution::RunResult result = distribution::runBody(MainConnection, m_setup, request, hooks);
         wait.reset();
         txtRecnum->repaint();
+        for (const distribution::Recovered &r : result.recovered)
+            MsgBox(distribution::recoveredMessage(r), r.error.isEmpty() ? mb::Information : mb::Critical, Title);
+        if (result.outcomeUnknown) {
+            MsgBox(distribution::unknownOutcomeMessage(body, request.number), mb::OKOnly | mb::Critical, Title);
+            return; // the bodies after it wait until it is known
+        }
         if (!result.refusal.isEmpty()) {
             MsgBox(result.refusal, mb::OKOnly | mb::Exclamation, Title);
             showLastDistributions();

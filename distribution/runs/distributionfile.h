@@ -47,6 +47,8 @@ public:
     /// Appends the line of every row of a receipt or void selection, in its order.
     void add(const db::Recordset &rows);
     int lines() const { return m_lines; }
+    /// The lines gathered so far, as the file holds them.
+    const QByteArray &contents() const { return m_content; }
     const QString &path() const { return m_file.path(); }
     /// Where the lines wait for their name.
     QString preparedPath() const { return m_file.preparedPath(); }
@@ -57,6 +59,9 @@ public:
     /// Gives the prepared file its name, replacing the file of an earlier run of the
     /// key; the system's reason of a failure (the lines stay at preparedPath()).
     QString commit() { return m_file.commit(); }
+    /// Leaves the prepared lines beside the name when this goes (for recoverFiles):
+    /// whether the run that wrote them stands is not known yet.
+    void keepPrepared() { m_file.keepPrepared(); }
 
 private:
     data::BillKind m_kind;

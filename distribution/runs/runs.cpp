@@ -5,6 +5,11 @@
 #include "dates.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <memory>
 
 #include <stdexcept>
 
@@ -379,6 +384,8 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
                 lastRow.eof()
                     ? std::nullopt
                     : std::optional(LastDistribution{int(lastRow.field(0).toInt()), lastRow.field(1).toDate()});
+            // A run stopped between its commit and its file's name is mended first.
+            result.recovered = recoverFiles(c, setup, request.kind);
             // What the window showed is still the last: else the run it meant was made,
             // or undone, elsewhere.
             if (const int nowLast = last ? last->number : 0; request.shownLast && nowLast != *request.shownLast) {
@@ -400,13 +407,16 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
 
             // The file's lines first, the rows read once and a block at a time: a file
             // that cannot be written stops the body before any write.
-            DistributionFile file(request.kind, body, setup.district, setup.ward, result.key);
-            const TableRead read[2] = {readTable(c, st.tables[0], file), readTable(c, st.tables[1], file)};
+            // Shared with the work that waits for the commit, which may outlive the run
+            // when the commit's outcome is not known.
+            const auto file =
+                std::make_shared<DistributionFile>(request.kind, body, setup.district, setup.ward, result.key);
+            const TableRead read[2] = {readTable(c, st.tables[0], *file), readTable(c, st.tables[1], *file)};
             if (read[0].rows > 0 || read[1].rows > 0 || emptyAccepted) {
                 FileResult &f = result.file.emplace();
-                f.path = file.path();
-                f.lines = file.lines();
-                f.error = file.prepare();
+                f.path = file->path();
+                f.lines = file->lines();
+                f.error = file->prepare();
                 if (!f.ok())
                     return result;
 
@@ -433,14 +443,28 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
                 const Statement &record = rerun ? st.recordRerun : st.recordNew;
                 c.execute(record.sql, record.params);
                 // The file takes its name as the commit stands, before others hear of it.
-                c.afterCommit([&] {
-                    if (const QString reason = file.commit(); !reason.isEmpty()) {
-                        f.error = reason;
-                        f.keptAs = file.preparedPath();
+                const auto named = std::make_shared<FileResult>();
+                c.afterCommit([file, named, committed = hooks.committed] {
+                    if (committed)
+                        committed();
+                    if (const QString reason = file->commit(); !reason.isEmpty()) {
+                        named->error = reason;
+                        named->keptAs = file->preparedPath();
                     }
                 });
                 data::notifyChange(c, {data::Change::What::Distribution, request.kind, {}, {}});
-                tx.commit();
+                try {
+                    tx.commit();
+                } catch (const db::DbError &e) {
+                    if (!e.isCommitUnknown())
+                        throw;
+                    // Its lines stay until the server says whether the run stands.
+                    file->keepPrepared();
+                    result.outcomeUnknown = true;
+                    return result;
+                }
+                f.error = named->error;
+                f.keptAs = named->keptAs;
                 result.distributed = true;
                 result.receipts = int(read[0].rows);
                 result.voids = int(read[1].rows);
@@ -451,6 +475,125 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
             return result;
         emptyAccepted = true;
     }
+}
+
+namespace {
+
+/// Whether every line of a file is a line of lines (each with its line end).
+bool linesOf(const QByteArray &file, const QSet<QByteArray> &lines)
+{
+    if (file.isEmpty())
+        return false; // an empty re-run's lines say nothing of which run they are
+    qsizetype from = 0;
+    while (from < file.size()) {
+        const qsizetype end = file.indexOf("\r\n", from);
+        if (end < 0 || !lines.contains(file.mid(from, end + 2 - from)))
+            return false;
+        from = end + 2;
+    }
+    return true;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind kind)
+{
+    QList<Recovered> out;
+    if (!setup.missing.isEmpty())
+        return out;
+    const data::KindInfo &k = data::info(kind);
+    for (TaxingBody body : Bodies) {
+        const std::optional<LastDistribution> last = lastDistribution(c, kind, body);
+        if (!last)
+            continue;
+        const QString key = data::DistributionKey(setup.taxYear, last->number);
+        DistributionFile rebuilt(kind, body, setup.district, setup.ward, key);
+        const QString path = rebuilt.path();
+        const QString name = fileName(kind, setup.district, body, key);
+        if (name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
+            continue;
+        const core::Leftovers left = core::pendingLeftovers(path);
+        if (left.held)
+            continue; // a run at a living workstation names it
+        if (left.free.isEmpty() && QFileInfo::exists(path))
+            continue;
+
+        // The distribution's lines as its rows hold them: receipts, then voids.
+        const QString columns = lineColumns(kind, body).join(QStringLiteral(", "));
+        for (const QString &table : {k.distribution, k.voidDistribution})
+            rebuilt.add(c.query(QStringLiteral("SELECT %1 FROM %2 WHERE CTS = ? AND %3 = ? ORDER BY Recnum")
+                                    .arg(columns, table, keyColumn(body)),
+                                {data::ctsCode(body), key}));
+        QSet<QByteArray> lines;
+        const QByteArray &all = rebuilt.contents();
+        for (qsizetype from = 0, end; (end = all.indexOf("\r\n", from)) >= 0; from = end + 2)
+            lines.insert(all.mid(from, end + 2 - from));
+
+        Recovered r{kind, body, last->number, path, 0, true, QString()};
+        bool named = false;
+        const QByteArray standing = fileBytes(path);
+        for (const QString &leftover : left.free) {
+            // Lines of the distribution's rows are its run's own, written before its
+            // commit; lines of others are of a run that never stood.
+            QByteArray taken;
+            const bool now = !named && core::takeLeftover(leftover, path, core::Access::Usual,
+                                                           [&](const QByteArray &contents) {
+                                                               taken = contents;
+                                                               return linesOf(contents, lines);
+                                                           },
+                                                           &r.error);
+            if (now) {
+                named = true;
+                r.lines = int(taken.count("\r\n"));
+                if (taken != standing)
+                    out << r;
+            } else if (named) {
+                core::takeLeftover(leftover, path, core::Access::Usual, [](const QByteArray &) { return false; },
+                                   nullptr);
+            }
+        }
+        // A distribution of no rows has no lines to lose: its file is not made again.
+        if (!named && !QFileInfo::exists(path) && rebuilt.lines() > 0) {
+            r.fromLeftover = false;
+            r.lines = rebuilt.lines();
+            r.error = rebuilt.prepare();
+            if (r.error.isEmpty())
+                r.error = rebuilt.commit();
+            out << r;
+        } else if (!r.error.isEmpty() && !named) {
+            out << r;
+        }
+    }
+    core::removePendingLeftovers(folder(), k.disbType + setup.district);
+    return out;
+}
+
+QString recoveredMessage(const Recovered &r)
+{
+    const QString head = QStringLiteral("%1 distribution %2 was made and recorded, but the program was stopped before "
+                                        "its distribution file took its name:\n%3\n\n")
+                             .arg(bodyName(r.body), twoDigits(r.number), QDir::toNativeSeparators(r.path));
+    if (!r.error.isEmpty())
+        return head + QStringLiteral("It could not be written again: %1").arg(r.error);
+    if (r.fromLeftover)
+        return head + QStringLiteral("The %1 lines its run wrote have now taken that name.").arg(r.lines);
+    return head + QStringLiteral("It has been written again from the distribution's %1 rows.").arg(r.lines);
+}
+
+QString unknownOutcomeMessage(TaxingBody body, int number)
+{
+    return QStringLiteral("The connection to the Tax Collector database was lost as %1 distribution %2 was being "
+                          "saved, and it could not be opened again: whether it was made is not known. Its "
+                          "distribution file waits beside its name; once the database can be reached the program "
+                          "gives it its name if the distribution stands, or removes it if not. Look at the last "
+                          "distributions again then.")
+        .arg(bodyName(body), twoDigits(number));
 }
 
 QString changedElsewhereMessage(TaxingBody body, int number, int shownLast, int nowLast)

@@ -103,7 +103,38 @@ struct RunHooks
     /// The last row of a table, just before the table's rows are written (the receipt box
     /// of the form): one statement writes all of a table's rows.
     std::function<void(const QString &recnum, bool isVoid)> progress;
+    /// The run's commit stands and its file is about to take its name (tests stop the
+    /// program there).
+    std::function<void()> committed = {};
 };
+
+/// A recorded distribution whose file recoverFiles found missing (or holding an
+/// earlier run of its number) and put in its place.
+struct Recovered
+{
+    data::BillKind kind = data::BillKind::RealEstate;
+    data::TaxingBody body = data::TaxingBody::County;
+    int number = 0;
+    QString path;
+    int lines = 0;
+    /// The lines its run wrote before the program stopped took the name; else the file
+    /// was written again from the distribution's rows.
+    bool fromLeftover = false;
+    QString error; ///< the file could not be written: why
+};
+
+/// Looks at the last distribution of each body of a kind: where its run was stopped
+/// after its commit and before its file took its name (the file missing, or a re-run's
+/// lines still waiting beside an earlier file), the lines the run left take the name when
+/// they are lines of the distribution's rows, else the file is written again from those
+/// rows (a distribution of no rows is left without one). Then removes what runs stopped
+/// half-way left for every other number of the
+/// kind. A run at a living workstation that still holds its lines is passed by. What was
+/// put in place, for the collector to be told.
+QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, data::BillKind kind);
+
+/// What the collector is told of a recovered file.
+QString recoveredMessage(const Recovered &r);
 
 /// The body's distribution file as the run left it.
 struct FileResult
@@ -124,7 +155,17 @@ struct RunResult
     QString key;
     int receipts = 0, voids = 0;
     std::optional<FileResult> file; ///< set when the file was written or tried
+    /// The connection went with the commit's answer and could not be opened again:
+    /// whether the distribution stands is not known. Its lines wait beside the file's
+    /// name; the connection, once open again, names them if it stands, and recoverFiles
+    /// looks at them at the next run or start-up.
+    bool outcomeUnknown = false;
+    /// Files of earlier distributions put in place before the run (recoverFiles).
+    QList<Recovered> recovered;
 };
+
+/// The text the form shows when whether a body's distribution stands is not known.
+QString unknownOutcomeMessage(data::TaxingBody body, int number);
 
 /// A statement and the values bound in it.
 struct Statement

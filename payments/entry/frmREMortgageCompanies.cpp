@@ -322,6 +322,8 @@ void frmREMortgageCompanies::WriteMortgagePayment()
         return;
     case mortgage::MortgageWrite::Status::BillChanged:
         // Paid at another workstation since it was read: not credited, as a paid bill is not.
+    case mortgage::MortgageWrite::Status::NotCredited:
+        // A body paid already, or one the payment would leave half paid: listed.
         PrintExceptionLine();
         return;
     }

@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "conventions.h"
 #include "publicfunctions.h"
+#include "receivepayment.h"
 #include "settings.h"
 
 #include <QDir>
@@ -12,9 +13,30 @@
 #include <QProcess>
 #include <QThread>
 
+#include <stdexcept>
+
 namespace mortgage {
 
 using data::BillKind;
+using data::TaxingBody;
+
+namespace {
+
+/// The row that holds the bill's amounts: its last snapshot, else the master row.
+const db::Recordset &amountRow(const data::CurrentBill &bill)
+{
+    return bill.hasSnapshot() ? bill.snapshots : bill.master;
+}
+
+const data::LevyLine &levyLine(const QString &face)
+{
+    for (const data::LevyLine &l : data::info(BillKind::RealEstate).levyLines)
+        if (l.face == face)
+            return l;
+    throw std::logic_error("not a real-estate levy line");
+}
+
+} // namespace
 
 Layout layoutOf(const data::DistrictContext &district)
 {
@@ -141,20 +163,12 @@ PeriodAmounts periodAmounts(const data::CurrentBill &bill, const QString &period
 {
     PeriodAmounts a;
     a.period = period;
-    const bool discount = period == QLatin1String("D");
-    const bool penalty = period == QLatin1String("P");
     for (int i = 0; i < 6; ++i) {
-        const QString &face = mortgageLines()[i];
-        a.face[i] = bill.amount(face);
-        if (discount) {
-            a.line[i] = bill.amount(QStringLiteral("D") + face);
-            a.discountDiff[i] = a.line[i] - a.face[i];
-        } else if (penalty) {
-            a.line[i] = bill.amount(QStringLiteral("P") + face);
-            a.penaltyDiff[i] = a.line[i] - a.face[i];
-        } else {
-            a.line[i] = a.face[i];
-        }
+        const payments::LineDue l = payments::lineDue(amountRow(bill), levyLine(mortgageLines()[i]), period);
+        a.line[i] = l.shown;
+        a.face[i] = l.face;
+        a.discountDiff[i] = l.discountDiff;
+        a.penaltyDiff[i] = l.penaltyDiff;
     }
     a.countyTotal = a.line[0] + a.line[1];
     a.municipalTotal = a.line[2] + a.line[3] + a.line[4] + a.line[5];
@@ -179,7 +193,68 @@ bool isPaidByPayFlag(const data::CurrentBill &bill)
            || flag == QLatin1String("X");
 }
 
+Credit creditOf(const data::CurrentBill &bill, const QString &period)
+{
+    const data::PayFlags flags = data::PayFlags::of(bill.master);
+    const auto refused = [](Credit::Status status) {
+        Credit c;
+        c.status = status;
+        return c;
+    };
+    Credit out;
+    for (const TaxingBody body : {TaxingBody::County, TaxingBody::Municipality}) {
+        core::Money faces;
+        bool paysSome = false, leavesSome = false;
+        for (const data::LevyLine &l : data::info(BillKind::RealEstate).levyLines) {
+            if (l.body != body)
+                continue;
+            const payments::LineDue due = payments::lineDue(amountRow(bill), l, period);
+            faces += due.face;
+            bool &some = mortgageLines().contains(l.face) ? paysSome : leavesSome;
+            some = some || !due.shown.isZero();
+        }
+        // Open as the payment window opens a body: unpaid, with something billed.
+        const QString &flag = body == TaxingBody::County ? flags.county : flags.municipality;
+        const bool open = data::isBlankFlag(flag) && !faces.isZero();
+        if (!open) {
+            if (paysSome)
+                return refused(Credit::Status::AlreadyPaid);
+        } else if (!leavesSome) {
+            out.bodies[size_t(body)] = true;
+        } else if (paysSome) {
+            return refused(Credit::Status::PaidInPart);
+        }
+    }
+    if (!out.bodies[size_t(TaxingBody::County)] && !out.bodies[size_t(TaxingBody::Municipality)])
+        return refused(Credit::Status::NothingDue);
+    return out;
+}
+
 namespace {
+
+// The credit as the payment window's write takes a payment: the credited bodies ticked,
+// each in the period matched; no instalments.
+payments::Payment creditPayment(const data::CurrentBill &bill, const Record &record, const QString &period,
+                                const Credit &credit, const QDate &received)
+{
+    payments::Payment p;
+    p.kind = BillKind::RealEstate;
+    p.billNo = record.billNo;
+    p.control = bill.text(u"Control");
+    p.name = bill.text(u"Name").trimmed();
+    p.map = bill.text(u"Map").trimmed();
+    p.adjNo = bill.adjNo();
+    p.received = received;
+    p.payor[0] = record.payor;
+    p.checknum = record.checknum;
+    for (size_t b = 0; b < 3; ++b) {
+        p.ticks.body[b] = credit.bodies[b];
+        p.periods.code[b] = period;
+    }
+    for (const data::LevyLine &l : data::info(BillKind::RealEstate).levyLines)
+        p.due.lines.push_back(payments::lineDue(amountRow(bill), l, period));
+    return p;
+}
 
 // Every row and value alike.
 bool sameRows(db::Recordset now, db::Recordset read)
@@ -198,7 +273,6 @@ bool sameRows(db::Recordset now, db::Recordset read)
 MortgageWrite writeMortgagePayment(db::Connection &c, const data::CurrentBill &bill, const Record &record,
                                    const QString &period, const QDate &received, const QDate &entryDate)
 {
-    const PeriodAmounts a = periodAmounts(bill, period);
     MortgageWrite out;
     db::Transaction tx(c);
     const std::optional<QString> recnum = data::takeReceiptNumber(c, BillKind::RealEstate, entryDate);
@@ -216,26 +290,17 @@ MortgageWrite writeMortgagePayment(db::Connection &c, const data::CurrentBill &b
         out.status = MortgageWrite::Status::BillChanged;
         return out;
     }
+    const Credit credit = creditOf(*now.bill, period);
+    if (!credit.credited()) {
+        out.status = MortgageWrite::Status::NotCredited;
+        out.credit = credit.status;
+        return out;
+    }
+    const payments::Payment p = creditPayment(*now.bill, record, period, credit, received);
+    payments::markPaid(c, p);
     c.execute(QStringLiteral("UPDATE ZRMaster SET PayFlag = ? WHERE BillNo = ?"), {period, record.billNo});
 
-    db::Row row;
-    row.set(QStringLiteral("Control"), bill.text(u"Control"));
-    row.set(QStringLiteral("BillNo"), record.billNo);
-    row.set(QStringLiteral("AdjNo"), bill.adjNo());
-    row.set(QStringLiteral("Recnum"), *recnum);
-    row.set(QStringLiteral("Name"), bill.text(u"Name").trimmed());
-    row.set(QStringLiteral("Map"), bill.text(u"Map").trimmed());
-    row.set(QStringLiteral("RDate"), received);
-    for (int i = 0; i < 6; ++i) {
-        const QString &face = mortgageLines()[i];
-        row.set(face, a.face[i]);
-        row.set(QStringLiteral("D") + face, a.discountDiff[i]);
-        row.set(QStringLiteral("P") + face, a.penaltyDiff[i]);
-    }
-    row.set(QStringLiteral("Overage"), core::Money());
-    row.set(QStringLiteral("Refund"), core::Money());
-    row.set(QStringLiteral("Payor"), record.payor);
-    row.set(QStringLiteral("Checknum"), record.checknum);
+    db::Row row = payments::receiptRow(p, *recnum);
     row.set(QStringLiteral("PayFlag"), period);
     row.set(QStringLiteral("DisbNum"), data::blankDistributionKey());
     c.insert(QStringLiteral("ZRReceipt"), row);

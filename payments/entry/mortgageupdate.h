@@ -4,8 +4,10 @@
 // each payment with a real-estate bill's discount, face or penalty total of its six
 // county and municipal lines, and writing the receipt. No widgets here.
 //
-// The update keeps the older payment layout: a bill counts as paid through the
-// master's single PayFlag, and its receipts carry PayFlag and DisbNum only.
+// A credit is a payment of the county and the municipality as the counter takes one:
+// their pay flags on the bill, and a receipt row the distributions, reports and voids
+// read. It also writes the older single flag, PayFlag (with DisbNum on the receipt),
+// by which the update itself finds a bill it credited before.
 
 #include "currentbill.h"
 #include "database.h"
@@ -17,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -89,18 +92,43 @@ std::optional<QString> matchPeriod(const data::CurrentBill &bill, core::Money am
 /// True when the master's PayFlag says the bill is paid or exonerated.
 bool isPaidByPayFlag(const data::CurrentBill &bill);
 
+/// What a payment matched in a period can credit. The county and the municipality are
+/// each paid whole or not at all: a body is marked paid when the payment pays every
+/// line of it that is due in the period (the county debt line is not among the six),
+/// and left as it is, all of it still due, when the payment pays none of it. The
+/// school lines play no part and stay due.
+struct Credit
+{
+    enum class Status {
+        Credited,
+        AlreadyPaid, ///< a body whose lines it pays is paid, exonerated, or owes nothing on the bill
+        PaidInPart,  ///< it pays some of a body's lines and leaves another of them due
+        NothingDue,  ///< no body to mark paid
+    };
+    Status status = Status::Credited;
+    std::array<bool, 3> bodies{}; ///< by data::TaxingBody: the bodies it marks paid
+    bool credited() const { return status == Status::Credited; }
+};
+/// The credit of a payment matched with the bill's total in period, by the bill's
+/// per-body pay flags and amounts.
+Credit creditOf(const data::CurrentBill &bill, const QString &period);
+
 /// What writing a mortgage payment did.
 struct MortgageWrite
 {
-    enum class Status { Written, CounterFull, BillChanged };
+    enum class Status { Written, CounterFull, BillChanged, NotCredited };
     Status status = Status::Written;
     QString receipt; ///< Written: the receipt number
+    Credit::Status credit = Credit::Status::Credited; ///< NotCredited: why
 };
 
 /// Writes a matched payment in one transaction: the next receipt number (first: it
-/// takes the write lock), the master's PayFlag and the receipt row. Nothing is written
-/// when the receipt counter is full, or when the master's PayFlag is no longer the one
-/// read with the bill (another workstation credited it meanwhile).
+/// takes the write lock), then, on the bill as it stands under the lock, the pay flags
+/// of the bodies it credits (creditOf) and the master's PayFlag, and the receipt row of
+/// those bodies' lines with its per-body flags, blank distribution keys, PayFlag and
+/// DisbNum. Nothing is written when the receipt counter is full, when the bill's rows
+/// are no longer those read with it (another workstation credited, paid or adjusted it
+/// meanwhile), or when the bill cannot be credited.
 MortgageWrite writeMortgagePayment(db::Connection &c, const data::CurrentBill &bill, const Record &record,
                                    const QString &period, const QDate &received, const QDate &entryDate);
 

@@ -179,6 +179,16 @@ PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entr
         return out;
     }
 
+    markPaid(c, p);
+    c.insert(k.receipt, receiptRow(p, *recnum));
+    data::notifyChange(c, {data::Change::What::Payment, p.kind, p.billNo, *recnum});
+    tx.commit();
+    out.receipt = *recnum;
+    return out;
+}
+
+void markPaid(db::Connection &c, const Payment &p)
+{
     const NewFlags flags = newPayFlags(p);
     QStringList sets;
     db::Params params;
@@ -196,14 +206,10 @@ PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entr
             }
     if (!sets.isEmpty()) {
         params.push_back(p.billNo);
-        c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?").arg(k.master, sets.join(QStringLiteral(", "))),
+        c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE BillNo = ?")
+                      .arg(data::info(p.kind).master, sets.join(QStringLiteral(", "))),
                   params);
     }
-    c.insert(k.receipt, receiptRow(p, *recnum));
-    data::notifyChange(c, {data::Change::What::Payment, p.kind, p.billNo, *recnum});
-    tx.commit();
-    out.receipt = *recnum;
-    return out;
 }
 
 } // namespace payments

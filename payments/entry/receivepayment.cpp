@@ -140,6 +140,22 @@ QString periodCaption(const QString &code)
     return QStringLiteral("FACE");
 }
 
+LineDue lineDue(const db::Recordset &amountRow, const data::LevyLine &line, const QString &period)
+{
+    LineDue l;
+    l.face = money(amountRow, line.face);
+    if (period == QLatin1String("D")) {
+        l.shown = money(amountRow, line.discount);
+        l.discountDiff = l.shown - l.face;
+    } else if (period == QLatin1String("P")) {
+        l.shown = money(amountRow, line.penalty);
+        l.penaltyDiff = l.shown - l.face;
+    } else {
+        l.shown = l.face;
+    }
+    return l;
+}
+
 AmountsDue amountsDue(BillKind kind, const data::DistrictContext &district, const db::Recordset &amountRow,
                       const db::Recordset &masterRow, const Periods &periods, const QDate &received)
 {
@@ -147,19 +163,7 @@ AmountsDue amountsDue(BillKind kind, const data::DistrictContext &district, cons
     AmountsDue a;
     for (const data::LevyLine &line : k.levyLines) {
         const int body = bodyIndex(line.body);
-        const QString &code = periods.of(body);
-        LineDue l;
-        l.face = money(amountRow, line.face);
-        const Money d = money(amountRow, line.discount), p = money(amountRow, line.penalty);
-        if (code == QLatin1String("D")) {
-            l.shown = d;
-            l.discountDiff = d - l.face;
-        } else if (code == QLatin1String("P")) {
-            l.shown = p;
-            l.penaltyDiff = p - l.face;
-        } else {
-            l.shown = l.face;
-        }
+        const LineDue l = lineDue(amountRow, line, periods.of(body));
         a.bodyTotal[size_t(body)] += l.shown;
         a.lines.push_back(l);
     }

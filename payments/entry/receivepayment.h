@@ -75,6 +75,10 @@ struct LineDue
     Money penaltyDiff;  ///< P column minus face at "P", else 0
 };
 
+/// One levy line of an amount row in a period: "D" the discount column, "P" the
+/// penalty column, any other the face. Null counts as 0.
+LineDue lineDue(const db::Recordset &amountRow, const data::LevyLine &line, const QString &period);
+
 enum class Marker { None, Green, Red, Yellow };
 
 struct InstalmentDue
@@ -239,6 +243,10 @@ NewFlags newPayFlags(const Payment &p);
 
 /// The receipt row, columns in the order of the insert.
 db::Row receiptRow(const Payment &p, const QString &receiptNumber);
+
+/// Sets the master's pay flags of the ticked bodies and instalments (newPayFlags),
+/// inside the caller's transaction, on a bill whose flags it checked under its lock.
+void markPaid(db::Connection &c, const Payment &p);
 
 /// What writing a payment did.
 struct PaymentWrite

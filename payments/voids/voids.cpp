@@ -195,7 +195,7 @@ db::Row masterFlagReset(BillKind kind, const db::Recordset &receipt, const db::R
             if (!isBlankFlag(receipt.field(flag)))
                 set.set(flag, blank);
     }
-    // A receipt of the mortgage-company update carries only the older single flag.
+    // A receipt of the mortgage-company update carries the older single flag as well.
     if (kind == BillKind::RealEstate && receipt.hasField(u"PayFlag") && !isBlankFlag(receipt.field(u"PayFlag")))
         set.set(QStringLiteral("PayFlag"), blank);
     return set;

@@ -176,6 +176,7 @@ bool Connection::isOpen() const
 void Connection::open(const QString &connectionString)
 {
     close();
+    m_unknownCommits.clear(); // another database's commits cannot be looked up here
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
         fail(QStringLiteral("Allocating a connection"), SQL_HANDLE_ENV, environment());
@@ -204,6 +205,7 @@ void Connection::openDataSource(const QString &dsn, const QString &password)
 void Connection::openDataSource(const QString &dsn, const QString &user, const QString &password)
 {
     close();
+    m_unknownCommits.clear(); // another database's commits cannot be looked up here
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
         fail(QStringLiteral("Allocating a connection"), SQL_HANDLE_ENV, environment());
@@ -316,11 +318,19 @@ void Connection::close() noexcept
 void Connection::reopen()
 {
     const QString cs = m_connectionString, dsn = m_dsn, user = m_user, password = m_password;
+    // The same database again: its commits of unknown outcome can be looked up there.
+    auto unknown = std::exchange(m_unknownCommits, {});
     close();
-    if (!dsn.isEmpty())
-        openDataSource(dsn, user, password);
-    else
-        open(cs);
+    try {
+        if (!dsn.isEmpty())
+            openDataSource(dsn, user, password);
+        else
+            open(cs);
+    } catch (...) {
+        m_unknownCommits = std::move(unknown);
+        throw;
+    }
+    m_unknownCommits = std::move(unknown);
 }
 
 void Connection::reopenIfLost()
@@ -335,12 +345,56 @@ void Connection::reopenIfLost()
         m_lost = true; // the next call tries again
         throw;
     }
+    settleUnknownCommits();
 }
 
-void Connection::noteFailure(const DbError &e) noexcept
+void Connection::settleUnknownCommits()
 {
-    if (!m_dbc || !e.isConnectionLost())
+    auto unknown = std::exchange(m_unknownCommits, {});
+    for (size_t i = 0; i < unknown.size(); ++i) {
+        QString status;
+        try {
+            status = scalar(QStringLiteral("SELECT txid_status(?)"), {unknown[i].xid}).toString();
+        } catch (...) {
+            // Lost again: asked at the next open.
+            for (; i < unknown.size(); ++i)
+                m_unknownCommits.push_back(std::move(unknown[i]));
+            throw;
+        }
+        if (status == u"committed") {
+            for (const auto &f : unknown[i].pending)
+                f();
+        } else if (status == u"in progress") {
+            // The server has not yet seen the old session go.
+            m_unknownCommits.push_back(std::move(unknown[i]));
+        }
+        // Aborted (or too old for the server to say): what waited for it is dropped.
+    }
+}
+
+bool Connection::connectionDead() const noexcept
+{
+    if (!m_dbc)
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
+}
+
+void Connection::noteFailure(DbError &e) noexcept
+{
+    if (!m_dbc)
         return;
+    // The driver's state code does not always say so (a loss inside a transaction can
+    // come as psqlODBC's HY000 "internal SAVEPOINT failed"); the connection's does.
+    if (!e.isConnectionLost()) {
+        if (!connectionDead())
+            return;
+        try {
+            e.markConnectionLost();
+        } catch (...) {
+            return;
+        }
+    }
     m_lost = true;
     // The server ended the open transaction with the session: nothing of it stands (but a
     // commit on its way is looked up first, with what waits for it).
@@ -353,7 +407,7 @@ template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
     reopenIfLost();
     try {
         return f();
-    } catch (const DbError &e) {
+    } catch (DbError &e) {
         noteFailure(e);
         throw;
     }
@@ -368,8 +422,11 @@ void Connection::resolveLostCommit(const Value &xid, const DbError &lost)
     try {
         reopen();
         status = scalar(QStringLiteral("SELECT txid_status(?)"), {xid}).toString();
+        settleUnknownCommits(); // earlier ones, on the connection open again
     } catch (const DbError &) {
         m_lost = true;
+        // Asked again once the connection opens.
+        m_unknownCommits.push_back({xid, pending});
         throw DbError(QStringLiteral("The connection was lost while a transaction was being committed; whether it "
                                      "was committed is not known."),
                       {{QStringLiteral("08007"), 0, lost.text()}});
@@ -382,6 +439,7 @@ void Connection::resolveLostCommit(const Value &xid, const DbError &lost)
     if (status == u"aborted" || status.isEmpty())
         throw DbError(QStringLiteral("Committing a transaction"), lost.diagnostics());
     // Still in progress: the server has not yet seen the old session go.
+    m_unknownCommits.push_back({xid, pending});
     throw DbError(QStringLiteral("The connection was lost while a transaction was being committed; whether it was "
                                  "committed is not known."),
                   {{QStringLiteral("08007"), 0, lost.text()}});
@@ -680,7 +738,7 @@ long long PreparedStatement::execute(const Params &params)
     checkCurrent();
     try {
         run(m_stmt, m_sql, params, true);
-    } catch (const DbError &e) {
+    } catch (DbError &e) {
         m_connection->noteFailure(e);
         throw;
     }
@@ -696,7 +754,7 @@ Recordset PreparedStatement::query(const Params &params)
         const auto again = [&] { run(m_stmt, m_sql, params, true); };
         again();
         return fetchAll(m_stmt, m_sql, m_connection->m_getDataExtensions, again);
-    } catch (const DbError &e) {
+    } catch (DbError &e) {
         m_connection->noteFailure(e);
         throw;
     }

@@ -10,11 +10,13 @@
 #include <bit>
 #include <chrono>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -58,10 +60,16 @@ public:
     /// What the program was doing (the statement), without the driver's diagnostics.
     const QString &context() const { return m_context; }
     const QList<Diagnostic> &diagnostics() const { return m_diagnostics; }
+    const char *what() const noexcept override { return m_what.c_str(); }
+    /// Adds the lost connection's own state (08S01) to a failure whose driver named
+    /// another (PostgreSQL's "internal SAVEPOINT failed" is HY000) where the connection
+    /// says it is gone: isConnectionLost() holds from then on.
+    void markConnectionLost();
 
 private:
     QString m_context;
     QList<Diagnostic> m_diagnostics;
+    std::string m_what;
 };
 
 /// One row of a recordset: its fields in column order (a view into the recordset's rows).
@@ -329,7 +337,9 @@ public:
     bool inTransaction() const { return m_depth > 0; }
     /// Runs f once the outermost transaction has committed, or at once when none is
     /// open; a rollback or a close drops it. What others must hear of a write waits
-    /// here until the write stands.
+    /// here until the write stands. A commit whose outcome is not known (isCommitUnknown)
+    /// keeps it until the connection is open again and the server says: committed, it
+    /// runs then; not committed, it is dropped.
     void afterCommit(std::function<void()> f);
     /// Rolls back whatever is open, at every level (the error report of a handler).
     void rollbackAll() noexcept;
@@ -346,7 +356,14 @@ private:
     /// Runs f on the connection, opening a lost one again first; notes a loss f meets.
     template <typename F> auto guarded(F &&f) -> decltype(f());
     void reopenIfLost();
-    void noteFailure(const DbError &e) noexcept;
+    /// Notes a loss a failure shows, or that the connection's own state shows (the
+    /// failure is then marked as one).
+    void noteFailure(DbError &e) noexcept;
+    /// Whether the driver says the connection is gone (SQL_ATTR_CONNECTION_DEAD).
+    bool connectionDead() const noexcept;
+    /// Looks up the commits whose outcome was not known, on the connection just opened
+    /// again: runs what waited for those that committed, drops those that did not.
+    void settleUnknownCommits();
     /// The commit of transaction xid lost its connection: returns when the server says it
     /// committed (what waited for it runs), else throws.
     void resolveLostCommit(const Value &xid, const DbError &lost);
@@ -363,6 +380,13 @@ private:
     /// Counts the opens: a statement prepared on an earlier one is gone with it.
     unsigned m_generation = 0;
     std::vector<std::function<void()>> m_afterCommit;
+    /// Commits whose answer was lost, with what waits for them.
+    struct UnknownCommit
+    {
+        Value xid;
+        std::vector<std::function<void()>> pending;
+    };
+    std::vector<UnknownCommit> m_unknownCommits;
 };
 
 class PreparedStatement
@@ -387,19 +411,32 @@ private:
     QString m_sql;
 };
 
-/// Scope guard: rolls back unless commit() was called.
+/// Scope guard of a write: rolls back unless commit() was called.
 class Transaction
 {
 public:
-    explicit Transaction(Connection &c) : m_c(c) { m_c.begin(); }
-    ~Transaction() { if (!m_done) m_c.rollback(); }
+    explicit Transaction(Connection &c) : m_c(c), m_unwinding(std::uncaught_exceptions()) { m_c.begin(); }
+    ~Transaction()
+    {
+        if (m_done)
+            return;
+        m_c.rollback();
+        if (std::uncaught_exceptions() > m_unwinding)
+            ++s_failedWrites;
+    }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     void commit() { m_c.commit(); m_done = true; }
 
+    /// How many writes an error has rolled back on this thread, so far: an error report
+    /// tells a failed write (nothing was written) from a failed read by it.
+    static long long failedWrites() { return s_failedWrites; }
+
 private:
     Connection &m_c;
+    int m_unwinding;
     bool m_done = false;
+    static inline thread_local long long s_failedWrites = 0;
 };
 
 } // namespace db

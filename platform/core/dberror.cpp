@@ -51,9 +51,17 @@ static std::string composeMessage(const QString &context, const QList<Diagnostic
 }
 
 DbError::DbError(const QString &context, QList<Diagnostic> diagnostics)
-    : std::runtime_error(composeMessage(context, diagnostics)), m_context(context),
-      m_diagnostics(std::move(diagnostics))
+    : std::runtime_error(std::string()), m_context(context), m_diagnostics(std::move(diagnostics)),
+      m_what(composeMessage(m_context, m_diagnostics))
 {
+}
+
+void DbError::markConnectionLost()
+{
+    if (isConnectionLost())
+        return;
+    m_diagnostics.append({QStringLiteral("08S01"), 0, QStringLiteral("The connection to the database was lost.")});
+    m_what = composeMessage(m_context, m_diagnostics);
 }
 
 QString DbError::state() const

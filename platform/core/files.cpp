@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -196,14 +197,17 @@ QString OwnTemporary::keepAs(const QString &name)
     return m_path;
 }
 
-void removeLeftovers(const QString &folder, const QString &prefix, const QString &suffix)
+namespace {
+
+/// Removes every file or folder of the folder that a name test picks and no living
+/// writer holds.
+void removeUnheld(const QString &folder, const QString &pattern, const std::function<bool(const QString &)> &picked)
 {
     const QDir dir(folder);
     const QStringList names =
-        dir.entryList({prefix + QStringLiteral("*") + suffix}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
-                                                                    QDir::NoDotAndDotDot);
+        dir.entryList({pattern}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
-        if (name.size() != prefix.size() + RandomCharacters + suffix.size())
+        if (!picked(name))
             continue;
         const QString path = dir.filePath(name);
         const QByteArray native = QFile::encodeName(path);
@@ -226,16 +230,124 @@ void removeLeftovers(const QString &folder, const QString &prefix, const QString
     }
 }
 
+const QString PartSuffix = QStringLiteral(".part");
+
+/// The folder of a PendingFile's path and the prefix of its temporaries' names.
+std::pair<QString, QString> temporaryPlace(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = slash >= 0 ? path.left(slash + 1) : QString();
+    return {folder.isEmpty() ? QStringLiteral(".") : folder, u'.' + path.mid(slash + 1) + u'.'};
+}
+
+/// The mode of a file made with 0666 under the process's file mask.
+mode_t usualFileMode()
+{
+    // The mask is read, not set: umask() would change it for every thread meanwhile.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(0666 & ~mask);
+            }
+    return 0644;
+}
+
+} // namespace
+
+void removeLeftovers(const QString &folder, const QString &prefix, const QString &suffix)
+{
+    removeUnheld(folder, prefix + QStringLiteral("*") + suffix, [&](const QString &name) {
+        return name.size() == prefix.size() + RandomCharacters + suffix.size();
+    });
+}
+
+void removePendingLeftovers(const QString &folder, const QString &namePrefix)
+{
+    const QString prefix = u'.' + namePrefix;
+    removeUnheld(folder, prefix + QStringLiteral("*") + PartSuffix, [&](const QString &name) {
+        // ".", a name, ".", six characters, ".part"
+        const qsizetype dot = name.size() - PartSuffix.size() - RandomCharacters - 1;
+        return dot >= prefix.size() && name[dot] == u'.';
+    });
+}
+
+Leftovers pendingLeftovers(const QString &path)
+{
+    const auto [folder, prefix] = temporaryPlace(path);
+    Leftovers out;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({prefix + QStringLiteral("*") + PartSuffix}, QDir::Files | QDir::Hidden)) {
+        if (name.size() != prefix.size() + RandomCharacters + PartSuffix.size())
+            continue;
+        const QString file = dir.filePath(name);
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            out.free << file;
+        else
+            out.held = true;
+        ::close(fd);
+    }
+    return out;
+}
+
+bool takeLeftover(const QString &leftover, const QString &path, Access access,
+                  const std::function<bool(const QByteArray &)> &accept, QString *reason)
+{
+    const QByteArray native = QFile::encodeName(leftover);
+    const int fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const auto done = [fd](bool named) {
+        ::close(fd);
+        return named;
+    };
+    // Held while it is looked at: a cleaner or another taker passes it by.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !sameFile(fd, native))
+        return done(false);
+    QByteArray contents;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (reason)
+                *reason = systemReason(errno);
+            return done(false);
+        }
+        if (n == 0)
+            break;
+        contents.append(buffer, n);
+    }
+    if (!accept(contents)) {
+        ::unlink(native.constData());
+        return done(false);
+    }
+    if (access == Access::Usual)
+        ::fchmod(fd, usualFileMode());
+    if (::rename(native.constData(), QFile::encodeName(path).constData()) != 0) {
+        if (reason)
+            *reason = systemReason(errno);
+        return done(false);
+    }
+    syncFolderOf(path);
+    return done(true);
+}
+
 PendingFile::PendingFile(QString path, Access access) : m_path(std::move(path)), m_access(access) {}
 
 QString PendingFile::prepare(QByteArrayView data)
 {
-    const qsizetype slash = m_path.lastIndexOf(u'/');
-    const QString folder = slash >= 0 ? m_path.left(slash + 1) : QString();
-    const QString prefix = u'.' + m_path.mid(slash + 1) + u'.';
-    const QString suffix = QStringLiteral(".part");
-    removeLeftovers(folder.isEmpty() ? QStringLiteral(".") : folder, prefix, suffix);
-    if (const QString reason = m_file.create(folder, prefix, suffix, m_access); !reason.isEmpty())
+    const auto [folder, prefix] = temporaryPlace(m_path);
+    removeLeftovers(folder, prefix, PartSuffix);
+    // The user's alone until it takes its name.
+    if (const QString reason = m_file.create(folder, prefix, PartSuffix, Access::UserAlone); !reason.isEmpty())
         return reason;
     const int fd = m_file.handle();
     QString reason = writeAll(fd, data);
@@ -250,6 +362,8 @@ QString PendingFile::commit()
 {
     if (m_file.path().isEmpty())
         return systemReason(ENOENT);
+    if (m_access == Access::Usual && ::fchmod(m_file.handle(), usualFileMode()) != 0)
+        return systemReason(errno);
     if (const QString reason = m_file.renameTo(m_path); !reason.isEmpty()) {
         m_file.keepAs(m_path + QStringLiteral(".part"));
         return reason;

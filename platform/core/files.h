@@ -6,6 +6,9 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace core {
 
@@ -72,12 +75,33 @@ private:
 /// prefix, six characters and suffix that no living writer holds (OwnTemporary).
 void removeLeftovers(const QString &folder, const QString &prefix, const QString &suffix);
 
+/// What writers of a name killed half-way left beside it (PendingFile's temporaries):
+/// the files no living writer holds, and whether a living writer holds one.
+struct Leftovers
+{
+    QStringList free;
+    bool held = false;
+};
+Leftovers pendingLeftovers(const QString &path);
+
+/// Takes a leftover of pendingLeftovers(path), held while it is looked at: when accept,
+/// given its contents, says so, it takes path's name (readable as access says; reason
+/// then holds the system's reason of a failure); else it is removed. Whether it took
+/// the name; false too when another took it first.
+bool takeLeftover(const QString &leftover, const QString &path, Access access,
+                  const std::function<bool(const QByteArray &)> &accept, QString *reason);
+
+/// Removes the temporaries of every PendingFile whose name begins with namePrefix that
+/// writers killed half-way left in folder (what no living writer holds).
+void removePendingLeftovers(const QString &folder, const QString &namePrefix);
+
 /// A file written in full beside its name, under a name of its own (OwnTemporary: "."
-/// and the name, six characters, ".part"), and given its name only when commit() is
-/// called, so that readers see the old file or the whole new one, two writers of one
-/// name never write into each other's file, and a step between the two can still be
-/// called off. What is not committed is removed when the object goes; what a writer
-/// killed half-way left is removed by the next prepare() of the name.
+/// and the name, six characters, ".part", readable by the user alone), and given its
+/// name only when commit() is called, so that readers see the old file or the whole new
+/// one, two writers of one name never write into each other's file, and a step between
+/// the two can still be called off. What is not committed is removed when the object
+/// goes (unless kept); what a writer killed half-way left is removed by the next
+/// prepare() of the name.
 class PendingFile
 {
 public:
@@ -92,6 +116,9 @@ public:
     /// reason of a failure (the prepared file is then kept, as the name and ".part" if
     /// that is free: preparedPath() says where), or empty text.
     QString commit();
+    /// Leaves the prepared file where it is when this goes, for a later look
+    /// (pendingLeftovers): whether it is to take its name is not known yet.
+    void keepPrepared() { m_file.keep(); }
 
     const QString &path() const { return m_path; }
     /// Where the prepared file is; empty before prepare().

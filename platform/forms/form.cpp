@@ -255,12 +255,14 @@ bool Form::runHandler(const std::function<void()> &handler, bool isolated)
         ~Depth() { --g_handlerDepth; }
     };
     QString error;
+    const long long failedWrites = db::Transaction::failedWrites();
     try {
         Depth d;
         handler();
         return true;
     } catch (const db::DbError &e) {
-        error = errorMessage(e);
+        // A write the error unwound was rolled back; without one, it was a read that failed.
+        error = errorMessage(e, db::Transaction::failedWrites() != failedWrites ? Failed::Write : Failed::Read);
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     } catch (...) {
@@ -276,7 +278,7 @@ QString Form::busyMessage()
                           "written: try again in a moment.");
 }
 
-QString Form::errorMessage(const db::DbError &e)
+QString Form::errorMessage(const db::DbError &e, Failed failed)
 {
     if (e.isBusy())
         return busyMessage();
@@ -286,14 +288,20 @@ QString Form::errorMessage(const db::DbError &e)
         return QStringLiteral("The connection to the Tax Collector database was lost as the work was being saved, "
                               "and it could not be opened again: whether it was saved is not known. Look it up "
                               "again once the database can be reached.");
+    const bool write = failed == Failed::Write;
     // 08001: the connection could not be opened again. Its reason says what to mend.
     if (e.state() == u"08001")
-        return QStringLiteral("The Tax Collector database cannot be reached, and nothing was written. Try again in "
-                              "a moment.\n")
+        return (write ? QStringLiteral("The Tax Collector database cannot be reached, and nothing was written. Try "
+                                       "again in a moment.\n")
+                      : QStringLiteral("The Tax Collector database cannot be reached, so it could not be read. Try "
+                                       "again in a moment.\n"))
                + e.text().trimmed();
     if (e.isConnectionLost())
-        return QStringLiteral("The connection to the Tax Collector database was lost, and nothing was written. The "
-                              "program connects again with your next step: try it again then.");
+        return (write ? QStringLiteral("The connection to the Tax Collector database was lost, and nothing was "
+                                       "written.")
+                      : QStringLiteral("The connection to the Tax Collector database was lost while it was being "
+                                       "read."))
+               + QStringLiteral(" The program connects again with your next step: try it again then.");
     return QString::fromUtf8(e.what());
 }
 

@@ -87,10 +87,14 @@ public:
     static void reportError(const QString &title, const QString &text);
     /// What the report says when the wait for another workstation's lock ran out.
     static QString busyMessage();
+    /// What failed when a database error reached a handler: a read (a lookup, a report),
+    /// or a write, whose transaction the error rolled back.
+    enum class Failed { Read, Write };
     /// What the report says for a database error: the program's words for a busy wait
-    /// that ran out, a text too long for its column and a lost connection, else the
-    /// error's own text.
-    static QString errorMessage(const db::DbError &e);
+    /// that ran out, a text too long for its column and a lost connection (a write saying
+    /// that nothing was written, a read that it could not be read), else the error's own
+    /// text.
+    static QString errorMessage(const db::DbError &e, Failed failed = Failed::Write);
 
     /// The main window's document area, where child forms open (nullptr: top-level).
     static void setDocumentArea(QMdiArea *area);

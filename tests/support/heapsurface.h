@@ -2,19 +2,10 @@
 
 #include "recordingsurface.h"
 
-/// Skips a test that measures the heap where it cannot be measured: a sanitizer's
-/// allocator keeps the heap out of malloc's own count.
-#define TAX_HEAP_MEASURED()                                                                                        \
-    do {                                                                                                           \
-        if (!::test::heapMeasured())                                                                               \
-            GTEST_SKIP() << "the heap is not measured under a sanitizer";                                          \
-    } while (0)
-
 namespace test {
 
-/// Whether heapInUse() tells the heap's size here.
-bool heapMeasured();
-/// The bytes the program holds on the heap now, by malloc's count.
+/// The bytes the program holds on the heap now: by malloc's count, or under the address
+/// sanitizer (whose allocator keeps the heap out of malloc's count) by the sanitizer's.
 long long heapInUse();
 
 /// A printer for long runs: it keeps nothing it is given, and notes at its drawing calls

@@ -1,8 +1,12 @@
 #include "testfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,31 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(bytes);
+}
+
+pid_t startChildTests(const std::string &filter, const std::vector<std::string> &extra)
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.insert(env.end(), extra.begin(), extra.end());
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = QCoreApplication::applicationFilePath().toStdString();
+    std::string filterArgument = "--gtest_filter=" + filter;
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char *argv[] = {program.data(), filterArgument.data(), disabled.data(), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    return child;
 }
 
 } // namespace test

@@ -5,6 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
 namespace test {
 
 /// The file's bytes; empty when it cannot be read.
@@ -12,5 +17,10 @@ QByteArray bytesOf(const QString &path);
 /// Writes the bytes as the whole file, making its folder first; fails the test when the
 /// file cannot be opened.
 void writeFile(const QString &path, const QByteArray &bytes);
+
+/// Starts this test program again in a child process of its own, running the (disabled)
+/// tests the filter names with the environment and extra ("NAME=value") and its output
+/// thrown away; the child's process id, or -1.
+pid_t startChildTests(const std::string &filter, const std::vector<std::string> &extra);
 
 } // namespace test
