@@ -842,6 +842,29 @@ TEST(PreviewPicture, HoldsAFewKilobytesAPage)
     }
 }
 
+TEST_F(PrintersTest, APrintOnAQueueWithEdgesHoldsLittleOfItsPagesOnTheHeap)
+{
+    // The pages are placed once the whole document is drawn; kept as drawn, the calls of a
+    // page took some 20 KB.
+    constexpr int Pages = 200;
+    FakeQueue queue{QMarginsF(360, 360, 360, 360), m_pdfDir.path(), {}, {}};
+    print::setQueueSystemForTesting(queue.system());
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
+    DrawingSurface &printer = print::currentPrinter();
+    print::beginDocument(QStringLiteral("Listing"), PageOrientation::Portrait, Paper::Letter);
+    drawListingPage(printer, 0, 15840); // the document started, the fonts' metrics loaded
+    const long long before = test::heapInUse();
+    for (int page = 0; page < Pages; ++page) {
+        printer.NewPage();
+        drawListingPage(printer, 0, 15840);
+    }
+    const double perPage = double(test::heapInUse() - before) / Pages;
+    EXPECT_LT(perPage, 1024) << perPage << " bytes a page";
+    printer.EndDoc();
+    ASSERT_EQ(queue.jobs.size(), 1);
+    print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
 TEST(PreviewPicture, GivesBackEveryCallAsMade)
 {
     // Each kind of call with its fields away from their defaults, over three pages.
