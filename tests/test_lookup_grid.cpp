@@ -151,9 +151,9 @@ TEST_F(LookupTest, ASearchOverALostConnectionTakesItsWaitPanelWithIt)
     test::endSession(t, test::sessionOf(MainConnection));
     dialogs.answer(mb::OK);
     f.cmdSearch->pressFromKeyboard();
-    EXPECT_EQ(dialogs.texts(), QStringList{s("The connection to the Tax Collector database was lost, and nothing was "
-                                             "written. The program connects again with your next step: try it again "
-                                             "then.")});
+    EXPECT_EQ(dialogs.texts(), QStringList{s("The connection to the Tax Collector database was lost while it was "
+                                             "being read. The program connects again with your next step: try it "
+                                             "again then.")});
     EXPECT_FALSE(f.txtSearching->isVisible());
 }
 
