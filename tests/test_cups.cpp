@@ -307,7 +307,9 @@ TEST_F(CupsTest, EveryDocumentOnEveryQueueAsOnPdfFile)
             if (!escaped.isEmpty())
                 texts << escaped;
             dialogs.clear();
-            Row row{doc.name, kind};
+            Row row;
+            row.document = doc.name;
+            row.queue = kind;
             row.said = said(texts);
             const QStringList files = outputsAfter(lastJob);
             EXPECT_EQ(files.size(), doc.documents) << row.said.toStdString();
@@ -386,10 +388,11 @@ TEST_F(CupsTest, EveryDocumentOnEveryQueueAsOnPdfFile)
                 EXPECT_LE(scale, needed + pixel) << "document " << f + 1;
                 EXPECT_GE(scale, wholePaper - pixel) << "document " << f + 1;
                 fitted = std::min(fitted, scale);
-                if (f == files.size() - 1)
+                if (f == files.size() - 1) {
                     EXPECT_NEAR(printer().lastPlacement().isIdentity() ? 1.0 : printer().lastPlacement().m11(), scale,
                                 pixel + 0.001)
                         << "the placement the program says it printed";
+                }
                 for (qsizetype p = 0; p < got.size(); ++p) {
                     const QImage &page = got[p];
                     const QMarginsF &e = edges[p];
@@ -415,25 +418,27 @@ TEST_F(CupsTest, EveryDocumentOnEveryQueueAsOnPdfFile)
                         };
                         // The program moves its drawing's boxes, which reach up to 4 pt past
                         // the ink: between what the ink needs and what those boxes need.
-                        const auto within = [&](int got, int low, int high, double lowEdge, double highEdge, int size) {
+                        const auto within = [&](int by, int low, int high, double lowEdge, double highEdge, int size) {
                             const int ink = offEdge(low, high, lowEdge, highEdge, size);
                             const int boxes = offEdge(low - 4, high + 4, lowEdge, highEdge, size);
-                            return got >= std::min(ink, boxes) - 1 && got <= std::max(ink, boxes) + 1;
+                            return by >= std::min(ink, boxes) - 1 && by <= std::max(ink, boxes) + 1;
                         };
                         EXPECT_TRUE(within(shift.x(), docInk.left(), docInk.right(), e.left(), e.right(), sheet.width()))
                             << "page " << p + 1 << " moved " << shift.x() << " pt across";
                         EXPECT_TRUE(within(shift.y(), docInk.top(), docInk.bottom(), e.top(), e.bottom(), sheet.height()))
                             << "page " << p + 1 << " moved " << shift.y() << " pt down";
                     }
-                    if (scale == 1 && !cutSaid)
+                    if (scale == 1 && !cutSaid) {
                         EXPECT_LT(alignedDifference(ref[p], page, shift), 0.02) << "page " << p + 1;
+                    }
                 }
                 EXPECT_EQ(turned, landscape);
             }
             EXPECT_EQ(pages, referencePages[d]);
             EXPECT_TRUE(letter);
-            if (!cutSaid)
+            if (!cutSaid) {
                 EXPECT_EQ(lost, 0);
+            }
             row.pages = QStringLiteral("%1 (%2)").arg(pages).arg(referencePages[d]);
             row.paper = s(letter ? "letter" : "other");
             row.orientation = s(turned ? "landscape" : "portrait");
@@ -464,14 +469,11 @@ TEST_F(CupsTest, EveryDocumentOnEveryQueueAsOnPdfFile)
             }
             dialogs.clear();
             const QString text = texts.join(u'|');
-            if (kind == u"a4only")
-                EXPECT_TRUE(text.contains(s("has no letter paper"))) << text.toStdString();
-            else if (kind == u"failstop")
-                EXPECT_TRUE(text.contains(s("is waiting on %1, which has stopped: Printer is out of paper").arg(queue)))
-                    << text.toStdString();
-            else
-                EXPECT_TRUE(text.contains(s("did not print on %1: Printer is out of paper").arg(queue)))
-                    << text.toStdString();
+            const QString told = kind == u"a4only"     ? s("has no letter paper")
+                                 : kind == u"failstop" ? s("is waiting on %1, which has stopped: Printer is out of paper")
+                                                             .arg(queue)
+                                                       : s("did not print on %1: Printer is out of paper").arg(queue);
+            EXPECT_TRUE(text.contains(told)) << text.toStdString();
             for (const char *complete : {"Printing Complete", "Printing complete", "Receipt Printed"})
                 EXPECT_FALSE(text.contains(s(complete))) << text.toStdString();
             if (kind == u"failstop")

@@ -456,7 +456,9 @@ struct FakeQueue
                     files << QDir(folder).filePath(QStringLiteral("job%1.pdf").arg(jobs.size()));
                     QFile::copy(job.file, files.last());
                     return int(jobs.size());
-                }};
+                },
+                {},
+                {}};
     }
 };
 
@@ -483,7 +485,7 @@ TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndEveryOptionThatMoves
         EXPECT_TRUE(options.contains({"media", rows[i].media})) << i;
         EXPECT_TRUE(options.contains({"orientation-requested", rows[i].turn})) << i;
         // Whatever the queue's defaults: one page a sheet, no border, no mirror.
-        for (const QPair<QByteArray, QByteArray> option :
+        for (const QPair<QByteArray, QByteArray> &option :
              {QPair<QByteArray, QByteArray>{"print-scaling", "none"}, {"number-up", "1"}, {"page-border", "none"},
               {"mirror", "false"}})
             EXPECT_TRUE(options.contains(option)) << i << " " << option.first.toStdString();

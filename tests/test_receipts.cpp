@@ -877,7 +877,7 @@ TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         const std::optional<QMarginsF> edges = r.edges;
-        print::setQueueSystemForTesting(print::QueueSystem{[edges](const QString &, Paper) { return edges; }, {}});
+        print::setQueueSystemForTesting(print::QueueSystem{[edges](const QString &, Paper) { return edges; }, {}, {}, {}});
         page.Cls();
         dialogs.clear();
         const bool prints = !*r.refusal;

@@ -418,7 +418,7 @@ TEST_F(SelectPrinterTest, APrinterThatIsGoneIsShownAsGoneAndTheReceiptPrintersPa
     print::setQueueSystemForTesting(print::QueueSystem{[](const QString &queue, Paper) {
         return queue == QStringLiteral("Receipt 80mm") ? std::nullopt
                                                        : std::optional<QMarginsF>(QMarginsF(360, 360, 360, 360));
-    }, {}});
+    }, {}, {}, {}});
     storePrinter(QStringLiteral("Letter"), QStringLiteral("Gone Printer"));
     storePrinter(QStringLiteral("Receipt"), QStringLiteral("Office Laser"));
     auto &f = instance<frmSelectPrinter>();
@@ -1003,7 +1003,7 @@ TEST_F(FrameTest, PreviewLaysOutOnTheLetterPrintersPaperWhicheverPrinterPrintedL
     print::setQueueSystemForTesting(print::QueueSystem{[](const QString &queue, Paper) {
         const double edge = queue == QStringLiteral("Office Laser") ? 720 : 360;
         return std::optional<QMarginsF>(QMarginsF(edge, edge, edge, edge));
-    }, {}});
+    }, {}, {}, {}});
     assignPrinters();
     ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
     auto &f = instance<frmTestReport>();
