@@ -549,6 +549,21 @@ TEST_F(PrintersTest, OnAQueueWithEdgesNothingIsLostAndBillsMoveOnlyOffTheEdges)
             EXPECT_TRUE(QRect(18, 18, 576, 756).contains(got)) << page;
         }
     }
+
+    // A bill wider than the area cannot keep its size whole: that is said before it goes
+    // to the queue, which still gets it.
+    QStringList notices;
+    print::setPrintNotice([&](const QString &text) { notices << text; });
+    print::beginDocument(QStringLiteral("Wide Bill"), PageOrientation::Portrait, Paper::Letter, PagePlacement::Paper);
+    printer.setDrawWidth(10);
+    printer.Box(0, 1000, 12240, 3000);
+    const qsizetype jobs = queue.jobs.size();
+    printer.EndDoc();
+    print::setPrintNotice({});
+    EXPECT_EQ(notices, QStringList{QStringLiteral("The printer Office Laser cannot print the document \"Wide Bill\" "
+                                                  "whole: its letter paper prints 8.00 x 10.50 in of the 8.52 x 1.41 in "
+                                                  "it needs, so 0.26 in at each side is cut.")});
+    EXPECT_EQ(queue.jobs.size(), jobs + 1);
     print::setQueueSystemForTesting(print::QueueSystem{});
 }
 
