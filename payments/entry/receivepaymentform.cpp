@@ -836,6 +836,9 @@ receipts::ReceiptBoxes ReceivePaymentForm::receiptBoxes() const
 void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
 {
     // The payment stands whatever happens here: a receipt can be printed again later.
+    // A receipt printer that cannot print is named before the copies are asked.
+    if (!receipts::selectReceiptPrinter())
+        return;
     const std::optional<int> copies = receipts::AskNumberOfCopies();
     if (!copies || *copies == 0)
         return;
@@ -852,6 +855,13 @@ void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
     } catch (const std::exception &e) {
         // What the save goes on to do still happens; the receipt is printed again later.
         print::currentPrinter().KillDoc();
+        const auto *job = dynamic_cast<const print::PrintError *>(&e);
+        if (job && job->kind() != print::PrintError::Kind::Other) {
+            // The queue took the job and did not print it (or not yet), in its own words.
+            MsgBox(receipts::notPrintedMessage(*job, receiptNumber, QStringLiteral("Print it again from Reprint Receipt.")),
+                   mb::Exclamation, Title);
+            return;
+        }
         QString reason = QString::fromUtf8(e.what()).trimmed();
         while (reason.endsWith(u'.'))
             reason.chop(1);
