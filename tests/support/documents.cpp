@@ -236,9 +236,11 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
         add(named("second notices"), O::Portrait, true, false, [re, kind](ScriptedDialogs &dialogs) {
             SecondNoticeForm &f = re ? static_cast<SecondNoticeForm &>(instance<frmREPrintSecondNotices>())
                                      : static_cast<SecondNoticeForm &>(instance<frmPCPrintSecondNotices>());
+            QString caption; // read while the window stands: the print closes it
             print(
                 dialogs, f, [&] { dialogs.answer(mb::OK); },
                 [&] {
+                    caption = f.Caption();
                     f.optBillEarly->setValue(true);
                     f.txtYear->setText(s("2022"));
                     f.chkPrintAddr->setValue(0);
@@ -246,21 +248,23 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
                     f.txtNumberOfMailers->setText(s("3"));
                     f.cmdOK_Click();
                 });
-            return kindDocumentName(kind, f.Caption());
+            return kindDocumentName(kind, caption);
         });
         add(named("labels"), O::Portrait, true, false, [re, kind](ScriptedDialogs &dialogs) {
             LabelForm &f = re ? static_cast<LabelForm &>(instance<frmREPrint3UpLabels>())
                               : static_cast<LabelForm &>(instance<frmPCPrint3UpLabels>());
+            QString caption;
             print(
                 dialogs, f, [&] { dialogs.answer(mb::OK); },
                 [&] {
+                    caption = f.Caption();
                     f.optPrintAll->setValue(true);
                     f.txtBillNo->setText(s("1"));
                     f.txtNumberOfLabels->setText(s("30"));
                     f.txtStartLabelNumber->setText(s("1"));
                     f.cmdPrint_Click();
                 });
-            return kindDocumentName(kind, f.Caption());
+            return kindDocumentName(kind, caption);
         });
         add(named("receipts for deposit"), O::Landscape, false, false, [re](ScriptedDialogs &dialogs) {
             ReceiptReportOrder = s("RECN");
@@ -359,8 +363,12 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
             windows::open(windows::ToolWindow::Comments, kind);
             CallerCommentsForm &f = re ? static_cast<CallerCommentsForm &>(instance<frmRECallerComments>())
                                        : static_cast<CallerCommentsForm &>(instance<frmPCCallerComments>());
-            print(dialogs, f, [&] { dialogs.answer(mb::OK); }, [&] { f.cmdPrint_Click(); });
-            return kindDocumentName(kind, f.Caption());
+            QString caption;
+            print(dialogs, f, [&] { dialogs.answer(mb::OK); }, [&] {
+                caption = f.Caption();
+                f.cmdPrint_Click();
+            });
+            return kindDocumentName(kind, caption);
         });
         if (re) {
             add(s("certification letter"), O::Portrait, true, false, [data](ScriptedDialogs &dialogs) {
