@@ -6,6 +6,7 @@
 #include "frmMessage.h"
 #include "publicvariables.h"
 #include "session.h"
+#include "storedtext.h"
 
 using namespace millage;
 
@@ -294,6 +295,8 @@ void frmMaintainMillagesSchool::cmdAccept_Click()
         showRefusal(accept.refusal);
         return;
     }
+    if (!storableBoxes({{txtS1TaxName, QStringLiteral("Tax Name")}}, FormCaption))
+        return;
 
     WaitBox wait(savingText());
     const SchoolSaved saved = writeSchool(MainConnection, cboSchoolDistrict->Text(), accept.values, m_stamp);
