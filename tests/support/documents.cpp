@@ -236,11 +236,10 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
         add(named("second notices"), O::Portrait, true, false, [re, kind](ScriptedDialogs &dialogs) {
             SecondNoticeForm &f = re ? static_cast<SecondNoticeForm &>(instance<frmREPrintSecondNotices>())
                                      : static_cast<SecondNoticeForm &>(instance<frmPCPrintSecondNotices>());
-            QString caption; // read while the window stands: the print closes it
+            const QString name = kindDocumentName(kind, f.Caption());
             print(
                 dialogs, f, [&] { dialogs.answer(mb::OK); },
                 [&] {
-                    caption = f.Caption();
                     f.optBillEarly->setValue(true);
                     f.txtYear->setText(s("2022"));
                     f.chkPrintAddr->setValue(0);
@@ -248,23 +247,22 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
                     f.txtNumberOfMailers->setText(s("3"));
                     f.cmdOK_Click();
                 });
-            return kindDocumentName(kind, caption);
+            return name;
         });
         add(named("labels"), O::Portrait, true, false, [re, kind](ScriptedDialogs &dialogs) {
             LabelForm &f = re ? static_cast<LabelForm &>(instance<frmREPrint3UpLabels>())
                               : static_cast<LabelForm &>(instance<frmPCPrint3UpLabels>());
-            QString caption;
+            const QString name = kindDocumentName(kind, f.Caption());
             print(
                 dialogs, f, [&] { dialogs.answer(mb::OK); },
                 [&] {
-                    caption = f.Caption();
                     f.optPrintAll->setValue(true);
                     f.txtBillNo->setText(s("1"));
                     f.txtNumberOfLabels->setText(s("30"));
                     f.txtStartLabelNumber->setText(s("1"));
                     f.cmdPrint_Click();
                 });
-            return kindDocumentName(kind, caption);
+            return name;
         });
         add(named("receipts for deposit"), O::Landscape, false, false, [re](ScriptedDialogs &dialogs) {
             ReceiptReportOrder = s("RECN");
@@ -363,12 +361,9 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
             windows::open(windows::ToolWindow::Comments, kind);
             CallerCommentsForm &f = re ? static_cast<CallerCommentsForm &>(instance<frmRECallerComments>())
                                        : static_cast<CallerCommentsForm &>(instance<frmPCCallerComments>());
-            QString caption;
-            print(dialogs, f, [&] { dialogs.answer(mb::OK); }, [&] {
-                caption = f.Caption();
-                f.cmdPrint_Click();
-            });
-            return kindDocumentName(kind, caption);
+            const QString name = kindDocumentName(kind, f.Caption());
+            print(dialogs, f, [&] { dialogs.answer(mb::OK); }, [&] { f.cmdPrint_Click(); });
+            return name;
         });
         if (re) {
             add(s("certification letter"), O::Portrait, true, false, [data](ScriptedDialogs &dialogs) {
