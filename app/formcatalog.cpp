@@ -241,17 +241,19 @@ void registerWindowEntries()
     setToolWindow(ToolWindow::Scan, BillKind::RealEstate, [] { frmScanData::showUnlessVisible(); });
     setToolWindow(ToolWindow::Scan, BillKind::PerCapita, [] { frmScanData::showUnlessVisible(); });
     // The comments windows take a payment window's bill only while they show none.
-    const auto showComments = [](CallerCommentsForm &f) {
+    const auto showComments = [](CallerCommentsForm &f, const CommentsBill &bill) {
         f.Show();
         f.Refresh();
         if (f.txtControl->Text().trimmed().isEmpty())
-            f.InitiateComments();
+            f.InitiateComments(bill);
         f.SetFocus();
     };
-    setToolWindow(ToolWindow::Comments, BillKind::RealEstate,
-                  [showComments] { showComments(instance<frmRECallerComments>()); });
-    setToolWindow(ToolWindow::Comments, BillKind::PerCapita,
-                  [showComments] { showComments(instance<frmPCCallerComments>()); });
+    setCommentsWindow(BillKind::RealEstate, [showComments](const CommentsBill &bill) {
+        showComments(instance<frmRECallerComments>(), bill);
+    });
+    setCommentsWindow(BillKind::PerCapita, [showComments](const CommentsBill &bill) {
+        showComments(instance<frmPCCallerComments>(), bill);
+    });
     setBillWindow(BillWindow::Certification, BillKind::RealEstate,
                   [](const QString &billNo) { instance<frmRECertification>().showBill(billNo); });
     setAdjustmentReport(BillKind::RealEstate, [](QDate start, QDate end, Batch batch) {

@@ -79,8 +79,6 @@ bool frmParvolen::MDIForm_Load()
 
     REFromQuery = false;
     PCFromQuery = false;
-    Act169Printing = false;
-    LateBillingPrinting = false;
     ScanCallerName.clear();
 
     if (core::settings::tightenFilePermissions())

@@ -280,9 +280,9 @@ TEST_F(LookupTest, SearchesPositionTheGridAsTheCollectorTypes)
     EXPECT_EQ(f.dtgMasterList->view()->model()->columnCount(), 17);
     EXPECT_TRUE(f.criteriaFrame(Control)->isEnabled());
     EXPECT_FALSE(f.action("cmdPayment")->isEnabled());
-    EXPECT_TRUE(REQueryOpen);
+    EXPECT_TRUE(f.queryOpen());
     f.cmdExit_Click();
-    EXPECT_FALSE(REQueryOpen);
+    EXPECT_FALSE(f.queryOpen());
 }
 
 TEST_F(LookupTest, PagingMovesTwoHundredFiftyRowsAndStopsPastEitherEnd)

@@ -272,12 +272,10 @@ TEST_F(TaxBillsTest, LateBillingBatchPrintsEveryBillThatPasses)
         db.insert(s(u"ZRLateBillAddress"), {{"Billno", billNo(n)}, {"Name", n == 4 ? s(u"Other") : s(u"New Owner")},
                                             {"Addr1", s(u"1 Old St")}});
     }
-    LateBillingPrinting = true;
     frmREPrintTaxBills &w = instance<frmREPrintTaxBills>();
     w.txtNumberOfMailers->setText(s(u"99999"));
     w.chkPrintAddr->setValue(1);
-    w.cmdOK_Click();
-    LateBillingPrinting = false;
+    w.run(windows::Batch::LateBilling);
     const QStringList marks = page.texts().filter(s(u" E RE "));
     EXPECT_EQ(marks, (QStringList{s(u"01-1-000002 E RE      2"), s(u"01-1-A00001 E RE A00001")}));
     EXPECT_TRUE(dialogs.shown().isEmpty());

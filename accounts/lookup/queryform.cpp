@@ -132,13 +132,6 @@ void GridQueryForm::paintBack(QWidget *w) const
     w->setAutoFillBackground(true);
 }
 
-bool &GridQueryForm::openFlag() const
-{
-    if (m_grid == Grid::Taxpayers)
-        return m_kind == BillKind::RealEstate ? REQueryOpen : PCQueryOpen;
-    return m_kind == BillKind::RealEstate ? REQueryReceiptsOpen : PCQueryReceiptsOpen;
-}
-
 bool &GridQueryForm::fromQueryFlag() const
 {
     return m_kind == BillKind::RealEstate ? REFromQuery : PCFromQuery;
@@ -156,11 +149,11 @@ void GridQueryForm::Form_Load()
     for (int i = 0; i < m_types.size(); ++i)
         m_types[i].frame->setEnabled(i == 0);
     setActionsEnabled(false);
-    openFlag() = true;
+    m_open = true;
     // What another window saves shows here: payments and adjustments in the taxpayer
     // grids, voids in the receipt grids; an address change never re-runs the search.
     data::onChange(this, [this](const data::Change &c) {
-        if (c.kind != m_kind || !openFlag())
+        if (c.kind != m_kind || !m_open)
             return;
         const bool taxpayers = c.what == data::Change::What::Payment || c.what == data::Change::What::Adjustment;
         if (m_grid == Grid::Taxpayers ? taxpayers : c.what == data::Change::What::Void)
@@ -171,7 +164,7 @@ void GridQueryForm::Form_Load()
 
 void GridQueryForm::Form_Unload(bool &)
 {
-    openFlag() = false;
+    m_open = false;
 }
 
 int GridQueryForm::enabledType() const

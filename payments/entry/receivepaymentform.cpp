@@ -528,7 +528,7 @@ void ReceivePaymentForm::lookUp()
                mb::Exclamation, RefusalTitle);
 
     cmdAccept->setEnabled(true);
-    cmdComments->setEnabled(windows::has(windows::ToolWindow::Comments, m_kind));
+    cmdComments->setEnabled(windows::hasComments(m_kind));
     cmdPaymentInfo->setEnabled(true);
     cmdPrintPaymentInfo->setEnabled(true);
     cmdQuery->setEnabled(false);
@@ -794,12 +794,9 @@ void ReceivePaymentForm::cmdQuery_Click()
 
 void ReceivePaymentForm::cmdComments_Click()
 {
-    // The bill is handed over in the public variables; the comments window takes it
-    // when it holds no bill yet. Until that window exists the button stays disabled.
-    CommentsBillNo = txtBillNo->Text();
-    CommentsControl = txtControl->Text();
-    CommentsName = txtName->Text();
-    windows::open(windows::ToolWindow::Comments, m_kind);
+    // The comments window takes the bill when it holds no bill yet. Until that window
+    // exists the button stays disabled.
+    windows::openComments(m_kind, {txtBillNo->Text(), txtControl->Text(), txtName->Text()});
 }
 
 void ReceivePaymentForm::showBill(const QString &billNo)
