@@ -448,7 +448,7 @@ std::pair<QDate, QDate> takeReceipts(db::Connection &c, int receipts, int voidCo
             p.shownFlags = data::PayFlags::of(found.bill->master);
             p.shownAmounts = payments::shownAmounts(*found.bill);
             if (const payments::PaymentWrite w = payments::writePayment(c, p, day); w.written())
-                recnums.push_back(w.receipt);
+                recnums.push_back(w.receiptNumber());
         }
         if (tx)
             tx->commit();

@@ -4,10 +4,6 @@ db::Connection MainConnection;
 
 ReportForm *PreviewCaller = nullptr;
 
-bool REFromQuery = false;
-bool PCFromQuery = false;
-QString ScanCallerName;
-
 core::FixedText<4> CurrentTaxYear;
 data::DistrictContext CurrentDistrict;
 
@@ -15,8 +11,6 @@ void ResetPublicVariables()
 {
     MainConnection.close();
     PreviewCaller = nullptr;
-    REFromQuery = PCFromQuery = false;
-    ScanCallerName.clear();
     CurrentTaxYear = QString();
     CurrentDistrict = data::DistrictContext();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 // The program's shared state: the public variables every window reads and sets.
-// Flags are plain bools (-1 set, 0 clear in the original terms); fixed-width texts
-// keep their widths through core::FixedText.
+// The tax year keeps its width through core::FixedText.
 
 #include "database.h"
 #include "districtcontext.h"
@@ -19,16 +18,12 @@ extern db::Connection MainConnection;
 /// The report window that filled the preview.
 extern ReportForm *PreviewCaller;
 
-extern bool REFromQuery;
-extern bool PCFromQuery;
-extern QString ScanCallerName;
-
 /// Tax year of the open database.
 extern core::FixedText<4> CurrentTaxYear;
 /// The collector's district and the tax year's rows, read by LoadDistrictContext().
 /// Windows hand it to the rules; rules never read it themselves.
 extern data::DistrictContext CurrentDistrict;
 
-/// Puts every public variable back as the program starts: the connection closed,
-/// texts and flags empty, CurrentDistrict empty.
+/// Puts every public variable back as the program starts: the connection closed, no
+/// preview caller, CurrentTaxYear and CurrentDistrict empty.
 void ResetPublicVariables();

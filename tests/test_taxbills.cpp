@@ -339,8 +339,7 @@ TEST_F(TaxBillsTest, HandOverFillsTheBoxesAndPrintsNothing)
     addBill(billNo(123));
     formcatalog::registerWindowEntries();
     for (bool fromQuery : {false, true}) {
-        REFromQuery = fromQuery;
-        ASSERT_TRUE(windows::showBill(windows::BillWindow::TaxBill, BillKind::RealEstate, billNo(123)));
+        ASSERT_TRUE(windows::showBill(windows::BillWindow::TaxBill, BillKind::RealEstate, billNo(123), fromQuery));
         frmREPrintTaxBills &w = instance<frmREPrintTaxBills>();
         EXPECT_EQ(w.txtBillNo->Text(), billNo(123));
         EXPECT_EQ(w.txtNumberOfMailers->Text(), s(u"1"));
@@ -348,7 +347,6 @@ TEST_F(TaxBillsTest, HandOverFillsTheBoxesAndPrintsNothing)
         EXPECT_EQ(w.focusWidget() == w.cmdOK, !fromQuery) << fromQuery;
         w.txtBillNo->setFocus();
     }
-    REFromQuery = false;
     EXPECT_TRUE(page.commands().isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
     windows::clearRegistrations();

@@ -132,11 +132,6 @@ void GridQueryForm::paintBack(QWidget *w) const
     w->setAutoFillBackground(true);
 }
 
-bool &GridQueryForm::fromQueryFlag() const
-{
-    return m_kind == BillKind::RealEstate ? REFromQuery : PCFromQuery;
-}
-
 void GridQueryForm::Form_Load()
 {
     setCaption(QString::fromUtf16(m_design.caption));
@@ -309,14 +304,6 @@ void GridQueryForm::Query_ReQuery()
     lookup::requery(m_result, m_criterion);
 }
 
-void GridQueryForm::drive(const std::function<void()> &handOver)
-{
-    bool &flag = fromQueryFlag();
-    flag = true;
-    FlagsLoweredOnExit lowered{flag};
-    handOver();
-}
-
 // --- Taxpayer grids ------------------------------------------------------------------------------
 
 namespace {
@@ -418,7 +405,7 @@ QString TaxpayerQueryForm::currentBillNo() const
 void TaxpayerQueryForm::handTo(int window)
 {
     const QString billNo = currentBillNo();
-    drive([&] { windows::showBill(billWindow(window), kind(), billNo); });
+    windows::showBill(billWindow(window), kind(), billNo, true);
 }
 
 void TaxpayerQueryForm::cmdPayment_Click() { handTo(ToPayment); }
@@ -518,11 +505,11 @@ QString ReceiptQueryForm::currentRecnum() const
 void ReceiptQueryForm::cmdVoidReceipt_Click()
 {
     const QString recnum = currentRecnum();
-    drive([&] { windows::showReceipt(windows::ReceiptWindow::Void, kind(), recnum); });
+    windows::showReceipt(windows::ReceiptWindow::Void, kind(), recnum, true);
 }
 
 void ReceiptQueryForm::cmdReprintReceipt_Click()
 {
     const QString recnum = currentRecnum();
-    drive([&] { windows::showReceipt(windows::ReceiptWindow::Reprint, kind(), recnum); });
+    windows::showReceipt(windows::ReceiptWindow::Reprint, kind(), recnum, true);
 }

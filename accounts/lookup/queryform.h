@@ -100,10 +100,6 @@ protected:
     void Form_Unload(bool &cancel) override;
 
     data::BillKind kind() const { return m_kind; }
-    /// REFromQuery or PCFromQuery.
-    bool &fromQueryFlag() const;
-    /// Runs a hand-over to another window with the query flag set, lowered however it ends.
-    void drive(const std::function<void()> &handOver);
     /// Whether an action button is enabled once a result is shown (the window it hands
     /// to exists).
     virtual bool actionAvailable(const char *name) const;

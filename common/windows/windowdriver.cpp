@@ -94,24 +94,24 @@ bool has(ToolWindow window, data::BillKind kind)
     return tools().find(window, kind) != nullptr;
 }
 
-bool showBill(BillWindow window, data::BillKind kind, const QString &billNo)
+bool showBill(BillWindow window, data::BillKind kind, const QString &billNo, bool fromQuery)
 {
     // A copy: the entry may replace the registrations while it runs.
     const KeyEntry *f = bills().find(window, kind);
     if (!f)
         return false;
     const KeyEntry show = *f;
-    show(billNo);
+    show(billNo, fromQuery);
     return true;
 }
 
-bool showReceipt(ReceiptWindow window, data::BillKind kind, const QString &recnum)
+bool showReceipt(ReceiptWindow window, data::BillKind kind, const QString &recnum, bool fromQuery)
 {
     const KeyEntry *f = receipts().find(window, kind);
     if (!f)
         return false;
     const KeyEntry show = *f;
-    show(recnum);
+    show(recnum, fromQuery);
     return true;
 }
 

@@ -30,10 +30,12 @@ bool has(ReceiptWindow window, data::BillKind kind);
 bool has(ToolWindow window, data::BillKind kind);
 
 /// Shows the window with billNo in its bill box and its lookup run, as if the
-/// collector had typed the number and left the box. False when there is no such window.
-bool showBill(BillWindow window, data::BillKind kind, const QString &billNo);
+/// collector had typed the number and left the box. fromQuery: a query window hands
+/// it over (the window's checks stay quiet while it takes the bill). False when there
+/// is no such window.
+bool showBill(BillWindow window, data::BillKind kind, const QString &billNo, bool fromQuery = false);
 /// The same for a receipt number.
-bool showReceipt(ReceiptWindow window, data::BillKind kind, const QString &recnum);
+bool showReceipt(ReceiptWindow window, data::BillKind kind, const QString &recnum, bool fromQuery = false);
 /// Opens the window. False when there is no such window.
 bool open(ToolWindow window, data::BillKind kind);
 
@@ -84,7 +86,7 @@ DrivenReport printAdjustmentReport(data::BillKind kind, QDate start, QDate end, 
 /// refusal, Stopped when it closed without (no letter printer, an integrity stop).
 DrivenReport printLateBillingTaxBills(data::BillKind kind, Batch batch);
 
-using KeyEntry = std::function<void(const QString &key)>;
+using KeyEntry = std::function<void(const QString &key, bool fromQuery)>;
 using Opener = std::function<void()>;
 /// The program's registrations; registering again replaces, an empty function removes.
 void setBillWindow(BillWindow window, data::BillKind kind, KeyEntry show);
