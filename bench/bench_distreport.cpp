@@ -448,7 +448,7 @@ int memoryChild(const QString &side, const QString &path, int number, const QStr
         printed.Show();
         printed.txtPrintDisbNum->setText(QString::number(number));
         printed.cmdPrint_Click();
-        pages = PageNumber;
+        pages = bench::newestPdfPages(QDir(core::settings::pdfFolder()));
     }
     MainConnection.close();
     bench::printPeak(pages);
@@ -585,7 +585,7 @@ int main(int argc, char **argv)
         bares.push_back(barePdf.seconds);
     }
     const double print = bench::median(prints);
-    const int printedPages = PageNumber;
+    const int printedPages = bench::newestPdfPages(QDir(core::settings::pdfFolder()));
     const QStringList pdfs = QDir(core::settings::pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     qint64 pdfBytes = 0;
     for (const QString &f : pdfs)
@@ -606,7 +606,7 @@ int main(int argc, char **argv)
     for (const DrawCommand &command : instance<frmPrintPreview>().picPreview->commands())
         if (command.kind == DrawCommand::Kind::Text)
             previewTexts << command.text;
-    std::printf("previewed: %d page(s), %lld drawing calls\n", PageNumber,
+    std::printf("previewed: %d page(s), %lld drawing calls\n", instance<frmPrintPreview>().pages(),
                 static_cast<long long>(instance<frmPrintPreview>().picPreview->commands().size()));
     const BareRun barePicture = barePages(path, key, QString(), heads);
 

@@ -1043,7 +1043,6 @@ TEST_F(Act169WindowTest, SupportDocumentsFollowTheReportOneCopyEachAndNoMessageB
     EXPECT_EQ(dialogs.shown()[0].text, s("Printing Complete."));
     EXPECT_EQ(dialogs.shown()[0].title, s("Print Act 169 Report"));
     EXPECT_EQ(dialogs.shown()[0].style, int(mb::OKOnly));
-    EXPECT_FALSE(Act169Printing);
     EXPECT_TRUE(f.isLoaded()); // the window stays open after a pass
     // The remittances the report lists on page two.
     const QStringList report = texts(printer->commands().mid(0, printer->ends[0]));
@@ -1125,7 +1124,6 @@ TEST_F(Act169WindowTest, AnErrorDropsTheDocumentAndNothingMoreRuns)
     EXPECT_NE(dialogs.shown()[0].text, s("Printing Complete."));
     EXPECT_TRUE(printer->ends.isEmpty());
     EXPECT_EQ(printer->killDocCount(), 1);
-    EXPECT_FALSE(Act169Printing);
     EXPECT_TRUE(f.isLoaded());
 }
 

@@ -565,7 +565,7 @@ TEST_F(AddressReportWindowTest, ThePreviewStacksThePrintedPagesAndPrintNumbersIt
     EXPECT_DOUBLE_EQ(pageHeight, 12240); // a landscape letter page
     EXPECT_DOUBLE_EQ(p.picPreview->ScaleWidth(), 15840);
     const QList<DrawCommand> previewed = p.picPreview->commands();
-    const int previewPages = PageNumber;
+    const int previewPages = p.pages();
     ASSERT_GE(previewPages, 3);
     EXPECT_DOUBLE_EQ(p.picPreview->ScaleHeight(), previewPages * pageHeight);
     // The second page's head begins one printer page below the first's.
@@ -581,7 +581,7 @@ TEST_F(AddressReportWindowTest, ThePreviewStacksThePrintedPagesAndPrintNumbersIt
     dialogs.answer(mb::OK);
     p.cmdPrint->pressFromKeyboard();
     EXPECT_FALSE(f.isLoaded());
-    EXPECT_EQ(PageNumber, previewPages); // the printed pages count on the job alone
+    EXPECT_EQ(p.pages(), previewPages); // the printed pages count on the job alone
     const QList<DrawCommand> printed = printer.commands();
 
     // The same lines on the same pages; every block starts above the page's foot less

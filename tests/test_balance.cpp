@@ -445,7 +445,7 @@ TEST_F(BalanceTest, PerCapitaThePreviewGrowsByAPageForEachPageAfterTheFirstAndRe
     EXPECT_EQ(pagesOf(picture.commands(), true), pages);
     EXPECT_DOUBLE_EQ(preview().picPreview->ScaleWidth(), 22176);
     EXPECT_DOUBLE_EQ(preview().picPreview->ScaleHeight(), 36720);
-    EXPECT_EQ(PageNumber, 3);
+    EXPECT_EQ(preview().pages(), 3);
     EXPECT_EQ(fields(pages[1][5]), (Fields{s(u"1"), s(u"$7.00")})); // the taxable line
 }
 
@@ -991,7 +991,7 @@ TEST_P(SequenceTest, EachRunTakesTheTitlesAsTheDatabaseHoldsThemNow)
     // The preview: one page height more for each page after the first, numbered alike.
     const QList<QStringList> shown = previewed();
     EXPECT_EQ(shown, pages);
-    EXPECT_EQ(PageNumber, p.titles.size());
+    EXPECT_EQ(preview().pages(), p.titles.size());
     EXPECT_DOUBLE_EQ(preview().picPreview->ScaleHeight(), 12240.0 * double(p.titles.size()));
 }
 

@@ -644,7 +644,7 @@ TEST_F(CollectionTest, ThePreviewDrawsThePrintedPages)
     EXPECT_EQ(PreviewCaller, &f);
     EXPECT_EQ(p.lblCallerCaption->Caption(), s(" ***  Print Left For Collection Report  *** "));
     const QList<DrawCommand> previewed = p.picPreview->commands();
-    const int previewPages = PageNumber;
+    const int previewPages = p.pages();
     EXPECT_GE(previewPages, 8);
     EXPECT_DOUBLE_EQ(p.picPreview->ScaleHeight(), previewPages * 15840.0);
 

@@ -732,10 +732,10 @@ TEST_F(DepositWindowTest, WholeReportsAsDumps)
         SCOPED_TRACE(kindName(row.kind).toStdString());
         seedReport(row.kind);
         printer.Cls();
-        ReceiptReportOrder = s(u"BILL");
         ReceiptReportForm &f = row.kind == BillKind::RealEstate
                                    ? static_cast<ReceiptReportForm &>(instance<frmREPrintReceiptReport>())
                                    : instance<frmPCPrintReceiptReport>();
+        f.setOrder(s(u"BILL"));
         f.Show();
         typeSpan(f, s(u"3/5/2024"), s(u"03/06/2024"));
         dialogs.clear();
@@ -985,17 +985,17 @@ TEST_F(DepositWindowTest, TheMenuSetsTheOrderAndThePagesCarryTheOrderOfTheirRun)
 {
     seedReport(BillKind::PerCapita);
     ASSERT_TRUE(menu::run(u"mnuPCReportsPrintReceiptsDate"));
-    EXPECT_EQ(ReceiptReportOrder.text(), s(u"DATE"));
     ASSERT_TRUE(isLoaded<frmPCPrintReceiptReport>());
     auto &f = instance<frmPCPrintReceiptReport>();
+    EXPECT_EQ(f.order(), s(u"DATE"));
     EXPECT_TRUE(f.optDateEntered->Value());
     EXPECT_EQ(f.OrderTitle, s(u" Date Credited Order"));
 
     // Another order from the menu while the window stays open: the same window, and
     // the next run heads its pages with the new order.
     ASSERT_TRUE(menu::run(u"mnuPCReportsPrintReceiptsBill"));
-    EXPECT_EQ(ReceiptReportOrder.text(), s(u"BILL"));
     EXPECT_EQ(&instance<frmPCPrintReceiptReport>(), &f);
+    EXPECT_EQ(f.order(), s(u"BILL"));
     typeSpan(f, s(u"03/05/2024"), s(u"03/06/2024"));
     f.cmdPrintPreview_Click();
     const QStringList previewed = texts(instance<frmPrintPreview>().picPreview->commands());

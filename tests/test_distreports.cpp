@@ -1303,7 +1303,7 @@ TEST_F(DistReportTest, AnEmptyDistributionHasThreePages)
               s("        ***  Grand  Totals  ***      Number Of Transactions     ") + s("0").rightJustified(7) +
                   QString(14, u' ') + amounts({".00", ".00", ".00", ".00", ".00"}));
     EXPECT_DOUBLE_EQ(instance<frmPrintPreview>().picPreview->ScaleHeight(), 3 * 12240.0);
-    EXPECT_EQ(PageNumber, 3);
+    EXPECT_EQ(instance<frmPrintPreview>().pages(), 3);
 }
 
 TEST_F(DistReportTest, ThePageBreaksOnlyBeforeADetailLine)
@@ -1548,7 +1548,6 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
               windows::DrivenReport::ClosedAtOpening);
     EXPECT_EQ(dialogs.texts(), QStringList{NoDistributions});
     EXPECT_FALSE(isLoaded<frmREPrintDistributionTwp>());
-    EXPECT_FALSE(Act169Printing);
     EXPECT_EQ(printer->endDocCount(), 0);
 
     dialogs.clear();
@@ -1562,7 +1561,6 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
         EXPECT_EQ(rec.endDocCount(), 1);
         EXPECT_EQ(headers(rec.commands()).size(), 3);
         EXPECT_TRUE(texts(rec.commands()).at(1).contains(u"Distribution #02 from 04/30/2022 To 06/15/2022"));
-        EXPECT_FALSE(Act169Printing);
     }
     EXPECT_TRUE(dialogs.shown().isEmpty()); // no copies question, no completion message
     EXPECT_FALSE(isLoaded<frmREPrintDistributionCounty>());
@@ -1578,7 +1576,8 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
     EXPECT_TRUE(dialogs.texts()[0].startsWith(u"Distribution Number Must Be A Valid Distribution Number"));
     EXPECT_TRUE(isLoaded<frmREPrintDistributionCounty>());
     EXPECT_EQ(none.endDocCount(), 0);
-    EXPECT_FALSE(Act169Printing);
+    // Left open, it is the collector's again: its next Print asks for the copies.
+    EXPECT_EQ(instance<frmREPrintDistributionCounty>().batch(), windows::Batch::None);
     instance<frmREPrintDistributionCounty>().Unload();
     dialogs.clear();
 

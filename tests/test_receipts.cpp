@@ -191,10 +191,10 @@ protected:
         t.connection().insert(data::info(kind).receipt, row);
     }
 
-    db::Recordset readReceipt(BillKind kind, const QString &recnum = Recnum)
+    db::Row readReceipt(BillKind kind, const QString &recnum = Recnum)
     {
-        return MainConnection.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(data::info(kind).receipt),
-                                    {recnum});
+        return db::Row::of(MainConnection.query(
+            QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(data::info(kind).receipt), {recnum}));
     }
 
     db::Recordset twpboro()
@@ -469,7 +469,7 @@ TEST_F(ReceiptsTest, TwoCopiesAreTwoWholePagesOnTheReceiptPrinter)
     r.set(QStringLiteral("CPayFlag"), s(u"F"));
     r.set(QStringLiteral("County"), 100.0);
     insertReceipt(BillKind::RealEstate, r);
-    EXPECT_TRUE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), twpboro(), 2));
+    EXPECT_TRUE(PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), 2));
     EXPECT_EQ(print::currentPrinterName(), ReceiptPrinter);
     EXPECT_EQ(page.endDocCount(), 1);
     int pages = 0;
@@ -492,7 +492,7 @@ TEST_F(ReceiptsTest, TwoCopiesAreTwoWholePagesOnTheReceiptPrinter)
     page.Cls();
     MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = 'Receipt'"));
     dialogs.answer(mb::OK);
-    EXPECT_FALSE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), twpboro(), 2));
+    EXPECT_FALSE(PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), 2));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().text, s(u"There is currently no receipt printer assigned."));
     EXPECT_EQ(dialogs.shown().first().title, s(u"Printer Error"));
@@ -842,7 +842,7 @@ TEST_F(ReceiptDumpTest, WholeRealEstateReceiptAsADump)
 
     // The receipt printer's run draws the very same page from CurrentDistrict.
     ASSERT_TRUE(
-        PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), twpboro(), 1));
+        PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), 1));
     EXPECT_EQ(print::textDump(page.commands()), dump);
 }
 
@@ -884,7 +884,7 @@ TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
         if (!prints)
             dialogs.answer(mb::OK);
         EXPECT_EQ(
-            PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), twpboro(), 1),
+            PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), 1),
             prints);
         EXPECT_EQ(dialogs.texts(), prints ? QStringList() : QStringList{QString::fromLatin1(r.refusal)});
         EXPECT_EQ(page.commands().isEmpty(), !prints);
@@ -1114,7 +1114,7 @@ TEST_F(ReceiptsTest, ReceiptPrintsToAPdfFile)
     r.set(QStringLiteral("DCounty"), -2.0);
     insertReceipt(BillKind::RealEstate, r);
     const bool printed =
-        PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), twpboro(), 1);
+        PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), 1);
     EXPECT_TRUE(printed);
 
     const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.pdf")});

@@ -732,7 +732,7 @@ TEST_F(ProofTest, APreviewOfManyPagesDrawsThemAllInThePrintedLines)
     auto &p = instance<frmPrintPreview>();
     EXPECT_EQ(PreviewCaller, &f);
     const QList<DrawCommand> previewed = p.picPreview->commands();
-    const int previewPages = PageNumber;
+    const int previewPages = p.pages();
     EXPECT_GE(previewPages, 12);
     EXPECT_DOUBLE_EQ(p.picPreview->ScaleHeight(), previewPages * 12240.0);
 

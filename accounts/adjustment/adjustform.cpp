@@ -52,18 +52,15 @@ void AdjustForm::connectHandlers(CommandButton *query)
     }
 }
 
-bool AdjustForm::fromQuery() const
-{
-    return m_kind == BillKind::RealEstate ? REFromQuery : PCFromQuery;
-}
-
 QString AdjustForm::paymentInfo() const
 {
     return payments::BuildPaymentInfo(MainConnection, m_district, m_kind, m_rows.master);
 }
 
-void AdjustForm::showBill(const QString &billNo)
+void AdjustForm::showBill(const QString &billNo, bool byQuery)
 {
+    m_fromQuery = byQuery;
+    FlagsLoweredOnExit handed{m_fromQuery};
     Show();
     cmdClearScreen_Click();
     // A query hands its bill over with no action chosen; the scan chooses the adjustment.

@@ -23,8 +23,9 @@ public:
     CommandButton *cmdAccept = nullptr, *cmdPaymentInfo = nullptr, *cmdPrintScreen = nullptr, *cmdClearScreen = nullptr,
                   *cmdExit = nullptr;
 
-    /// Shows the window with a bill looked up, as the query and scan windows hand one over.
-    void showBill(const QString &billNo);
+    /// Shows the window with a bill looked up, as the query and scan windows hand one
+    /// over (fromQuery: a query does).
+    void showBill(const QString &billNo, bool fromQuery = false);
 
     void cboAction_Click();
     void cboAction_KeyPress(int &keyAscii);
@@ -97,6 +98,9 @@ protected:
     void showRefusal(const adjustment::Refusal &r);
     virtual QWidget *refusalFocus(const adjustment::Refusal &r) = 0;
 
+    /// A query is filling the screen: set while it hands its bill over.
+    bool fromQuery() const { return m_fromQuery; }
+
     data::DistrictContext m_district;
     adjustment::BillRows m_rows;
     adjustment::BillStamp m_stamp; ///< the bill as the lookup read it
@@ -104,8 +108,6 @@ protected:
 
 private:
     QString paymentInfo() const;
-    /// The kind's query flag: a query is filling the screen.
-    bool fromQuery() const;
     /// The end of a clear: no action chosen, the flag down unless ACCEPT holds it, the focus
     /// on the action list unless the screen is being filled from a query.
     void resetAction();
@@ -119,4 +121,5 @@ private:
 
     data::BillKind m_kind;
     long long m_counter = 0; ///< the added-bill counter as the action choice read it
+    bool m_fromQuery = false;
 };

@@ -309,7 +309,7 @@ void frmPCAdjustTaxBill::txtAmount_LostFocus(int line)
     const bool fits = a && !tooLarge(*a) && !tooLarge(-*a);
     if (fits)
         CalculateDiscountPenalty();
-    if (PCFromQuery || ButtonDown)
+    if (fromQuery() || ButtonDown)
         return;
     if (fits && !a->isNegative())
         return;

@@ -465,7 +465,7 @@ void frmREAdjustTaxBill::txtAmount_LostFocus(int line)
     MoneyBox *box = faceBox(line);
     if (box->Text().trimmed().isEmpty())
         box->setText(s("$.00"));
-    if (REFromQuery || ButtonDown)
+    if (fromQuery() || ButtonDown)
         return;
     const std::optional<Money> a = readAmount(box->Text());
     if (!a || a->isNegative() || tooLarge(*a)) {
@@ -485,7 +485,7 @@ void frmREAdjustTaxBill::txtPayment_Change(int index)
     MoneyBox *box = paymentBox(index);
     if (box->Text().trimmed().isEmpty())
         box->setText(s("$.00"));
-    if (REFromQuery || ButtonDown)
+    if (fromQuery() || ButtonDown)
         return;
     const std::optional<Money> a = readAmount(box->Text());
     if (!a || tooLarge(*a)) {
@@ -498,7 +498,7 @@ void frmREAdjustTaxBill::txtPayment_Change(int index)
 
 void frmREAdjustTaxBill::txtAssessment_LostFocus(NumberBox *box)
 {
-    if (REFromQuery || (ButtonDown && !AcceptDown))
+    if (fromQuery() || (ButtonDown && !AcceptDown))
         return;
     if (readNumber(box->Text())) {
         CalculateFromAssessment();

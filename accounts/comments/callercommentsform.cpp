@@ -80,11 +80,11 @@ void CallerCommentsForm::Form_Load()
     cmdPrint->setEnabled(false);
 }
 
-void CallerCommentsForm::InitiateComments()
+void CallerCommentsForm::InitiateComments(const windows::CommentsBill &bill)
 {
-    txtBillNo->setText(CommentsBillNo);
-    txtControl->setText(CommentsControl);
-    CommentOwnerName = CommentsName;
+    txtBillNo->setText(bill.billNo);
+    txtControl->setText(bill.control);
+    CommentOwnerName = bill.name;
     LoadComments();
 }
 

@@ -112,8 +112,6 @@ void Act1ReportForm::runReport(report::ReportRun &run)
            mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));
     run.endPage();
     run.endDocument();
-    if (run.isPreview())
-        PageNumber = run.pageNumber();
     throw IntegrityStop{};
 }
 

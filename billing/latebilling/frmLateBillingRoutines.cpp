@@ -34,8 +34,8 @@ QString warningText()
         "for any errors that occur as a result of running it!");
 }
 
-/// Sets the batch flag and the window's running mark for a run and puts both back
-/// however it ends, an error included.
+/// Sets the window's running mark for a run and puts it back however it ends, an
+/// error included.
 class RunMarks
 {
 public:
@@ -46,7 +46,6 @@ public:
 
 private:
     bool &m_running;
-    const windows::BatchPrinting m_printing{windows::Batch::LateBilling};
 };
 
 /// Whether a driven window did its step's work: printed to its end, or had nothing to

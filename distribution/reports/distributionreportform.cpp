@@ -195,11 +195,6 @@ void DistributionReportForm::drawCopy(report::PageFrame &frame, bool preview)
 
 void DistributionReportForm::cmdPrint_Click()
 {
-    printFor(windows::currentBatch());
-}
-
-void DistributionReportForm::printFor(windows::Batch batch)
-{
     if (!acceptNumber())
         return;
     // Every copy as of one moment: the read transaction opens before the first copy's
@@ -212,8 +207,7 @@ void DistributionReportForm::printFor(windows::Batch batch)
             showProgress();
             readRun();
             moment.emplace(MainConnection);
-        },
-        batch);
+        });
 }
 
 void DistributionReportForm::cmdPrintPreview_Click()
@@ -234,6 +228,5 @@ windows::DrivenReport DistributionReportForm::printForAct169(DistributionReportF
     if (!form.showDriven())
         return windows::DrivenReport::ClosedAtOpening;
     form.txtPrintDisbNum->setText(QString::number(number));
-    form.printFor(batch);
-    return form.drivenOutcome();
+    return form.printInBatch(batch);
 }

@@ -141,7 +141,7 @@ void frmPCReprintReceipt::showAmounts()
 
 bool frmPCReprintReceipt::printReceipt(int copies)
 {
-    return PrintPCReceipt(objectName(), receiptBoxes(), rsReceipt, rsTwpboro, copies);
+    return PrintPCReceipt(m_district, objectName(), receiptBoxes(), db::Row::of(rsReceipt), copies);
 }
 
 QString frmPCReprintReceipt::letterPrinterMessage() const

@@ -170,7 +170,7 @@ void frmREReprintReceipt::showAmounts()
 
 bool frmREReprintReceipt::printReceipt(int copies)
 {
-    return PrintREReceipt(objectName(), receiptBoxes(), rsReceipt, rsTwpboro, copies);
+    return PrintREReceipt(m_district, objectName(), receiptBoxes(), db::Row::of(rsReceipt), copies);
 }
 
 receipts::ReceiptBoxes frmREReprintReceipt::receiptBoxes() const

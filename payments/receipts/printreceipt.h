@@ -5,7 +5,7 @@
 // windows' side (receiptprinting.h):
 //
 //     const receipts::ReceiptSource source =
-//         receipts::loadReceiptSource(CurrentDistrict, kind, objectName(), boxes, receipt);
+//         receipts::loadReceiptSource(m_district, kind, objectName(), boxes, receipt);
 //     report::PageFrame frame(print::currentPrinter(), receipts::receiptSetup());
 //     receipts::drawReceipt(frame, source, copies);
 
@@ -41,7 +41,7 @@ struct ReceiptSource
     data::BillKind kind = data::BillKind::RealEstate;
     QString callerName;          ///< objectName of the calling window
     ReceiptBoxes boxes;
-    db::Recordset receipt;       ///< positioned on the receipt row
+    db::Row receipt;             ///< the receipt row
     db::Recordset twpboro;       ///< the collector's tbl_Twpboro row
     db::Recordset districtRow;   ///< Millfile row of the collector's district and ward
     /// The municipality's word on its amounts rows: "TOWNSHIP", "BOROUGH", "CITY", or
@@ -64,9 +64,10 @@ struct ReceiptSource
 /// Gathers a receipt's source: the county and district rows of Millfile, the
 /// municipality and (real estate) the special taxes, all of the collector's district
 /// as the context holds them. A missing county or district row of Millfile is a
-/// std::runtime_error that names it; nothing has been drawn then.
+/// std::runtime_error that names it; nothing has been drawn then. receipt: the row as
+/// written (a payment's own) or read back (a reprint); only VDate may be absent.
 ReceiptSource loadReceiptSource(const data::DistrictContext &district, data::BillKind kind,
-                                const QString &callerName, const ReceiptBoxes &boxes, const db::Recordset &receipt);
+                                const QString &callerName, const ReceiptBoxes &boxes, const db::Row &receipt);
 
 /// The receipt's page set-up: portrait letter, "Arial".
 report::PageSetup receiptSetup();

@@ -179,8 +179,11 @@ void VoidReceiptForm::cmdQuery_Click()
     ButtonPressed = false;
 }
 
-void VoidReceiptForm::showReceipt(const QString &recnum)
+void VoidReceiptForm::showReceipt(const QString &recnum, bool byQuery)
 {
+    // The per-capita window takes a query's receipt as it takes a scanned one.
+    m_fromQuery = byQuery && m_kind == data::BillKind::RealEstate;
+    FlagsLoweredOnExit handed{m_fromQuery};
     Show();
     cmdClearScreen_Click();
     txtRecnum->setText(recnum); // twelve characters: the box's change rule looks it up, once

@@ -152,6 +152,16 @@ Row &Row::set(const QString &column, Value value)
     return *this;
 }
 
+Row Row::of(const Recordset &rs)
+{
+    Row r;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        r.columns << rs.fieldName(i);
+        r.values.push_back(rs.field(i));
+    }
+    return r;
+}
+
 const Value *Row::find(QStringView column) const
 {
     for (int i = 0; i < columns.size(); ++i)

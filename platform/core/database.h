@@ -271,6 +271,9 @@ struct Row
     /// The value of a column, or nullptr.
     const Value *find(QStringView column) const;
     Value get(QStringView column) const { const Value *v = find(column); return v ? *v : Value(); }
+
+    /// The current row of a recordset, every column in its order.
+    static Row of(const Recordset &rs);
 };
 
 /// One ODBC connection (unixODBC's C API), with nested transactions: only the

@@ -167,19 +167,13 @@ bool AdjustmentReportForm::datesAccepted(adjreports::Input &in)
 
 void AdjustmentReportForm::cmdPrint_Click()
 {
-    printFor(windows::currentBatch());
-}
-
-void AdjustmentReportForm::printFor(windows::Batch batch)
-{
     adjreports::Input in;
     if (!datesAccepted(in))
         return;
-    in.lateBilling = LateBillingPrinting;
+    in.lateBilling = batch() == windows::Batch::LateBilling;
     try {
-        report::ReportRun::print(
-            *this, family(), PageOrientation::Landscape, [&](report::ReportRun &run) { runReport(run, in); }, {},
-            batch);
+        report::ReportRun::print(*this, family(), PageOrientation::Landscape,
+                                 [&](report::ReportRun &run) { runReport(run, in); });
     } catch (const IncompleteAddressStop &) {
         // The message is shown and the pages drawn so far printed: the run ends here,
         // and the caller (the preview's Print, Act 169, late billing) goes on.
@@ -194,8 +188,7 @@ windows::DrivenReport AdjustmentReportForm::printDriven(AdjustmentReportForm &fo
         return windows::DrivenReport::ClosedAtOpening;
     form.txtStartDate->setText(core::shortDate(start));
     form.txtEndDate->setText(core::shortDate(end));
-    form.printFor(batch);
-    return form.drivenOutcome();
+    return form.printInBatch(batch);
 }
 
 void AdjustmentReportForm::cmdPrintPreview_Click()
@@ -241,8 +234,6 @@ void AdjustmentReportForm::runReport(report::ReportRun &run, const adjreports::I
                QString::fromLatin1(data::IntegrityErrorTitle));
         run.endPage();
         run.endDocument();
-        if (run.isPreview())
-            PageNumber = run.pageNumber();
         throw IncompleteAddressStop{};
     }
 }

@@ -35,7 +35,7 @@ namespace deposit {
 /// How the collector gives the span.
 enum class SpanMode { DateCredited, DateEntered, ReceiptNumber };
 
-/// The order of the report, from ReceiptReportOrder.
+/// The order of the report, as the menu opened its window.
 enum class Order { ReceiptNumber, BillNumber, DateCredited };
 
 /// "BILL" and "DATE" (exactly) give their orders; anything else the receipt-number order.
