@@ -461,8 +461,8 @@ TEST_F(AddressReportWindowTest, WholeReportsAsDumps)
         BillKind kind;
         const char16_t *golden;
     } cases[] = {
-        {BillKind::RealEstate, u"change_of_address_re_control"},
-        {BillKind::PerCapita, u"change_of_address_pc_control"},
+        {BillKind::RealEstate, u"addresschange/re_control"},
+        {BillKind::PerCapita, u"addresschange/pc_control"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(kindName(c.kind));

@@ -523,7 +523,7 @@ TEST_F(AdjustmentReportTest, WholePrintedReportsAsDumps)
     {
         BillKind kind;
         const char16_t *golden;
-    } cases[] = {{BillKind::RealEstate, u"adjustment_re_full"}, {BillKind::PerCapita, u"adjustment_pc_full"}};
+    } cases[] = {{BillKind::RealEstate, u"adjustments/re_full"}, {BillKind::PerCapita, u"adjustments/pc_full"}};
     for (const auto &row : cases) {
         SCOPED_TRACE(kindName(row.kind));
         seedReport(row.kind);

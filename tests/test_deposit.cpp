@@ -725,8 +725,8 @@ TEST_F(DepositWindowTest, WholeReportsAsDumps)
         BillKind kind;
         const char16_t *golden;
     } cases[] = {
-        {BillKind::RealEstate, u"deposit_re_full"},
-        {BillKind::PerCapita, u"deposit_pc_full"},
+        {BillKind::RealEstate, u"deposit/re_full"},
+        {BillKind::PerCapita, u"deposit/pc_full"},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(kindName(row.kind).toStdString());
@@ -759,7 +759,7 @@ TEST_F(DepositWindowTest, EmptySpanWithTheVoidPageAsADump)
     typeSpan(f, s(u"03/05/2024"), s(u"03/05/2024"));
     dialogs.answer(mb::OK);
     f.cmdPrint_Click();
-    EXPECT_TRUE(test::matchesGolden(u"deposit_re_empty", print::textDump(printer.commands())));
+    EXPECT_TRUE(test::matchesGolden(u"deposit/re_empty", print::textDump(printer.commands())));
 }
 
 TEST_F(DepositWindowTest, APrintHoldsABlockOfRowsNotTheRun)

@@ -1468,14 +1468,14 @@ TEST_F(DistReportTest, GoldenPagesPrintedAndPreviewed)
         DistributionReportForm &f = row.form();
         f.Show();
         f.cmdPrintPreview->pressFromKeyboard();
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_re_%1_preview").arg(s(row.name)),
+        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution/re_%1_preview").arg(s(row.name)),
                                         print::textDump(previewed())));
         EXPECT_EQ(f.txtVoid->Text(), s("V"));
         EXPECT_EQ(f.txtRecnum->Text(), s("202204200006"));
         dialogs.clear();
         dialogs.type(s("1")).answer(mb::OK);
         f.cmdPrint->pressFromKeyboard();
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_re_%1_printed").arg(s(row.name)),
+        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution/re_%1_printed").arg(s(row.name)),
                                         print::textDump(rec.commands())));
         closeForms();
     }
@@ -1769,14 +1769,14 @@ TEST_F(DistReportTest, GoldenPerCapitaPagesPrintedAndPreviewed)
         DistributionReportForm &f = w.form();
         f.Show();
         f.cmdPrintPreview->pressFromKeyboard();
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_pc_%1_preview").arg(s(w.name)),
+        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution/pc_%1_preview").arg(s(w.name)),
                                         print::textDump(previewed())));
         EXPECT_EQ(f.txtVoid->Text(), s("V"));
         EXPECT_EQ(f.txtRecnum->Text(), s("202204200006"));
         dialogs.clear();
         dialogs.type(s("1")).answer(mb::OK);
         f.cmdPrint->pressFromKeyboard();
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_pc_%1_printed").arg(s(w.name)),
+        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution/pc_%1_printed").arg(s(w.name)),
                                         print::textDump(rec.commands())));
         closeForms();
     }

@@ -178,10 +178,11 @@ TEST(GoldenFiles, AMissingOrDifferingFileFailsWithTheCommandThatWritesIt)
     const QByteArray update = qgetenv("UPDATE_GOLDEN");
     qunsetenv("UPDATE_GOLDEN");
     const ::testing::AssertionResult missing = test::matchesGolden(u"no_such_document", QStringLiteral("x\n"));
-    const ::testing::AssertionResult differing =
-        test::matchesGolden(u"golden_helper_sample", QStringLiteral("1 text 0.0 0.0 \"Arial\" 10 \"other\"\n"));
-    const ::testing::AssertionResult same = test::matchesGolden(
-        u"golden_helper_sample", QStringLiteral("1 text 500.0 250.0 \"Arial\" 10 \"the golden helper's own sample\"\n"));
+    const ::testing::AssertionResult differing = test::matchesGolden(
+        u"printing/golden_helper_sample", QStringLiteral("1 text 0.0 0.0 \"Arial\" 10 \"other\"\n"));
+    const ::testing::AssertionResult same =
+        test::matchesGolden(u"printing/golden_helper_sample",
+                            QStringLiteral("1 text 500.0 250.0 \"Arial\" 10 \"the golden helper's own sample\"\n"));
     if (!update.isNull())
         qputenv("UPDATE_GOLDEN", update);
 

@@ -61,7 +61,7 @@ QString goldenFolder()
 {
     const QString path = QDir(goldenFolder()).filePath(name.toString() + QStringLiteral(".txt"));
     if (qEnvironmentVariable("UPDATE_GOLDEN") == u"1") {
-        QDir().mkpath(goldenFolder());
+        QDir().mkpath(QFileInfo(path).path());
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return ::testing::AssertionFailure() << "cannot write " << path.toStdString();

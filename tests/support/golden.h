@@ -1,8 +1,9 @@
 #pragma once
 
-// Golden files: a test compares a text (a document's dump) with tests/golden/<name>.txt.
+// Golden files: a test compares a text (a document's dump) with tests/golden/<name>.txt,
+// where a name is the folder of its subsystem or report and the file's own name.
 //
-//     EXPECT_TRUE(test::matchesGolden(u"receipt_re_full", print::textDump(page.commands())));
+//     EXPECT_TRUE(test::matchesGolden(u"receipts/re_full", print::textDump(page.commands())));
 //
 // A missing or differing file fails the test with the first differing line and the
 // command that writes the file anew: the test program run with UPDATE_GOLDEN=1 and a
