@@ -16,6 +16,7 @@
 #include "screenprint.h"
 #include "selectprinter.h"
 #include "settings.h"
+#include "storedtext.h"
 #include "windowdriver.h"
 
 #include <QFocusEvent>
@@ -146,7 +147,7 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
     lblPCity = payLabel("lblPCity", u"City:", 120, prow(4), 1200);
     txtPCity = payBox("txtPCity", 25, u"Enter City", 1320, prow(4), 2200);
     lblPState = payLabel("lblPState", u"State:", 3600, prow(4), 500);
-    cboPState = make<ComboBox>(pay, "cboPState").tip(u"Enter State").at(4100, prow(4), 800, 315);
+    cboPState = make<ComboBox>(pay, "cboPState").maxLength(2).tip(u"Enter State").at(4100, prow(4), 800, 315);
     lblPZipCode = payLabel("lblPZipCode", u"Zipcode:", 120, prow(5), 1200);
     txtPZipCode = payBox("txtPZipCode", 5, u"Enter Zip Code", 1320, prow(5), 800);
     lblPZipDash = payLabel("lblPZipDash", u"-", 2160, prow(5), 120);
@@ -1000,6 +1001,16 @@ void ReceivePaymentForm::cmdAccept_Click()
         showRefusal(check.refusal);
         return;
     }
+    if (!storableBoxes({{txtPayor, lblPayor},
+                        {txtPAddr1, lblPAddr1},
+                        {txtPAddr2, lblPAddr2},
+                        {txtPCity, lblPCity},
+                        {cboPState, lblPState},
+                        {txtPZipCode, lblPZipCode},
+                        {txtPZipCode2, lblPZipCode},
+                        {txtChecknum, lblChecknum}},
+                       Title))
+        return;
 
     const AcceptDecision decision = decideAccept(m_district, acceptInput(check.received.value_or(m_periodDate)));
     if (!ask(decision.confirm))

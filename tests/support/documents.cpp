@@ -236,6 +236,7 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
         add(named("second notices"), O::Portrait, true, false, [re, kind](ScriptedDialogs &dialogs) {
             SecondNoticeForm &f = re ? static_cast<SecondNoticeForm &>(instance<frmREPrintSecondNotices>())
                                      : static_cast<SecondNoticeForm &>(instance<frmPCPrintSecondNotices>());
+            const QString name = kindDocumentName(kind, f.Caption());
             print(
                 dialogs, f, [&] { dialogs.answer(mb::OK); },
                 [&] {
@@ -246,11 +247,12 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
                     f.txtNumberOfMailers->setText(s("3"));
                     f.cmdOK_Click();
                 });
-            return kindDocumentName(kind, f.Caption());
+            return name;
         });
         add(named("labels"), O::Portrait, true, false, [re, kind](ScriptedDialogs &dialogs) {
             LabelForm &f = re ? static_cast<LabelForm &>(instance<frmREPrint3UpLabels>())
                               : static_cast<LabelForm &>(instance<frmPCPrint3UpLabels>());
+            const QString name = kindDocumentName(kind, f.Caption());
             print(
                 dialogs, f, [&] { dialogs.answer(mb::OK); },
                 [&] {
@@ -260,7 +262,7 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
                     f.txtStartLabelNumber->setText(s("1"));
                     f.cmdPrint_Click();
                 });
-            return kindDocumentName(kind, f.Caption());
+            return name;
         });
         add(named("receipts for deposit"), O::Landscape, false, false, [re](ScriptedDialogs &dialogs) {
             ReceiptReportOrder = s("RECN");
@@ -359,8 +361,9 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
             windows::open(windows::ToolWindow::Comments, kind);
             CallerCommentsForm &f = re ? static_cast<CallerCommentsForm &>(instance<frmRECallerComments>())
                                        : static_cast<CallerCommentsForm &>(instance<frmPCCallerComments>());
+            const QString name = kindDocumentName(kind, f.Caption());
             print(dialogs, f, [&] { dialogs.answer(mb::OK); }, [&] { f.cmdPrint_Click(); });
-            return kindDocumentName(kind, f.Caption());
+            return name;
         });
         if (re) {
             add(s("certification letter"), O::Portrait, true, false, [data](ScriptedDialogs &dialogs) {
