@@ -23,8 +23,13 @@ void setProgramPath(const QString &path);
 /// The folder of the golden files in the source tree.
 QString goldenFolder();
 
-/// Whether text equals the golden file name (without folder or ".txt"). With
-/// UPDATE_GOLDEN=1 in the environment it writes the file instead and succeeds.
+/// Whether text equals the golden file name (its folder and name, without ".txt"); a
+/// name without a folder fails. With UPDATE_GOLDEN=1 in the environment it writes the
+/// file instead and succeeds.
 ::testing::AssertionResult matchesGolden(QStringView name, const QString &text);
+
+/// Whether two texts (two dumps of one document) are equal; otherwise the first line
+/// where they differ, both sides shown.
+::testing::AssertionResult sameText(const QString &expected, const QString &actual);
 
 } // namespace test
