@@ -10,6 +10,7 @@
 #include "formcatalog.h"
 #include "frmAct169Report.h"
 #include "frmPrintPreview.h"
+#include "dumps.h"
 #include "golden.h"
 #include "pageframe.h"
 #include "previewpicture.h"
@@ -1103,12 +1104,16 @@ TEST_F(Act169WindowTest, GoldenCountyPagesPrintedAndPreviewed)
                              {"AdjFlag", s("A")},
                              {"County", 900.0}});
     auto &f = window("March", 0);
+    const QStringList report{s("act169"), s("March"), s("county")};
+    const QString preview = test::previewDump(t, report), printed = test::reportDump(t, report);
+    EXPECT_TRUE(test::matchesGolden(u"act169/county_preview", preview));
+    EXPECT_TRUE(test::matchesGolden(u"act169/county_printed", printed));
     f.cmdPrintPreview->pressFromKeyboard();
-    EXPECT_TRUE(test::matchesGolden(u"act169/county_preview", print::textDump(previewed())));
+    EXPECT_TRUE(test::sameText(preview, print::textDump(previewed())));
     dialogs.answer(mb::OK);
     f.cmdPrint->pressFromKeyboard();
     EXPECT_EQ(printer->documents(), QStringList{s("Act 169")});
-    EXPECT_TRUE(test::matchesGolden(u"act169/county_printed", print::textDump(printer->commands())));
+    EXPECT_TRUE(test::sameText(printed, print::textDump(printer->commands())));
 }
 
 TEST_F(Act169WindowTest, AnErrorDropsTheDocumentAndNothingMoreRuns)

@@ -10,6 +10,7 @@
 #include "frmPCPrintAdjustmentReport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintAdjustmentReport.h"
+#include "dumps.h"
 #include "golden.h"
 #include "mainmenu.h"
 #include "previewpicture.h"
@@ -523,12 +524,16 @@ TEST_F(AdjustmentReportTest, WholePrintedReportsAsDumps)
     {
         BillKind kind;
         const char16_t *golden;
-    } cases[] = {{BillKind::RealEstate, u"adjustment_re_full"}, {BillKind::PerCapita, u"adjustment_pc_full"}};
+    } cases[] = {{BillKind::RealEstate, u"adjustments/re_full"}, {BillKind::PerCapita, u"adjustments/pc_full"}};
     for (const auto &row : cases) {
         SCOPED_TRACE(kindName(row.kind));
         seedReport(row.kind);
         t.connection().execute(
             QStringLiteral("UPDATE %1 SET CPayFlag = 'D', SPayFlag = 'F'").arg(data::info(row.kind).master));
+        const QString dump =
+            test::reportDump(t, {row.kind == BillKind::RealEstate ? s(u"adjustments-re") : s(u"adjustments-pc"),
+                                 s(u"9/1/2022"), s(u"09/30/2022")});
+        EXPECT_TRUE(test::matchesGolden(s(row.golden), dump));
         printer.Cls();
         const int endedBefore = printer.endDocCount();
         AdjustmentReportForm &f = form(row.kind);
@@ -542,7 +547,7 @@ TEST_F(AdjustmentReportTest, WholePrintedReportsAsDumps)
         EXPECT_FALSE(f.isLoaded());
         EXPECT_EQ(printer.endDocCount(), endedBefore + 1);
         EXPECT_EQ(printer.commands().first().font.size, row.kind == BillKind::RealEstate ? 7 : 8);
-        EXPECT_TRUE(test::matchesGolden(s(row.golden), print::textDump(printer.commands())));
+        EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

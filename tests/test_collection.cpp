@@ -10,6 +10,7 @@
 #include "frmPCPrintLeftForCollectionReport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintLeftForCollectionReport.h"
+#include "dumps.h"
 #include "golden.h"
 #include "integritystops.h"
 #include "mainmenu.h"
@@ -692,11 +693,13 @@ TEST_F(CollectionTest, TheReportsPrintedAsDumps)
                        {"PenPayment2", 110.0},
                        {"PenPayment3", 110.0}});
     bill(s("   103"), {{"SPayFlag", s(" ")}, {"School", 0.75}, {"PSchool", 0.8}, {"Addr1", s("")}});
+    const QString reDump = test::reportDump(*database, {s("collection-re")});
+    EXPECT_TRUE(test::matchesGolden(u"collection/left_for_collection_re", reDump));
     auto &f = instance<frmREPrintLeftForCollectionReport>();
     f.Show();
     dialogs.answer(mb::OK);
     f.cmdPrint->pressFromKeyboard();
-    EXPECT_TRUE(test::matchesGolden(u"collection/left_for_collection_re", print::textDump(printer.commands())));
+    EXPECT_TRUE(test::sameText(reDump, print::textDump(printer.commands())));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     RecordingSurface pcPrinter;
@@ -714,12 +717,14 @@ TEST_F(CollectionTest, TheReportsPrintedAsDumps)
                          {"PSPerCapita", 5.5},
                          {"Addr1", s("2 HILL RD")}});
     pcBill(s("    22"), {{"SPayFlag", s(" ")}, {"SPerCapita", 7.0}, {"PSPerCapita", 7.7}, {"OccuValue", s("0")}});
+    const QString pcDump = test::reportDump(*database, {s("collection-pc")});
+    EXPECT_TRUE(test::matchesGolden(u"collection/left_for_collection_pc", pcDump));
     auto &g = instance<frmPCPrintLeftForCollectionReport>();
     g.Show();
     dialogs.clear();
     dialogs.answer(mb::OK);
     g.cmdPrint->pressFromKeyboard();
-    EXPECT_TRUE(test::matchesGolden(u"collection/left_for_collection_pc", print::textDump(pcPrinter.commands())));
+    EXPECT_TRUE(test::sameText(pcDump, print::textDump(pcPrinter.commands())));
 }
 
 // ---- Stops ----

@@ -6,6 +6,7 @@
 #include "certification.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "dumps.h"
 #include "form.h"
 #include "formcatalog.h"
 #include "frmImportComments.h"
@@ -323,6 +324,7 @@ TEST_F(CommentsTest, PrintedIsSaidAfterTheDocumentHasEndedAndABillWithoutComment
     EXPECT_EQ(printer.endDocCount(), 1);
     EXPECT_EQ(printer.killDocCount(), 0);
     EXPECT_TRUE(printer.texts().contains(s("Called")));
+    EXPECT_TRUE(test::sameText(test::reportDump(t, {s("comments-re"), s("123")}), print::textDump(printer.commands())));
     // A printer failing: the document is dropped and nothing says it printed.
     printer.jam = true;
     dialogs.clear();

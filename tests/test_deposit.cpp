@@ -5,6 +5,7 @@
 #include "conventions.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "dumps.h"
 #include "form.h"
 #include "frmPCPrintReceiptReport.h"
 #include "frmPrintPreview.h"
@@ -725,12 +726,16 @@ TEST_F(DepositWindowTest, WholeReportsAsDumps)
         BillKind kind;
         const char16_t *golden;
     } cases[] = {
-        {BillKind::RealEstate, u"deposit_re_full"},
-        {BillKind::PerCapita, u"deposit_pc_full"},
+        {BillKind::RealEstate, u"deposit/re_full"},
+        {BillKind::PerCapita, u"deposit/pc_full"},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(kindName(row.kind).toStdString());
         seedReport(row.kind);
+        const QString dump =
+            test::reportDump(t, {row.kind == BillKind::RealEstate ? s(u"deposit-re") : s(u"deposit-pc"), s(u"entered"),
+                                 s(u"3/5/2024"), s(u"03/06/2024"), s(u"--order"), s(u"BILL")});
+        EXPECT_TRUE(test::matchesGolden(s(row.golden), dump));
         printer.Cls();
         ReceiptReportForm &f = row.kind == BillKind::RealEstate
                                    ? static_cast<ReceiptReportForm &>(instance<frmREPrintReceiptReport>())
@@ -746,20 +751,25 @@ TEST_F(DepositWindowTest, WholeReportsAsDumps)
         EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly);
         EXPECT_FALSE(f.isLoaded());
         EXPECT_EQ(printer.endDocCount(), row.kind == BillKind::RealEstate ? 1 : 2);
-        EXPECT_TRUE(test::matchesGolden(s(row.golden), print::textDump(printer.commands())));
+        EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
 TEST_F(DepositWindowTest, EmptySpanWithTheVoidPageAsADump)
 {
+    // The window opened without an order from the menu: no order title.
+    const QString dump = test::reportDump(
+        t, {s(u"deposit-re"), s(u"entered"), s(u"03/05/2024"), s(u"03/05/2024"), s(u"--voids-page"), s(u"--order"),
+            {}});
+    EXPECT_TRUE(test::matchesGolden(u"deposit/re_empty", dump));
     auto &f = instance<frmREPrintReceiptReport>();
     f.Show();
     f.chkPrintVoidPage->setValue(0);
     typeSpan(f, s(u"03/05/2024"), s(u"03/05/2024"));
     dialogs.answer(mb::OK);
     f.cmdPrint_Click();
-    EXPECT_TRUE(test::matchesGolden(u"deposit_re_empty", print::textDump(printer.commands())));
+    EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
 }
 
 TEST_F(DepositWindowTest, APrintHoldsABlockOfRowsNotTheRun)

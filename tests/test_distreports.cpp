@@ -14,6 +14,7 @@
 #include "frmREPrintDistributionCounty.h"
 #include "frmREPrintDistributionSchool.h"
 #include "frmREPrintDistributionTwp.h"
+#include "dumps.h"
 #include "golden.h"
 #include "heapsurface.h"
 #include "percapitapages.h"
@@ -37,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -48,6 +50,13 @@ using namespace distreports;
 QString s(const char *text)
 {
     return QString::fromUtf8(text);
+}
+
+/// The body in the report dump's name of a distribution report: "county", "municipality"
+/// or "school".
+QString dumpBody(const char *name)
+{
+    return std::string_view(name) == "twp" ? s("municipality") : s(name);
 }
 
 Money m(const char *text)
@@ -1464,19 +1473,21 @@ TEST_F(DistReportTest, GoldenPagesPrintedAndPreviewed)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
+        const QStringList report{QStringLiteral("distribution-re-") + dumpBody(row.name), s("2")};
+        const QString preview = test::previewDump(t, report), printed = test::reportDump(t, report);
+        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution/re_%1_preview").arg(s(row.name)), preview));
+        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution/re_%1_printed").arg(s(row.name)), printed));
         RecordingSurface &rec = freshPrinter();
         DistributionReportForm &f = row.form();
         f.Show();
         f.cmdPrintPreview->pressFromKeyboard();
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_re_%1_preview").arg(s(row.name)),
-                                        print::textDump(previewed())));
+        EXPECT_TRUE(test::sameText(preview, print::textDump(previewed())));
         EXPECT_EQ(f.txtVoid->Text(), s("V"));
         EXPECT_EQ(f.txtRecnum->Text(), s("202204200006"));
         dialogs.clear();
         dialogs.type(s("1")).answer(mb::OK);
         f.cmdPrint->pressFromKeyboard();
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_re_%1_printed").arg(s(row.name)),
-                                        print::textDump(rec.commands())));
+        EXPECT_TRUE(test::sameText(printed, print::textDump(rec.commands())));
         closeForms();
     }
 }
@@ -1764,19 +1775,21 @@ TEST_F(DistReportTest, GoldenPerCapitaPagesPrintedAndPreviewed)
     open();
     for (const PcWindow &w : PcWindows) {
         SCOPED_TRACE(w.name);
+        const QStringList report{QStringLiteral("distribution-pc-") + dumpBody(w.name), s("2")};
+        const QString preview = test::previewDump(t, report), printed = test::reportDump(t, report);
+        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution/pc_%1_preview").arg(s(w.name)), preview));
+        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution/pc_%1_printed").arg(s(w.name)), printed));
         RecordingSurface &rec = freshPrinter();
         DistributionReportForm &f = w.form();
         f.Show();
         f.cmdPrintPreview->pressFromKeyboard();
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_pc_%1_preview").arg(s(w.name)),
-                                        print::textDump(previewed())));
+        EXPECT_TRUE(test::sameText(preview, print::textDump(previewed())));
         EXPECT_EQ(f.txtVoid->Text(), s("V"));
         EXPECT_EQ(f.txtRecnum->Text(), s("202204200006"));
         dialogs.clear();
         dialogs.type(s("1")).answer(mb::OK);
         f.cmdPrint->pressFromKeyboard();
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_pc_%1_printed").arg(s(w.name)),
-                                        print::textDump(rec.commands())));
+        EXPECT_TRUE(test::sameText(printed, print::textDump(rec.commands())));
         closeForms();
     }
 }

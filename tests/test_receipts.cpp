@@ -833,7 +833,7 @@ TEST_F(ReceiptDumpTest, WholeRealEstateReceiptAsADump)
         receipts::drawReceipt(frame, source, 1);
     }
     const QString dump = print::textDump(drawn.commands());
-    EXPECT_TRUE(test::matchesGolden(u"receipt_re_full", dump));
+    EXPECT_TRUE(test::matchesGolden(u"receipts/re_full", dump));
     EXPECT_EQ(drawn.endDocCount(), 1);
     // All of it on the letter page, the footer frame too: lines are as high as the
     // face's ascent and descent, without the face's extra line gap.
@@ -904,7 +904,7 @@ TEST_F(ReceiptDumpTest, DuplicateOfAVoidedInstalmentReceiptAsADump)
     r.set(QStringLiteral("PSchool"), 10.0);
     r.set(QStringLiteral("VDate"), QDate(2022, 10, 5));
     draw(BillKind::RealEstate, r, s(u"frmREReprintReceipt"));
-    EXPECT_TRUE(test::matchesGolden(u"receipt_re_duplicate_voided", print::textDump(page.commands())));
+    EXPECT_TRUE(test::matchesGolden(u"receipts/re_duplicate_voided", print::textDump(page.commands())));
 }
 
 TEST_F(ReceiptDumpTest, WholePerCapitaReceiptAsADump)
@@ -932,7 +932,7 @@ TEST_F(ReceiptDumpTest, WholePerCapitaReceiptAsADump)
         district(), BillKind::PerCapita, s(u"frmPCReceivePayment"), b, readReceipt(BillKind::PerCapita));
     report::PageFrame frame(page, receipts::receiptSetup());
     receipts::drawReceipt(frame, source, 1);
-    EXPECT_TRUE(test::matchesGolden(u"receipt_pc_full", print::textDump(page.commands())));
+    EXPECT_TRUE(test::matchesGolden(u"receipts/pc_full", print::textDump(page.commands())));
 }
 
 TEST_F(ReceiptDumpTest, AnErrorWhileDrawingDropsTheReceiptUnprinted)
@@ -1016,7 +1016,7 @@ TEST_F(ReceiptDumpTest, WholeRealEstatePaymentRecordAsADump)
         paymentinfo::drawPaymentRecord(frame, *record);
     }
     const QString dump = print::textDump(drawn.commands());
-    EXPECT_TRUE(test::matchesGolden(u"payment_record_re_full", dump));
+    EXPECT_TRUE(test::matchesGolden(u"history/re_full", dump));
 
     // The letter printer's run draws the same pages from MainConnection and CurrentDistrict.
     dialogs.answer(mb::OK);
@@ -1053,7 +1053,7 @@ TEST_F(ReceiptDumpTest, WholePerCapitaPaymentRecordAsADump)
     ASSERT_TRUE(record);
     report::PageFrame frame(page, paymentinfo::paymentRecordSetup());
     paymentinfo::drawPaymentRecord(frame, *record);
-    EXPECT_TRUE(test::matchesGolden(u"payment_record_pc_full", print::textDump(page.commands())));
+    EXPECT_TRUE(test::matchesGolden(u"history/pc_full", print::textDump(page.commands())));
 }
 
 TEST_F(ReceiptDumpTest, PaymentRecordGoesOnToANewPageBeforeALineWouldPassTheFoot)
@@ -1094,7 +1094,7 @@ TEST_F(ReceiptDumpTest, PaymentRecordGoesOnToANewPageBeforeALineWouldPassTheFoot
     EXPECT_EQ(page.texts().last(), s(u"TOTAL PAID: $882.00"));
     EXPECT_EQ(frame.pageNumber(), 2);
     EXPECT_EQ(page.endDocCount(), 1);
-    EXPECT_TRUE(test::matchesGolden(u"payment_record_re_two_pages", print::textDump(page.commands())));
+    EXPECT_TRUE(test::matchesGolden(u"history/re_two_pages", print::textDump(page.commands())));
 }
 
 // ---- A real PDF through the "PDF File" printer ----

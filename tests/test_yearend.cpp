@@ -12,6 +12,7 @@
 #include "frmPrintPreview.h"
 #include "frmRECreateReturnsFile.h"
 #include "frmREPrintReturnsProof.h"
+#include "dumps.h"
 #include "golden.h"
 #include "integritystops.h"
 #include "mainmenu.h"
@@ -593,6 +594,8 @@ struct ProofTest : YearEndTest
 TEST_F(ProofTest, TheProofPrintedAsADump)
 {
     seedProof();
+    const QString dump = test::reportDump(*t, {s("returns-proof-re")});
+    EXPECT_TRUE(test::matchesGolden(u"yearend/returns_proof", dump));
     auto &f = instance<frmREPrintReturnsProof>();
     f.Show();
     EXPECT_EQ(f.Caption(), s("Print Returns - Proof"));
@@ -617,7 +620,7 @@ TEST_F(ProofTest, TheProofPrintedAsADump)
     EXPECT_TRUE(lineOf("   123-03  000123").endsWith(s("         .75")));
     EXPECT_TRUE(lineOf("   104").isEmpty());
     EXPECT_TRUE(lineOf("   105").contains(s("MOVED OWNER WITH A LONG N ")));
-    EXPECT_TRUE(test::matchesGolden(u"yearend/returns_proof", print::textDump(printer.commands())));
+    EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
 }
 
 TEST_F(ProofTest, TheProofListsAndAddsUpWhatTheFileCarries)
@@ -788,6 +791,8 @@ TEST_F(YearEndTest, ThePerCapitaProofListsByTheAmountRowAndKeepsItsPreviewWords)
     // A blank flag with nothing on it: read, not listed.
     pcBill(s("    23"), {{"TPayFlag", s(" ")}, {"CPerCapita", 5.0}});
 
+    const QString dump = test::reportDump(*t, {s("returns-proof-pc")});
+    EXPECT_TRUE(test::matchesGolden(u"yearend/pc_returns_proof", dump));
     auto &f = instance<frmPCPrintReturnsProof>();
     f.Show();
     EXPECT_EQ(f.lblProofOnly->Caption(), s("***  PROOF ONLY  ***"));
@@ -800,7 +805,7 @@ TEST_F(YearEndTest, ThePerCapitaProofListsByTheAmountRowAndKeepsItsPreviewWords)
     EXPECT_TRUE(texts.contains(s("    21-01 000021") + QString(18, u' ') + s("TAXPAYER 21").leftJustified(25) +
                                s("  ") + s("       10.00") + s("  ") + blank12 + s("  ") + blank12 + s("  ") +
                                s("       15.00")));
-    EXPECT_TRUE(test::matchesGolden(u"yearend/pc_returns_proof", print::textDump(printer.commands())));
+    EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // A missing snapshot: the preview says "adjustment change", the print does not.

@@ -170,4 +170,23 @@ void drawAddendum(report::PageFrame &frame, data::TaxingBody body, const Act169F
 /// The three in order, as both passes draw them.
 void drawReport(report::PageFrame &frame, data::TaxingBody body, const Heading &heading, Act169Figures &figures);
 
+// ---- A pass ----
+
+/// The municipal title of the pages and of the report-type list: "Township", "Borough"
+/// or "City" (a flag that is none of them is a city).
+QString municipalityKind(const data::DistrictContext &district);
+
+/// The printer's set-up of the report: landscape letter, Arial (the pages set their
+/// sizes).
+report::PageSetup printSetup();
+/// The preview's settings: the picture exactly one printer page wide. The pages set
+/// their own font.
+inline constexpr report::Family PreviewFamily{10, 10, std::nullopt, 1, u"Printing Complete.", u"Print Act 169 Report"};
+
+/// One pass of the report on a frame whose document has begun: the position at the
+/// left edge and the font plain, the figures of both kinds cleared and gathered as of
+/// one moment, then the body's pages. The figures stay for the support documents.
+void drawPass(report::PageFrame &frame, db::Connection &c, data::TaxingBody body, const Heading &heading,
+              const ReportingPeriod &period, const QString &taxYear, Act169Figures &figures);
+
 } // namespace act169

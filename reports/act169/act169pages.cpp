@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "publicfunctions.h"
+#include "readtransaction.h"
 
 #include <cmath>
 
@@ -721,6 +722,39 @@ void drawReport(report::PageFrame &frame, TaxingBody body, const Heading &headin
     drawPageOne(frame, body, heading, figures);
     drawPageTwo(frame, body, figures);
     drawAddendum(frame, body, figures);
+}
+
+QString municipalityKind(const data::DistrictContext &district)
+{
+    return district.municipalityWord(
+        {QStringLiteral("Township"), QStringLiteral("Borough"), QStringLiteral("City"), QStringLiteral("City")});
+}
+
+report::PageSetup printSetup()
+{
+    report::PageSetup setup;
+    setup.orientation = PageOrientation::Landscape;
+    setup.paper = Paper::Letter;
+    setup.font.name = QStringLiteral("ARIAL");
+    return setup;
+}
+
+void drawPass(report::PageFrame &frame, db::Connection &c, TaxingBody body, const Heading &heading,
+              const ReportingPeriod &period, const QString &taxYear, Act169Figures &figures)
+{
+    DrawingSurface &s = frame.surface();
+    s.setCurrentX(0);
+    s.setFontItalic(false);
+    s.setFontStrikethru(false);
+    s.setFontUnderline(false);
+    s.setFontBold(false);
+    ClearAct169Figures(figures);
+    // Both kinds' figures as of one moment, whatever another workstation commits meanwhile.
+    db::ReadTransaction moment(c);
+    gatherFigures(c, BillKind::RealEstate, period, taxYear, figures.RE);
+    gatherFigures(c, BillKind::PerCapita, period, taxYear, figures.PC);
+    moment.end();
+    drawReport(frame, body, heading, figures);
 }
 
 } // namespace act169

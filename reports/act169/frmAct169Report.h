@@ -46,9 +46,6 @@ private:
     /// The period of the boxes, after the month check and the report-type check; none
     /// after a refusal (shown, the focus on its box).
     bool periodAccepted();
-    void ClearAct169Figures();
-    void GatherREFigures();
-    void GatherPCFigures();
     /// Clears and gathers the figures, then draws the chosen body's pages on frame.
     void drawPass(report::PageFrame &frame);
     /// The distribution reports of the month's remittances with an amount, then the two
