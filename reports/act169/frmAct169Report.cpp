@@ -8,6 +8,7 @@
 #include "readtransaction.h"
 #include "reportframe.h"
 #include "selectprinter.h"
+#include "session.h"
 #include "windowdriver.h"
 
 using data::BillKind;
@@ -61,15 +62,20 @@ void frmAct169Report::Form_Load()
     setHeight(3600);
     setWidth(4800);
     centreOnBackground();
-    m_district = CurrentDistrict;
+    takeDistrict(runDistrict());
     m_taxYear = distreports::reportTaxYear(m_district);
-    m_twpboroName = m_district.municipalityName();
-    m_municipalityKind = m_district.municipalityWord(
-        {QStringLiteral("Township"), QStringLiteral("Borough"), QStringLiteral("City"), QStringLiteral("City")});
     cboReportType->AddItem(QStringLiteral("County"));
     cboReportType->AddItem(m_municipalityKind.trimmed());
     cboReportType->AddItem(QStringLiteral("School"));
     cboReportType->setListIndex(-1);
+}
+
+void frmAct169Report::takeDistrict(const data::DistrictContext &district)
+{
+    m_district = district;
+    m_twpboroName = m_district.municipalityName();
+    m_municipalityKind = m_district.municipalityWord(
+        {QStringLiteral("Township"), QStringLiteral("Borough"), QStringLiteral("City"), QStringLiteral("City")});
 }
 
 void frmAct169Report::cmdExit_Click()
@@ -136,6 +142,8 @@ void frmAct169Report::drawPass(report::PageFrame &frame)
     GatherREFigures();
     GatherPCFigures();
     moment.end();
+    // The names as the district's rows stand at this run.
+    takeDistrict(runDistrict());
     const act169::Heading heading{cboMonth->Text(), m_period.ReportYear, m_twpboroName, m_municipalityKind};
     act169::drawReport(frame, body(), heading, m_figures);
 }

@@ -93,5 +93,4 @@ private:
     Layout m_layout;
     /// Where a full box last sent the focus, until the next key or the focus leaves it.
     QPointer<QWidget> m_advancedTo;
-    /// CurrentDistrict as the window loaded.
 };
