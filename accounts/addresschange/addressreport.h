@@ -18,9 +18,9 @@
 #include "database.h"
 #include "districtcontext.h"
 #include "pageframe.h"
-#include "rowreader.h"
 #include "readtransaction.h"
 #include "rowcursor.h"
+#include "rowreader.h"
 
 #include <QDate>
 #include <QList>

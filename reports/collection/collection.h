@@ -23,8 +23,8 @@
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"
-#include "rowreader.h"
 #include "readtransaction.h"
+#include "rowreader.h"
 
 #include <QList>
 #include <QString>
