@@ -24,6 +24,7 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "frmREPrintReceiptReport.h"
+#include "gatheredrows.h"
 #include "printers.h"
 #include "frmPrintPreview.h"
 #include "previewpicture.h"

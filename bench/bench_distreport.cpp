@@ -27,6 +27,7 @@
 #include "distreport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintDistributionCounty.h"
+#include "gatheredrows.h"
 #include "previewpicture.h"
 #include "printers.h"
 #include "publicvariables.h"

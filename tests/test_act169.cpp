@@ -490,8 +490,8 @@ TEST(Act169Pages, PageOneLinesOnPaperAndPreview)
                                                        s("$990.00"), s("B."), s("C."), s("-$5.00"), s("D.")}));
         EXPECT_EQ(lineOf(page, s("9.")).mid(1, 2),
                   (QStringList{s("Face Amount of Collections "), s("(must agree with line 4)")}));
-        EXPECT_EQ(copy.BalanceColumnA, dollars(990));
-        EXPECT_EQ(copy.BalanceColumnC, dollars(-5));
+        EXPECT_EQ(act169::balances(copy, TaxingBody::County).cashCollected.A, dollars(990));
+        EXPECT_EQ(act169::balances(copy, TaxingBody::County).cashCollected.C, dollars(-5));
         // Page two's total and line 16 are line 13.
         EXPECT_EQ(texts(page).count(s("$985.00")), 3);
         const QStringList all = texts(page);

@@ -186,7 +186,7 @@ struct CollectionTest : test::ProgramTest
         frame.beginDocument();
         if (pageHeight)
             rec.setScaleHeight(*pageHeight);
-        EXPECT_EQ(collection::drawCollection(frame, r), collection::DrawEnd::Complete);
+        EXPECT_EQ(collection::drawCollection(frame, r), report::DrawEnd::Ok);
         return textsOf(rec.commands());
     }
     static double lineHeight() { return surfaceTextHeight(SurfaceFont{s("Arial"), 8, true}); }
@@ -522,7 +522,7 @@ TEST_F(CollectionTest, TheLargestAmountsKeepABlankFromTheirNeighbours)
         RecordingSurface rec;
         report::PageFrame frame(rec, report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
         frame.beginDocument();
-        ASSERT_EQ(collection::drawCollection(frame, rows(kind)), collection::DrawEnd::Complete);
+        ASSERT_EQ(collection::drawCollection(frame, rows(kind)), report::DrawEnd::Ok);
         QMap<std::pair<int, double>, QList<const DrawCommand *>> lines;
         for (const DrawCommand &c : rec.commands())
             if (c.kind == DrawCommand::Kind::Text && !c.text.trimmed().isEmpty())

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "dumps.h"
 #include "form.h"
+#include "gatheredrows.h"
 #include "frmPCPrintReceiptReport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintReceiptReport.h"
@@ -126,13 +127,13 @@ struct DepositTest : test::ProgramTest
     {
         QStringList out;
         for (const deposit::Entry &e : r.receipts)
-            out << e.receipt.recnum + (e.pairedVoid ? s(u"+V") : QString());
+            out << e.line.recnum + (e.pairedVoid ? s(u"+V") : QString());
         return out;
     }
     static QStringList voidRecnums(const deposit::ReceiptReport &r)
     {
         QStringList out;
-        for (const deposit::VoidEntry &v : r.voids)
+        for (const deposit::Entry &v : r.voids)
             out << v.line.recnum + (v.listed ? QString() : s(u" passed"));
         return out;
     }
@@ -320,7 +321,7 @@ TEST_F(DepositTest, EachModePairsAndListsTheVoidsOfItsSpan)
             core::Money unpaired;
             for (const deposit::Entry &e : r.receipts)
                 if (!e.pairedVoid)
-                    unpaired += e.receipt.amounts[0] + e.receipt.amounts[1];
+                    unpaired += e.line.amounts[0] + e.line.amounts[1];
             EXPECT_EQ(r.receiptTotals.amounts[0] + r.receiptTotals.amounts[1], unpaired);
         }
     }
@@ -397,10 +398,10 @@ TEST_F(DepositTest, PairedVoidPrintsUnderItsReceiptAndTheTotalsKeepTheReceiptAlo
 
     const QString third = s(u"          Date Payment Credited: 03/05/24  Check/Cash: CASH");
     ASSERT_EQ(printed.count(third), 2);
-    const qsizetype b = printed.indexOf(entryLines(BillKind::RealEstate, r.receipts[1].receipt, false).first());
+    const qsizetype b = printed.indexOf(entryLines(BillKind::RealEstate, r.receipts[1].line, false).first());
     ASSERT_GE(b, 0);
     // B's lines, then its void's, its figures negated.
-    EXPECT_EQ(printed.mid(b, 6), drawnLines(entryLines(BillKind::RealEstate, r.receipts[1].receipt, false) +
+    EXPECT_EQ(printed.mid(b, 6), drawnLines(entryLines(BillKind::RealEstate, r.receipts[1].line, false) +
                                             entryLines(BillKind::RealEstate, *r.receipts[1].pairedVoid, true)));
     EXPECT_EQ(printed[b + 5], s(u"          Date Payment Voided: 03/05/24    Check/Cash: CASH"));
     EXPECT_EQ(printed[b + 3].mid(40, 10), s(u"    -50.00"));
@@ -480,7 +481,7 @@ TEST_F(DepositTest, PerCapitaLineShowsOccupationOnlyInItsTotalsAndAVoidWithTheOp
         reportRows(BillKind::PerCapita, SpanMode::DateEntered, s(u"03/05/2024"), s(u"03/06/2024"));
     ASSERT_EQ(r.receipts.size(), 1);
     ASSERT_TRUE(r.receipts[0].pairedVoid);
-    const QStringList receiptLines = deposit::entryLines(BillKind::PerCapita, r.receipts[0].receipt, false);
+    const QStringList receiptLines = deposit::entryLines(BillKind::PerCapita, r.receipts[0].line, false);
     const QStringList voidLines = deposit::entryLines(BillKind::PerCapita, *r.receipts[0].pairedVoid, true);
     ASSERT_EQ(receiptLines.size(), 3);
     const struct
@@ -605,7 +606,7 @@ TEST_F(DepositTest, AnEntryNeverSplitsNorRunsPastThePaperAndOtherwiseThePageTest
         // The blocks in printing order: each entry, then the section totals.
         QList<QStringList> blocks;
         for (const deposit::Entry &e : r.receipts) {
-            QStringList b = deposit::entryLines(kind, e.receipt, false);
+            QStringList b = deposit::entryLines(kind, e.line, false);
             if (e.pairedVoid)
                 b << deposit::entryLines(kind, *e.pairedVoid, true);
             blocks << b;

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "distreport.h"
 #include "formcatalog.h"
+#include "gatheredrows.h"
 #include "frmPCPrintDistributionCounty.h"
 #include "frmPCPrintDistributionSchool.h"
 #include "frmPCPrintDistributionTwp.h"

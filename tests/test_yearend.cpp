@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "filefault.h"
 #include "form.h"
+#include "gatheredrows.h"
 #include "frmPCPrintReturnsProof.h"
 #include "frmPrintPreview.h"
 #include "frmRECreateReturnsFile.h"
@@ -685,8 +686,8 @@ TEST_F(ProofTest, AnEmptyProofIsAHeaderPageAndATotalsPageWithTheSummary)
     RecordingSurface rec;
     report::PageFrame frame(rec, report::familySetup(yearend::ProofFamily, PageOrientation::Landscape, false));
     frame.beginDocument();
-    const yearend::ReturnsProof proof = yearend::returnsProofRows(c(), district());
-    EXPECT_EQ(yearend::drawReturnsProof(frame, proof), yearend::DrawEnd::Complete);
+    yearend::ReturnsProofReader proof(c(), district());
+    EXPECT_EQ(yearend::drawProof(frame, proof), report::DrawEnd::Ok);
     const QList<DrawCommand> &cmds = rec.commands();
     int pages = 1, boxes = 0;
     QStringList page2;

@@ -5,6 +5,7 @@
 #include "publicvariables.h"
 #include "reportframe.h"
 #include "selectprinter.h"
+#include "session.h"
 
 #include <QColor>
 #include <QPalette>
@@ -209,7 +210,7 @@ void AddressReportForm::cmdPrint_Click()
                              [&](report::PageFrame &frame) {
                                  showProgressDisplay();
                                  addressreport::drawChangeReport(
-                                     frame, CurrentDistrict, rows.report(), rows,
+                                     frame, runDistrict(), rows,
                                      [this](const addressreport::Change &change) { showProgress(change); });
                              });
 }
@@ -228,7 +229,7 @@ void AddressReportForm::cmdPrintPreview_Click()
                                        return;
                                    }
                                    addressreport::drawChangeReport(
-                                       frame, CurrentDistrict, rows.report(), rows,
+                                       frame, runDistrict(), rows,
                                        [this](const addressreport::Change &change) { showProgress(change); });
                                });
 }

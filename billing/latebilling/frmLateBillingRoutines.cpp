@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "painter_surface.h"
 #include "publicvariables.h"
+#include "session.h"
 #include "windowdriver.h"
 
 #include <QStringList>
@@ -118,7 +119,7 @@ void frmLateBillingRoutines::Form_Load()
     centreOnBackground();
     // The district's rows as they are now, not as the program found them at start-up:
     // another workstation may have saved a millage since. The run reads them again.
-    m_district = data::loadDistrictContext(MainConnection, CurrentDistrict.taxYear);
+    m_district = runDistrict();
     // Without a special tax of the municipality no per-capita step can run.
     if (!latebilling::perCapitaStepsEnabled(m_district))
         for (int n = 1; n <= latebilling::StepCount; ++n)

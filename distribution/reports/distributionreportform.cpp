@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "publicvariables.h"
 #include "reportframe.h"
+#include "session.h"
 
 #include <QColor>
 #include <QPalette>
@@ -96,7 +97,7 @@ void DistributionReportForm::Form_Load()
     setHeight(3690);
     setWidth(4800);
     centreOnBackground();
-    m_district = CurrentDistrict;
+    m_district = runDistrict();
     m_taxYear = distreports::reportTaxYear(m_district);
     m_distributions = distreports::loadDistributions(MainConnection, m_kind, m_body, m_taxYear);
     if (!m_distributions.any)
@@ -183,6 +184,8 @@ void DistributionReportForm::showLatest()
 
 void DistributionReportForm::drawCopy(report::PageFrame &frame, bool preview)
 {
+    // The names as the district's rows stand at this run.
+    m_district = runDistrict();
     const HeadingText heading = distreports::headingText(m_district, m_numberText, m_period);
     m_latest.reset(); // a run stopped by an error may have left one noted
     // The rows as the pages take them; every copy reads them again, inside the print

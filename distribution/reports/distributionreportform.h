@@ -58,7 +58,7 @@ protected:
 
     /// The report's pages for a run's heading texts, on paper or on the preview.
     virtual distreports::PageSet pages(const distreports::HeadingText &heading, bool preview) const = 0;
-    /// The district rows the window copied when it loaded.
+    /// The district rows as they stood when the window loaded, then at its last run.
     const data::DistrictContext &district() const { return m_district; }
 
 private:

@@ -7,6 +7,7 @@
 #include "publicvariables.h"
 #include "reportframe.h"
 #include "selectprinter.h"
+#include "session.h"
 #include "windowdriver.h"
 
 using data::BillKind;
@@ -56,14 +57,19 @@ void frmAct169Report::Form_Load()
     setHeight(3600);
     setWidth(4800);
     centreOnBackground();
-    m_district = CurrentDistrict;
+    takeDistrict(runDistrict());
     m_taxYear = distreports::reportTaxYear(m_district);
-    m_twpboroName = m_district.municipalityName();
-    m_municipalityKind = act169::municipalityKind(m_district);
     cboReportType->AddItem(QStringLiteral("County"));
     cboReportType->AddItem(m_municipalityKind.trimmed());
     cboReportType->AddItem(QStringLiteral("School"));
     cboReportType->setListIndex(-1);
+}
+
+void frmAct169Report::takeDistrict(const data::DistrictContext &district)
+{
+    m_district = district;
+    m_twpboroName = m_district.municipalityName();
+    m_municipalityKind = act169::municipalityKind(m_district);
 }
 
 void frmAct169Report::cmdExit_Click()
@@ -103,6 +109,8 @@ bool frmAct169Report::periodAccepted()
 
 void frmAct169Report::drawPass(report::PageFrame &frame)
 {
+    // The names as the district's rows stand at this run.
+    takeDistrict(runDistrict());
     const act169::Heading heading{cboMonth->Text(), m_period.ReportYear, m_twpboroName, m_municipalityKind};
     act169::drawPass(frame, MainConnection, body(), heading, m_period, m_taxYear, m_figures);
 }

@@ -52,6 +52,8 @@ private:
     /// adjustment reports of the month, as the boxes ask.
     void PrintSupportDocuments();
     data::TaxingBody body() const;
+    /// The district and the names the window shows and the pages print.
+    void takeDistrict(const data::DistrictContext &district);
 
     data::DistrictContext m_district;
     QString m_taxYear;

@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "publicvariables.h"
 #include "reportframe.h"
+#include "session.h"
 
 #include <QColor>
 #include <QPalette>
@@ -216,10 +217,10 @@ void AdjustmentReportForm::runReport(report::ReportRun &run, const adjreports::I
     Refresh();
 
     // The municipality, debt and special-tax names as they stand at this run.
-    adjreports::AdjustmentReader rows(MainConnection, CurrentDistrict, in);
+    adjreports::AdjustmentReader rows(MainConnection, runDistrict(), in);
     m_sinceRepaint.invalidate();
     bool shown = false;
-    const adjreports::DrawEnd end =
+    const report::DrawEnd end =
         adjreports::drawAdjustmentReport(run, rows.report(), rows, [&](const adjreports::Block &b) {
             shown = true;
             const bool repaint = !m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() >= RepaintMilliseconds;
@@ -229,7 +230,7 @@ void AdjustmentReportForm::runReport(report::ReportRun &run, const adjreports::I
         });
     if (shown)
         Refresh(); // the boxes hold the last block already
-    if (end == adjreports::DrawEnd::IncompleteAddress) {
+    if (end == report::DrawEnd::IncompleteAddress) {
         MsgBox(data::integrityMessage(data::Integrity::IncompleteAddress), mb::Critical,
                QString::fromLatin1(data::IntegrityErrorTitle));
         run.endPage();

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "publicvariables.h"
 #include "reportframe.h"
+#include "session.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -325,7 +326,7 @@ void ReceiptReportForm::runReport(report::PageFrame &frame, const deposit::Span 
         }
     };
     // The municipality and special-tax titles as they stand at this run.
-    deposit::drawReceiptReport(frame, CurrentDistrict, m_kind, span, rows, options);
+    deposit::drawReceiptReport(frame, runDistrict(), m_kind, span, rows, options);
     if (latest)
         showProgress(*latest, voidSeen);
 }

@@ -98,7 +98,6 @@ private:
     Layout m_layout;
     /// Where a full box last sent the focus, until the next key or the focus leaves it.
     QPointer<QWidget> m_advancedTo;
-    /// CurrentDistrict as the window loaded.
 
 private:
     core::FixedText<4> m_order;
