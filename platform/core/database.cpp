@@ -725,7 +725,8 @@ PreparedStatement::PreparedStatement(Connection &c, void *stmt, QString sql)
 }
 
 PreparedStatement::PreparedStatement(PreparedStatement &&o) noexcept
-    : m_connection(o.m_connection), m_stmt(o.m_stmt), m_generation(o.m_generation), m_sql(std::move(o.m_sql))
+    : m_connection(o.m_connection), m_stmt(o.m_stmt), m_generation(o.m_generation), m_sql(std::move(o.m_sql)),
+      m_result(std::move(o.m_result))
 {
     o.m_stmt = nullptr;
 }
@@ -742,6 +743,7 @@ void PreparedStatement::release() noexcept
     if (m_stmt && m_connection->m_dbc && m_connection->m_generation == m_generation)
         SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
     m_stmt = nullptr;
+    m_result.reset(); // its buffers were bound to the statement
 }
 
 PreparedStatement &PreparedStatement::operator=(PreparedStatement &&o) noexcept
@@ -752,6 +754,7 @@ PreparedStatement &PreparedStatement::operator=(PreparedStatement &&o) noexcept
         m_stmt = o.m_stmt;
         m_generation = o.m_generation;
         m_sql = std::move(o.m_sql);
+        m_result = std::move(o.m_result);
         o.m_stmt = nullptr;
     }
     return *this;
@@ -782,7 +785,9 @@ Recordset PreparedStatement::query(const Params &params)
     try {
         const auto again = [&] { run(m_stmt, m_sql, params, true); };
         again();
-        return fetchAll(m_stmt, m_sql, m_connection->m_getDataExtensions, again);
+        if (!m_result)
+            m_result.reset(odbc::newKeptResult());
+        return fetchAll(m_stmt, m_sql, m_connection->m_getDataExtensions, again, m_result.get());
     } catch (DbError &e) {
         m_connection->noteFailure(e);
         throw;
