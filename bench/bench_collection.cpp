@@ -7,9 +7,18 @@
 // drawn on a recording.
 //
 //   bench_collection [--parcels N] [--runs N (default 1)] [database.db]
+//   bench_collection --memory [--pages N (default 3000)]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first; the payments are marked on it (on a given database too).
+//
+// --memory measures the peak resident memory of one print of the report of about N
+// pages through its window, each in a process of its own: to a letter printer with a
+// quarter inch it cannot print at every side, and to "PDF File". The printer with edges
+// is a queue of a print system the benchmark stands in for (its edges, and each job
+// taken, copied aside for its pages to be counted, and completed at once): the
+// program's own path for such a queue, from the first page to the job handed over; no
+// print server runs. A small demo database first sets the parcels a page takes.
 
 #include "benchdb.h"
 #include "collection.h"
@@ -18,11 +27,14 @@
 #include "districtcontext.h"
 #include "drawingsurface.h"
 #include "frmREPrintLeftForCollectionReport.h"
+#include "printers.h"
+#include "printqueues.h"
 #include "publicvariables.h"
 #include "session.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -547,6 +559,102 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
     return out;
 }
 
+/// Opens the database, the first district's tax year its current one, and makes printer
+/// the Letter printer.
+void openDatabase(const QString &path, const QString &printer)
+{
+    MainConnection.open(bench::connectionString(path));
+    db::Connection &c = MainConnection;
+    CurrentTaxYear =
+        c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
+    LoadDistrictContext();
+    c.execute(QStringLiteral("DELETE FROM tbl_Printers"));
+    c.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
+              {QStringLiteral("Letter"), printer});
+}
+
+/// The report drawn on a recording, which keeps its texts and counts its pages.
+void recordReport(TextRecorder &recorded)
+{
+    db::Connection &c = MainConnection;
+    const data::DistrictContext district = data::loadDistrictContext(c, CurrentTaxYear);
+    collection::CollectionReader bills(c, district, data::BillKind::RealEstate);
+    report::PageFrame frame(recorded, report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
+    frame.beginDocument();
+    collection::drawCollection(frame, bills.kind(), bills.heading(), bills);
+}
+
+const QString EdgedQueue = QStringLiteral("Laser With Edges");
+
+/// One side of the queue memory figure, in this process: "program" prints the report
+/// from its window to the queue with edges (its jobs copied into the folder jobs),
+/// "bare" prints it to "PDF File". Prints "memory: X MB, 0 pages" (the pages are
+/// counted in the files afterwards).
+int memoryChild(const QString &side, const QString &path, const QString &jobs)
+{
+    const bool queue = side == u"program";
+    if (queue) {
+        print::setInstalledPrintersForTesting(QStringList{EdgedQueue});
+        print::QueueSystem system;
+        system.edges = [](const QString &, Paper) { return std::optional<QMarginsF>(QMarginsF(360, 360, 360, 360)); };
+        system.submit = [jobs](const print::QueueJob &job) {
+            const QString copy = QDir(jobs).filePath(QStringLiteral("job.pdf"));
+            QFile::remove(copy);
+            QFile::copy(job.file, copy);
+            return 1;
+        };
+        print::setQueueSystemForTesting(system);
+    }
+    openDatabase(path, queue ? EdgedQueue : QStringLiteral("PDF File"));
+    {
+        ScriptedDialogs dialogs;
+        auto &f = instance<frmREPrintLeftForCollectionReport>();
+        f.Show();
+        f.cmdPrint_Click();
+        if (dialogs.texts() != QStringList{QStringLiteral("Printing Complete.")})
+            std::printf("unexpected boxes: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+        for (Form *w : Form::loadedForms())
+            w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    MainConnection.close();
+    bench::printPeak(0);
+    return 0;
+}
+
+/// The queue memory figure: a print of about pages pages to the queue with edges
+/// beside the same print to "PDF File".
+int memoryFigures(const QStringList &args)
+{
+    const int target = std::max(1, bench::intOption(args, "--pages", 3000));
+    // The parcels a page takes, on a small demo with the same payments.
+    int parcels = 0;
+    {
+        const int probeParcels = 2000;
+        QTemporaryDir probe;
+        const QString path = bench::makeDemo(probe, probeParcels);
+        markPayments(path);
+        openDatabase(path, QStringLiteral("PDF File"));
+        TextRecorder recorded;
+        recordReport(recorded);
+        MainConnection.close();
+        parcels = int(std::lround(double(target) * probeParcels / std::max(1, recorded.pages)));
+    }
+    QTemporaryDir tmp;
+    const QDir pdfs(tmp.filePath(QStringLiteral("pdf"))), jobs(tmp.filePath(QStringLiteral("jobs")));
+    QDir().mkpath(jobs.path());
+    qputenv("TAXCOLLECTOR_PDFFOLDER", pdfs.path().toUtf8());
+    const QString path = bench::makeDemo(tmp, parcels);
+    markPayments(path);
+    const QStringList childArgs{QStringLiteral("--jobs"), jobs.path(), path};
+    const auto [queue, none] = bench::memorySide(QStringLiteral("program"), childArgs);
+    const auto [pdf, nothing] = bench::memorySide(QStringLiteral("bare"), childArgs);
+    std::printf("left for collection, real estate, %d parcels: %d pages to the queue with edges, %d to \"PDF File\"\n",
+                parcels, bench::newestPdfPages(jobs), bench::newestPdfPages(pdfs));
+    bench::memoryLine("collection_queue", queue, pdf);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -555,6 +663,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (const QString side = bench::textOption(args, "--memory-side"); !side.isEmpty())
+        return memoryChild(side, args.last(), bench::textOption(args, "--jobs"));
+    if (args.contains(QStringLiteral("--memory")))
+        return memoryFigures(args);
     const int parcels = bench::intOption(args, "--parcels", 100000);
     // One run by default: a print of the whole duplicate takes about a minute.
     const int runs = std::max(1, bench::intOption(args, "--runs", 1));
@@ -565,26 +677,15 @@ int main(int argc, char **argv)
         return 1;
     markPayments(path);
 
-    MainConnection.open(bench::connectionString(path));
+    openDatabase(path, QStringLiteral("PDF File"));
     db::Connection &c = MainConnection;
-    CurrentTaxYear =
-        c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
-    LoadDistrictContext();
-    c.execute(QStringLiteral("DELETE FROM tbl_Printers"));
-    c.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
-              {QStringLiteral("Letter"), QStringLiteral("PDF File")});
 
     // The report's texts, drawn once on a recording, for the check of the bare pages.
     TextRecorder recorded;
     {
         QElapsedTimer t;
         t.start();
-        const data::DistrictContext district = data::loadDistrictContext(c, CurrentTaxYear);
-        collection::CollectionReader bills(c, district, data::BillKind::RealEstate);
-        report::PageFrame frame(recorded,
-                                report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
-        frame.beginDocument();
-        collection::drawCollection(frame, bills.kind(), bills.heading(), bills);
+        recordReport(recorded);
         std::printf("  the report read and laid out on a recording in %.2f s\n", seconds(t));
     }
 
