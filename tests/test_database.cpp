@@ -402,6 +402,19 @@ TEST(Database, FieldNamesMatchWithoutCase)
     EXPECT_EQ(parts.indexOf(u"DESC1"), 1);
     EXPECT_TRUE(parts[u"desc1"].isNull()); // a short row is completed with nulls
     EXPECT_THROW(parts.rows()[0].at(2), std::out_of_range);
+
+    // A row's columns, set and found the same way.
+    db::Row row;
+    row.set(QStringLiteral("BillNo"), 1).set(QStringLiteral("BILLNO2"), 2).set(QStringLiteral("\u00c9tat"), 3);
+    row.set(QStringLiteral("billno"), 4).set(QStringLiteral("\u00e9TAT"), 5).set(QStringLiteral("Bill"), 6);
+    EXPECT_EQ(row.columns, (QStringList{QStringLiteral("BillNo"), QStringLiteral("BILLNO2"),
+                                        QStringLiteral("\u00c9tat"), QStringLiteral("Bill")}));
+    EXPECT_EQ(row.get(u"BILLNO").toInt(), 4);
+    EXPECT_EQ(row.get(u"billno2").toInt(), 2);
+    EXPECT_EQ(row.get(u"\u00c9TAT").toInt(), 5);
+    EXPECT_EQ(row.find(u"BillN"), nullptr);
+    EXPECT_EQ(row.find(u"Bil@"), nullptr); // beside the letters, not folded
+    EXPECT_EQ(row.find(u"Etat"), nullptr);
 }
 
 TEST(Database, CopiesShareRowsAndKeepTheirOwnPosition)

@@ -139,10 +139,32 @@ void bindParams(SQLHSTMT stmt, const Params &params, BoundParams &b, const QStri
 
 // --- Row -------------------------------------------------------------------------
 
+namespace {
+
+// Names equal without regard to case are as long as each other (QString's case-blind
+// comparison folds code unit by code unit): the length first, then plain letters
+// folded here, spare most comparisons; a name with another character is compared whole.
+bool sameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto fold = [](char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (fold(x) != fold(y))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Row &Row::set(const QString &column, Value value)
 {
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].compare(column, Qt::CaseInsensitive) == 0) {
+        if (sameName(columns[i], column)) {
             values[size_t(i)] = std::move(value);
             return *this;
         }
@@ -155,7 +177,7 @@ Row &Row::set(const QString &column, Value value)
 const Value *Row::find(QStringView column) const
 {
     for (int i = 0; i < columns.size(); ++i)
-        if (QStringView(columns[i]).compare(column, Qt::CaseInsensitive) == 0)
+        if (sameName(columns[i], column))
             return &values[size_t(i)];
     return nullptr;
 }
@@ -582,11 +604,12 @@ Value Connection::scalar(const QString &sql, const Params &params)
 
 QString Connection::insertStatement(const QString &table, const QStringList &columns)
 {
-    QStringList marks;
+    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+                  QStringLiteral(") VALUES (");
+    sql.reserve(sql.size() + 3 * columns.size() + 1);
     for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return sql + u')';
 }
 
 long long Connection::insert(const QString &table, const Row &row)
