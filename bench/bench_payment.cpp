@@ -453,7 +453,7 @@ int main(int argc, char **argv)
     // turn (NORMAL as the driver would write by itself, FULL as the program runs); the
     // lookup's reads and the payment's write through bare ODBC, and on a file the reads
     // through sqlite3.
-    std::vector<double> lookups, accepts, fullAccepts, normalAccepts, bareLookups, bareAccepts, directLookups;
+    std::vector<double> lookups, programReads, accepts, fullAccepts, normalAccepts, bareLookups, bareAccepts, directLookups;
     int refused = 0;
     QElapsedTimer t;
     for (size_t i = 0; i < third; ++i) {
@@ -494,7 +494,12 @@ int main(int argc, char **argv)
                 MainConnection.execute(QStringLiteral("PRAGMA synchronous = FULL"));
         }
 
+        // The program's own reads of the bill, without the window, before the bare
+        // reads of it (the bare side finds the pages read already).
         const QString &bareBill = sample[bareFrom + i];
+        t.start();
+        (void)data::loadCurrentBill(MainConnection, data::BillKind::RealEstate, bareBill);
+        programReads.push_back(ms(t));
         t.start();
         const RowCounts bareRows = reads.lookup(bareBill.toUtf8());
         bareLookups.push_back(ms(t));
@@ -525,6 +530,7 @@ int main(int argc, char **argv)
     if (dsn.isEmpty())
         std::printf(", through sqlite3 %.3f ms", median(directLookups));
     std::printf(")\n");
+    std::printf("  the program's reads alone:     median %.3f ms\n", median(programReads));
     std::printf("  Accept -> window cleared:      median %.2f ms (the write bare %.2f ms)\n", median(accepts),
                 median(bareAccepts));
     if (sqlite)
@@ -541,6 +547,8 @@ int main(int argc, char **argv)
     figure("billshown", median(lookups), median(bareLookups));
     if (dsn.isEmpty())
         figure("billshown_sqlite3", median(lookups), median(directLookups));
+    // The lookup's reads as the program makes them, the window left out.
+    figure("billshown_reads", median(programReads), median(bareLookups));
     figure("accept", median(accepts), median(bareAccepts));
     // The write as the program makes it (FULL) beside the driver's own setting (NORMAL).
     if (sqlite)
