@@ -270,7 +270,7 @@ void adjustments(Run &run, BillKind kind, const adjreports::Input &in)
                PageOrientation::Landscape, [&](report::PageFrame &frame) {
                    adjreports::AdjustmentReader rows(run.c, run.district, in);
                    if (adjreports::drawAdjustmentReport(frame, rows.report(), rows) ==
-                       adjreports::DrawEnd::IncompleteAddress)
+                       report::DrawEnd::IncompleteAddress)
                        run.stop(data::integrityMessage(data::Integrity::IncompleteAddress));
                });
 }
@@ -319,7 +319,7 @@ void addressChanges(Run &run, const QString &name, Arguments &a)
     request.range = checkedRange(w[0], w[1]);
     const QString none = QStringLiteral("There are no address changes made in this date range.");
     const auto draw = [&](report::PageFrame &frame, addressreport::ChangeReader &rows) {
-        addressreport::drawChangeReport(frame, run.district, rows.report(), rows);
+        addressreport::drawChangeReport(frame, run.district, rows);
     };
     if (run.preview) {
         // The preview reads the changes inside its run and stays empty without them.
@@ -364,7 +364,7 @@ void collection(Run &run, const QString &name, Arguments &a)
     run.report(collection::CollectionFamily, PageOrientation::Portrait, [&](report::PageFrame &frame) {
         collection::CollectionReader bills(run.c, run.district, kind);
         collection::drawCollection(frame, kind, bills.heading(), bills);
-        billStop(run, kind, bills.stop());
+        billStop(run, kind, bills.end());
     });
 }
 
@@ -384,13 +384,11 @@ void act1Report(Run &run, const QString &name, Arguments &a)
     // Printed upright, previewed across.
     run.report(latePayers ? act1::LatePayerFamily : act1::ZeroAmountFamily, PageOrientation::Portrait,
                PageOrientation::Landscape, [&](report::PageFrame &frame) {
-                   const act1::DrawEnd end =
+                   const report::DrawEnd end =
                        latePayers ? act1::drawLatePayerReport(frame, act1::latePayerRows(run.c, run.district))
                                   : act1::drawZeroAmountReport(frame, act1::zeroAmountRows(run.c, run.district));
-                   if (end != act1::DrawEnd::Finished)
-                       run.stop(data::integrityMessage(end == act1::DrawEnd::IncompleteAddress
-                                                           ? data::Integrity::IncompleteAddress
-                                                           : data::Integrity::IncompleteAdjustment));
+                   if (end != report::DrawEnd::Ok)
+                       run.stop(data::integrityMessage(end));
                });
 }
 
