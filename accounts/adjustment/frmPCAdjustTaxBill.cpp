@@ -15,25 +15,6 @@ namespace {
 
 const QString Title = QStringLiteral("Adjust Tax Bill");
 
-QString s(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-
-QString trimmed(const db::Recordset &row, const char *column)
-{
-    return row.hasField(QLatin1StringView(column)) ? row.field(QLatin1StringView(column)).toString().trimmed()
-                                                   : QString();
-}
-
-
-const char *const LineWords[PCLineCount] = {"County Per Capita",
-                                            "County Occupation",
-                                            "Township/Borough/City Per Capita",
-                                            "Township/Borough/City Occupation",
-                                            "School Per Capita",
-                                            "School Occupation"};
-
 } // namespace
 
 frmPCAdjustTaxBill::frmPCAdjustTaxBill() : AdjustForm(BillKind::PerCapita)
@@ -313,9 +294,9 @@ void frmPCAdjustTaxBill::txtAmount_LostFocus(int line)
         return;
     if (fits && !a->isNegative())
         return;
-    MsgBox(QString::fromLatin1(LineWords[line]) + (!a                ? s(" Amounts must be numeric")
-                                                   : a->isNegative() ? s(" Amounts must be positive")
-                                                                     : s(" Amounts ") + tooLargeWords()),
+    MsgBox(QString::fromLatin1(PCLineWords[line]) + (!a                ? s(" Amounts must be numeric")
+                                                     : a->isNegative() ? s(" Amounts must be positive")
+                                                                       : s(" Amounts ") + tooLargeWords()),
            mb::OKOnly, Title);
     ButtonDown = false;
     box->setFocus(Qt::OtherFocusReason);

@@ -14,36 +14,6 @@ namespace {
 
 const QString Title = QStringLiteral("Adjust Tax Bill");
 
-QString s(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-
-QString trimmed(const db::Recordset &row, const char *column)
-{
-    return row.hasField(QLatin1StringView(column)) ? row.field(QLatin1StringView(column)).toString().trimmed()
-                                                   : QString();
-}
-
-QString stored(const db::Recordset &row, const char *column)
-{
-    return row.hasField(QLatin1StringView(column)) ? row.field(QLatin1StringView(column)).toString() : QString();
-}
-
-// A plain number: no separators, no trailing zeros.
-QString plain(Money m)
-{
-    QString t = m.toString(4);
-    if (t.contains(u'.')) {
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.endsWith(u'.'))
-            t.chop(1);
-    }
-    return t;
-}
-
-
 } // namespace
 
 frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
