@@ -1,6 +1,7 @@
 #include "frmPCReprintReceipt.h"
 
 #include "builder.h"
+#include "formcolours.h"
 #include "receiptprinting.h"
 #include "districtcontext.h"
 #include "publicvariables.h"
@@ -10,14 +11,9 @@
 
 namespace {
 
-const QColor LightCyan(192, 255, 255);
-
 void paintCyan(QWidget *w)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, LightCyan);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    windows::paintBack(w, windows::PerCapitaBack);
 }
 
 } // namespace
