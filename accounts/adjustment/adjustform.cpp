@@ -52,6 +52,17 @@ QString AdjustForm::plain(core::Money m)
     return t;
 }
 
+Label *AdjustForm::label(QWidget *parent, const char *name, const QString &caption, double left, double top,
+                         double width)
+{
+    return make<Label>(parent, name).caption(caption).at(left, top, width, 285).get();
+}
+
+TextBox *AdjustForm::box(QWidget *parent, const char *name, double left, double top, double width, int max)
+{
+    return make<TextBox>(parent, name).maxLength(max).disabled().at(left, top, width, 315).get();
+}
+
 void AdjustForm::connectHandlers(CommandButton *query)
 {
     cboAction->Click = [this] { cboAction_Click(); };

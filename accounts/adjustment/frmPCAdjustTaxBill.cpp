@@ -19,14 +19,6 @@ const QString Title = QStringLiteral("Adjust Tax Bill");
 
 frmPCAdjustTaxBill::frmPCAdjustTaxBill() : AdjustForm(BillKind::PerCapita)
 {
-    const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
-                          double width) {
-        return make<Label>(parent, name).caption(caption).at(left, top, width, 285).get();
-    };
-    const auto box = [](QWidget *parent, const char *name, double left, double top, double width, int max) {
-        return make<TextBox>(parent, name).maxLength(max).disabled().at(left, top, width, 315).get();
-    };
-
     fraAdjustCTS = make<Frame>(this, "fraAdjustCTS").caption(u"Adjust Tax Amounts For: ").at(120, 0, 2700, 1180);
     chkCounty = make<CheckBox>(fraAdjustCTS, "chkCounty").caption(u"County Payment").disabled().at(120, 240, 2460, 285);
     chkTwp = make<CheckBox>(fraAdjustCTS, "chkTwp").caption(u"Twp/Boro/City Payment").disabled().at(120, 540, 2460, 285);

@@ -18,14 +18,6 @@ const QString Title = QStringLiteral("Adjust Tax Bill");
 
 frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
 {
-    const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
-                          double width) {
-        return make<Label>(parent, name).caption(caption).at(left, top, width, 285).get();
-    };
-    const auto box = [](QWidget *parent, const char *name, double left, double top, double width, int max) {
-        return make<TextBox>(parent, name).maxLength(max).disabled().at(left, top, width, 315).get();
-    };
-
     cboAction = named(new ComboBox(this, ComboBox::Style::DropDownList), "cboAction").at(120, 120, 3300, 315);
     cboAction->AddItem(s("Adjust An Existing Tax Bill"));
     cboAction->AddItem(s("Add A New Tax Bill To The Duplicate"));
