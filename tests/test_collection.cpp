@@ -121,7 +121,9 @@ struct CollectionTest : test::ProgramTest
 
     /// A real-estate bill, every body paid and every amount 0 unless given; a name and
     /// one address line.
-    void bill(const QString &billNo, Values values)
+    void bill(const QString &billNo, Values values) { bill(billNo, {}, values); }
+    /// The same with a kept bill's values first.
+    void bill(const QString &billNo, const test::ValueList &kept, Values values)
     {
         db::Row row;
         const QString n = billNo.trimmed();
@@ -132,6 +134,7 @@ struct CollectionTest : test::ProgramTest
         row.set(s("Desc1"), s("LOT ") + n).set(s("Desc2"), s("ACRES ") + n);
         row.set(s("AssLand"), 1000.0).set(s("AssImpr"), 7500.0).set(s("TaxYear"), s("2022"));
         test::setPaidBill(row, BillKind::RealEstate);
+        test::setValues(row, kept);
         test::setValues(row, values);
         c().insert(s("ZRMaster"), row);
     }
@@ -666,32 +669,8 @@ TEST_F(CollectionTest, ThePreviewDrawsThePrintedPages)
 
 TEST_F(CollectionTest, TheReportsPrintedAsDumps)
 {
-    bill(s("   101"), {{"CPayFlag", s(" ")},
-                       {"TPayFlag", s(" ")},
-                       {"SPayFlag", s(" ")},
-                       {"County", 100.0},
-                       {"PCounty", 110.0},
-                       {"C1Face", 10.0},
-                       {"PC1Face", 11.0},
-                       {"C2Face", 5.0},
-                       {"PC2Face", 5.5},
-                       {"Twp", 50.0},
-                       {"PTwp", 55.0},
-                       {"S1Face", 7.0},
-                       {"PS1Face", 7.7},
-                       {"School", 1234.5},
-                       {"PSchool", 1357.95},
-                       {"Sch1Face", 0.5},
-                       {"PSch1Face", 0.55},
-                       {"CoOwner", s("JOAN OWNER")}});
-    bill(s("   102"), {{"SPayFlag", s("I")},
-                       {"Pay1Flag", s("F")},
-                       {"School", 300.0},
-                       {"Payment1", 100.0},
-                       {"Payment2", 100.0},
-                       {"Payment3", 100.0},
-                       {"PenPayment2", 110.0},
-                       {"PenPayment3", 110.0}});
+    bill(s("   101"), test::unpaidBill(), {{"CoOwner", s("JOAN OWNER")}});
+    bill(s("   102"), test::instalmentBill(), {});
     bill(s("   103"), {{"SPayFlag", s(" ")}, {"School", 0.75}, {"PSchool", 0.8}, {"Addr1", s("")}});
     const QString reDump = test::reportDump(*database, {s("collection-re")});
     EXPECT_TRUE(test::matchesGolden(u"collection/left_for_collection_re", reDump));

@@ -399,13 +399,18 @@ struct DistReportTest : test::ProgramTest
     }
 };
 
-/// The three per-capita windows.
-struct PcWindow
+/// A distribution report window by the name its golden dumps give it.
+struct ReportWindow
 {
     const char *name;
     std::function<DistributionReportForm &()> form;
 };
-const PcWindow PcWindows[] = {
+const ReportWindow ReWindows[] = {
+    {"county", []() -> DistributionReportForm & { return instance<frmREPrintDistributionCounty>(); }},
+    {"twp", []() -> DistributionReportForm & { return instance<frmREPrintDistributionTwp>(); }},
+    {"school", []() -> DistributionReportForm & { return instance<frmREPrintDistributionSchool>(); }},
+};
+const ReportWindow PcWindows[] = {
     {"county", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionCounty>(); }},
     {"twp", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionTwp>(); }},
     {"school", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionSchool>(); }},
@@ -1459,40 +1464,6 @@ TEST_F(DistReportTest, PreviewAndPaperDrawTheSameLinesBandsAPageApart)
     }
 }
 
-TEST_F(DistReportTest, GoldenPagesPrintedAndPreviewed)
-{
-    fixture();
-    open();
-    const struct
-    {
-        const char *name;
-        std::function<DistributionReportForm &()> form;
-    } rows[] = {
-        {"county", []() -> DistributionReportForm & { return instance<frmREPrintDistributionCounty>(); }},
-        {"twp", []() -> DistributionReportForm & { return instance<frmREPrintDistributionTwp>(); }},
-        {"school", []() -> DistributionReportForm & { return instance<frmREPrintDistributionSchool>(); }},
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        const QStringList report{QStringLiteral("distribution-re-") + dumpBody(row.name), s("2")};
-        const QString preview = test::previewDump(t, report), printed = test::reportDump(t, report);
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution/re_%1_preview").arg(s(row.name)), preview));
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution/re_%1_printed").arg(s(row.name)), printed));
-        RecordingSurface &rec = freshPrinter();
-        DistributionReportForm &f = row.form();
-        f.Show();
-        f.cmdPrintPreview->pressFromKeyboard();
-        EXPECT_TRUE(test::sameText(preview, print::textDump(previewed())));
-        EXPECT_EQ(f.txtVoid->Text(), s("V"));
-        EXPECT_EQ(f.txtRecnum->Text(), s("202204200006"));
-        dialogs.clear();
-        dialogs.type(s("1")).answer(mb::OK);
-        f.cmdPrint->pressFromKeyboard();
-        EXPECT_TRUE(test::sameText(printed, print::textDump(rec.commands())));
-        closeForms();
-    }
-}
-
 TEST_F(DistReportTest, TheDistrictRowIsTheTaxYearsRow)
 {
     // An older year's row stored first: the key, the first period and the school debt
@@ -1618,7 +1589,7 @@ TEST_F(DistReportTest, PerCapitaWindowsShowTheLastDistributionInLightCyan)
                     {"Print Twp/Boro/City Distribution Report"},
                     {"Print School Distribution Report"}};
     for (size_t i = 0; i < std::size(PcWindows); ++i) {
-        const PcWindow &w = PcWindows[i];
+        const ReportWindow &w = PcWindows[i];
         SCOPED_TRACE(w.name);
         DistributionReportForm &f = w.form();
         f.Show();
@@ -1739,7 +1710,7 @@ TEST_F(DistReportTest, PerCapitaPreviewOfTwoPagesOfReceiptsIsFourPagesLikeThePap
         }
     }
     open();
-    for (const PcWindow &w : PcWindows) {
+    for (const ReportWindow &w : PcWindows) {
         SCOPED_TRACE(w.name);
         RecordingSurface &rec = freshPrinter();
         DistributionReportForm &f = w.form();
@@ -1770,16 +1741,29 @@ TEST_F(DistReportTest, PerCapitaPreviewOfTwoPagesOfReceiptsIsFourPagesLikeThePap
     }
 }
 
-TEST_F(DistReportTest, GoldenPerCapitaPagesPrintedAndPreviewed)
+/// Each kind's three windows, with the fixture their golden dumps were made from.
+struct GoldenCase
 {
-    pcFixture();
+    const char *kind; ///< "re" or "pc", as the dumps are named
+    void (DistReportTest::*fixture)();
+    const ReportWindow (*windows)[3];
+};
+
+struct DistGoldenTest : DistReportTest, ::testing::WithParamInterface<GoldenCase>
+{
+};
+
+TEST_P(DistGoldenTest, PagesPrintedAndPreviewed)
+{
+    (this->*GetParam().fixture)();
     open();
-    for (const PcWindow &w : PcWindows) {
+    for (const ReportWindow &w : *GetParam().windows) {
         SCOPED_TRACE(w.name);
-        const QStringList report{QStringLiteral("distribution-pc-") + dumpBody(w.name), s("2")};
+        const QStringList report{QStringLiteral("distribution-%1-").arg(s(GetParam().kind)) + dumpBody(w.name), s("2")};
         const QString preview = test::previewDump(t, report), printed = test::reportDump(t, report);
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution/pc_%1_preview").arg(s(w.name)), preview));
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution/pc_%1_printed").arg(s(w.name)), printed));
+        const QString dump = QStringLiteral("distribution/%1_%2_").arg(s(GetParam().kind), s(w.name));
+        EXPECT_TRUE(test::matchesGolden(dump + s("preview"), preview));
+        EXPECT_TRUE(test::matchesGolden(dump + s("printed"), printed));
         RecordingSurface &rec = freshPrinter();
         DistributionReportForm &f = w.form();
         f.Show();
@@ -1794,5 +1778,10 @@ TEST_F(DistReportTest, GoldenPerCapitaPagesPrintedAndPreviewed)
         closeForms();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DistGoldenTest,
+                         ::testing::Values(GoldenCase{"re", &DistReportTest::fixture, &ReWindows},
+                                           GoldenCase{"pc", &DistReportTest::pcFixture, &PcWindows}),
+                         [](const ::testing::TestParamInfo<GoldenCase> &c) { return std::string(c.param.kind); });
 
 } // namespace

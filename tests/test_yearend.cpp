@@ -105,7 +105,9 @@ struct YearEndTest : test::ProgramTest
     db::Connection &c() { return t->connection(); }
 
     /// A real-estate bill, every body paid and every amount 0 unless given.
-    void bill(const QString &billNo, Values values)
+    void bill(const QString &billNo, Values values) { bill(billNo, {}, values); }
+    /// The same with a kept bill's values first.
+    void bill(const QString &billNo, const test::ValueList &kept, Values values)
     {
         db::Row row;
         row.set(s("District"), s("05")).set(s("Ward"), s("1"));
@@ -114,6 +116,7 @@ struct YearEndTest : test::ProgramTest
         row.set(s("Addr1"), s("1 MAIN ST")).set(s("City"), s("BRELWICK")).set(s("State"), s("PA"));
         row.set(s("ZipCode"), s("17001")).set(s("TaxYear"), s("2022")).set(s("Exempt"), s(" "));
         test::setPaidBill(row, BillKind::RealEstate);
+        test::setValues(row, kept);
         test::setValues(row, values);
         c().insert(s("ZRMaster"), row);
     }
@@ -553,34 +556,9 @@ struct ProofTest : YearEndTest
     void seedProof()
     {
         insert("Spectax", {{"District", s("05")}, {"Ward", s("1")}, {"TaxKey", s("1")}, {"Desc1", s("FIRE")}});
-        bill(s("   101"), {{"CPayFlag", s(" ")},
-                           {"TPayFlag", s(" ")},
-                           {"SPayFlag", s(" ")},
-                           {"County", 100.0},
-                           {"PCounty", 110.0},
-                           {"C1Face", 10.0},
-                           {"PC1Face", 11.0},
-                           {"C2Face", 5.0},
-                           {"PC2Face", 5.5},
-                           {"Twp", 50.0},
-                           {"PTwp", 55.0},
-                           {"S1Face", 7.0},
-                           {"PS1Face", 7.7},
-                           {"S2Face", 3.0},
-                           {"PS2Face", 3.3},
-                           {"School", 1234.5},
-                           {"PSchool", 1357.95},
-                           {"Sch1Face", 0.5},
-                           {"PSch1Face", 0.55}});
+        bill(s("   101"), test::unpaidBill(), {{"S2Face", 3.0}, {"PS2Face", 3.3}});
         // An instalment bill: "*", its unpaid instalments under School.
-        bill(s("   102"), {{"SPayFlag", s("I")},
-                           {"Pay1Flag", s("F")},
-                           {"School", 300.0},
-                           {"Payment1", 100.0},
-                           {"Payment2", 100.0},
-                           {"Payment3", 100.0},
-                           {"PenPayment2", 110.0},
-                           {"PenPayment3", 110.0}});
+        bill(s("   102"), test::instalmentBill(), {});
         // An adjusted bill: its number and the adjustment's.
         bill(s("   123"), {{"AdjFlag", s("A")}, {"CPayFlag", s(" ")}, {"County", 1.0}});
         snapshot(s("   123"), 3, {{"County", 0.75}, {"PCounty", 0.8}});

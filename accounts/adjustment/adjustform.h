@@ -94,6 +94,20 @@ protected:
     /// The text boxes that row carries, by their labels.
     virtual std::vector<StoredBox> storedBoxes() const = 0;
 
+    // The twins' small helpers.
+    static QString s(const char *t) { return QString::fromUtf8(t); }
+    /// The row's field trimmed; empty when the row has no such column.
+    static QString trimmed(const db::Recordset &row, const char *column);
+    /// The row's field as stored; empty when the row has no such column.
+    static QString stored(const db::Recordset &row, const char *column);
+    /// A plain number: no separators, no trailing zeros.
+    static QString plain(core::Money m);
+    /// A caption of the body, 285 twips high.
+    static Label *label(QWidget *parent, const char *name, const QString &caption, double left, double top,
+                        double width);
+    /// A body box of at most max characters, disabled, 315 twips high.
+    static TextBox *box(QWidget *parent, const char *name, double left, double top, double width, int max);
+
     /// Shows a refusal and moves to the box it names.
     void showRefusal(const adjustment::Refusal &r);
     virtual QWidget *refusalFocus(const adjustment::Refusal &r) = 0;

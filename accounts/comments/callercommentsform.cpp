@@ -5,6 +5,7 @@
 #include "conventions.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "formcolours.h"
 #include "printers.h"
 #include "publicvariables.h"
 #include "reportform.h"
@@ -12,14 +13,9 @@
 
 namespace {
 
-const QColor PerCapitaBack(192, 255, 255);
-
 void paintBack(QWidget *w)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, PerCapitaBack);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    windows::paintBack(w, windows::PerCapitaBack);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "conventions.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "formcolours.h"
 #include "paymentinfo.h"
 #include "paymentinfoprinting.h"
 #include "publicvariables.h"
@@ -21,9 +22,6 @@
 using data::BillKind;
 
 namespace {
-
-/// The per-capita windows' background: &H00FFFFC0&.
-const QColor PerCapitaBack(192, 255, 255);
 
 const QString NoLetterPrinter = QStringLiteral("There is currently no LETTER size printer assigned.");
 
@@ -124,12 +122,8 @@ GridQueryForm::GridQueryForm(BillKind kind, Grid grid, Design design)
 
 void GridQueryForm::paintBack(QWidget *w) const
 {
-    if (!m_design.perCapitaColours)
-        return;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, PerCapitaBack);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
+    if (m_design.perCapitaColours)
+        windows::paintBack(w, windows::PerCapitaBack);
 }
 
 void GridQueryForm::Form_Load()

@@ -60,7 +60,7 @@ PrintDistributionRefundsForm::PrintDistributionRefundsForm(BillKind kind) : m_ki
     cmdExit->Click = [this] { cmdExit_Click(); };
 
     if (!re)
-        transfer::paintBack({this, lblDisbNum, lblRecnum, lblControl, lblName}, transfer::PerCapitaBack);
+        windows::paintBack({this, lblDisbNum, lblRecnum, lblControl, lblName}, windows::PerCapitaBack);
 }
 
 void PrintDistributionRefundsForm::Form_Load()

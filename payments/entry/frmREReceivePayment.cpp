@@ -3,6 +3,7 @@
 #include "builder.h"
 #include "dates.h"
 #include "publicfunctions.h"
+#include "receiptboxes.h"
 
 using namespace payments;
 
@@ -290,13 +291,5 @@ void frmREReceivePayment::chkPay3_Click()
 
 receipts::ReceiptBoxes frmREReceivePayment::receiptBoxes() const
 {
-    receipts::ReceiptBoxes b = ReceivePaymentForm::receiptBoxes();
-    b.coOwner = txtCoOwner->Text();
-    b.map = txtMap->Text();
-    b.desc1 = txtDesc1->Text();
-    b.desc2 = txtDesc2->Text();
-    b.desc3 = txtDesc3->Text();
-    b.assLand = txtAssLand->Text();
-    b.assImpr = txtAssImpr->Text();
-    return b;
+    return receipts::realEstateReceiptBoxesOf(*this);
 }

@@ -12,6 +12,7 @@
 #include "paymentinfo.h"
 #include "printers.h"
 #include "publicfunctions.h"
+#include "receiptboxes.h"
 #include "publicvariables.h"
 #include "screenprint.h"
 #include "selectprinter.h"
@@ -808,24 +809,7 @@ void ReceivePaymentForm::showBill(const QString &billNo, bool byQuery)
 
 receipts::ReceiptBoxes ReceivePaymentForm::receiptBoxes() const
 {
-    receipts::ReceiptBoxes b;
-    b.payor = txtPayor->Text();
-    b.pAddr1 = txtPAddr1->Text();
-    b.pAddr2 = txtPAddr2->Text();
-    b.pCity = txtPCity->Text();
-    b.pState = cboPState->Text();
-    b.pZipCode = txtPZipCode->Text();
-    b.pZipCode2 = txtPZipCode2->Text();
-    b.name = txtName->Text();
-    b.addr1 = txtAddr1->Text();
-    b.addr2 = txtAddr2->Text();
-    b.city = txtCity->Text();
-    b.state = cboState->Text();
-    b.zipCode = txtZipCode->Text();
-    b.zipCode2 = txtZipCode2->Text();
-    b.checknum = txtChecknum->Text();
-    b.control = txtControl->Text();
-    return b;
+    return receipts::receiptBoxesOf(*this);
 }
 
 void ReceivePaymentForm::printReceipt(const db::Row &receipt)

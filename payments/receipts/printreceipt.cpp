@@ -742,4 +742,20 @@ payments::LevyLayout perCapitaReprintLayout(const data::DistrictContext &distric
     return layout;
 }
 
+ReceiptAmounts receiptAmounts(data::BillKind kind, const db::Recordset &receipt)
+{
+    ReceiptAmounts a;
+    const bool onRow = !receipt.bof() && !receipt.eof();
+    for (const data::LevyLine &l : data::info(kind).levyLines) {
+        const core::Money m =
+            onRow ? core::roundHalfAway(
+                        moneyOf(receipt, l.face) + moneyOf(receipt, l.discount) + moneyOf(receipt, l.penalty), 2)
+                  : core::Money();
+        a.lines.push_back(m);
+        a.bodies[size_t(l.body)] += m;
+        a.total += m;
+    }
+    return a;
+}
+
 } // namespace receipts

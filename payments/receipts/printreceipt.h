@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace receipts {
 
 /// The texts of the calling window's boxes that the party block prints, as the window
@@ -81,5 +83,16 @@ void drawReceipt(report::PageFrame &frame, const ReceiptSource &source, int copi
 /// but the county lines go by the county's per-capita and occupation amounts (SPC,
 /// SMO), which the receipt prints, where the payment window goes by its millages.
 payments::LevyLayout perCapitaReprintLayout(const data::DistrictContext &district);
+
+/// A receipt's amounts as the reprint windows show them: each levy line's face, discount
+/// and penalty to the cent, in the kind's levy-line order, and their sums by body and in
+/// all. All are zero when the recordset is not on a row.
+struct ReceiptAmounts
+{
+    QList<core::Money> lines;
+    std::array<core::Money, 3> bodies{}; ///< county, municipality, school
+    core::Money total;
+};
+ReceiptAmounts receiptAmounts(data::BillKind kind, const db::Recordset &receipt);
 
 } // namespace receipts
