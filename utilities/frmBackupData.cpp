@@ -5,7 +5,7 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "publicfunctions.h"
-#include "reconnect.h"
+#include "reconnectform.h"
 #include "session.h"
 
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "paymentinfo.h"
-#include "paymentinfoprinting.h"
+#include "paymentinfoprintform.h"
 #include "publicvariables.h"
 #include "screenprint.h"
 #include "selectprinter.h"

@@ -1,7 +1,7 @@
 #include "frmPCReprintReceipt.h"
 
 #include "builder.h"
-#include "receiptprinting.h"
+#include "receiptprintform.h"
 #include "districtcontext.h"
 #include "publicvariables.h"
 
