@@ -119,6 +119,18 @@ struct Totals
     void add(const Line &line);
 };
 
+// The totals as the rows and the pages add them up.
+
+/// A section's totals before its first line: every amount column of the kind at 0.
+Totals emptyTotals(data::BillKind kind);
+/// A receipt counts once and its paired void once more; only an unpaired receipt adds
+/// its amounts.
+void countReceipt(Totals &t, const Entry &e);
+/// A void passed over counts nowhere.
+void countVoid(Totals &t, const VoidEntry &v);
+/// The grand totals: both sections' transactions and amounts added.
+Totals grandTotalsOf(const Totals &receipts, const Totals &voids);
+
 /// Everything one run reads, in printing order.
 struct ReceiptReport
 {
