@@ -163,8 +163,8 @@ QList<QWidget *> frmPCAddressChange::newInputs() const
 
 void frmPCAddressChange::compose(const AddressBoxes &b)
 {
-    const data::FullName n = data::BuildFullName(b.prefix->Text(), b.fName->Text(), b.mName->Text(),
-                                                 b.lName->Text(), b.suffix->Text(), ComposedWidth);
+    const data::FullName n = data::BuildFullName(b.prefix->Text(), b.fName->Text(), b.mName->Text(), b.lName->Text(),
+                                                 b.suffix->Text(), ComposedWidth);
     b.name->setText(n.name);
     b.printName->setText(n.printName);
     b.addr2->setText(data::BuildStreetAddress(b.streetNumber->Text(), b.streetName->Text(), ComposedWidth));

@@ -323,8 +323,8 @@ void frmPCAdjustTaxBill::txtAmount_LostFocus(int line)
 
 void frmPCAdjustTaxBill::BuildFullName()
 {
-    const data::FullName n = data::BuildFullName(txtPrefix->Text(), txtFName->Text(), txtMName->Text(),
-                                                 txtLName->Text(), txtSuffix->Text());
+    const data::FullName n =
+        data::BuildFullName(txtPrefix->Text(), txtFName->Text(), txtMName->Text(), txtLName->Text(), txtSuffix->Text());
     txtName->setText(n.name);
     txtPrintName->setText(n.printName);
 }
@@ -380,9 +380,9 @@ void frmPCAdjustTaxBill::FillAddressFields(const db::Recordset &row)
     txtFName->setText(trimmed(row, "FName"));
     txtMName->setText(trimmed(row, "MName"));
     txtSuffix->setText(trimmed(row, "Suffix"));
-    txtPrintName->setText(data::BuildFullName(txtPrefix->Text(), txtFName->Text(), txtMName->Text(),
-                                              txtLName->Text(), txtSuffix->Text())
-                              .printName);
+    txtPrintName->setText(
+        data::BuildFullName(txtPrefix->Text(), txtFName->Text(), txtMName->Text(), txtLName->Text(), txtSuffix->Text())
+            .printName);
     txtRelationship->setText(trimmed(row, "Relationship"));
     txtAddr1->setText(trimmed(row, "Addr1"));
     txtAddr2->setText(trimmed(row, "Addr2"));
