@@ -9,6 +9,7 @@
 #include "form.h"
 #include "frmPCAddressChange.h"
 #include "frmREAddressChange.h"
+#include "names.h"
 #include "programtest.h"
 #include "publicvariables.h"
 #include "testdb.h"
@@ -438,7 +439,8 @@ class PCNames : public ::testing::TestWithParam<NameCase>
 TEST_P(PCNames, ComposeInTheirWorkText)
 {
     const NameCase &c = GetParam();
-    const PCName n = composePCName(s(c.prefix), s(c.first), s(c.middle), s(c.last), s(c.suffix));
+    const data::FullName n =
+        data::BuildFullName(s(c.prefix), s(c.first), s(c.middle), s(c.last), s(c.suffix), ComposedWidth);
     EXPECT_EQ(n.name, s(c.composed));
     EXPECT_EQ(n.printName, s(c.print));
 }
@@ -459,9 +461,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PCStreet, JoinsNumberAndName)
 {
-    EXPECT_EQ(composeStreet(s("123"), s("MAIN ST")), s("123 MAIN ST"));
-    EXPECT_EQ(composeStreet(s(" "), s("MAIN ST")), s("MAIN ST"));
-    EXPECT_EQ(composeStreet(s("123 "), QString()), s("123"));
+    EXPECT_EQ(data::BuildStreetAddress(s("123"), s("MAIN ST"), ComposedWidth), s("123 MAIN ST"));
+    EXPECT_EQ(data::BuildStreetAddress(s(" "), s("MAIN ST"), ComposedWidth), s("MAIN ST"));
+    EXPECT_EQ(data::BuildStreetAddress(s("123 "), QString(), ComposedWidth), s("123"));
 }
 
 struct PCAddressWindow : REAddressWindow

@@ -531,7 +531,7 @@ class Names : public ::testing::TestWithParam<NameCase>
 TEST_P(Names, ComposeTheNameAndThePrintName)
 {
     const NameCase &c = GetParam();
-    const FullName n = BuildFullName(s(c.prefix), s(c.first), s(c.middle), s(c.last), s(c.suffix));
+    const data::FullName n = data::BuildFullName(s(c.prefix), s(c.first), s(c.middle), s(c.last), s(c.suffix));
     EXPECT_EQ(n.name, s(c.full));
     EXPECT_EQ(n.printName, s(c.print));
 }
@@ -547,8 +547,8 @@ INSTANTIATE_TEST_SUITE_P(PerCapita, Names,
 
 TEST(PerCapitaStreet, JoinsTheParts)
 {
-    EXPECT_EQ(BuildStreetAddress(s("12"), s("MAIN ST")), s("12 MAIN ST"));
-    EXPECT_EQ(BuildStreetAddress(s(" "), s("MAIN ST")), s("MAIN ST"));
+    EXPECT_EQ(data::BuildStreetAddress(s("12"), s("MAIN ST")), s("12 MAIN ST"));
+    EXPECT_EQ(data::BuildStreetAddress(s(" "), s("MAIN ST")), s("MAIN ST"));
 }
 
 struct PCCheckCase

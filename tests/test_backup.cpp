@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "filefault.h"
+#include "files.h"
 #include "form.h"
 #include "frmBackupData.h"
 #include "frmRestoreData.h"
@@ -383,7 +384,7 @@ TEST(FileCopy, AFullDiskGivesTheSystemsReason)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     QFile full(s("/dev/full"));
     ASSERT_TRUE(full.open(QIODevice::WriteOnly));
-    EXPECT_EQ(utilities::copyAll(in, full), s("No space left on device"));
+    EXPECT_EQ(core::copyAll(in, full), s("No space left on device"));
     in.close();
 
     // A disk that fills up half-way through a write: the rest, written again, is refused
@@ -395,10 +396,10 @@ TEST(FileCopy, AFullDiskGivesTheSystemsReason)
                                              QFile to(target);
                                              if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly))
                                                  return s("cannot open");
-                                             return utilities::copyAll(from, to);
+                                             return core::copyAll(from, to);
                                          }),
               s("File too large"));
-    EXPECT_EQ(test::inChildWithFileLimit(100000, [&] { return utilities::copyFileReplacing(source, target); }),
+    EXPECT_EQ(test::inChildWithFileLimit(100000, [&] { return core::copyFileReplacing(source, target); }),
               source + s(" could not be copied to ") + target + s(": File too large"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{s("copy.bkp"), s("source")}));
 }

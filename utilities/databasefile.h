@@ -43,17 +43,6 @@ QString safetyCopyPath(const QString &folder, const QDate &date, const QTime &ti
 /// and without "/" or a NUL, so it cannot reach another folder or another name.
 bool isPlainFileName(const QString &name);
 
-/// Copies source over target through a temporary file of its own beside the target
-/// (readable by the user alone, what a killed copy of that name left removed first)
-/// that is renamed over it once complete, with the source's permissions, so a failed
-/// copy leaves the target as it was. Returns the reason of a failure (the system's own
-/// words), or empty text.
-QString copyFileReplacing(const QString &source, const QString &target);
-
-/// Copies everything of in to out and flushes it; the system's reason of a failure
-/// (a full disk says so), or empty text.
-QString copyAll(QIODevice &in, QFileDevice &out);
-
 /// Writes a consistent copy of the database behind c to target, even while another
 /// workstation commits: the engine's own copy into a temporary file of its own beside
 /// target (readable by the user alone from the start; what a killed copy left in that

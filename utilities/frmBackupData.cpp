@@ -4,8 +4,9 @@
 #include "databasefile.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "files.h"
 #include "publicfunctions.h"
-#include "reconnect.h"
+#include "reconnectform.h"
 #include "session.h"
 
 #include <QFileInfo>
@@ -93,7 +94,7 @@ void frmBackupData::cmdBackup_Click()
             source.close();
             if (!toDesktop)
                 return {};
-            return utilities::copyFileReplacing(folder + name, DesktopPath() + u'/' + desktopName);
+            return core::copyFileReplacing(folder + name, DesktopPath() + u'/' + desktopName);
         });
     if (!copied) {
         // Nothing was backed up: the window stays for another try.

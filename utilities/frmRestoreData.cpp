@@ -5,7 +5,7 @@
 #include "dialogs.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
-#include "reconnect.h"
+#include "reconnectform.h"
 #include "session.h"
 
 #include <QFileInfo>

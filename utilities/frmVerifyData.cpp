@@ -5,7 +5,7 @@
 #include "dialogs.h"
 #include "printers.h"
 #include "publicvariables.h"
-#include "reconnect.h"
+#include "reconnectform.h"
 #include "selectprinter.h"
 #include "session.h"
 #include "tabledefinitions.h"

@@ -203,15 +203,6 @@ db::Row reAddressRow(const db::Recordset &master, int addrId, const REAddress &a
 
 namespace {
 
-// The work text keeps its first 50 characters at every step.
-struct Work
-{
-    QString text;
-    void set(const QString &t) { text = t.left(50); }
-    QString trimmed() const { return text.trimmed(); }
-    void append(const QString &part) { set(trimmed() + QLatin1Char(' ') + part); }
-};
-
 Refusal tooLong(const char *label, int width, Field field)
 {
     return {QStringLiteral("The %1 is longer than the %2 characters it can hold. Nothing was written.")
@@ -221,40 +212,6 @@ Refusal tooLong(const char *label, int width, Field field)
 }
 
 } // namespace
-
-PCName composePCName(const QString &prefix, const QString &first, const QString &middle, const QString &last,
-                     const QString &suffix)
-{
-    const QString p = prefix.trimmed(), f = first.trimmed(), m = middle.trimmed(), l = last.trimmed(),
-                  sfx = suffix.trimmed();
-    Work name;
-    if (!l.isEmpty())
-        name.set(l);
-    if (!sfx.isEmpty())
-        name.append(sfx);
-    if (!name.trimmed().isEmpty() && !(p.isEmpty() && f.isEmpty() && m.isEmpty()))
-        name.set(name.trimmed() + QLatin1Char(','));
-    for (const QString &part : {p, f, m})
-        if (!part.isEmpty())
-            name.append(part);
-    Work print;
-    if (!p.isEmpty())
-        print.set(p);
-    for (const QString &part : {f, m, l, sfx})
-        if (!part.isEmpty())
-            print.append(part);
-    return {name.trimmed(), print.trimmed()};
-}
-
-QString composeStreet(const QString &number, const QString &name)
-{
-    Work w;
-    if (!number.trimmed().isEmpty())
-        w.set(number.trimmed());
-    if (!name.trimmed().isEmpty())
-        w.append(name);
-    return w.trimmed();
-}
 
 Refusal checkPCZipCode(const QString &text)
 {

@@ -83,16 +83,10 @@ Refusal checkREAccept(const QStringList &states, const REAddress &a);
 /// The ZRAddress row Accept appends.
 db::Row reAddressRow(const db::Recordset &master, int addrId, const REAddress &a, const QDate &changeDate);
 
-/// The per-capita name lines from the parts, each composed in a 50-character work text
-/// (every step keeps its first 50 characters): "SMITH JR, DR JOHN A" and "DR JOHN A SMITH JR".
-struct PCName
-{
-    QString name, printName;
-};
-PCName composePCName(const QString &prefix, const QString &first, const QString &middle, const QString &last,
-                     const QString &suffix);
-/// The street line from the street number and name, in the same work text.
-QString composeStreet(const QString &number, const QString &name);
+/// The per-capita name lines and street line are composed from their parts in a work
+/// text of this width (data::BuildFullName, data::BuildStreetAddress): every step keeps
+/// its first 50 characters.
+constexpr int ComposedWidth = 50;
 
 /// A per-capita new address as Accept reads it; name and addr2 are the composed lines.
 struct PCAddress

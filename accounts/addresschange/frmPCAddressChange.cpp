@@ -3,6 +3,7 @@
 #include "builder.h"
 #include "dates.h"
 #include "formcolours.h"
+#include "names.h"
 
 using namespace addresschange;
 
@@ -157,11 +158,11 @@ QList<QWidget *> frmPCAddressChange::newInputs() const
 
 void frmPCAddressChange::compose(const AddressBoxes &b)
 {
-    const PCName n = composePCName(b.prefix->Text(), b.fName->Text(), b.mName->Text(), b.lName->Text(),
-                                   b.suffix->Text());
+    const data::FullName n = data::BuildFullName(b.prefix->Text(), b.fName->Text(), b.mName->Text(), b.lName->Text(),
+                                                 b.suffix->Text(), ComposedWidth);
     b.name->setText(n.name);
     b.printName->setText(n.printName);
-    b.addr2->setText(composeStreet(b.streetNumber->Text(), b.streetName->Text()));
+    b.addr2->setText(data::BuildStreetAddress(b.streetNumber->Text(), b.streetName->Text(), ComposedWidth));
 }
 
 // --- The bill shown -------------------------------------------------------------------------

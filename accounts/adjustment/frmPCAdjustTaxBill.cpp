@@ -296,15 +296,15 @@ void frmPCAdjustTaxBill::txtAmount_LostFocus(int line)
 
 void frmPCAdjustTaxBill::BuildFullName()
 {
-    const FullName n = adjustment::BuildFullName(txtPrefix->Text(), txtFName->Text(), txtMName->Text(),
-                                                 txtLName->Text(), txtSuffix->Text());
+    const data::FullName n =
+        data::BuildFullName(txtPrefix->Text(), txtFName->Text(), txtMName->Text(), txtLName->Text(), txtSuffix->Text());
     txtName->setText(n.name);
     txtPrintName->setText(n.printName);
 }
 
 void frmPCAdjustTaxBill::BuildStreetAddress()
 {
-    txtAddr2->setText(adjustment::BuildStreetAddress(txtStreetNumber->Text(), txtStreetName->Text()));
+    txtAddr2->setText(data::BuildStreetAddress(txtStreetNumber->Text(), txtStreetName->Text()));
 }
 
 // --- The lookup ----------------------------------------------------------------------------------
@@ -353,9 +353,9 @@ void frmPCAdjustTaxBill::FillAddressFields(const db::Recordset &row)
     txtFName->setText(trimmed(row, "FName"));
     txtMName->setText(trimmed(row, "MName"));
     txtSuffix->setText(trimmed(row, "Suffix"));
-    txtPrintName->setText(adjustment::BuildFullName(txtPrefix->Text(), txtFName->Text(), txtMName->Text(),
-                                                    txtLName->Text(), txtSuffix->Text())
-                              .printName);
+    txtPrintName->setText(
+        data::BuildFullName(txtPrefix->Text(), txtFName->Text(), txtMName->Text(), txtLName->Text(), txtSuffix->Text())
+            .printName);
     txtRelationship->setText(trimmed(row, "Relationship"));
     txtAddr1->setText(trimmed(row, "Addr1"));
     txtAddr2->setText(trimmed(row, "Addr2"));

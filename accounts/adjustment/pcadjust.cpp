@@ -141,9 +141,9 @@ PCBillWrite withAddedBlanks(PCBillWrite w)
     if (w.occuValue.trimmed().isEmpty())
         w.occuValue = QStringLiteral("0");
     if (nameRecomposed)
-        w.name = BuildFullName(w.prefix, w.fName, w.mName, w.lName, w.suffix).name;
+        w.name = data::BuildFullName(w.prefix, w.fName, w.mName, w.lName, w.suffix).name;
     if (streetRecomposed)
-        w.addr2 = BuildStreetAddress(w.streetNumber, w.streetName);
+        w.addr2 = data::BuildStreetAddress(w.streetNumber, w.streetName);
     return w;
 }
 

@@ -7,7 +7,7 @@
 #include "dialogs.h"
 #include "formcolours.h"
 #include "paymentinfo.h"
-#include "paymentinfoprinting.h"
+#include "paymentinfoprintform.h"
 #include "publicvariables.h"
 #include "screenprint.h"
 #include "selectprinter.h"

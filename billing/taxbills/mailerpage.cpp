@@ -53,9 +53,9 @@ void rotated(DrawingSurface &p, double x, double y, const QString &line)
 
 QString BuildFullName(const db::Recordset &addressRow)
 {
-    const adjustment::FullName name =
-        adjustment::BuildFullName(text(addressRow, "Prefix"), text(addressRow, "FName"), text(addressRow, "MName"),
-                                  text(addressRow, "LName"), text(addressRow, "Suffix"));
+    const data::FullName name =
+        data::BuildFullName(text(addressRow, "Prefix"), text(addressRow, "FName"), text(addressRow, "MName"),
+                            text(addressRow, "LName"), text(addressRow, "Suffix"));
     return name.printName.left(50).trimmed().toUpper();
 }
 

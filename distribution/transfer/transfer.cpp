@@ -1,7 +1,7 @@
 #include "transfer.h"
 
-#include "databasefile.h"
 #include "distributionfile.h"
+#include "files.h"
 #include "mail.h"
 #include "publicfunctions.h"
 #include "settings.h"
@@ -183,7 +183,7 @@ CopyOutcome copyToDesktop(const QList<BodyFile> &files, const QString &desktopFo
         return out;
     }
     for (const BodyFile &f : files) {
-        const QString reason = utilities::copyFileReplacing(f.path, desktopFolder + u'/' + f.fileName);
+        const QString reason = core::copyFileReplacing(f.path, desktopFolder + u'/' + f.fileName);
         if (!reason.isEmpty()) {
             out.error = reason;
             return out;

@@ -1,7 +1,7 @@
 #include "receivepaymentform.h"
 
-#include "paymentinfoprinting.h"
-#include "receiptprinting.h"
+#include "paymentinfoprintform.h"
+#include "receiptprintform.h"
 
 #include "builder.h"
 #include "currentbill.h"

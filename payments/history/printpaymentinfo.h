@@ -6,7 +6,7 @@
 //
 // A report in two steps: paymentRecord() gathers the record's lines from the database,
 // drawPaymentRecord() draws them on a page frame. The print run on the letter printer
-// is the windows' side (paymentinfoprinting.h):
+// is the windows' side (paymentinfoprintform.h):
 //
 //     const std::optional<paymentinfo::PaymentRecord> record =
 //         paymentinfo::paymentRecord(MainConnection, CurrentDistrict, kind, billRow);

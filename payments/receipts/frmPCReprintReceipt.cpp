@@ -2,7 +2,7 @@
 
 #include "builder.h"
 #include "formcolours.h"
-#include "receiptprinting.h"
+#include "receiptprintform.h"
 #include "districtcontext.h"
 #include "publicvariables.h"
 

@@ -1,7 +1,7 @@
 #include "frmREReprintReceipt.h"
 
 #include "builder.h"
-#include "receiptprinting.h"
+#include "receiptprintform.h"
 #include "districtcontext.h"
 #include "publicvariables.h"
 #include "receiptboxes.h"

@@ -2,7 +2,7 @@
 
 // The receipt: the rows it is drawn from and the one routine that draws its pages on
 // a page frame. The print run on the receipt printer, with the copies question, is the
-// windows' side (receiptprinting.h):
+// windows' side (receiptprintform.h):
 //
 //     const receipts::ReceiptSource source =
 //         receipts::loadReceiptSource(m_district, kind, objectName(), boxes, receipt);

@@ -3,7 +3,7 @@
 #include "builder.h"
 #include "dialogs.h"
 #include "printers.h"
-#include "receiptprinting.h"
+#include "receiptprintform.h"
 #include "publicfunctions.h"
 #include "receiptboxes.h"
 #include "districtcontext.h"

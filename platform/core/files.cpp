@@ -371,4 +371,79 @@ QString PendingFile::commit()
     return {};
 }
 
+namespace {
+
+/// The mode bits of Qt's permissions (the owner's, the group's and the others').
+mode_t permissionBits(QFileDevice::Permissions p)
+{
+    mode_t m = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR},  {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP},  {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH},  {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH}};
+    for (const auto &[qt, mode] : bits)
+        if (p.testFlag(qt))
+            m |= mode;
+    return m;
+}
+
+} // namespace
+
+QString copyAll(QIODevice &in, QFileDevice &out)
+{
+    // Written straight to the descriptor: Qt gives "Unknown error" for a write the disk
+    // cut short, where writing the rest again gives the system's reason.
+    if (!out.flush())
+        return out.errorString();
+    const int fd = out.handle();
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return in.errorString();
+        if (n == 0)
+            break;
+        if (fd < 0) {
+            if (out.write(buffer.constData(), n) != n)
+                return out.errorString();
+        } else if (const QString reason = writeAll(fd, QByteArrayView(buffer.constData(), n)); !reason.isEmpty()) {
+            return reason;
+        }
+    }
+    // The error of a failed flush is lost once the file closes: read it here.
+    if (!out.flush())
+        return out.errorString();
+    return {};
+}
+
+QString copyFileReplacing(const QString &source, const QString &target)
+{
+    const auto failed = [&](const QString &reason) {
+        return QStringLiteral("%1 could not be copied to %2: %3").arg(source, target, reason);
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failed(in.errorString());
+    const qsizetype slash = target.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QStringLiteral("./") : target.left(slash + 1);
+    const QString prefix = u'.' + target.mid(slash + 1) + u'.';
+    const QString suffix = QStringLiteral(".part");
+    removeLeftovers(folder, prefix, suffix);
+    // Readable by the user alone until it is whole; then as private as its source.
+    OwnTemporary part;
+    if (const QString reason = part.create(folder, prefix, suffix, Access::UserAlone); !reason.isEmpty())
+        return failed(reason);
+    QFile out;
+    if (!out.open(part.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return failed(out.errorString());
+    if (const QString reason = copyAll(in, out); !reason.isEmpty())
+        return failed(reason);
+    out.close();
+    if (::fsync(part.handle()) != 0 || ::fchmod(part.handle(), permissionBits(in.permissions())) != 0)
+        return failed(systemReason(errno));
+    if (const QString reason = part.renameTo(target); !reason.isEmpty())
+        return failed(reason);
+    return {};
+}
+
 } // namespace core

@@ -5,6 +5,7 @@
 // disk as "Unknown error", because the error comes on a second write they never try.
 
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -129,5 +130,16 @@ private:
     Access m_access;
     OwnTemporary m_file;
 };
+
+/// Copies source over target through a temporary file of its own beside the target
+/// (readable by the user alone, what a killed copy of that name left removed first)
+/// that is renamed over it once complete, with the source's permissions, so a failed
+/// copy leaves the target as it was. Returns the reason of a failure (the system's own
+/// words), or empty text.
+QString copyFileReplacing(const QString &source, const QString &target);
+
+/// Copies everything of in to out and flushes it; the system's reason of a failure
+/// (a full disk says so), or empty text.
+QString copyAll(QIODevice &in, QFileDevice &out);
 
 } // namespace core

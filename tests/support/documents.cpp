@@ -32,7 +32,7 @@
 #include "frmREReceivePayment.h"
 #include "frmREReprintReceipt.h"
 #include "pageframe.h"
-#include "paymentinfoprinting.h"
+#include "paymentinfoprintform.h"
 #include "printers.h"
 #include "publicvariables.h"
 #include "reportform.h"

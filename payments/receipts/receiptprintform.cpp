@@ -1,4 +1,4 @@
-#include "receiptprinting.h"
+#include "receiptprintform.h"
 
 #include "dialogs.h"
 #include "documentlayouts.h"

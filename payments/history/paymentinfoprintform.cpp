@@ -1,4 +1,4 @@
-#include "paymentinfoprinting.h"
+#include "paymentinfoprintform.h"
 
 #include "currentbill.h"
 #include "dialogs.h"

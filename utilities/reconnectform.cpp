@@ -1,4 +1,4 @@
-#include "reconnect.h"
+#include "reconnectform.h"
 
 #include "dialogs.h"
 #include "form.h"
