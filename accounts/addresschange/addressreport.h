@@ -104,8 +104,8 @@ public:
     ChangeReader(db::Connection &c, const Request &request);
     ~ChangeReader() override;
 
-    /// The changes selected.
-    int count() const { return m_rows.count(); }
+    /// Whether any change is selected (before the changes are read).
+    bool hasChanges() const { return m_rows.hasKeys(); }
     /// The run's kind, range and order, without changes.
     const ChangeReport &report() const { return m_report; }
     bool nextChange(Change &change) override;
