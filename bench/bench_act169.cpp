@@ -216,12 +216,20 @@ Cents centsOf(bare::Stmt *s, int first, size_t count)
     return out;
 }
 
+/// A distribution of the month as line 14 lists it.
+struct BareRemittance
+{
+    int number = 0;
+    long long amount = 0;
+    QDate date;
+};
+
 /// One kind's figures as the bare side adds them up, in the report's sets.
 struct BareFigures
 {
     Cents original, addedBefore, adjustedBefore, faceBefore, addedInMonth, adjustedInMonth, zeroedInMonth,
         faceInMonth, discountInMonth, penaltyInMonth;
-    std::array<std::vector<std::pair<int, long long>>, 3> remittances; // number, amount
+    std::array<std::vector<BareRemittance>, 3> remittances;
 };
 
 struct BareGathering
@@ -293,6 +301,7 @@ struct BareGathering
     {
         int number;
         TaxingBody body;
+        QDate date;
     };
     std::vector<Disb> distributions(const QString &dates, const QList<QByteArray> &binds) const
     {
@@ -300,13 +309,15 @@ struct BareGathering
         QList<QByteArray> all = binds;
         all << k().disbType.toUtf8();
         eachRow(db,
-                QStringLiteral("SELECT Disbnum, CTS FROM tbl_DisbDates WHERE %1 AND DisbType = ? ORDER BY Disbnum")
+                QStringLiteral("SELECT Disbnum, CTS, DisbDate FROM tbl_DisbDates WHERE %1 AND DisbType = ? ORDER BY "
+                               "Disbnum")
                     .arg(dates),
                 all, [&](bare::Stmt *s) {
                     const QString cts = columnText(s, 1);
                     for (TaxingBody b : Bodies)
                         if (cts == data::ctsCode(b))
-                            out.push_back({bare::column_int(s, 0), b});
+                            out.push_back({bare::column_int(s, 0), b,
+                                           QDate::fromString(columnText(s, 2).left(10), Qt::ISODate)});
                 });
         return out;
     }
@@ -418,7 +429,7 @@ struct BareGathering
                 f.penaltyInMonth[l] += penalty[l];
                 amount += face[l] + discount[l] + penalty[l];
             }
-            f.remittances[size_t(d.body)].push_back({d.number, amount});
+            f.remittances[size_t(d.body)].push_back({d.number, amount, d.date});
         }
         return f;
     }
@@ -456,8 +467,9 @@ QString figureDifference(BillKind kind, const BareFigures &bare, const act169::K
         if (entries.size() != qsizetype(bare.remittances[b].size()))
             return QStringLiteral("remittance count");
         for (qsizetype i = 0; i < entries.size(); ++i)
-            if (entries[i].RemittanceDisbNum != bare.remittances[b][size_t(i)].first ||
-                entries[i].RemittanceAmount.units() / 100 != bare.remittances[b][size_t(i)].second)
+            if (entries[i].RemittanceDisbNum != bare.remittances[b][size_t(i)].number ||
+                entries[i].RemittanceAmount.units() / 100 != bare.remittances[b][size_t(i)].amount ||
+                entries[i].RemittanceDate != bare.remittances[b][size_t(i)].date)
                 return QStringLiteral("remittance %1").arg(entries[i].RemittanceDisbNum);
     }
     return QStringLiteral("none");
@@ -482,10 +494,10 @@ long long bareSupportSelections(bare::Db *db, const std::array<BareFigures, 2> &
                          QStringLiteral("d.Control"), QStringLiteral("d.Name"), QStringLiteral("d.") + columns.payFlagColumn()};
         for (const data::LevyLine &l : columns.levies)
             cols << QStringLiteral("d.") + l.face << QStringLiteral("d.") + l.discount << QStringLiteral("d.") + l.penalty;
-        for (const auto &[number, amount] : figures[kind].remittances[size_t(body)]) {
-            if (amount == 0)
+        for (const BareRemittance &r : figures[kind].remittances[size_t(body)]) {
+            if (r.amount == 0)
                 continue;
-            const QByteArray key = data::DistributionKey(taxYear, number).toUtf8();
+            const QByteArray key = data::DistributionKey(taxYear, r.number).toUtf8();
             for (const auto &[table, partner] : {std::pair{k.distribution, k.voidDistribution},
                                                  std::pair{k.voidDistribution, k.distribution}})
                 eachRow(db,
@@ -523,6 +535,531 @@ long long bareSupportSelections(bare::Db *db, const std::array<BareFigures, 2> &
         }
     }
     return rows;
+}
+
+// ---- The report's pages drawn bare ----
+
+/// An amount as the report prints it: "$###,###,###,##0.00" with its own sign, or as a
+/// subtracted amount ("-$...").
+QString dollarsText(long long cents, bool minus = false)
+{
+    const bool negative = cents < 0;
+    const unsigned long long a = negative ? 0ULL - static_cast<unsigned long long>(cents)
+                                          : static_cast<unsigned long long>(cents);
+    QString whole = QString::number(a / 100);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, u',');
+    return QString(minus ? QStringLiteral("-") : QString()) + (negative ? QStringLiteral("-") : QString()) +
+           QStringLiteral("$") + whole + u'.' + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+/// Landscape letter sheets drawn straight in twips in Arial (Liberation Sans), each
+/// text's top at the pen's Y and the next line its font's height below, as the report
+/// lays itself out; every text kept for the check.
+class FormSheets
+{
+public:
+    explicit FormSheets(const QString &file) : m_writer(file)
+    {
+        m_writer.setResolution(1440);
+        m_writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+        m_painter.begin(&m_writer);
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        apply();
+    }
+
+    double y = 0, x = 0;
+
+    void size(double points) { m_points = points, apply(); }
+    void bold(bool on) { m_bold = on, apply(); }
+    void italic(bool on) { m_italic = on, apply(); }
+    void underline(bool on) { m_underline = on, apply(); }
+    double width(const QString &t) const { return t.isEmpty() ? 0 : m_face->metrics.horizontalAdvance(t); }
+    double height() const { return m_face->metrics.height(); }
+    double mark() const { return whole(y); }
+
+    /// A text at the pen, which moves past it.
+    void print(const QString &t)
+    {
+        if (t.isEmpty())
+            return;
+        m_painter.setPen(Qt::black);
+        m_painter.drawText(QPointF(x, y + m_face->metrics.ascent()), t);
+        texts << t;
+        x += width(t);
+    }
+    void put(const QString &t, double at)
+    {
+        x = at;
+        print(t);
+    }
+    void end(const QString &t, double at)
+    {
+        put(t, at);
+        emptyLine();
+    }
+    void emptyLine()
+    {
+        x = 0;
+        y += height();
+    }
+    void box(double x1, double y1, double x2, double y2)
+    {
+        m_painter.setPen(QPen(Qt::black, 10 * 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        m_painter.setBrush(Qt::NoBrush);
+        if (x1 == x2 || y1 == y2)
+            m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        else
+            m_painter.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+    }
+    void rule(double x1, double x2) { box(x1, y, x2, y); }
+    /// A white rectangle outlined in black: it blanks what was drawn inside it.
+    void band(double x1, double y1, double x2, double y2)
+    {
+        m_painter.fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)), Qt::white);
+        box(x1, y1, x2, y2);
+    }
+    double centredIn(const QString &t, double left, double span) const { return left + (span - whole(width(t))) / 2; }
+    double rightAt(const QString &t, double right) const { return whole(right - width(t) - 250); }
+    void newPage()
+    {
+        m_writer.newPage();
+        ++pages;
+        x = y = 0;
+    }
+    void end() { m_painter.end(); }
+
+    static double whole(double v) { return std::nearbyint(v); }
+
+    QStringList texts;
+    int pages = 1;
+
+private:
+    struct Face
+    {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    void apply()
+    {
+        const auto key = std::tuple{m_points, m_bold, m_italic, m_underline};
+        auto it = m_faces.find(key);
+        if (it == m_faces.end()) {
+            QFont f(QStringLiteral("Liberation Sans"));
+            f.setPixelSize(int(std::lround(m_points * 20)));
+            f.setBold(m_bold);
+            f.setItalic(m_italic);
+            f.setUnderline(m_underline);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            f.setKerning(false);
+            it = m_faces.emplace(key, Face{f, QFontMetricsF(f, &m_writer)}).first;
+        }
+        m_face = &it->second;
+        m_painter.setFont(m_face->font);
+    }
+
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    std::map<std::tuple<double, bool, bool, bool>, Face> m_faces;
+    const Face *m_face = nullptr;
+    double m_points = 10;
+    bool m_bold = false, m_italic = false, m_underline = false;
+};
+
+/// What the report's heading reads: the month and year, the municipality's name.
+struct Act169Words
+{
+    QString month, year, twpboro;
+};
+
+/// The sum of a set's levy lines of the body.
+long long bodySum(BillKind kind, const Cents &set, TaxingBody body)
+{
+    long long sum = 0;
+    const auto &lines = data::info(kind).levyLines;
+    for (qsizetype l = 0; l < lines.size(); ++l)
+        if (lines[l].body == body)
+            sum += set[size_t(l)];
+    return sum;
+}
+
+/// The county's Act 169 report drawn bare from the figures added up bare: page one's
+/// collections and reconciliation, page two's payments, and the addendum when the
+/// remittances are more than page two's eight slots.
+int bareReport(const QString &file, const std::array<BareFigures, 2> &figures, const Act169Words &words,
+               QStringList &texts)
+{
+    const TaxingBody body = TaxingBody::County;
+    const BareFigures &re = figures[0], &pc = figures[1];
+    const auto a = [&](const Cents &set) { return bodySum(BillKind::RealEstate, set, body); };
+    const auto c = [&](const Cents &set) { return bodySum(BillKind::PerCapita, set, body); };
+    FormSheets p(file);
+
+    // Page one.
+    p.x = 500;
+    p.y = 0;
+    p.size(6);
+    p.italic(true);
+    p.print(QStringLiteral("DCED APPROVED FORMAT FOR ACT 169 TAX COLLECTOR'S REPORT"));
+    p.italic(false);
+    p.size(12);
+    const QString title = QStringLiteral("County Report");
+    p.put(title, 14500 - p.width(title));
+    p.size(6);
+    p.emptyLine();
+    p.size(14);
+    p.emptyLine();
+    const auto centred = [&](const QString &t) { p.end(t, (14500 - p.width(t)) / 2 + 500); };
+    centred(QStringLiteral("Tax Collector's Monthly Report To Taxing Districts"));
+    p.size(12);
+    centred(QStringLiteral("For The Month Of ") + words.month + QStringLiteral(", ") + words.year);
+    p.emptyLine();
+    centred(words.twpboro + QStringLiteral(" Taxing District"));
+    p.emptyLine();
+    p.emptyLine();
+
+    double top = p.y;
+    p.box(420, top, 14500, 10478);
+    p.box(6500, top, 6500, 10478);
+    p.box(8500, top, 8500, 10053);
+    p.box(10500, top, 10500, 10053);
+    p.box(12500, top, 12500, 10478);
+    const auto head = [&](const QString &t, double right) {
+        const double w = p.width(t);
+        return right - (2000 - w) / 2 - w;
+    };
+    const QString realEstate = QStringLiteral("Real Estate");
+    p.y = top + p.height() / 2 + 50;
+    p.put(realEstate, head(realEstate, 8500));
+    p.y = top + 100;
+    const QString blank(11, u'_');
+    p.put(QStringLiteral("Interim/Other"), head(QStringLiteral("Interim/Other"), 10500));
+    p.put(QStringLiteral("Per Capita/Other"), head(QStringLiteral("Per Capita/Other"), 12500));
+    p.end(QStringLiteral("Other"), head(QStringLiteral("Other"), 14500));
+    p.put(blank, head(blank, 10500));
+    p.put(blank, head(blank, 12500));
+    p.end(blank, head(blank, 14500));
+    p.emptyLine();
+
+    const auto band = [&](const QString &t) {
+        p.size(14);
+        const double bandTop = p.y;
+        p.band(420, bandTop, 14500, bandTop + 750);
+        p.y = bandTop + 225;
+        p.end(t, 550);
+        p.y = bandTop + 850;
+        p.size(10);
+    };
+    const auto label = [&](const QString &number, const QString &text, const QString &tail = QString()) {
+        p.put(number, 550);
+        p.put(text, 950);
+        if (!tail.isEmpty()) {
+            p.bold(true);
+            p.print(tail);
+            p.bold(false);
+        }
+    };
+    const auto ruleAfter = [&](bool last) {
+        p.y += 100;
+        p.rule(420, 14500);
+        if (!last)
+            p.y += 100;
+    };
+    const auto amountAt = [&](const QString &t, double right) { return FormSheets::whole(right - p.width(t) - 100); };
+    struct Cell
+    {
+        long long cents;
+        bool minus;
+    };
+    const auto zeroTest = [](long long cents) { return Cell{cents, cents == 0}; };
+    const auto line = [&](const QString &number, const QString &text, Cell colA, Cell colC, bool last = false,
+                          const QString &tail = QString()) {
+        label(number, text, tail);
+        const QString ta = dollarsText(colA.cents, colA.minus), tc = dollarsText(colC.cents, colC.minus);
+        p.put(ta, amountAt(ta, 8500));
+        p.end(tc, amountAt(tc, 12500));
+        ruleAfter(last);
+    };
+
+    band(QStringLiteral("A. Collections"));
+    long long balanceA = a(re.original) + a(re.addedBefore) + a(re.adjustedBefore) - a(re.faceBefore);
+    long long balanceC = c(pc.original) + c(pc.addedBefore) + c(pc.adjustedBefore) - c(pc.faceBefore);
+    line(QStringLiteral("1."), QStringLiteral("Balance Collectable - Beginning Of Month"), {balanceA, false},
+         {balanceC, false});
+    line(QStringLiteral("2A."), QStringLiteral("Additions: During The Month (*)"), {a(re.addedInMonth), false},
+         {c(pc.addedInMonth), false});
+    balanceA += a(re.addedInMonth);
+    balanceC += c(pc.addedInMonth);
+    line(QStringLiteral("2B."), QStringLiteral("Deductions: Credits During The Month - "),
+         {a(re.adjustedInMonth), false}, {c(pc.adjustedInMonth), false}, false, QStringLiteral("(from line 17)"));
+    balanceA += a(re.adjustedInMonth);
+    balanceC += c(pc.adjustedInMonth);
+    line(QStringLiteral("3."), QStringLiteral("Total Collectable"), {balanceA, false}, {balanceC, false});
+    line(QStringLiteral("4."), QStringLiteral("Less: Face Collections for the Month"), {a(re.faceInMonth), true},
+         {c(pc.faceInMonth), true});
+    balanceA -= a(re.faceInMonth);
+    balanceC -= c(pc.faceInMonth);
+    line(QStringLiteral("5."), QStringLiteral("Less: Deletions from the List (*)"), {0, true},
+         zeroTest(c(pc.zeroedInMonth)));
+    balanceC += c(pc.zeroedInMonth);
+    line(QStringLiteral("6."), QStringLiteral("Less: Exonerations (*)"), zeroTest(a(re.zeroedInMonth)), {0, true});
+    balanceA += a(re.zeroedInMonth);
+    line(QStringLiteral("7."), QStringLiteral("Less: Liens/Non-Lienable Installments (*)"), {0, true}, {0, true});
+    line(QStringLiteral("8."), QStringLiteral("Balance Collectable - End of Month"), {balanceA, false},
+         {balanceC, false}, true);
+
+    band(QStringLiteral("B. Reconciliation of Cash Collected"));
+    line(QStringLiteral("9."), QStringLiteral("Face Amount of Collections "), {a(re.faceInMonth), false},
+         {c(pc.faceInMonth), false}, false, QStringLiteral("(must agree with line 4)"));
+    balanceA = a(re.faceInMonth);
+    balanceC = c(pc.faceInMonth);
+    line(QStringLiteral("10."), QStringLiteral("Plus: Penalties"), {a(re.penaltyInMonth), false},
+         {c(pc.penaltyInMonth), false});
+    balanceA += a(re.penaltyInMonth);
+    balanceC += c(pc.penaltyInMonth);
+    line(QStringLiteral("11."), QStringLiteral("Less: Discounts"), {a(re.discountInMonth), false},
+         {c(pc.discountInMonth), false});
+    balanceA += a(re.discountInMonth);
+    balanceC += c(pc.discountInMonth);
+    label(QStringLiteral("12."), QStringLiteral("Total Cash Collected per Column"));
+    const QString ta = dollarsText(balanceA), tc = dollarsText(balanceC);
+    p.put(QStringLiteral("A."), 6550);
+    p.put(ta, amountAt(ta, 8500));
+    p.put(QStringLiteral("B."), 8550);
+    p.put(QStringLiteral("C."), 10550);
+    p.put(tc, amountAt(tc, 12500));
+    p.end(QStringLiteral("D."), 12550);
+    ruleAfter(false);
+    label(QStringLiteral("13."), QStringLiteral("Total Cash Collected - "), QStringLiteral("(12A + 12B + 12C + 12D)"));
+    const QString monthTotal = dollarsText(balanceA + balanceC);
+    p.end(monthTotal, amountAt(monthTotal, 14500));
+    ruleAfter(true);
+    p.emptyLine();
+    p.end(QStringLiteral("(*) ATTACH ANY SUPPORTING DOCUMENTATION REQUIRED BY YOUR TAXING DISTRICT"), 600);
+
+    // Page two: the remittances with an amount, real estate first, on eight slots when
+    // the two lists hold eight or fewer.
+    struct Row
+    {
+        QString date, number, amount;
+    };
+    std::vector<Row> rows;
+    size_t entries = 0;
+    for (const auto &[set, prefix] : {std::pair{&re, QStringLiteral("RE - ")}, std::pair{&pc, QStringLiteral("PC - ")}}) {
+        for (const BareRemittance &r : set->remittances[size_t(body)]) {
+            ++entries;
+            if (r.amount != 0)
+                rows.push_back({r.date.toString(QStringLiteral("MM/dd/yyyy")),
+                                prefix + QStringLiteral("%1").arg(r.number, 2, 10, QLatin1Char('0')),
+                                dollarsText(r.amount)});
+        }
+    }
+    const auto openPage = [&] {
+        p.newPage();
+        p.x = 500;
+        p.size(6);
+        p.emptyLine();
+        p.size(14);
+        p.emptyLine();
+    };
+    const auto headingBand = [&](double bandTop, const QString &t) {
+        p.size(14);
+        p.y = bandTop;
+        p.band(420, bandTop, 14500, bandTop + 750);
+        p.y = bandTop + 225;
+        p.end(t, 550);
+        p.y = bandTop + 750;
+        p.size(10);
+    };
+    const auto closeSlot = [&] {
+        p.y += 25;
+        p.rule(420, 10875);
+        p.y += 25;
+    };
+    const auto remittance = [&](const Row &r) {
+        p.put(r.date, p.centredIn(r.date, 420, 3205));
+        p.put(r.number, p.centredIn(r.number, 3625, 3625));
+        p.end(r.amount, p.rightAt(r.amount, 10875));
+        closeSlot();
+    };
+    const auto line14Heads = [&] {
+        const double bandTop = p.mark();
+        p.band(420, bandTop, 14500, bandTop + 428);
+        p.y = bandTop + 100;
+        p.put(QStringLiteral("14."), 550);
+        p.end(QStringLiteral("Amount Remitted During the Month (*)"), 950);
+        p.y += 100;
+        const double ruleY = FormSheets::whole(p.y);
+        p.rule(420, 14500);
+        p.y += 100;
+        for (const auto &[t, left] : {std::pair{QStringLiteral("Date"), 420.0},
+                                      std::pair{QStringLiteral("Transaction #"), 3625.0},
+                                      std::pair{QStringLiteral("Amount"), 7250.0}})
+            p.put(t, p.centredIn(t, left, left == 420 ? 3205 : 3625));
+        const QString all = QStringLiteral("TOTAL ALL TAXES");
+        p.end(all, p.centredIn(all, 10875, 3625));
+        p.y += 100;
+        p.rule(420, 14500);
+        p.y += 25;
+        return ruleY;
+    };
+    const auto totalRow = [&] {
+        p.y -= 25;
+        p.rule(420, 14500);
+        const double rowTop = p.mark();
+        p.band(420, rowTop, 7250, rowTop + 428);
+        p.y = rowTop + 100;
+        const QString total = QStringLiteral("Total");
+        p.put(total, p.rightAt(total, 10875));
+        p.end(monthTotal, p.rightAt(monthTotal, 14500));
+        p.y += 100;
+        p.rule(420, 14500);
+        return rowTop;
+    };
+
+    openPage();
+    top = p.mark();
+    p.box(420, top, 14500, 8293);
+    for (double x : {3635.0, 7250.0, 10875.0})
+        p.box(x, top, x, 8293);
+    headingBand(top, QStringLiteral("C. Payment of Taxes"));
+    line14Heads();
+    size_t drawn = 0;
+    if (entries <= 8)
+        for (const Row &r : rows) {
+            remittance(r);
+            ++drawn;
+        }
+    const QString pointer[3] = {QStringLiteral("SEE ATTACHED ADDENDUM"), QStringLiteral("FOR"),
+                                QStringLiteral("ITEMIZED DISTRIBUTIONS")};
+    for (size_t j = 1; j <= 8 - drawn; ++j) {
+        if (entries >= 9 && j >= 3 && j <= 5)
+            p.end(pointer[j - 3], p.centredIn(pointer[j - 3], 10875, 3625));
+        else
+            p.emptyLine();
+        closeSlot();
+    }
+    totalRow();
+
+    top = p.mark();
+    p.band(420, top, 10875, top + 678);
+    p.y = top + 100;
+    const QString transaction = QStringLiteral("Transaction #"), blank15(15, u'_');
+    p.end(transaction, p.centredIn(transaction, 7250, 3625));
+    p.y -= 100;
+    p.put(QStringLiteral("15."), 550);
+    p.end(QStringLiteral("Amount Paid with this Report Applicable to this Reporting Month"), 950);
+    p.y -= 100;
+    p.end(blank15, p.centredIn(blank15, 7250, 3625));
+    p.y += 100;
+    p.rule(420, 14500);
+
+    top = p.mark();
+    p.band(420, top, 10875, top + 727);
+    p.y = top + 250;
+    p.put(QStringLiteral("16."), 550);
+    p.put(QStringLiteral("Total Remitted This Month"), 950);
+    p.end(monthTotal, p.rightAt(monthTotal, 14500));
+    p.y += 250;
+    p.rule(420, 14500);
+
+    top = p.mark();
+    p.band(420, top, 10875, top + 428);
+    p.y = top + 100;
+    p.put(QStringLiteral("17."), 550);
+    p.end(QStringLiteral("List Other Credit Adjustments (*)"), 950);
+    p.y += 100;
+    p.rule(420, 10875);
+    p.y += 100;
+    for (const auto &[t, left] : {std::pair{QStringLiteral("Parcel #"), 420.0}, std::pair{QStringLiteral("Name"), 3625.0}})
+        p.put(t, p.centredIn(t, left, left == 420 ? 3205 : 3625));
+    p.end(QStringLiteral("Amount"), p.centredIn(QStringLiteral("Amount"), 7250, 3625));
+    p.y += 100;
+    p.rule(420, 10875);
+    for (int i = 0; i < 4; ++i) {
+        p.emptyLine();
+        closeSlot();
+    }
+    p.put(QStringLiteral("Total"), p.rightAt(QStringLiteral("Total"), 7250));
+    p.end(QStringLiteral("$"), 7500);
+    p.y += 25;
+    p.rule(420, 10875);
+
+    p.emptyLine();
+    p.y += 100;
+    p.put(QStringLiteral("18."), 500);
+    p.end(QStringLiteral("Interest Earnings (If Applicable)") + QString(10, u' ') + QStringLiteral("$ ") +
+              QString(18, u'_'),
+          900);
+    p.emptyLine();
+
+    top = p.mark();
+    p.box(420, top, 7250, top + 2500);
+    p.y = top + 100;
+    p.underline(true);
+    const QString use = QStringLiteral("TAXING DISTRICT USE (OPTIONAL)");
+    p.end(use, p.centredIn(use, 420, 6830));
+    p.underline(false);
+    const QString field = QStringLiteral("$ ") + QString(18, u'_');
+    for (const QString &l : {QStringLiteral("Carryover from Previous Month"), QStringLiteral("Amount Collected This Month"),
+                             QStringLiteral("Less Amount Paid This Month"), QStringLiteral("Ending Balance")}) {
+        p.emptyLine();
+        p.put(l, 475);
+        p.end(field, 4250);
+    }
+    p.y = top;
+    p.box(7550, top, 14200, top);
+    p.y = top + 100;
+    const QString collector = QStringLiteral("Tax Collector"), date = QStringLiteral("Date");
+    p.put(collector, p.centredIn(collector, 7250, 3625) + 150);
+    p.end(date, p.centredIn(date, 10875, 3625) + 150);
+    p.emptyLine();
+    p.end(QStringLiteral("I verify this is a complete and accurate reporting of the balance"), 7800);
+    p.end(QStringLiteral("collectable, taxes collected and remitted for the month."), 7800);
+    p.emptyLine();
+    p.emptyLine();
+    p.end(QStringLiteral("Received by (taxing district): ") + QString(36, u'_'), 7550);
+    p.emptyLine();
+    p.end(QStringLiteral("Title: ") + QString(33, u'_') + QStringLiteral("  Date: ") + QString(16, u'_'), 7550);
+    p.emptyLine();
+    const QString acknowledge = QStringLiteral("I acknowledge the receipt of this report.");
+    p.end(acknowledge, p.centredIn(acknowledge, 7250, 7250));
+
+    // The addendum: the rows a page at a time, each page framed, the Total row last.
+    if (entries > 8) {
+        p.size(10);
+        const double rowHeight = p.height() + 50, totalHeight = 100 + p.height() + 100;
+        size_t next = 0;
+        for (;;) {
+            openPage();
+            headingBand(p.mark(), QStringLiteral("C. Payment of Taxes (ADDENDUM)"));
+            const double frameTop = line14Heads();
+            int onPage = 0;
+            while (next < rows.size() && (onPage == 0 || p.y + rowHeight <= 12240)) {
+                remittance(rows[next++]);
+                ++onPage;
+            }
+            const bool totalFits = p.y - 25 + totalHeight <= 12240;
+            double totalTop = 0;
+            const bool more = next < rows.size() || (!totalFits && onPage > 0);
+            if (more) {
+                p.y -= 25;
+                p.rule(420, 14500);
+            } else {
+                totalTop = totalRow();
+            }
+            const double bottom = p.mark();
+            p.box(420, frameTop, 14500, bottom);
+            p.box(3635, frameTop, 3635, more ? bottom : totalTop);
+            p.box(7250, frameTop, 7250, bottom);
+            p.box(10875, frameTop, 10875, bottom);
+            if (!more)
+                break;
+        }
+    }
+    p.end();
+    texts = p.texts;
+    return p.pages;
 }
 
 /// The fonts the surfaces' names stand for, as Qt fonts sized in twips.
@@ -626,12 +1163,14 @@ struct BareRun
     std::array<BareFigures, 2> figures;
     long long supportRows = 0;
     int pages = 0;
+    QStringList reportTexts;
 };
 
 /// One bare pass: the figures of both kinds, with support the support documents'
-/// selections, then the recorded documents painted (the report alone, or all).
+/// selections; the report's pages laid out and drawn from the figures, then with
+/// support the recorded support documents painted.
 BareRun bareRun(const QString &path, const QString &taxYear, const act169::ReportingPeriod &period,
-                const DocumentRecorder &recorded, bool support, const QString &folder)
+                const QString &month, const DocumentRecorder &recorded, bool support, const QString &folder)
 {
     BareRun r;
     bare::Db *db = nullptr;
@@ -641,10 +1180,16 @@ BareRun bareRun(const QString &path, const QString &taxYear, const act169::Repor
     t.start();
     for (size_t kind = 0; kind < 2; ++kind)
         r.figures[kind] = BareGathering{db, Kinds[kind], period, taxYear}.run();
+    Act169Words words{month, period.ReportYear, QString()};
+    eachRow(db, QStringLiteral("SELECT t.Twpboro FROM tbl_Twpboro t INNER JOIN tbl_District d ON d.District = t.District "
+                               "AND d.Ward = t.Ward"),
+            {}, [&](bare::Stmt *s) { words.twpboro = columnText(s, 0).left(30).trimmed(); });
     if (support)
         r.supportRows = bareSupportSelections(db, r.figures, TaxingBody::County, taxYear, period);
     bare::close(db);
-    r.pages = bareDocuments(recorded, 0, support ? recorded.documents.size() : 1, folder);
+    r.pages = bareReport(QDir(folder).filePath(QStringLiteral("report.pdf")), r.figures, words, r.reportTexts);
+    if (support)
+        r.pages += bareDocuments(recorded, 1, recorded.documents.size(), folder);
     r.seconds = seconds(t);
     return r;
 }
@@ -752,15 +1297,20 @@ int main(int argc, char **argv)
         for (int i = 0; i < runs; ++i) {
             m.program.push_back(pass(support == 1));
             m.pdfBytes = takePdfBytes(pdfFolder);
-            m.last = bareRun(path, taxYear, period, recorded, support == 1, bareFolder);
+            m.last = bareRun(path, taxYear, period, monthText, recorded, support == 1, bareFolder);
             m.bare.push_back(m.last.seconds);
         }
     }
     for (size_t kind = 0; kind < 2; ++kind)
         std::printf("bare %s figures unlike the program's: %s\n", qPrintable(data::info(Kinds[kind]).disbType),
                     qPrintable(figureDifference(Kinds[kind], measured[1].last.figures[kind], figures.of(Kinds[kind]))));
-    std::printf("report alone: %lld PDF bytes a pass, bare %d page(s)\n", static_cast<long long>(measured[0].pdfBytes),
-                measured[0].last.pages);
+    QStringList reportTexts;
+    for (qsizetype i = 0; i < recorded.documents.value(0).end; ++i)
+        if (recorded.commands()[i].kind == DrawCommand::Kind::Text)
+            reportTexts << recorded.commands()[i].text;
+    std::printf("report alone: %lld PDF bytes a pass, bare %d page(s); texts unlike the report's: %s\n",
+                static_cast<long long>(measured[0].pdfBytes), measured[0].last.pages,
+                qPrintable(bench::firstDifference(reportTexts, measured[0].last.reportTexts)));
     std::printf("with support documents: %lld PDF bytes a pass, bare %d page(s), %lld support rows read bare\n",
                 static_cast<long long>(measured[1].pdfBytes), measured[1].last.pages, measured[1].last.supportRows);
 
