@@ -1,8 +1,12 @@
 #include "startup.h"
 
+#include "dialogs.h"
 #include "form.h"
 #include "formcatalog.h"
+#include "frmMessage.h"
+#include "painter_surface.h"
 #include "printers.h"
+#include "printqueues.h"
 #include "publicvariables.h"
 #include "session.h"
 
@@ -17,4 +21,10 @@ void installProgramServices(const QString &commandLine)
     Form::addErrorCleanup([] { MainConnection.rollbackAll(); });
     // A print run stopped by an error ends its document cleanly.
     Form::addErrorCleanup([] { print::currentPrinter().KillDoc(); });
+    // The wait box shows while a job is followed to its end; what a printer cannot print
+    // whole of a document is said before the document starts.
+    print::setJobWaiter([](const std::function<void()> &wait) {
+        runWaitingUnder(QStringLiteral("   ***  Printing  ***   ***  Please Wait  ***"), wait);
+    });
+    print::setPrintNotice([](const QString &text) { MsgBox(text, mb::Exclamation, QStringLiteral("Printer")); });
 }

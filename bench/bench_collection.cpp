@@ -9,6 +9,7 @@
 //
 //   bench_collection [--parcels N] [--runs N (default 1)] [database.db]
 //   bench_collection --memory
+//   bench_collection --queue-memory [--pages N (default 3000)]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first; the payments are marked on it (on a given database too).
@@ -17,6 +18,14 @@
 // pages on demo databases of that size, each side in a process of its own: printed to
 // "PDF File" from the window beside the same pages drawn bare, and previewed beside the
 // same pages recorded on a QPicture a page.
+//
+// --queue-memory measures the peak resident memory of one print of the report of about N
+// pages through its window, each in a process of its own: to a letter printer with a
+// quarter inch it cannot print at every side, and to "PDF File". The printer with edges
+// is a queue of a print system the benchmark stands in for (its edges, and each job
+// taken, copied aside for its pages to be counted, and completed at once): the
+// program's own path for such a queue, from the first page to the job handed over; no
+// print server runs. A small demo database first sets the parcels a page takes.
 
 #include "benchdb.h"
 #include "collection.h"
@@ -26,6 +35,8 @@
 #include "drawingsurface.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintLeftForCollectionReport.h"
+#include "printers.h"
+#include "printqueues.h"
 #include "publicvariables.h"
 #include "session.h"
 
@@ -614,15 +625,18 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear,
     return out;
 }
 
-/// Opens the database as the program does, "PDF File" its letter printer.
-void openDatabase(const QString &path)
+/// Opens the database, the first district's tax year its current one, and makes printer
+/// the Letter printer.
+void openDatabase(const QString &path, const QString &printer = QStringLiteral("PDF File"))
 {
     MainConnection.open(bench::connectionString(path));
     db::Connection &c = MainConnection;
     CurrentTaxYear =
         c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
     LoadDistrictContext();
-    bench::printLetterToPdfFile(c);
+    c.execute(QStringLiteral("DELETE FROM tbl_Printers"));
+    c.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
+              {QStringLiteral("Letter"), printer});
 }
 
 /// One side of a memory figure, in this process: "program" prints the report from its
@@ -655,19 +669,23 @@ int memoryChild(const QString &side, const QString &path, const QString &pdf)
     return 0;
 }
 
+/// The report drawn on a recording, which keeps its texts and counts its pages.
+void recordReport(TextRecorder &recorded)
+{
+    db::Connection &c = MainConnection;
+    const data::DistrictContext district = data::loadDistrictContext(c, CurrentTaxYear);
+    collection::CollectionReader bills(c, district, data::BillKind::RealEstate);
+    report::PageFrame frame(recorded, report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
+    frame.beginDocument();
+    collection::drawCollection(frame, bills.kind(), bills.heading(), bills);
+}
+
 /// The report's pages over a demo database of the given parcels, drawn on a recording.
 int recordedPages(const QString &path)
 {
     openDatabase(path);
     TextRecorder recorded;
-    {
-        const data::DistrictContext district = data::loadDistrictContext(MainConnection, CurrentTaxYear);
-        collection::CollectionReader bills(MainConnection, district, data::BillKind::RealEstate);
-        report::PageFrame frame(recorded,
-                                report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
-        frame.beginDocument();
-        collection::drawCollection(frame, bills.kind(), bills.heading(), bills);
-    }
+    recordReport(recorded);
     MainConnection.close();
     return recorded.pages;
 }
@@ -709,6 +727,77 @@ int memoryFigures()
     return 0;
 }
 
+const QString EdgedQueue = QStringLiteral("Laser With Edges");
+
+/// One side of the queue memory figure, in this process: "queue" prints the report
+/// from its window to the queue with edges (its jobs copied into the folder jobs),
+/// "queue_pdf" prints it to "PDF File". Prints "memory: X MB, 0 pages" (the pages are
+/// counted in the files afterwards).
+int queueMemoryChild(const QString &side, const QString &path, const QString &jobs)
+{
+    const bool queue = side == u"queue";
+    if (queue) {
+        print::setInstalledPrintersForTesting(QStringList{EdgedQueue});
+        print::QueueSystem system;
+        system.edges = [](const QString &, Paper) { return std::optional<QMarginsF>(QMarginsF(360, 360, 360, 360)); };
+        system.submit = [jobs](const print::QueueJob &job) {
+            const QString copy = QDir(jobs).filePath(QStringLiteral("job.pdf"));
+            QFile::remove(copy);
+            QFile::copy(job.file, copy);
+            return 1;
+        };
+        print::setQueueSystemForTesting(system);
+    }
+    openDatabase(path, queue ? EdgedQueue : QStringLiteral("PDF File"));
+    {
+        ScriptedDialogs dialogs;
+        auto &f = instance<frmREPrintLeftForCollectionReport>();
+        f.Show();
+        f.cmdPrint_Click();
+        if (dialogs.texts() != QStringList{QStringLiteral("Printing Complete.")})
+            std::printf("unexpected boxes: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+        for (Form *w : Form::loadedForms())
+            w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    MainConnection.close();
+    bench::printPeak(0);
+    return 0;
+}
+
+/// The queue memory figure: a print of about pages pages to the queue with edges
+/// beside the same print to "PDF File".
+int queueMemoryFigures(const QStringList &args)
+{
+    const int target = std::max(1, bench::intOption(args, "--pages", 3000));
+    // The parcels a page takes, on a small demo with the same payments.
+    int parcels = 0;
+    {
+        const int probeParcels = 2000;
+        QTemporaryDir probe;
+        const QString path = bench::makeDemo(probe, probeParcels);
+        markPayments(path);
+        openDatabase(path, QStringLiteral("PDF File"));
+        TextRecorder recorded;
+        recordReport(recorded);
+        MainConnection.close();
+        parcels = int(std::lround(double(target) * probeParcels / std::max(1, recorded.pages)));
+    }
+    QTemporaryDir tmp;
+    const QDir pdfs(tmp.filePath(QStringLiteral("pdf"))), jobs(tmp.filePath(QStringLiteral("jobs")));
+    QDir().mkpath(jobs.path());
+    qputenv("TAXCOLLECTOR_PDFFOLDER", pdfs.path().toUtf8());
+    const QString path = bench::makeDemo(tmp, parcels);
+    markPayments(path);
+    const QStringList childArgs{QStringLiteral("--jobs"), jobs.path(), path};
+    const auto [queue, none] = bench::memorySide(QStringLiteral("queue"), childArgs);
+    const auto [pdf, nothing] = bench::memorySide(QStringLiteral("queue_pdf"), childArgs);
+    std::printf("left for collection, real estate, %d parcels: %d pages to the queue with edges, %d to \"PDF File\"\n",
+                parcels, bench::newestPdfPages(jobs), bench::newestPdfPages(pdfs));
+    bench::memoryLine("collection_queue", queue, pdf);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -718,9 +807,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (const QString side = bench::textOption(args, "--memory-side"); !side.isEmpty())
-        return memoryChild(side, args.last(), bench::textOption(args, "--pdf"));
+        return side.startsWith(u"queue") ? queueMemoryChild(side, args.last(), bench::textOption(args, "--jobs"))
+                                         : memoryChild(side, args.last(), bench::textOption(args, "--pdf"));
     if (args.contains(QStringLiteral("--memory")))
         return memoryFigures();
+    if (args.contains(QStringLiteral("--queue-memory")))
+        return queueMemoryFigures(args);
     const int parcels = bench::intOption(args, "--parcels", 100000);
     // One run by default: a print of the whole duplicate takes about a minute.
     const int runs = std::max(1, bench::intOption(args, "--runs", 1));
@@ -739,12 +831,7 @@ int main(int argc, char **argv)
     {
         QElapsedTimer t;
         t.start();
-        const data::DistrictContext district = data::loadDistrictContext(c, CurrentTaxYear);
-        collection::CollectionReader bills(c, district, data::BillKind::RealEstate);
-        report::PageFrame frame(recorded,
-                                report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
-        frame.beginDocument();
-        collection::drawCollection(frame, bills.kind(), bills.heading(), bills);
+        recordReport(recorded);
         std::printf("  the report read and laid out on a recording in %.2f s\n", seconds(t));
     }
 

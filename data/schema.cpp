@@ -60,6 +60,14 @@ QString caseBlindValue(const QString &value)
     return out;
 }
 
+void lockTableDefinition(db::Connection &c, const QString &table)
+{
+    if (isServerEngine(c))
+        c.execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
+    else
+        c.execute(QStringLiteral("DELETE FROM %1 WHERE 1 = 0").arg(table));
+}
+
 void createSchema(db::Connection &c)
 {
     db::Transaction tx(c);

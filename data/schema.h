@@ -22,6 +22,13 @@ QString caseBlind(const db::Connection &c, const QString &expression);
 /// A value to compare with caseBlind(): its ASCII letters in lower case.
 QString caseBlindValue(const QString &value);
 
+/// Takes, as a transaction's first step, the lock a change of a table's definition
+/// needs, so that another workstation making the same change waits, then finds it made:
+/// on PostgreSQL the table's own exclusive lock (an ALTER TABLE takes it too, but only
+/// after the columns were read), on SQLite the database's write lock (a write that
+/// changes nothing). The table's name is the program's.
+void lockTableDefinition(db::Connection &c, const QString &table);
+
 /// Creates every table and index of a tax-year database, in one transaction.
 void createSchema(db::Connection &c);
 

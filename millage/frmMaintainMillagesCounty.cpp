@@ -5,6 +5,7 @@
 #include "districtcontext.h"
 #include "frmMessage.h"
 #include "publicvariables.h"
+#include "storedtext.h"
 
 using namespace millage;
 
@@ -251,6 +252,8 @@ void frmMaintainMillagesCounty::cmdAccept_Click()
         showRefusal(accept.refusal);
         return;
     }
+    if (!storableBoxes({{txtC1TaxName, findChild<const Label *>(QStringLiteral("lblC1TaxName"))}}, FormCaption))
+        return;
 
     WaitBox wait(savingText());
     const Saved saved = writeCounty(MainConnection, accept.values, m_shown);

@@ -6,6 +6,7 @@
 #include "frmMessage.h"
 #include "publicvariables.h"
 #include "session.h"
+#include "storedtext.h"
 
 using namespace millage;
 
@@ -160,12 +161,14 @@ void frmMaintainMillagesSchool::Form_Load()
 
     // The Act 1 override columns, once per database; every later opening finds them.
     const OverrideAdditions additions = addOverrideColumns(MainConnection);
-    if (!additions.added.isEmpty())
+    if (additions.wereMissing && additions.ok())
         LoadDistrictContext();
     if (!additions.ok()) {
+        // A wait that ran out or a lost connection in the program's words; else what failed.
+        const db::DbError &e = *additions.error;
         MsgBox(QStringLiteral("The Act 1 override columns could not be added to Millfile; school millages cannot be "
                               "kept until they are.\n\n") +
-                   additions.failed.join(u'\n'),
+                   (e.isBusy() || e.isConnectionLost() ? Form::errorMessage(e) : additions.failed.join(u'\n')),
                mb::Critical, FormCaption);
         Unload();
         return;
@@ -294,6 +297,8 @@ void frmMaintainMillagesSchool::cmdAccept_Click()
         showRefusal(accept.refusal);
         return;
     }
+    if (!storableBoxes({{txtS1TaxName, QStringLiteral("Tax Name")}}, FormCaption))
+        return;
 
     WaitBox wait(savingText());
     const SchoolSaved saved = writeSchool(MainConnection, cboSchoolDistrict->Text(), accept.values, m_stamp);

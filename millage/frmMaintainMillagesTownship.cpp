@@ -5,6 +5,9 @@
 #include "districtcontext.h"
 #include "frmMessage.h"
 #include "publicvariables.h"
+#include "storedtext.h"
+
+#include <tuple>
 
 using namespace millage;
 
@@ -430,6 +433,17 @@ void frmMaintainMillagesTownship::cmdAccept_Click()
         showRefusal(accept.refusal);
         return;
     }
+    // The bill text lines and telephones, each by its frame and label.
+    std::vector<StoredBox> texts;
+    for (const auto &[frame, lines, phone] :
+         {std::tuple{fraEarlyBilling, txtLine, txtZRPhone}, std::tuple{fraLateBilling, txtLateLine, txtLateZRPhone}}) {
+        const QString in = StoredBox::labelName(frame->Caption()) + u' ';
+        for (size_t i = 0; i < lines.size(); ++i)
+            texts.emplace_back(lines[i], in + QStringLiteral("Line %1").arg(i + 1));
+        texts.emplace_back(phone, in + QStringLiteral("Phone #"));
+    }
+    if (!storableBoxes(texts, Caption()))
+        return;
 
     WaitBox wait(savingText());
     const MillKey key{txtDistrict->Text(), txtWard->Text(), txtTaxYear->Text()};

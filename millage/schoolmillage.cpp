@@ -1,6 +1,7 @@
 #include "schoolmillage.h"
 
 #include "publicfunctions.h"
+#include "schema.h"
 
 namespace millage {
 
@@ -67,19 +68,34 @@ Refusal changedSince(const SchoolStamp &was, const SchoolStamp &now)
 OverrideAdditions addOverrideColumns(db::Connection &c)
 {
     OverrideAdditions out;
-    // The table's own column list, as the driver describes a query that returns no row.
-    const db::Recordset columns = c.query(QStringLiteral("SELECT * FROM Millfile WHERE 1 = 0"));
-    for (const OverrideColumn &column : OverrideColumns) {
-        const QString name = QString::fromLatin1(column.name);
-        if (columns.hasField(name))
-            continue;
-        try {
+    const auto missing = [&c] {
+        // The table's own column list, as the driver describes a query that returns no row.
+        const db::Recordset columns = c.query(QStringLiteral("SELECT * FROM Millfile WHERE 1 = 0"));
+        std::vector<const OverrideColumn *> lacking;
+        for (const OverrideColumn &column : OverrideColumns)
+            if (!columns.hasField(QString::fromLatin1(column.name)))
+                lacking.push_back(&column);
+        return lacking;
+    };
+    // Every opening after the first finds them, and takes no lock.
+    if (missing().empty())
+        return out;
+    out.wereMissing = true;
+    QString adding;
+    try {
+        db::Transaction tx(c);
+        data::lockTableDefinition(c, QStringLiteral("Millfile"));
+        for (const OverrideColumn *column : missing()) {
+            adding = QString::fromLatin1(column->name);
             c.execute(QStringLiteral("ALTER TABLE Millfile ADD COLUMN %1 %2")
-                          .arg(name, QString::fromLatin1(column.definition)));
-            out.added << name;
-        } catch (const db::DbError &e) {
-            out.failed << name + QStringLiteral(": ") + e.text();
+                          .arg(adding, QString::fromLatin1(column->definition)));
+            out.added << adding;
         }
+        tx.commit();
+    } catch (const db::DbError &e) {
+        out.added.clear();
+        out.failed << (adding.isEmpty() ? QStringLiteral("Millfile") : adding) + QStringLiteral(": ") + e.text();
+        out.error = e;
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace millage {
 
@@ -25,13 +26,19 @@ extern const std::array<OverrideColumn, 3> OverrideColumns;
 struct OverrideAdditions
 {
     QStringList added;  ///< the columns added, in order
-    QStringList failed; ///< "HSOverride: <the database's error>" for each that failed
+    /// Some were missing as the table was first read (added here, or by another
+    /// workstation meanwhile): rows read of Millfile before lack them.
+    bool wereMissing = false;
+    QStringList failed; ///< "HSOverride: <why>" for the addition that failed; none were added
+    /// Why, as the database said it (the window tells it in its own words).
+    std::optional<db::DbError> error;
     bool ok() const { return failed.isEmpty(); }
 };
-/// Adds to Millfile each override column it lacks, with its default, so every row
-/// holds it; a column already there, and its values, are left alone. Looks at the
-/// table's own columns first. Each addition stands alone: one that fails is reported
-/// and does not stop the others.
+/// Adds to Millfile the override columns it lacks, with their defaults, so every row
+/// holds them; a column already there, and its values, are left alone. One step: in one
+/// transaction that takes the table's lock before it reads the table's own columns, so
+/// a workstation opening the window at the same time waits and then finds them added.
+/// A failure adds none of them.
 OverrideAdditions addOverrideColumns(db::Connection &c);
 
 /// The municipalities of a school district (tbl_Twpboro rows of that SchoolName), in

@@ -193,6 +193,55 @@ TEST_F(REAddressWindow, ABillWithoutChangesGetsTheFirstRowAndItsFlag)
     EXPECT_FALSE(f.cmdAccept->isEnabled());
 }
 
+// A box of one line stores no line break, nor another control character: Accept refuses
+// it by the box's label, as the collector reads it, and writes nothing; nor a double
+// quote before a comma, which would end the text's field in the files. A double quote
+// elsewhere is a name's own character and is stored.
+TEST_F(REAddressWindow, ALineBreakOrAControlCharacterIsRefusedByTheBoxsLabel)
+{
+    insertBill("    12", "100012");
+    frmREAddressChange &f = open();
+    const struct
+    {
+        const char *name;
+        TextBox *box;
+        QString text;
+        const char *refusal;
+    } cases[] = {
+        {"lineFeed", f.txtNewAddr1, s("12 MAIN\nST"),
+         "Address 1: the text holds a line break, which a box of one line cannot store. Nothing was written."},
+        {"return", f.txtNewName, s("DOE\rJANE"),
+         "Name: the text holds a line break, which a box of one line cannot store. Nothing was written."},
+        {"control", f.txtNewAddr1, s("12 MAIN") + QChar(1),
+         "Address 1: the text holds a control character (code 1), which cannot be stored. Nothing was written."},
+        {"tab", f.txtReason, s("SOLD\tTWICE"),
+         "Reason: the text holds a control character (code 9), which cannot be stored. Nothing was written."},
+        {"quoteComma", f.txtNewCoOwner, s("SMITH \"JACK\", JOHN"),
+         "Co Owner: the text holds a double quote followed by a comma, which the files sent to the county and the "
+         "tax claim office cannot carry. Nothing was written."},
+    };
+    for (const auto &k : cases) {
+        lookUp(f, "12");
+        f.txtReason->setText(s("SOLD"));
+        k.box->setText(k.text);
+        ASSERT_EQ(k.box->Text(), k.text) << k.name;
+        ok(1);
+        f.cmdAccept->pressFromKeyboard();
+        EXPECT_EQ(dialogs.texts().last(), s(k.refusal)) << k.name;
+        EXPECT_EQ(dialogs.shown().last().style, int(mb::Exclamation)) << k.name;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ZRAddress"), 0) << k.name;
+        EXPECT_EQ(c().scalar(s("SELECT CAddrFlag FROM ZRMaster")).toString(), s(" ")) << k.name;
+        f.cmdClearScreen_Click();
+    }
+    lookUp(f, "12");
+    f.txtNewName->setText(s("SMITH \"JACK\" JOHN, JR"));
+    f.txtReason->setText(s("SOLD"));
+    ok(1);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), s("Address Changed."));
+    EXPECT_EQ(c().scalar(s("SELECT Name FROM ZRAddress")).toString(), s("SMITH \"JACK\" JOHN, JR"));
+}
+
 TEST_F(REAddressWindow, ThreeChangesReplayInOrderAndTheFourthIsNumberedFour)
 {
     insertBill("     5", "100005", "A");

@@ -314,6 +314,30 @@ TEST_F(REAdjust, PaidInstalmentStaysOnScreenAndInTheSnapshotCarriesWhatTheWindow
     EXPECT_EQ(f.cboAction->ListIndex(), -1);
 }
 
+// The map box takes what its column holds, as every box does; a line break in it is
+// refused by its label and nothing is written.
+TEST_F(REAdjust, TheMapTakesItsColumnsWidthAndALineBreakIsRefusedByItsLabel)
+{
+    insertBill("     3");
+    frmREAdjustTaxBill &f = open();
+    lookUp(f, "     3");
+    f.txtReason->setText(s("APPEAL"));
+    f.txtMap->setText(s("01-02\n003"));
+    ok(1);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(),
+              s("Map #: the text holds a line break, which a box of one line cannot store. Nothing was written."));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZRAdjust"), 0);
+    EXPECT_EQ(c().scalar(s("SELECT AdjFlag FROM ZRMaster")).toString(), s(" "));
+
+    f.txtMap->setText(QString(10000, u'M'));
+    EXPECT_EQ(f.txtMap->Text(), QString(50, u'M'));
+    ok(1);
+    f.cmdAccept->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts().last(), s("Adjustment Recorded"));
+    EXPECT_EQ(c().scalar(s("SELECT Map FROM ZRAdjust")).toString(), QString(50, u'M'));
+}
+
 TEST_F(REAdjust, ATotalThatLeavesAnInstalmentBelowZeroWritesNothing)
 {
     insertBill("     3", {{"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"Payment1", 100.0}});

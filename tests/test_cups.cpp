@@ -1,15 +1,22 @@
 // The documents on real print queues of a private print server (scripts/test-cups
-// makes them and names them in TAX_TEST_CUPS): each job is checked on the file the
-// queue writes against the same document on "PDF File": its paper, its pages, no ink
-// where the queue cannot print, the same ink (pictures at 72 dpi: a pixel is a
-// point), fitted whole when it is larger than the printable area, and for bills,
+// makes them and names them in TAX_TEST_CUPS): every document of both kinds on every
+// queue, each job checked on the file the queue writes against the same document on
+// "PDF File": its paper and orientation, its pages, no ink where the queue cannot print
+// (unless the program said what it cuts), the same ink (pictures at 72 dpi: a pixel is
+// a point), fitted whole when it is larger than the printable area, and for bills,
 // notices, letters and labels the same place on the paper unless ink lay in the
-// queue's edges, then moved just off them. A refusing queue and a queue that is gone
-// meet the payment window.
+// queue's edges, then moved just off them. Queues that cannot print a document (no
+// letter paper, a backend that fails) are named, and the table says what the program
+// said. The payment window meets queues that refuse, are gone, abort the job or stop
+// with it; the preview places its pages as the print does.
 
 #include "documents.h"
+#include "frmPrintPreview.h"
 #include "frmREReceivePayment.h"
+#include "frmREReprintReceipt.h"
+#include "frmREPrintDistributionCounty.h"
 #include "painter_surface.h"
+#include "previewpicture.h"
 #include "printers.h"
 #include "printqueues.h"
 #include "publicvariables.h"
@@ -17,6 +24,7 @@
 #include "windowdriver.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -37,7 +45,7 @@ QString s(const char *t)
     return QString::fromUtf8(t);
 }
 
-/// The queues the script made: "a4=...;letter=...;receipt=...;refusing=...;gone=...;out=...".
+/// The queues the script made: "a4=...;letter=...;...;pool=...;out=...".
 std::map<QString, QString> cupsSetting()
 {
     std::map<QString, QString> out;
@@ -142,6 +150,37 @@ double inkDifference(const QImage &ref, const QImage &got, QPoint offset)
     return ink == 0 ? 0 : double(apart) / double(ink);
 }
 
+/// The ink difference at shift, or at the best offset within two pixels of it when a
+/// corner pixel of the ink box came out lighter or darker on the queue.
+double alignedDifference(const QImage &ref, const QImage &got, QPoint shift)
+{
+    double best = inkDifference(ref, got, shift);
+    for (int dy = -2; dy <= 2 && best >= 0.02; ++dy)
+        for (int dx = -2; dx <= 2 && best >= 0.02; ++dx)
+            if (dx != 0 || dy != 0)
+                best = std::min(best, inkDifference(ref, got, shift + QPoint(dx, dy)));
+    return best;
+}
+
+/// A queue that prints, with its unprintable edges in points as the sheet is fed (a
+/// pool: the widest of its members').
+struct PrintingQueue
+{
+    const char *kind;
+    QMarginsF edges;
+};
+const PrintingQueue printingQueues[] = {
+    {"a4", QMarginsF()},
+    {"letter", QMarginsF(18, 18, 18, 18)},
+    {"half", QMarginsF(36, 36, 36, 36)},
+    {"uneven", QMarginsF(18, 36, 28.8, 54)},
+    {"legal", QMarginsF()},
+    {"twoup", QMarginsF(18, 18, 18, 18)},
+    {"pool", QMarginsF(36, 36, 36, 54)},
+};
+/// Queues on which no document prints.
+const char *const namingQueues[] = {"a4only", "failstop", "failabort"};
+
 struct CupsTest : test::DocumentsTest
 {
     std::map<QString, QString> queues = cupsSetting();
@@ -158,148 +197,288 @@ struct CupsTest : test::DocumentsTest
 
     print::PrinterSurface &printer() { return dynamic_cast<print::PrinterSurface &>(print::currentPrinter()); }
 
-    /// Waits until the queue holds no job that is not done; false after a minute.
-    bool drained(const QString &queue)
+    /// The files the queues wrote for the jobs after job `after`, in job order (a pool's
+    /// in its members' folders).
+    QStringList outputsAfter(int after)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000) {
-            if (run(s("lpstat"), {s("-o"), queue}).trimmed().isEmpty())
-                return true;
-            QThread::msleep(100);
+        static const QRegularExpression name(s("^job_(\\d+)-"));
+        std::map<int, QString> found;
+        QDirIterator it(queues[s("out")], {s("job_*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const auto m = name.match(it.fileName());
+            if (m.hasMatch() && m.captured(1).toInt() > after)
+                found[m.captured(1).toInt()] = path;
         }
-        return false;
+        QStringList out;
+        for (const auto &[job, path] : found)
+            out << path;
+        return out;
     }
-    /// The file the queue wrote for a job.
-    QString output(const QString &queue, int job)
+    /// The PDF files a document wrote on "PDF File", in the order written.
+    QStringList printToPdfs(const test::PrintedDocument &doc)
     {
-        const QDir dir(QDir(queues[s("out")]).filePath(queue));
-        const QStringList found = dir.entryList({s("job_%1-*.pdf").arg(job)}, QDir::Files);
-        return found.size() == 1 ? dir.filePath(found.first()) : QString();
+        for (const QString &f : pdfFiles())
+            QFile::remove(QDir(pdfFolder()).filePath(f));
+        doc.print(dialogs);
+        dialogs.clear();
+        QStringList out;
+        for (const QFileInfo &f : QDir(pdfFolder()).entryInfoList({s("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
+            out << f.filePath();
+        return out;
+    }
+    /// Starts a failing queue again, its jobs cancelled.
+    void restart(const QString &queue)
+    {
+        run(s("cancel"), {s("-a"), queue});
+        run(s("cupsenable"), {queue});
     }
 };
 
+/// What a box said, shortened for the table.
+QString said(const QStringList &texts)
+{
+    QStringList out;
+    for (const QString &t : texts) {
+        if (t.startsWith(u"Enter the number of"))
+            continue;
+        out << (t.size() > 120 ? t.left(117) + s("...") : t);
+    }
+    return out.join(s(" | "));
+}
+
 struct Row
 {
-    QString document, queue, pages, paper;
-    int lost = 0;
-    QString moved, differs;
+    QString document, queue, pages, paper, orientation, lost, moved, fitted, said;
 };
 
 void printTable(const QList<Row> &rows)
 {
-    std::printf("\n%-22s %-8s %-12s %-18s %-5s %-14s %s\n", "document", "queue", "pages (PDF)", "paper", "lost",
-                "moved (pt)", "ink apart");
+    std::printf("\n%-28s %-9s %-8s %-7s %-10s %-5s %-12s %-22s %s\n", "document", "queue", "pages", "paper",
+                "turned", "lost", "moved (pt)", "fitted to", "the program said");
     for (const Row &r : rows)
-        std::printf("%-22s %-8s %-12s %-18s %-5d %-14s %s\n", qPrintable(r.document), qPrintable(r.queue),
-                    qPrintable(r.pages), qPrintable(r.paper), r.lost, qPrintable(r.moved), qPrintable(r.differs));
+        std::printf("%-28s %-9s %-8s %-7s %-10s %-5s %-12s %-22s %s\n", qPrintable(r.document), qPrintable(r.queue),
+                    qPrintable(r.pages), qPrintable(r.paper), qPrintable(r.orientation), qPrintable(r.lost),
+                    qPrintable(r.moved), qPrintable(r.fitted), qPrintable(r.said));
     std::fflush(stdout);
 }
 
 } // namespace
 
-TEST_F(CupsTest, EveryDocumentOnEachQueueAsOnPdfFile)
+TEST_F(CupsTest, EveryDocumentOnEveryQueueAsOnPdfFile)
 {
-    const QList<test::PrintedDocument> docs = test::queueDocuments(data);
-    // The documents on "PDF File", the pages to match.
-    QList<QList<QImage>> reference;
+    const QList<test::PrintedDocument> docs = test::printedDocuments(data);
+    // The documents on "PDF File", the pages to match, document by document.
+    QList<QList<QList<QImage>>> reference;
     QList<int> referencePages;
     for (const test::PrintedDocument &doc : docs) {
-        const QString pdf = printToPdf(doc).first;
-        ASSERT_FALSE(pdf.isEmpty()) << doc.name.toStdString();
-        reference << pagePictures(pdf, scratch());
-        referencePages << int(pageSizes(pdf).size());
+        const QStringList pdfs = printToPdfs(doc);
+        ASSERT_EQ(pdfs.size(), doc.documents) << doc.name.toStdString();
+        QList<QList<QImage>> pictures;
+        int pages = 0;
+        for (const QString &pdf : pdfs) {
+            pictures << pagePictures(pdf, scratch());
+            pages += int(pageSizes(pdf).size());
+        }
+        reference << pictures;
+        referencePages << pages;
     }
 
     QList<Row> table;
-    // The A4 queue gives no edges; the letter queue a quarter inch (18 points) each side.
-    for (const auto &[kind, edge] : {std::pair{s("a4"), 0}, std::pair{s("letter"), 18}}) {
+    int lastJob = 0;
+    for (const PrintingQueue &q : printingQueues) {
+        const QString kind = s(q.kind);
         const QString queue = queues[kind];
+        ASSERT_FALSE(queue.isEmpty()) << q.kind;
         assign(queue, queue);
-        QList<int> jobs;
-        for (const test::PrintedDocument &doc : docs) {
-            const int before = printer().lastJob();
-            doc.print(dialogs);
-            dialogs.clear();
-            EXPECT_NE(printer().lastJob(), before) << doc.name.toStdString() << " on " << kind.toStdString();
-            jobs << printer().lastJob();
-        }
-        ASSERT_TRUE(drained(queue)) << run(s("lpstat"), {s("-o"), queue}).toStdString();
         for (qsizetype d = 0; d < docs.size(); ++d) {
             const test::PrintedDocument &doc = docs[d];
             SCOPED_TRACE(doc.name.toStdString() + " on " + kind.toStdString());
+            // The printer last printed on is the queue's (the comments print on it).
+            ASSERT_TRUE(print::selectPrinter(queue));
+            QString escaped;
+            try {
+                doc.print(dialogs);
+            } catch (const std::exception &e) {
+                escaped = QString::fromUtf8(e.what());
+                ADD_FAILURE() << "escaped the window: " << e.what();
+            }
+            QStringList texts = dialogs.texts();
+            if (!escaped.isEmpty())
+                texts << escaped;
+            dialogs.clear();
             Row row;
             row.document = doc.name;
             row.queue = kind;
-            const QString file = output(queue, jobs[d]);
-            ASSERT_FALSE(file.isEmpty()) << "job " << jobs[d] << " wrote no file";
-            const QList<QSizeF> sizes = pageSizes(file);
-            QList<QImage> pages = pagePictures(file, scratch());
-            row.pages = QStringLiteral("%1 (%2)").arg(sizes.size()).arg(referencePages[d]);
-            EXPECT_EQ(sizes.size(), referencePages[d]);
-            ASSERT_EQ(pages.size(), reference[d].size());
-            // Every sheet is letter; a landscape document lies turned on it.
-            bool letter = true, turned = false;
-            for (const QSizeF &size : sizes)
-                letter = letter && std::abs(size.width() - 612) < 1 && std::abs(size.height() - 792) < 1;
-            EXPECT_TRUE(letter);
-            // A document whose ink does not fit the printable area is fitted whole into
-            // it (bills, notices, letters and labels always fit where they lie).
-            QRect docInk;
-            for (const QImage &ref : reference[d])
-                docInk |= inkBox(ref);
-            const QSize areaSize = reference[d].first().size() - QSize(2 * edge, 2 * edge);
-            const double scale = std::min({1.0, double(areaSize.width()) / docInk.width(),
-                                           double(areaSize.height()) / docInk.height()});
-            // Bills, notices, letters and labels move only as far as takes their ink off
-            // the edges.
-            const auto offEdge = [&](int low, int high, int size) {
-                return low < edge ? edge - low : high > size - 1 - edge ? size - 1 - edge - high : 0;
-            };
-            const QSize sheet = reference[d].first().size();
-            const QPoint needed(offEdge(docInk.left(), docInk.right(), sheet.width()),
-                                offEdge(docInk.top(), docInk.bottom(), sheet.height()));
-            QPoint moved;
-            double differs = 0;
-            for (qsizetype p = 0; p < pages.size(); ++p) {
-                const QImage &ref = reference[d][p];
-                QImage got = pages[p];
-                if (ref.width() > ref.height() && got.width() < got.height()) {
-                    // Back from the sheet: whichever quarter turn puts its ink on the document's.
-                    const QImage cw = got.transformed(QTransform().rotate(90));
-                    const QImage ccw = got.transformed(QTransform().rotate(-90));
-                    got = inkDifference(ref, cw, inkBox(cw).topLeft() - inkBox(ref).topLeft())
-                                  <= inkDifference(ref, ccw, inkBox(ccw).topLeft() - inkBox(ref).topLeft())
-                              ? cw
-                              : ccw;
-                    turned = true;
-                }
-                const QRect area = QRect(QPoint(), got.size()).adjusted(edge, edge, -edge, -edge);
-                const QRect want = inkBox(ref), have = inkBox(got);
-                row.lost += linesOutside(got, area);
-                // The same extent, or the fitted one.
-                // (The program fits its drawing's extent, a little more than the ink.)
-                const double slack = scale < 1 ? 0.01 : 0;
-                EXPECT_NEAR(have.width(), want.width() * scale, 1 + slack * want.width()) << "page " << p + 1;
-                EXPECT_NEAR(have.height(), want.height() * scale, 1 + slack * want.height()) << "page " << p + 1;
-                const QPoint shift = have.topLeft() - want.topLeft();
-                if (p == 0)
-                    moved = shift;
-                if (doc.onPaper) { // its place on the paper
-                    EXPECT_NEAR(shift.x(), needed.x(), 1) << "page " << p + 1;
-                    EXPECT_NEAR(shift.y(), needed.y(), 1) << "page " << p + 1;
-                }
-                if (scale == 1)
-                    differs = std::max(differs, inkDifference(ref, got, shift));
+            row.said = said(texts);
+            const QStringList files = outputsAfter(lastJob);
+            EXPECT_EQ(files.size(), doc.documents) << row.said.toStdString();
+            if (files.size() != doc.documents) {
+                table << row;
+                continue;
             }
-            EXPECT_EQ(row.lost, 0);
-            EXPECT_EQ(turned, doc.orientation == PageOrientation::Landscape);
-            EXPECT_LT(differs, 0.02);
-            row.paper = s(letter ? "letter" : "other") + (turned ? s(", landscape") : s(", portrait"));
-            row.moved = scale < 1 ? QStringLiteral("fitted %1 %").arg(int(scale * 100))
-                                  : QStringLiteral("%1, %2").arg(moved.x()).arg(moved.y());
-            row.differs = scale < 1 ? s("-") : QStringLiteral("%1 %").arg(differs * 100, 0, 'f', 2);
+            lastJob = std::max(lastJob, printer().lastJob());
+            // A bill, notice, letter or label its printer cannot hold whole is said so.
+            const bool cutSaid = row.said.contains(s("cannot print"));
+            int pages = 0, lost = 0;
+            bool letter = true, turned = false;
+            QPoint moved;
+            double fitted = 1;
+            for (qsizetype f = 0; f < files.size(); ++f) {
+                const QList<QImage> &ref = reference[d][f];
+                const QList<QSizeF> sizes = pageSizes(files[f]);
+                QList<QImage> got = pagePictures(files[f], scratch());
+                pages += int(sizes.size());
+                ASSERT_EQ(got.size(), ref.size()) << "document " << f + 1;
+                for (const QSizeF &size : sizes)
+                    letter = letter && std::abs(size.width() - 612) < 1 && std::abs(size.height() - 792) < 1;
+                // The printable area as the document lies, and what the program does to it.
+                const bool landscape = doc.orientation == PageOrientation::Landscape;
+                QRect docInk;
+                for (const QImage &page : ref)
+                    docInk |= inkBox(page);
+                const QSize sheet = ref.first().size();
+                QList<QRect> areas;
+                QList<QMarginsF> edges;
+                for (qsizetype p = 0; p < got.size(); ++p) {
+                    QMarginsF e = q.edges; // left, top, right, bottom of the sheet
+                    if (landscape && got[p].width() < got[p].height()) {
+                        // Back from the sheet: whichever quarter turn puts its ink on the document's.
+                        const QImage cw = got[p].transformed(QTransform().rotate(90));
+                        const QImage ccw = got[p].transformed(QTransform().rotate(-90));
+                        const bool clockwise = inkDifference(ref[p], cw, inkBox(cw).topLeft() - inkBox(ref[p]).topLeft())
+                                               <= inkDifference(ref[p], ccw,
+                                                                inkBox(ccw).topLeft() - inkBox(ref[p]).topLeft());
+                        got[p] = clockwise ? cw : ccw;
+                        // Turned back clockwise: the page lay a quarter counter-clockwise, its
+                        // top on the sheet's left edge, its left on the sheet's foot.
+                        e = clockwise ? QMarginsF(q.edges.bottom(), q.edges.left(), q.edges.top(), q.edges.right())
+                                      : QMarginsF(q.edges.top(), q.edges.right(), q.edges.bottom(), q.edges.left());
+                        turned = true;
+                    }
+                    edges << e;
+                    areas << QRect(QPoint(), got[p].size())
+                                 .adjusted(int(std::ceil(e.left())), int(std::ceil(e.top())), -int(std::ceil(e.right())),
+                                           -int(std::ceil(e.bottom())));
+                }
+                // The size the document printed at, read on its widest page (a pixel of
+                // it either way), and what it must come to: whole in the printable area,
+                // never larger, never smaller than the whole paper fitted into that area.
+                // The program fits its drawing's extent, which reaches past the ink (a
+                // picture's white, a line's leading), so it may come out a little smaller
+                // than its ink alone needs.
+                qsizetype widest = 0;
+                for (qsizetype p = 1; p < ref.size(); ++p)
+                    if (inkBox(ref[p]).width() > inkBox(ref[widest]).width())
+                        widest = p;
+                const int widestInk = std::max(1, inkBox(ref[widest]).width());
+                const double pixel = 1.5 / widestInk;
+                double scale = double(inkBox(got[widest]).width()) / widestInk;
+                if (std::abs(scale - 1) <= pixel)
+                    scale = 1;
+                const QRect &area = areas[widest];
+                const double needed =
+                    doc.onPaper ? 1.0
+                                : std::min({1.0, double(area.width()) / docInk.width(),
+                                            double(area.height()) / docInk.height()});
+                const double wholePaper =
+                    doc.onPaper ? 1.0
+                                : std::min({1.0, double(area.width()) / sheet.width(),
+                                            double(area.height()) / sheet.height()});
+                EXPECT_LE(scale, needed + pixel) << "document " << f + 1;
+                EXPECT_GE(scale, wholePaper - pixel) << "document " << f + 1;
+                fitted = std::min(fitted, scale);
+                if (f == files.size() - 1) {
+                    EXPECT_NEAR(printer().lastPlacement().isIdentity() ? 1.0 : printer().lastPlacement().m11(), scale,
+                                pixel + 0.001)
+                        << "the placement the program says it printed";
+                }
+                for (qsizetype p = 0; p < got.size(); ++p) {
+                    const QImage &page = got[p];
+                    const QMarginsF &e = edges[p];
+                    const QRect want = inkBox(ref[p]), have = inkBox(page);
+                    lost += linesOutside(page, areas[p]);
+                    const double slack = scale < 1 ? 0.004 : 0; // the fit rounds each line's ink
+                    EXPECT_NEAR(have.width(), want.width() * scale, 1.5 + slack * want.width()) << "page " << p + 1;
+                    EXPECT_NEAR(have.height(), want.height() * scale, 1.5 + slack * want.height()) << "page " << p + 1;
+                    const QPoint shift = have.topLeft() - want.topLeft();
+                    if (f == 0 && p == 0)
+                        moved = shift;
+                    if (doc.onPaper) {
+                        // Only as far as takes the ink off the edges; centred when too wide.
+                        const auto offEdge = [](int low, int high, double lowEdge, double highEdge, int size) {
+                            const double room = size - lowEdge - highEdge;
+                            if (high - low + 1 > room)
+                                return int(std::lround(lowEdge + room / 2 - (low + high + 1) / 2.0));
+                            if (low < lowEdge)
+                                return int(std::ceil(lowEdge - low));
+                            if (high > size - 1 - highEdge)
+                                return int(std::floor(size - 1 - highEdge - high));
+                            return 0;
+                        };
+                        // The program moves its drawing's boxes, which reach up to 4 pt past
+                        // the ink: between what the ink needs and what those boxes need.
+                        const auto within = [&](int by, int low, int high, double lowEdge, double highEdge, int size) {
+                            const int ink = offEdge(low, high, lowEdge, highEdge, size);
+                            const int boxes = offEdge(low - 4, high + 4, lowEdge, highEdge, size);
+                            return by >= std::min(ink, boxes) - 1 && by <= std::max(ink, boxes) + 1;
+                        };
+                        EXPECT_TRUE(within(shift.x(), docInk.left(), docInk.right(), e.left(), e.right(), sheet.width()))
+                            << "page " << p + 1 << " moved " << shift.x() << " pt across";
+                        EXPECT_TRUE(within(shift.y(), docInk.top(), docInk.bottom(), e.top(), e.bottom(), sheet.height()))
+                            << "page " << p + 1 << " moved " << shift.y() << " pt down";
+                    }
+                    if (scale == 1 && !cutSaid) {
+                        EXPECT_LT(alignedDifference(ref[p], page, shift), 0.02) << "page " << p + 1;
+                    }
+                }
+                EXPECT_EQ(turned, landscape);
+            }
+            EXPECT_EQ(pages, referencePages[d]);
+            EXPECT_TRUE(letter);
+            if (!cutSaid) {
+                EXPECT_EQ(lost, 0);
+            }
+            row.pages = QStringLiteral("%1 (%2)").arg(pages).arg(referencePages[d]);
+            row.paper = s(letter ? "letter" : "other");
+            row.orientation = s(turned ? "landscape" : "portrait");
+            row.lost = QString::number(lost);
+            row.moved = QStringLiteral("%1, %2").arg(moved.x()).arg(moved.y());
+            row.fitted = fitted < 1 ? QStringLiteral("%1 %").arg(fitted * 100, 0, 'f', 1) : s("-");
             table << row;
+        }
+    }
+
+    // Queues without letter paper, or whose backend fails: each document named, and
+    // nothing said to have printed.
+    for (const char *k : namingQueues) {
+        const QString kind = s(k);
+        const QString queue = queues[kind];
+        ASSERT_FALSE(queue.isEmpty()) << k;
+        assign(queue, queue);
+        for (const test::PrintedDocument &doc : docs) {
+            SCOPED_TRACE(doc.name.toStdString() + " on " + kind.toStdString());
+            ASSERT_TRUE(print::selectPrinter(queue));
+            QStringList texts;
+            try {
+                doc.print(dialogs);
+                texts = dialogs.texts();
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "escaped the window: " << e.what();
+                texts = dialogs.texts() << QString::fromUtf8(e.what());
+            }
+            dialogs.clear();
+            const QString text = texts.join(u'|');
+            const QString told = kind == u"a4only"     ? s("has no letter paper")
+                                 : kind == u"failstop" ? s("is waiting on %1, which has stopped: Printer is out of paper")
+                                                             .arg(queue)
+                                                       : s("did not print on %1: Printer is out of paper").arg(queue);
+            EXPECT_TRUE(text.contains(told)) << text.toStdString();
+            for (const char *complete : {"Printing Complete", "Printing complete", "Receipt Printed"})
+                EXPECT_FALSE(text.contains(s(complete))) << text.toStdString();
+            if (kind == u"failstop")
+                restart(queue);
+            table << Row{doc.name, kind, s("0"), s("-"), s("-"), s("-"), s("-"), s("-"), said(texts)};
         }
     }
 
@@ -308,25 +487,33 @@ TEST_F(CupsTest, EveryDocumentOnEachQueueAsOnPdfFile)
     assign(queues[s("letter")], roll);
     const int before = printer().lastJob();
     docs.first().print(dialogs);
-    EXPECT_EQ(dialogs.texts().value(dialogs.texts().size() - 1),
+    EXPECT_EQ(dialogs.texts().value(0),
               s("The receipt printer %1 cannot print the receipt: it has no letter paper. Choose one in Select "
                 "Printer.")
                   .arg(roll));
     EXPECT_EQ(printer().lastJob(), before);
+    table << Row{docs.first().name, s("receipt"), s("0"), s("-"), s("-"), s("-"), s("-"), s("-"), said(dialogs.texts())};
     dialogs.clear();
-    table << Row{docs.first().name, s("receipt"), s("0"), s("none: refused"), 0, s("-"), s("-")};
     printTable(table);
 }
 
-TEST_F(CupsTest, AReceiptQueueThatRefusesOrIsGoneCostsThePaymentNothing)
+TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
 {
-    const QString refusing = queues[s("refusing")], gone = queues[s("gone")];
+    const QString refusing = queues[s("refusing")], gone = queues[s("gone")], stop = queues[s("failstop")],
+                  abort = queues[s("failabort")];
     ASSERT_FALSE(refusing.isEmpty());
     ASSERT_FALSE(gone.isEmpty());
     run(s("lpadmin"), {s("-x"), gone}); // deleted after it was assigned
-    const struct { QString queue, why; } rows[] = {
-        {refusing, s("but its receipt did not print: The printer %1 refused the document: ").arg(refusing)},
-        {gone, s("The receipt printer %1 is not installed. Choose one in Select Printer.").arg(gone)},
+    restart(stop);
+    const struct { QString queue, why; bool asksCopies, reprint; } rows[] = {
+        {refusing, s("The receipt printer %1 is not accepting jobs: Rejecting Jobs.").arg(refusing), false, false},
+        {gone, s("The receipt printer %1 is not installed. Choose one in Select Printer.").arg(gone), false, false},
+        {abort, s("did not print on %1: Printer is out of paper. Print it again from Reprint Receipt.").arg(abort), true,
+         true},
+        {stop, s("is waiting on %1, which has stopped: Printer is out of paper. It prints when the printer is started "
+                 "again.")
+                   .arg(stop),
+         true, false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.queue.toStdString());
@@ -349,7 +536,10 @@ TEST_F(CupsTest, AReceiptQueueThatRefusesOrIsGoneCostsThePaymentNothing)
         pay.txtChecknum_LostFocus();
         pay.txtAmount->setText((due + *core::Money::parse(s("16.55"))).toString(2));
         pay.txtAmount_LostFocus();
-        dialogs.answer(mb::Yes).answer(mb::Yes).type(s("1")).answer(mb::OK);
+        dialogs.answer(mb::Yes).answer(mb::Yes);
+        if (row.asksCopies)
+            dialogs.type(s("1"));
+        dialogs.answer(mb::OK);
         dialogs.drive([](Form &w) {
             auto &r = static_cast<RefundForm &>(w);
             r.txtDesc1->setText(s("OVERPAID"));
@@ -362,13 +552,49 @@ TEST_F(CupsTest, AReceiptQueueThatRefusesOrIsGoneCostsThePaymentNothing)
             << texts.join(u'|').toStdString();
         EXPECT_EQ(texts.value(texts.size() - 1), s("Payment Received"));
         EXPECT_FALSE(pay.billShown());
-        EXPECT_EQ(MainConnection
-                      .scalar(s("SELECT COUNT(*) FROM ZRRefund r INNER JOIN ZRReceipt c ON r.RecNum = c.Recnum WHERE "
-                                "c.BillNo = ?"),
-                              {billNo})
-                      .toInt(),
-                  1);
+        const QString recnum =
+            MainConnection.scalar(s("SELECT Recnum FROM ZRReceipt WHERE BillNo = ?"), {billNo}).toString();
+        EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM ZRRefund WHERE RecNum = ?"), {recnum}).toInt(), 1);
         dialogs.clear();
         pay.Unload();
+        if (row.reprint) {
+            // The lost receipt prints again once a receipt printer prints.
+            assign(queues[s("letter")], queues[s("letter")]);
+            windows::showReceipt(windows::ReceiptWindow::Reprint, data::BillKind::RealEstate, recnum);
+            auto &reprint = instance<frmREReprintReceipt>();
+            dialogs.type(s("1")).answer(mb::OK);
+            reprint.cmdPrint_Click();
+            EXPECT_EQ(dialogs.texts().value(1), s("Receipt Printed"));
+            dialogs.clear();
+            reprint.Unload();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    restart(stop);
+}
+
+TEST_F(CupsTest, ThePreviewPlacesEachPageAsTheUnevenQueuePrintsIt)
+{
+    // The county distribution report, landscape, on the queue with uneven edges.
+    const QString queue = queues[s("uneven")];
+    assign(queue, queue);
+    auto &report = instance<frmREPrintDistributionCounty>();
+    report.Show();
+    report.txtPrintDisbNum->setText(QString::number(data.countyDistribution));
+    report.cmdPrintPreview_Click();
+    PreviewPicture *picture = instance<frmPrintPreview>().picPreview;
+    const QTransform shown = picture->pagePlacement();
+    ASSERT_TRUE(picture->printable().has_value());
+    EXPECT_EQ(*picture->printable(), *print::printableArea(queue, Paper::Letter, PageOrientation::Landscape));
+    dialogs.type(s("1")).answer(mb::OK);
+    report.cmdPrint_Click();
+    dialogs.clear();
+    const QTransform printed = printer().lastPlacement();
+    EXPECT_FALSE(printed.isIdentity());
+    EXPECT_NEAR(shown.m11(), printed.m11(), 1e-9);
+    EXPECT_NEAR(shown.dx(), printed.dx(), 0.5);
+    EXPECT_NEAR(shown.dy(), printed.dy(), 0.5);
+    std::printf("\npreview placement: scale %.4f, moved %.1f, %.1f pt; print: scale %.4f, moved %.1f, %.1f pt\n",
+                shown.m11(), shown.dx() / 20, shown.dy() / 20, printed.m11(), printed.dx() / 20, printed.dy() / 20);
+    instance<frmPrintPreview>().Unload();
 }

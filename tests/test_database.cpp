@@ -178,8 +178,10 @@ TEST(Database, DataSourceDefinition)
     EXPECT_EQ(db::Connection::dataSourceDatabase(QStringLiteral("BrelMerovin2022-2-2021")), t.database());
 }
 
-// A server refuses a text longer than its column: the error names the column and how
-// much it holds, in the words a window shows, and nothing is written. SQLite stores it.
+// A text longer than its column is refused on every engine alike, before the statement
+// runs (SQLite would store it, a server refuses it): the error names the column and how
+// much it holds, in the words a window shows, and nothing is written. A text compared
+// in a WHERE is no column's value; a width counts characters.
 TEST(Database, ATextLongerThanItsColumnIsRefusedByName)
 {
     test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
@@ -192,23 +194,48 @@ TEST(Database, ATextLongerThanItsColumnIsRefusedByName)
         const char *name;
         std::function<void()> write;
         const char *refusal;
+        bool everyEngine = true;
     } cases[] = {
         {"insert",
-         [&] { c.insert(QStringLiteral("narrow"), db::Row().set(QStringLiteral("id"), 2).set(QStringLiteral("code"), QStringLiteral("CD")).set(QStringLiteral("name"), tooLong)); },
+         [&] {
+             c.insert(QStringLiteral("narrow"), db::Row()
+                                                    .set(QStringLiteral("id"), 2)
+                                                    .set(QStringLiteral("code"), QStringLiteral("CD"))
+                                                    .set(QStringLiteral("name"), tooLong));
+         },
          "The name text is longer than the 10 characters it can hold. Nothing was written."},
         {"update",
-         [&] { c.execute(QStringLiteral("UPDATE narrow SET name = ?, code = ? WHERE id = ?"), {QStringLiteral("OK"), tooLong, 1}); },
+         [&] {
+             c.execute(QStringLiteral("UPDATE narrow SET name = ?, code = ? WHERE id = ?"),
+                       {QStringLiteral("OK"), tooLong, 1});
+         },
          "The code text is longer than the 4 characters it can hold. Nothing was written."},
         {"prepared",
-         [&] { c.prepare(QStringLiteral("UPDATE narrow SET code = ? WHERE id = ?")).execute({tooLong, 1}); },
+         [&] {
+             c.prepare(QStringLiteral("UPDATE narrow SET code = ? WHERE id = ?")).execute({tooLong, 1});
+         },
          "The code text is longer than the 4 characters it can hold. Nothing was written."},
+        {"marks_after_a_constant",
+         [&] {
+             c.execute(QStringLiteral("INSERT INTO narrow (id, code, name) VALUES (?, 'X,Y', ?)"), {3, tooLong});
+         },
+         "The name text is longer than the 10 characters it can hold. Nothing was written."},
+        {"characters_not_units", // five characters outside the basic plane: ten UTF-16 units
+         [&] {
+             c.execute(QStringLiteral("UPDATE narrow SET code = ? WHERE id = ?"),
+                       {QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"), 1});
+         },
+         "The code text is longer than the 4 characters it can hold. Nothing was written."},
+        // The result of an expression is the server's to measure.
         {"expression",
-         [&] { c.execute(QStringLiteral("UPDATE narrow SET code = TRIM(?) WHERE id = ?"), {tooLong, 1}); },
-         "A text is longer than the 4 characters it can hold. Nothing was written."},
+         [&] {
+             c.execute(QStringLiteral("UPDATE narrow SET code = TRIM(?) WHERE id = ?"), {tooLong, 1});
+         },
+         "A text is longer than the 4 characters it can hold. Nothing was written.", false},
     };
     for (const auto &k : cases) {
         c.begin();
-        if (test::serverEngine()) {
+        if (k.everyEngine || test::serverEngine()) {
             try {
                 k.write();
                 ADD_FAILURE() << k.name << ": stored";
@@ -225,6 +252,20 @@ TEST(Database, ATextLongerThanItsColumnIsRefusedByName)
             c.rollback();
         }
     }
+
+    // What fits is stored; a longer text may be looked for.
+    const QString four = QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600");
+    c.execute(QStringLiteral("UPDATE narrow SET code = ?, name = ? WHERE id = ? AND code = ?"),
+              {four, QStringLiteral("TEN CHARS."), 1, QStringLiteral("AB")});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT code FROM narrow")).toString(), four);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM narrow WHERE name = ?"), {tooLong}).toInt(), 0);
+    EXPECT_EQ(c.execute(QStringLiteral("UPDATE narrow SET id = ? WHERE name = ?"), {2, tooLong}), 0);
+
+    // A column this connection adds is checked as soon as it is there.
+    c.execute(QStringLiteral("ALTER TABLE narrow ADD COLUMN flag VARCHAR(1)"));
+    EXPECT_EQ(c.textWidth(QStringLiteral("NARROW"), QStringLiteral("Flag")), 1);
+    EXPECT_THROW(c.execute(QStringLiteral("UPDATE narrow SET flag = ?"), {QStringLiteral("YN")}), db::DbError);
+    EXPECT_TRUE(c.scalar(QStringLiteral("SELECT flag FROM narrow")).isNull());
 }
 
 // A text holding a NUL or another control character is refused by its column before

@@ -850,6 +850,54 @@ INSTANTIATE_TEST_SUITE_P(Faults, FileFault,
                                            FileFaultCase{"FullDisk", "File too large", false}),
                          [](const auto &row) { return std::string(row.param.name); });
 
+// A receipt whose stored text its line cannot carry as it stands (a line break, a quote
+// before a comma) stops the run before anything is written, naming the receipt, its
+// bill and the column; corrected, it is distributed. A quote elsewhere stands unchanged
+// (CountyFile2's "SMITH "JR"").
+TEST_F(DistributionTest, AStoredTextThatWouldBreakItsLineStopsTheRunAndIsNamed)
+{
+    seedRealEstate();
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    const struct
+    {
+        const char *column, *text, *holds;
+    } cases[] = {{"Name", "O'BRIEN\nPAT", "a line break"},
+                 {"Map", "01-02\r", "a line break"},
+                 {"Name", "O'BRIEN \"PAT\", SR", "a double quote followed by a comma"}};
+    for (const auto &k : cases) {
+        const QString sql = s("UPDATE ZRReceipt SET %1 = ? WHERE Recnum = '202203150001'").arg(s(k.column));
+        const QString was = keyOf(s("ZRReceipt"), k.column, s("202203150001"));
+        c().execute(sql, {s(k.text)});
+        auto &f = instance<frmREDistributeReceipts>();
+        f.chkCounty->setValue(1);
+        dialogs.answer(mb::OK);
+        f.cmdDistribute_Click();
+        ASSERT_EQ(dialogs.shown().size(), 1) << k.text;
+        const QString text = dialogs.shown()[0].text;
+        EXPECT_TRUE(text.startsWith(s("County distribution 02 has not been made: its distribution file could not be "
+                                      "written:\n") +
+                                    named + u'\n'))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(s("Receipt 202203150001 of bill 001: its %1 text holds %2, which the distribution "
+                                    "file cannot carry")
+                                      .arg(s(k.column), s(k.holds))))
+            << text.toStdString();
+        expectNoUnexpectedBoxes();
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 0);
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRReceipt WHERE CDisbNum = '202202'")), 0);
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 1);
+        EXPECT_FALSE(QFile::exists(named));
+        dialogs.clear();
+        c().execute(sql, {was});
+    }
+    auto &f = instance<frmREDistributeReceipts>();
+    f.chkCounty->setValue(1);
+    dialogs.answer(mb::OK);
+    f.cmdDistribute_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Distibution Complete.")});
+    EXPECT_EQ(bytes(named), CountyFile2);
+}
+
 // The rename after the commit is the one step that can fail with the rows written:
 // the distribution stands, and its lines are kept where the message says.
 TEST_F(DistributionTest, FileThatCannotTakeItsNameKeepsItsLinesBesideIt)

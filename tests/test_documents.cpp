@@ -82,7 +82,10 @@ TEST_F(PdfDocumentsTest, EveryDocumentNamesItsOwnPaperAndOrientationWhateverPrin
             printToPdf(previous);
             const auto [pdf, name] = printToPdf(doc);
             ASSERT_FALSE(pdf.isEmpty());
-            EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(name + u' ')) << QFileInfo(pdf).fileName().toStdString();
+            // Named after the document, with what a file name cannot hold ("/") as "_".
+            static const QRegularExpression unsafe(s("[^A-Za-z0-9 ._-]"));
+            EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QString(name).replace(unsafe, s("_")) + u' '))
+                << QFileInfo(pdf).fileName().toStdString();
             const QSizeF letter = doc.orientation == PageOrientation::Landscape ? QSizeF(792, 612) : QSizeF(612, 792);
             const QList<QSizeF> pages = pageSizes(pdf);
             ASSERT_FALSE(pages.isEmpty());

@@ -24,6 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <latch>
+#include <thread>
+
 using namespace millage;
 
 namespace {
@@ -1149,17 +1153,18 @@ TEST(OverrideColumns, AColumnAlreadyThereKeepsItsValuesAndTheOthersAreAdded)
     EXPECT_EQ(c.scalar(s("SELECT COUNT(*) FROM Millfile WHERE HSOverride = 0 AND FSOverride = 0")).toInt(), 2);
 }
 
-TEST_F(MillageTest, AFailedAdditionIsReportedAndEveryOtherIsTried)
+TEST_F(MillageTest, AFailedAdditionAddsNoneAndIsReported)
 {
-    // A Millfile the engine cannot alter (a view): every addition fails, each is named.
+    // A Millfile the engine cannot alter (a view): the addition fails and is named.
     test::TestDatabase v(s("MillageView"), false);
     v.connection().execute(s("CREATE TABLE MillRows (District VARCHAR(2), Ward VARCHAR(1), TaxYear VARCHAR(4))"));
     v.connection().execute(s("CREATE VIEW Millfile AS SELECT * FROM MillRows"));
     const OverrideAdditions a = addOverrideColumns(v.connection());
     EXPECT_FALSE(a.ok());
-    ASSERT_EQ(a.failed.size(), 3);
-    EXPECT_TRUE(a.failed[0].startsWith(s("HSFSOverride: ")));
-    EXPECT_TRUE(a.failed[2].startsWith(s("FSOverride: ")));
+    EXPECT_TRUE(a.added.isEmpty());
+    ASSERT_EQ(a.failed.size(), 1);
+    EXPECT_FALSE(v.connection().inTransaction());
+    EXPECT_FALSE(v.connection().query(s("SELECT * FROM Millfile WHERE 1 = 0")).hasField(u"HSFSOverride"));
 
     // The window says so and does not open.
     MainConnection.open(v.connectionString());
@@ -1168,8 +1173,41 @@ TEST_F(MillageTest, AFailedAdditionIsReportedAndEveryOtherIsTried)
     EXPECT_FALSE(isLoaded<frmMaintainMillagesSchool>());
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().last().style, int(mb::Critical));
-    EXPECT_TRUE(dialogs.shown().last().text.contains(s("HSOverride: ")));
+    EXPECT_TRUE(dialogs.shown().last().text.contains(a.failed.first().section(u':', 0, 0) + s(": ")))
+        << dialogs.shown().last().text.toStdString();
     MainConnection.close();
+}
+
+// Two school windows opening at once on a database without the override columns: one
+// desk adds them, the other waits and finds them added. Neither is refused.
+TEST(OverrideColumns, TwoDesksAddingThemAtOnceAddEachOnceAndNeitherFails)
+{
+    constexpr int Rounds = 10;
+    for (int round = 0; round < Rounds; ++round) {
+        test::TestDatabase t;
+        t.seedMinimal();
+        db::Connection other;
+        other.open(t.connectionString());
+        OverrideAdditions at[2];
+        std::latch start(2);
+        const auto desk = [&start](db::Connection &c, OverrideAdditions &out) {
+            start.arrive_and_wait();
+            out = addOverrideColumns(c);
+        };
+        std::thread second(desk, std::ref(other), std::ref(at[1]));
+        desk(t.connection(), at[0]);
+        second.join();
+        for (const OverrideAdditions &a : at)
+            ASSERT_TRUE(a.ok()) << "round " << round << ": " << a.failed.join(u'\n').toStdString();
+        QStringList added = at[0].added + at[1].added;
+        added.sort();
+        EXPECT_EQ(added, (QStringList{s("FSOverride"), s("HSFSOverride"), s("HSOverride")})) << "round " << round;
+        EXPECT_EQ(t.connection()
+                      .scalar(s("SELECT COUNT(*) FROM Millfile WHERE HSFSOverride = 'N' AND HSOverride = 0 AND "
+                                "FSOverride = 0"))
+                      .toInt(),
+                  2);
+    }
 }
 
 // --- Buttons, printing and activation ----------------------------------------------------

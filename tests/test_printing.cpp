@@ -456,11 +456,13 @@ struct FakeQueue
                     files << QDir(folder).filePath(QStringLiteral("job%1.pdf").arg(jobs.size()));
                     QFile::copy(job.file, files.last());
                     return int(jobs.size());
-                }};
+                },
+                {},
+                {}};
     }
 };
 
-TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndAsksForNoScaling)
+TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndEveryOptionThatMovesOrScalesItsInk)
 {
     FakeQueue queue{QMarginsF(), m_pdfDir.path(), {}, {}};
     print::setQueueSystemForTesting(queue.system());
@@ -482,7 +484,11 @@ TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndAsksForNoScaling)
         EXPECT_EQ(queue.jobs[i].title, QStringLiteral("Deposit Report"));
         EXPECT_TRUE(options.contains({"media", rows[i].media})) << i;
         EXPECT_TRUE(options.contains({"orientation-requested", rows[i].turn})) << i;
-        EXPECT_TRUE(options.contains({"print-scaling", "none"})) << i;
+        // Whatever the queue's defaults: one page a sheet, no border, no mirror.
+        for (const QPair<QByteArray, QByteArray> &option :
+             {QPair<QByteArray, QByteArray>{"print-scaling", "none"}, {"number-up", "1"}, {"page-border", "none"},
+              {"mirror", "false"}})
+            EXPECT_TRUE(options.contains(option)) << i << " " << option.first.toStdString();
     }
     print::setQueueSystemForTesting(print::QueueSystem{});
 }
@@ -543,6 +549,21 @@ TEST_F(PrintersTest, OnAQueueWithEdgesNothingIsLostAndBillsMoveOnlyOffTheEdges)
             EXPECT_TRUE(QRect(18, 18, 576, 756).contains(got)) << page;
         }
     }
+
+    // A bill wider than the area cannot keep its size whole: that is said before it goes
+    // to the queue, which still gets it.
+    QStringList notices;
+    print::setPrintNotice([&](const QString &text) { notices << text; });
+    print::beginDocument(QStringLiteral("Wide Bill"), PageOrientation::Portrait, Paper::Letter, PagePlacement::Paper);
+    printer.setDrawWidth(10);
+    printer.Box(0, 1000, 12240, 3000);
+    const qsizetype jobs = queue.jobs.size();
+    printer.EndDoc();
+    print::setPrintNotice({});
+    EXPECT_EQ(notices, QStringList{QStringLiteral("The printer Office Laser cannot print the document \"Wide Bill\" "
+                                                  "whole: its letter paper prints 8.00 x 10.50 in of the 8.52 x 1.41 in "
+                                                  "it needs, so 0.26 in at each side is cut.")});
+    EXPECT_EQ(queue.jobs.size(), jobs + 1);
     print::setQueueSystemForTesting(print::QueueSystem{});
 }
 
@@ -836,6 +857,29 @@ TEST(PreviewPicture, HoldsAFewKilobytesAPage)
             drawn << c.text;
         EXPECT_EQ(shown, drawn);
     }
+}
+
+TEST_F(PrintersTest, APrintOnAQueueWithEdgesHoldsLittleOfItsPagesOnTheHeap)
+{
+    // The pages are placed once the whole document is drawn; kept as drawn, the calls of a
+    // page took some 20 KB.
+    constexpr int Pages = 200;
+    FakeQueue queue{QMarginsF(360, 360, 360, 360), m_pdfDir.path(), {}, {}};
+    print::setQueueSystemForTesting(queue.system());
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
+    DrawingSurface &printer = print::currentPrinter();
+    print::beginDocument(QStringLiteral("Listing"), PageOrientation::Portrait, Paper::Letter);
+    drawListingPage(printer, 0, 15840); // the document started, the fonts' metrics loaded
+    const long long before = test::heapInUse();
+    for (int page = 0; page < Pages; ++page) {
+        printer.NewPage();
+        drawListingPage(printer, 0, 15840);
+    }
+    const double perPage = double(test::heapInUse() - before) / Pages;
+    EXPECT_LT(perPage, 1024) << perPage << " bytes a page";
+    printer.EndDoc();
+    ASSERT_EQ(queue.jobs.size(), 1);
+    print::setQueueSystemForTesting(print::QueueSystem{});
 }
 
 TEST(PreviewPicture, GivesBackEveryCallAsMade)

@@ -585,13 +585,13 @@ TEST_F(ReceiptsTest, ReprintSaysPrintedOnlyWhenAReceiptWasPrinted)
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(page.commands().isEmpty());
 
-    // No receipt printer: its message, then no "Receipt Printed".
+    // No receipt printer: its message before the copies are asked, then no "Receipt Printed".
     MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = 'Receipt'"));
     lookUp();
-    dialogs.type(s(u"1")).answer(mb::OK);
+    dialogs.answer(mb::OK);
     f.cmdPrint_Click();
-    ASSERT_EQ(dialogs.shown().size(), 2);
-    EXPECT_EQ(dialogs.shown()[1].text, s(u"There is currently no receipt printer assigned."));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, s(u"There is currently no receipt printer assigned."));
     EXPECT_TRUE(page.commands().isEmpty());
 
     // A receipt printer again: one duplicate copy and the message.
@@ -604,6 +604,42 @@ TEST_F(ReceiptsTest, ReprintSaysPrintedOnlyWhenAReceiptWasPrinted)
     EXPECT_EQ(dialogs.shown()[1].text, s(u"Receipt Printed"));
     EXPECT_EQ(page.texts().count(s(u"DUPLICATE RECEIPT")), 1);
     EXPECT_TRUE(page.texts().contains(s(u"Bill #:    501")));
+}
+
+TEST_F(ReceiptsTest, AReceiptWhoseJobTheQueueAbortsIsSaidSoAndPrintsAgain)
+{
+    // On the real printer, its queue standing in: the first job is aborted by the
+    // queue, the second completes.
+    insertReceipt(BillKind::RealEstate, receiptRow(BillKind::RealEstate));
+    print::setPrinterSurfaceForTesting(nullptr);
+    int jobs = 0;
+    print::setQueueSystemForTesting(print::QueueSystem{
+        {}, [&](const print::QueueJob &) { return ++jobs; }, {},
+        [&](const QString &, int job) {
+            print::JobStatus status;
+            if (job == 1) {
+                status.state = print::JobStatus::State::Aborted;
+                status.message = s(u"Job aborted due to backend errors; please consult the error_log file for details.");
+            }
+            return status;
+        }});
+    auto &f = instance<frmREReprintReceipt>();
+    f.Show();
+    activate(&f);
+    f.txtRecnum->setText(Recnum);
+    f.txtRecnum_LostFocus();
+    dialogs.type(s(u"1")).answer(mb::OK);
+    f.cmdPrint_Click();
+    EXPECT_EQ(dialogs.texts().value(1),
+              QStringLiteral("The receipt for receipt %1 did not print on %2: Job aborted due to backend errors; please "
+                             "consult the error_log file for details. Print it again.")
+                  .arg(Recnum, ReceiptPrinter));
+    EXPECT_EQ(f.txtRecnum->Text(), Recnum); // still shown, to print again
+    dialogs.clear();
+    dialogs.type(s(u"1")).answer(mb::OK);
+    f.cmdPrint_Click();
+    EXPECT_EQ(dialogs.texts().value(1), s(u"Receipt Printed"));
+    EXPECT_EQ(jobs, 2);
 }
 
 TEST_F(ReceiptsTest, EachReprintWindowAnswersOnlyForItself)
@@ -841,7 +877,7 @@ TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         const std::optional<QMarginsF> edges = r.edges;
-        print::setQueueSystemForTesting(print::QueueSystem{[edges](const QString &, Paper) { return edges; }, {}});
+        print::setQueueSystemForTesting(print::QueueSystem{[edges](const QString &, Paper) { return edges; }, {}, {}, {}});
         page.Cls();
         dialogs.clear();
         const bool prints = !*r.refusal;

@@ -975,22 +975,62 @@ TEST_P(BothWindows, PrintAReceiptPrintsTheCopiesAskedOnTheReceiptPrinter)
 
 TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
 {
-    // The receipt printer refuses its job (a queue that is not accepting jobs), then is
-    // gone altogether: either way the payment, its refund, the message and the cleared
-    // window all happen, and what did not print is named.
+    // The receipt printer refuses its job (a queue that is not accepting jobs), takes it
+    // and then aborts it or stops with it, has stopped before, or is gone altogether:
+    // each time the payment, its refund, the message and the cleared window all happen,
+    // and what did not print is named in the queue's words. A printer that cannot print
+    // is named before the copies are asked.
     const BillKind kind = GetParam();
-    const struct { const char *name, *receiptPrinter, *why; bool refuses; } rows[] = {
-        {"refused", "Counter", "", true},
-        {"gone", "Removed Counter", "The receipt printer Removed Counter is not installed. Choose one in Select Printer.",
-         false},
+    enum class Fault { Refused, Gone, Aborted, StopsWithIt, Stopped };
+    const struct { const char *name; Fault fault; const char *receiptPrinter; bool asksCopies; const char *why; } rows[] = {
+        {"refused", Fault::Refused, "Counter", true,
+         "The payment was saved as receipt %1, but its receipt did not print: The printer Counter refused the "
+         "document: Destination \"Counter\" is not accepting jobs. Print it again from Reprint Receipt."},
+        {"gone", Fault::Gone, "Removed Counter", false,
+         "The receipt printer Removed Counter is not installed. Choose one in Select Printer."},
+        {"aborted", Fault::Aborted, "Counter", true,
+         "The receipt for receipt %1 did not print on Counter: Job aborted due to backend errors. Print it again "
+         "from Reprint Receipt."},
+        {"stops with it", Fault::StopsWithIt, "Counter", true,
+         "The receipt for receipt %1 is waiting on Counter, which has stopped: Printer is out of paper. It prints "
+         "when the printer is started again."},
+        {"stopped before", Fault::Stopped, "Counter", false,
+         "The receipt printer Counter has stopped: Paused. Start it again, or choose another in Select Printer."},
     };
     print::setInstalledPrintersForTesting(QStringList{s("Office"), s("Counter")});
-    print::setQueueSystemForTesting(print::QueueSystem{{}, [](const print::QueueJob &job) -> int {
-        throw print::PrintError("The printer " + job.queue.toStdString()
-                                + " refused the document: Destination \"Counter\" is not accepting jobs.");
-    }});
+    Fault fault = Fault::Refused;
+    int submitted = 0;
+    print::setQueueSystemForTesting(print::QueueSystem{
+        {},
+        [&](const print::QueueJob &job) -> int {
+            if (fault == Fault::Refused)
+                throw print::PrintError("The printer " + job.queue.toStdString()
+                                        + " refused the document: Destination \"Counter\" is not accepting jobs.");
+            return ++submitted;
+        },
+        [&](const QString &queue) {
+            print::QueueState state;
+            if (queue == u"Counter" && (fault == Fault::Stopped || (fault == Fault::StopsWithIt && submitted > 0))) {
+                state.stopped = true;
+                state.message = fault == Fault::Stopped ? s("Paused") : s("Printer is out of paper");
+            }
+            return state;
+        },
+        [&](const QString &, int) {
+            print::JobStatus job;
+            if (fault == Fault::Aborted) {
+                job.state = print::JobStatus::State::Aborted;
+                job.message = s("Job aborted due to backend errors");
+            } else if (fault == Fault::StopsWithIt) {
+                job.state = print::JobStatus::State::Pending;
+                job.reasons = {s("printer-stopped")};
+            }
+            return job;
+        }});
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
+        fault = row.fault;
+        submitted = 0;
         t.connection().execute(s("DELETE FROM %1").arg(data::info(kind).master));
         t.connection().execute(s("DELETE FROM tbl_Printers"));
         insertStandardBill(kind);
@@ -1008,7 +1048,10 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
         fill(f, (due + m("16.55")).toString(2));
         const QString recnum = data::ReceiptNumber(Today, receiptsBefore + 1);
         dialogs.clear();
-        dialogs.answer(mb::Yes).answer(mb::Yes).type(s("1")).answer(mb::OK);
+        dialogs.answer(mb::Yes).answer(mb::Yes);
+        if (row.asksCopies)
+            dialogs.type(s("1"));
+        dialogs.answer(mb::OK);
         dialogs.drive([](Form &w) {
             auto &r = static_cast<RefundForm &>(w);
             r.txtDesc1->setText(s("OVERPAID"));
@@ -1017,15 +1060,11 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
         dialogs.answer(mb::OK).answer(mb::OK);
         accept(f);
 
-        const QString why = row.refuses
-                                ? s("The payment was saved as receipt %1, but its receipt did not print: The printer "
-                                    "Counter refused the document: Destination \"Counter\" is not accepting jobs. "
-                                    "Print it again from Reprint Receipt.")
-                                      .arg(recnum)
-                                : s(row.why);
+        const QString why = s(row.why).replace(s("%1"), recnum);
         const QStringList texts = dialogs.texts();
         ASSERT_GE(texts.size(), 3) << texts.join(u'|').toStdString();
         EXPECT_TRUE(texts.contains(why)) << texts.join(u'|').toStdString();
+        EXPECT_EQ(texts.contains(s("Enter the number of receipts to print:")), row.asksCopies);
         EXPECT_EQ(texts.last(), s("Payment Received"));
         EXPECT_FALSE(f.billShown()); // the window cleared for the next payment
         db::Recordset written = receipts(kind);
@@ -1036,7 +1075,8 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
         const db::Recordset refunds = t.connection().query(
             s("SELECT * FROM %1 WHERE RecNum = ?").arg(data::info(kind).refund), {recnum});
         EXPECT_EQ(refunds.recordCount(), 1); // the refund handed over all the same
-        EXPECT_EQ(print::currentPrinterName(), row.refuses ? s("Counter") : s("Office")); // nothing printed elsewhere
+        // Nothing printed elsewhere.
+        EXPECT_EQ(print::currentPrinterName(), row.asksCopies ? s("Counter") : s("Office"));
         f.Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

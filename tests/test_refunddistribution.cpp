@@ -361,9 +361,12 @@ TEST_P(RefundReportTest, EachRefundIsASixLineBlockThenTheCountAndTotal)
 TEST_P(RefundReportTest, ZeroSelectsThePendingRefundsAndANameIsCutAtFifty)
 {
     const QString longName = s("A NAME OF FIFTY-FIVE CHARACTERS THAT RUNS PAST THE COLUMN");
-    // Only SQLite stores a text longer than its column; a server holds the fifty.
-    const QString stored = test::serverEngine() ? longName.left(50) : longName;
-    refund("202405030001", 1, "202400", 10.0, stored.toUtf8().constData());
+    refund("202405030001", 1, "202400", 10.0, longName.left(50).toUtf8().constData());
+    // A SQLite file made elsewhere may hold a longer name (the program refuses to store
+    // one, and a server holds the fifty): lengthened by an expression, which SQLite keeps.
+    if (!test::serverEngine())
+        t->connection().execute(s("UPDATE %1 SET Name = Name || ? WHERE RecNum = '202405030001'").arg(table()),
+                                {longName.mid(50)});
     refund("202405040001", 1, "202401");
     const transfer::DistributedRefunds rows =
         transfer::distributedRefundRows(t->connection(), kind(), s("2024"), s("0"));

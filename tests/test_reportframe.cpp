@@ -147,6 +147,37 @@ void pickFromList(ComboBox *box, const QString &name)
     QTest::keyClick(view, Qt::Key_Return);
 }
 
+/// A stand-in print system: "A4 Only" has no letter or legal paper, "Half Inch" half an
+/// inch of edges, "Uneven" 0.25, 0.5, 0.4 and 0.75 in (left, top, right, foot), the pool
+/// "Office Pool" both of them as its members, and "Paused" has stopped.
+print::QueueSystem officeQueues()
+{
+    const auto in = [](double inches) { return inches * 1440; };
+    return {[in](const QString &queue, Paper) -> std::optional<QMarginsF> {
+                if (queue == u"A4 Only")
+                    return std::nullopt;
+                if (queue == u"Half Inch")
+                    return QMarginsF(in(0.5), in(0.5), in(0.5), in(0.5));
+                if (queue == u"Uneven")
+                    return QMarginsF(in(0.25), in(0.5), in(0.4), in(0.75));
+                return QMarginsF();
+            },
+            {},
+            [](const QString &queue) {
+                print::QueueState state;
+                if (queue == u"Office Pool") {
+                    state.pool = true;
+                    state.members = QStringList{QStringLiteral("Half Inch"), QStringLiteral("Uneven")};
+                }
+                if (queue == u"Paused") {
+                    state.stopped = true;
+                    state.message = QStringLiteral("Paused");
+                }
+                return state;
+            },
+            {}};
+}
+
 QStringList headerTexts(const QList<DrawCommand> &commands)
 {
     QStringList out;
@@ -273,8 +304,12 @@ TEST_F(SelectPrinterTest, AStoredPrinterNoLongerInstalledIsShownAndSavedAgain)
     auto &f = instance<frmSelectPrinter>();
     EXPECT_EQ(f.cboLetter->Text(), QStringLiteral("Gone Printer"));
     EXPECT_EQ(f.cboLetter->findText(QStringLiteral("Gone Printer")), -1);
+    // Saved again, and said.
+    dialogs.answer(mb::OK);
     f.cmdOK->pressFromKeyboard();
     EXPECT_EQ(printerRows(), before);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("The letter printer Gone Printer is not installed: nothing prints on it until it is.")});
 }
 
 // ---- The selection rule ----
@@ -327,19 +362,54 @@ TEST_F(FrameTest, TheFirstPrinterOfATypeIsTheFirstByItsNameOnEveryEngine)
     EXPECT_EQ(f.cboLetter->Text(), QStringLiteral("Office Laser"));
 }
 
-TEST_F(FrameTest, AReportToAPrinterThatIsGoneIsNamedAndPrintsNowhere)
+TEST_F(FrameTest, OfTwoRowsOfATypeTheFirstByNameIsTakenWithoutRegardToCase)
 {
-    storePrinter(QStringLiteral("Letter"), QStringLiteral("Removed Laser"));
-    ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
-    auto &f = instance<frmTestReport>();
-    f.Show();
-    dialogs.answer(mb::OK);
-    f.cmdPrint_Click();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("The letter printer Removed Laser is not installed. Choose "
-                                                          "one in Select Printer.")});
-    EXPECT_TRUE(printer->commands().isEmpty());
-    EXPECT_EQ(printer->endDocCount(), 0);
-    EXPECT_FALSE(f.isLoaded());
+    const struct { const char *first, *second, *taken; } rows[] = {
+        {"HP Laser", "brother", "brother"},           // "b" before "H" once the letters are folded
+        {"brother", "HP Laser", "brother"},
+        {"office laser", "Office Laser", "Office Laser"}, // the same name folded: by character code
+        {"Zebra_Label", "zebra-label", "zebra-label"},  // "-" before "_" by character code
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.taken);
+        t.connection().execute(QStringLiteral("DELETE FROM tbl_Printers"));
+        storePrinter(QStringLiteral("Letter"), QString::fromUtf8(row.first));
+        storePrinter(QStringLiteral("Letter"), QString::fromUtf8(row.second));
+        EXPECT_EQ(assignedPrinter(QStringLiteral("Letter")), QString::fromUtf8(row.taken));
+    }
+}
+
+TEST_F(FrameTest, AReportToAPrinterThatCannotPrintItIsNamedAndPrintsNowhere)
+{
+    // Gone, without letter paper, stopped: named before anything prints, and nothing
+    // goes to the printer that is current.
+    print::setInstalledPrintersForTesting(QStringList{QStringLiteral("Receipt 80mm"), QStringLiteral("A4 Only"),
+                                                      QStringLiteral("Paused")});
+    print::setQueueSystemForTesting(officeQueues());
+    const struct { const char *printer, *message; } rows[] = {
+        {"Removed Laser", "The letter printer Removed Laser is not installed. Choose one in Select Printer."},
+        {"A4 Only", "The letter printer A4 Only cannot print the letter-size documents: it has no letter paper. Choose "
+                    "one in Select Printer."},
+        {"Paused", "The letter printer Paused has stopped: Paused. Start it again, or choose another in Select Printer."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.printer);
+        t.connection().execute(QStringLiteral("DELETE FROM tbl_Printers"));
+        storePrinter(QStringLiteral("Letter"), QString::fromUtf8(row.printer));
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
+        RecordingSurface &paper = freshPrinter();
+        auto &f = instance<frmTestReport>();
+        f.Show();
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        f.cmdPrint_Click();
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(row.message)});
+        EXPECT_TRUE(paper.commands().isEmpty());
+        EXPECT_EQ(paper.endDocCount(), 0);
+        EXPECT_EQ(print::currentPrinterName(), QStringLiteral("Receipt 80mm"));
+        EXPECT_FALSE(f.isLoaded());
+        closeForms();
+    }
 }
 
 TEST_F(SelectPrinterTest, APrinterThatIsGoneIsShownAsGoneAndTheReceiptPrintersPaperIsChecked)
@@ -348,7 +418,7 @@ TEST_F(SelectPrinterTest, APrinterThatIsGoneIsShownAsGoneAndTheReceiptPrintersPa
     print::setQueueSystemForTesting(print::QueueSystem{[](const QString &queue, Paper) {
         return queue == QStringLiteral("Receipt 80mm") ? std::nullopt
                                                        : std::optional<QMarginsF>(QMarginsF(360, 360, 360, 360));
-    }, {}});
+    }, {}, {}, {}});
     storePrinter(QStringLiteral("Letter"), QStringLiteral("Gone Printer"));
     storePrinter(QStringLiteral("Receipt"), QStringLiteral("Office Laser"));
     auto &f = instance<frmSelectPrinter>();
@@ -366,15 +436,77 @@ TEST_F(SelectPrinterTest, APrinterThatIsGoneIsShownAsGoneAndTheReceiptPrintersPa
     EXPECT_EQ(printerRows(), before);
     EXPECT_TRUE(f.isLoaded());
 
-    // A quarter inch of edges holds the receipt only smaller: saved, and said.
+    // A quarter inch of edges holds the receipt only smaller, and moves the letter
+    // printer's documents or prints them smaller: saved, and said in the same words.
     dialogs.clear();
     pickFromList(f.cboReceipt, QStringLiteral("Office Laser"));
     dialogs.answer(mb::OK);
     f.cmdOK->pressFromKeyboard();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("The receipt printer Office Laser prints the receipt at 97 % "
-                                                          "of its size: its letter paper prints 8.00 x 10.50 in, and "
-                                                          "the receipt needs 7.34 x 10.80 in.")});
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    const QStringList notes = dialogs.texts().first().split(u'\n');
+    EXPECT_EQ(notes.last(), QStringLiteral("The receipt printer Office Laser prints the receipt at 97 % of its size: its "
+                                           "letter paper prints 8.00 x 10.50 in, and the receipt needs 7.34 x 10.80 in."));
+    EXPECT_TRUE(notes.contains(QStringLiteral("The letter printer Office Laser moves the tax bill 0.05 in right, off the "
+                                              "edges it cannot print.")));
+    EXPECT_TRUE(notes.contains(QStringLiteral("The letter printer Office Laser prints the comments report at 94 % of its "
+                                              "size: its letter paper prints 8.00 x 10.50 in, and the comments report "
+                                              "needs 8.51 x 11.00 in.")));
     EXPECT_EQ(printerRows(), (QStringList{QStringLiteral("Letter=Office Laser"), QStringLiteral("Receipt=Office Laser")}));
+}
+
+TEST_F(SelectPrinterTest, TheLetterPrinterIsCheckedAsTheReceiptPrinterIsAPoolByItsMembers)
+{
+    print::setInstalledPrintersForTesting(QStringList{QStringLiteral("A4 Only"), QStringLiteral("Office Pool"),
+                                                      QStringLiteral("Half Inch"), QStringLiteral("Uneven"),
+                                                      QStringLiteral("Paused")});
+    print::setQueueSystemForTesting(officeQueues());
+    storePrinter(QStringLiteral("Letter"), QStringLiteral("A4 Only"));
+    storePrinter(QStringLiteral("Receipt"), QStringLiteral("Office Pool"));
+    auto &f = instance<frmSelectPrinter>();
+
+    // The list shows each printer's state and paper beside its name.
+    const QAbstractItemModel *list = f.cboLetter->model();
+    ASSERT_EQ(list->columnCount(), 2);
+    QStringList shown;
+    for (int row = 0; row < list->rowCount(); ++row)
+        shown << list->index(row, 0).data().toString() + QStringLiteral(": ") + list->index(row, 1).data().toString();
+    EXPECT_EQ(shown, (QStringList{
+                         QStringLiteral("A4 Only: ready; no letter or legal paper"),
+                         QStringLiteral("Office Pool: ready; a pool of Half Inch, Uneven; prints letter 7.50 x 9.75 in, "
+                                        "legal 7.50 x 12.75 in"),
+                         QStringLiteral("Half Inch: ready; prints letter 7.50 x 10.00 in, legal 7.50 x 13.00 in"),
+                         QStringLiteral("Uneven: ready; prints letter 7.85 x 9.75 in, legal 7.85 x 12.75 in"),
+                         QStringLiteral("Paused: stopped: Paused; prints letter 8.50 x 11.00 in, legal 8.50 x 14.00 in"),
+                         QStringLiteral("PDF File: ready; prints letter 8.50 x 11.00 in, legal 8.50 x 14.00 in"),
+                     }));
+    EXPECT_EQ(f.cboLetter->Text(), QStringLiteral("A4 Only")); // the box shows the name alone
+
+    // A letter printer without letter paper is refused as the receipt printer is.
+    const QStringList before = printerRows();
+    dialogs.answer(mb::OK);
+    f.cmdOK->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("The letter printer A4 Only cannot print the letter-size "
+                                                          "documents: it has no letter paper. Choose another letter "
+                                                          "printer.")});
+    EXPECT_EQ(printerRows(), before);
+
+    // The pool prints letter paper through its members, and holds what both print: the
+    // bill is cut on it, the reports smaller, as on its half-inch member.
+    dialogs.clear();
+    pickFromList(f.cboLetter, QStringLiteral("Office Pool"));
+    dialogs.answer(mb::OK);
+    f.cmdOK->pressFromKeyboard();
+    EXPECT_EQ(printerRows(), (QStringList{QStringLiteral("Letter=Office Pool"), QStringLiteral("Receipt=Office Pool")}));
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    const QStringList notes = dialogs.texts().first().split(u'\n');
+    EXPECT_TRUE(notes.contains(QStringLiteral("The letter printer Office Pool cannot print the tax bill whole: its letter "
+                                              "paper prints 7.50 x 9.75 in of the 7.63 x 9.58 in it needs, so 0.06 in at "
+                                              "each side is cut.")))
+        << notes.join(u'\n').toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("The receipt printer Office Pool prints the receipt at 90 % of its size: its "
+                                              "letter paper prints 7.50 x 9.75 in, and the receipt needs 7.34 x 10.80 in.")))
+        << notes.join(u'\n').toStdString();
+    EXPECT_FALSE(f.isLoaded());
 }
 
 TEST_F(FrameTest, SelectAssignedPrinterWithoutARowOfTheTypeRefuses)
@@ -871,7 +1003,7 @@ TEST_F(FrameTest, PreviewLaysOutOnTheLetterPrintersPaperWhicheverPrinterPrintedL
     print::setQueueSystemForTesting(print::QueueSystem{[](const QString &queue, Paper) {
         const double edge = queue == QStringLiteral("Office Laser") ? 720 : 360;
         return std::optional<QMarginsF>(QMarginsF(edge, edge, edge, edge));
-    }, {}});
+    }, {}, {}, {}});
     assignPrinters();
     ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
     auto &f = instance<frmTestReport>();

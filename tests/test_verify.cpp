@@ -16,6 +16,7 @@
 #include "testdb.h"
 #include "textdump.h"
 #include "verify.h"
+#include "verifytexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -555,6 +556,50 @@ private:
 
 const QString Completed = s("Data Integrity Check Completed Succesfully!");
 const QString NotCompleted = s("Data Integrity Check DID NOT Complete Succesfully!");
+
+// --- texts the files cannot carry -------------------------------------------------
+
+// The stored texts a distribution file or the returns file could not carry as they
+// stand are named, table, bill and column, in one warning box per kind, however many
+// blocks the walk reads; a quote elsewhere, and a comment's line breaks, are not. The
+// run shows the box among its others.
+TEST_F(VerifyTest, TheTextsTheFilesCannotCarryAreNamedByTableBillAndColumn)
+{
+    const BillKind RE = BillKind::RealEstate, PC = BillKind::PerCapita;
+    // Past the first block of the walk.
+    MainConnection.execute(s("INSERT INTO ZRMaster (BillNo, Control, Name) WITH RECURSIVE n(i) AS (SELECT 1 UNION "
+                             "ALL SELECT i + 1 FROM n WHERE i < 2500) SELECT CAST(100000 + i AS VARCHAR(6)), "
+                             "CAST(200000 + i AS VARCHAR(6)), 'OWNER \"A\"' FROM n"));
+    MainConnection.execute(s("UPDATE ZRMaster SET Name = ? WHERE BillNo = '102345'"), {s("DOE\nJANE")});
+    t->insert(k(RE).address, {{"BillNo", s("100007")}, {"AddrID", 2}, {"Addr1", s("PO BOX \"7\", ROUTE 1")}});
+    snapshot(RE, "100008", 1, {{"Desc1", s("LOT 8\r")}});
+    receipt(RE, "202204150001", "100009", " ", " ", " ", {{"Name", s("ROE\r\nRICH")}});
+    voided(PC, "202204150002", "    12");
+    MainConnection.execute(s("UPDATE PCVoidReceipt SET Name = ? WHERE Recnum = '202204150002'"), {s("PC\nNAME")});
+    t->insert(s("ZRComments"), {{"BillNo", s("100001")}, {"Comments", s("CALLED\r\nTWICE")}});
+
+    verify::Counts counts;
+    EXPECT_EQ(described(run(verify::findUnwritableTexts, RE, counts)),
+              QStringList{s("box: These stored texts hold a line break, or a double quote followed by a comma, "
+                            "which a distribution file or the returns file cannot carry: the file that would carry "
+                            "one is not written until it is corrected.\n\n"
+                            "ZRReceipt, bill 100009: Name holds a line break\n"
+                            "ZRMaster, bill 102345: Name holds a line break\n"
+                            "ZRAddress, bill 100007: Addr1 holds a double quote followed by a comma\n"
+                            "ZRAdjust, bill 100008: Desc1 holds a line break (warning)")});
+    const QStringList pc = described(run(verify::findUnwritableTexts, PC, counts));
+    ASSERT_EQ(pc.size(), 1);
+    EXPECT_TRUE(pc[0].endsWith(s("\n\nPCVoidReceipt, bill 12: Name holds a line break (warning)")));
+    EXPECT_FALSE(MainConnection.inTransaction());
+
+    dialogs.answer(mb::OK).answer(mb::OK).answer(mb::OK);
+    verifyFromTheWindow();
+    ASSERT_EQ(dialogs.shown().size(), 3) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(s("ZRMaster, bill 102345: Name holds a line break")));
+    EXPECT_EQ(dialogs.shown()[0].title, s("Verify Data"));
+    EXPECT_TRUE(dialogs.shown()[1].text.contains(s("PCVoidReceipt, bill 12")));
+    EXPECT_EQ(dialogs.shown()[2].text, Completed);
+}
 
 // The damaged database: each repair printed once its phase has committed, the boxes in
 // walk order, the counters, then the other windows closed and the program reconnected.

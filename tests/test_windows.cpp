@@ -939,3 +939,99 @@ TEST_F(WindowsTest, TheImportButtonWrapsItsCaptionOntoTwoWholeLines)
     f.Unload();
     flush();
 }
+
+// Every box a window writes to a column takes at most the column's width, as the
+// database declares it, and has a maximum: a text typed or set into it cannot reach
+// the data layer longer than the column.
+TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
+{
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    flush();
+    // Each window's boxes and the table they write: a box writes the column its name
+    // ends with (txtNewCity, cboCity: City), or the one named after "=".
+    struct Box
+    {
+        QString window, box, table, column;
+    };
+    std::vector<Box> boxes;
+    const auto add = [&](const char *window, const char *table, const char *list) {
+        for (const QString &item : QString::fromLatin1(list).split(u' ')) {
+            QString box = item.section(u'=', 0, 0), column = item.section(u'=', 1);
+            if (column.isEmpty())
+                column = box.sliced(3).startsWith(u"New") ? box.sliced(6) : box.sliced(3);
+            boxes.push_back({QLatin1String(window), box, QLatin1String(table), column});
+        }
+    };
+    add("frmREAddressChange", "ZRAddress",
+        "txtNewName txtNewCoOwner txtNewCareOf txtNewAddr1 txtNewAddr2 txtNewAddr3 txtNewCity cboNewState "
+        "txtNewZipCode txtNewZipCode2 txtReason");
+    add("frmPCAddressChange", "PCAddress",
+        "txtNewPrefix txtNewFName txtNewMName txtNewLName txtNewSuffix txtNewRelationship txtNewName txtNewAddr1 "
+        "txtNewStreetNumber txtNewStreetName txtNewAddr2 cboNewCity cboNewState txtNewZipCode txtNewZipCode2 "
+        "txtReason");
+    for (const char *table : {"ZRAdjust", "ZRMaster"})
+        add("frmREAdjustTaxBill", table,
+            "txtControl txtName txtCoOwner txtAddr1 txtAddr2 txtCity cboState txtZipCode txtZipCode2 txtMap "
+            "txtDesc1 txtDesc2 txtDesc3 txtSitusDesc1 txtDeedRef cboLandUse txtAcreage");
+    add("frmREAdjustTaxBill", "ZRAdjust", "txtReason");
+    for (const char *table : {"PCAdjust", "PCMaster"})
+        add("frmPCAdjustTaxBill", table,
+            "txtControl txtPrefix txtFName txtMName txtLName txtSuffix txtRelationship txtName txtAddr1 txtAddr2 "
+            "txtStreetNumber txtStreetName cboCity cboState txtZipCode txtZipCode2 cboOccuCode txtOccuDesc "
+            "txtOccuValue");
+    add("frmPCAdjustTaxBill", "PCAdjust", "txtReason");
+    for (const auto &[window, table] :
+         {std::pair{"frmREReceivePayment", "ZRReceipt"}, {"frmPCReceivePayment", "PCReceipt"}})
+        add(window, table, "txtPayor txtPAddr1 txtPAddr2 txtPCity cboPState txtPZipCode txtPZipCode2 txtChecknum");
+    for (const auto &[window, table] : {std::pair{"frmRERefund", "ZRRefund"}, {"frmPCRefund", "PCRefund"}})
+        add(window, table, "txtName txtAddr1 txtAddr2 txtCity cboState txtZipCode txtZipCode2 txtDesc1");
+    add("frmREVoidReceipt", "ZRVoidReceipt", "txtReason");
+    add("frmPCVoidReceipt", "PCVoidReceipt", "txtReason");
+    add("frmRECallerComments", "ZRComments", "txtContact=Name txtComment=Comments");
+    add("frmPCCallerComments", "PCComments", "txtContact=Name txtComment=Comments");
+    add("frmRECertificationCompany", "ZRCompany",
+        "txtName txtAddr1 txtAddr2 txtCity cboState txtZipCode txtPhone txtFax txtEmail=EMail");
+    add("frmMaintainMillagesCounty", "Millfile", "txtTaxYear txtC1TaxName=S1TaxName");
+    add("frmMaintainMillagesSchool", "Millfile", "txtTaxYear txtS1TaxName");
+    add("frmMaintainMillagesTownship", "Millfile",
+        "txtDistrict txtWard txtTaxYear txtZRPhone txtLateZRPhone txtLine1 txtLine2 txtLine3 txtLine4 txtLine5 "
+        "txtLine6 txtLine7 txtLateLine1 txtLateLine2 txtLateLine3 txtLateLine4 txtLateLine5 txtLateLine6 "
+        "txtLateLine7");
+
+    QStringList faults;
+    QString openWindowName;
+    QPointer<Form> opened;
+    for (const Box &b : boxes) {
+        if (openWindowName != b.window) {
+            if (opened && opened->isLoaded())
+                opened->Unload();
+            flush();
+            const FormOpener *open = formcatalog::find(b.window);
+            ASSERT_NE(open, nullptr) << b.window.toStdString();
+            opened = &(*open)();
+            openWindowName = b.window;
+        }
+        ASSERT_TRUE(opened) << b.window.toStdString() << " closed as it opened";
+        const int width = t.connection().textWidth(b.table, b.column);
+        ASSERT_GT(width, 0) << (b.table + u'.' + b.column).toStdString() << " declares no width";
+        QWidget *w = opened->findChild<QWidget *>(b.box);
+        ASSERT_NE(w, nullptr) << b.window.toStdString() << " has no " << b.box.toStdString();
+        int max = 0;
+        if (auto *box = qobject_cast<TextBox *>(w))
+            max = box->MaxLength() < 32767 ? box->MaxLength() : 0;
+        else if (auto *combo = qobject_cast<ComboBox *>(w))
+            max = combo->MaxLength();
+        else if (auto *area = qobject_cast<TextArea *>(w))
+            max = area->MaxLength();
+        if (max <= 0 || max > width)
+            faults << QStringLiteral("%1 %2: %3, %4.%5 holds %6")
+                          .arg(b.window, b.box, max > 0 ? QString::number(max) : QStringLiteral("no maximum"), b.table,
+                               b.column)
+                          .arg(width);
+    }
+    if (opened && opened->isLoaded())
+        opened->Unload();
+    flush();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " boxes:\n" << faults.join(u'\n').toStdString();
+}

@@ -245,6 +245,62 @@ TEST_F(YearEndTest, TheWorkedExampleAndEveryFormOfFieldByteForByte)
     EXPECT_TRUE(third.endsWith("\r\n"));
 }
 
+// A stored text the file cannot carry as it stands, a line break or a quote before a
+// comma (its line would be read as two, or its field end early), is named by its bill
+// and column and nothing is written: an earlier file stays. Any other quote, and a
+// comma, are carried unchanged.
+TEST_F(YearEndTest, AStoredTextThatWouldBreakItsLineIsNamedAndNothingIsWritten)
+{
+    for (int n = 1; n <= 6; ++n)
+        bill(s("     %1").arg(n), {{"CPayFlag", s(" ")}, {"County", 10.0}});
+    c().execute(s("UPDATE ZRMaster SET CAddrFlag = 'A' WHERE BillNo = '     5'"));
+    insert("ZRAddress", {{"BillNo", s("     5")}, {"AddrID", 1}, {"Name", s("MOVED OWNER")}, {"City", s("YORK")}});
+    c().execute(s("UPDATE ZRMaster SET AdjFlag = 'A' WHERE BillNo = '     6'"));
+    snapshot(s("     6"), 1, {{"Desc1", s("LOT 6")}, {"County", 10.0}});
+    writeFile(returnsPath(), "EARLIER FILE\r\n");
+    const struct
+    {
+        const char *name, *table, *column, *bill;
+        QString text;
+        const char *named;
+    } cases[] = {
+        {"masterName", "ZRMaster", "Name", "     2", s("SMITH\nJOHN"), "Bill 2: its Name text holds a line break"},
+        {"addressAddr1", "ZRAddress", "Addr1", "     5", s("PO BOX 1\r"), "Bill 5: its Addr1 text holds a line break"},
+        {"snapshotDesc", "ZRAdjust", "Desc1", "     6", s("LOT \"A\", B"),
+         "Bill 6: its Desc1 text holds a double quote followed by a comma"},
+        {"masterMap", "ZRMaster", "Map", "     3", s("12-\"34\","),
+         "Bill 3: its Map text holds a double quote followed"},
+    };
+    for (const auto &k : cases) {
+        const QString sql = s("UPDATE %1 SET %2 = ? WHERE BillNo = ?").arg(s(k.table), s(k.column));
+        const QString was =
+            c().scalar(s("SELECT %1 FROM %2 WHERE BillNo = ?").arg(s(k.column), s(k.table)), {s(k.bill)}).toString();
+        c().execute(sql, {k.text, s(k.bill)});
+        const yearend::ReturnsFile f = file();
+        EXPECT_TRUE(f.unwritable.startsWith(s(k.named))) << k.name << ": " << f.unwritable.toStdString();
+        EXPECT_TRUE(f.bytes.isEmpty()) << k.name;
+        EXPECT_EQ(f.lines, 0) << k.name;
+
+        frmRECreateReturnsFile &w = createForm();
+        dialogs.answer(mb::OK);
+        w.cmdCreate->pressFromKeyboard();
+        ASSERT_EQ(dialogs.shown().size(), 1) << k.name;
+        EXPECT_EQ(dialogs.shown()[0].text, yearend::notCreatedMessage(f.unwritable)) << k.name;
+        EXPECT_EQ(bytesOf(returnsPath()), "EARLIER FILE\r\n") << k.name;
+        EXPECT_TRUE(sink->accepted().isEmpty()) << k.name;
+        dialogs.clear();
+        w.Unload();
+        c().execute(sql, {was, s(k.bill)});
+    }
+    // A quote before anything but a comma, and a comma, stand in their field unchanged.
+    c().execute(s("UPDATE ZRMaster SET Name = ? WHERE BillNo = '     2'"), {s("SMITH \"JACK\" JOHN, JR")});
+    const yearend::ReturnsFile f = file();
+    EXPECT_TRUE(f.unwritable.isEmpty());
+    EXPECT_EQ(f.lines, 6);
+    EXPECT_EQ(f.bytes.count("\r\n"), 6);
+    EXPECT_TRUE(f.bytes.contains(",\"SMITH \"JACK\" JOHN, JR\","));
+}
+
 TEST_F(YearEndTest, AnAdjustedBillTakesItsPropertyFromTheSnapshotAndAMovedOneItsAddressFromTheLatestRow)
 {
     bill(s("     1"), {{"AdjFlag", s("A")},

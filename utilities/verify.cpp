@@ -2,6 +2,7 @@
 
 #include "conventions.h"
 #include "readtransaction.h"
+#include "verifytexts.h"
 
 #include <QHash>
 
@@ -708,7 +709,7 @@ void listRowsWithoutBill(const Run &run, BillKind kind)
 QList<Phase> phases()
 {
     return {repairIncompleteTransactions, crossReferenceReceipts, crossReferenceAdjustments,
-            crossReferenceDistributions, listRowsWithoutBill};
+            crossReferenceDistributions,  listRowsWithoutBill,    findUnwritableTexts};
 }
 
 report::PageSetup logSetup()

@@ -66,6 +66,10 @@ void frmRECreateReturnsFile::cmdCreate_Click()
         Unload();
         return;
     }
+    if (!file.unwritable.isEmpty()) {
+        MsgBox(yearend::notCreatedMessage(file.unwritable), mb::OKOnly | mb::Critical, title);
+        return;
+    }
     const QString reason = yearend::saveReturnsFile(destination.path, file.bytes);
     if (!reason.isEmpty()) {
         MsgBox(yearend::notCreatedMessage(reason), mb::OKOnly | mb::Critical, title);

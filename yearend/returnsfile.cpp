@@ -5,6 +5,7 @@
 #include "files.h"
 #include "mail.h"
 #include "publicfunctions.h"
+#include "quotedfield.h"
 #include "readtransaction.h"
 #include "settings.h"
 
@@ -68,6 +69,25 @@ QString amount(core::Money m)
     return FormatNumber(m, u"######.00");
 }
 
+using S = Source;
+using F = Form;
+
+/// The 52 fields of a line, the eighteen amounts as one entry.
+const Field LineFields[] = {
+    {nullptr, S::District, F::Quoted},   {nullptr, S::Ward, F::Quoted},       {u"Control", S::Master, F::Quoted},
+    {u"BillNo", S::Master, F::Quoted},   {u"Map", S::Master, F::Quoted},      {u"Name", S::Name, F::Quoted},
+    {u"CoOwner", S::Name, F::Quoted},    {u"Addr1", S::Name, F::Quoted},      {u"Addr2", S::Name, F::Quoted},
+    {u"City", S::Name, F::Quoted},       {u"State", S::Name, F::Quoted},      {u"ZipCode", S::Name, F::Quoted},
+    {u"ZipCode2", S::Name, F::Quoted},   {u"Acreage", S::Amounts, F::Quoted}, {u"LandUse", S::Amounts, F::Quoted},
+    {u"Trailer", S::Amounts, F::Quoted}, {u"Desc1", S::Amounts, F::Quoted},   {u"Desc2", S::Amounts, F::Quoted},
+    {u"Desc3", S::Amounts, F::Quoted},   {u"DeedRef", S::Amounts, F::Quoted}, {u"AssLand", S::Amounts, F::Number},
+    {u"AssImpr", S::Amounts, F::Number}, {u"MVLand", S::Master, F::Number},   {u"MVImpr", S::Master, F::Number},
+    {nullptr, S::Line, F::Amount},       {u"Exempt", S::Master, F::Quoted},   {u"CAddrFlag", S::Master, F::Quoted},
+    {u"AdjFlag", S::Master, F::Quoted},  {u"CPayFlag", S::Master, F::Quoted}, {u"TPayFlag", S::Master, F::Quoted},
+    {u"SPayFlag", S::Master, F::Quoted}, {u"Pay1Flag", S::Master, F::Quoted}, {u"Pay2Flag", S::Master, F::Quoted},
+    {u"Pay3Flag", S::Master, F::Quoted}, {u"TaxYear", S::Master, F::Quoted},
+};
+
 } // namespace
 
 ReturnsAmounts returnsAmounts(const db::Recordset &master, const db::Recordset &amounts)
@@ -104,25 +124,9 @@ QString returnsFileName(const QString &district, const QString &taxYear)
 QString returnsRecord(const QString &district, const QString &ward, const db::Recordset &master,
                       const db::Recordset &nameRow, const db::Recordset &amountRow, const ReturnsAmounts &amounts)
 {
-    using S = Source;
-    using F = Form;
-    static const Field fields[] = {
-        {nullptr, S::District, F::Quoted},   {nullptr, S::Ward, F::Quoted},       {u"Control", S::Master, F::Quoted},
-        {u"BillNo", S::Master, F::Quoted},   {u"Map", S::Master, F::Quoted},      {u"Name", S::Name, F::Quoted},
-        {u"CoOwner", S::Name, F::Quoted},    {u"Addr1", S::Name, F::Quoted},      {u"Addr2", S::Name, F::Quoted},
-        {u"City", S::Name, F::Quoted},       {u"State", S::Name, F::Quoted},      {u"ZipCode", S::Name, F::Quoted},
-        {u"ZipCode2", S::Name, F::Quoted},   {u"Acreage", S::Amounts, F::Quoted}, {u"LandUse", S::Amounts, F::Quoted},
-        {u"Trailer", S::Amounts, F::Quoted}, {u"Desc1", S::Amounts, F::Quoted},   {u"Desc2", S::Amounts, F::Quoted},
-        {u"Desc3", S::Amounts, F::Quoted},   {u"DeedRef", S::Amounts, F::Quoted}, {u"AssLand", S::Amounts, F::Number},
-        {u"AssImpr", S::Amounts, F::Number}, {u"MVLand", S::Master, F::Number},   {u"MVImpr", S::Master, F::Number},
-        {nullptr, S::Line, F::Amount},       {u"Exempt", S::Master, F::Quoted},   {u"CAddrFlag", S::Master, F::Quoted},
-        {u"AdjFlag", S::Master, F::Quoted},  {u"CPayFlag", S::Master, F::Quoted}, {u"TPayFlag", S::Master, F::Quoted},
-        {u"SPayFlag", S::Master, F::Quoted}, {u"Pay1Flag", S::Master, F::Quoted}, {u"Pay2Flag", S::Master, F::Quoted},
-        {u"Pay3Flag", S::Master, F::Quoted}, {u"TaxYear", S::Master, F::Quoted},
-    };
     QStringList out;
     out.reserve(52);
-    for (const Field &f : fields) {
+    for (const Field &f : LineFields) {
         switch (f.source) {
         case S::District:
             out << quoted(district);
@@ -145,6 +149,30 @@ QString returnsRecord(const QString &district, const QString &ward, const db::Re
         }
     }
     return out.join(u',') + QStringLiteral("\r\n");
+}
+
+QString unwritableText(const QString &district, const QString &ward, const db::Recordset &master,
+                       const db::Recordset &nameRow, const db::Recordset &amountRow)
+{
+    for (const Field &f : LineFields) {
+        if (f.form != F::Quoted)
+            continue;
+        const db::Recordset &row = f.source == S::Master ? master : f.source == S::Name ? nameRow : amountRow;
+        const QString text = f.source == S::District ? district
+                             : f.source == S::Ward   ? ward
+                                                     : row.field(f.column).toString();
+        const QString fault = core::quotedFieldFault(text);
+        if (fault.isEmpty())
+            continue;
+        const QString column = f.source == S::District ? QStringLiteral("District")
+                               : f.source == S::Ward   ? QStringLiteral("Ward")
+                                                       : QString::fromUtf16(f.column);
+        return QStringLiteral("Bill %1: its %2 text holds %3, which the returns file cannot carry (its line would "
+                              "be read as other fields or lines). Nothing was written; correct the text and create "
+                              "the file again.")
+            .arg(master.field(u"BillNo").toString().trimmed(), column, fault);
+    }
+    return QString();
 }
 
 QString whyNoReturnsFile(const data::DistrictContext &district)
@@ -180,6 +208,13 @@ ReturnsFile buildReturnsFile(db::Connection &c, const data::DistrictContext &dis
         const ReturnsAmounts amounts = returnsAmounts(bills.master(), bills.amountRow());
         if (!amounts.written())
             continue;
+        if (QString fault = unwritableText(d, w, bills.master(), bills.nameRow(), bills.amountRow());
+            !fault.isEmpty()) {
+            out.unwritable = std::move(fault);
+            out.bytes.clear();
+            out.lines = 0;
+            return out;
+        }
         core::appendWindows1252(out.bytes,
                                 returnsRecord(d, w, bills.master(), bills.nameRow(), bills.amountRow(), amounts));
         ++out.lines;

@@ -59,6 +59,12 @@ QString returnsFileName(const QString &district, const QString &taxYear);
 QString returnsRecord(const QString &district, const QString &ward, const db::Recordset &master,
                       const db::Recordset &nameRow, const db::Recordset &amountRow, const ReturnsAmounts &amounts);
 
+/// The first quoted text of a bill's line that the file cannot carry as it stands
+/// (core::quotedFieldFault), named by its bill and column in the words a window shows;
+/// empty text when every one can.
+QString unwritableText(const QString &district, const QString &ward, const db::Recordset &master,
+                       const db::Recordset &nameRow, const db::Recordset &amountRow);
+
 /// Why no returns file can be made for the district: no tbl_District row, or no
 /// Millfile row for its district and ward. Empty when one can.
 QString whyNoReturnsFile(const data::DistrictContext &district);
@@ -73,6 +79,9 @@ struct ReturnsFile
     int lines = 0;
     /// A bill whose history is missing: the run stopped there and nothing is written.
     data::Integrity integrity = data::Integrity::Ok;
+    /// A stored text the file cannot carry (unwritableText): the run stopped there and
+    /// nothing is written.
+    QString unwritable;
 };
 
 /// The lines of every unpaid bill of the district's duplicate.

@@ -302,7 +302,7 @@ void AddressChangeForm::cmdAccept_Click()
 {
     ButtonPressedGuard pressed(ButtonPressed);
     const std::optional<db::Row> row = acceptedRow();
-    if (!row)
+    if (!row || !storableBoxes(storedBoxes(), Title))
         return;
     const Refusal r = writeAddressChange(MainConnection, m_kind, *row, m_stamp);
     if (r.refused()) {

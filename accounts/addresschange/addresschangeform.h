@@ -3,6 +3,7 @@
 #include "addresschange.h"
 #include "controls.h"
 #include "form.h"
+#include "storedtext.h"
 
 #include <optional>
 
@@ -80,6 +81,8 @@ protected:
     /// Reads the new address and runs Accept's checks: the row to append, or nothing once
     /// the refusal is shown.
     virtual std::optional<db::Row> acceptedRow() = 0;
+    /// The boxes Accept writes to the new address row, by their labels.
+    virtual std::vector<StoredBox> storedBoxes() const = 0;
 
     /// The kind's query flag: a query is filling the screen.
     bool fromQuery() const;

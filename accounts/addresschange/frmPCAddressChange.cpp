@@ -148,6 +148,8 @@ frmPCAddressChange::frmPCAddressChange()
     for (CheckBox *c : {chkReportable, chkUSPS, chkPrintBill})
         paintBack(c);
 
+    neu.city->setMaxLength(35);
+    neu.state->setMaxLength(2);
     neu.city->LostFocus = [this] { cboNewCity_LostFocus(); };
     connectEvents();
 }
@@ -241,6 +243,30 @@ Refusal frmPCAddressChange::checkNewZipCode(const QString &text) const
 }
 
 // --- The buttons ---------------------------------------------------------------------------------
+
+std::vector<StoredBox> frmPCAddressChange::storedBoxes() const
+{
+    // Each box by the label the frame made beside it ("lblNew" and the box's stem).
+    const auto label = [this](const char *stem) {
+        return fraNewAddress->findChild<const Label *>(QStringLiteral("lblNew") + QLatin1String(stem));
+    };
+    return {{neu.prefix, label("Prefix")},
+            {neu.fName, label("FName")},
+            {neu.mName, label("MName")},
+            {neu.lName, label("LName")},
+            {neu.suffix, label("Suffix")},
+            {neu.relationship, label("Relationship")},
+            {neu.name, label("Name")},
+            {neu.addr1, label("Addr1")},
+            {neu.streetNumber, label("StreetNumber")},
+            {neu.streetName, label("StreetName")},
+            {neu.addr2, label("Addr2")},
+            {neu.city, label("City")},
+            {neu.state, label("State")},
+            {neu.zipCode, label("ZipCode")},
+            {neu.zipCode2, label("ZipCode")},
+            {txtReason, fraNewAddress->findChild<const Label *>(QStringLiteral("lblReason"))}};
+}
 
 std::optional<db::Row> frmPCAddressChange::acceptedRow()
 {

@@ -36,6 +36,7 @@ protected:
     void copyOldAddress() override;
     void clearAddresses() override;
     std::optional<db::Row> acceptedRow() override;
+    std::vector<StoredBox> storedBoxes() const override;
 
 private:
     AddressBoxes frame(Frame *f, const char *prefix, bool shownOnly);

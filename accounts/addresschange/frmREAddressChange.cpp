@@ -75,6 +75,7 @@ frmREAddressChange::frmREAddressChange()
     Label *newLabels[11] = {};
     TextBox *newBoxes[9] = {};
     addressRows(fraNewAddress, "New", newLabels, newBoxes, cboNewState);
+    cboNewState->setMaxLength(2);
     lblNewName = newLabels[0], lblNewCoOwner = newLabels[1], lblNewCareOf = newLabels[2], lblNewAddr1 = newLabels[3];
     lblNewAddr2 = newLabels[4], lblNewAddr3 = newLabels[5], lblNewCity = newLabels[6], lblNewState = newLabels[7];
     lblNewZipCode = newLabels[8], lblNewZipDash = newLabels[9];
@@ -225,6 +226,14 @@ std::optional<db::Row> frmREAddressChange::acceptedRow()
         return std::nullopt;
     }
     return reAddressRow(m_bill.master, NextAddrID, a, core::today());
+}
+
+std::vector<StoredBox> frmREAddressChange::storedBoxes() const
+{
+    return {{txtNewName, lblNewName},        {txtNewCoOwner, lblNewCoOwner}, {txtNewCareOf, lblNewCareOf},
+            {txtNewAddr1, lblNewAddr1},      {txtNewAddr2, lblNewAddr2},     {txtNewAddr3, lblNewAddr3},
+            {txtNewCity, lblNewCity},        {cboNewState, lblNewState},     {txtNewZipCode, lblNewZipCode},
+            {txtNewZipCode2, lblNewZipCode}, {txtReason, lblReason}};
 }
 
 void frmREAddressChange::cmdClearAddress_Click()

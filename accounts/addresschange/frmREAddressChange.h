@@ -40,4 +40,5 @@ protected:
     void copyOldAddress() override;
     void clearAddresses() override;
     std::optional<db::Row> acceptedRow() override;
+    std::vector<StoredBox> storedBoxes() const override;
 };

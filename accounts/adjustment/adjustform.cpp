@@ -323,6 +323,8 @@ void AdjustForm::cmdAccept_Click()
         showRefusal(check.refusal);
         return;
     }
+    if (!storableBoxes(storedBoxes(), AdjustTitle))
+        return;
     acceptChecked();
     if (check.zeroTotal && MsgBox(check.zeroTotal->text, mb::YesNo | mb::Question, check.zeroTotal->title) != mb::Yes) {
         MsgBox(check.zeroTotal->declined, mb::Critical, check.zeroTotal->title);

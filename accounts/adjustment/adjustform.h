@@ -3,9 +3,11 @@
 #include "adjustsave.h"
 #include "controls.h"
 #include "form.h"
+#include "storedtext.h"
 
 #include <array>
 #include <optional>
+#include <vector>
 
 /// What the two "Adjust Tax Bill" windows share: the button flags, the bill shown, the
 /// action list, the bill-number box, the body boxes, the payment-information, print,
@@ -88,6 +90,8 @@ protected:
     /// The row ACCEPT writes once its checks passed: an added bill's master row, or the
     /// snapshot of the bill shown.
     virtual db::Row rowToWrite(bool adding, const QDate &adjDate) = 0;
+    /// The text boxes that row carries, by their labels.
+    virtual std::vector<StoredBox> storedBoxes() const = 0;
 
     /// Shows a refusal and moves to the box it names.
     void showRefusal(const adjustment::Refusal &r);

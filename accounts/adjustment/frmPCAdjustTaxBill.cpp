@@ -96,19 +96,19 @@ frmPCAdjustTaxBill::frmPCAdjustTaxBill() : AdjustForm(BillKind::PerCapita)
     lblZipDash = label(fraAddress, "lblZipDash", s("-"), 2000, row(10), 120);
     txtZipCode2 = box(fraAddress, "txtZipCode2", 2140, row(10), 520, 4);
     lblState = make<Label>(fraAddress, "lblState").caption(u"State:").right().at(2700, row(10), 620, 285);
-    cboState = make<ComboBox>(fraAddress, "cboState").disabled().at(3360, row(10), 1000, 315);
+    cboState = make<ComboBox>(fraAddress, "cboState").maxLength(2).disabled().at(3360, row(10), 1000, 315);
     lblCity = label(fraAddress, "lblCity", s("City:"), 120, row(11), lw);
-    cboCity = make<ComboBox>(fraAddress, "cboCity").disabled().at(bx, row(11), bw, 315);
+    cboCity = make<ComboBox>(fraAddress, "cboCity").maxLength(35).disabled().at(bx, row(11), bw, 315);
     lblControl = label(fraAddress, "lblControl", s("Control #:"), rl, row(0), rlw);
     txtControl = box(fraAddress, "txtControl", rx, row(0), 900, 6);
     lblOccuCode = label(fraAddress, "lblOccuCode", s("Status Code:"), rl, row(1), rlw);
-    cboOccuCode = make<ComboBox>(fraAddress, "cboOccuCode").disabled().at(rx, row(1), 1000, 315);
+    cboOccuCode = make<ComboBox>(fraAddress, "cboOccuCode").maxLength(10).disabled().at(rx, row(1), 1000, 315);
     for (const char *code : {"TAX", "NON", "CO", "BL", "US"})
         cboOccuCode->AddItem(s(code));
     lblOccuDesc = label(fraAddress, "lblOccuDesc", s("Description:"), rl, row(2), rlw);
     txtOccuDesc = box(fraAddress, "txtOccuDesc", rx, row(2), rw, 50);
     lblOccuValue = label(fraAddress, "lblOccuValue", s("Value:"), rl, row(3), rlw);
-    txtOccuValue = box(fraAddress, "txtOccuValue", rx, row(3), 1500, 0);
+    txtOccuValue = box(fraAddress, "txtOccuValue", rx, row(3), 1500, 30);
     lblBirthdate = label(fraAddress, "lblBirthdate", s("Birthdate:"), rl, row(4), rlw);
     txtBirthdate = box(fraAddress, "txtBirthdate", rx, row(4), 1300, 10);
     chkReportable = make<CheckBox>(fraAddress, "chkReportable")
@@ -470,6 +470,30 @@ AdjustForm::AcceptCheck frmPCAdjustTaxBill::checkAccept()
     }
     m_birthdate = check.birthdate;
     return {check.refusal, check.zeroTotal};
+}
+
+std::vector<StoredBox> frmPCAdjustTaxBill::storedBoxes() const
+{
+    return {{txtControl, lblControl},
+            {txtPrefix, lblPrefix},
+            {txtFName, lblFName},
+            {txtMName, lblMName},
+            {txtLName, lblLName},
+            {txtSuffix, lblSuffix},
+            {txtRelationship, lblRelationship},
+            {txtName, lblName},
+            {txtAddr1, lblAddr1},
+            {txtAddr2, lblAddr2},
+            {txtStreetNumber, lblStreetNumber},
+            {txtStreetName, lblStreetName},
+            {cboCity, lblCity},
+            {cboState, lblState},
+            {txtZipCode, lblZipCode},
+            {txtZipCode2, lblZipCode},
+            {cboOccuCode, lblOccuCode},
+            {txtOccuDesc, lblOccuDesc},
+            {txtOccuValue, lblOccuValue},
+            {txtReason, lblReason}};
 }
 
 db::Row frmPCAdjustTaxBill::rowToWrite(bool add, const QDate &adjDate)

@@ -60,6 +60,7 @@ protected:
     void openBill(const std::array<bool, 3> &settled) override;
     AcceptCheck checkAccept() override;
     db::Row rowToWrite(bool adding, const QDate &adjDate) override;
+    std::vector<StoredBox> storedBoxes() const override;
 
 private:
     void putRates(int body);

@@ -85,7 +85,7 @@ frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
     lblCity = label(fraAddress, "lblCity", s("City:"), 120, row(5), lw);
     txtCity = box(fraAddress, "txtCity", bx, row(5), bw, 35);
     lblState = label(fraAddress, "lblState", s("State:"), 120, row(6), lw);
-    cboState = make<ComboBox>(fraAddress, "cboState").disabled().at(bx, row(6), 700, 315);
+    cboState = make<ComboBox>(fraAddress, "cboState").maxLength(2).disabled().at(bx, row(6), 700, 315);
     lblZipCode = make<Label>(fraAddress, "lblZipCode").caption(u"Zipcode:").right().at(2010, row(6), 720, 285);
     txtZipCode = box(fraAddress, "txtZipCode", 2760, row(6), 620, 5);
     lblZipDash = label(fraAddress, "lblZipDash", s("-"), 3400, row(6), 120);
@@ -93,7 +93,7 @@ frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
     lblReason = label(fraAddress, "lblReason", s("Reason:"), 120, row(7), lw);
     txtReason = box(fraAddress, "txtReason", bx, row(7), bw, 30);
     lblMap = label(fraAddress, "lblMap", s("Map #:"), rl, row(0), rlw);
-    txtMap = box(fraAddress, "txtMap", rx, row(0), rw, 0);
+    txtMap = box(fraAddress, "txtMap", rx, row(0), rw, 50);
     lblDesc1 = label(fraAddress, "lblDesc1", s("Description 1:"), rl, row(1), rlw);
     txtDesc1 = box(fraAddress, "txtDesc1", rx, row(1), rw, 50);
     lblDesc2 = label(fraAddress, "lblDesc2", s("Description 2:"), rl, row(2), rlw);
@@ -103,9 +103,9 @@ frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
     Label1 = label(fraAddress, "Label1", s("Situs Desc::"), rl, row(4), rlw);
     txtSitusDesc1 = box(fraAddress, "txtSitusDesc1", rx, row(4), rw, 50);
     lblDeedRef = label(fraAddress, "lblDeedRef", s("Deed Ref:"), rl, row(5), rlw);
-    txtDeedRef = box(fraAddress, "txtDeedRef", rx, row(5), rw, 0);
+    txtDeedRef = box(fraAddress, "txtDeedRef", rx, row(5), rw, 25);
     lblLandUse = label(fraAddress, "lblLandUse", s("Land Use:"), rl, row(6), rlw);
-    cboLandUse = make<ComboBox>(fraAddress, "cboLandUse").disabled().at(rx, row(6), 1000, 315);
+    cboLandUse = make<ComboBox>(fraAddress, "cboLandUse").maxLength(10).disabled().at(rx, row(6), 1000, 315);
     lblAcreage = label(fraAddress, "lblAcreage", s("Acreage:"), rl, row(7), rlw);
     txtAcreage = box(fraAddress, "txtAcreage", rx, row(7), 1000, 10);
     const auto number = [](QWidget *parent, const char *name, double left, double top, double width, int max) {
@@ -662,6 +662,15 @@ AdjustForm::AcceptCheck frmREAdjustTaxBill::checkAccept()
 void frmREAdjustTaxBill::acceptChecked()
 {
     LDesc = landUseDescription(MainConnection, cboLandUse->Text()).leftJustified(50);
+}
+
+std::vector<StoredBox> frmREAdjustTaxBill::storedBoxes() const
+{
+    return {{txtControl, lblControl},  {txtName, lblName},      {txtCoOwner, lblCoOwner}, {txtAddr1, lblAddr1},
+            {txtAddr2, lblAddr2},      {txtCity, lblCity},      {cboState, lblState},     {txtZipCode, lblZipCode},
+            {txtZipCode2, lblZipCode}, {txtReason, lblReason},  {txtMap, lblMap},         {txtDesc1, lblDesc1},
+            {txtDesc2, lblDesc2},      {txtDesc3, lblDesc3},    {txtSitusDesc1, Label1},  {txtDeedRef, lblDeedRef},
+            {cboLandUse, lblLandUse},  {txtAcreage, lblAcreage}};
 }
 
 db::Row frmREAdjustTaxBill::rowToWrite(bool add, const QDate &adjDate)

@@ -95,6 +95,7 @@ private:
     AcceptCheck checkAccept() override;
     void acceptChecked() override;
     db::Row rowToWrite(bool adding, const QDate &adjDate) override;
+    std::vector<StoredBox> storedBoxes() const override;
     QWidget *refusalFocus(const adjustment::Refusal &r) override;
 
     adjustment::RERates m_rates;

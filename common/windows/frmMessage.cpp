@@ -59,9 +59,10 @@ void WaitBox::close()
     }
 }
 
-void runWaiting(const QString &message, const std::function<void()> &work)
+namespace {
+
+void runOnThread(const std::function<void()> &work)
 {
-    WaitBox wait(message);
     QEventLoop loop;
     std::exception_ptr failure;
     std::unique_ptr<QThread> thread(QThread::create([&] {
@@ -77,6 +78,23 @@ void runWaiting(const QString &message, const std::function<void()> &work)
     thread->wait();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+} // namespace
+
+void runWaiting(const QString &message, const std::function<void()> &work)
+{
+    WaitBox wait(message);
+    runOnThread(work);
+}
+
+void runWaitingUnder(const QString &message, const std::function<void()> &work)
+{
+    if (isLoaded<frmMessage>()) {
+        runOnThread(work);
+        return;
+    }
+    runWaiting(message, work);
 }
 
 bool runWaitingFor(QObject *window, bool &busy, const QString &message, const std::function<void()> &work)

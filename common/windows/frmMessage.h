@@ -39,6 +39,10 @@ private:
 /// no window and no connection a window uses.
 void runWaiting(const QString &message, const std::function<void()> &work);
 
+/// The same, but a wait box already open (a longer work's) stays open with its own
+/// message, and the work runs under it.
+void runWaitingUnder(const QString &message, const std::function<void()> &work);
+
 /// The same for a window's work: busy is true while it runs, so that the window can refuse
 /// to close meanwhile. False when the window went away during the work (busy is then gone too).
 bool runWaitingFor(QObject *window, bool &busy, const QString &message, const std::function<void()> &work);

@@ -2,14 +2,40 @@
 
 #include "builder.h"
 #include "dialogs.h"
+#include "documentlayouts.h"
 #include "frmMessage.h"
 #include "printers.h"
 #include "publicvariables.h"
 #include "selectprinter.h"
 
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+
 namespace {
 
 const QString Title = QStringLiteral("Select Printers");
+
+/// Shows each printer's state and paper beside its name in the list dropped down; the
+/// box itself, and what is saved, stays the device name.
+void describeEntries(ComboBox *box)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(box->model());
+    if (!model)
+        return;
+    model->setColumnCount(2);
+    for (int row = 0; row < model->rowCount(); ++row)
+        model->setItem(row, 1, new QStandardItem(printerDescription(model->item(row, 0)->text())));
+    auto *view = new QTableView(box);
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    box->setView(view);
+    view->resizeColumnsToContents();
+    view->setMinimumWidth(view->horizontalHeader()->length() + 4);
+}
 
 } // namespace
 
@@ -58,6 +84,8 @@ void frmSelectPrinter::Form_Load()
         cboLetter->AddItem(name);
         cboReceipt->AddItem(name);
     }
+    describeEntries(cboLetter);
+    describeEntries(cboReceipt);
     // After the list: Qt shows the first entry when a list gets its first item.
     // A stored name is shown even when no installed printer has it.
     m_letterPicked = stored.letter;
@@ -127,25 +155,36 @@ void frmSelectPrinter::cmdOK_Click()
         cboReceipt->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // A receipt printer without letter paper is named and not saved; one whose printable
-    // area fits the receipt only smaller says how much smaller.
-    QString note;
-    if (printerInstalled(cboReceipt->Text())) {
-        if (!receiptPaperRefusal(cboReceipt->Text()).isEmpty()) {
+    // A printer without letter paper is named and not saved; what each printer does to
+    // the documents it prints (smaller, moved, cut, on no paper), whether it is installed
+    // and ready, is said once the choice is saved.
+    const struct { QString type, device; ComboBox *box; } printers[] = {
+        {QStringLiteral("Letter"), cboLetter->Text(), cboLetter},
+        {QStringLiteral("Receipt"), cboReceipt->Text(), cboReceipt},
+    };
+    for (const auto &p : printers) {
+        if (!printerInstalled(p.device))
+            continue;
+        const bool receipt = p.box == cboReceipt;
+        if (!(receipt ? receiptPaperRefusal(p.device) : letterPaperRefusal(p.device)).isEmpty()) {
             wait.close();
-            MsgBox(QStringLiteral("The receipt printer %1 cannot print the receipt: it has no letter paper. Choose "
-                                  "another receipt printer.")
-                       .arg(cboReceipt->Text()),
+            MsgBox(receipt ? QStringLiteral("The receipt printer %1 cannot print the receipt: it has no letter paper. "
+                                            "Choose another receipt printer.")
+                                 .arg(p.device)
+                           : QStringLiteral("The letter printer %1 cannot print the letter-size documents: it has no "
+                                            "letter paper. Choose another letter printer.")
+                                 .arg(p.device),
                    mb::Exclamation, Title);
-            cboReceipt->setFocus(Qt::OtherFocusReason);
+            p.box->setFocus(Qt::OtherFocusReason);
             return;
         }
-        note = receiptScaleNote(cboReceipt->Text());
     }
+    QStringList notes = printerNotes(QStringLiteral("Letter"), cboLetter->Text(), layouts::letterDocuments());
+    notes += printerNotes(QStringLiteral("Receipt"), cboReceipt->Text(), {layouts::receipt()});
     saveAssignedPrinters(MainConnection, cboLetter->Text(), cboReceipt->Text());
     wait.close();
-    if (!note.isEmpty())
-        MsgBox(note, mb::Information, Title);
+    if (!notes.isEmpty())
+        MsgBox(notes.join(u'\n'), mb::Information, Title);
     Unload();
 }
 

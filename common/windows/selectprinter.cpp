@@ -1,9 +1,12 @@
 #include "selectprinter.h"
 
 #include "dialogs.h"
+#include "documentlayouts.h"
+#include "painter_surface.h"
 #include "printers.h"
 #include "printqueues.h"
 #include "publicvariables.h"
+#include "schema.h"
 
 #include <cmath>
 
@@ -11,6 +14,23 @@ namespace {
 
 const QString LetterType = QStringLiteral("Letter");
 const QString ReceiptType = QStringLiteral("Receipt");
+
+bool isReceiptType(const QString &printerType)
+{
+    return printerType.compare(ReceiptType, Qt::CaseInsensitive) == 0;
+}
+
+/// "The receipt printer <name>", "The letter printer <name>".
+QString printerWho(const QString &printerType, const QString &deviceName)
+{
+    return QStringLiteral("The %1 printer %2")
+        .arg(isReceiptType(printerType) ? QStringLiteral("receipt") : QStringLiteral("letter"), deviceName);
+}
+
+QString inches(double twips)
+{
+    return QString::number(twips / 1440, 'f', 2);
+}
 
 } // namespace
 
@@ -29,7 +49,8 @@ QString assignedPrinter(const QString &printerType)
     QString first;
     for (const auto &row : rows.rows()) {
         const QString name = row.at(0).toString();
-        if (first.isNull() || name < first)
+        const int order = first.isNull() ? -1 : data::caseBlindValue(name).compare(data::caseBlindValue(first));
+        if (order < 0 || (order == 0 && name < first))
             first = name;
     }
     return first;
@@ -42,9 +63,7 @@ bool printerInstalled(const QString &deviceName)
 
 QString notInstalledMessage(const QString &printerType, const QString &deviceName)
 {
-    const bool receipt = printerType.compare(ReceiptType, Qt::CaseInsensitive) == 0;
-    return QStringLiteral("The %1 printer %2 is not installed. Choose one in Select Printer.")
-        .arg(receipt ? QStringLiteral("receipt") : QStringLiteral("letter"), deviceName);
+    return printerWho(printerType, deviceName) + QStringLiteral(" is not installed. Choose one in Select Printer.");
 }
 
 void saveAssignedPrinters(db::Connection &c, const QString &letter, const QString &receipt)
@@ -61,6 +80,21 @@ void saveAssignedPrinters(db::Connection &c, const QString &letter, const QStrin
     tx.commit();
 }
 
+QString printerRefusal(const QString &printerType, const QString &deviceName)
+{
+    if (!printerInstalled(deviceName))
+        return notInstalledMessage(printerType, deviceName);
+    const print::QueueState state = print::queueState(deviceName);
+    if (state.stopped)
+        return printerWho(printerType, deviceName)
+               + QStringLiteral(" has stopped: %1. Start it again, or choose another in Select Printer.").arg(state.reason());
+    if (!state.accepting)
+        return printerWho(printerType, deviceName)
+               + QStringLiteral(" is not accepting jobs: %1. Let it take jobs again, or choose another in Select Printer.")
+                     .arg(state.reason());
+    return isReceiptType(printerType) ? receiptPaperRefusal(deviceName) : letterPaperRefusal(deviceName);
+}
+
 bool SelectAssignedPrinter(const QString &printerType, const QString &message)
 {
     const QString device = assignedPrinter(printerType);
@@ -68,9 +102,12 @@ bool SelectAssignedPrinter(const QString &printerType, const QString &message)
         MsgBox(message, mb::Critical, QStringLiteral("Printer Error"));
         return false;
     }
-    // A printer that is gone is named; nothing goes to whichever printer is current.
-    if (!print::selectPrinter(device)) {
-        MsgBox(notInstalledMessage(printerType, device), mb::Critical, QStringLiteral("Printer Error"));
+    // A printer that is gone, stopped or without the paper is named; nothing goes to
+    // whichever printer is current.
+    const QString refusal = printerRefusal(printerType, device);
+    if (!refusal.isEmpty() || !print::selectPrinter(device)) {
+        MsgBox(refusal.isEmpty() ? notInstalledMessage(printerType, device) : refusal, mb::Critical,
+               QStringLiteral("Printer Error"));
         return false;
     }
     return true;
@@ -78,31 +115,105 @@ bool SelectAssignedPrinter(const QString &printerType, const QString &message)
 
 QSizeF receiptLayoutSize()
 {
-    // The receipt column 500 to 11050 and the header's top at 250 to the footer frame's
-    // foot at 15781, with half the frames' 24-twip pen outside each.
-    return QSizeF(11050 - 500 + 24, 15781 - 250 + 24);
+    return layouts::receipt().extent.size();
 }
 
 QString receiptPaperRefusal(const QString &deviceName)
 {
-    if (print::printedScale(deviceName, Paper::Letter, PageOrientation::Portrait, receiptLayoutSize()))
+    if (print::printableArea(deviceName, Paper::Letter, PageOrientation::Portrait))
         return QString();
     return QStringLiteral("The receipt printer %1 cannot print the receipt: it has no letter paper. Choose one in "
                           "Select Printer.")
         .arg(deviceName);
 }
 
+QString letterPaperRefusal(const QString &deviceName)
+{
+    if (print::printableArea(deviceName, Paper::Letter, PageOrientation::Portrait))
+        return QString();
+    return QStringLiteral("The letter printer %1 cannot print the letter-size documents: it has no letter paper. "
+                          "Choose one in Select Printer.")
+        .arg(deviceName);
+}
+
 QString receiptScaleNote(const QString &deviceName)
 {
-    const std::optional<double> scale =
-        print::printedScale(deviceName, Paper::Letter, PageOrientation::Portrait, receiptLayoutSize());
-    if (!scale || *scale >= 1)
+    const DocumentLayout &receipt = layouts::receipt();
+    const std::optional<QRectF> area = print::printableArea(deviceName, receipt.paper, receipt.orientation);
+    if (!area || print::placeLayout(receipt.extent, *area, receipt.placement).scale() >= 1)
         return QString();
-    const QRectF area = *print::printableArea(deviceName, Paper::Letter, PageOrientation::Portrait);
-    const QSizeF layout = receiptLayoutSize();
-    const auto inches = [](double twips) { return QString::number(twips / 1440, 'f', 2); };
-    return QStringLiteral("The receipt printer %1 prints the receipt at %2 % of its size: its letter paper prints "
-                          "%3 x %4 in, and the receipt needs %5 x %6 in.")
-        .arg(deviceName, QString::number(std::floor(*scale * 100)), inches(area.width()), inches(area.height()),
-             inches(layout.width()), inches(layout.height()));
+    return documentNote(ReceiptType, deviceName, receipt);
+}
+
+QString documentNote(const QString &printerType, const QString &deviceName, const DocumentLayout &document)
+{
+    const QString who = printerWho(printerType, deviceName);
+    const std::optional<QRectF> area = print::printableArea(deviceName, document.paper, document.orientation);
+    if (!area)
+        return who + QStringLiteral(" has no %1 paper, which %2 is laid out for.")
+                         .arg(print::paperWord(document.paper), document.name);
+    // A printer that prints the whole paper prints every document as drawn.
+    if (*area == QRectF(QPointF(), paperTwips(document.paper, document.orientation)))
+        return QString();
+    const QRectF &extent = document.extent;
+    const QString cut = print::cutNotice(who, document.name, document.paper, extent, *area, document.placement);
+    if (!cut.isEmpty())
+        return cut;
+    const print::LayoutPlacement placed = print::placeLayout(extent, *area, document.placement);
+    if (placed.scale() < 1)
+        return who + QStringLiteral(" prints %1 at %2 % of its size: its %3 paper prints %4 x %5 in, and %1 needs %6 x "
+                                    "%7 in.")
+                         .arg(document.name, QString::number(std::floor(placed.scale() * 100)),
+                              print::paperWord(document.paper), inches(area->width()), inches(area->height()),
+                              inches(extent.width()), inches(extent.height()));
+    // Moves of less than a hundredth of an inch are not told.
+    QStringList moves;
+    const double dx = placed.transform.dx(), dy = placed.transform.dy();
+    if (std::abs(dx) >= 7.2)
+        moves << QStringLiteral("%1 in %2").arg(inches(std::abs(dx)), dx > 0 ? QStringLiteral("right") : QStringLiteral("left"));
+    if (std::abs(dy) >= 7.2)
+        moves << QStringLiteral("%1 in %2").arg(inches(std::abs(dy)), dy > 0 ? QStringLiteral("down") : QStringLiteral("up"));
+    if (moves.isEmpty())
+        return QString();
+    return who + QStringLiteral(" moves %1 %2, off the edges it cannot print.")
+                     .arg(document.name, moves.join(QStringLiteral(" and ")));
+}
+
+QStringList printerNotes(const QString &printerType, const QString &deviceName, const QList<DocumentLayout> &documents)
+{
+    if (!printerInstalled(deviceName))
+        return {printerWho(printerType, deviceName) + QStringLiteral(" is not installed: nothing prints on it until it is.")};
+    QStringList out;
+    const print::QueueState state = print::queueState(deviceName);
+    if (state.stopped)
+        out << printerWho(printerType, deviceName)
+                   + QStringLiteral(" has stopped: %1. Nothing prints on it until it is started again.").arg(state.reason());
+    else if (!state.accepting)
+        out << printerWho(printerType, deviceName)
+                   + QStringLiteral(" is not accepting jobs: %1. Nothing prints on it until it takes jobs again.")
+                         .arg(state.reason());
+    for (const DocumentLayout &document : documents) {
+        const QString note = documentNote(printerType, deviceName, document);
+        if (!note.isEmpty())
+            out << note;
+    }
+    return out;
+}
+
+QString printerDescription(const QString &deviceName)
+{
+    const print::QueueState state = print::queueState(deviceName);
+    QStringList parts{print::stateText(state)};
+    if (state.pool)
+        parts << QStringLiteral("a pool of ") + state.members.join(QStringLiteral(", "));
+    QStringList papers;
+    for (const Paper paper : {Paper::Letter, Paper::Legal}) {
+        const std::optional<QRectF> area = print::printableArea(deviceName, paper, PageOrientation::Portrait);
+        if (area)
+            papers << QStringLiteral("%1 %2 x %3 in").arg(print::paperWord(paper), inches(area->width()),
+                                                        inches(area->height()));
+    }
+    parts << (papers.isEmpty() ? QStringLiteral("no letter or legal paper")
+                               : QStringLiteral("prints ") + papers.join(QStringLiteral(", ")));
+    return parts.join(QStringLiteral("; "));
 }

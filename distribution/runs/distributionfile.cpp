@@ -1,6 +1,7 @@
 #include "distributionfile.h"
 
 #include "codepage.h"
+#include "quotedfield.h"
 #include "settings.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace distribution {
@@ -107,7 +109,30 @@ public:
         m_tail = ",";
         appendQuoted(m_tail, key);
         m_tail += "\r\n";
+
+        QStringList texts{QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("Recnum"),
+                          QStringLiteral("Name")};
+        if (m_map)
+            texts << QStringLiteral("Map");
+        texts << payFlagColumn(body);
+        if (body == TaxingBody::School)
+            texts << k.instalmentFlags;
+        for (const QString &t : texts)
+            m_texts.push_back({column(t), t});
     }
+
+    /// The first text of a row that its line cannot carry (core::quotedFieldFault): the
+    /// column's name and what it holds; nothing when every one can.
+    std::optional<std::pair<QString, QString>> unwritable(const db::RowView &row) const
+    {
+        for (const auto &[i, name] : m_texts)
+            if (QString fault = core::quotedFieldFault(row[i].toString()); !fault.isEmpty())
+                return std::pair{name, std::move(fault)};
+        return std::nullopt;
+    }
+
+    size_t billNo() const { return m_billNo; }
+    size_t recnum() const { return m_recnum; }
 
     void append(QByteArray &out, const db::RowView &row) const
     {
@@ -149,6 +174,7 @@ private:
     std::optional<size_t> m_map;
     std::vector<Levy> m_levies;
     std::vector<size_t> m_flags;
+    std::vector<std::pair<size_t, QString>> m_texts; ///< the text fields, with their columns' names
 };
 
 } // namespace
@@ -183,6 +209,12 @@ void DistributionFile::add(const db::Recordset &rows)
         return;
     const LineLayout layout(m_kind, m_body, m_district, m_ward, m_key, rows);
     for (const db::RowView row : rows.rows()) {
+        if (m_unwritable.isEmpty())
+            if (const auto fault = layout.unwritable(row))
+                m_unwritable = QStringLiteral("Receipt %1 of bill %2: its %3 text holds %4, which the distribution "
+                                              "file cannot carry (its line would be read as other fields or lines).")
+                                   .arg(row[layout.recnum()].toString().trimmed(),
+                                        row[layout.billNo()].toString().trimmed(), fault->first, fault->second);
         layout.append(m_content, row);
         ++m_lines;
     }
@@ -190,6 +222,8 @@ void DistributionFile::add(const db::Recordset &rows)
 
 QString DistributionFile::prepare()
 {
+    if (!m_unwritable.isEmpty())
+        return m_unwritable;
     // The name is made of stored codes; it must stay one file inside the folder.
     if (m_name.contains(u'/') || m_name.contains(u'\\') || m_name.startsWith(u'.'))
         return QStringLiteral("\"%1\" is not a valid file name.").arg(m_name);

@@ -54,7 +54,9 @@ public:
     QString preparedPath() const { return m_file.preparedPath(); }
 
     /// Makes the folder when missing and writes the lines, flushed to the disk; the
-    /// system's reason of a failure, or empty text.
+    /// system's reason of a failure, or empty text. A row whose text its line cannot
+    /// carry (a line break, a quote before a comma) is named instead, and nothing is
+    /// written.
     QString prepare();
     /// Gives the prepared file its name, replacing the file of an earlier run of the
     /// key; the system's reason of a failure (the lines stay at preparedPath()).
@@ -69,6 +71,7 @@ private:
     QString m_district, m_ward, m_key, m_name;
     QByteArray m_content;
     int m_lines = 0;
+    QString m_unwritable; ///< the first row whose line would not read back, named
     core::PendingFile m_file;
 };
 

@@ -16,6 +16,7 @@
 #include "screenprint.h"
 #include "selectprinter.h"
 #include "settings.h"
+#include "storedtext.h"
 #include "windowdriver.h"
 
 #include <QFocusEvent>
@@ -146,7 +147,7 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
     lblPCity = payLabel("lblPCity", u"City:", 120, prow(4), 1200);
     txtPCity = payBox("txtPCity", 25, u"Enter City", 1320, prow(4), 2200);
     lblPState = payLabel("lblPState", u"State:", 3600, prow(4), 500);
-    cboPState = make<ComboBox>(pay, "cboPState").tip(u"Enter State").at(4100, prow(4), 800, 315);
+    cboPState = make<ComboBox>(pay, "cboPState").maxLength(2).tip(u"Enter State").at(4100, prow(4), 800, 315);
     lblPZipCode = payLabel("lblPZipCode", u"Zipcode:", 120, prow(5), 1200);
     txtPZipCode = payBox("txtPZipCode", 5, u"Enter Zip Code", 1320, prow(5), 800);
     lblPZipDash = payLabel("lblPZipDash", u"-", 2160, prow(5), 120);
@@ -836,6 +837,9 @@ receipts::ReceiptBoxes ReceivePaymentForm::receiptBoxes() const
 void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
 {
     // The payment stands whatever happens here: a receipt can be printed again later.
+    // A receipt printer that cannot print is named before the copies are asked.
+    if (!receipts::selectReceiptPrinter())
+        return;
     const std::optional<int> copies = receipts::AskNumberOfCopies();
     if (!copies || *copies == 0)
         return;
@@ -852,6 +856,13 @@ void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
     } catch (const std::exception &e) {
         // What the save goes on to do still happens; the receipt is printed again later.
         print::currentPrinter().KillDoc();
+        const auto *job = dynamic_cast<const print::PrintError *>(&e);
+        if (job && job->kind() != print::PrintError::Kind::Other) {
+            // The queue took the job and did not print it (or not yet), in its own words.
+            MsgBox(receipts::notPrintedMessage(*job, receiptNumber, QStringLiteral("Print it again from Reprint Receipt.")),
+                   mb::Exclamation, Title);
+            return;
+        }
         QString reason = QString::fromUtf8(e.what()).trimmed();
         while (reason.endsWith(u'.'))
             reason.chop(1);
@@ -990,6 +1001,16 @@ void ReceivePaymentForm::cmdAccept_Click()
         showRefusal(check.refusal);
         return;
     }
+    if (!storableBoxes({{txtPayor, lblPayor},
+                        {txtPAddr1, lblPAddr1},
+                        {txtPAddr2, lblPAddr2},
+                        {txtPCity, lblPCity},
+                        {cboPState, lblPState},
+                        {txtPZipCode, lblPZipCode},
+                        {txtPZipCode2, lblPZipCode},
+                        {txtChecknum, lblChecknum}},
+                       Title))
+        return;
 
     const AcceptDecision decision = decideAccept(m_district, acceptInput(check.received.value_or(m_periodDate)));
     if (!ask(decision.confirm))

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "publicvariables.h"
 #include "receivepayment.h"
+#include "storedtext.h"
 
 namespace {
 
@@ -188,6 +189,16 @@ void RefundForm::cmdApplyRefund_Click()
             txtRefund->setFocus();
         return;
     }
+    if (!storableBoxes({{txtName, lblName},
+                        {txtAddr1, lblAddr1},
+                        {txtAddr2, lblAddr2},
+                        {txtCity, lblCity},
+                        {cboState, lblState},
+                        {txtZipCode, lblZipCode},
+                        {txtZipCode2, lblZipCode},
+                        {txtDesc1, lblDesc1}},
+                       ApplyRefundTitle))
+        return;
 
     // The counter rises only once the row is written, so a failed insert leaves no gap.
     const int recNumID = m_payees + 1;

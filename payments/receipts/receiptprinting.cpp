@@ -1,6 +1,7 @@
 #include "receiptprinting.h"
 
 #include "dialogs.h"
+#include "documentlayouts.h"
 #include "printers.h"
 #include "publicvariables.h"
 #include "selectprinter.h"
@@ -16,14 +17,10 @@ namespace {
 bool printReceipt(BillKind kind, const QString &callerName, const ReceiptBoxes &boxes, const db::Recordset &receipt,
                   int copies)
 {
-    if (!SelectAssignedPrinter(QStringLiteral("Receipt"), QStringLiteral("There is currently no receipt printer assigned.")))
+    // A receipt printer that is gone, stopped or without letter paper is named; nothing
+    // prints elsewhere.
+    if (!selectReceiptPrinter())
         return false;
-    // A receipt printer without letter paper is named; nothing prints elsewhere.
-    const QString refusal = receiptPaperRefusal(print::currentPrinterName());
-    if (!refusal.isEmpty()) {
-        MsgBox(refusal, mb::Critical, QStringLiteral("Printer Error"));
-        return false;
-    }
     const ReceiptSource source = loadReceiptSource(CurrentDistrict, kind, callerName, boxes, receipt);
     // Real-estate and per-capita receipts of one day share their numbers: the name tells them apart.
     print::setDocumentName((kind == BillKind::RealEstate ? QStringLiteral("Real Estate Receipt ")
@@ -35,6 +32,28 @@ bool printReceipt(BillKind kind, const QString &callerName, const ReceiptBoxes &
 }
 
 } // namespace
+
+bool selectReceiptPrinter()
+{
+    return SelectAssignedPrinter(QStringLiteral("Receipt"), QStringLiteral("There is currently no receipt printer assigned."));
+}
+
+QString notPrintedMessage(const print::PrintError &error, const QString &recnum, const QString &again)
+{
+    const QString subject = QStringLiteral("The receipt for receipt %1").arg(recnum);
+    switch (error.kind()) {
+    case print::PrintError::Kind::Waiting:
+    case print::PrintError::Kind::Held:
+        // It prints once the queue goes on: printing it again would print it twice.
+        return error.told(subject);
+    case print::PrintError::Kind::Unfinished:
+        return error.told(subject) + QStringLiteral(" If it does not come out, ") + again.left(1).toLower() + again.mid(1);
+    case print::PrintError::Kind::Failed:
+    case print::PrintError::Kind::Other:
+        break;
+    }
+    return error.told(subject) + u' ' + again;
+}
 
 std::optional<int> AskNumberOfCopies()
 {

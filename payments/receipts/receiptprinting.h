@@ -19,11 +19,23 @@
 // the reprint windows, "frmREReprintReceipt" and "frmPCReprintReceipt", get
 // "DUPLICATE RECEIPT".
 
+#include "painter_surface.h"
 #include "printreceipt.h"
 
 #include <optional>
 
 namespace receipts {
+
+/// Makes the receipt printer the current printer, as every receipt print does first:
+/// false, with the printer named, when there is none, or it is gone, stopped, takes no
+/// jobs or has no letter paper. The windows ask it before the copies question.
+bool selectReceiptPrinter();
+
+/// What a window says of a receipt whose job did not print to its end: the queue's
+/// reason ("The receipt for receipt N did not print on <queue>: <reason>.") and again,
+/// what to do ("Print it again from Reprint Receipt."), unless the job still prints once
+/// its printer goes on.
+QString notPrintedMessage(const print::PrintError &error, const QString &recnum, const QString &again);
 
 /// The copies question of the payment and reprint windows: asks "Enter the number of
 /// receipts to print:" until it gets a number from 0 to 9, and returns it. An empty

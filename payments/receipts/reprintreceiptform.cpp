@@ -211,10 +211,22 @@ void ReprintReceiptForm::cmdPrint_Click()
     // A number edited since the lookup prints nothing until it has been looked up.
     if (m_shownRecnum.isEmpty() || txtRecnum->Text() != m_shownRecnum)
         return;
+    // A receipt printer that cannot print is named before the copies are asked.
+    if (!receipts::selectReceiptPrinter())
+        return;
     const std::optional<int> copies = receipts::AskNumberOfCopies();
     if (!copies)
         return;
-    const bool printed = *copies > 0 && printReceipt(*copies);
+    bool printed = false;
+    try {
+        printed = *copies > 0 && printReceipt(*copies);
+    } catch (const print::PrintError &e) {
+        // Said in the queue's words; the receipt stays shown to be printed again.
+        print::currentPrinter().KillDoc();
+        MsgBox(receipts::notPrintedMessage(e, m_shownRecnum, QStringLiteral("Print it again.")), mb::Exclamation,
+               QStringLiteral("Reprint Receipt"));
+        return;
+    }
     if (printed)
         MsgBox(QStringLiteral("Receipt Printed"), mb::OKOnly, QStringLiteral("Reprint Receipt"));
     cmdClearScreen_Click();

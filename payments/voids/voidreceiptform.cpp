@@ -7,6 +7,7 @@
 #include "printers.h"
 #include "publicvariables.h"
 #include "screenprint.h"
+#include "storedtext.h"
 #include "windowdriver.h"
 
 #include <QScopedValueRollback>
@@ -314,6 +315,8 @@ void VoidReceiptForm::cmdAccept_Click()
     case voids::Refusal::None:
         break;
     }
+    if (!storableBoxes({{txtReason, lblReason}}, voids::voidTitle()))
+        return;
     const voids::Outcome out = voids::voidReceipt(MainConnection, m_kind, *m_lookup, txtReason->Text(),
                                                   *core::parseDate(txtVDate->Text()), core::today());
     m_lookup.reset();

@@ -2,6 +2,7 @@
 #include "odbc.h"
 
 #include "storabletext.h"
+#include "textwidths.h"
 
 #include <QRegularExpression>
 
@@ -168,7 +169,7 @@ struct KeptStatements
     std::vector<std::pair<QString, std::unique_ptr<PreparedStatement>>> statements;
 };
 
-Connection::Connection() = default;
+Connection::Connection() : m_textWidths(std::make_unique<TextWidths>()) {}
 
 Connection::~Connection()
 {
@@ -265,10 +266,16 @@ void Connection::connected(void *dbc)
             && scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) != 0
             && scalar(QStringLiteral("PRAGMA page_count")).toInt() > 0)
             scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+        m_textWidths->load(dbc, m_engine == Engine::PostgreSQL);
     } catch (...) {
         close();
         throw;
     }
+}
+
+int Connection::textWidth(const QString &table, const QString &column) const
+{
+    return m_textWidths->width(table, column);
 }
 
 void Connection::setBusyWait(std::chrono::milliseconds wait)
@@ -506,6 +513,8 @@ QStringList parameterColumns(const QString &sql)
     for (size_t i = 0; i < params.size() && column.isEmpty(); ++i)
         if (params[i].kind() == Value::Kind::Text && params[i].toString().size() > n && qsizetype(i) < columns.size())
             column = columns[qsizetype(i)];
+    if (!column.isEmpty() && n > 0)
+        throw DbError(tooLongMessage(column, n), std::move(d));
     const QString holds = n > 0 ? QStringLiteral("the %1 characters it can hold").arg(n) : QStringLiteral("its box");
     throw DbError(column.isEmpty()
                       ? QStringLiteral("A text is longer than %1. Nothing was written.").arg(holds)
@@ -544,8 +553,10 @@ long long affected(SQLHSTMT h)
 long long Connection::execute(const QString &sql, const Params &params)
 {
     return guarded([&] {
+        m_textWidths->check(sql, params);
         Stmt s{allocStmt(m_dbc)};
         run(s.h, sql, params, false);
+        m_textWidths->ran(m_dbc, m_engine == Engine::PostgreSQL, sql);
         return affected(s.h);
     });
 }
@@ -553,6 +564,7 @@ long long Connection::execute(const QString &sql, const Params &params)
 Recordset Connection::query(const QString &sql, const Params &params)
 {
     return guarded([&] {
+        m_textWidths->check(sql, params);
         Stmt s{allocStmt(m_dbc)};
         const auto again = [&] { run(s.h, sql, params, false); };
         again();
@@ -765,6 +777,7 @@ PreparedStatement::~PreparedStatement()
 long long PreparedStatement::execute(const Params &params)
 {
     checkCurrent();
+    m_connection->m_textWidths->check(m_sql, params);
     try {
         run(m_stmt, m_sql, params, true);
     } catch (DbError &e) {
@@ -779,6 +792,7 @@ long long PreparedStatement::execute(const Params &params)
 Recordset PreparedStatement::query(const Params &params)
 {
     checkCurrent();
+    m_connection->m_textWidths->check(m_sql, params);
     try {
         const auto again = [&] { run(m_stmt, m_sql, params, true); };
         again();

@@ -258,6 +258,7 @@ private:
 
 class PreparedStatement;
 struct KeptStatements;
+class TextWidths;
 
 /// Column names with their values, in order: the shape of an insert.
 struct Row
@@ -307,6 +308,9 @@ public:
     enum class Engine { None, SQLite, PostgreSQL, Other };
     /// The engine, as the driver named it when the connection opened.
     Engine engine() const { return m_engine; }
+    /// The width a text column declares (VARCHAR(n)), as the catalog gave it when the
+    /// connection opened: 0 for a column without one (TEXT, a number) or not known.
+    int textWidth(const QString &table, const QString &column) const;
     /// Whether the database is a file the driver opens (SQLite), not a server's.
     bool isFileEngine() const { return m_engine == Engine::SQLite; }
 
@@ -397,6 +401,8 @@ private:
     std::vector<UnknownCommit> m_unknownCommits;
     /// prepared(): the statements by their text.
     std::unique_ptr<KeptStatements> m_kept;
+    /// The widths of the text columns, checked before a statement writes (textwidths.h).
+    std::unique_ptr<TextWidths> m_textWidths;
 };
 
 class PreparedStatement

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 namespace core {
@@ -19,6 +20,45 @@ inline qsizetype unstorableCharacter(QStringView text, bool lineBreaks)
         return i;
     }
     return -1;
+}
+
+/// A text's length as the engines count it: characters, not UTF-16 units.
+inline qsizetype characterCount(QStringView text)
+{
+    qsizetype n = 0;
+    for (const QChar ch : text)
+        n += ch.isLowSurrogate() ? 0 : 1;
+    return n;
+}
+
+/// Why a box's text cannot be stored, in the words a window shows, naming the box by
+/// its label ("Address 1: ..."): a line break where the box has one line (lineBreaks
+/// false), another control character, or more than width characters (0: any number).
+/// A box of one line takes no double quote followed by a comma either: the files other
+/// offices read carry one-line texts between quotes, and it would end the field there
+/// (quotedfield.h). Empty text when it can be stored as it stands.
+inline QString unstorableTextReason(QStringView label, QStringView text, bool lineBreaks, int width = 0)
+{
+    if (const qsizetype at = unstorableCharacter(text, lineBreaks); at >= 0) {
+        const QChar ch = text[at];
+        if (ch == u'\n' || ch == u'\r')
+            return QStringLiteral("%1: the text holds a line break, which a box of one line cannot store. Nothing "
+                                  "was written.")
+                .arg(label);
+        return QStringLiteral("%1: the text holds a control character (code %2), which cannot be stored. Nothing "
+                              "was written.")
+            .arg(label)
+            .arg(ch.unicode());
+    }
+    if (!lineBreaks && text.contains(u"\","))
+        return QStringLiteral("%1: the text holds a double quote followed by a comma, which the files sent to the "
+                              "county and the tax claim office cannot carry. Nothing was written.")
+            .arg(label);
+    if (width > 0 && text.size() > width && characterCount(text) > width)
+        return QStringLiteral("%1: the text is longer than the %2 characters it can hold. Nothing was written.")
+            .arg(label)
+            .arg(width);
+    return QString();
 }
 
 } // namespace core

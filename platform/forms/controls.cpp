@@ -624,6 +624,12 @@ void ComboBox::setMaxLength(int n)
         le->setMaxLength(n > 0 ? n : 32767);
 }
 
+int ComboBox::MaxLength() const
+{
+    const QLineEdit *le = lineEdit();
+    return le && le->maxLength() < 32767 ? le->maxLength() : 0;
+}
+
 void ComboBox::showPopup()
 {
     if (m_displayOnly)

@@ -277,6 +277,8 @@ public:
     void setDisplayOnly();
     void setToolTipText(const QString &t) { setToolTip(t); }
     void setMaxLength(int n);
+    /// The text part's maximum length; 0 for none (or a plain drop-down list).
+    int MaxLength() const;
 
     Handler Change;
     Handler Click;

@@ -13,14 +13,18 @@
 #include <QPainterPath>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <utility>
 
 namespace print {
 
 namespace {
+
+std::function<void(const QString &)> printNotice;
 
 QPen penFor(const DrawCommand &c)
 {
@@ -161,6 +165,42 @@ QTransform placementInto(const QRectF &ink, const QRectF &printable, bool mayShr
                                      shift(ink.top(), ink.bottom(), printable.top(), printable.bottom()));
 }
 
+LayoutPlacement placeLayout(const QRectF &extent, const QRectF &printable, PagePlacement placement)
+{
+    const bool mayShrink = placement == PagePlacement::Printable;
+    LayoutPlacement out;
+    out.transform = placementInto(extent, printable, mayShrink);
+    out.cut = !mayShrink && (extent.width() > printable.width() + 0.5 || extent.height() > printable.height() + 0.5);
+    return out;
+}
+
+QString paperWord(Paper paper)
+{
+    return paper == Paper::Legal ? QStringLiteral("legal") : QStringLiteral("letter");
+}
+
+QString cutNotice(const QString &who, const QString &document, Paper paper, const QRectF &extent,
+                  const QRectF &printable, PagePlacement placement)
+{
+    if (!placeLayout(extent, printable, placement).cut)
+        return QString();
+    const auto inches = [](double twips) { return QString::number(twips / 1440, 'f', 2); };
+    QStringList lost;
+    if (extent.width() > printable.width() + 0.5)
+        lost << QStringLiteral("%1 in at each side").arg(inches((extent.width() - printable.width()) / 2));
+    if (extent.height() > printable.height() + 0.5)
+        lost << QStringLiteral("%1 in at the top and the foot").arg(inches((extent.height() - printable.height()) / 2));
+    return QStringLiteral("%1 cannot print %2 whole: its %3 paper prints %4 x %5 in of the %6 x %7 in it needs, so "
+                          "%8 is cut.")
+        .arg(who, document, paperWord(paper), inches(printable.width()), inches(printable.height()),
+             inches(extent.width()), inches(extent.height()), lost.join(QStringLiteral(" and ")));
+}
+
+void setPrintNotice(std::function<void(const QString &text)> notice)
+{
+    printNotice = std::move(notice);
+}
+
 PrinterSurface::PrinterSurface(const QString &deviceName)
     : m_deviceName(deviceName)
 {
@@ -216,14 +256,46 @@ void PrinterSurface::startDocument()
     m_jobPlacement = Placement();
     m_holding = false;
     m_held.clear();
+    m_ink = QRectF();
+    m_sheets = 1;
+    m_lastPlacement = QTransform();
     if (isPdfPrinter()) {
         m_outputFile = uniquePdfPath(core::settings::pdfFolder(), m_title);
     } else {
-        m_outputFile = uniquePdfPath(QDir::tempPath(), QStringLiteral("print-job"));
-        // A queue that offers no such paper, or gives no edges, prints the page as drawn.
-        const QRectF page(QPointF(), paperTwips(PaperSize(), Orientation()));
-        m_printable = printableArea(m_deviceName, PaperSize(), Orientation()).value_or(page);
-        m_holding = m_printable != page;
+        // Nothing starts on a queue that would not print it, or not on its paper.
+        const QueueState state = queueState(m_deviceName);
+        if (state.stopped)
+            throw PrintError("The printer " + m_deviceName.toStdString() + " has stopped: "
+                             + state.reason().toStdString() + ".");
+        if (!state.accepting)
+            throw PrintError("The printer " + m_deviceName.toStdString() + " is not accepting jobs: "
+                             + state.reason().toStdString() + ".");
+        const std::optional<QRectF> area = printableArea(m_deviceName, PaperSize(), Orientation());
+        if (!area)
+            throw PrintError(QStringLiteral("The printer %1 has no %2 paper, which the document \"%3\" is laid out for. "
+                                            "Choose one in Select Printer.")
+                                 .arg(m_deviceName, paperWord(PaperSize()), m_title)
+                                 .toStdString());
+        m_printable = *area;
+        m_holding = m_printable != QRectF(QPointF(), paperTwips(PaperSize(), Orientation()));
+        // A name of its own, taken at once: other programs print through the same folder.
+        QTemporaryFile job(QDir(QDir::tempPath()).filePath(QStringLiteral("print-job-XXXXXX.pdf")));
+        job.setAutoRemove(false);
+        if (!job.open())
+            throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in "
+                             + QDir::tempPath().toStdString() + ": " + job.errorString().toStdString());
+        m_outputFile = job.fileName();
+    }
+    if (m_holding) {
+        // The user's alone, and gone with the document.
+        auto hold = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("print-hold-XXXXXX")));
+        if (!hold->open()) {
+            QFile::remove(std::exchange(m_outputFile, QString()));
+            throw PrintError("The printer " + m_deviceName.toStdString() + " cannot hold a document in "
+                             + QDir::tempPath().toStdString() + ": " + hold->errorString().toStdString());
+        }
+        m_hold = std::move(hold);
+        m_codec.clear();
     }
 
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -242,22 +314,48 @@ void PrinterSurface::startDocument()
     if (!m_painter->begin(m_printer.get())) {
         m_painter.reset();
         m_printer.reset();
+        m_hold.reset();
+        const QString file = std::exchange(m_outputFile, QString());
+        if (!isPdfPrinter())
+            QFile::remove(file);
         throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in "
-                         + m_outputFile.toStdString());
+                         + file.toStdString());
     }
     m_painter->setRenderHint(QPainter::Antialiasing);
     m_pendingPages = m_page - 1;
     if (m_holding)
-        m_held.append({PaperSize(), Orientation(), {}});
+        holdPage();
+}
+
+void PrinterSurface::holdPage()
+{
+    m_held.append({PaperSize(), Orientation()});
+    m_pageBytes.clear();
+    m_codec.startBlock();
+}
+
+void PrinterSurface::writeHeldPage()
+{
+    HeldPage &page = m_held.last();
+    const QByteArray packed = qCompress(m_pageBytes);
+    page.offset = m_hold->pos();
+    page.bytes = packed.size();
+    if (m_hold->write(packed) != packed.size())
+        throw PrintError("The printer " + m_deviceName.toStdString() + " cannot hold a document: "
+                         + m_hold->errorString().toStdString());
+    m_pageBytes.clear();
 }
 
 void PrinterSurface::startPendingPages()
 {
     for (; m_pendingPages > 0; --m_pendingPages) {
-        if (m_holding)
-            m_held.append({PaperSize(), Orientation(), {}});
-        else
+        ++m_sheets;
+        if (m_holding) {
+            writeHeldPage();
+            holdPage();
+        } else {
             m_printer->newPage();
+        }
     }
 }
 
@@ -266,20 +364,30 @@ void PrinterSurface::drawCommand(const DrawCommand &command)
     if (!documentOpen())
         startDocument();
     startPendingPages();
-    if (m_holding)
-        m_held.last().commands.append(command);
-    else
+    if (m_holding) {
+        m_ink |= commandInk(command);
+        m_codec.encode(m_pageBytes, command);
+        ++m_held.last().count;
+    } else {
         paintCommand(*m_painter, command);
+    }
 }
 
 void PrinterSurface::paintHeldPages()
 {
-    QRectF ink;
-    for (const HeldPage &page : std::as_const(m_held))
-        for (const DrawCommand &c : page.commands)
-            ink |= commandInk(c);
-    // Bills, notices, letters and labels move only off the edges, never shrink.
-    const QTransform placement = placementInto(ink, m_printable, m_jobPlacement == PagePlacement::Printable);
+    writeHeldPage();
+    // Bills, notices, letters and labels move only off the edges, never shrink; what
+    // that cuts is said before the document goes to the queue.
+    const bool mayShrink = m_jobPlacement == PagePlacement::Printable;
+    const QTransform placement = placementInto(m_ink, m_printable, mayShrink);
+    m_lastPlacement = placement;
+    if (!mayShrink && printNotice) {
+        const QString notice = cutNotice(QStringLiteral("The printer ") + m_deviceName,
+                                         QStringLiteral("the document \"%1\"").arg(m_title), m_jobPaper, m_ink,
+                                         m_printable, m_jobPlacement);
+        if (!notice.isEmpty())
+            printNotice(notice);
+    }
     for (qsizetype i = 0; i < m_held.size(); ++i) {
         const HeldPage &page = m_held.at(i);
         if (i > 0) {
@@ -288,10 +396,10 @@ void PrinterSurface::paintHeldPages()
             m_printer->newPage();
         }
         m_painter->setTransform(placement);
-        for (const DrawCommand &c : page.commands)
-            paintCommand(*m_painter, c);
+        m_hold->seek(page.offset);
+        const QByteArray bytes = qUncompress(m_hold->read(page.bytes));
+        m_codec.decode(bytes, page.count, [&](qsizetype, const DrawCommand &c) { paintCommand(*m_painter, c); });
     }
-    m_held.clear();
 }
 
 void PrinterSurface::NewPage()
@@ -308,7 +416,10 @@ void PrinterSurface::closeDocument()
     m_painter->end();
     m_painter.reset();
     m_printer.reset();
+    m_hold.reset();
     m_held.clear();
+    m_pageBytes.clear();
+    m_codec.clear();
     m_holding = false;
 }
 
@@ -343,12 +454,32 @@ void PrinterSurface::EndDoc()
         return;
     }
     try {
-        m_lastJob = submitToQueue(m_deviceName, file, m_title, m_jobPaper, m_jobOrientation);
+        sendDocument(file);
     } catch (...) {
         QFile::remove(file);
         throw;
     }
     QFile::remove(file);
+}
+
+void PrinterSurface::sendDocument(const QString &file)
+{
+    m_lastJob = submitToQueue(m_deviceName, file, m_title, m_jobPaper, m_jobOrientation);
+    // A few seconds for a page or two, a second more for each further page, a minute at most.
+    const int waitMs = std::min(5000 + 1000 * (m_sheets - 1), 60000);
+    const JobEnd end = followJob(m_deviceName, m_lastJob, waitMs);
+    const auto kind = [&] {
+        switch (end.kind) {
+        case JobEnd::Kind::Failed: return PrintError::Kind::Failed;
+        case JobEnd::Kind::Waiting: return PrintError::Kind::Waiting;
+        case JobEnd::Kind::Held: return PrintError::Kind::Held;
+        case JobEnd::Kind::Unfinished: return PrintError::Kind::Unfinished;
+        case JobEnd::Kind::Completed: break;
+        }
+        return PrintError::Kind::Other;
+    }();
+    if (kind != PrintError::Kind::Other)
+        throw PrintError(kind, m_deviceName, end.reason, m_title);
 }
 
 void PrinterSurface::KillDoc()

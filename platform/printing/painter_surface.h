@@ -2,25 +2,21 @@
 
 // Painting drawing commands with QPainter, and the printer surface built on it.
 
+#include "commandcodec.h"
 #include "drawingsurface.h"
+#include "printerror.h"
 
 #include <QString>
 #include <QTransform>
 
+#include <functional>
 #include <memory>
-#include <stdexcept>
 
+class QFile;
 class QPainter;
 class QPrinter;
 
 namespace print {
-
-/// A printer that cannot be opened, or a job the print system refused.
-class PrintError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 /// Paints one command on a painter whose coordinates are twips (the caller sets the
 /// transform). Barcode-font text becomes bars; the text's white background, when it
@@ -36,21 +32,54 @@ inline constexpr QStringView pdfPrinterName = u"PDF File";
 /// when it may not shrink, centred on the area along that side.
 QTransform placementInto(const QRectF &ink, const QRectF &printable, bool mayShrink = true);
 
+/// How a document's layout lies in a printable area: the move, and the scale when it
+/// must shrink (placementInto), and what it cannot print of it.
+struct LayoutPlacement
+{
+    QTransform transform;
+    /// The layout is wider or taller than the area and may not shrink: its sides are cut.
+    bool cut = false;
+    double scale() const { return transform.m11(); }
+};
+/// The placement of a layout's extent in a printable area (bills, notices, letters and
+/// labels, PagePlacement::Paper, never shrink).
+LayoutPlacement placeLayout(const QRectF &extent, const QRectF &printable, PagePlacement placement);
+
+/// What a printer says of a document of this extent that it cannot print whole: "<who>
+/// cannot print <document> whole: its letter paper prints W x H in of the W x H in it
+/// needs, so ... is cut." (who: "The printer <name>"). Empty when it can.
+QString cutNotice(const QString &who, const QString &document, Paper paper, const QRectF &extent,
+                  const QRectF &printable, PagePlacement placement);
+
+/// "letter", "legal".
+QString paperWord(Paper paper);
+
+/// Where the printer tells the collector what it cannot print whole of a document, before
+/// the document goes to the queue (the program shows it in a message box). Without one
+/// it is not told.
+void setPrintNotice(std::function<void(const QString &text)> notice);
+
 /// A printer: a system queue or the "PDF File" printer. A document starts on the
 /// first drawing call and ends with EndDoc; a NewPage takes effect when the next page
 /// gets something drawn on it, so a NewPage right before EndDoc leaves no blank page.
 ///
 /// Positions are twips from the paper's corner on every printer, and its page is the
 /// whole paper, so a document has the same pages everywhere. On a queue whose paper
-/// has unprintable edges a document placed on the paper (PagePlacement::Paper) prints
-/// where it is drawn; any other is held until EndDoc and then moved whole (one move
-/// for all its pages) into the queue's printable area.
+/// has unprintable edges the pages are held until EndDoc, compressed in a temporary file
+/// of the user's alone (memory stays as flat as on "PDF File"), and then moved as one
+/// (one move for all its pages) as far as takes their ink into the printable area: a
+/// document placed on the paper (PagePlacement::Paper) only off the edges, never
+/// smaller, any other made smaller too when it is larger. What that cuts of a document
+/// on the paper is said (setPrintNotice) before it goes to the queue. A queue that has
+/// stopped, takes no jobs or offers no such paper starts no document.
 ///
 /// Every document is first written as a PDF: for "PDF File" into the PDF folder of the
 /// settings (document name, a time stamp, unique); for a queue into a temporary file
-/// handed to the print system at EndDoc, so that KillDoc can drop it unprinted. The end
-/// of a document, printed or dropped, puts the printer back in its default state:
-/// portrait letter, the default font, transparent text, black, draw width 1, no name.
+/// handed to the print system at EndDoc, so that KillDoc can drop it unprinted. EndDoc
+/// then follows the job until the queue has completed it (a few seconds, a second more
+/// a page, a minute at most) and throws a PrintError when it did not. The end of a
+/// document, printed or dropped, puts the printer back in its default state: portrait
+/// letter, the default font, transparent text, black, draw width 1, no name.
 class PrinterSurface : public DrawingSurface
 {
 public:
@@ -64,6 +93,9 @@ public:
     QString lastFile() const { return m_lastFile; }
     /// The number the print system gave the last job a queue took (0: none yet).
     int lastJob() const { return m_lastJob; }
+    /// The move (and scale) the last document's pages were printed with on a queue with
+    /// edges; none when they printed as drawn.
+    QTransform lastPlacement() const { return m_lastPlacement; }
     bool documentOpen() const { return m_painter != nullptr; }
 
     double ScaleWidth() const override;
@@ -82,20 +114,26 @@ protected:
     void drawCommand(const DrawCommand &command) override;
 
 private:
-    /// A page held for the move into the printable area.
+    /// A page held for the move into the printable area: its calls, compressed, in the
+    /// hold file.
     struct HeldPage
     {
         Paper paper;
         PageOrientation orientation;
-        QList<DrawCommand> commands;
+        qint64 offset = 0;
+        qint64 bytes = 0;
+        qsizetype count = 0;
     };
 
     bool isPdfPrinter() const;
     void startDocument();
     void startPendingPages();
+    void holdPage();
+    void writeHeldPage();
     void paintHeldPages();
     void closeDocument();
     void endDocumentState();
+    void sendDocument(const QString &file);
 
     QString m_deviceName;
     QString m_lastFile;
@@ -108,10 +146,16 @@ private:
     std::unique_ptr<QPainter> m_painter;
     bool m_holding = false;        ///< the open document's pages are held until EndDoc
     QRectF m_printable;            ///< where held pages go, twips
+    QRectF m_ink;                  ///< of every held page
+    std::unique_ptr<QFile> m_hold; ///< the held pages' calls
+    CommandCodec m_codec;
+    QByteArray m_pageBytes;        ///< the calls of the page being held
     QList<HeldPage> m_held;
+    int m_sheets = 0;              ///< pages started
     int m_page = 1;
     int m_pendingPages = 0;        ///< NewPage calls not yet started on paper
     int m_lastJob = 0;
+    QTransform m_lastPlacement;
 };
 
 } // namespace print

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -46,46 +45,6 @@ std::optional<std::pair<double, double>> inkBand(const DrawCommand &c)
 // A block is closed when the drawing moves to another page, or at this size.
 constexpr qsizetype MaxBlockBytes = 256 * 1024;
 
-/// The fields of a command that differ from the one before it.
-enum Field : quint16 {
-    X1 = 1 << 0,
-    Y1 = 1 << 1,
-    X2 = 1 << 2,
-    Y2 = 1 << 3,
-    TextField = 1 << 4,
-    FontField = 1 << 5,
-    AngleField = 1 << 6,
-    TransparentField = 1 << 7,
-    ColorField = 1 << 8,
-    DrawWidthField = 1 << 9,
-    PenField = 1 << 10,
-    PictureField = 1 << 11,
-    PageField = 1 << 12,
-};
-
-template <typename T> void put(QByteArray &out, const T &value)
-{
-    out.append(reinterpret_cast<const char *>(&value), sizeof value);
-}
-
-template <typename T> T take(const char *&at)
-{
-    T value;
-    std::memcpy(&value, at, sizeof value);
-    at += sizeof value;
-    return value;
-}
-
-/// The number of value in table, added when new.
-template <typename T> qint32 numberIn(QList<T> &table, const T &value)
-{
-    for (qsizetype i = table.size() - 1; i >= 0; --i)
-        if (table.at(i) == value)
-            return qint32(i);
-    table.append(value);
-    return qint32(table.size() - 1);
-}
-
 } // namespace
 
 PreviewPicture::PreviewPicture(QWidget *parent) : QWidget(parent)
@@ -120,12 +79,11 @@ void PreviewPicture::Cls()
 {
     DrawingSurface::Cls();
     m_blocks.clear();
-    m_last = DrawCommand();
+    m_codec.clear();
     m_count = 0;
-    m_fonts.clear();
-    m_colors.clear();
-    m_images.clear();
     m_pages.clear();
+    m_ink = QRectF();
+    setPlacement(PagePlacement::Printable);
     update();
 }
 
@@ -133,7 +91,16 @@ void PreviewPicture::setPaper(QSizeF paper, std::optional<QRectF> printable)
 {
     m_paper = paper;
     m_printable = printable;
+    reindex();
     update();
+}
+
+void PreviewPicture::reindex()
+{
+    m_pages.clear();
+    m_ink = QRectF();
+    for (qsizetype b = 0; b < m_blocks.size(); ++b)
+        decode(m_blocks.at(b), [&](qsizetype, const DrawCommand &c) { index(b, c); });
 }
 
 void PreviewPicture::paintPaper(QPainter &p, const QRectF &exposed) const
@@ -166,9 +133,7 @@ void PreviewPicture::setPageHeight(double twips)
     if (!(twips > 0) || twips == m_pageHeight)
         return;
     m_pageHeight = twips;
-    m_pages.clear();
-    for (qsizetype b = 0; b < m_blocks.size(); ++b)
-        decode(m_blocks.at(b), [&](qsizetype, const DrawCommand &c) { index(b, c); });
+    reindex();
 }
 
 qsizetype PreviewPicture::pageOf(double y) const
@@ -191,6 +156,12 @@ void PreviewPicture::index(qsizetype block, const DrawCommand &command)
     const std::optional<std::pair<qsizetype, qsizetype>> pages = pagesOf(command);
     if (!pages)
         return;
+    // The ink matters only where the printer cannot print the whole page.
+    if (m_printable && m_paper && *m_printable != QRectF(QPointF(), QSizeF(m_paper->width(), m_pageHeight))) {
+        const QRectF ink = commandInk(command);
+        if (!ink.isEmpty())
+            m_ink |= ink.translated(0, -double(pageOf(inkBand(command)->first)) * m_pageHeight);
+    }
     if (m_pages.size() <= pages->second)
         m_pages.resize(pages->second + 1);
     for (qsizetype page = pages->first; page <= pages->second; ++page) {
@@ -200,115 +171,10 @@ void PreviewPicture::index(qsizetype block, const DrawCommand &command)
     }
 }
 
-void PreviewPicture::encode(QByteArray &out, const DrawCommand &c)
-{
-    const DrawCommand &was = m_last;
-    quint16 fields = 0;
-    const auto differs = [&](bool changed, Field f) {
-        if (changed)
-            fields |= f;
-    };
-    differs(c.x1 != was.x1, X1);
-    differs(c.y1 != was.y1, Y1);
-    differs(c.x2 != was.x2, X2);
-    differs(c.y2 != was.y2, Y2);
-    differs(c.text != was.text, TextField);
-    differs(!(c.font == was.font), FontField);
-    differs(c.angle != was.angle, AngleField);
-    differs(c.transparent != was.transparent, TransparentField);
-    differs(c.color != was.color, ColorField);
-    differs(c.drawWidth != was.drawWidth, DrawWidthField);
-    differs(c.penTwips != was.penTwips, PenField);
-    differs(c.picture.cacheKey() != was.picture.cacheKey(), PictureField);
-    differs(c.page != was.page, PageField);
-
-    put(out, quint8(c.kind));
-    put(out, fields);
-    if (fields & X1)
-        put(out, c.x1);
-    if (fields & Y1)
-        put(out, c.y1);
-    if (fields & X2)
-        put(out, c.x2);
-    if (fields & Y2)
-        put(out, c.y2);
-    if (fields & TextField) {
-        put(out, quint32(c.text.size()));
-        out.append(reinterpret_cast<const char *>(c.text.utf16()), c.text.size() * qsizetype(sizeof(char16_t)));
-    }
-    if (fields & FontField)
-        put(out, numberIn(m_fonts, c.font));
-    if (fields & AngleField)
-        put(out, c.angle);
-    if (fields & TransparentField)
-        put(out, quint8(c.transparent));
-    if (fields & ColorField)
-        put(out, numberIn(m_colors, c.color));
-    if (fields & DrawWidthField)
-        put(out, qint32(c.drawWidth));
-    if (fields & PenField)
-        put(out, c.penTwips);
-    if (fields & PictureField) {
-        qint32 number = -1;
-        if (!c.picture.isNull()) {
-            for (qsizetype i = 0; i < m_images.size() && number < 0; ++i)
-                if (m_images.at(i).cacheKey() == c.picture.cacheKey())
-                    number = qint32(i);
-            if (number < 0) {
-                m_images.append(c.picture);
-                number = qint32(m_images.size() - 1);
-            }
-        }
-        put(out, number);
-    }
-    if (fields & PageField)
-        put(out, qint32(c.page));
-    m_last = c;
-}
-
 template <typename F> void PreviewPicture::decode(const Block &block, F &&f) const
 {
     const QByteArray bytes = block.packed ? qUncompress(block.bytes) : block.bytes;
-    const char *at = bytes.constData();
-    DrawCommand c;
-    for (qsizetype n = 0; n < block.count; ++n) {
-        c.kind = DrawCommand::Kind(take<quint8>(at));
-        const auto fields = take<quint16>(at);
-        if (fields & X1)
-            c.x1 = take<double>(at);
-        if (fields & Y1)
-            c.y1 = take<double>(at);
-        if (fields & X2)
-            c.x2 = take<double>(at);
-        if (fields & Y2)
-            c.y2 = take<double>(at);
-        if (fields & TextField) {
-            const auto length = qsizetype(take<quint32>(at));
-            c.text = QString(length, Qt::Uninitialized);
-            std::memcpy(c.text.data(), at, size_t(length) * sizeof(char16_t));
-            at += length * qsizetype(sizeof(char16_t));
-        }
-        if (fields & FontField)
-            c.font = m_fonts.at(take<qint32>(at));
-        if (fields & AngleField)
-            c.angle = take<double>(at);
-        if (fields & TransparentField)
-            c.transparent = take<quint8>(at) != 0;
-        if (fields & ColorField)
-            c.color = m_colors.at(take<qint32>(at));
-        if (fields & DrawWidthField)
-            c.drawWidth = take<qint32>(at);
-        if (fields & PenField)
-            c.penTwips = take<double>(at);
-        if (fields & PictureField) {
-            const auto number = take<qint32>(at);
-            c.picture = number < 0 ? QImage() : m_images.at(number);
-        }
-        if (fields & PageField)
-            c.page = take<qint32>(at);
-        f(block.first + n, std::as_const(c));
-    }
-    Q_ASSERT(at == bytes.constData() + bytes.size());
+    m_codec.decode(bytes, block.count, [&](qsizetype n, const DrawCommand &c) { f(block.first + n, c); });
 }
 
 template <typename F> void PreviewPicture::forEachIn(double top, double bottom, F &&f) const
@@ -371,16 +237,23 @@ void PreviewPicture::drawCommand(const DrawCommand &command)
         Block block;
         block.first = m_count;
         m_blocks.append(block);
-        m_last = DrawCommand();
+        m_codec.startBlock();
     }
     Block &block = m_blocks.last();
     if (block.page < 0)
         block.page = page;
-    encode(block.bytes, command);
+    m_codec.encode(block.bytes, command);
     ++block.count;
     ++m_count;
     index(m_blocks.size() - 1, command);
     update();
+}
+
+QTransform PreviewPicture::pagePlacement() const
+{
+    if (!m_printable)
+        return QTransform();
+    return print::placementInto(m_ink, *m_printable, Placement() == PagePlacement::Printable);
 }
 
 void PreviewPicture::paintEvent(QPaintEvent *event)
@@ -390,8 +263,28 @@ void PreviewPicture::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(1 / twipsPerPixel, 1 / twipsPerPixel);
+    const QTransform base = p.transform();
     const QRectF exposed = QRectF(event->rect()).adjusted(-2, -2, 2, 2);
     paintPaper(p, QRectF(exposed.topLeft() * twipsPerPixel, exposed.bottomRight() * twipsPerPixel));
-    forEachIn(exposed.top() * twipsPerPixel, exposed.bottom() * twipsPerPixel,
-              [&](qsizetype, const DrawCommand &c) { print::paintCommand(p, c); });
+    const QTransform placement = pagePlacement();
+    if (placement.isIdentity()) {
+        forEachIn(exposed.top() * twipsPerPixel, exposed.bottom() * twipsPerPixel,
+                  [&](qsizetype, const DrawCommand &c) { print::paintCommand(p, c); });
+        return;
+    }
+    // Each page placed within its own page as the printer places it; what shows in the
+    // band may come from the pages beside it.
+    qsizetype placedPage = -1;
+    forEachIn(exposed.top() * twipsPerPixel - m_pageHeight, exposed.bottom() * twipsPerPixel + m_pageHeight,
+              [&](qsizetype, const DrawCommand &c) {
+                  const std::optional<std::pair<double, double>> band = inkBand(c);
+                  const qsizetype page = pageOf(band ? band->first : c.y1);
+                  if (page != placedPage) {
+                      const double top = double(page) * m_pageHeight;
+                      p.setTransform(QTransform::fromTranslate(0, -top) * placement
+                                     * QTransform::fromTranslate(0, top) * base);
+                      placedPage = page;
+                  }
+                  print::paintCommand(p, c);
+              });
 }

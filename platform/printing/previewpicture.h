@@ -1,10 +1,12 @@
 #pragma once
 
+#include "commandcodec.h"
 #include "drawingsurface.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
+#include <QTransform>
 #include <QWidget>
 
 #include <optional>
@@ -44,6 +46,10 @@ public:
     /// a paper (until set) the picture is plain white.
     void setPaper(QSizeF paper, std::optional<QRectF> printable);
     const std::optional<QRectF> &printable() const { return m_printable; }
+    /// Where every page is painted within its own page, as the printer places it: the
+    /// ink of all pages, each measured from its own page's top, moved (and, unless placed
+    /// on the paper, fitted) into the printable area (placementInto); none without one.
+    QTransform pagePlacement() const;
     /// The commands a paint of the band from top to bottom (twips) draws, in drawing
     /// order (indices into commands()): those of the pages the band touches, less the
     /// texts that lie wholly outside it.
@@ -66,9 +72,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    /// Commands encoded one after the other, each field written only where it differs
-    /// from the command before it in the block; fonts, colours and images by their
-    /// number in the picture's tables.
+    /// Commands encoded one after the other (CommandCodec).
     struct Block
     {
         QByteArray bytes;
@@ -79,28 +83,27 @@ private:
     };
 
     void paintPaper(QPainter &p, const QRectF &exposed) const;
+    /// The pages' blocks and ink again, from every command.
+    void reindex();
     void fitWidget();
-    /// Notes the block on the pages the command's ink reaches into.
+    /// Notes the block on the pages the command's ink reaches into, and its ink.
     void index(qsizetype block, const DrawCommand &command);
     qsizetype pageOf(double y) const;
     /// The pages a command's ink may reach into, or none.
     std::optional<std::pair<qsizetype, qsizetype>> pagesOf(const DrawCommand &command) const;
-    void encode(QByteArray &out, const DrawCommand &command);
     /// Calls f(number, command) for each command of the block, in order.
     template <typename F> void decode(const Block &block, F &&f) const;
     template <typename F> void forEachIn(double top, double bottom, F &&f) const;
     void packLastBlock();
 
     QList<Block> m_blocks; ///< the last one open (unpacked) while drawing goes on
-    DrawCommand m_last;    ///< the last command encoded in the open block
+    CommandCodec m_codec;
     qsizetype m_count = 0;
-    QList<SurfaceFont> m_fonts;
-    QList<QColor> m_colors;
-    QList<QImage> m_images;
     double m_pageHeight = 15840;
     QList<QList<qsizetype>> m_pages; ///< per page, the blocks with commands reaching into it, in order
     std::optional<QSizeF> m_paper;
     std::optional<QRectF> m_printable;
+    QRectF m_ink; ///< of every page, each from its own top
     double m_width = 12240;
     double m_height = 15840;
 };

@@ -2,82 +2,31 @@
 
 #include "painter_surface.h"
 
+#include <QElapsedTimer>
 #include <QFile>
-#include <QLibrary>
+#include <QThread>
 
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace print {
 
 namespace {
 
+// The test stand-in is read from the thread that waits for a job as well.
+std::mutex testMutex;
 std::optional<QueueSystem> testSystem;
+std::function<void(const std::function<void()> &)> jobWaiter;
 
-// The print system's own types, as its library lays them out.
-struct CupsOption
+std::optional<QueueSystem> testSystemCopy()
 {
-    char *name;
-    char *value;
-};
-struct CupsDest
-{
-    char *name;
-    char *instance;
-    int isDefault;
-    int numOptions;
-    CupsOption *options;
-};
-struct CupsSize
-{
-    char media[128];
-    int width, length, bottom, left, right, top; // hundredths of a millimetre
-};
-
-/// The functions of the print system's library this layer uses, resolved once.
-class Cups
-{
-public:
-    static Cups &library()
-    {
-        static Cups cups;
-        return cups;
-    }
-
-    bool loaded() const { return m_printFile != nullptr; }
-    QString errorString() const { return m_lib.errorString(); }
-
-    using PrintFile = int (*)(const char *, const char *, const char *, int, CupsOption *);
-    using LastError = const char *(*)();
-    using GetNamedDest = CupsDest *(*)(void *, const char *, const char *);
-    using CopyDestInfo = void *(*)(void *, CupsDest *);
-    using GetDestMediaByName = int (*)(void *, CupsDest *, void *, const char *, unsigned, CupsSize *);
-    using FreeDestInfo = void (*)(void *);
-    using FreeDests = void (*)(int, CupsDest *);
-
-    PrintFile m_printFile = nullptr;
-    LastError m_lastError = nullptr;
-    GetNamedDest m_getNamedDest = nullptr;
-    CopyDestInfo m_copyDestInfo = nullptr;
-    GetDestMediaByName m_getDestMediaByName = nullptr;
-    FreeDestInfo m_freeDestInfo = nullptr;
-    FreeDests m_freeDests = nullptr;
-
-    const char *lastError() const { return m_lastError ? m_lastError() : "unknown error"; }
-
-private:
-    Cups() : m_lib(QStringLiteral("cups"), 2)
-    {
-        m_printFile = reinterpret_cast<PrintFile>(m_lib.resolve("cupsPrintFile"));
-        m_lastError = reinterpret_cast<LastError>(m_lib.resolve("cupsLastErrorString"));
-        m_getNamedDest = reinterpret_cast<GetNamedDest>(m_lib.resolve("cupsGetNamedDest"));
-        m_copyDestInfo = reinterpret_cast<CopyDestInfo>(m_lib.resolve("cupsCopyDestInfo"));
-        m_getDestMediaByName = reinterpret_cast<GetDestMediaByName>(m_lib.resolve("cupsGetDestMediaByName"));
-        m_freeDestInfo = reinterpret_cast<FreeDestInfo>(m_lib.resolve("cupsFreeDestInfo"));
-        m_freeDests = reinterpret_cast<FreeDests>(m_lib.resolve("cupsFreeDests"));
-    }
-
-    QLibrary m_lib;
-};
+    const std::lock_guard<std::mutex> lock(testMutex);
+    return testSystem;
+}
 
 /// The standard media name of a paper, as the print system's media lists spell it.
 const char *mediaName(Paper paper)
@@ -85,49 +34,223 @@ const char *mediaName(Paper paper)
     return paper == Paper::Legal ? "na_legal_8.5x14in" : "na_letter_8.5x11in";
 }
 
+QStringList keywords(ipp_attribute_t *attr)
+{
+    QStringList out;
+    for (int i = 0; attr && i < ippGetCount(attr); ++i) {
+        const QString word = QString::fromUtf8(ippGetString(attr, i, nullptr));
+        if (!word.isEmpty() && word != u"none")
+            out << word;
+    }
+    return out;
+}
+
+QString text(ipp_t *response, const char *name)
+{
+    ipp_attribute_t *attr = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    return attr ? QString::fromUtf8(ippGetString(attr, 0, nullptr)).trimmed() : QString();
+}
+
+using Response = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
+
+/// One request for the named attributes of a queue (a printer or a pool).
+Response queueAttributes(const QString &queue, const std::vector<const char *> &names)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     queue.toUtf8().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(names.size()), nullptr,
+                  names.data());
+    Response response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), &ippDelete);
+    if (response && ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        response.reset();
+    return response;
+}
+
+QueueState systemState(const QString &queue)
+{
+    QueueState out;
+    const Response r = queueAttributes(queue, {"printer-state", "printer-state-message", "printer-state-reasons",
+                                               "printer-is-accepting-jobs", "printer-type", "member-names"});
+    if (!r)
+        return out;
+    if (ipp_attribute_t *a = ippFindAttribute(r.get(), "printer-state", IPP_TAG_ENUM))
+        out.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t *a = ippFindAttribute(r.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        out.accepting = ippGetBoolean(a, 0) != 0;
+    if (ipp_attribute_t *a = ippFindAttribute(r.get(), "printer-type", IPP_TAG_ENUM))
+        out.pool = (ippGetInteger(a, 0) & CUPS_PRINTER_CLASS) != 0;
+    out.message = text(r.get(), "printer-state-message");
+    out.reasons = keywords(ippFindAttribute(r.get(), "printer-state-reasons", IPP_TAG_ZERO));
+    ipp_attribute_t *members = ippFindAttribute(r.get(), "member-names", IPP_TAG_ZERO);
+    for (int i = 0; members && i < ippGetCount(members); ++i)
+        out.members << QString::fromUtf8(ippGetString(members, i, nullptr));
+    out.pool = out.pool || !out.members.isEmpty();
+    return out;
+}
+
+JobStatus systemJob(int job)
+{
+    JobStatus out;
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const names[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, names);
+    const Response r(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), &ippDelete);
+    if (!r || ippGetStatusCode(r.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        // A job the system no longer knows is one it has done with long ago; one it
+        // cannot be asked about stays where it was (processing) until the wait runs out.
+        out.state = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? JobStatus::State::Completed
+                                                                   : JobStatus::State::Processing;
+        out.message = QString::fromUtf8(cupsLastErrorString());
+        return out;
+    }
+    if (ipp_attribute_t *a = ippFindAttribute(r.get(), "job-state", IPP_TAG_ENUM)) {
+        switch (ippGetInteger(a, 0)) {
+        case IPP_JSTATE_PENDING: out.state = JobStatus::State::Pending; break;
+        case IPP_JSTATE_HELD: out.state = JobStatus::State::Held; break;
+        case IPP_JSTATE_PROCESSING: out.state = JobStatus::State::Processing; break;
+        case IPP_JSTATE_STOPPED: out.state = JobStatus::State::Stopped; break;
+        case IPP_JSTATE_CANCELED: out.state = JobStatus::State::Canceled; break;
+        case IPP_JSTATE_ABORTED: out.state = JobStatus::State::Aborted; break;
+        default: out.state = JobStatus::State::Completed; break;
+        }
+    }
+    out.message = text(r.get(), "job-printer-state-message");
+    out.reasons = keywords(ippFindAttribute(r.get(), "job-state-reasons", IPP_TAG_ZERO));
+    return out;
+}
+
+/// One printer's edges from its own description of its media.
 std::optional<QMarginsF> systemEdges(const QString &queue, Paper paper)
 {
-    Cups &cups = Cups::library();
-    if (!cups.m_getNamedDest || !cups.m_copyDestInfo || !cups.m_getDestMediaByName || !cups.m_freeDestInfo
-        || !cups.m_freeDests)
-        return QMarginsF();
     // A queue the library cannot describe is taken to print the whole paper: only a
     // description that lacks the paper says it is not offered.
-    CupsDest *dest = cups.m_getNamedDest(nullptr, queue.toUtf8().constData(), nullptr);
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
     if (!dest)
         return QMarginsF();
     std::optional<QMarginsF> out = QMarginsF();
-    if (void *info = cups.m_copyDestInfo(nullptr, dest)) {
-        CupsSize size{};
-        if (cups.m_getDestMediaByName(nullptr, dest, info, mediaName(paper), 0, &size) != 0) {
+    if (cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        cups_size_t size{};
+        if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, mediaName(paper), CUPS_MEDIA_FLAGS_DEFAULT, &size)
+            != 0) {
             // Hundredths of a millimetre to twips.
             const auto twips = [](int v) { return v / 2540.0 * 1440.0; };
             out = QMarginsF(twips(size.left), twips(size.top), twips(size.right), twips(size.bottom));
         } else {
             out.reset();
         }
-        cups.m_freeDestInfo(info);
+        cupsFreeDestInfo(info);
     }
-    cups.m_freeDests(1, dest);
+    cupsFreeDests(1, dest);
     return out;
 }
 
 int systemSubmit(const QueueJob &job)
 {
-    Cups &cups = Cups::library();
-    if (!cups.loaded())
-        throw PrintError("The print system cannot be reached: " + cups.errorString().toStdString());
-    std::vector<CupsOption> options;
+    std::vector<cups_option_t> options;
     for (const auto &[name, value] : job.options)
         options.push_back({const_cast<char *>(name.constData()), const_cast<char *>(value.constData())});
-    const int id = cups.m_printFile(job.queue.toUtf8().constData(), QFile::encodeName(job.file).constData(),
-                                    job.title.toUtf8().constData(), int(options.size()), options.data());
+    const int id = cupsPrintFile(job.queue.toUtf8().constData(), QFile::encodeName(job.file).constData(),
+                                 job.title.toUtf8().constData(), int(options.size()), options.data());
     if (id == 0)
-        throw PrintError("The printer " + job.queue.toStdString() + " refused the document: " + cups.lastError());
+        throw PrintError("The printer " + job.queue.toStdString() + " refused the document: "
+                         + cupsLastErrorString());
     return id;
 }
 
+std::optional<QMarginsF> printerEdges(const std::optional<QueueSystem> &test, const QString &queue, Paper paper)
+{
+    if (test)
+        return test->edges ? test->edges(queue, paper) : QMarginsF();
+    return systemEdges(queue, paper);
+}
+
+QueueState stateOf(const std::optional<QueueSystem> &test, const QString &queue)
+{
+    if (test)
+        return test->state ? test->state(queue) : QueueState();
+    return systemState(queue);
+}
+
+/// A queue's state; a pool counts as stopped once every member has stopped.
+QueueState effectiveState(const std::optional<QueueSystem> &test, const QString &queue)
+{
+    QueueState state = stateOf(test, queue);
+    if (state.stopped || !state.pool || state.members.isEmpty())
+        return state;
+    QStringList why;
+    for (const QString &member : state.members) {
+        const QueueState m = stateOf(test, member);
+        if (!m.stopped)
+            return state;
+        why << member + QStringLiteral(": ") + m.reason();
+    }
+    state.stopped = true;
+    state.message = why.join(QStringLiteral("; "));
+    return state;
+}
+
+std::optional<QMarginsF> edgesOf(const std::optional<QueueSystem> &test, const QString &queue, Paper paper,
+                                 int depth)
+{
+    const QueueState state = stateOf(test, queue);
+    if (!state.pool)
+        return printerEdges(test, queue, paper);
+    // A pool hands a job to whichever member is free: its paper is what every member
+    // offers, its printable area what every member prints.
+    if (state.members.isEmpty() || depth > 4)
+        return std::nullopt;
+    QMarginsF widest;
+    for (const QString &member : state.members) {
+        const std::optional<QMarginsF> m = edgesOf(test, member, paper, depth + 1);
+        if (!m)
+            return std::nullopt;
+        widest = QMarginsF(std::max(widest.left(), m->left()), std::max(widest.top(), m->top()),
+                           std::max(widest.right(), m->right()), std::max(widest.bottom(), m->bottom()));
+    }
+    return widest;
+}
+
+QString withoutFullStop(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
+
+QString QueueState::reason() const
+{
+    if (!message.isEmpty())
+        return withoutFullStop(message);
+    if (!reasons.isEmpty())
+        return reasons.join(QStringLiteral(", "));
+    return QStringLiteral("no reason given");
+}
+
+QueueState queueState(const QString &queue)
+{
+    if (queue == pdfPrinterName)
+        return QueueState();
+    return effectiveState(testSystemCopy(), queue);
+}
+
+QString stateText(const QueueState &state)
+{
+    if (state.stopped)
+        return QStringLiteral("stopped: ") + state.reason();
+    if (!state.accepting)
+        return QStringLiteral("not accepting jobs: ") + state.reason();
+    return QStringLiteral("ready");
+}
 
 QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation orientation)
 {
@@ -136,14 +259,18 @@ QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation ori
         {"orientation-requested", orientation == PageOrientation::Landscape ? "4" : "3"},
         {"print-scaling", "none"},
         {"fit-to-page", "false"},
+        // A queue's defaults for these would put two pages on a sheet, frame them,
+        // mirror them or move them: every job names its own.
+        {"number-up", "1"},
+        {"page-border", "none"},
+        {"mirror", "false"},
+        {"position", "center"},
     };
 }
 
 std::optional<QMarginsF> queueEdges(const QString &queue, Paper paper)
 {
-    if (testSystem)
-        return testSystem->edges ? testSystem->edges(queue, paper) : QMarginsF();
-    return systemEdges(queue, paper);
+    return edgesOf(testSystemCopy(), queue, paper, 0);
 }
 
 std::optional<QRectF> printableArea(const QString &deviceName, Paper paper, PageOrientation orientation)
@@ -176,16 +303,77 @@ int submitToQueue(const QString &queue, const QString &file, const QString &titl
                   PageOrientation orientation)
 {
     const QueueJob job{queue, file, title, jobOptions(paper, orientation)};
-    if (testSystem) {
-        if (!testSystem->submit)
+    const std::optional<QueueSystem> test = testSystemCopy();
+    if (test) {
+        if (!test->submit)
             throw PrintError("The printer " + queue.toStdString() + " refused the document: no print system in tests");
-        return testSystem->submit(job);
+        return test->submit(job);
     }
     return systemSubmit(job);
 }
 
+JobEnd followJob(const QString &queue, int job, int waitMs)
+{
+    const std::optional<QueueSystem> test = testSystemCopy();
+    JobEnd end;
+    const auto wait = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        for (int poll = 50;; poll = std::min(poll * 2, 250)) {
+            const JobStatus status = test ? (test->job ? test->job(queue, job) : JobStatus()) : systemJob(job);
+            const auto reason = [&](const QString &fallback) {
+                if (!status.message.isEmpty())
+                    return withoutFullStop(status.message);
+                if (!status.reasons.isEmpty())
+                    return status.reasons.join(QStringLiteral(", "));
+                return fallback;
+            };
+            switch (status.state) {
+            case JobStatus::State::Completed:
+                end = {JobEnd::Kind::Completed, {}};
+                return;
+            case JobStatus::State::Stopped:
+            case JobStatus::State::Aborted:
+            case JobStatus::State::Canceled:
+                end = {JobEnd::Kind::Failed, reason(QStringLiteral("the queue gave no reason"))};
+                return;
+            case JobStatus::State::Held:
+                end = {JobEnd::Kind::Held, reason(QStringLiteral("it waits to be released"))};
+                return;
+            case JobStatus::State::Pending:
+            case JobStatus::State::Processing:
+                break;
+            }
+            // A job waiting on a printer that has stopped prints once it is started.
+            const QueueState printer = effectiveState(test, queue);
+            if (printer.stopped) {
+                end = {JobEnd::Kind::Waiting, printer.reason()};
+                return;
+            }
+            if (clock.elapsed() >= waitMs) {
+                end = {JobEnd::Kind::Unfinished, status.state == JobStatus::State::Pending
+                                                     ? QStringLiteral("it waits behind other jobs")
+                                                     : QStringLiteral("it is still printing")};
+                return;
+            }
+            QThread::msleep(ulong(poll));
+        }
+    };
+    if (jobWaiter)
+        jobWaiter(wait);
+    else
+        wait();
+    return end;
+}
+
+void setJobWaiter(std::function<void(const std::function<void()> &wait)> waiter)
+{
+    jobWaiter = std::move(waiter);
+}
+
 void setQueueSystemForTesting(std::optional<QueueSystem> system)
 {
+    const std::lock_guard<std::mutex> lock(testMutex);
     testSystem = std::move(system);
 }
 

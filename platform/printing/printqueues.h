@@ -1,8 +1,9 @@
 #pragma once
 
 // The print system's queues, through its own library (the one Qt's print support runs
-// on): the printable area a queue gives for a paper, and the hand-over of a finished
-// PDF as a job that names its paper and orientation and asks for no scaling.
+// on): a queue's state and its members when it is a pool, the printable area it gives
+// for a paper, the hand-over of a finished PDF as a job that names everything that
+// decides where its ink lands, and the job followed until the queue has done with it.
 
 #include "drawingsurface.h"
 
@@ -12,18 +13,52 @@
 #include <QPair>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
 namespace print {
 
-/// The job options every document goes with: its paper, its orientation, no scaling.
+/// The job options every document goes with: its paper, its orientation, no scaling,
+/// one page a sheet, no page border, no mirror, the page where it is drawn.
 QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation orientation);
 
+/// What the print system says of a queue.
+struct QueueState
+{
+    bool accepting = true;   ///< takes jobs
+    bool stopped = false;    ///< prints nothing until it is started again
+    QString message;         ///< the queue's own words on its state (may be stale while it prints)
+    QStringList reasons;     ///< its state keywords, "none" left out
+    /// A printer pool (a class): the printers it hands its jobs to. Empty for a printer.
+    QStringList members;
+    bool pool = false;
+
+    /// The queue's reason for its state: its message, else its keywords, else a plain word.
+    QString reason() const;
+};
+
+/// A queue's state; a queue the print system does not describe is taken as ready.
+QueueState queueState(const QString &queue);
+
+/// "ready", "stopped: <reason>", "not accepting jobs: <reason>".
+QString stateText(const QueueState &state);
+
+/// Where a job stands, as the print system says.
+struct JobStatus
+{
+    enum class State { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed };
+    State state = State::Completed;
+    QString message;         ///< the printer's words while it had the job
+    QStringList reasons;     ///< the job's state keywords
+};
+
 /// The unprintable edges of a paper on a queue, in twips, as the sheet is fed (portrait),
-/// from the queue's own description of its media. None when the description does not
-/// offer that paper; all 0 when it gives no edges, or when the queue cannot be asked.
+/// from the queue's own description of its media; a pool's are the widest of its
+/// members' on each side, so that whichever member prints, nothing is cut. None when the
+/// description does not offer that paper (for a pool: when one of its members does not,
+/// or it has none); all 0 when it gives no edges, or when the queue cannot be asked.
 std::optional<QMarginsF> queueEdges(const QString &queue, Paper paper);
 
 /// The printable area of a paper on a printer, in twips from the paper's top-left corner
@@ -52,13 +87,41 @@ struct QueueJob
 int submitToQueue(const QString &queue, const QString &file, const QString &title, Paper paper,
                   PageOrientation orientation);
 
-/// Tests: stands in for the print system. edges answers queueEdges (without it every
-/// queue prints the whole of every paper); submit takes each job (the file is removed
-/// after it returns) and returns its number or throws (without it every job is refused).
+/// How the wait for a job ended.
+struct JobEnd
+{
+    enum class Kind {
+        Completed,  ///< printed
+        Failed,     ///< the queue stopped, aborted or cancelled the job
+        Waiting,    ///< the job waits on a printer that has stopped
+        Held,       ///< the job is held and waits to be released
+        Unfinished, ///< neither completed nor stopped when the wait ran out
+    };
+    Kind kind = Kind::Completed;
+    QString reason;          ///< the queue's own words, for all but Completed
+};
+
+/// Follows a job until the queue has completed it, stopped, aborted or cancelled it, its
+/// printer has stopped with it, or waitMs have passed; polls the print system meanwhile.
+/// Runs through the job waiter when one is set (the program shows its wait box).
+JobEnd followJob(const QString &queue, int job, int waitMs);
+
+/// The program's way of waiting: runs wait, which blocks until the job is done with,
+/// while the collector sees that it prints. Without one the wait runs as it is.
+void setJobWaiter(std::function<void(const std::function<void()> &wait)> waiter);
+
+/// Tests: stands in for the print system. edges answers for one printer (a pool's
+/// members are each asked; without it every printer prints the whole of every paper);
+/// submit takes each job (the file is removed after it returns) and returns its number or
+/// throws (without it every job is refused); state answers queueState (without it every
+/// queue is a ready printer); job answers where a job stands (without it every job has
+/// completed). Each may be called from a thread of its own while the program waits.
 struct QueueSystem
 {
     std::function<std::optional<QMarginsF>(const QString &queue, Paper paper)> edges;
     std::function<int(const QueueJob &job)> submit;
+    std::function<QueueState(const QString &queue)> state;
+    std::function<JobStatus(const QString &queue, int job)> job;
 };
 /// std::nullopt: the real print system again.
 void setQueueSystemForTesting(std::optional<QueueSystem> system);

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <array>
+
 #include <functional>
 #include <utility>
 
@@ -24,13 +26,19 @@ class Connection;
 
 namespace test {
 
-/// What the documents are printed from: a small demo tax year with receipts entered
-/// from March to May and distributed to every body each Monday.
+/// What the documents are printed from: a small demo tax year with real-estate and
+/// per-capita receipts entered from March to May and distributed to every body each
+/// Monday.
 struct DocumentData
 {
     QString receipt;          ///< a real-estate receipt
     QString billNo;           ///< the bill it paid, with a comment stored on it
+    QString pcReceipt;        ///< a per-capita receipt
+    QString pcBillNo;         ///< the bill it paid, with a comment stored on it
     int countyDistribution = 0;
+    /// Real estate's and per capita's first distribution of each body (county,
+    /// municipality, school; 0: none).
+    std::array<std::array<int, 3>, 2> distributions{};
     QDate today;              ///< the day the documents are printed on
 };
 
@@ -51,20 +59,25 @@ struct PrintedDocument
     bool onPaper = false;
     /// On the receipt printer rather than the letter printer.
     bool onReceiptPrinter = false;
+    /// The documents it prints (the Act 169 report's support documents are their own).
+    int documents = 1;
     /// Prints it through its window, answering its boxes as the collector does; returns
     /// the name its job is given (a report's document name, else its window's caption; the
     /// receipt's, the notices', the labels' and the comments' own names).
     std::function<QString(ScriptedDialogs &dialogs)> print;
 };
 
-/// Every kind of document the program prints, in a fixed order: the receipt, two tax
-/// bills with coupons, second notices, a sheet of labels, the receipts-for-deposit,
-/// county distribution, balance summary, left-for-collection and Act 169 reports, the
-/// payment record, the comments report, the certification letter, a screen print and
-/// the verify log.
+/// Every kind of document the program prints, in a fixed order, real estate's and then
+/// per capita's: the receipt, tax bills with coupons, second notices, a sheet of labels,
+/// the receipts-for-deposit, the county, municipal and school distribution reports, the
+/// balance summary, the left-for-collection report, (real estate) the Act 169 report
+/// without and with its support documents, the payment record, the comments report,
+/// (real estate) the certification letter and the payment window's screen print; then
+/// the verify log. Per capita's names begin with "PC ".
 QList<PrintedDocument> printedDocuments(const DocumentData &data);
-/// The ones a real print queue is tried with: the first nine, up to the Act 169 report.
-QList<PrintedDocument> queueDocuments(const DocumentData &data);
+/// The real-estate ones of them, with the county distribution report, the Act 169 report
+/// without support documents and the verify log: one of each kind.
+QList<PrintedDocument> realEstateDocuments(const DocumentData &data);
 
 /// The fixture of the tests that print the documents: the demo tax year opened as the
 /// program opens it, the windows registered and opening in a document area, a PDF
@@ -82,9 +95,9 @@ protected:
     QString scratch() const { return m_files.path(); }
     /// The PDF files in the PDF folder, by name.
     QStringList pdfFiles() const;
-    /// Prints the document on its printer and returns the one PDF file it wrote in the
-    /// PDF folder (emptied first; empty when there is not exactly one) and the name it
-    /// was to be given.
+    /// Prints the document on its printer and returns the PDF file it wrote in the PDF
+    /// folder under the name it was to be given (emptied first; empty unless it wrote as
+    /// many files as it prints documents) and that name.
     std::pair<QString, QString> printToPdf(const PrintedDocument &doc);
 
     TestDatabase t;

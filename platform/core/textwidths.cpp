@@ -1,0 +1,315 @@
+#include "textwidths.h"
+#include "odbc.h"
+#include "storabletext.h"
+
+#include <QRegularExpression>
+
+#include <sqlext.h>
+
+namespace db {
+
+QString tooLongMessage(const QString &column, int width)
+{
+    return QStringLiteral("The %1 text is longer than the %2 characters it can hold. Nothing was written.")
+        .arg(column)
+        .arg(width);
+}
+
+namespace {
+
+QString folded(const QString &name)
+{
+    return name.toLower();
+}
+
+/// Walks a statement's text outside its quoted literals and names, knowing the depth
+/// of parentheses: what the parser below asks of it.
+struct Scan
+{
+    QStringView s;
+
+    /// The end of a quoted run that starts at i, past its closing quote ('' and "" stay inside).
+    qsizetype skipQuoted(qsizetype i) const
+    {
+        const QChar q = s[i];
+        for (++i; i < s.size(); ++i) {
+            if (s[i] != q)
+                continue;
+            if (i + 1 < s.size() && s[i + 1] == q) {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+        return i;
+    }
+
+    /// Walks [from, to) outside quoted runs, asking at(i, depth) of each character, with
+    /// the depth of parentheses before it; where at says yes, or to.
+    template <class At> qsizetype walk(qsizetype from, qsizetype to, At at) const
+    {
+        int depth = 0;
+        for (qsizetype i = from; i < to;) {
+            const QChar c = s[i];
+            if (c == u'\'' || c == u'"') {
+                i = skipQuoted(i);
+                continue;
+            }
+            if (at(i, depth))
+                return i;
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                --depth;
+            ++i;
+        }
+        return to;
+    }
+
+    /// The parenthesis closing the one at open, or -1.
+    qsizetype closing(qsizetype open) const
+    {
+        const qsizetype at =
+            walk(open, s.size(), [this](qsizetype i, int depth) { return s[i] == u')' && depth == 1; });
+        return at < s.size() ? at : -1;
+    }
+
+    /// The pieces of [from, to) between commas at depth 0.
+    std::vector<QStringView> pieces(qsizetype from, qsizetype to) const
+    {
+        std::vector<QStringView> out;
+        qsizetype start = from;
+        walk(from, to, [&](qsizetype i, int depth) {
+            if (s[i] == u',' && depth == 0) {
+                out.push_back(s.sliced(start, i - start));
+                start = i + 1;
+            }
+            return false;
+        });
+        out.push_back(s.sliced(start, to - start));
+        return out;
+    }
+
+    /// The parameter marks of a piece.
+    static qsizetype marks(QStringView piece)
+    {
+        qsizetype n = 0;
+        Scan{piece}.walk(0, piece.size(), [&](qsizetype i, int) {
+            n += piece[i] == u'?' ? 1 : 0;
+            return false;
+        });
+        return n;
+    }
+
+    /// Where the word stands at depth 0 from from on, or the text's end.
+    qsizetype word(qsizetype from, QStringView w) const
+    {
+        const auto part = [this](qsizetype i) { return s[i].isLetterOrNumber() || s[i] == u'_'; };
+        return walk(from, s.size(), [&](qsizetype i, int depth) {
+            return depth == 0 && (i == 0 || !part(i - 1)) && s.sliced(i).startsWith(w, Qt::CaseInsensitive) &&
+                   (i + w.size() == s.size() || !part(i + w.size()));
+        });
+    }
+};
+
+} // namespace
+
+StatementTargets statementTargets(const QString &sql)
+{
+    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\\w+)\\s*\\("),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression values(QStringLiteral("^\\s*VALUES\\s*\\("),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression update(QStringLiteral("^\\s*UPDATE\\s+(\\w+)\\s+SET\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression assignment(QStringLiteral("^\\s*(\\w+)\\s*=\\s*\\?\\s*$"));
+    static const QRegularExpression name(QStringLiteral("^\\s*(\\w+)\\s*$"));
+    StatementTargets out;
+    const Scan scan{sql};
+    size_t param = 0;
+    if (const QRegularExpressionMatch m = insert.match(sql); m.hasMatch()) {
+        const qsizetype open = m.capturedEnd() - 1, close = scan.closing(open);
+        if (close < 0)
+            return out;
+        const QRegularExpressionMatch v = values.match(QStringView(sql).sliced(close + 1));
+        if (!v.hasMatch())
+            return out; // INSERT ... SELECT: its marks are no column's value here
+        const qsizetype valuesOpen = close + 1 + v.capturedEnd() - 1, valuesClose = scan.closing(valuesOpen);
+        if (valuesClose < 0)
+            return out;
+        const std::vector<QStringView> columns = scan.pieces(open + 1, close);
+        const std::vector<QStringView> items = scan.pieces(valuesOpen + 1, valuesClose);
+        out.table = m.captured(1);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const QRegularExpressionMatch column =
+                i < columns.size() ? name.match(columns[i]) : QRegularExpressionMatch();
+            if (items[i].trimmed() == u"?" && column.hasMatch())
+                out.columns.emplace_back(param, column.captured(1));
+            param += size_t(Scan::marks(items[i]));
+        }
+        return out;
+    }
+    if (const QRegularExpressionMatch m = update.match(sql); m.hasMatch()) {
+        const qsizetype from = m.capturedEnd(), to = scan.word(from, u"WHERE");
+        out.table = m.captured(1);
+        for (const QStringView piece : scan.pieces(from, to)) {
+            if (const QRegularExpressionMatch a = assignment.match(piece); a.hasMatch())
+                out.columns.emplace_back(param, a.captured(1));
+            param += size_t(Scan::marks(piece));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+/// Runs a catalog call on a statement of its own and adds each row's table, column and
+/// width (result columns 1 to 3, or those named) to tables; a failure adds nothing.
+template <typename Call>
+void readCatalog(void *dbc, QHash<QString, QHash<QString, int>> &tables, const QString &only, Call call,
+                 SQLUSMALLINT tableColumn, SQLUSMALLINT nameColumn, SQLUSMALLINT widthColumn,
+                 SQLUSMALLINT typeColumn = 0)
+{
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st)))
+        return;
+    if (SQL_SUCCEEDED(call(st))) {
+        SQLCHAR tableName[256] = {}, columnName[256] = {}, typeName[256] = {};
+        SQLINTEGER width = 0;
+        SQLLEN tableInd = 0, columnInd = 0, widthInd = 0, typeInd = 0;
+        SQLBindCol(st, tableColumn, SQL_C_CHAR, tableName, sizeof tableName, &tableInd);
+        SQLBindCol(st, nameColumn, SQL_C_CHAR, columnName, sizeof columnName, &columnInd);
+        SQLBindCol(st, widthColumn, SQL_C_SLONG, &width, 0, &widthInd);
+        if (typeColumn)
+            SQLBindCol(st, typeColumn, SQL_C_CHAR, typeName, sizeof typeName, &typeInd);
+        while (SQL_SUCCEEDED(SQLFetch(st))) {
+            if (tableInd == SQL_NULL_DATA || columnInd == SQL_NULL_DATA || widthInd == SQL_NULL_DATA || width <= 0)
+                continue;
+            // SQLite names the declared type as written: only a text type with a width counts.
+            if (typeColumn) {
+                const QString type = QString::fromUtf8(reinterpret_cast<const char *>(typeName)).toUpper();
+                if (typeInd == SQL_NULL_DATA || !type.contains(u'(') || !type.contains(QLatin1String("CHAR")))
+                    continue;
+            }
+            const QString t = folded(QString::fromUtf8(reinterpret_cast<const char *>(tableName)));
+            // A pattern's "_" matches any character: only the table asked for counts.
+            if (!only.isEmpty() && t != folded(only))
+                continue;
+            tables[t].insert(folded(QString::fromUtf8(reinterpret_cast<const char *>(columnName))), int(width));
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+} // namespace
+
+void TextWidths::load(void *dbc, bool server, const QString &table)
+{
+    if (table.isEmpty())
+        m_tables.clear();
+    else
+        m_tables.remove(folded(table));
+    if (server) {
+        // The driver reports an unbounded VARCHAR with a width of its own (255): the
+        // standard catalog names none for it.
+        QByteArray sql("SELECT table_name, column_name, character_maximum_length FROM information_schema.columns "
+                       "WHERE table_schema = current_schema() AND character_maximum_length IS NOT NULL");
+        QByteArray name = folded(table).toUtf8();
+        SQLLEN nameInd = name.size();
+        if (!table.isEmpty())
+            sql += " AND table_name = ?";
+        readCatalog(
+            dbc, m_tables, table,
+            [&](SQLHSTMT st) {
+                if (!table.isEmpty())
+                    SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(name.size()), 0,
+                                     name.data(), name.size(), &nameInd);
+                return SQLExecDirect(st, reinterpret_cast<SQLCHAR *>(sql.data()), SQLINTEGER(sql.size()));
+            },
+            1, 2, 3);
+        return;
+    }
+    QByteArray pattern = table.isEmpty() ? QByteArray("%") : table.toUtf8();
+    QByteArray all("%");
+    readCatalog(
+        dbc, m_tables, table,
+        [&](SQLHSTMT st) {
+            return SQLColumns(st, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR *>(pattern.data()), SQL_NTS,
+                              reinterpret_cast<SQLCHAR *>(all.data()), SQL_NTS);
+        },
+        3, 4, 7, 6);
+}
+
+int TextWidths::width(const QString &table, const QString &column) const
+{
+    const auto t = m_tables.constFind(folded(table));
+    return t == m_tables.constEnd() ? 0 : t->value(folded(column), 0);
+}
+
+const StatementTargets &TextWidths::targetsOf(const QString &sql)
+{
+    auto it = m_targets.constFind(sql);
+    if (it == m_targets.constEnd()) {
+        // Statements are the program's own texts (values are bound), so the cache stays
+        // small; a program that made them up would only empty it now and then.
+        if (m_targets.size() > 4096)
+            m_targets.clear();
+        it = m_targets.insert(sql, std::make_shared<const StatementTargets>(statementTargets(sql)));
+    }
+    return **it;
+}
+
+void TextWidths::check(const QString &sql, const Params &params)
+{
+    if (m_tables.isEmpty())
+        return;
+    // Most statements bind no text at all, or are reads.
+    bool anyText = false;
+    for (const Value &v : params)
+        anyText = anyText || v.kind() == Value::Kind::Text;
+    if (!anyText)
+        return;
+    const StatementTargets &targets = targetsOf(sql);
+    if (targets.columns.empty())
+        return;
+    const auto table = m_tables.constFind(folded(targets.table));
+    if (table == m_tables.constEnd())
+        return;
+    for (const auto &[index, column] : targets.columns) {
+        if (index >= params.size() || params[index].kind() != Value::Kind::Text)
+            continue;
+        const int width = table->value(folded(column), 0);
+        if (width <= 0)
+            continue;
+        const QString text = params[index].toString();
+        if (text.size() > width && core::characterCount(text) > width) {
+            const QString message = tooLongMessage(column, width);
+            throw DbError(message, {{QStringLiteral("22001"), 0, message}});
+        }
+    }
+}
+
+void TextWidths::ran(void *dbc, bool server, const QString &sql)
+{
+    static const QRegularExpression ddl(
+        QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\s+TABLE\\s+(?:IF\\s+(?:NOT\\s+)?EXISTS\\s+)?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression renamed(QStringLiteral("\\bRENAME\\s+TO\\s+(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = ddl.match(sql);
+    if (!m.hasMatch())
+        return;
+    const QString table = m.captured(2);
+    if (m.captured(1).compare(u"DROP", Qt::CaseInsensitive) == 0) {
+        m_tables.remove(folded(table));
+        return;
+    }
+    if (const QRegularExpressionMatch r = renamed.match(sql); r.hasMatch()) {
+        m_tables.remove(folded(table));
+        load(dbc, server, r.captured(1));
+        return;
+    }
+    load(dbc, server, table);
+}
+
+} // namespace db

@@ -1,0 +1,42 @@
+#include "printerror.h"
+
+namespace print {
+
+std::string PrintError::compose(Kind kind, const QString &subject, const QString &queue, const QString &reason)
+{
+    switch (kind) {
+    case Kind::Failed:
+        return QStringLiteral("%1 did not print on %2: %3.").arg(subject, queue, reason).toStdString();
+    case Kind::Waiting:
+        return QStringLiteral("%1 is waiting on %2, which has stopped: %3. It prints when the printer is started again.")
+            .arg(subject, queue, reason)
+            .toStdString();
+    case Kind::Held:
+        return QStringLiteral("%1 is held on %2: %3. It prints once the job is released.")
+            .arg(subject, queue, reason)
+            .toStdString();
+    case Kind::Unfinished:
+        return QStringLiteral("%1 has not finished printing on %2: %3.").arg(subject, queue, reason).toStdString();
+    case Kind::Other:
+        break;
+    }
+    return subject.toStdString();
+}
+
+PrintError::PrintError(Kind kind, const QString &queue, const QString &reason, const QString &document)
+    : std::runtime_error(compose(kind, QStringLiteral("The document \"%1\"").arg(document), queue, reason)),
+      m_kind(kind), m_queue(queue), m_reason(reason)
+{
+}
+
+QString PrintError::told(const QString &subject) const
+{
+    if (m_kind != Kind::Other)
+        return QString::fromStdString(compose(m_kind, subject, m_queue, m_reason));
+    QString reason = QString::fromUtf8(what()).trimmed();
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
+    return QStringLiteral("%1 did not print: %2.").arg(subject, reason);
+}
+
+} // namespace print

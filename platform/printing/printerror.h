@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+namespace print {
+
+/// A printer that cannot be opened or has no paper for a document, a job the print
+/// system refused, or a job that did not print to its end. A job's failure keeps the
+/// queue and the queue's own reason, so that a window can tell it of its document.
+class PrintError : public std::runtime_error
+{
+public:
+    enum class Kind {
+        Other,      ///< the text says it all (refused, cannot start, no paper, not ready)
+        Failed,     ///< the queue stopped, aborted or cancelled the job
+        Waiting,    ///< the job waits on a printer that has stopped
+        Held,       ///< the job is held on the queue
+        Unfinished, ///< the job had not completed when the program stopped waiting
+    };
+
+    explicit PrintError(const std::string &text) : std::runtime_error(text) {}
+    /// A job's failure; what() tells it of the document by its name.
+    PrintError(Kind kind, const QString &queue, const QString &reason, const QString &document);
+
+    Kind kind() const { return m_kind; }
+    const QString &queue() const { return m_queue; }
+    const QString &reason() const { return m_reason; }
+
+    /// The failure told of a document: subject is how the sentence names it ("The
+    /// receipt for receipt 202203010001"). A failure of kind Other names no document:
+    /// subject + " did not print: " + what().
+    QString told(const QString &subject) const;
+
+private:
+    static std::string compose(Kind kind, const QString &subject, const QString &queue, const QString &reason);
+
+    Kind m_kind = Kind::Other;
+    QString m_queue;
+    QString m_reason;
+};
+
+} // namespace print
