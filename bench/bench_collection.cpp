@@ -53,6 +53,7 @@
 #include <QTemporaryDir>
 
 #include "bareodbc.h"
+#include "pdfdeflate.h"
 
 #include <algorithm>
 #include <array>
@@ -224,6 +225,8 @@ private:
         m_painter.setFont(m_fonts[m_big]);
     }
 
+    // Pages deflated at the level the program's printer uses.
+    print::FastPdfDeflate m_fast;
     QBuffer m_nowhere;
     std::unique_ptr<QPdfWriter> m_writer;
     bool m_pictures = false;

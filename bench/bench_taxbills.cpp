@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include "bareodbc.h"
+#include "pdfdeflate.h"
 #include <sys/resource.h>
 
 #include <array>
@@ -253,6 +254,8 @@ private:
             texts << t;
     }
 
+    // Pages deflated at the level the program's printer uses.
+    print::FastPdfDeflate m_fast;
     QPdfWriter m_writer;
     QPainter m_painter;
     std::map<std::tuple<bool, double, bool, bool>, Face> m_fonts;
@@ -797,7 +800,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int parcels = bench::intOption(args, "--parcels", 10000);
     QTemporaryDir tmp;
-    qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.path().toUtf8());
+    // The program's PDF files go where TAXCOLLECTOR_PDFFOLDER says, kept; else they go away.
+    if (qEnvironmentVariableIsEmpty("TAXCOLLECTOR_PDFFOLDER"))
+        qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.path().toUtf8());
     const QString path = bench::databaseFor(args, tmp, parcels);
     if (path.isEmpty())
         return 1;

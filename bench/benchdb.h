@@ -6,6 +6,7 @@
 #include "bareodbc.h"
 #include "billkind.h"
 #include "database.h"
+#include "pdfdeflate.h"
 
 #include <QDir>
 #include <QFont>
@@ -18,6 +19,8 @@
 
 #include <sql.h>
 
+#include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -130,6 +133,8 @@ public:
 private:
     void beginPicture();
 
+    // Pages deflated at the level the program's printer uses.
+    print::FastPdfDeflate m_fast;
     std::unique_ptr<QPdfWriter> m_writer;
     std::vector<std::unique_ptr<QPicture>> m_pictures;
     QPainter m_painter;
@@ -209,6 +214,38 @@ std::string columnList(const char *const (&columns)[N])
         out += (out.empty() ? "" : ", ") + std::string(c);
     return out;
 }
+
+/// A county distribution report as its pages lay it out: the heading lines of page 1
+/// of the receipts, the voids and the grand totals (the page number last, in four
+/// characters), the levies of a line, those with face and disc/pen columns (-1: 26
+/// blanks), whether the map column is printed, the period summary's rows and its total
+/// label.
+struct CountyLayout
+{
+    struct SummaryRow
+    {
+        QString label;
+        int levy = 0;
+        bool shown = true;
+    };
+    std::array<QStringList, 3> heads;
+    int levies = 0;
+    QList<int> columns;
+    bool map = true;
+    QList<SummaryRow> summary;
+    QString totalLabel;
+};
+
+/// A section's rows (0 the receipts, 1 the voids) in the report's order, each handed
+/// to row while the statement stands on it; its columns: Recnum, BillNo, AdjNo, Control,
+/// Map, Name, the pay flag, each levy's face, discount and penalty, then 1 for a row
+/// whose partner in the other table carries the same key.
+using SectionRows = std::function<void(size_t section, const std::function<void(bare::Stmt *)> &row)>;
+
+/// The report's pages drawn on out from the rows: the headings, a page break before a
+/// detail line below the foot less 1,500 twips, the section totals, the grand totals
+/// and the period summary, every figure added up and formatted here.
+void countyPages(BarePages &out, const CountyLayout &layout, const SectionRows &rows);
 
 /// The first place where two runs' texts differ, or "none" (for the line that checks
 /// that the bare side drew the program's lines).
