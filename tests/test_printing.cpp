@@ -997,15 +997,26 @@ void drawListingPage(DrawingSurface &s, int page, double pageHeight)
 
 } // namespace
 
-TEST(PreviewPicture, HoldsAFewKilobytesAPage)
+TEST(PreviewPicture, HoldsItsPagesInATemporaryFileOrAFewKilobytesAPage)
 {
-    // 300 calls a page: kept as they were made, a page held some 70 KB.
+    // 300 calls a page: kept as they were made, a page held some 70 KB; packed, some 3 KB.
     constexpr int Pages = 200;
     constexpr double PageHeight = 15840;
     KeptCalls warm; // the fonts' metrics, loaded once for the whole program
     drawListingPage(warm, 0, PageHeight);
-    const long long before = test::heapInUse();
-    {
+    QTemporaryDir writable;
+    // A temporary folder that is a file: no file can be made in it.
+    const QString notAFolder = writable.filePath(QStringLiteral("file"));
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const struct { QString folder; double bytesAPage; } rows[] = {
+        {writable.path(), 1024},  // the packed pages in the file
+        {notAFolder, 10 * 1024},  // no file: the packed pages in memory
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.folder.toStdString());
+        qputenv("TMPDIR", row.folder.toUtf8());
+        const long long before = test::heapInUse();
         PreviewPicture picture;
         picture.setPageHeight(PageHeight);
         for (int page = 0; page < Pages; ++page) {
@@ -1013,22 +1024,28 @@ TEST(PreviewPicture, HoldsAFewKilobytesAPage)
             drawListingPage(picture, page, PageHeight);
         }
         const double perPage = double(test::heapInUse() - before) / Pages;
-        EXPECT_LT(perPage, 10 * 1024) << perPage << " bytes a page";
+        EXPECT_LT(perPage, row.bytesAPage) << perPage << " bytes a page";
         EXPECT_EQ(picture.commands().size(), Pages * 301);
 
         // Every page still paints what was drawn on it.
-        KeptCalls kept;
-        drawListingPage(kept, Pages - 1, PageHeight);
-        const double top = (Pages - 1) * PageHeight;
-        QStringList shown;
-        const QList<DrawCommand> all = picture.commands();
-        for (const qsizetype i : picture.commandsIn(top, top + PageHeight - 1))
-            shown << all.at(i).text;
-        QStringList drawn;
-        for (const DrawCommand &c : kept.calls)
-            drawn << c.text;
-        EXPECT_EQ(shown, drawn);
+        for (const int page : {0, Pages / 2, Pages - 1}) {
+            KeptCalls kept;
+            drawListingPage(kept, page, PageHeight);
+            const double top = page * PageHeight;
+            QStringList shown;
+            const QList<DrawCommand> all = picture.commands();
+            for (const qsizetype i : picture.commandsIn(top, top + PageHeight - 1))
+                shown << all.at(i).text;
+            QStringList drawn;
+            for (const DrawCommand &c : kept.calls)
+                drawn << c.text;
+            EXPECT_EQ(shown, drawn) << page;
+        }
     }
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
 }
 
 TEST_F(PrintersTest, APrintOnAQueueWithEdgesHoldsLittleOfItsPagesOnTheHeap)
