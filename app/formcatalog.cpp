@@ -79,7 +79,6 @@
 #include "frmREPrintLeftForCollectionReport.h"
 #include "frmPCPrintLeftForCollectionReport.h"
 
-#include "publicvariables.h"
 #include "windowdriver.h"
 
 #include <QHash>
@@ -199,32 +198,43 @@ void registerWindowEntries()
 {
     using data::BillKind;
     using namespace windows;
-    setBillWindow(BillWindow::Payment, BillKind::RealEstate,
-                  [](const QString &billNo) { instance<frmREReceivePayment>().showBill(billNo); });
-    setBillWindow(BillWindow::Payment, BillKind::PerCapita,
-                  [](const QString &billNo) { instance<frmPCReceivePayment>().showBill(billNo); });
-    setBillWindow(BillWindow::Adjustment, BillKind::RealEstate,
-                  [](const QString &billNo) { instance<frmREAdjustTaxBill>().showBill(billNo); });
-    setBillWindow(BillWindow::Adjustment, BillKind::PerCapita,
-                  [](const QString &billNo) { instance<frmPCAdjustTaxBill>().showBill(billNo); });
-    setBillWindow(BillWindow::AddressChange, BillKind::RealEstate,
-                  [](const QString &billNo) { instance<frmREAddressChange>().showBill(billNo); });
-    setBillWindow(BillWindow::AddressChange, BillKind::PerCapita,
-                  [](const QString &billNo) { instance<frmPCAddressChange>().showBill(billNo); });
+    // A query hands its bill or receipt over with fromQuery set; the windows that do not
+    // care take it as any other.
+    setBillWindow(BillWindow::Payment, BillKind::RealEstate, [](const QString &billNo, bool fromQuery) {
+        instance<frmREReceivePayment>().showBill(billNo, fromQuery);
+    });
+    setBillWindow(BillWindow::Payment, BillKind::PerCapita, [](const QString &billNo, bool fromQuery) {
+        instance<frmPCReceivePayment>().showBill(billNo, fromQuery);
+    });
+    setBillWindow(BillWindow::Adjustment, BillKind::RealEstate, [](const QString &billNo, bool fromQuery) {
+        instance<frmREAdjustTaxBill>().showBill(billNo, fromQuery);
+    });
+    setBillWindow(BillWindow::Adjustment, BillKind::PerCapita, [](const QString &billNo, bool fromQuery) {
+        instance<frmPCAdjustTaxBill>().showBill(billNo, fromQuery);
+    });
+    setBillWindow(BillWindow::AddressChange, BillKind::RealEstate, [](const QString &billNo, bool fromQuery) {
+        instance<frmREAddressChange>().showBill(billNo, fromQuery);
+    });
+    setBillWindow(BillWindow::AddressChange, BillKind::PerCapita, [](const QString &billNo, bool fromQuery) {
+        instance<frmPCAddressChange>().showBill(billNo, fromQuery);
+    });
     // The real-estate taxpayer query leaves the focus where it is; every other driver
     // puts it on OK.
-    setBillWindow(BillWindow::TaxBill, BillKind::RealEstate,
-                  [](const QString &billNo) { instance<frmREPrintTaxBills>().showBill(billNo, !REFromQuery); });
+    setBillWindow(BillWindow::TaxBill, BillKind::RealEstate, [](const QString &billNo, bool fromQuery) {
+        instance<frmREPrintTaxBills>().showBill(billNo, !fromQuery);
+    });
     setBillWindow(BillWindow::TaxBill, BillKind::PerCapita,
-                  [](const QString &billNo) { instance<frmPCPrintTaxBills>().showBill(billNo); });
-    setReceiptWindow(ReceiptWindow::Void, BillKind::RealEstate,
-                     [](const QString &recnum) { instance<frmREVoidReceipt>().showReceipt(recnum); });
-    setReceiptWindow(ReceiptWindow::Void, BillKind::PerCapita,
-                     [](const QString &recnum) { instance<frmPCVoidReceipt>().showReceipt(recnum); });
+                  [](const QString &billNo, bool) { instance<frmPCPrintTaxBills>().showBill(billNo); });
+    setReceiptWindow(ReceiptWindow::Void, BillKind::RealEstate, [](const QString &recnum, bool fromQuery) {
+        instance<frmREVoidReceipt>().showReceipt(recnum, fromQuery);
+    });
+    setReceiptWindow(ReceiptWindow::Void, BillKind::PerCapita, [](const QString &recnum, bool fromQuery) {
+        instance<frmPCVoidReceipt>().showReceipt(recnum, fromQuery);
+    });
     setReceiptWindow(ReceiptWindow::Reprint, BillKind::RealEstate,
-                     [](const QString &recnum) { instance<frmREReprintReceipt>().showReceipt(recnum); });
+                     [](const QString &recnum, bool) { instance<frmREReprintReceipt>().showReceipt(recnum); });
     setReceiptWindow(ReceiptWindow::Reprint, BillKind::PerCapita,
-                     [](const QString &recnum) { instance<frmPCReprintReceipt>().showReceipt(recnum); });
+                     [](const QString &recnum, bool) { instance<frmPCReprintReceipt>().showReceipt(recnum); });
     // The query windows: shown, repainted and given the focus, as the menu opens them.
     const auto showQuery = [](Form &f) {
         f.Show();
@@ -241,19 +251,21 @@ void registerWindowEntries()
     setToolWindow(ToolWindow::Scan, BillKind::RealEstate, [] { frmScanData::showUnlessVisible(); });
     setToolWindow(ToolWindow::Scan, BillKind::PerCapita, [] { frmScanData::showUnlessVisible(); });
     // The comments windows take a payment window's bill only while they show none.
-    const auto showComments = [](CallerCommentsForm &f) {
+    const auto showComments = [](CallerCommentsForm &f, const CommentsBill &bill) {
         f.Show();
         f.Refresh();
         if (f.txtControl->Text().trimmed().isEmpty())
-            f.InitiateComments();
+            f.InitiateComments(bill);
         f.SetFocus();
     };
-    setToolWindow(ToolWindow::Comments, BillKind::RealEstate,
-                  [showComments] { showComments(instance<frmRECallerComments>()); });
-    setToolWindow(ToolWindow::Comments, BillKind::PerCapita,
-                  [showComments] { showComments(instance<frmPCCallerComments>()); });
+    setCommentsWindow(BillKind::RealEstate, [showComments](const CommentsBill &bill) {
+        showComments(instance<frmRECallerComments>(), bill);
+    });
+    setCommentsWindow(BillKind::PerCapita, [showComments](const CommentsBill &bill) {
+        showComments(instance<frmPCCallerComments>(), bill);
+    });
     setBillWindow(BillWindow::Certification, BillKind::RealEstate,
-                  [](const QString &billNo) { instance<frmRECertification>().showBill(billNo); });
+                  [](const QString &billNo, bool) { instance<frmRECertification>().showBill(billNo); });
     setAdjustmentReport(BillKind::RealEstate, [](QDate start, QDate end, Batch batch) {
         return AdjustmentReportForm::printDriven(instance<frmREPrintAdjustmentReport>(), start, end, batch);
     });

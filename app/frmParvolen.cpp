@@ -77,12 +77,6 @@ bool frmParvolen::MDIForm_Load()
     kdv.Refresh();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    REFromQuery = false;
-    PCFromQuery = false;
-    Act169Printing = false;
-    LateBillingPrinting = false;
-    ScanCallerName.clear();
-
     if (core::settings::tightenFilePermissions())
         MsgBox(QStringLiteral("The settings file %1 holds a password and could be read by other "
                               "users of this computer. It is now readable by you alone.")

@@ -2,6 +2,7 @@
 
 #include "form.h"
 #include "formcatalog.h"
+#include "receiptreportform.h"
 #include "publicvariables.h"
 
 #include <QAction>
@@ -148,9 +149,9 @@ bool run(QStringView item)
         const FormOpener *open = formcatalog::find(e.form);
         if (!open)
             return false;
-        if (!e.reportOrder.isEmpty())
-            ReceiptReportOrder = e.reportOrder.toString();
         Form &f = (*open)();
+        if (auto *deposit = dynamic_cast<ReceiptReportForm *>(&f); deposit && !e.reportOrder.isEmpty())
+            deposit->setOrder(e.reportOrder.toString());
         switch (e.kind) {
         case Entry::Modal:
             f.ShowModal();

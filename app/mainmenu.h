@@ -23,7 +23,7 @@ struct Entry
     QStringView item;       ///< the menu item's name
     Kind kind;
     QStringView form;       ///< the form a command opens
-    QStringView reportOrder;///< the receipts-for-deposit order a command sets first
+    QStringView reportOrder;///< the order a command opens the receipts-for-deposit window in
     int flags;
 };
 

@@ -658,7 +658,7 @@ int memoryChild(const QString &side, const QString &path, const QString &pdf)
         if (side == u"preview") {
             f.cmdPrintPreview_Click();
             QApplication::processEvents();
-            pages = PageNumber;
+            pages = instance<frmPrintPreview>().pages();
             instance<frmPrintPreview>().cmdClose_Click();
         } else {
             f.cmdPrint_Click();

@@ -24,6 +24,7 @@
 #include "dates.h"
 #include "dialogs.h"
 #include "frmREPrintReceiptReport.h"
+#include "gatheredrows.h"
 #include "printers.h"
 #include "frmPrintPreview.h"
 #include "previewpicture.h"
@@ -448,7 +449,7 @@ std::pair<QDate, QDate> takeReceipts(db::Connection &c, int receipts, int voidCo
             p.shownFlags = data::PayFlags::of(found.bill->master);
             p.shownAmounts = payments::shownAmounts(*found.bill);
             if (const payments::PaymentWrite w = payments::writePayment(c, p, day); w.written())
-                recnums.push_back(w.receipt);
+                recnums.push_back(w.receiptNumber());
         }
         if (tx)
             tx->commit();
@@ -492,10 +493,11 @@ std::pair<std::array<QStringList, 3>, BareTitles> headsOf(const deposit::Span &s
     return {heads, titles};
 }
 
-/// The report's window with the Date Entered span typed in.
+/// The report's window in receipt number order with the Date Entered span typed in.
 frmREPrintReceiptReport &openReport(const QString &start, const QString &end)
 {
     auto &f = instance<frmREPrintReceiptReport>();
+    f.setOrder(QStringLiteral("RECN"));
     f.Show();
     f.txtStartDateEntered->setText(start);
     f.txtEndDateEntered->setText(end);
@@ -508,7 +510,6 @@ void openDatabase(const QString &path)
     MainConnection.open(bench::connectionString(path));
     CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
     LoadDistrictContext();
-    ReceiptReportOrder = QStringLiteral("RECN");
 }
 
 /// One side of a memory figure, in this process: "program" prints the span from the

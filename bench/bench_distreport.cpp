@@ -29,6 +29,7 @@
 #include "distreport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintDistributionCounty.h"
+#include "gatheredrows.h"
 #include "previewpicture.h"
 #include "printers.h"
 #include "publicvariables.h"
@@ -296,7 +297,7 @@ int memoryChild(const QString &side, const QString &path, int number, const QStr
         previewed.txtPrintDisbNum->setText(QString::number(number));
         previewed.cmdPrintPreview_Click();
         QApplication::processEvents();
-        pages = PageNumber;
+        pages = instance<frmPrintPreview>().pages();
         instance<frmPrintPreview>().cmdClose_Click();
         for (Form *f : Form::loadedForms())
             f->Unload();
@@ -322,7 +323,7 @@ int memoryChild(const QString &side, const QString &path, int number, const QStr
         printed.Show();
         printed.txtPrintDisbNum->setText(QString::number(number));
         printed.cmdPrint_Click();
-        pages = PageNumber;
+        pages = bench::newestPdfPages(QDir(core::settings::pdfFolder()));
     }
     MainConnection.close();
     bench::printPeak(pages);
@@ -476,7 +477,7 @@ int main(int argc, char **argv)
         bares.push_back(barePdf.seconds);
     }
     const double print = bench::median(prints);
-    const int printedPages = PageNumber;
+    const int printedPages = bench::newestPdfPages(QDir(core::settings::pdfFolder()));
     const QStringList pdfs = QDir(core::settings::pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     qint64 pdfBytes = 0;
     for (const QString &f : pdfs)
@@ -497,7 +498,7 @@ int main(int argc, char **argv)
     for (const DrawCommand &command : instance<frmPrintPreview>().picPreview->commands())
         if (command.kind == DrawCommand::Kind::Text)
             previewTexts << command.text;
-    std::printf("previewed: %d page(s), %lld drawing calls\n", PageNumber,
+    std::printf("previewed: %d page(s), %lld drawing calls\n", instance<frmPrintPreview>().pages(),
                 static_cast<long long>(instance<frmPrintPreview>().picPreview->commands().size()));
     const BareRun barePicture = barePages(path, key, QString(), heads);
 

@@ -164,8 +164,8 @@ Measured measure(int parcels)
                 ink += qGray(shown.pixel(x, y)) < 128;
         std::printf("  after End the pages stand at %d px in a frame of %d px (%d px in all), %lld dark pixels shown\n",
                     p.picPreview->y(), p.picMain->height(), p.picPreview->height(), ink);
-        if (PageNumber != m.pages)
-            std::printf("  the preview has %d page(s), the bare pages %d\n", PageNumber, m.pages);
+        if (p.pages() != m.pages)
+            std::printf("  the preview has %d page(s), the bare pages %d\n", p.pages(), m.pages);
         p.cmdClose_Click();
         f.Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

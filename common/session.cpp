@@ -73,7 +73,12 @@ QString ReadCurrentTaxYear()
 
 void LoadDistrictContext()
 {
-    CurrentDistrict = data::loadDistrictContext(MainConnection, CurrentTaxYear.trimmed());
+    CurrentDistrict = runDistrict();
+}
+
+data::DistrictContext runDistrict()
+{
+    return data::loadDistrictContext(MainConnection, CurrentTaxYear.trimmed());
 }
 
 QString ReconnectedTitle(const QString &taxYear)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "districtcontext.h"
 
 #include <QString>
 
@@ -37,6 +38,10 @@ QString ReadCurrentTaxYear();
 /// Reads CurrentDistrict for CurrentTaxYear on MainConnection: at start-up, after a
 /// reconnect and after every save that changes the district's rows.
 void LoadDistrictContext();
+/// The district context of CurrentTaxYear read from MainConnection now: what a report
+/// or file run prints, as its rows stand at the run, whatever another workstation saved
+/// since start-up.
+data::DistrictContext runDistrict();
 
 /// The title the database utilities set after they reconnect:
 /// tax year + " Brelwick County Tax Collector     Version " + version.

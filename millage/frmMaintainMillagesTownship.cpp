@@ -110,41 +110,50 @@ frmMaintainMillagesTownship::frmMaintainMillagesTownship()
         for (NumberBox *b : {txtTMR, txtTD, txtTP, txtLMR, txtPCTD, txtPCTP})
             b->setDecimals(rate);
     }
-    fraCountyMillages = make<Frame>(this, "fraCountyMillages").caption(u"County Millages").at(240, 3240, 5175, 2535);
+    // The county's and the school's frames, alike but for their boxes.
+    using T = frmMaintainMillagesTownship;
+    struct Box
     {
-        const MillageFrame m{fraCountyMillages};
-        m.heads();
-        m.label(u"County R/E:", 0);
-        txtCMR = m.millage<TextBox>("txtCMR", 0);
-        txtCD = m.discount<TextBox>("txtCD", 0);
-        txtCP = m.penalty<TextBox>("txtCP", 0);
-        m.label(u"County Spec.:", 1);
-        txtC1MR = m.millage<TextBox>("txtC1MR", 1);
-        txtC1TaxName = m.taxName("txtC1TaxName");
-        m.label(u"County P/C:", 2);
-        txtCPC = m.millage<TextBox>("txtCPC", 2);
-        txtPCCD = m.discount<TextBox>("txtPCCD", 4);
-        txtPCCP = m.penalty<TextBox>("txtPCCP", 4);
-        m.label(u"County Occu:", 3);
-        txtCMO = m.millage<TextBox>("txtCMO", 3);
-    }
-    fraSchoolMillages = make<Frame>(this, "fraSchoolMillages").caption(u"School Millages").at(240, 5880, 5175, 2535);
+        TextBox *T::*box;
+        const char *name;
+    };
+    const struct
     {
-        const MillageFrame m{fraSchoolMillages};
+        Frame *T::*frame;
+        const char *name;
+        const char16_t *caption;
+        double top;
+        const char16_t *labels[4]; ///< R/E, special, P/C, occupation
+        Box millage, discount, penalty, special, taxName, perCapita, pcDiscount, pcPenalty, occupation;
+    } bodyFrames[] = {
+        {&T::fraCountyMillages, "fraCountyMillages", u"County Millages", 3240,
+         {u"County R/E:", u"County Spec.:", u"County P/C:", u"County Occu:"},
+         {&T::txtCMR, "txtCMR"}, {&T::txtCD, "txtCD"}, {&T::txtCP, "txtCP"},
+         {&T::txtC1MR, "txtC1MR"}, {&T::txtC1TaxName, "txtC1TaxName"},
+         {&T::txtCPC, "txtCPC"}, {&T::txtPCCD, "txtPCCD"}, {&T::txtPCCP, "txtPCCP"}, {&T::txtCMO, "txtCMO"}},
+        {&T::fraSchoolMillages, "fraSchoolMillages", u"School Millages", 5880,
+         {u"School R/E:", u"School Spec.:", u"School P/C:", u"School Occu:"},
+         {&T::txtSMR, "txtSMR"}, {&T::txtSD, "txtSD"}, {&T::txtSP, "txtSP"},
+         {&T::txtS1MR, "txtS1MR"}, {&T::txtS1TaxName, "txtS1TaxName"},
+         {&T::txtSPC, "txtSPC"}, {&T::txtPCSD, "txtPCSD"}, {&T::txtPCSP, "txtPCSP"}, {&T::txtSMO, "txtSMO"}},
+    };
+    for (const auto &f : bodyFrames) {
+        this->*f.frame = make<Frame>(this, f.name).caption(f.caption).at(240, f.top, 5175, 2535);
+        const MillageFrame m{this->*f.frame};
         m.heads();
-        m.label(u"School R/E:", 0);
-        txtSMR = m.millage<TextBox>("txtSMR", 0);
-        txtSD = m.discount<TextBox>("txtSD", 0);
-        txtSP = m.penalty<TextBox>("txtSP", 0);
-        m.label(u"School Spec.:", 1);
-        txtS1MR = m.millage<TextBox>("txtS1MR", 1);
-        txtS1TaxName = m.taxName("txtS1TaxName");
-        m.label(u"School P/C:", 2);
-        txtSPC = m.millage<TextBox>("txtSPC", 2);
-        txtPCSD = m.discount<TextBox>("txtPCSD", 4);
-        txtPCSP = m.penalty<TextBox>("txtPCSP", 4);
-        m.label(u"School Occu:", 3);
-        txtSMO = m.millage<TextBox>("txtSMO", 3);
+        m.label(f.labels[0], 0);
+        this->*f.millage.box = m.millage<TextBox>(f.millage.name, 0);
+        this->*f.discount.box = m.discount<TextBox>(f.discount.name, 0);
+        this->*f.penalty.box = m.penalty<TextBox>(f.penalty.name, 0);
+        m.label(f.labels[1], 1);
+        this->*f.special.box = m.millage<TextBox>(f.special.name, 1);
+        this->*f.taxName.box = m.taxName(f.taxName.name);
+        m.label(f.labels[2], 2);
+        this->*f.perCapita.box = m.millage<TextBox>(f.perCapita.name, 2);
+        this->*f.pcDiscount.box = m.discount<TextBox>(f.pcDiscount.name, 4);
+        this->*f.pcPenalty.box = m.penalty<TextBox>(f.pcPenalty.name, 4);
+        m.label(f.labels[3], 3);
+        this->*f.occupation.box = m.millage<TextBox>(f.occupation.name, 3);
     }
     // The county's and the school's rates are shown, never typed.
     for (TextBox *b : {txtCMR, txtCD, txtCP, txtC1MR, txtCPC, txtCMO, txtPCCD, txtPCCP, txtSMR, txtSD, txtSP, txtS1MR,

@@ -10,6 +10,7 @@
 #include "formcatalog.h"
 #include "frmAct169Report.h"
 #include "frmPrintPreview.h"
+#include "dumps.h"
 #include "golden.h"
 #include "pageframe.h"
 #include "previewpicture.h"
@@ -489,8 +490,8 @@ TEST(Act169Pages, PageOneLinesOnPaperAndPreview)
                                                        s("$990.00"), s("B."), s("C."), s("-$5.00"), s("D.")}));
         EXPECT_EQ(lineOf(page, s("9.")).mid(1, 2),
                   (QStringList{s("Face Amount of Collections "), s("(must agree with line 4)")}));
-        EXPECT_EQ(copy.BalanceColumnA, dollars(990));
-        EXPECT_EQ(copy.BalanceColumnC, dollars(-5));
+        EXPECT_EQ(act169::balances(copy, TaxingBody::County).cashCollected.A, dollars(990));
+        EXPECT_EQ(act169::balances(copy, TaxingBody::County).cashCollected.C, dollars(-5));
         // Page two's total and line 16 are line 13.
         EXPECT_EQ(texts(page).count(s("$985.00")), 3);
         const QStringList all = texts(page);
@@ -1043,7 +1044,6 @@ TEST_F(Act169WindowTest, SupportDocumentsFollowTheReportOneCopyEachAndNoMessageB
     EXPECT_EQ(dialogs.shown()[0].text, s("Printing Complete."));
     EXPECT_EQ(dialogs.shown()[0].title, s("Print Act 169 Report"));
     EXPECT_EQ(dialogs.shown()[0].style, int(mb::OKOnly));
-    EXPECT_FALSE(Act169Printing);
     EXPECT_TRUE(f.isLoaded()); // the window stays open after a pass
     // The remittances the report lists on page two.
     const QStringList report = texts(printer->commands().mid(0, printer->ends[0]));
@@ -1104,12 +1104,16 @@ TEST_F(Act169WindowTest, GoldenCountyPagesPrintedAndPreviewed)
                              {"AdjFlag", s("A")},
                              {"County", 900.0}});
     auto &f = window("March", 0);
+    const QStringList report{s("act169"), s("March"), s("county")};
+    const QString preview = test::previewDump(t, report), printed = test::reportDump(t, report);
+    EXPECT_TRUE(test::matchesGolden(u"act169/county_preview", preview));
+    EXPECT_TRUE(test::matchesGolden(u"act169/county_printed", printed));
     f.cmdPrintPreview->pressFromKeyboard();
-    EXPECT_TRUE(test::matchesGolden(u"act169/county_preview", print::textDump(previewed())));
+    EXPECT_TRUE(test::sameText(preview, print::textDump(previewed())));
     dialogs.answer(mb::OK);
     f.cmdPrint->pressFromKeyboard();
     EXPECT_EQ(printer->documents(), QStringList{s("Act 169")});
-    EXPECT_TRUE(test::matchesGolden(u"act169/county_printed", print::textDump(printer->commands())));
+    EXPECT_TRUE(test::sameText(printed, print::textDump(printer->commands())));
 }
 
 TEST_F(Act169WindowTest, AnErrorDropsTheDocumentAndNothingMoreRuns)
@@ -1125,7 +1129,6 @@ TEST_F(Act169WindowTest, AnErrorDropsTheDocumentAndNothingMoreRuns)
     EXPECT_NE(dialogs.shown()[0].text, s("Printing Complete."));
     EXPECT_TRUE(printer->ends.isEmpty());
     EXPECT_EQ(printer->killDocCount(), 1);
-    EXPECT_FALSE(Act169Printing);
     EXPECT_TRUE(f.isLoaded());
 }
 

@@ -9,6 +9,7 @@
 #include "frmPrintPreview.h"
 #include "frmREPrintAct1ZeroAmounts.h"
 #include "frmREPrintIneligibleAct1.h"
+#include "dumps.h"
 #include "golden.h"
 #include "previewpicture.h"
 #include "printers.h"
@@ -230,6 +231,8 @@ TEST_F(Act1Test, LatePayersAreTheInstalmentPayersLateWithTwoOrMoreInstalments)
 TEST_F(Act1Test, TheLatePayerReportPrintsItsListAndStatistics)
 {
     latePayers();
+    const QString dump = test::reportDump(t, {s("act1-late-payers")});
+    EXPECT_TRUE(test::matchesGolden(u"latebilling/late_payers", dump));
     frmREPrintIneligibleAct1 &f = instance<frmREPrintIneligibleAct1>();
     f.Show();
     EXPECT_FALSE(f.txtName->isVisible());
@@ -246,7 +249,7 @@ TEST_F(Act1Test, TheLatePayerReportPrintsItsListAndStatistics)
     EXPECT_TRUE(all.contains(s("% Using Installments: ")));
     EXPECT_TRUE(all.contains(s("300.00%")));
     EXPECT_TRUE(all.contains(s("33.33%")));
-    EXPECT_TRUE(test::matchesGolden(u"latebilling/late_payers", print::textDump(printer.commands())));
+    EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
 }
 
 TEST_F(Act1Test, TheLatePayerPreviewDrawsTheSamePagesInItsOwnSizeAndStaysOpen)
@@ -342,6 +345,8 @@ TEST_F(Act1Test, ZeroAmountParcelsAreTheExaminedBillsWithNoSchoolTaxAndAnApprove
 TEST_F(Act1Test, TheZeroAmountReportPrintsAndItsPreviewListsTheSameBills)
 {
     zeroAmounts();
+    const QString dump = test::reportDump(t, {s("act1-zero-amounts")});
+    EXPECT_TRUE(test::matchesGolden(u"latebilling/zero_amounts", dump));
     frmREPrintAct1ZeroAmounts &f = instance<frmREPrintAct1ZeroAmounts>();
     f.Show();
     f.cmdPrintPreview->pressFromKeyboard();
@@ -371,7 +376,7 @@ TEST_F(Act1Test, TheZeroAmountReportPrintsAndItsPreviewListsTheSameBills)
         return list;
     };
     EXPECT_EQ(noRules(previewed), noRules(printed));
-    EXPECT_TRUE(test::matchesGolden(u"latebilling/zero_amounts", print::textDump(printer.commands())));
+    EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
 }
 
 TEST_F(Act1Test, AnAdjustedBillWithoutItsSnapshotStopsTheZeroAmountRun)

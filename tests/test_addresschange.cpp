@@ -318,9 +318,7 @@ TEST_F(REAddressWindow, AQueryHandsItsBillOverOnAClearScreen)
     lookUp(f, "7");
     f.txtReason->setText(s("NEW DEED"));
     f.chkReportable->setValue(1);
-    REFromQuery = true;
-    f.showBill(s("     8"));
-    REFromQuery = false;
+    f.showBill(s("     8"), true);
     EXPECT_EQ(f.txtBillNo->Text(), s("     8"));
     EXPECT_EQ(f.txtName->Text(), s("SMITH JOHN"));
     EXPECT_EQ(f.txtReason->Text(), QString());

@@ -9,6 +9,7 @@
 #include "frmPCPrintAddressReport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintAddressReport.h"
+#include "dumps.h"
 #include "golden.h"
 #include "individualquery.h"
 #include "mainmenu.h"
@@ -461,12 +462,16 @@ TEST_F(AddressReportWindowTest, WholeReportsAsDumps)
         BillKind kind;
         const char16_t *golden;
     } cases[] = {
-        {BillKind::RealEstate, u"change_of_address_re_control"},
-        {BillKind::PerCapita, u"change_of_address_pc_control"},
+        {BillKind::RealEstate, u"addresschange/re_control"},
+        {BillKind::PerCapita, u"addresschange/pc_control"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(kindName(c.kind));
         seedReport(c.kind);
+        const QString dump = test::reportDump(
+            t, {c.kind == BillKind::RealEstate ? s(u"address-changes-re") : s(u"address-changes-pc"), s(u"1/5/2024"),
+                s(u"1/6/2024"), s(u"--order"), s(u"control"), s(u"--reportable")});
+        EXPECT_TRUE(test::matchesGolden(s(c.golden), dump));
         printer.Cls();
         AddressReportForm &f = window(c.kind);
         f.Show();
@@ -489,7 +494,7 @@ TEST_F(AddressReportWindowTest, WholeReportsAsDumps)
         // The parcel's second change has an empty BEFORE column.
         const QStringList lines = texts(printed);
         EXPECT_EQ(lines.count(blanks(56) + s(u"Change #: 2")), 1);
-        EXPECT_TRUE(test::matchesGolden(s(c.golden), print::textDump(printed)));
+        EXPECT_TRUE(test::sameText(dump, print::textDump(printed)));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -565,7 +570,7 @@ TEST_F(AddressReportWindowTest, ThePreviewStacksThePrintedPagesAndPrintNumbersIt
     EXPECT_DOUBLE_EQ(pageHeight, 12240); // a landscape letter page
     EXPECT_DOUBLE_EQ(p.picPreview->ScaleWidth(), 15840);
     const QList<DrawCommand> previewed = p.picPreview->commands();
-    const int previewPages = PageNumber;
+    const int previewPages = p.pages();
     ASSERT_GE(previewPages, 3);
     EXPECT_DOUBLE_EQ(p.picPreview->ScaleHeight(), previewPages * pageHeight);
     // The second page's head begins one printer page below the first's.
@@ -581,7 +586,7 @@ TEST_F(AddressReportWindowTest, ThePreviewStacksThePrintedPagesAndPrintNumbersIt
     dialogs.answer(mb::OK);
     p.cmdPrint->pressFromKeyboard();
     EXPECT_FALSE(f.isLoaded());
-    EXPECT_EQ(PageNumber, previewPages); // the printed pages count on the job alone
+    EXPECT_EQ(p.pages(), previewPages); // the printed pages count on the job alone
     const QList<DrawCommand> printed = printer.commands();
 
     // The same lines on the same pages; every block starts above the page's foot less

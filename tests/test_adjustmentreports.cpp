@@ -10,6 +10,7 @@
 #include "frmPCPrintAdjustmentReport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintAdjustmentReport.h"
+#include "dumps.h"
 #include "golden.h"
 #include "mainmenu.h"
 #include "previewpicture.h"
@@ -523,12 +524,16 @@ TEST_F(AdjustmentReportTest, WholePrintedReportsAsDumps)
     {
         BillKind kind;
         const char16_t *golden;
-    } cases[] = {{BillKind::RealEstate, u"adjustment_re_full"}, {BillKind::PerCapita, u"adjustment_pc_full"}};
+    } cases[] = {{BillKind::RealEstate, u"adjustments/re_full"}, {BillKind::PerCapita, u"adjustments/pc_full"}};
     for (const auto &row : cases) {
         SCOPED_TRACE(kindName(row.kind));
         seedReport(row.kind);
         t.connection().execute(
             QStringLiteral("UPDATE %1 SET CPayFlag = 'D', SPayFlag = 'F'").arg(data::info(row.kind).master));
+        const QString dump =
+            test::reportDump(t, {row.kind == BillKind::RealEstate ? s(u"adjustments-re") : s(u"adjustments-pc"),
+                                 s(u"9/1/2022"), s(u"09/30/2022")});
+        EXPECT_TRUE(test::matchesGolden(s(row.golden), dump));
         printer.Cls();
         const int endedBefore = printer.endDocCount();
         AdjustmentReportForm &f = form(row.kind);
@@ -542,7 +547,7 @@ TEST_F(AdjustmentReportTest, WholePrintedReportsAsDumps)
         EXPECT_FALSE(f.isLoaded());
         EXPECT_EQ(printer.endDocCount(), endedBefore + 1);
         EXPECT_EQ(printer.commands().first().font.size, row.kind == BillKind::RealEstate ? 7 : 8);
-        EXPECT_TRUE(test::matchesGolden(s(row.golden), print::textDump(printer.commands())));
+        EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -613,23 +618,22 @@ TEST_F(AdjustmentReportTest, BatchCallersPrintWithoutAMessageAndLateBillingTheAd
         seedReport(kind);
     const struct
     {
-        bool act169, lateBilling;
+        windows::Batch batch;
         QStringList sections;
     } cases[] = {
-        {true, false, {s(u"ADDED BILLS"), s(u"ADJUSTED BILLS"), s(u"EXONERATED BILLS")}},
-        {false, true, {s(u"ADJUSTED BILLS")}},
+        {windows::Batch::Act169, {s(u"ADDED BILLS"), s(u"ADJUSTED BILLS"), s(u"EXONERATED BILLS")}},
+        {windows::Batch::LateBilling, {s(u"ADJUSTED BILLS")}},
     };
     for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(std::string(kindName(kind)) + (c.act169 ? " act 169" : " late billing"));
-            Act169Printing = c.act169;
-            LateBillingPrinting = c.lateBilling;
+            const bool lateBilling = c.batch == windows::Batch::LateBilling;
+            SCOPED_TRACE(std::string(kindName(kind)) + (lateBilling ? " late billing" : " act 169"));
             printer.Cls();
             dialogs.clear();
             auto &f = form(kind);
             f.txtStartDate->setText(s(u"09/01/2022"));
             f.txtEndDate->setText(s(u"09/30/2022"));
-            f.cmdPrint_Click();
+            f.printInBatch(c.batch);
             EXPECT_TRUE(dialogs.shown().isEmpty());
             EXPECT_FALSE(f.isLoaded());
             QStringList sections;
@@ -640,7 +644,7 @@ TEST_F(AdjustmentReportTest, BatchCallersPrintWithoutAMessageAndLateBillingTheAd
             EXPECT_EQ(sections, c.sections);
             // Under late billing the seeded range holds no zero-county snapshot.
             EXPECT_EQ(printer.texts().contains(QString(67, u' ') + s(u"***  NO ADJUSTMENTS FOUND  ***")),
-                      c.lateBilling);
+                      lateBilling);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
@@ -653,26 +657,22 @@ TEST_F(AdjustmentReportTest, TheWindowDriverPrintsTheReportForABatchAndSaysHowIt
         seedReport(kind);
     for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
         SCOPED_TRACE(kindName(kind));
-        // Act 169: the whole report of the range typed into the boxes, the flag off after.
+        // Act 169: the whole report of the range typed into the boxes.
         printer.Cls();
         dialogs.clear();
         const int ended = printer.endDocCount();
         EXPECT_EQ(windows::printAdjustmentReport(kind, QDate(2022, 9, 1), QDate(2022, 9, 30), windows::Batch::Act169),
                   windows::DrivenReport::Ran);
-        EXPECT_FALSE(Act169Printing);
         EXPECT_TRUE(dialogs.shown().isEmpty());
         EXPECT_EQ(printer.endDocCount(), ended + 1);
         EXPECT_TRUE(printer.texts().join(u'\n').contains(adjreports::sectionCaption(Section::Added)));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        // Late billing keeps the run's flag set after the call: the adjusted bills alone.
+        // Late billing: the adjusted bills alone.
         printer.Cls();
-        LateBillingPrinting = true;
         EXPECT_EQ(
             windows::printAdjustmentReport(kind, QDate(2022, 9, 1), QDate(2022, 9, 30), windows::Batch::LateBilling),
             windows::DrivenReport::Ran);
-        EXPECT_TRUE(LateBillingPrinting);
-        LateBillingPrinting = false;
         EXPECT_FALSE(printer.texts().join(u'\n').contains(adjreports::sectionCaption(Section::Added)));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -688,7 +688,6 @@ TEST_F(AdjustmentReportTest, TheWindowDriverPrintsTheReportForABatchAndSaysHowIt
     EXPECT_EQ(dialogs.texts(), QStringList{s(u"There is currently no LETTER size printer assigned.")});
     EXPECT_EQ(printer.endDocCount(), ended);
     EXPECT_FALSE(isLoaded<frmREPrintAdjustmentReport>());
-    EXPECT_FALSE(LateBillingPrinting);
     windows::clearRegistrations();
 }
 
@@ -701,13 +700,11 @@ TEST_F(AdjustmentReportTest, AnIncompleteAddressChangeEndsTheRunAndClosesTheWind
         printer.Cls();
         dialogs.clear();
         dialogs.answer(mb::OK);
-        Act169Printing = true; // a batch caller goes on after the call returns
         auto &f = form(kind);
         f.txtStartDate->setText(s(u"09/01/2022"));
         f.txtEndDate->setText(s(u"09/30/2022"));
         const int endedBefore = printer.endDocCount();
-        f.cmdPrint_Click();
-        Act169Printing = false;
+        f.printInBatch(windows::Batch::Act169); // a batch caller goes on after the call returns
         ASSERT_EQ(dialogs.shown().size(), 1);
         EXPECT_EQ(dialogs.shown()[0].title, s(u"Database Integrity Error"));
         EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
@@ -753,7 +750,7 @@ TEST_F(AdjustmentReportTest, ThePreviewDrawsThePrintedLinesAndItsPrintPrintsAnew
         EXPECT_DOUBLE_EQ(p.picPreview->ScaleWidth(), kind == BillKind::RealEstate ? 22176 : 15840);
         const QList<DrawCommand> previewed = p.picPreview->commands();
         EXPECT_EQ(previewed.first().font.size, 8);
-        EXPECT_GT(PageNumber, 1);
+        EXPECT_GT(p.pages(), 1);
 
         dialogs.answer(mb::OK);
         p.cmdPrint->pressFromKeyboard();

@@ -258,9 +258,7 @@ TEST_F(REAdjust, AQueryHandsItsBillOverWithNoActionChosenAndTheExclusionsWaitFor
     for (TextBox *b : std::initializer_list<TextBox *>{f.txtHSExclusion, f.txtFSExclusion, f.txtExcFace})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
-    REFromQuery = true;
-    f.showBill(s("5"));
-    REFromQuery = false;
+    f.showBill(s("5"), true);
     EXPECT_EQ(f.cboAction->ListIndex(), -1);
     EXPECT_TRUE(f.cboAction->isEnabled());
     EXPECT_EQ(f.txtBillNo->Text(), s("     5"));

@@ -10,6 +10,7 @@
 #include "frmPCPrintSummaryReport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintSummaryReport.h"
+#include "dumps.h"
 #include "golden.h"
 #include "mainmenu.h"
 #include "percapitasummary.h"
@@ -445,7 +446,7 @@ TEST_F(BalanceTest, PerCapitaThePreviewGrowsByAPageForEachPageAfterTheFirstAndRe
     EXPECT_EQ(pagesOf(picture.commands(), true), pages);
     EXPECT_DOUBLE_EQ(preview().picPreview->ScaleWidth(), 22176);
     EXPECT_DOUBLE_EQ(preview().picPreview->ScaleHeight(), 36720);
-    EXPECT_EQ(PageNumber, 3);
+    EXPECT_EQ(preview().pages(), 3);
     EXPECT_EQ(fields(pages[1][5]), (Fields{s(u"1"), s(u"$7.00")})); // the taxable line
 }
 
@@ -517,8 +518,12 @@ struct KindTest : BalanceTest, ::testing::WithParamInterface<BillKind>
 
 TEST_P(KindTest, AnEmptyTaxYearPrintsTheZeroFormsOnEveryPage)
 {
+    const QStringList report{realEstate() ? s(u"balance-re") : s(u"balance-pc")};
+    const QString dump = test::reportDump(t, report), previewDump = test::previewDump(t, report);
+    EXPECT_TRUE(test::matchesGolden(golden(u"empty_printed"), dump));
+    EXPECT_TRUE(test::matchesGolden(golden(u"empty_preview"), previewDump));
     const QList<QStringList> pages = printed();
-    EXPECT_TRUE(test::matchesGolden(golden(u"empty_printed"), print::textDump(printer.commands())));
+    EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
     // Real estate: the county row names its debt line; per capita: county, municipality, school.
     ASSERT_EQ(pages.size(), realEstate() ? 5 : 3);
     for (qsizetype i = 0; i < pages.size(); ++i) {
@@ -551,7 +556,7 @@ TEST_P(KindTest, AnEmptyTaxYearPrintsTheZeroFormsOnEveryPage)
     }
     // The preview draws the same lines under the same page numbers.
     EXPECT_EQ(previewed(), pages);
-    EXPECT_TRUE(test::matchesGolden(golden(u"empty_preview"), print::textDump(preview().picPreview->commands())));
+    EXPECT_TRUE(test::sameText(previewDump, print::textDump(preview().picPreview->commands())));
 }
 
 /// A fixture of bills and snapshots, and what the levy line's page then shows on its
@@ -885,10 +890,13 @@ TEST_F(BalanceTest, TheSchoolPageFoldsTheInstalmentsInAndCountsTheBillsPaidInFul
     }
     c().execute(s(u"UPDATE Millfile SET S1TaxName = NULL"));
 
+    const QList<QStringList> dumped = pagesOf(test::reportCommands(t, {s(u"balance-re")}), false);
+    ASSERT_EQ(dumped.size(), 4);
+    EXPECT_TRUE(test::matchesGolden(u"balance/school_page", dumped[3].join(u'\n') + u'\n'));
     const QList<QStringList> pages = printed();
+    EXPECT_EQ(pages, dumped);
     ASSERT_EQ(pages.size(), 4);
     const QStringList school = pages[3];
-    EXPECT_TRUE(test::matchesGolden(u"balance/school_page", school.join(u'\n') + u'\n'));
 
     // The printed page's lines, the empty ones included, from the same figures.
     balance::RealEstateSummaryFigures f;
@@ -991,7 +999,7 @@ TEST_P(SequenceTest, EachRunTakesTheTitlesAsTheDatabaseHoldsThemNow)
     // The preview: one page height more for each page after the first, numbered alike.
     const QList<QStringList> shown = previewed();
     EXPECT_EQ(shown, pages);
-    EXPECT_EQ(PageNumber, p.titles.size());
+    EXPECT_EQ(preview().pages(), p.titles.size());
     EXPECT_DOUBLE_EQ(preview().picPreview->ScaleHeight(), 12240.0 * double(p.titles.size()));
 }
 

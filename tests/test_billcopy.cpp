@@ -943,7 +943,7 @@ TEST(WholeCopy, RealEstateGolden)
     b.municipality[s(u"BTFlag")] = s(u"B");
     b.municipality[s(u"Twpboro")] = s(u"FERNBROOK BOROUGH");
     const auto p = print(b);
-    EXPECT_TRUE(test::matchesGolden(u"billcopy_re", print::textDump(p->page.commands())));
+    EXPECT_TRUE(test::matchesGolden(u"taxbills/re_copy", print::textDump(p->page.commands())));
     EXPECT_EQ(p->st.copyBottom,
               int(std::nearbyint(
                   findText(p->page, s(u"Return both copies with a self addressed stamped envelope for receipt"))->y1 +
@@ -980,7 +980,7 @@ TEST(WholeCopy, PerCapitaGolden)
     qputenv("TAXCOLLECTOR_CHIEFCLERKPHONE", "(555) 555-0100");
     const auto p = print(b);
     qunsetenv("TAXCOLLECTOR_CHIEFCLERKPHONE");
-    EXPECT_TRUE(test::matchesGolden(u"billcopy_pc", print::textDump(p->page.commands())));
+    EXPECT_TRUE(test::matchesGolden(u"taxbills/pc_copy", print::textDump(p->page.commands())));
 }
 
 } // namespace

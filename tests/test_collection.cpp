@@ -10,6 +10,7 @@
 #include "frmPCPrintLeftForCollectionReport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintLeftForCollectionReport.h"
+#include "dumps.h"
 #include "golden.h"
 #include "integritystops.h"
 #include "mainmenu.h"
@@ -120,7 +121,9 @@ struct CollectionTest : test::ProgramTest
 
     /// A real-estate bill, every body paid and every amount 0 unless given; a name and
     /// one address line.
-    void bill(const QString &billNo, Values values)
+    void bill(const QString &billNo, Values values) { bill(billNo, {}, values); }
+    /// The same with a kept bill's values first.
+    void bill(const QString &billNo, const test::ValueList &kept, Values values)
     {
         db::Row row;
         const QString n = billNo.trimmed();
@@ -131,6 +134,7 @@ struct CollectionTest : test::ProgramTest
         row.set(s("Desc1"), s("LOT ") + n).set(s("Desc2"), s("ACRES ") + n);
         row.set(s("AssLand"), 1000.0).set(s("AssImpr"), 7500.0).set(s("TaxYear"), s("2022"));
         test::setPaidBill(row, BillKind::RealEstate);
+        test::setValues(row, kept);
         test::setValues(row, values);
         c().insert(s("ZRMaster"), row);
     }
@@ -185,7 +189,7 @@ struct CollectionTest : test::ProgramTest
         frame.beginDocument();
         if (pageHeight)
             rec.setScaleHeight(*pageHeight);
-        EXPECT_EQ(collection::drawCollection(frame, r), collection::DrawEnd::Complete);
+        EXPECT_EQ(collection::drawCollection(frame, r), report::DrawEnd::Ok);
         return textsOf(rec.commands());
     }
     static double lineHeight() { return surfaceTextHeight(SurfaceFont{s("Arial"), 8, true}); }
@@ -521,7 +525,7 @@ TEST_F(CollectionTest, TheLargestAmountsKeepABlankFromTheirNeighbours)
         RecordingSurface rec;
         report::PageFrame frame(rec, report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
         frame.beginDocument();
-        ASSERT_EQ(collection::drawCollection(frame, rows(kind)), collection::DrawEnd::Complete);
+        ASSERT_EQ(collection::drawCollection(frame, rows(kind)), report::DrawEnd::Ok);
         QMap<std::pair<int, double>, QList<const DrawCommand *>> lines;
         for (const DrawCommand &c : rec.commands())
             if (c.kind == DrawCommand::Kind::Text && !c.text.trimmed().isEmpty())
@@ -644,7 +648,7 @@ TEST_F(CollectionTest, ThePreviewDrawsThePrintedPages)
     EXPECT_EQ(PreviewCaller, &f);
     EXPECT_EQ(p.lblCallerCaption->Caption(), s(" ***  Print Left For Collection Report  *** "));
     const QList<DrawCommand> previewed = p.picPreview->commands();
-    const int previewPages = PageNumber;
+    const int previewPages = p.pages();
     EXPECT_GE(previewPages, 8);
     EXPECT_DOUBLE_EQ(p.picPreview->ScaleHeight(), previewPages * 15840.0);
 
@@ -665,38 +669,16 @@ TEST_F(CollectionTest, ThePreviewDrawsThePrintedPages)
 
 TEST_F(CollectionTest, TheReportsPrintedAsDumps)
 {
-    bill(s("   101"), {{"CPayFlag", s(" ")},
-                       {"TPayFlag", s(" ")},
-                       {"SPayFlag", s(" ")},
-                       {"County", 100.0},
-                       {"PCounty", 110.0},
-                       {"C1Face", 10.0},
-                       {"PC1Face", 11.0},
-                       {"C2Face", 5.0},
-                       {"PC2Face", 5.5},
-                       {"Twp", 50.0},
-                       {"PTwp", 55.0},
-                       {"S1Face", 7.0},
-                       {"PS1Face", 7.7},
-                       {"School", 1234.5},
-                       {"PSchool", 1357.95},
-                       {"Sch1Face", 0.5},
-                       {"PSch1Face", 0.55},
-                       {"CoOwner", s("JOAN OWNER")}});
-    bill(s("   102"), {{"SPayFlag", s("I")},
-                       {"Pay1Flag", s("F")},
-                       {"School", 300.0},
-                       {"Payment1", 100.0},
-                       {"Payment2", 100.0},
-                       {"Payment3", 100.0},
-                       {"PenPayment2", 110.0},
-                       {"PenPayment3", 110.0}});
+    bill(s("   101"), test::unpaidBill(), {{"CoOwner", s("JOAN OWNER")}});
+    bill(s("   102"), test::instalmentBill(), {});
     bill(s("   103"), {{"SPayFlag", s(" ")}, {"School", 0.75}, {"PSchool", 0.8}, {"Addr1", s("")}});
+    const QString reDump = test::reportDump(*database, {s("collection-re")});
+    EXPECT_TRUE(test::matchesGolden(u"collection/left_for_collection_re", reDump));
     auto &f = instance<frmREPrintLeftForCollectionReport>();
     f.Show();
     dialogs.answer(mb::OK);
     f.cmdPrint->pressFromKeyboard();
-    EXPECT_TRUE(test::matchesGolden(u"collection/left_for_collection_re", print::textDump(printer.commands())));
+    EXPECT_TRUE(test::sameText(reDump, print::textDump(printer.commands())));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     RecordingSurface pcPrinter;
@@ -714,12 +696,14 @@ TEST_F(CollectionTest, TheReportsPrintedAsDumps)
                          {"PSPerCapita", 5.5},
                          {"Addr1", s("2 HILL RD")}});
     pcBill(s("    22"), {{"SPayFlag", s(" ")}, {"SPerCapita", 7.0}, {"PSPerCapita", 7.7}, {"OccuValue", s("0")}});
+    const QString pcDump = test::reportDump(*database, {s("collection-pc")});
+    EXPECT_TRUE(test::matchesGolden(u"collection/left_for_collection_pc", pcDump));
     auto &g = instance<frmPCPrintLeftForCollectionReport>();
     g.Show();
     dialogs.clear();
     dialogs.answer(mb::OK);
     g.cmdPrint->pressFromKeyboard();
-    EXPECT_TRUE(test::matchesGolden(u"collection/left_for_collection_pc", print::textDump(pcPrinter.commands())));
+    EXPECT_TRUE(test::sameText(pcDump, print::textDump(pcPrinter.commands())));
 }
 
 // ---- Stops ----

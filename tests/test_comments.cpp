@@ -6,6 +6,7 @@
 #include "certification.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "dumps.h"
 #include "form.h"
 #include "formcatalog.h"
 #include "frmImportComments.h"
@@ -167,10 +168,7 @@ TEST_F(CommentsTest, ContactOStandsForTheOwnerOfTheBillOnScreen)
     insertBill("ZRMaster", "   124", "100124", "DOE JANE");
     frmRECallerComments &f = openRE();
     // A hand-over of another bill earlier does not name this bill's owner.
-    CommentsBillNo = s("   124");
-    CommentsControl = s("100124");
-    CommentsName = s("  DOE JANE  ");
-    f.InitiateComments();
+    f.InitiateComments({s("   124"), s("100124"), s("  DOE JANE  ")});
     f.txtContact->setText(s(" O "));
     f.txtContact_LostFocus();
     EXPECT_EQ(f.txtContact->Text(), s("DOE JANE"));
@@ -214,15 +212,10 @@ TEST_F(CommentsTest, APaymentWindowHandsItsBillOverOnlyWhileNoneIsShown)
 {
     insertBill("ZRMaster", "   123", "100123", "SMITH JOHN");
     insertBill("ZRMaster", "   124", "100124", "DOE JANE");
-    CommentsBillNo = s("   123");
-    CommentsControl = s("100123");
-    CommentsName = s("SMITH JOHN");
-    ASSERT_TRUE(windows::open(windows::ToolWindow::Comments, BillKind::RealEstate));
+    ASSERT_TRUE(windows::openComments(BillKind::RealEstate, {s("   123"), s("100123"), s("SMITH JOHN")}));
     frmRECallerComments &f = instance<frmRECallerComments>();
     EXPECT_EQ(f.txtBillNo->Text(), s("   123"));
-    CommentsBillNo = s("   124");
-    CommentsControl = s("100124");
-    windows::open(windows::ToolWindow::Comments, BillKind::RealEstate);
+    windows::openComments(BillKind::RealEstate, {s("   124"), s("100124"), s("DOE JANE")});
     EXPECT_EQ(f.txtBillNo->Text(), s("   123"));
 }
 
@@ -331,6 +324,7 @@ TEST_F(CommentsTest, PrintedIsSaidAfterTheDocumentHasEndedAndABillWithoutComment
     EXPECT_EQ(printer.endDocCount(), 1);
     EXPECT_EQ(printer.killDocCount(), 0);
     EXPECT_TRUE(printer.texts().contains(s("Called")));
+    EXPECT_TRUE(test::sameText(test::reportDump(t, {s("comments-re"), s("123")}), print::textDump(printer.commands())));
     // A printer failing: the document is dropped and nothing says it printed.
     printer.jam = true;
     dialogs.clear();

@@ -402,6 +402,19 @@ TEST(Database, FieldNamesMatchWithoutCase)
     EXPECT_EQ(parts.indexOf(u"DESC1"), 1);
     EXPECT_TRUE(parts[u"desc1"].isNull()); // a short row is completed with nulls
     EXPECT_THROW(parts.rows()[0].at(2), std::out_of_range);
+
+    // A row's columns, set and found the same way.
+    db::Row row;
+    row.set(QStringLiteral("BillNo"), 1).set(QStringLiteral("BILLNO2"), 2).set(QStringLiteral("\u00c9tat"), 3);
+    row.set(QStringLiteral("billno"), 4).set(QStringLiteral("\u00e9TAT"), 5).set(QStringLiteral("Bill"), 6);
+    EXPECT_EQ(row.columns, (QStringList{QStringLiteral("BillNo"), QStringLiteral("BILLNO2"),
+                                        QStringLiteral("\u00c9tat"), QStringLiteral("Bill")}));
+    EXPECT_EQ(row.get(u"BILLNO").toInt(), 4);
+    EXPECT_EQ(row.get(u"billno2").toInt(), 2);
+    EXPECT_EQ(row.get(u"\u00c9TAT").toInt(), 5);
+    EXPECT_EQ(row.find(u"BillN"), nullptr);
+    EXPECT_EQ(row.find(u"Bil@"), nullptr); // beside the letters, not folded
+    EXPECT_EQ(row.find(u"Etat"), nullptr);
 }
 
 TEST(Database, CopiesShareRowsAndKeepTheirOwnPosition)
@@ -574,6 +587,32 @@ INSTANTIATE_TEST_SUITE_P(Database, MixFetch,
                              FetchCase{"TextFirst", "t, id, n, d, ts, s, u", false},
                              FetchCase{"TextLast", "id, s, u, t", true}),
                          [](const ::testing::TestParamInfo<FetchCase> &p) { return std::string(p.param.name); });
+
+TEST(Database, AStatementRunAgainReadsEachRunsRows)
+{
+    // A prepared statement keeps its columns bound from run to run: one row, many rows
+    // in growing blocks, none, texts over their size (SQLite) before and after, in turn.
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    auto &c = t.connection();
+    makeMixTable(c);
+    db::PreparedStatement &kept =
+        c.prepared(QStringLiteral("SELECT id, n, d, ts, s, u FROM mix WHERE id >= ? AND id < ? ORDER BY id"));
+    const std::vector<std::pair<int, int>> runs = {{0, 1},     {0, MixRows}, {78, 250}, {5, 6},      {MixRows, 400},
+                                                   {240, 260}, {78, 250},    {0, 1},    {0, MixRows}};
+    for (const auto &[from, to] : runs) {
+        SCOPED_TRACE(QStringLiteral("rows %1 to %2").arg(from).arg(to).toStdString());
+        db::Recordset rs = kept.query({from, to});
+        ASSERT_EQ(rs.recordCount(), std::max(0, std::min(to, MixRows) - from));
+        ASSERT_EQ(rs.fieldCount(), 6);
+        for (int i = from; !rs.eof(); rs.moveNext(), ++i) {
+            for (int f = 0; f < rs.fieldCount(); ++f) {
+                const QString col = rs.fieldName(f);
+                EXPECT_TRUE(rs.field(f) == mixValue(i, col)) << qPrintable(col) << " of row " << i;
+                EXPECT_EQ(rs.indexOf(col.toUpper()), f);
+            }
+        }
+    }
+}
 
 TEST(Database, BoundTextsComeBackWhetherTheyRepeatOrNot)
 {

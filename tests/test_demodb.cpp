@@ -3,10 +3,10 @@
 #include "currentbill.h"
 #include "demodb.h"
 #include "testdb.h"
+#include "testfiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -646,19 +646,9 @@ TEST(DemoOptionsTest, CountsOutOfRangeAreRefusedBeforeAnythingIsWritten)
 
 namespace {
 
-struct CommandRun
+test::ProgramRun makedemodb(const QStringList &args)
 {
-    int exitCode = -1;
-    QString out, err;
-};
-
-CommandRun makedemodb(const QStringList &args)
-{
-    QProcess p;
-    p.start(s(MAKEDEMODB_PATH), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return test::runProgram(s(MAKEDEMODB_PATH), args);
 }
 
 QByteArray fileHash(const QString &path)
@@ -674,7 +664,8 @@ TEST(MakeDemoDb, WritesANewFileAndNeverOverwrites)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(s("demo.db"));
-    const CommandRun first = makedemodb({s("--parcels"), s("40"), s("--percapita"), s("20"), s("--seed"), s("5"), path});
+    const test::ProgramRun first =
+        makedemodb({s("--parcels"), s("40"), s("--percapita"), s("20"), s("--seed"), s("5"), path});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_EQ(first.out.count(QLatin1Char('\n')), 1) << first.out.toStdString();
     EXPECT_TRUE(first.out.startsWith(path));
@@ -688,7 +679,7 @@ TEST(MakeDemoDb, WritesANewFileAndNeverOverwrites)
     }
 
     const QByteArray before = fileHash(path);
-    const CommandRun second = makedemodb({s("--parcels"), s("50"), path});
+    const test::ProgramRun second = makedemodb({s("--parcels"), s("50"), path});
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_TRUE(second.out.isEmpty());
     EXPECT_TRUE(second.err.contains(s("not overwritten"))) << second.err.toStdString();
@@ -700,7 +691,7 @@ TEST(MakeDemoDb, WritesANewFileAndNeverOverwrites)
                                     QStringList{s("--seed"), s("-1"), other}, QStringList{},
                                     QStringList{other, dir.filePath(s("third.db"))},
                                     QStringList{dir.filePath(s("missing/folder.db"))}}) {
-        const CommandRun r = makedemodb(args);
+        const test::ProgramRun r = makedemodb(args);
         EXPECT_EQ(r.exitCode, 1) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(r.err.isEmpty());
         EXPECT_FALSE(QFile::exists(other));

@@ -5,7 +5,9 @@
 #include "conventions.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "dumps.h"
 #include "form.h"
+#include "gatheredrows.h"
 #include "frmPCPrintReceiptReport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintReceiptReport.h"
@@ -125,13 +127,13 @@ struct DepositTest : test::ProgramTest
     {
         QStringList out;
         for (const deposit::Entry &e : r.receipts)
-            out << e.receipt.recnum + (e.pairedVoid ? s(u"+V") : QString());
+            out << e.line.recnum + (e.pairedVoid ? s(u"+V") : QString());
         return out;
     }
     static QStringList voidRecnums(const deposit::ReceiptReport &r)
     {
         QStringList out;
-        for (const deposit::VoidEntry &v : r.voids)
+        for (const deposit::Entry &v : r.voids)
             out << v.line.recnum + (v.listed ? QString() : s(u" passed"));
         return out;
     }
@@ -319,7 +321,7 @@ TEST_F(DepositTest, EachModePairsAndListsTheVoidsOfItsSpan)
             core::Money unpaired;
             for (const deposit::Entry &e : r.receipts)
                 if (!e.pairedVoid)
-                    unpaired += e.receipt.amounts[0] + e.receipt.amounts[1];
+                    unpaired += e.line.amounts[0] + e.line.amounts[1];
             EXPECT_EQ(r.receiptTotals.amounts[0] + r.receiptTotals.amounts[1], unpaired);
         }
     }
@@ -396,10 +398,10 @@ TEST_F(DepositTest, PairedVoidPrintsUnderItsReceiptAndTheTotalsKeepTheReceiptAlo
 
     const QString third = s(u"          Date Payment Credited: 03/05/24  Check/Cash: CASH");
     ASSERT_EQ(printed.count(third), 2);
-    const qsizetype b = printed.indexOf(entryLines(BillKind::RealEstate, r.receipts[1].receipt, false).first());
+    const qsizetype b = printed.indexOf(entryLines(BillKind::RealEstate, r.receipts[1].line, false).first());
     ASSERT_GE(b, 0);
     // B's lines, then its void's, its figures negated.
-    EXPECT_EQ(printed.mid(b, 6), drawnLines(entryLines(BillKind::RealEstate, r.receipts[1].receipt, false) +
+    EXPECT_EQ(printed.mid(b, 6), drawnLines(entryLines(BillKind::RealEstate, r.receipts[1].line, false) +
                                             entryLines(BillKind::RealEstate, *r.receipts[1].pairedVoid, true)));
     EXPECT_EQ(printed[b + 5], s(u"          Date Payment Voided: 03/05/24    Check/Cash: CASH"));
     EXPECT_EQ(printed[b + 3].mid(40, 10), s(u"    -50.00"));
@@ -479,7 +481,7 @@ TEST_F(DepositTest, PerCapitaLineShowsOccupationOnlyInItsTotalsAndAVoidWithTheOp
         reportRows(BillKind::PerCapita, SpanMode::DateEntered, s(u"03/05/2024"), s(u"03/06/2024"));
     ASSERT_EQ(r.receipts.size(), 1);
     ASSERT_TRUE(r.receipts[0].pairedVoid);
-    const QStringList receiptLines = deposit::entryLines(BillKind::PerCapita, r.receipts[0].receipt, false);
+    const QStringList receiptLines = deposit::entryLines(BillKind::PerCapita, r.receipts[0].line, false);
     const QStringList voidLines = deposit::entryLines(BillKind::PerCapita, *r.receipts[0].pairedVoid, true);
     ASSERT_EQ(receiptLines.size(), 3);
     const struct
@@ -604,7 +606,7 @@ TEST_F(DepositTest, AnEntryNeverSplitsNorRunsPastThePaperAndOtherwiseThePageTest
         // The blocks in printing order: each entry, then the section totals.
         QList<QStringList> blocks;
         for (const deposit::Entry &e : r.receipts) {
-            QStringList b = deposit::entryLines(kind, e.receipt, false);
+            QStringList b = deposit::entryLines(kind, e.line, false);
             if (e.pairedVoid)
                 b << deposit::entryLines(kind, *e.pairedVoid, true);
             blocks << b;
@@ -725,17 +727,21 @@ TEST_F(DepositWindowTest, WholeReportsAsDumps)
         BillKind kind;
         const char16_t *golden;
     } cases[] = {
-        {BillKind::RealEstate, u"deposit_re_full"},
-        {BillKind::PerCapita, u"deposit_pc_full"},
+        {BillKind::RealEstate, u"deposit/re_full"},
+        {BillKind::PerCapita, u"deposit/pc_full"},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(kindName(row.kind).toStdString());
         seedReport(row.kind);
+        const QString dump =
+            test::reportDump(t, {row.kind == BillKind::RealEstate ? s(u"deposit-re") : s(u"deposit-pc"), s(u"entered"),
+                                 s(u"3/5/2024"), s(u"03/06/2024"), s(u"--order"), s(u"BILL")});
+        EXPECT_TRUE(test::matchesGolden(s(row.golden), dump));
         printer.Cls();
-        ReceiptReportOrder = s(u"BILL");
         ReceiptReportForm &f = row.kind == BillKind::RealEstate
                                    ? static_cast<ReceiptReportForm &>(instance<frmREPrintReceiptReport>())
                                    : instance<frmPCPrintReceiptReport>();
+        f.setOrder(s(u"BILL"));
         f.Show();
         typeSpan(f, s(u"3/5/2024"), s(u"03/06/2024"));
         dialogs.clear();
@@ -746,20 +752,25 @@ TEST_F(DepositWindowTest, WholeReportsAsDumps)
         EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly);
         EXPECT_FALSE(f.isLoaded());
         EXPECT_EQ(printer.endDocCount(), row.kind == BillKind::RealEstate ? 1 : 2);
-        EXPECT_TRUE(test::matchesGolden(s(row.golden), print::textDump(printer.commands())));
+        EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
 TEST_F(DepositWindowTest, EmptySpanWithTheVoidPageAsADump)
 {
+    // The window opened without an order from the menu: no order title.
+    const QString dump = test::reportDump(
+        t, {s(u"deposit-re"), s(u"entered"), s(u"03/05/2024"), s(u"03/05/2024"), s(u"--voids-page"), s(u"--order"),
+            {}});
+    EXPECT_TRUE(test::matchesGolden(u"deposit/re_empty", dump));
     auto &f = instance<frmREPrintReceiptReport>();
     f.Show();
     f.chkPrintVoidPage->setValue(0);
     typeSpan(f, s(u"03/05/2024"), s(u"03/05/2024"));
     dialogs.answer(mb::OK);
     f.cmdPrint_Click();
-    EXPECT_TRUE(test::matchesGolden(u"deposit_re_empty", print::textDump(printer.commands())));
+    EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
 }
 
 TEST_F(DepositWindowTest, APrintHoldsABlockOfRowsNotTheRun)
@@ -985,17 +996,17 @@ TEST_F(DepositWindowTest, TheMenuSetsTheOrderAndThePagesCarryTheOrderOfTheirRun)
 {
     seedReport(BillKind::PerCapita);
     ASSERT_TRUE(menu::run(u"mnuPCReportsPrintReceiptsDate"));
-    EXPECT_EQ(ReceiptReportOrder.text(), s(u"DATE"));
     ASSERT_TRUE(isLoaded<frmPCPrintReceiptReport>());
     auto &f = instance<frmPCPrintReceiptReport>();
+    EXPECT_EQ(f.order(), s(u"DATE"));
     EXPECT_TRUE(f.optDateEntered->Value());
     EXPECT_EQ(f.OrderTitle, s(u" Date Credited Order"));
 
     // Another order from the menu while the window stays open: the same window, and
     // the next run heads its pages with the new order.
     ASSERT_TRUE(menu::run(u"mnuPCReportsPrintReceiptsBill"));
-    EXPECT_EQ(ReceiptReportOrder.text(), s(u"BILL"));
     EXPECT_EQ(&instance<frmPCPrintReceiptReport>(), &f);
+    EXPECT_EQ(f.order(), s(u"BILL"));
     typeSpan(f, s(u"03/05/2024"), s(u"03/06/2024"));
     f.cmdPrintPreview_Click();
     const QStringList previewed = texts(instance<frmPrintPreview>().picPreview->commands());

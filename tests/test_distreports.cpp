@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "distreport.h"
 #include "formcatalog.h"
+#include "gatheredrows.h"
 #include "frmPCPrintDistributionCounty.h"
 #include "frmPCPrintDistributionSchool.h"
 #include "frmPCPrintDistributionTwp.h"
@@ -14,6 +15,7 @@
 #include "frmREPrintDistributionCounty.h"
 #include "frmREPrintDistributionSchool.h"
 #include "frmREPrintDistributionTwp.h"
+#include "dumps.h"
 #include "golden.h"
 #include "heapsurface.h"
 #include "percapitapages.h"
@@ -37,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -48,6 +51,13 @@ using namespace distreports;
 QString s(const char *text)
 {
     return QString::fromUtf8(text);
+}
+
+/// The body in the report dump's name of a distribution report: "county", "municipality"
+/// or "school".
+QString dumpBody(const char *name)
+{
+    return std::string_view(name) == "twp" ? s("municipality") : s(name);
 }
 
 Money m(const char *text)
@@ -389,13 +399,18 @@ struct DistReportTest : test::ProgramTest
     }
 };
 
-/// The three per-capita windows.
-struct PcWindow
+/// A distribution report window by the name its golden dumps give it.
+struct ReportWindow
 {
     const char *name;
     std::function<DistributionReportForm &()> form;
 };
-const PcWindow PcWindows[] = {
+const ReportWindow ReWindows[] = {
+    {"county", []() -> DistributionReportForm & { return instance<frmREPrintDistributionCounty>(); }},
+    {"twp", []() -> DistributionReportForm & { return instance<frmREPrintDistributionTwp>(); }},
+    {"school", []() -> DistributionReportForm & { return instance<frmREPrintDistributionSchool>(); }},
+};
+const ReportWindow PcWindows[] = {
     {"county", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionCounty>(); }},
     {"twp", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionTwp>(); }},
     {"school", []() -> DistributionReportForm & { return instance<frmPCPrintDistributionSchool>(); }},
@@ -1303,7 +1318,7 @@ TEST_F(DistReportTest, AnEmptyDistributionHasThreePages)
               s("        ***  Grand  Totals  ***      Number Of Transactions     ") + s("0").rightJustified(7) +
                   QString(14, u' ') + amounts({".00", ".00", ".00", ".00", ".00"}));
     EXPECT_DOUBLE_EQ(instance<frmPrintPreview>().picPreview->ScaleHeight(), 3 * 12240.0);
-    EXPECT_EQ(PageNumber, 3);
+    EXPECT_EQ(instance<frmPrintPreview>().pages(), 3);
 }
 
 TEST_F(DistReportTest, ThePageBreaksOnlyBeforeADetailLine)
@@ -1449,38 +1464,6 @@ TEST_F(DistReportTest, PreviewAndPaperDrawTheSameLinesBandsAPageApart)
     }
 }
 
-TEST_F(DistReportTest, GoldenPagesPrintedAndPreviewed)
-{
-    fixture();
-    open();
-    const struct
-    {
-        const char *name;
-        std::function<DistributionReportForm &()> form;
-    } rows[] = {
-        {"county", []() -> DistributionReportForm & { return instance<frmREPrintDistributionCounty>(); }},
-        {"twp", []() -> DistributionReportForm & { return instance<frmREPrintDistributionTwp>(); }},
-        {"school", []() -> DistributionReportForm & { return instance<frmREPrintDistributionSchool>(); }},
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        RecordingSurface &rec = freshPrinter();
-        DistributionReportForm &f = row.form();
-        f.Show();
-        f.cmdPrintPreview->pressFromKeyboard();
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_re_%1_preview").arg(s(row.name)),
-                                        print::textDump(previewed())));
-        EXPECT_EQ(f.txtVoid->Text(), s("V"));
-        EXPECT_EQ(f.txtRecnum->Text(), s("202204200006"));
-        dialogs.clear();
-        dialogs.type(s("1")).answer(mb::OK);
-        f.cmdPrint->pressFromKeyboard();
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_re_%1_printed").arg(s(row.name)),
-                                        print::textDump(rec.commands())));
-        closeForms();
-    }
-}
-
 TEST_F(DistReportTest, TheDistrictRowIsTheTaxYearsRow)
 {
     // An older year's row stored first: the key, the first period and the school debt
@@ -1548,7 +1531,6 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
               windows::DrivenReport::ClosedAtOpening);
     EXPECT_EQ(dialogs.texts(), QStringList{NoDistributions});
     EXPECT_FALSE(isLoaded<frmREPrintDistributionTwp>());
-    EXPECT_FALSE(Act169Printing);
     EXPECT_EQ(printer->endDocCount(), 0);
 
     dialogs.clear();
@@ -1562,7 +1544,6 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
         EXPECT_EQ(rec.endDocCount(), 1);
         EXPECT_EQ(headers(rec.commands()).size(), 3);
         EXPECT_TRUE(texts(rec.commands()).at(1).contains(u"Distribution #02 from 04/30/2022 To 06/15/2022"));
-        EXPECT_FALSE(Act169Printing);
     }
     EXPECT_TRUE(dialogs.shown().isEmpty()); // no copies question, no completion message
     EXPECT_FALSE(isLoaded<frmREPrintDistributionCounty>());
@@ -1578,7 +1559,8 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
     EXPECT_TRUE(dialogs.texts()[0].startsWith(u"Distribution Number Must Be A Valid Distribution Number"));
     EXPECT_TRUE(isLoaded<frmREPrintDistributionCounty>());
     EXPECT_EQ(none.endDocCount(), 0);
-    EXPECT_FALSE(Act169Printing);
+    // Left open, it is the collector's again: its next Print asks for the copies.
+    EXPECT_EQ(instance<frmREPrintDistributionCounty>().batch(), windows::Batch::None);
     instance<frmREPrintDistributionCounty>().Unload();
     dialogs.clear();
 
@@ -1607,7 +1589,7 @@ TEST_F(DistReportTest, PerCapitaWindowsShowTheLastDistributionInLightCyan)
                     {"Print Twp/Boro/City Distribution Report"},
                     {"Print School Distribution Report"}};
     for (size_t i = 0; i < std::size(PcWindows); ++i) {
-        const PcWindow &w = PcWindows[i];
+        const ReportWindow &w = PcWindows[i];
         SCOPED_TRACE(w.name);
         DistributionReportForm &f = w.form();
         f.Show();
@@ -1728,7 +1710,7 @@ TEST_F(DistReportTest, PerCapitaPreviewOfTwoPagesOfReceiptsIsFourPagesLikeThePap
         }
     }
     open();
-    for (const PcWindow &w : PcWindows) {
+    for (const ReportWindow &w : PcWindows) {
         SCOPED_TRACE(w.name);
         RecordingSurface &rec = freshPrinter();
         DistributionReportForm &f = w.form();
@@ -1759,27 +1741,47 @@ TEST_F(DistReportTest, PerCapitaPreviewOfTwoPagesOfReceiptsIsFourPagesLikeThePap
     }
 }
 
-TEST_F(DistReportTest, GoldenPerCapitaPagesPrintedAndPreviewed)
+/// Each kind's three windows, with the fixture their golden dumps were made from.
+struct GoldenCase
 {
-    pcFixture();
+    const char *kind; ///< "re" or "pc", as the dumps are named
+    void (DistReportTest::*fixture)();
+    const ReportWindow (*windows)[3];
+};
+
+struct DistGoldenTest : DistReportTest, ::testing::WithParamInterface<GoldenCase>
+{
+};
+
+TEST_P(DistGoldenTest, PagesPrintedAndPreviewed)
+{
+    (this->*GetParam().fixture)();
     open();
-    for (const PcWindow &w : PcWindows) {
+    for (const ReportWindow &w : *GetParam().windows) {
         SCOPED_TRACE(w.name);
+        const QStringList report{QStringLiteral("distribution-%1-").arg(s(GetParam().kind)) + dumpBody(w.name), s("2")};
+        const QString preview = test::previewDump(t, report), printed = test::reportDump(t, report);
+        const QString dump = QStringLiteral("distribution/%1_%2_").arg(s(GetParam().kind), s(w.name));
+        EXPECT_TRUE(test::matchesGolden(dump + s("preview"), preview));
+        EXPECT_TRUE(test::matchesGolden(dump + s("printed"), printed));
         RecordingSurface &rec = freshPrinter();
         DistributionReportForm &f = w.form();
         f.Show();
         f.cmdPrintPreview->pressFromKeyboard();
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_pc_%1_preview").arg(s(w.name)),
-                                        print::textDump(previewed())));
+        EXPECT_TRUE(test::sameText(preview, print::textDump(previewed())));
         EXPECT_EQ(f.txtVoid->Text(), s("V"));
         EXPECT_EQ(f.txtRecnum->Text(), s("202204200006"));
         dialogs.clear();
         dialogs.type(s("1")).answer(mb::OK);
         f.cmdPrint->pressFromKeyboard();
-        EXPECT_TRUE(test::matchesGolden(QStringLiteral("distribution_pc_%1_printed").arg(s(w.name)),
-                                        print::textDump(rec.commands())));
+        EXPECT_TRUE(test::sameText(printed, print::textDump(rec.commands())));
         closeForms();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DistGoldenTest,
+                         ::testing::Values(GoldenCase{"re", &DistReportTest::fixture, &ReWindows},
+                                           GoldenCase{"pc", &DistReportTest::pcFixture, &PcWindows}),
+                         [](const ::testing::TestParamInfo<GoldenCase> &c) { return std::string(c.param.kind); });
 
 } // namespace

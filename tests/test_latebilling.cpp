@@ -636,25 +636,26 @@ struct LateBillingWindow : LateBillingData
         return f;
     }
 
-    /// Driver entries that record each call with the dates it was given, whether the
-    /// batch flag was set, and the real-estate added bill's Twp as the call found it.
+    /// Driver entries that record each call with the dates it was given, whether it
+    /// came in the late billing batch, and the real-estate added bill's Twp as the call
+    /// found it.
     void recordDriverEntries(windows::DrivenReport adjustments = windows::DrivenReport::Ran,
                              windows::DrivenReport taxBills = windows::DrivenReport::Ran)
     {
-        const auto state = [this] {
+        const auto state = [this](windows::Batch batch) {
             return QStringLiteral("%1 twp=%2")
-                .arg(LateBillingPrinting ? s("batch") : s("no batch"))
+                .arg(batch == windows::Batch::LateBilling ? s("batch") : s("no batch"))
                 .arg(MainConnection.scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney().toString(2));
         };
         for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
             const QString name = kind == BillKind::RealEstate ? s("RE") : s("PC");
-            windows::setAdjustmentReport(kind, [=, this](QDate start, QDate end, windows::Batch) {
+            windows::setAdjustmentReport(kind, [=, this](QDate start, QDate end, windows::Batch batch) {
                 calls << QStringLiteral("%1 exonerations %2-%3 %4")
-                             .arg(name, core::shortDate(start), core::shortDate(end), state());
+                             .arg(name, core::shortDate(start), core::shortDate(end), state(batch));
                 return adjustments;
             });
-            windows::setLateBillingTaxBills(kind, [=, this](windows::Batch) {
-                calls << QStringLiteral("%1 tax bills %2").arg(name, state());
+            windows::setLateBillingTaxBills(kind, [=, this](windows::Batch batch) {
+                calls << QStringLiteral("%1 tax bills %2").arg(name, state(batch));
                 return taxBills;
             });
         }
@@ -839,7 +840,6 @@ TEST_F(LateBillingWindow, TheStepsRunInTheirOrderWhateverTheOrderTheyWereTicked)
     EXPECT_EQ(f.txtFileName->Text(), s("UPDATE COMPLETED"));
     EXPECT_EQ(f.txtCount->Text(), s("0")); // the per-capita exonerations found nothing
     EXPECT_FALSE(f.isLoaded());
-    EXPECT_FALSE(LateBillingPrinting);
 }
 
 TEST_F(LateBillingWindow, AFailingStepRollsTheWritingStepsBackAndNothingPrintsAfterIt)
@@ -863,7 +863,6 @@ TEST_F(LateBillingWindow, AFailingStepRollsTheWritingStepsBackAndNothingPrintsAf
     EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
     EXPECT_EQ(c().scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(), Money::fromCents(123));
     EXPECT_FALSE(f.isLoaded());
-    EXPECT_FALSE(LateBillingPrinting);
 }
 
 TEST_F(LateBillingWindow, AnIncompletePerCapitaAdjustmentStopsTheRunWithTheIntegrityMessage)
@@ -962,7 +961,6 @@ TEST_F(LateBillingWindow, TheRealWindowsPrintTheBatchAndSayWhenTheyCannot)
     // The tax-bill window on its own: no bill of the batch to print is no refusal.
     c().execute(s("DELETE FROM ZRMaster WHERE BillNo = 'A00001'"));
     EXPECT_EQ(windows::printLateBillingTaxBills(BillKind::RealEstate, windows::Batch::LateBilling), windows::DrivenReport::Ran);
-    EXPECT_FALSE(LateBillingPrinting);
     flush();
     // No master row: its refusal, the window left open.
     c().execute(s("DELETE FROM ZRMaster"));
@@ -987,7 +985,6 @@ TEST_F(LateBillingWindow, TheRealWindowsPrintTheBatchAndSayWhenTheyCannot)
                                             s("Late Billing Routines have been completed, but these steps did not "
                                               "print:\n\nPrint These Real Estate Exonerations\n"
                                               "Print Real Estate Tax Bills With Address Changes")}));
-    EXPECT_FALSE(LateBillingPrinting);
 }
 
 } // namespace

@@ -280,9 +280,9 @@ TEST_F(LookupTest, SearchesPositionTheGridAsTheCollectorTypes)
     EXPECT_EQ(f.dtgMasterList->view()->model()->columnCount(), 17);
     EXPECT_TRUE(f.criteriaFrame(Control)->isEnabled());
     EXPECT_FALSE(f.action("cmdPayment")->isEnabled());
-    EXPECT_TRUE(REQueryOpen);
+    EXPECT_TRUE(f.queryOpen());
     f.cmdExit_Click();
-    EXPECT_FALSE(REQueryOpen);
+    EXPECT_FALSE(f.queryOpen());
 }
 
 TEST_F(LookupTest, PagingMovesTwoHundredFiftyRowsAndStopsPastEitherEnd)
@@ -451,13 +451,14 @@ TEST_F(LookupTest, APaymentTakenThroughTheGridShowsItsFlagsOnTheLastCriterion)
     EXPECT_EQ(f.dtgMasterList->text(s("Face")), s("$100.00"));
 
     f.cmdPayment_Click();
-    EXPECT_FALSE(REFromQuery);
     auto &pay = instance<frmREReceivePayment>();
     ASSERT_TRUE(pay.billShown());
     pay.chkPrintReceipt->setValue(0);
     const QString due = pay.txtAmount->Text();
     pay.txtPayor->setText(s("o"));
     pay.txtPayor_LostFocus();
+    // The checks are quiet only while the query hands the bill over.
+    EXPECT_EQ(pay.txtPayor->Text(), s("SMITH JOHN"));
     pay.txtChecknum->setText(s("c"));
     pay.txtChecknum_LostFocus();
     pay.txtAmount->setText(due);
@@ -481,13 +482,14 @@ TEST_F(LookupTest, AHandOverRunsTheTargetOnceWithTheQueryFlagSet)
     reBill("     1", "000001", "SMITH JOHN");
     QStringList handed;
     windows::setBillWindow(windows::BillWindow::Certification, BillKind::RealEstate,
-                           [&](const QString &billNo) { handed << billNo + (REFromQuery ? s(" set") : s(" clear")); });
+                           [&](const QString &billNo, bool fromQuery) {
+                               handed << billNo + (fromQuery ? s(" set") : s(" clear"));
+                           });
     auto &f = instance<frmREQueryZR>();
     search(f, 0, QString());
     ASSERT_TRUE(f.action("cmdPrintTaxCertification")->isEnabled());
     f.cmdPrintTaxCertification_Click();
     EXPECT_EQ(handed, QStringList{s("     1 set")});
-    EXPECT_FALSE(REFromQuery);
 }
 
 TEST_F(LookupTest, ADrivenWindowLooksTheBillUpOnce)
@@ -521,7 +523,6 @@ TEST_F(LookupTest, ADrivenWindowLooksTheBillUpOnce)
             refusals += text.startsWith(s(c.refusal)) ? 1 : 0;
         EXPECT_EQ(refusals, 1);
         EXPECT_EQ(texts.removeDuplicates(), 0);
-        EXPECT_FALSE(REFromQuery || PCFromQuery);
     }
 }
 
@@ -655,7 +656,6 @@ TEST_P(VoidFromGrid, TheVoidWindowLooksUpOnceAndTheGridShowsTheVoidDate)
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_EQ(v.txtBillNo->Text(), s("     1"));
     EXPECT_TRUE(v.cmdAccept->isEnabled());
-    EXPECT_FALSE(kind == BillKind::RealEstate ? REFromQuery : PCFromQuery);
 
     v.txtReason->setText(s("ENTERED TWICE"));
     dialogs.answer(mb::OK);

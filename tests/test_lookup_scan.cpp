@@ -639,9 +639,8 @@ TEST_F(LookupTest, AnAdjustedBillShowsItsLatestSnapshotAndTheMastersFlags)
     EXPECT_EQ(f.txtCounty->Text(), lookup::shownAmount(snap.field(1).toMoney()));
     EXPECT_EQ(f.txtSchool->Text(), lookup::shownAmount(snap.field(2).toMoney()));
 
-    // Handed to the payment window under the query flag, which is down again after.
+    // Handed to the payment window under the query flag.
     f.cmdPayment_Click();
-    EXPECT_FALSE(REFromQuery);
     EXPECT_EQ(paymentBill(BillKind::RealEstate), billNo);
     instance<frmREQueryIndividual>().Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -748,7 +747,6 @@ TEST_F(LookupTest, TheBillOnDisplayIsHandedToTheAdjustmentAndAddressWindowsUnder
         Form *address = Form::loadedForm(formName("AddressChange", kind));
         ASSERT_NE(address, nullptr);
         EXPECT_FALSE(address->findChild<TextBox *>(s("txtName"))->Text().isEmpty());
-        EXPECT_FALSE(REFromQuery || PCFromQuery);
         EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
         for (Form *w : Form::loadedForms())
             w->Unload();

@@ -9,6 +9,7 @@
 #include "frmPCPrintSecondNotices.h"
 #include "frmREPrint3UpLabels.h"
 #include "frmREPrintSecondNotices.h"
+#include "dumps.h"
 #include "golden.h"
 #include "labels.h"
 #include "noticeamounts.h"
@@ -644,19 +645,24 @@ TEST_F(NoticesTest, GoldenNotices)
                       {"C1Face", 10.0}, {"PC1Face", 11.0}, {"C2Face", 5.0}, {"PC2Face", 5.5}, {"Twp", 30.0},
                       {"PTwp", 33.0}, {"S1Face", 10.0}, {"PS1Face", 11.0}, {"School", 1200.0}, {"PSchool", 1320.0},
                       {"Sch1Face", 50.0}, {"PSch1Face", 55.0}});
+    const QString reDump =
+        test::reportDump(db, {s(u"notices-re"), s(u"1"), s(u"--address"), s(u"--no-penalty"), s(u"municipal")});
+    EXPECT_TRUE(test::matchesGolden(u"notices/re_notice", reDump));
     dialogs.answer(mb::OK);
     frmREPrintSecondNotices &re = instance<frmREPrintSecondNotices>();
     re.chkNoTwpPen->setValue(1);
     runRE(s(u"1"), QString(), true);
-    EXPECT_TRUE(test::matchesGolden(u"notices/re_notice", print::textDump(page.commands())));
+    EXPECT_TRUE(test::sameText(reDump, print::textDump(page.commands())));
 
     addPC(billNo(1), {{"COccupation", 1.0}, {"PCOccupation", 1.1}, {"TPerCapita", 10.0}, {"PTPerCapita", 11.0},
                       {"SPerCapita", 5.0}, {"PSPerCapita", 5.5}, {"SOccupation", 2.0}, {"PSOccupation", 2.2}});
+    const QString pcDump = test::reportDump(db, {s(u"notices-pc"), s(u"1"), s(u"--address")});
+    EXPECT_TRUE(test::matchesGolden(u"notices/pc_notice", pcDump));
     page.Cls();
     dialogs.clear();
     dialogs.answer(mb::OK);
     run<frmPCPrintSecondNotices>(s(u"1"), QString(), true);
-    EXPECT_TRUE(test::matchesGolden(u"notices/pc_notice", print::textDump(page.commands())));
+    EXPECT_TRUE(test::sameText(pcDump, print::textDump(page.commands())));
 }
 
 /// The pages that reach a real PDF: each notice after its mailer page, and no blank

@@ -180,11 +180,13 @@ TEST(GoldenFiles, AMissingOrDifferingFileFailsWithTheCommandThatWritesIt)
     // Never write here, whatever the environment says.
     const QByteArray update = qgetenv("UPDATE_GOLDEN");
     qunsetenv("UPDATE_GOLDEN");
-    const ::testing::AssertionResult missing = test::matchesGolden(u"no_such_document", QStringLiteral("x\n"));
-    const ::testing::AssertionResult differing =
-        test::matchesGolden(u"golden_helper_sample", QStringLiteral("1 text 0.0 0.0 \"Arial\" 10 \"other\"\n"));
-    const ::testing::AssertionResult same = test::matchesGolden(
-        u"golden_helper_sample", QStringLiteral("1 text 500.0 250.0 \"Arial\" 10 \"the golden helper's own sample\"\n"));
+    const ::testing::AssertionResult missing = test::matchesGolden(u"printing/no_such_document", QStringLiteral("x\n"));
+    const ::testing::AssertionResult topLevel = test::matchesGolden(u"golden_helper_sample", QStringLiteral("x\n"));
+    const ::testing::AssertionResult differing = test::matchesGolden(
+        u"printing/golden_helper_sample", QStringLiteral("1 text 0.0 0.0 \"Arial\" 10 \"other\"\n"));
+    const ::testing::AssertionResult same =
+        test::matchesGolden(u"printing/golden_helper_sample",
+                            QStringLiteral("1 text 500.0 250.0 \"Arial\" 10 \"the golden helper's own sample\"\n"));
     if (!update.isNull())
         qputenv("UPDATE_GOLDEN", update);
 
@@ -196,7 +198,13 @@ TEST(GoldenFiles, AMissingOrDifferingFileFailsWithTheCommandThatWritesIt)
         << missing.message();
     EXPECT_NE(std::string(missing.message()).find(command), std::string::npos) << missing.message();
     EXPECT_NE(std::string(missing.message()).find(filter), std::string::npos) << missing.message();
-    EXPECT_FALSE(QFile::exists(QDir(test::goldenFolder()).filePath(QStringLiteral("no_such_document.txt"))));
+    EXPECT_FALSE(QFile::exists(QDir(test::goldenFolder()).filePath(QStringLiteral("printing/no_such_document.txt"))));
+
+    // A file at the top of the folder is refused.
+    EXPECT_FALSE(topLevel);
+    EXPECT_NE(std::string(topLevel.message()).find("name it <subsystem or report>/golden_helper_sample"),
+              std::string::npos)
+        << topLevel.message();
 
     EXPECT_FALSE(differing);
     EXPECT_NE(std::string(differing.message()).find("line 1\n  golden: 1 text 500.0 250.0"), std::string::npos)

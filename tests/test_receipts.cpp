@@ -15,6 +15,7 @@
 #include "selectprinter.h"
 #include "session.h"
 #include "programtest.h"
+#include "qttexts.h"
 #include "testdb.h"
 #include "textdump.h"
 
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using data::BillKind;
 
@@ -186,15 +188,52 @@ protected:
         return r;
     }
 
+    static db::Row fullRealEstateReceipt();
+
     void insertReceipt(BillKind kind, const db::Row &row)
     {
         t.connection().insert(data::info(kind).receipt, row);
     }
 
-    db::Recordset readReceipt(BillKind kind, const QString &recnum = Recnum)
+    /// The real-estate bill's receipts: the county at discount with the first instalment;
+    /// the second instalment on a receipt then voided, and again at penalty on 07/01/2022,
+    /// a receipt the caller may add to.
+    void insertInstalmentReceipts(const std::function<void(db::Row &)> &last = {})
+    {
+        db::Row first = receiptRow(BillKind::RealEstate, s(u"202204150001"));
+        first.set(QStringLiteral("CPayFlag"), s(u"D"));
+        first.set(QStringLiteral("County"), 100.0);
+        first.set(QStringLiteral("DCounty"), -2.0);
+        first.set(QStringLiteral("SPayFlag"), s(u"I"));
+        first.set(QStringLiteral("Pay1Flag"), s(u"F"));
+        first.set(QStringLiteral("Payment1"), 100.0);
+        insertReceipt(BillKind::RealEstate, first);
+        db::Row voided = receiptRow(BillKind::RealEstate, s(u"202207010002"));
+        voided.set(QStringLiteral("SPayFlag"), s(u"I"));
+        voided.set(QStringLiteral("Pay2Flag"), s(u"P"));
+        voided.set(QStringLiteral("Payment2"), 100.0);
+        insertReceipt(BillKind::RealEstate, voided);
+        t.insert(QStringLiteral("ZRVoidReceipt"), {{"Recnum", s(u"202207010002")}, {"BillNo", s(u"   101")}});
+        db::Row second = receiptRow(BillKind::RealEstate, s(u"202207010003"));
+        second.set(QStringLiteral("SPayFlag"), s(u"I"));
+        second.set(QStringLiteral("Pay2Flag"), s(u"P"));
+        second.set(QStringLiteral("Payment2"), 100.0);
+        second.set(QStringLiteral("PenPayment2"), 10.0);
+        second.set(QStringLiteral("RDate"), QDate(2022, 7, 1));
+        if (last)
+            last(second);
+        insertReceipt(BillKind::RealEstate, second);
+    }
+
+    db::Recordset receiptRows(BillKind kind, const QString &recnum = Recnum)
     {
         return MainConnection.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(data::info(kind).receipt),
                                     {recnum});
+    }
+
+    db::Row readReceipt(BillKind kind, const QString &recnum = Recnum)
+    {
+        return db::Row::of(receiptRows(kind, recnum));
     }
 
     db::Recordset twpboro()
@@ -325,22 +364,7 @@ TEST_F(ReceiptsTest, CreditLineNamesEachBodyAndItsPeriod)
 
 TEST_F(ReceiptsTest, EveryLevyLineOfTheTotalHasARowOfItsOwn)
 {
-    db::Row r = receiptRow(BillKind::RealEstate);
-    r.set(QStringLiteral("CPayFlag"), s(u"D"));
-    r.set(QStringLiteral("TPayFlag"), s(u"F"));
-    r.set(QStringLiteral("SPayFlag"), s(u"P"));
-    const struct { const char *face; double amount, d, p; } lines[] = {
-        {"County", 100, -2, 0}, {"C1Face", 10, -0.2, 0}, {"C2Face", 20, -0.4, 0}, {"Twp", 50, 0, 0},
-        {"S1Face", 5, 0, 0},    {"S2Face", 6, 0, 0},     {"S3Face", 7, 0, 0},     {"School", 300, 0, 30},
-        {"Sch1Face", 40, 0, 4},
-    };
-    for (const auto &l : lines) {
-        const QString face = QString::fromLatin1(l.face);
-        r.set(face, l.amount);
-        r.set(u'D' + face, l.d);
-        r.set(u'P' + face, l.p);
-    }
-    draw(BillKind::RealEstate, r);
+    draw(BillKind::RealEstate, fullRealEstateReceipt());
 
     const QList<TableRow> rows = tableRows(page);
     const QList<TableRow> expected = {
@@ -469,7 +493,7 @@ TEST_F(ReceiptsTest, TwoCopiesAreTwoWholePagesOnTheReceiptPrinter)
     r.set(QStringLiteral("CPayFlag"), s(u"F"));
     r.set(QStringLiteral("County"), 100.0);
     insertReceipt(BillKind::RealEstate, r);
-    EXPECT_TRUE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), twpboro(), 2));
+    EXPECT_TRUE(PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), 2));
     EXPECT_EQ(print::currentPrinterName(), ReceiptPrinter);
     EXPECT_EQ(page.endDocCount(), 1);
     int pages = 0;
@@ -492,7 +516,7 @@ TEST_F(ReceiptsTest, TwoCopiesAreTwoWholePagesOnTheReceiptPrinter)
     page.Cls();
     MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = 'Receipt'"));
     dialogs.answer(mb::OK);
-    EXPECT_FALSE(PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), twpboro(), 2));
+    EXPECT_FALSE(PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), 2));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().text, s(u"There is currently no receipt printer assigned."));
     EXPECT_EQ(dialogs.shown().first().title, s(u"Printer Error"));
@@ -554,6 +578,48 @@ TEST_F(ReceiptsTest, ReprintOfAVoidedReceiptIsADuplicateWithItsVoidMark)
     EXPECT_EQ(texts.count(QString(9, u' ') + s(u"42,500")), 2); // the assessed total
     EXPECT_TRUE(f.txtRecnum->Text().isEmpty()); // cleared after printing
     EXPECT_FALSE(f.cmdPrint->isEnabled());
+}
+
+TEST_F(ReceiptsTest, ReprintAmountsAddEachLinesThreeColumnsToTheCentByBody)
+{
+    db::Row re = receiptRow(BillKind::RealEstate);
+    for (const auto &[column, value] : {std::pair{"County", 100.0},
+                                        {"DCounty", -2.0},
+                                        {"C1Face", 10.125},
+                                        {"C2Face", 5.125},
+                                        {"Twp", 50.0},
+                                        {"S2Face", 3.0},
+                                        {"PS2Face", 0.3},
+                                        {"School", 300.0}})
+        re.set(QString::fromLatin1(column), value);
+    insertReceipt(BillKind::RealEstate, re);
+    db::Row pc = receiptRow(BillKind::PerCapita);
+    for (const auto &[column, value] :
+         {std::pair{"CPerCapita", 10.0}, {"DCPerCapita", -0.2}, {"TOccupation", 5.0}, {"SPerCapita", 1.005}})
+        pc.set(QString::fromLatin1(column), value);
+    insertReceipt(BillKind::PerCapita, pc);
+    const auto texts = [](const QList<core::Money> &amounts) {
+        QStringList each;
+        for (const core::Money &m : amounts)
+            each << m.toString(4);
+        return each.join(u' ');
+    };
+
+    const receipts::ReceiptAmounts r =
+        receipts::receiptAmounts(BillKind::RealEstate, receiptRows(BillKind::RealEstate));
+    // Each line rounds half away from zero before the sums; the special tax adds its penalty.
+    EXPECT_EQ(texts(r.lines), s(u"98.0000 10.1300 5.1300 50.0000 0.0000 3.3000 0.0000 300.0000 0.0000"));
+    EXPECT_EQ(texts({r.bodies[0], r.bodies[1], r.bodies[2], r.total}), s(u"113.2600 53.3000 300.0000 466.5600"));
+
+    const receipts::ReceiptAmounts p = receipts::receiptAmounts(BillKind::PerCapita, receiptRows(BillKind::PerCapita));
+    EXPECT_EQ(texts(p.lines), s(u"9.8000 0.0000 0.0000 5.0000 1.0100 0.0000"));
+    EXPECT_EQ(texts({p.bodies[0], p.bodies[1], p.bodies[2], p.total}), s(u"9.8000 5.0000 1.0100 15.8100"));
+
+    // No receipt row: every amount zero.
+    const receipts::ReceiptAmounts none =
+        receipts::receiptAmounts(BillKind::PerCapita, receiptRows(BillKind::PerCapita, s(u"209912319999")));
+    EXPECT_EQ(texts(none.lines), s(u"0.0000 0.0000 0.0000 0.0000 0.0000 0.0000"));
+    EXPECT_TRUE(none.total.isZero());
 }
 
 TEST_F(ReceiptsTest, ReprintSaysPrintedOnlyWhenAReceiptWasPrinted)
@@ -693,27 +759,7 @@ TEST_F(ReceiptsTest, ReprintQueryStaysDisabledUntilTheQueryWindowsExist)
 TEST_F(ReceiptsTest, PaymentRecordShowsEachBodyAndTheInstalmentsWithTheTotal)
 {
     MainConnection.execute(QStringLiteral("UPDATE ZRMaster SET CPayFlag = 'D', TPayFlag = 'X', SPayFlag = 'I'"));
-    db::Row first = receiptRow(BillKind::RealEstate, s(u"202204150001"));
-    first.set(QStringLiteral("CPayFlag"), s(u"D"));
-    first.set(QStringLiteral("County"), 100.0);
-    first.set(QStringLiteral("DCounty"), -2.0);
-    first.set(QStringLiteral("SPayFlag"), s(u"I"));
-    first.set(QStringLiteral("Pay1Flag"), s(u"F"));
-    first.set(QStringLiteral("Payment1"), 100.0);
-    insertReceipt(BillKind::RealEstate, first);
-    db::Row voided = receiptRow(BillKind::RealEstate, s(u"202207010002"));
-    voided.set(QStringLiteral("SPayFlag"), s(u"I"));
-    voided.set(QStringLiteral("Pay2Flag"), s(u"P"));
-    voided.set(QStringLiteral("Payment2"), 100.0);
-    insertReceipt(BillKind::RealEstate, voided);
-    t.insert(QStringLiteral("ZRVoidReceipt"), {{"Recnum", s(u"202207010002")}, {"BillNo", s(u"   101")}});
-    db::Row second = receiptRow(BillKind::RealEstate, s(u"202207010003"));
-    second.set(QStringLiteral("SPayFlag"), s(u"I"));
-    second.set(QStringLiteral("Pay2Flag"), s(u"P"));
-    second.set(QStringLiteral("Payment2"), 100.0);
-    second.set(QStringLiteral("PenPayment2"), 10.0);
-    second.set(QStringLiteral("RDate"), QDate(2022, 7, 1));
-    insertReceipt(BillKind::RealEstate, second);
+    insertInstalmentReceipts();
 
     const db::Recordset bill = MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster"));
     dialogs.answer(mb::OK);
@@ -764,7 +810,6 @@ class ReceiptDumpTest : public ReceiptsTest
 {
 protected:
     static receipts::ReceiptBoxes fullBoxes();
-    static db::Row fullRealEstateReceipt();
     void payRealEstateBill();
 };
 
@@ -801,7 +846,7 @@ receipts::ReceiptBoxes ReceiptDumpTest::fullBoxes()
 /// A real-estate receipt with a row on every levy line: county at discount with the
 /// library and the county debt, the municipality at face with three special taxes,
 /// the school at penalty with its debt.
-db::Row ReceiptDumpTest::fullRealEstateReceipt()
+db::Row ReceiptsTest::fullRealEstateReceipt()
 {
     db::Row r = receiptRow(BillKind::RealEstate);
     r.set(QStringLiteral("CPayFlag"), s(u"D"));
@@ -833,7 +878,7 @@ TEST_F(ReceiptDumpTest, WholeRealEstateReceiptAsADump)
         receipts::drawReceipt(frame, source, 1);
     }
     const QString dump = print::textDump(drawn.commands());
-    EXPECT_TRUE(test::matchesGolden(u"receipt_re_full", dump));
+    EXPECT_TRUE(test::matchesGolden(u"receipts/re_full", dump));
     EXPECT_EQ(drawn.endDocCount(), 1);
     // All of it on the letter page, the footer frame too: lines are as high as the
     // face's ascent and descent, without the face's extra line gap.
@@ -842,7 +887,7 @@ TEST_F(ReceiptDumpTest, WholeRealEstateReceiptAsADump)
 
     // The receipt printer's run draws the very same page from CurrentDistrict.
     ASSERT_TRUE(
-        PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), twpboro(), 1));
+        PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), 1));
     EXPECT_EQ(print::textDump(page.commands()), dump);
 }
 
@@ -884,7 +929,7 @@ TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
         if (!prints)
             dialogs.answer(mb::OK);
         EXPECT_EQ(
-            PrintREReceipt(s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), twpboro(), 1),
+            PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), 1),
             prints);
         EXPECT_EQ(dialogs.texts(), prints ? QStringList() : QStringList{QString::fromLatin1(r.refusal)});
         EXPECT_EQ(page.commands().isEmpty(), !prints);
@@ -904,7 +949,7 @@ TEST_F(ReceiptDumpTest, DuplicateOfAVoidedInstalmentReceiptAsADump)
     r.set(QStringLiteral("PSchool"), 10.0);
     r.set(QStringLiteral("VDate"), QDate(2022, 10, 5));
     draw(BillKind::RealEstate, r, s(u"frmREReprintReceipt"));
-    EXPECT_TRUE(test::matchesGolden(u"receipt_re_duplicate_voided", print::textDump(page.commands())));
+    EXPECT_TRUE(test::matchesGolden(u"receipts/re_duplicate_voided", print::textDump(page.commands())));
 }
 
 TEST_F(ReceiptDumpTest, WholePerCapitaReceiptAsADump)
@@ -932,7 +977,7 @@ TEST_F(ReceiptDumpTest, WholePerCapitaReceiptAsADump)
         district(), BillKind::PerCapita, s(u"frmPCReceivePayment"), b, readReceipt(BillKind::PerCapita));
     report::PageFrame frame(page, receipts::receiptSetup());
     receipts::drawReceipt(frame, source, 1);
-    EXPECT_TRUE(test::matchesGolden(u"receipt_pc_full", print::textDump(page.commands())));
+    EXPECT_TRUE(test::matchesGolden(u"receipts/pc_full", print::textDump(page.commands())));
 }
 
 TEST_F(ReceiptDumpTest, AnErrorWhileDrawingDropsTheReceiptUnprinted)
@@ -974,30 +1019,12 @@ void ReceiptDumpTest::payRealEstateBill()
                   {"Name", id == 1 ? s(u"SMITH JOHN") : s(u"SMITH JOHN & MARY")}, {"CoOwner", s(u"C/O SMITH TRUST")},
                   {"Addr1", s(u"")}, {"Addr2", s(u"44 ELM ST")}, {"City", s(u"NEWTOWN")}, {"State", s(u"PA")},
                   {"ZipCode", s(u"17300")}, {"ZipCode2", s(u"")}});
-    db::Row first = receiptRow(BillKind::RealEstate, s(u"202204150001"));
-    first.set(QStringLiteral("CPayFlag"), s(u"D"));
-    first.set(QStringLiteral("County"), 100.0);
-    first.set(QStringLiteral("DCounty"), -2.0);
-    first.set(QStringLiteral("SPayFlag"), s(u"I"));
-    first.set(QStringLiteral("Pay1Flag"), s(u"F"));
-    first.set(QStringLiteral("Payment1"), 100.0);
-    insertReceipt(BillKind::RealEstate, first);
-    db::Row voided = receiptRow(BillKind::RealEstate, s(u"202207010002"));
-    voided.set(QStringLiteral("SPayFlag"), s(u"I"));
-    voided.set(QStringLiteral("Pay2Flag"), s(u"P"));
-    voided.set(QStringLiteral("Payment2"), 100.0);
-    insertReceipt(BillKind::RealEstate, voided);
-    t.insert(QStringLiteral("ZRVoidReceipt"), {{"Recnum", s(u"202207010002")}, {"BillNo", s(u"   101")}});
-    db::Row second = receiptRow(BillKind::RealEstate, s(u"202207010003"));
-    second.set(QStringLiteral("SPayFlag"), s(u"I"));
-    second.set(QStringLiteral("Pay2Flag"), s(u"P"));
-    second.set(QStringLiteral("Payment2"), 100.0);
-    second.set(QStringLiteral("PenPayment2"), 10.0);
-    second.set(QStringLiteral("Pay3Flag"), s(u"F"));
-    second.set(QStringLiteral("Payment3"), 95.5);
-    second.set(QStringLiteral("RDate"), QDate(2022, 7, 1));
-    second.set(QStringLiteral("Payor"), s(u"O'NEILL \"ESCROW\""));
-    insertReceipt(BillKind::RealEstate, second);
+    // The last receipt pays the third instalment too.
+    insertInstalmentReceipts([](db::Row &last) {
+        last.set(QStringLiteral("Pay3Flag"), s(u"F"));
+        last.set(QStringLiteral("Payment3"), 95.5);
+        last.set(QStringLiteral("Payor"), s(u"O'NEILL \"ESCROW\""));
+    });
 }
 
 TEST_F(ReceiptDumpTest, WholeRealEstatePaymentRecordAsADump)
@@ -1016,7 +1043,7 @@ TEST_F(ReceiptDumpTest, WholeRealEstatePaymentRecordAsADump)
         paymentinfo::drawPaymentRecord(frame, *record);
     }
     const QString dump = print::textDump(drawn.commands());
-    EXPECT_TRUE(test::matchesGolden(u"payment_record_re_full", dump));
+    EXPECT_TRUE(test::matchesGolden(u"history/re_full", dump));
 
     // The letter printer's run draws the same pages from MainConnection and CurrentDistrict.
     dialogs.answer(mb::OK);
@@ -1053,7 +1080,7 @@ TEST_F(ReceiptDumpTest, WholePerCapitaPaymentRecordAsADump)
     ASSERT_TRUE(record);
     report::PageFrame frame(page, paymentinfo::paymentRecordSetup());
     paymentinfo::drawPaymentRecord(frame, *record);
-    EXPECT_TRUE(test::matchesGolden(u"payment_record_pc_full", print::textDump(page.commands())));
+    EXPECT_TRUE(test::matchesGolden(u"history/pc_full", print::textDump(page.commands())));
 }
 
 TEST_F(ReceiptDumpTest, PaymentRecordGoesOnToANewPageBeforeALineWouldPassTheFoot)
@@ -1094,7 +1121,7 @@ TEST_F(ReceiptDumpTest, PaymentRecordGoesOnToANewPageBeforeALineWouldPassTheFoot
     EXPECT_EQ(page.texts().last(), s(u"TOTAL PAID: $882.00"));
     EXPECT_EQ(frame.pageNumber(), 2);
     EXPECT_EQ(page.endDocCount(), 1);
-    EXPECT_TRUE(test::matchesGolden(u"payment_record_re_two_pages", print::textDump(page.commands())));
+    EXPECT_TRUE(test::matchesGolden(u"history/re_two_pages", print::textDump(page.commands())));
 }
 
 // ---- A real PDF through the "PDF File" printer ----
@@ -1114,7 +1141,7 @@ TEST_F(ReceiptsTest, ReceiptPrintsToAPdfFile)
     r.set(QStringLiteral("DCounty"), -2.0);
     insertReceipt(BillKind::RealEstate, r);
     const bool printed =
-        PrintREReceipt(s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), twpboro(), 1);
+        PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), 1);
     EXPECT_TRUE(printed);
 
     const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.pdf")});

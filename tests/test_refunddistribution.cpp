@@ -354,7 +354,7 @@ TEST_P(RefundReportTest, EachRefundIsASixLineBlockThenTheCountAndTotal)
               (QStringList{s("Total Refunds Printed: ") + s("3").rightJustified(15),
                            s("  Total Refund Amount: ") + s("$1,360.81").rightJustified(15)}));
     EXPECT_TRUE(
-        test::matchesGolden(kind() == BillKind::RealEstate ? u"distributed_refunds_re" : u"distributed_refunds_pc",
+        test::matchesGolden(kind() == BillKind::RealEstate ? u"refunds/re_distributed" : u"refunds/pc_distributed",
                             print::textDump(page->commands())));
 }
 

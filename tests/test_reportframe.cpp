@@ -82,6 +82,15 @@ protected:
     void Form_Load() override { setCaption(QStringLiteral("Test Report")); }
 };
 
+/// Prints as the collector does (Print pressed) or as a batch does.
+void printIn(frmTestReport &f, windows::Batch batch)
+{
+    if (batch == windows::Batch::None)
+        f.cmdPrint->pressFromKeyboard();
+    else
+        f.printInBatch(batch);
+}
+
 /// Fresh database, three installed printers, a recording in place of the printer.
 struct FrameTest : test::ProgramTest
 {
@@ -659,27 +668,25 @@ TEST_F(FrameTest, HeaderLinesOnAnySurface)
 TEST_F(FrameTest, PrintRunPrintsOnTheLetterPrinterAndReportsCompletion)
 {
     assignPrinters();
-    const struct { bool act169, lateBilling, message; } rows[] = {
-        {false, false, true},
-        {true, false, false},
-        {false, true, false},
+    const struct { windows::Batch batch; bool message; } rows[] = {
+        {windows::Batch::None, true},
+        {windows::Batch::Act169, false},
+        {windows::Batch::LateBilling, false},
     };
     for (const auto &row : rows) {
-        SCOPED_TRACE(std::to_string(row.act169) + std::to_string(row.lateBilling));
+        SCOPED_TRACE(int(row.batch));
         RecordingSurface &rec = freshPrinter();
         rec.setFontItalic(true);
         rec.setFontUnderline(true);
         rec.setFontStrikethru(true);
         rec.setCurrentX(500);
         ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
-        Act169Printing = row.act169;
-        LateBillingPrinting = row.lateBilling;
         dialogs.clear();
         if (row.message)
             dialogs.answer(mb::OK);
 
         auto &f = instance<frmTestReport>();
-        f.cmdPrint->pressFromKeyboard();
+        printIn(f, row.batch);
 
         EXPECT_EQ(print::currentPrinterName(), QStringLiteral("Office Laser"));
         EXPECT_EQ(rec.endDocCount(), 1);
@@ -709,19 +716,18 @@ TEST_F(FrameTest, PrintRunPrintsOnTheLetterPrinterAndReportsCompletion)
 TEST_F(FrameTest, PrintRunWithoutALetterPrinterClosesTheReportUnprinted)
 {
     storePrinter(QStringLiteral("Receipt"), QStringLiteral("Receipt 80mm"));
-    const struct { const char *name; report::Family family; bool act169; } rows[] = {
-        {"change of address", report::family::ChangeOfAddress, false},
-        {"distribution under Act 169", report::family::Distribution, true}, // no copies question either
+    const struct { const char *name; report::Family family; windows::Batch batch; } rows[] = {
+        {"change of address", report::family::ChangeOfAddress, windows::Batch::None},
+        {"distribution under Act 169", report::family::Distribution, windows::Batch::Act169}, // no copies question either
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         RecordingSurface &rec = freshPrinter();
-        Act169Printing = row.act169;
         dialogs.clear();
         dialogs.answer(mb::OK);
         auto &f = instance<frmTestReport>();
         f.family = row.family;
-        f.cmdPrint->pressFromKeyboard();
+        printIn(f, row.batch);
         ASSERT_EQ(dialogs.shown().size(), 1);
         EXPECT_EQ(dialogs.shown()[0].text, NoLetterPrinter);
         EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("Printer Error"));
@@ -737,8 +743,8 @@ TEST_F(FrameTest, PrintRunBreaksThePageOnlyPastTheBottomMargin)
 {
     assignPrinters();
     const struct { const char *name; report::Family family; double margin; bool asksCopies; } rows[] = {
-        {"change of address", report::family::ChangeOfAddress, 2000, false}, // printer's page counter
-        {"distribution", report::family::Distribution, 1500, true},          // PageNumber
+        {"change of address", report::family::ChangeOfAddress, 2000, false},
+        {"distribution", report::family::Distribution, 1500, true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -806,7 +812,6 @@ TEST_F(FrameTest, DistributionReportsAskForTheNumberOfCopies)
         SCOPED_TRACE(row.name);
         RecordingSurface &rec = freshPrinter();
         ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
-        Act169Printing = row.act169;
         dialogs.clear();
         for (const QString &step : row.script) {
             if (step == QLatin1String("#OK"))
@@ -825,7 +830,7 @@ TEST_F(FrameTest, DistributionReportsAskForTheNumberOfCopies)
             run.surface().setCurrentY(run.surface().ScaleHeight()); // a second page in each copy
             run.breakPage(frmTestReport::header());
         };
-        f.cmdPrint->pressFromKeyboard();
+        printIn(f, row.act169 ? windows::Batch::Act169 : windows::Batch::None);
 
         EXPECT_EQ(dialogs.texts(), row.boxes);
         EXPECT_EQ(rec.endDocCount(), row.copies);
@@ -959,8 +964,7 @@ TEST_F(FrameTest, PreviewOfThreePagesGrowsThePictureAndNumbersThePages)
     auto &p = instance<frmPrintPreview>();
     PreviewPicture *picture = p.picPreview;
     EXPECT_EQ(PreviewCaller, &f);
-    EXPECT_EQ(PreviewTarget, picture);
-    EXPECT_EQ(PageNumber, 3);
+    EXPECT_EQ(p.pages(), 3);
     EXPECT_DOUBLE_EQ(picture->ScaleHeight(), 3 * 12240.0); // three landscape pages
     EXPECT_DOUBLE_EQ(picture->ScaleWidth(), 15840);
     const QStringList headers = headerTexts(picture->commands());
@@ -990,7 +994,7 @@ TEST_F(FrameTest, PreviewOfThreePagesGrowsThePictureAndNumbersThePages)
     pages = 1;
     f.cmdPrintPreview_Click();
     auto &again = instance<frmPrintPreview>();
-    EXPECT_EQ(PageNumber, 1);
+    EXPECT_EQ(again.pages(), 1);
     EXPECT_DOUBLE_EQ(again.picPreview->ScaleHeight(), 12240);
     EXPECT_EQ(headerTexts(again.picPreview->commands()).size(), 1);
 }

@@ -272,12 +272,10 @@ TEST_F(TaxBillsTest, LateBillingBatchPrintsEveryBillThatPasses)
         db.insert(s(u"ZRLateBillAddress"), {{"Billno", billNo(n)}, {"Name", n == 4 ? s(u"Other") : s(u"New Owner")},
                                             {"Addr1", s(u"1 Old St")}});
     }
-    LateBillingPrinting = true;
     frmREPrintTaxBills &w = instance<frmREPrintTaxBills>();
     w.txtNumberOfMailers->setText(s(u"99999"));
     w.chkPrintAddr->setValue(1);
-    w.cmdOK_Click();
-    LateBillingPrinting = false;
+    w.run(windows::Batch::LateBilling);
     const QStringList marks = page.texts().filter(s(u" E RE "));
     EXPECT_EQ(marks, (QStringList{s(u"01-1-000002 E RE      2"), s(u"01-1-A00001 E RE A00001")}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
@@ -341,8 +339,7 @@ TEST_F(TaxBillsTest, HandOverFillsTheBoxesAndPrintsNothing)
     addBill(billNo(123));
     formcatalog::registerWindowEntries();
     for (bool fromQuery : {false, true}) {
-        REFromQuery = fromQuery;
-        ASSERT_TRUE(windows::showBill(windows::BillWindow::TaxBill, BillKind::RealEstate, billNo(123)));
+        ASSERT_TRUE(windows::showBill(windows::BillWindow::TaxBill, BillKind::RealEstate, billNo(123), fromQuery));
         frmREPrintTaxBills &w = instance<frmREPrintTaxBills>();
         EXPECT_EQ(w.txtBillNo->Text(), billNo(123));
         EXPECT_EQ(w.txtNumberOfMailers->Text(), s(u"1"));
@@ -350,7 +347,6 @@ TEST_F(TaxBillsTest, HandOverFillsTheBoxesAndPrintsNothing)
         EXPECT_EQ(w.focusWidget() == w.cmdOK, !fromQuery) << fromQuery;
         w.txtBillNo->setFocus();
     }
-    REFromQuery = false;
     EXPECT_TRUE(page.commands().isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
     windows::clearRegistrations();

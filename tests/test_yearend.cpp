@@ -8,10 +8,12 @@
 #include "dialogs.h"
 #include "filefault.h"
 #include "form.h"
+#include "gatheredrows.h"
 #include "frmPCPrintReturnsProof.h"
 #include "frmPrintPreview.h"
 #include "frmRECreateReturnsFile.h"
 #include "frmREPrintReturnsProof.h"
+#include "dumps.h"
 #include "golden.h"
 #include "integritystops.h"
 #include "mainmenu.h"
@@ -103,7 +105,9 @@ struct YearEndTest : test::ProgramTest
     db::Connection &c() { return t->connection(); }
 
     /// A real-estate bill, every body paid and every amount 0 unless given.
-    void bill(const QString &billNo, Values values)
+    void bill(const QString &billNo, Values values) { bill(billNo, {}, values); }
+    /// The same with a kept bill's values first.
+    void bill(const QString &billNo, const test::ValueList &kept, Values values)
     {
         db::Row row;
         row.set(s("District"), s("05")).set(s("Ward"), s("1"));
@@ -112,6 +116,7 @@ struct YearEndTest : test::ProgramTest
         row.set(s("Addr1"), s("1 MAIN ST")).set(s("City"), s("BRELWICK")).set(s("State"), s("PA"));
         row.set(s("ZipCode"), s("17001")).set(s("TaxYear"), s("2022")).set(s("Exempt"), s(" "));
         test::setPaidBill(row, BillKind::RealEstate);
+        test::setValues(row, kept);
         test::setValues(row, values);
         c().insert(s("ZRMaster"), row);
     }
@@ -551,34 +556,9 @@ struct ProofTest : YearEndTest
     void seedProof()
     {
         insert("Spectax", {{"District", s("05")}, {"Ward", s("1")}, {"TaxKey", s("1")}, {"Desc1", s("FIRE")}});
-        bill(s("   101"), {{"CPayFlag", s(" ")},
-                           {"TPayFlag", s(" ")},
-                           {"SPayFlag", s(" ")},
-                           {"County", 100.0},
-                           {"PCounty", 110.0},
-                           {"C1Face", 10.0},
-                           {"PC1Face", 11.0},
-                           {"C2Face", 5.0},
-                           {"PC2Face", 5.5},
-                           {"Twp", 50.0},
-                           {"PTwp", 55.0},
-                           {"S1Face", 7.0},
-                           {"PS1Face", 7.7},
-                           {"S2Face", 3.0},
-                           {"PS2Face", 3.3},
-                           {"School", 1234.5},
-                           {"PSchool", 1357.95},
-                           {"Sch1Face", 0.5},
-                           {"PSch1Face", 0.55}});
+        bill(s("   101"), test::unpaidBill(), {{"S2Face", 3.0}, {"PS2Face", 3.3}});
         // An instalment bill: "*", its unpaid instalments under School.
-        bill(s("   102"), {{"SPayFlag", s("I")},
-                           {"Pay1Flag", s("F")},
-                           {"School", 300.0},
-                           {"Payment1", 100.0},
-                           {"Payment2", 100.0},
-                           {"Payment3", 100.0},
-                           {"PenPayment2", 110.0},
-                           {"PenPayment3", 110.0}});
+        bill(s("   102"), test::instalmentBill(), {});
         // An adjusted bill: its number and the adjustment's.
         bill(s("   123"), {{"AdjFlag", s("A")}, {"CPayFlag", s(" ")}, {"County", 1.0}});
         snapshot(s("   123"), 3, {{"County", 0.75}, {"PCounty", 0.8}});
@@ -593,6 +573,8 @@ struct ProofTest : YearEndTest
 TEST_F(ProofTest, TheProofPrintedAsADump)
 {
     seedProof();
+    const QString dump = test::reportDump(*t, {s("returns-proof-re")});
+    EXPECT_TRUE(test::matchesGolden(u"yearend/returns_proof", dump));
     auto &f = instance<frmREPrintReturnsProof>();
     f.Show();
     EXPECT_EQ(f.Caption(), s("Print Returns - Proof"));
@@ -617,7 +599,7 @@ TEST_F(ProofTest, TheProofPrintedAsADump)
     EXPECT_TRUE(lineOf("   123-03  000123").endsWith(s("         .75")));
     EXPECT_TRUE(lineOf("   104").isEmpty());
     EXPECT_TRUE(lineOf("   105").contains(s("MOVED OWNER WITH A LONG N ")));
-    EXPECT_TRUE(test::matchesGolden(u"yearend/returns_proof", print::textDump(printer.commands())));
+    EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
 }
 
 TEST_F(ProofTest, TheProofListsAndAddsUpWhatTheFileCarries)
@@ -682,8 +664,8 @@ TEST_F(ProofTest, AnEmptyProofIsAHeaderPageAndATotalsPageWithTheSummary)
     RecordingSurface rec;
     report::PageFrame frame(rec, report::familySetup(yearend::ProofFamily, PageOrientation::Landscape, false));
     frame.beginDocument();
-    const yearend::ReturnsProof proof = yearend::returnsProofRows(c(), district());
-    EXPECT_EQ(yearend::drawReturnsProof(frame, proof), yearend::DrawEnd::Complete);
+    yearend::ReturnsProofReader proof(c(), district());
+    EXPECT_EQ(yearend::drawProof(frame, proof), report::DrawEnd::Ok);
     const QList<DrawCommand> &cmds = rec.commands();
     int pages = 1, boxes = 0;
     QStringList page2;
@@ -732,7 +714,7 @@ TEST_F(ProofTest, APreviewOfManyPagesDrawsThemAllInThePrintedLines)
     auto &p = instance<frmPrintPreview>();
     EXPECT_EQ(PreviewCaller, &f);
     const QList<DrawCommand> previewed = p.picPreview->commands();
-    const int previewPages = PageNumber;
+    const int previewPages = p.pages();
     EXPECT_GE(previewPages, 12);
     EXPECT_DOUBLE_EQ(p.picPreview->ScaleHeight(), previewPages * 12240.0);
 
@@ -788,6 +770,8 @@ TEST_F(YearEndTest, ThePerCapitaProofListsByTheAmountRowAndKeepsItsPreviewWords)
     // A blank flag with nothing on it: read, not listed.
     pcBill(s("    23"), {{"TPayFlag", s(" ")}, {"CPerCapita", 5.0}});
 
+    const QString dump = test::reportDump(*t, {s("returns-proof-pc")});
+    EXPECT_TRUE(test::matchesGolden(u"yearend/pc_returns_proof", dump));
     auto &f = instance<frmPCPrintReturnsProof>();
     f.Show();
     EXPECT_EQ(f.lblProofOnly->Caption(), s("***  PROOF ONLY  ***"));
@@ -800,7 +784,7 @@ TEST_F(YearEndTest, ThePerCapitaProofListsByTheAmountRowAndKeepsItsPreviewWords)
     EXPECT_TRUE(texts.contains(s("    21-01 000021") + QString(18, u' ') + s("TAXPAYER 21").leftJustified(25) +
                                s("  ") + s("       10.00") + s("  ") + blank12 + s("  ") + blank12 + s("  ") +
                                s("       15.00")));
-    EXPECT_TRUE(test::matchesGolden(u"yearend/pc_returns_proof", print::textDump(printer.commands())));
+    EXPECT_TRUE(test::sameText(dump, print::textDump(printer.commands())));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // A missing snapshot: the preview says "adjustment change", the print does not.

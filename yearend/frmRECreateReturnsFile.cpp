@@ -8,6 +8,7 @@
 #include "publicfunctions.h"
 #include "publicvariables.h"
 #include "returnsfile.h"
+#include "session.h"
 #include "settings.h"
 
 #include <QPointer>
@@ -45,7 +46,7 @@ void frmRECreateReturnsFile::cmdCreate_Click()
 {
     const QString title = yearend::createTitle();
     // The district's rows as they stand at this run.
-    const data::DistrictContext district = data::loadDistrictContext(MainConnection, CurrentTaxYear);
+    const data::DistrictContext district = runDistrict();
     const QString refusal = yearend::whyNoReturnsFile(district);
     if (!refusal.isEmpty()) {
         MsgBox(yearend::notCreatedMessage(refusal), mb::OKOnly | mb::Critical, title);

@@ -216,41 +216,6 @@ void listBill(PcProofTotals &t, ProofBill &b, const data::BillCursor &bills)
     t.add(u);
 }
 
-/// A proof's rows gathered whole: every bill of the selection kept for the progress.
-template <class Totals> Proof<Totals> gatherProof(db::Connection &c, const data::DistrictContext &district)
-{
-    ProofReader<Totals> reader(c, district);
-    Proof<Totals> p;
-    p.heading = reader.heading();
-    ProofBill b;
-    while (reader.nextBill(b))
-        p.bills.append(b);
-    p.totals = reader.totals();
-    p.stop = reader.stop();
-    return p;
-}
-
-/// Rows gathered before, handed to the pages as a source.
-template <class Totals> class GatheredProof : public ProofSource<Totals>
-{
-public:
-    explicit GatheredProof(const Proof<Totals> &proof) : m_proof(proof) {}
-    const ProofHeading &heading() const override { return m_proof.heading; }
-    bool nextBill(ProofBill &bill) override
-    {
-        if (m_next >= m_proof.bills.size())
-            return false;
-        bill = m_proof.bills[m_next++];
-        return true;
-    }
-    const Totals &totals() const override { return m_proof.totals; }
-    data::Integrity stop() const override { return m_proof.stop; }
-
-private:
-    const Proof<Totals> &m_proof;
-    qsizetype m_next = 0;
-};
-
 } // namespace
 
 template <class Totals>
@@ -260,7 +225,16 @@ ProofReader<Totals>::ProofReader(db::Connection &c, const data::DistrictContext 
 {
 }
 
-template <class Totals> bool ProofReader<Totals>::nextBill(ProofBill &bill)
+template <class Totals> bool ProofReader<Totals>::nextSection(ProofHeading &heading)
+{
+    if (m_started)
+        return false;
+    m_started = true;
+    heading = m_heading;
+    return true;
+}
+
+template <class Totals> bool ProofReader<Totals>::nextRow(ProofBill &bill)
 {
     if (m_stop != data::Integrity::Ok || !m_bills.next())
         return false;
@@ -307,11 +281,6 @@ void ProofTotals::add(const ReturnsAmounts &a)
         instalmentFace[n] += u.instalmentFace[n];
         instalmentPenalty[n] += u.instalmentPenalty[n];
     }
-}
-
-ReturnsProof returnsProofRows(db::Connection &c, const data::DistrictContext &district)
-{
-    return gatherProof<ProofTotals>(c, district);
 }
 
 QStringList proofHeaderLines(const ProofHeading &h, int pageNumber)
@@ -411,11 +380,6 @@ void PcProofTotals::add(const data::UnpaidBill &u)
     }
 }
 
-PcReturnsProof pcReturnsProofRows(db::Connection &c, const data::DistrictContext &district)
-{
-    return gatherProof<PcProofTotals>(c, district);
-}
-
 QStringList pcProofHeaderLines(const ProofHeading &h, int pageNumber)
 {
     const QString rule(115, u'-');
@@ -476,27 +440,20 @@ template <> struct ProofPages<PcProofTotals>
     static void end(DrawingSurface &, const ProofHeading &, const PcProofTotals &) {}
 };
 
-template <class Totals>
-data::Integrity readAndDraw(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district,
-                            const ProofProgress &progress)
-{
-    ProofReader<Totals> proof(c, district);
-    drawProof(frame, proof, progress);
-    return proof.stop();
-}
-
 } // namespace
 
 template <class Totals>
-DrawEnd drawProof(report::PageFrame &frame, ProofSource<Totals> &proof, const ProofProgress &progress)
+report::DrawEnd drawProof(report::PageFrame &frame, ProofReader<Totals> &proof, const ProofProgress &progress)
 {
     using Pages = ProofPages<Totals>;
     DrawingSurface &s = frame.surface();
     frame.clearHeader();
-    const ProofHeading &heading = proof.heading();
+    ProofHeading heading;
+    if (!proof.nextSection(heading))
+        return proof.end();
     pageHeader(frame, Pages::header, heading);
     ProofBill b;
-    while (proof.nextBill(b)) {
+    while (proof.nextRow(b)) {
         if (Pages::pageTestEveryBill && frame.pageFull())
             pageHeader(frame, Pages::header, heading);
         if (progress)
@@ -507,32 +464,27 @@ DrawEnd drawProof(report::PageFrame &frame, ProofSource<Totals> &proof, const Pr
             pageHeader(frame, Pages::header, heading);
         s.PrintLine(Pages::billLine(b));
     }
-    if (proof.stop() != data::Integrity::Ok)
-        return DrawEnd::Stopped;
+    if (proof.end() != report::DrawEnd::Ok)
+        return proof.end();
     pageHeader(frame, Pages::header, heading);
     for (const QString &line : Pages::totalsLines(proof.totals()))
         s.PrintLine(line);
     Pages::end(s, heading, proof.totals());
-    return DrawEnd::Complete;
+    return report::DrawEnd::Ok;
 }
 
-template <class Totals>
-DrawEnd drawProof(report::PageFrame &frame, const Proof<Totals> &proof, const ProofProgress &progress)
-{
-    GatheredProof<Totals> bills(proof);
-    return drawProof(frame, bills, progress);
-}
+template report::DrawEnd drawProof(report::PageFrame &, ProofReader<ProofTotals> &, const ProofProgress &);
+template report::DrawEnd drawProof(report::PageFrame &, ProofReader<PcProofTotals> &, const ProofProgress &);
 
-template DrawEnd drawProof(report::PageFrame &, ProofSource<ProofTotals> &, const ProofProgress &);
-template DrawEnd drawProof(report::PageFrame &, ProofSource<PcProofTotals> &, const ProofProgress &);
-template DrawEnd drawProof(report::PageFrame &, const ReturnsProof &, const ProofProgress &);
-template DrawEnd drawProof(report::PageFrame &, const PcReturnsProof &, const ProofProgress &);
-
-data::Integrity drawProof(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district,
+report::DrawEnd drawProof(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district,
                           BillKind kind, const ProofProgress &progress)
 {
-    return kind == BillKind::RealEstate ? readAndDraw<ProofTotals>(frame, c, district, progress)
-                                        : readAndDraw<PcProofTotals>(frame, c, district, progress);
+    if (kind == BillKind::RealEstate) {
+        ReturnsProofReader proof(c, district);
+        return drawProof(frame, proof, progress);
+    }
+    PcReturnsProofReader proof(c, district);
+    return drawProof(frame, proof, progress);
 }
 
 } // namespace yearend

@@ -7,7 +7,7 @@
 // the letter printer and the preview.
 //
 //     yearend::ReturnsProofReader proof(c, district);
-//     if (yearend::drawProof(frame, proof) == yearend::DrawEnd::Stopped) { /* message */ }
+//     if (yearend::drawProof(frame, proof) != report::DrawEnd::Ok) { /* message */ }
 //
 // No widgets, no public variables.
 
@@ -19,6 +19,7 @@
 #include "pageframe.h"
 #include "readtransaction.h"
 #include "returnsfile.h"
+#include "rowreader.h"
 
 #include <QList>
 #include <QString>
@@ -90,58 +91,30 @@ struct PcProofTotals : LevyTotals<6>
     void add(const data::UnpaidBill &unpaid);
 };
 
-/// A whole proof run's rows; gathering stops at a bill whose history is missing.
-template <class Totals> struct Proof
-{
-    ProofHeading heading;
-    QList<ProofBill> bills;
-    Totals totals;
-    /// The bill the run stopped at (the last of bills, not listed), or Ok.
-    data::Integrity stop = data::Integrity::Ok;
-};
-using ReturnsProof = Proof<ProofTotals>;
-using PcReturnsProof = Proof<PcProofTotals>;
-
-/// The real-estate proof: the returns file's selection, each bill listed when the file
-/// carries a line for it, with the file's amounts.
-ReturnsProof returnsProofRows(db::Connection &c, const data::DistrictContext &district);
-/// The per-capita proof: the bills with a blank pay flag, each listed when a body with
-/// a blank flag has per capita and occupation above 0 on its amount row.
-PcReturnsProof pcReturnsProofRows(db::Connection &c, const data::DistrictContext &district);
-
-/// Where the pages take a proof's bills from.
-template <class Totals> class ProofSource
-{
-public:
-    virtual ~ProofSource() = default;
-    virtual const ProofHeading &heading() const = 0;
-    /// The next selected bill; false after the last, and after a bill whose history is
-    /// missing (that bill is the last given).
-    virtual bool nextBill(ProofBill &bill) = 0;
-    /// The totals of the listed bills given so far: the proof's once nextBill is false.
-    virtual const Totals &totals() const = 0;
-    /// The fault of the bill the bills stopped at, or Ok.
-    virtual data::Integrity stop() const = 0;
-};
-
-/// The bills of returnsProofRows (ProofTotals) or pcReturnsProofRows (PcProofTotals)
-/// read from the database as the pages take them, a block of bills at a time; as of
-/// one moment (a read transaction for the reader's life).
-template <class Totals> class ProofReader : public ProofSource<Totals>
+/// The bills of a proof read from the database as the pages take them, a block of bills
+/// at a time; as of one moment. One section, headed by the proof's heading; the
+/// real-estate proof (ProofTotals) is the returns file's selection, each bill listed
+/// when the file carries a line for it, with the file's amounts; the per-capita proof
+/// (PcProofTotals) the bills with a blank pay flag, each listed when a body with a blank
+/// flag has per capita and occupation above 0 on its amount row. The reading stops
+/// after a bill whose history is missing (the last bill given).
+template <class Totals> class ProofReader : public report::RowReader<ProofHeading, ProofBill>
 {
 public:
     ProofReader(db::Connection &c, const data::DistrictContext &district);
 
-    const ProofHeading &heading() const override { return m_heading; }
-    bool nextBill(ProofBill &bill) override;
-    const Totals &totals() const override { return m_totals; }
-    data::Integrity stop() const override { return m_stop; }
+    bool nextSection(ProofHeading &heading) override;
+    bool nextRow(ProofBill &bill) override;
+    report::DrawEnd end() const override { return m_stop; }
+    /// The totals of the listed bills given so far: the proof's once the bills are through.
+    const Totals &totals() const { return m_totals; }
 
 private:
     const db::ReadTransaction m_moment; ///< before the selection is read
     const ProofHeading m_heading;
     data::BillCursor m_bills;
     Totals m_totals;
+    bool m_started = false;
     data::Integrity m_stop = data::Integrity::Ok;
 };
 using ReturnsProofReader = ProofReader<ProofTotals>;
@@ -149,7 +122,6 @@ using PcReturnsProofReader = ProofReader<PcProofTotals>;
 extern template class ProofReader<ProofTotals>;
 extern template class ProofReader<PcProofTotals>;
 
-enum class DrawEnd { Complete, Stopped };
 /// Called as each selected bill comes up (the bill is the drawing's own, gone once the
 /// call returns).
 using ProofProgress = std::function<void(const ProofBill &bill)>;
@@ -160,29 +132,12 @@ using ProofProgress = std::function<void(const ProofBill &bill)>;
 /// its own the totals, and on the real-estate proof the summary by taxing body. Stops
 /// at a bill whose history is missing, drawing nothing more, and says so.
 template <class Totals>
-DrawEnd drawProof(report::PageFrame &frame, ProofSource<Totals> &proof, const ProofProgress &progress = {});
-/// The same from rows gathered before.
-template <class Totals>
-DrawEnd drawProof(report::PageFrame &frame, const Proof<Totals> &proof, const ProofProgress &progress = {});
-extern template DrawEnd drawProof(report::PageFrame &, ProofSource<ProofTotals> &, const ProofProgress &);
-extern template DrawEnd drawProof(report::PageFrame &, ProofSource<PcProofTotals> &, const ProofProgress &);
-extern template DrawEnd drawProof(report::PageFrame &, const ReturnsProof &, const ProofProgress &);
-extern template DrawEnd drawProof(report::PageFrame &, const PcReturnsProof &, const ProofProgress &);
-/// The kind's proof read from the database as the pages take it (ProofReader); the
-/// fault of the bill it stopped at, or Ok.
-data::Integrity drawProof(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district,
+report::DrawEnd drawProof(report::PageFrame &frame, ProofReader<Totals> &proof, const ProofProgress &progress = {});
+extern template report::DrawEnd drawProof(report::PageFrame &, ProofReader<ProofTotals> &, const ProofProgress &);
+extern template report::DrawEnd drawProof(report::PageFrame &, ProofReader<PcProofTotals> &, const ProofProgress &);
+/// The kind's proof read from the database as the pages take them.
+report::DrawEnd drawProof(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district,
                           data::BillKind kind, const ProofProgress &progress = {});
-
-/// The real-estate proof by name.
-inline DrawEnd drawReturnsProof(report::PageFrame &frame, ProofSource<ProofTotals> &proof,
-                                const ProofProgress &progress = {})
-{
-    return drawProof(frame, proof, progress);
-}
-inline DrawEnd drawReturnsProof(report::PageFrame &frame, const ReturnsProof &proof, const ProofProgress &progress = {})
-{
-    return drawProof(frame, proof, progress);
-}
 
 // ---- The pieces of the pages (the draw functions use them; tests read them) ----
 

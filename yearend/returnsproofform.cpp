@@ -4,6 +4,7 @@
 #include "publicvariables.h"
 #include "reportframe.h"
 #include "returnsproof.h"
+#include "session.h"
 
 using data::BillKind;
 
@@ -34,7 +35,7 @@ ReturnsProofForm::ReturnsProofForm(BillKind kind)
 data::Integrity ReturnsProofForm::drawReport(report::ReportRun &run)
 {
     // The district's rows as they stand at this run.
-    const data::DistrictContext district = data::loadDistrictContext(MainConnection, CurrentTaxYear);
+    const data::DistrictContext district = runDistrict();
     const auto shown = [this](const yearend::ProofBill &b) { progress(b.control, b.map, b.name); };
     return yearend::drawProof(run, MainConnection, district, m_kind, shown);
 }

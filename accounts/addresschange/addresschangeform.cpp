@@ -99,11 +99,6 @@ void AddressChangeForm::disableNewAddress()
     CmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, m_kind));
 }
 
-bool AddressChangeForm::fromQuery() const
-{
-    return m_kind == data::BillKind::RealEstate ? REFromQuery : PCFromQuery;
-}
-
 // --- The key ------------------------------------------------------------------------------
 
 void AddressChangeForm::optBillNo_Click()
@@ -228,9 +223,11 @@ void AddressChangeForm::ShowBill()
     ButtonPressed = false;
 }
 
-void AddressChangeForm::showBill(const QString &billNo)
+void AddressChangeForm::showBill(const QString &billNo, bool byQuery)
 {
     // A query hands its bill over on a clear screen; the scan straight into the box.
+    m_fromQuery = byQuery;
+    FlagsLoweredOnExit handed{m_fromQuery};
     Show();
     if (fromQuery()) {
         cmdClearScreen_Click();

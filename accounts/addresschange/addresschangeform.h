@@ -44,8 +44,8 @@ public:
     void cmdExit_Click();
 
     /// Shows the window with a bill looked up, as the scan window hands one over: the
-    /// screen is not cleared.
-    void showBill(const QString &billNo);
+    /// screen is not cleared. A query (fromQuery) hands its bill over on a clear screen.
+    void showBill(const QString &billNo, bool fromQuery = false);
 
     /// The AddrID the next row of the bill shown takes.
     int nextAddrId() const { return NextAddrID; }
@@ -84,8 +84,8 @@ protected:
     /// The boxes Accept writes to the new address row, by their labels.
     virtual std::vector<StoredBox> storedBoxes() const = 0;
 
-    /// The kind's query flag: a query is filling the screen.
-    bool fromQuery() const;
+    /// A query is filling the screen: set while it hands its bill over.
+    bool fromQuery() const { return m_fromQuery; }
     /// The checks on leaving a box stay quiet while a button is down or a query fills the screen.
     bool checksQuiet() const { return fromQuery() || ButtonPressed; }
     /// Shows a refusal and moves to the box it names.
@@ -94,6 +94,7 @@ protected:
     static QString trimmed(const db::Recordset &row, const char *column);
 
     data::BillKind m_kind;
+    bool m_fromQuery = false;
     addresschange::AddressBill m_bill;
     addresschange::AddressStamp m_stamp;
     QStringList m_states;

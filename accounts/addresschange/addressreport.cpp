@@ -142,8 +142,6 @@ QList<data::RowCursor::OrderColumn> changeOrder(const db::Connection &c, const R
 
 } // namespace
 
-ChangeSource::~ChangeSource() = default;
-
 ChangeReader::ChangeReader(db::Connection &c, const Request &request)
     : m_c(c), m_moment(c),
       m_rows(c, changeKeys(c, request), changeOrder(c, request),
@@ -160,7 +158,16 @@ ChangeReader::ChangeReader(db::Connection &c, const Request &request)
 
 ChangeReader::~ChangeReader() = default;
 
-bool ChangeReader::nextChange(Change &ch)
+bool ChangeReader::nextSection(ChangeReport &head)
+{
+    if (m_started)
+        return false;
+    m_started = true;
+    head = m_report;
+    return true;
+}
+
+bool ChangeReader::nextRow(Change &ch)
 {
     if (!m_rows.next())
         return false;
@@ -188,9 +195,10 @@ bool ChangeReader::nextChange(Change &ch)
 ChangeReport changeReportRows(db::Connection &c, const Request &request)
 {
     ChangeReader reader(c, request);
-    ChangeReport out = reader.report();
+    ChangeReport out;
+    reader.nextSection(out);
     Change ch;
-    while (reader.nextChange(ch))
+    while (reader.nextRow(ch))
         out.changes.append(ch);
     return out;
 }
@@ -268,43 +276,27 @@ QStringList changeBlock(BillKind kind, const Change &change, QString &lastContro
     return lines;
 }
 
-namespace {
-
-/// Changes gathered before, handed to the pages as a source.
-class GatheredChanges : public ChangeSource
-{
-public:
-    explicit GatheredChanges(const ChangeReport &rows) : m_rows(rows) {}
-    bool nextChange(Change &change) override
-    {
-        if (m_next >= m_rows.changes.size())
-            return false;
-        change = m_rows.changes[m_next++];
-        return true;
-    }
-
-private:
-    const ChangeReport &m_rows;
-    qsizetype m_next = 0;
-};
-
-} // namespace
-
 void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &district, const ChangeReport &rows,
                       const std::function<void(const Change &)> &progress)
 {
-    GatheredChanges changes(rows);
-    drawChangeReport(frame, district, rows, changes, progress);
+    ChangeReport head = rows;
+    head.changes.clear();
+    report::GatheredReader<ChangeReport, Change> changes({{head, rows.changes}});
+    drawChangeReport(frame, district, changes, progress);
 }
 
-void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &district, const ChangeReport &rows,
-                      ChangeSource &changes, const std::function<void(const Change &)> &progress)
+void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &district,
+                      report::RowReader<ChangeReport, Change> &changes,
+                      const std::function<void(const Change &)> &progress)
 {
+    ChangeReport rows;
+    if (!changes.nextSection(rows))
+        return;
     frame.pageHeader(pageHeader(district, rows));
     DrawingSurface &surface = frame.surface();
     QString lastControl = blanks(6);
     Change change;
-    while (changes.nextChange(change)) {
+    while (changes.nextRow(change)) {
         const QStringList lines = changeBlock(rows.kind, change, lastControl);
         // The test is made between blocks only, so a block never splits. A block begun
         // just above the limit could run past the paper's edge: it goes to the next page

@@ -8,7 +8,7 @@
 //     const report::DateRangeCheck check = report::checkDateRange(start, end); // rewrites the dates
 //     if (check.refused()) { /* message, focus */ return; }
 //     addressreport::ChangeReader rows(c, {kind, check, order, true});
-//     addressreport::drawChangeReport(frame, district, rows.report(), rows);
+//     addressreport::drawChangeReport(frame, district, rows);
 //
 // Each change shows the master row as billed beside the row's new address: neither
 // adjustments nor earlier changes are laid over the BEFORE side. No widgets here.
@@ -20,6 +20,7 @@
 #include "pageframe.h"
 #include "readtransaction.h"
 #include "rowcursor.h"
+#include "rowreader.h"
 
 #include <QDate>
 #include <QList>
@@ -86,19 +87,10 @@ struct ChangeReport
 /// BEFORE side.
 ChangeReport changeReportRows(db::Connection &c, const Request &request);
 
-/// Where the pages take their changes from.
-class ChangeSource
-{
-public:
-    virtual ~ChangeSource();
-    /// The next change, with its master row's side; false after the last.
-    virtual bool nextChange(Change &change) = 0;
-};
-
 /// The changes of changeReportRows read from the database as the pages take them, so
-/// that a run holds a block of rows at a time; as of one moment (a read transaction for
-/// the reader's life).
-class ChangeReader : public ChangeSource
+/// that a run holds a block of rows at a time; as of one moment. One section, headed by
+/// the run's kind, range and order (no changes).
+class ChangeReader : public report::RowReader<ChangeReport, Change>
 {
 public:
     ChangeReader(db::Connection &c, const Request &request);
@@ -106,15 +98,16 @@ public:
 
     /// Whether any change is selected (before the changes are read).
     bool hasChanges() const { return m_rows.hasKeys(); }
-    /// The run's kind, range and order, without changes.
-    const ChangeReport &report() const { return m_report; }
-    bool nextChange(Change &change) override;
+    bool nextSection(ChangeReport &head) override;
+    /// The next change, with its master row's side.
+    bool nextRow(Change &change) override;
 
 private:
     db::Connection &m_c;
     const db::ReadTransaction m_moment; ///< before the changes are selected
     data::RowCursor m_rows;
     ChangeReport m_report;
+    bool m_started = false;
 };
 
 /// A city line: the trimmed city, ", ", the state, ".  " and the ZIP code in 50
@@ -136,10 +129,11 @@ QStringList changeBlock(BillKind kind, const Change &change, QString &lastContro
 /// the page's foot less 2000 twips, or the block down to its rule would not fit above
 /// the foot. A block is never split. progress is called with each change before it is
 /// drawn (the change is the drawing's own, gone once the call returns).
+void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &district,
+                      report::RowReader<ChangeReport, Change> &changes,
+                      const std::function<void(const Change &)> &progress = {});
+/// The same from rows gathered before.
 void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &district, const ChangeReport &rows,
                       const std::function<void(const Change &)> &progress = {});
-/// The same with the changes from a source; rows gives the kind, range and order.
-void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &district, const ChangeReport &rows,
-                      ChangeSource &changes, const std::function<void(const Change &)> &progress = {});
 
 } // namespace addressreport

@@ -2,12 +2,11 @@
 
 #include "builder.h"
 #include "dialogs.h"
+#include "formcolours.h"
 #include "publicvariables.h"
 #include "reportframe.h"
 #include "selectprinter.h"
-
-#include <QColor>
-#include <QPalette>
+#include "session.h"
 
 #include <initializer_list>
 
@@ -88,14 +87,9 @@ AddressReportForm::AddressReportForm(data::BillKind kind) : m_kind(kind)
         txtName->setToolTip(QStringLiteral("Enter Name"));
         txtBillNo->setToolTip(QStringLiteral("Enter Bill #"));
         // The per-capita windows' light cyan, behind the window and its captions.
-        std::initializer_list<QWidget *> painted{this, fraPrintOrder, optControl, optName, optBill, chkReportable,
-                                                 lblStartDate, lblEndDate, lblControl, lblName, lblBillNo};
-        for (QWidget *w : painted) {
-            QPalette p = w->palette();
-            p.setColor(QPalette::Window, QColor(192, 255, 255));
-            w->setPalette(p);
-            w->setAutoFillBackground(true);
-        }
+        windows::paintBack({this, fraPrintOrder, optControl, optName, optBill, chkReportable, lblStartDate, lblEndDate,
+                            lblControl, lblName, lblBillNo},
+                           windows::PerCapitaBack);
     }
 
     txtStartDate->Change = [this] { txtStartDate_Change(); };
@@ -209,7 +203,7 @@ void AddressReportForm::cmdPrint_Click()
                              [&](report::PageFrame &frame) {
                                  showProgressDisplay();
                                  addressreport::drawChangeReport(
-                                     frame, CurrentDistrict, rows.report(), rows,
+                                     frame, runDistrict(), rows,
                                      [this](const addressreport::Change &change) { showProgress(change); });
                              });
 }
@@ -228,7 +222,7 @@ void AddressReportForm::cmdPrintPreview_Click()
                                        return;
                                    }
                                    addressreport::drawChangeReport(
-                                       frame, CurrentDistrict, rows.report(), rows,
+                                       frame, runDistrict(), rows,
                                        [this](const addressreport::Change &change) { showProgress(change); });
                                });
 }

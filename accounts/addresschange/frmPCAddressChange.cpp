@@ -2,6 +2,7 @@
 
 #include "builder.h"
 #include "dates.h"
+#include "formcolours.h"
 
 using namespace addresschange;
 
@@ -12,15 +13,9 @@ QString s(const char *t)
     return QString::fromUtf8(t);
 }
 
-/// The per-capita windows' background: light cyan.
-const QColor BackColor(192, 255, 255);
-
 void paintBack(QWidget *w)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, BackColor);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    windows::paintBack(w, windows::PerCapitaBack);
 }
 
 } // namespace

@@ -30,6 +30,39 @@ int styleOf(Icon icon)
 
 } // namespace
 
+QString AdjustForm::trimmed(const db::Recordset &row, const char *column)
+{
+    return stored(row, column).trimmed();
+}
+
+QString AdjustForm::stored(const db::Recordset &row, const char *column)
+{
+    return row.hasField(QLatin1StringView(column)) ? row.field(QLatin1StringView(column)).toString() : QString();
+}
+
+QString AdjustForm::plain(core::Money m)
+{
+    QString t = m.toString(4);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t;
+}
+
+Label *AdjustForm::label(QWidget *parent, const char *name, const QString &caption, double left, double top,
+                         double width)
+{
+    return make<Label>(parent, name).caption(caption).at(left, top, width, 285).get();
+}
+
+TextBox *AdjustForm::box(QWidget *parent, const char *name, double left, double top, double width, int max)
+{
+    return make<TextBox>(parent, name).maxLength(max).disabled().at(left, top, width, 315).get();
+}
+
 void AdjustForm::connectHandlers(CommandButton *query)
 {
     cboAction->Click = [this] { cboAction_Click(); };
@@ -52,18 +85,15 @@ void AdjustForm::connectHandlers(CommandButton *query)
     }
 }
 
-bool AdjustForm::fromQuery() const
-{
-    return m_kind == BillKind::RealEstate ? REFromQuery : PCFromQuery;
-}
-
 QString AdjustForm::paymentInfo() const
 {
     return payments::BuildPaymentInfo(MainConnection, m_district, m_kind, m_rows.master);
 }
 
-void AdjustForm::showBill(const QString &billNo)
+void AdjustForm::showBill(const QString &billNo, bool byQuery)
 {
+    m_fromQuery = byQuery;
+    FlagsLoweredOnExit handed{m_fromQuery};
     Show();
     cmdClearScreen_Click();
     // A query hands its bill over with no action chosen; the scan chooses the adjustment.

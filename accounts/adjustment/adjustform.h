@@ -23,8 +23,9 @@ public:
     CommandButton *cmdAccept = nullptr, *cmdPaymentInfo = nullptr, *cmdPrintScreen = nullptr, *cmdClearScreen = nullptr,
                   *cmdExit = nullptr;
 
-    /// Shows the window with a bill looked up, as the query and scan windows hand one over.
-    void showBill(const QString &billNo);
+    /// Shows the window with a bill looked up, as the query and scan windows hand one
+    /// over (fromQuery: a query does).
+    void showBill(const QString &billNo, bool fromQuery = false);
 
     void cboAction_Click();
     void cboAction_KeyPress(int &keyAscii);
@@ -93,9 +94,26 @@ protected:
     /// The text boxes that row carries, by their labels.
     virtual std::vector<StoredBox> storedBoxes() const = 0;
 
+    // The twins' small helpers.
+    static QString s(const char *t) { return QString::fromUtf8(t); }
+    /// The row's field trimmed; empty when the row has no such column.
+    static QString trimmed(const db::Recordset &row, const char *column);
+    /// The row's field as stored; empty when the row has no such column.
+    static QString stored(const db::Recordset &row, const char *column);
+    /// A plain number: no separators, no trailing zeros.
+    static QString plain(core::Money m);
+    /// A caption of the body, 285 twips high.
+    static Label *label(QWidget *parent, const char *name, const QString &caption, double left, double top,
+                        double width);
+    /// A body box of at most max characters, disabled, 315 twips high.
+    static TextBox *box(QWidget *parent, const char *name, double left, double top, double width, int max);
+
     /// Shows a refusal and moves to the box it names.
     void showRefusal(const adjustment::Refusal &r);
     virtual QWidget *refusalFocus(const adjustment::Refusal &r) = 0;
+
+    /// A query is filling the screen: set while it hands its bill over.
+    bool fromQuery() const { return m_fromQuery; }
 
     data::DistrictContext m_district;
     adjustment::BillRows m_rows;
@@ -104,8 +122,6 @@ protected:
 
 private:
     QString paymentInfo() const;
-    /// The kind's query flag: a query is filling the screen.
-    bool fromQuery() const;
     /// The end of a clear: no action chosen, the flag down unless ACCEPT holds it, the focus
     /// on the action list unless the screen is being filled from a query.
     void resetAction();
@@ -119,4 +135,5 @@ private:
 
     data::BillKind m_kind;
     long long m_counter = 0; ///< the added-bill counter as the action choice read it
+    bool m_fromQuery = false;
 };

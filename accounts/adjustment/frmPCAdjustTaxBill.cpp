@@ -15,37 +15,10 @@ namespace {
 
 const QString Title = QStringLiteral("Adjust Tax Bill");
 
-QString s(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-
-QString trimmed(const db::Recordset &row, const char *column)
-{
-    return row.hasField(QLatin1StringView(column)) ? row.field(QLatin1StringView(column)).toString().trimmed()
-                                                   : QString();
-}
-
-
-const char *const LineWords[PCLineCount] = {"County Per Capita",
-                                            "County Occupation",
-                                            "Township/Borough/City Per Capita",
-                                            "Township/Borough/City Occupation",
-                                            "School Per Capita",
-                                            "School Occupation"};
-
 } // namespace
 
 frmPCAdjustTaxBill::frmPCAdjustTaxBill() : AdjustForm(BillKind::PerCapita)
 {
-    const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
-                          double width) {
-        return make<Label>(parent, name).caption(caption).at(left, top, width, 285).get();
-    };
-    const auto box = [](QWidget *parent, const char *name, double left, double top, double width, int max) {
-        return make<TextBox>(parent, name).maxLength(max).disabled().at(left, top, width, 315).get();
-    };
-
     fraAdjustCTS = make<Frame>(this, "fraAdjustCTS").caption(u"Adjust Tax Amounts For: ").at(120, 0, 2700, 1180);
     chkCounty = make<CheckBox>(fraAdjustCTS, "chkCounty").caption(u"County Payment").disabled().at(120, 240, 2460, 285);
     chkTwp = make<CheckBox>(fraAdjustCTS, "chkTwp").caption(u"Twp/Boro/City Payment").disabled().at(120, 540, 2460, 285);
@@ -309,13 +282,13 @@ void frmPCAdjustTaxBill::txtAmount_LostFocus(int line)
     const bool fits = a && !tooLarge(*a) && !tooLarge(-*a);
     if (fits)
         CalculateDiscountPenalty();
-    if (PCFromQuery || ButtonDown)
+    if (fromQuery() || ButtonDown)
         return;
     if (fits && !a->isNegative())
         return;
-    MsgBox(QString::fromLatin1(LineWords[line]) + (!a                ? s(" Amounts must be numeric")
-                                                   : a->isNegative() ? s(" Amounts must be positive")
-                                                                     : s(" Amounts ") + tooLargeWords()),
+    MsgBox(QString::fromLatin1(PCLineWords[line]) + (!a                ? s(" Amounts must be numeric")
+                                                     : a->isNegative() ? s(" Amounts must be positive")
+                                                                       : s(" Amounts ") + tooLargeWords()),
            mb::OKOnly, Title);
     ButtonDown = false;
     box->setFocus(Qt::OtherFocusReason);

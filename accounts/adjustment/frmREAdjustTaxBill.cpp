@@ -14,48 +14,10 @@ namespace {
 
 const QString Title = QStringLiteral("Adjust Tax Bill");
 
-QString s(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-
-QString trimmed(const db::Recordset &row, const char *column)
-{
-    return row.hasField(QLatin1StringView(column)) ? row.field(QLatin1StringView(column)).toString().trimmed()
-                                                   : QString();
-}
-
-QString stored(const db::Recordset &row, const char *column)
-{
-    return row.hasField(QLatin1StringView(column)) ? row.field(QLatin1StringView(column)).toString() : QString();
-}
-
-// A plain number: no separators, no trailing zeros.
-QString plain(Money m)
-{
-    QString t = m.toString(4);
-    if (t.contains(u'.')) {
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.endsWith(u'.'))
-            t.chop(1);
-    }
-    return t;
-}
-
-
 } // namespace
 
 frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
 {
-    const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
-                          double width) {
-        return make<Label>(parent, name).caption(caption).at(left, top, width, 285).get();
-    };
-    const auto box = [](QWidget *parent, const char *name, double left, double top, double width, int max) {
-        return make<TextBox>(parent, name).maxLength(max).disabled().at(left, top, width, 315).get();
-    };
-
     cboAction = named(new ComboBox(this, ComboBox::Style::DropDownList), "cboAction").at(120, 120, 3300, 315);
     cboAction->AddItem(s("Adjust An Existing Tax Bill"));
     cboAction->AddItem(s("Add A New Tax Bill To The Duplicate"));
@@ -465,7 +427,7 @@ void frmREAdjustTaxBill::txtAmount_LostFocus(int line)
     MoneyBox *box = faceBox(line);
     if (box->Text().trimmed().isEmpty())
         box->setText(s("$.00"));
-    if (REFromQuery || ButtonDown)
+    if (fromQuery() || ButtonDown)
         return;
     const std::optional<Money> a = readAmount(box->Text());
     if (!a || a->isNegative() || tooLarge(*a)) {
@@ -485,7 +447,7 @@ void frmREAdjustTaxBill::txtPayment_Change(int index)
     MoneyBox *box = paymentBox(index);
     if (box->Text().trimmed().isEmpty())
         box->setText(s("$.00"));
-    if (REFromQuery || ButtonDown)
+    if (fromQuery() || ButtonDown)
         return;
     const std::optional<Money> a = readAmount(box->Text());
     if (!a || tooLarge(*a)) {
@@ -498,7 +460,7 @@ void frmREAdjustTaxBill::txtPayment_Change(int index)
 
 void frmREAdjustTaxBill::txtAssessment_LostFocus(NumberBox *box)
 {
-    if (REFromQuery || (ButtonDown && !AcceptDown))
+    if (fromQuery() || (ButtonDown && !AcceptDown))
         return;
     if (readNumber(box->Text())) {
         CalculateFromAssessment();

@@ -14,14 +14,11 @@ Refusal refusal(const QString &message, const QString &title, Icon icon, Focus f
     return Refusal{message, title, icon, focus, index};
 }
 
-const char *const LineWords[PCLineCount] = {"County Per Capita",
-                                            "County Occupation",
-                                            "Township/Borough/City Per Capita",
-                                            "Township/Borough/City Occupation",
-                                            "School Per Capita",
-                                            "School Occupation"};
-
 } // namespace
+
+const char *const PCLineWords[PCLineCount] = {
+    "County Per Capita", "County Occupation", "Township/Borough/City Per Capita", "Township/Borough/City Occupation",
+    "School Per Capita", "School Occupation"};
 
 PCAcceptCheck checkPCAccept(db::Connection &c, const PCRates &rates, const PCAcceptEntries &in)
 {
@@ -53,7 +50,7 @@ PCAcceptCheck checkPCAccept(db::Connection &c, const PCRates &rates, const PCAcc
             return out;
         }
         if (a->isNegative() || tooLarge(*a)) {
-            out.refusal = refusal(QString::fromLatin1(LineWords[i]) +
+            out.refusal = refusal(QString::fromLatin1(PCLineWords[i]) +
                                       (a->isNegative() ? QStringLiteral(" Amounts must be positive")
                                                        : QStringLiteral(" Amounts ") + tooLargeWords()),
                                   AdjustTitle, Icon::None, Focus::Amount, i);

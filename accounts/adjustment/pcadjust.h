@@ -9,6 +9,9 @@
 
 namespace adjustment {
 
+/// The per-capita lines as the messages name them, in line order.
+extern const char *const PCLineWords[PCLineCount];
+
 /// The per-capita screen as ACCEPT reads it.
 struct PCAcceptEntries
 {

@@ -5,6 +5,7 @@
 #include "conventions.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "formcolours.h"
 #include "printers.h"
 #include "publicvariables.h"
 #include "reportform.h"
@@ -12,14 +13,9 @@
 
 namespace {
 
-const QColor PerCapitaBack(192, 255, 255);
-
 void paintBack(QWidget *w)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, PerCapitaBack);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    windows::paintBack(w, windows::PerCapitaBack);
 }
 
 } // namespace
@@ -80,11 +76,11 @@ void CallerCommentsForm::Form_Load()
     cmdPrint->setEnabled(false);
 }
 
-void CallerCommentsForm::InitiateComments()
+void CallerCommentsForm::InitiateComments(const windows::CommentsBill &bill)
 {
-    txtBillNo->setText(CommentsBillNo);
-    txtControl->setText(CommentsControl);
-    CommentOwnerName = CommentsName;
+    txtBillNo->setText(bill.billNo);
+    txtControl->setText(bill.control);
+    CommentOwnerName = bill.name;
     LoadComments();
 }
 

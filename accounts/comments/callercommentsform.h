@@ -5,6 +5,7 @@
 #include "datagrid.h"
 #include "form.h"
 #include "resultset.h"
+#include "windowdriver.h"
 
 /// The two "Comments" windows: a bill looked up, its comments listed by date and time,
 /// a new comment saved with its contact, and the comments printed.
@@ -17,8 +18,8 @@ public:
     DataGrid *dtgComments = nullptr;
     CommandButton *cmdClearScreen = nullptr, *cmdSave = nullptr, *cmdPrint = nullptr, *cmdExit = nullptr;
 
-    /// Takes the bill handed over in CommentsBillNo, CommentsControl and CommentsName.
-    void InitiateComments();
+    /// Takes the bill a payment window handed over.
+    void InitiateComments(const windows::CommentsBill &bill);
     void txtBillNo_LostFocus();
     void txtBillNo_Change();
     void txtContact_LostFocus();

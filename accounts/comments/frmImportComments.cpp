@@ -70,7 +70,7 @@ void frmImportComments::import()
         return;
     }
     const QString name = comments::priorDataSourceName(QString::fromLatin1(EditionDataSource), year);
-    if (!comments::openPriorDataSource(PriorYearConnection, name,
+    if (!comments::openPriorDataSource(m_priorYear, name,
                                        core::settings::value(core::settings::DataSourcePassword))) {
         MsgBox(QStringLiteral("There Is No Database Available For This Tax Year"), mb::Exclamation, Title);
         return;
@@ -85,12 +85,12 @@ void frmImportComments::import()
         if (k.box->Value() != 1)
             continue;
         const QString word = QString::fromUtf16(k.word);
-        if (!comments::hasCommentsTable(PriorYearConnection, k.kind)) {
+        if (!comments::hasCommentsTable(m_priorYear, k.kind)) {
             MsgBox(word + QStringLiteral(" - There is no COMMENTS table in the database for this tax year"),
                    mb::Exclamation, Title);
             return;
         }
-        const long long total = comments::priorCommentCount(PriorYearConnection, k.kind);
+        const long long total = comments::priorCommentCount(m_priorYear, k.kind);
         if (total == 0) {
             MsgBox(word + QStringLiteral(" - There are no comments in the COMMENTS table for this tax year"),
                    mb::Exclamation, Title);
@@ -99,7 +99,7 @@ void frmImportComments::import()
         txtCount->setText(QStringLiteral("0"));
         txtCount2->setText(QString::number(total));
         try {
-            comments::importComments(MainConnection, PriorYearConnection, k.kind, year, [this](int done, int) {
+            comments::importComments(MainConnection, m_priorYear, k.kind, year, [this](int done, int) {
                 txtCount->setText(QString::number(done));
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });

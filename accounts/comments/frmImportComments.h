@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls.h"
+#include "database.h"
 #include "form.h"
 
 /// "Import Comments": the prior tax year's caller comments copied onto this year's bills
@@ -22,4 +23,7 @@ protected:
 
 private:
     void import();
+
+    /// The prior tax year's database, open from the import's start.
+    db::Connection m_priorYear;
 };

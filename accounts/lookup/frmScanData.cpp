@@ -33,6 +33,8 @@ bool hasEither(windows::BillWindow w)
 
 } // namespace
 
+QString frmScanData::s_callerName;
+
 frmScanData::frmScanData() : Form(Placement::TopLevel)
 {
     QPalette back = palette();
@@ -96,7 +98,7 @@ void frmScanData::Form_Load()
     // The entry window that was active when the scan opened; without one the name of
     // the last opening stands.
     if (Form *caller = Form::activeForm(); caller && caller != this && !caller->isTopLevelForm())
-        ScanCallerName = caller->objectName();
+        s_callerName = caller->objectName();
     // An action whose window the program does not have cannot be chosen.
     optAddress->setEnabled(hasEither(windows::BillWindow::AddressChange));
     optTaxBill->setEnabled(hasEither(windows::BillWindow::TaxBill));
@@ -109,7 +111,7 @@ void frmScanData::Form_Activate()
         return;
     m_preselected = true;
     for (const Caller &c : Callers)
-        if (ScanCallerName == QLatin1StringView(c.re) || ScanCallerName == QLatin1StringView(c.pc)) {
+        if (s_callerName == QLatin1StringView(c.re) || s_callerName == QLatin1StringView(c.pc)) {
             OptionButton *o = options().at(c.option);
             if (o->isEnabled())
                 o->setValue(true);

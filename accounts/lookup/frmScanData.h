@@ -51,4 +51,7 @@ private:
     };
     std::optional<Scanned> m_scanned;
     bool m_preselected = false;
+    /// The entry window the scan was last opened from: an opening from no entry window
+    /// keeps the last one's name (it outlives the window, which closes after each scan).
+    static QString s_callerName;
 };

@@ -26,27 +26,6 @@ bool isRealEstate(BillKind kind)
     return kind == BillKind::RealEstate;
 }
 
-/// Raises a public flag for one hand-over and lowers it however the hand-over ends.
-class RaisedFlag
-{
-public:
-    RaisedFlag(bool &flag, bool raise) : m_flag(raise ? &flag : nullptr)
-    {
-        if (m_flag)
-            *m_flag = true;
-    }
-    ~RaisedFlag()
-    {
-        if (m_flag)
-            *m_flag = false;
-    }
-    RaisedFlag(const RaisedFlag &) = delete;
-    RaisedFlag &operator=(const RaisedFlag &) = delete;
-
-private:
-    bool *m_flag;
-};
-
 } // namespace
 
 TextBox *IndividualQueryForm::labelled(QWidget *parent, const char *labelName, QAnyStringView caption,
@@ -183,11 +162,6 @@ QList<IndividualQueryForm::SearchOption> IndividualQueryForm::searchOptions() co
     return {{lookup::SearchType::Name, optName, fraName, txtName},
             {lookup::SearchType::Bill, optBill, fraBill, txtBillNo},
             {lookup::SearchType::Control, optControl, fraControl, txtControl}};
-}
-
-bool &IndividualQueryForm::fromQuery()
-{
-    return isRealEstate(m_kind) ? REFromQuery : PCFromQuery;
 }
 
 void IndividualQueryForm::Form_Load()
@@ -401,11 +375,9 @@ void IndividualQueryForm::cmdClearScreen_Click()
 
 // --- Hand-overs -------------------------------------------------------------------------
 
-void IndividualQueryForm::handOver(windows::BillWindow window, bool setsQueryFlag)
+void IndividualQueryForm::handOver(windows::BillWindow window, bool fromQuery)
 {
-    const QString billNo = txtPBillNo->Text();
-    RaisedFlag flag(fromQuery(), setsQueryFlag);
-    windows::showBill(window, m_kind, billNo);
+    windows::showBill(window, m_kind, txtPBillNo->Text(), fromQuery);
 }
 
 void IndividualQueryForm::cmdPayment_Click() { handOver(windows::BillWindow::Payment, true); }

@@ -97,8 +97,7 @@ private:
     /// closed (a bill adjusted without snapshots).
     bool DisplayTaxpayer();
     void setPeriod(const QString &period);
-    void handOver(windows::BillWindow window, bool setsQueryFlag);
-    bool &fromQuery();
+    void handOver(windows::BillWindow window, bool fromQuery);
     QString title() const { return QStringLiteral("Query Taxpayers"); }
 
     db::Recordset m_set;

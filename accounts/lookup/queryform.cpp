@@ -5,6 +5,7 @@
 #include "conventions.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "formcolours.h"
 #include "paymentinfo.h"
 #include "paymentinfoprinting.h"
 #include "publicvariables.h"
@@ -21,9 +22,6 @@
 using data::BillKind;
 
 namespace {
-
-/// The per-capita windows' background: &H00FFFFC0&.
-const QColor PerCapitaBack(192, 255, 255);
 
 const QString NoLetterPrinter = QStringLiteral("There is currently no LETTER size printer assigned.");
 
@@ -124,24 +122,8 @@ GridQueryForm::GridQueryForm(BillKind kind, Grid grid, Design design)
 
 void GridQueryForm::paintBack(QWidget *w) const
 {
-    if (!m_design.perCapitaColours)
-        return;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, PerCapitaBack);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
-bool &GridQueryForm::openFlag() const
-{
-    if (m_grid == Grid::Taxpayers)
-        return m_kind == BillKind::RealEstate ? REQueryOpen : PCQueryOpen;
-    return m_kind == BillKind::RealEstate ? REQueryReceiptsOpen : PCQueryReceiptsOpen;
-}
-
-bool &GridQueryForm::fromQueryFlag() const
-{
-    return m_kind == BillKind::RealEstate ? REFromQuery : PCFromQuery;
+    if (m_design.perCapitaColours)
+        windows::paintBack(w, windows::PerCapitaBack);
 }
 
 void GridQueryForm::Form_Load()
@@ -156,11 +138,11 @@ void GridQueryForm::Form_Load()
     for (int i = 0; i < m_types.size(); ++i)
         m_types[i].frame->setEnabled(i == 0);
     setActionsEnabled(false);
-    openFlag() = true;
+    m_open = true;
     // What another window saves shows here: payments and adjustments in the taxpayer
     // grids, voids in the receipt grids; an address change never re-runs the search.
     data::onChange(this, [this](const data::Change &c) {
-        if (c.kind != m_kind || !openFlag())
+        if (c.kind != m_kind || !m_open)
             return;
         const bool taxpayers = c.what == data::Change::What::Payment || c.what == data::Change::What::Adjustment;
         if (m_grid == Grid::Taxpayers ? taxpayers : c.what == data::Change::What::Void)
@@ -171,7 +153,7 @@ void GridQueryForm::Form_Load()
 
 void GridQueryForm::Form_Unload(bool &)
 {
-    openFlag() = false;
+    m_open = false;
 }
 
 int GridQueryForm::enabledType() const
@@ -316,14 +298,6 @@ void GridQueryForm::Query_ReQuery()
     lookup::requery(m_result, m_criterion);
 }
 
-void GridQueryForm::drive(const std::function<void()> &handOver)
-{
-    bool &flag = fromQueryFlag();
-    flag = true;
-    FlagsLoweredOnExit lowered{flag};
-    handOver();
-}
-
 // --- Taxpayer grids ------------------------------------------------------------------------------
 
 namespace {
@@ -425,7 +399,7 @@ QString TaxpayerQueryForm::currentBillNo() const
 void TaxpayerQueryForm::handTo(int window)
 {
     const QString billNo = currentBillNo();
-    drive([&] { windows::showBill(billWindow(window), kind(), billNo); });
+    windows::showBill(billWindow(window), kind(), billNo, true);
 }
 
 void TaxpayerQueryForm::cmdPayment_Click() { handTo(ToPayment); }
@@ -525,11 +499,11 @@ QString ReceiptQueryForm::currentRecnum() const
 void ReceiptQueryForm::cmdVoidReceipt_Click()
 {
     const QString recnum = currentRecnum();
-    drive([&] { windows::showReceipt(windows::ReceiptWindow::Void, kind(), recnum); });
+    windows::showReceipt(windows::ReceiptWindow::Void, kind(), recnum, true);
 }
 
 void ReceiptQueryForm::cmdReprintReceipt_Click()
 {
     const QString recnum = currentRecnum();
-    drive([&] { windows::showReceipt(windows::ReceiptWindow::Reprint, kind(), recnum); });
+    windows::showReceipt(windows::ReceiptWindow::Reprint, kind(), recnum, true);
 }

@@ -25,6 +25,9 @@ class GridQueryForm : public Form
 public:
     enum class Grid { Taxpayers, Receipts };
 
+    /// From the window's load to its unload: what other windows save re-runs its search.
+    bool queryOpen() const { return m_open; }
+
     /// One search type as designed: its option, criteria frame, label and box.
     struct SearchTypeDesign
     {
@@ -97,12 +100,6 @@ protected:
     void Form_Unload(bool &cancel) override;
 
     data::BillKind kind() const { return m_kind; }
-    /// The window's open flag (REQueryOpen and its siblings).
-    bool &openFlag() const;
-    /// REFromQuery or PCFromQuery.
-    bool &fromQueryFlag() const;
-    /// Runs a hand-over to another window with the query flag set, lowered however it ends.
-    void drive(const std::function<void()> &handOver);
     /// Whether an action button is enabled once a result is shown (the window it hands
     /// to exists).
     virtual bool actionAvailable(const char *name) const;
@@ -137,6 +134,7 @@ private:
     db::ResultSet m_result;
     lookup::Criterion m_criterion;
     data::DistrictContext m_district;
+    bool m_open = false; ///< from its load to its unload; changes elsewhere re-run the search
 };
 
 /// The taxpayer grids' side: bill hand-overs and the payment history.

@@ -40,9 +40,9 @@ bool pageFull(const DrawingSurface &s, double margin);
 /// listed one; after the last, the test for 5500 twips and closing(). The last bill of
 /// a run stopped by an integrity error ends the pages with that stop before its line.
 template <class Report, class Line, class Closing>
-DrawEnd drawBillPages(report::PageFrame &frame, const Report &r, const Progress &progress,
-                      void (*header)(report::PageFrame &, const Report &, const SurfaceFont &), const Line &line,
-                      const Closing &closing)
+report::DrawEnd drawBillPages(report::PageFrame &frame, const Report &r, const Progress &progress,
+                              void (*header)(report::PageFrame &, const Report &, const SurfaceFont &),
+                              const Line &line, const Closing &closing)
 {
     DrawingSurface &s = frame.surface();
     const SurfaceFont font = s.font();
@@ -54,15 +54,14 @@ DrawEnd drawBillPages(report::PageFrame &frame, const Report &r, const Progress 
         if (progress)
             progress(b.control, b.map, b.masterName);
         if (i == r.bills.size() - 1 && r.stop != data::Integrity::Ok)
-            return r.stop == data::Integrity::IncompleteAddress ? DrawEnd::IncompleteAddress
-                                                                : DrawEnd::IncompleteAdjustment;
+            return r.stop;
         if (b.listed)
             line(b);
     }
     if (pageFull(s, 5500))
         header(frame, r, font);
     closing();
-    return DrawEnd::Finished;
+    return report::DrawEnd::Ok;
 }
 
 /// The name of a bill's latest address change, or nothing when it has none.

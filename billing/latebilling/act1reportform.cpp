@@ -94,7 +94,7 @@ void Act1ReportForm::runReport(report::ReportRun &run)
 
     m_sinceRepaint.invalidate();
     QString control, map, name;
-    const act1::DrawEnd end = drawReport(run, [&](const QString &c, const QString &m, const QString &n) {
+    const report::DrawEnd end = drawReport(run, [&](const QString &c, const QString &m, const QString &n) {
         control = c;
         map = m;
         name = n;
@@ -105,15 +105,11 @@ void Act1ReportForm::runReport(report::ReportRun &run)
     });
     if (m_sinceRepaint.isValid())
         showProgress(control, map, name, true);
-    if (end == act1::DrawEnd::Finished)
+    if (end == report::DrawEnd::Ok)
         return;
-    MsgBox(data::integrityMessage(end == act1::DrawEnd::IncompleteAddress ? data::Integrity::IncompleteAddress
-                                                                          : data::Integrity::IncompleteAdjustment),
-           mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));
+    MsgBox(data::integrityMessage(end), mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));
     run.endPage();
     run.endDocument();
-    if (run.isPreview())
-        PageNumber = run.pageNumber();
     throw IntegrityStop{};
 }
 

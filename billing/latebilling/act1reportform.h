@@ -34,7 +34,7 @@ protected:
     void Form_Load() override;
 
     /// Reads the report's rows and draws them on the run's frame.
-    virtual act1::DrawEnd drawReport(report::PageFrame &frame, const act1::Progress &progress) = 0;
+    virtual report::DrawEnd drawReport(report::PageFrame &frame, const act1::Progress &progress) = 0;
 
 private:
     void runReport(report::ReportRun &run);

@@ -15,6 +15,7 @@
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"
+#include "rowreader.h"
 
 #include <QDate>
 #include <QList>
@@ -54,9 +55,6 @@ QString percentage(long long numerator, long long divisor);
 /// control, map and name.
 using Progress = std::function<void(const QString &control, const QString &map, const QString &name)>;
 
-/// How a report's drawing ended.
-enum class DrawEnd { Finished, IncompleteAdjustment, IncompleteAddress };
-
 // ---- School instalment late payer report ------------------------------------------
 
 /// The last day on which each school instalment counts as paid on time: its due date of
@@ -94,7 +92,7 @@ LatePayerReport latePayerRows(db::Connection &c, const data::DistrictContext &di
 /// The pages: header and headings, a line per listed bill (each met bill tested for a
 /// new page first, when less than 3000 twips remain), then the statistics block (on a
 /// new page when less than 5500 remain). Stops at the integrity stop's bill.
-DrawEnd drawLatePayerReport(report::PageFrame &frame, const LatePayerReport &r, const Progress &progress = {});
+report::DrawEnd drawLatePayerReport(report::PageFrame &frame, const LatePayerReport &r, const Progress &progress = {});
 
 // ---- Act 1 zero amount properties -----------------------------------------------------
 
@@ -128,6 +126,7 @@ ZeroAmountReport zeroAmountRows(db::Connection &c, const data::DistrictContext &
 /// The pages: header and headings, a line per listed bill (each examined bill tested
 /// for a new page first), then the totals (on a new page when less than 5500 twips
 /// remain). Stops at the integrity stop's bill.
-DrawEnd drawZeroAmountReport(report::PageFrame &frame, const ZeroAmountReport &r, const Progress &progress = {});
+report::DrawEnd drawZeroAmountReport(report::PageFrame &frame, const ZeroAmountReport &r,
+                                     const Progress &progress = {});
 
 } // namespace act1

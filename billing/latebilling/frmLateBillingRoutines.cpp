@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "painter_surface.h"
 #include "publicvariables.h"
+#include "session.h"
 #include "windowdriver.h"
 
 #include <QStringList>
@@ -34,8 +35,8 @@ QString warningText()
         "for any errors that occur as a result of running it!");
 }
 
-/// Sets the batch flag and the window's running mark for a run and puts both back
-/// however it ends, an error included.
+/// Sets the window's running mark for a run and puts it back however it ends, an
+/// error included.
 class RunMarks
 {
 public:
@@ -46,7 +47,6 @@ public:
 
 private:
     bool &m_running;
-    const windows::BatchPrinting m_printing{windows::Batch::LateBilling};
 };
 
 /// Whether a driven window did its step's work: printed to its end, or had nothing to
@@ -119,7 +119,7 @@ void frmLateBillingRoutines::Form_Load()
     centreOnBackground();
     // The district's rows as they are now, not as the program found them at start-up:
     // another workstation may have saved a millage since. The run reads them again.
-    m_district = data::loadDistrictContext(MainConnection, CurrentDistrict.taxYear);
+    m_district = runDistrict();
     // Without a special tax of the municipality no per-capita step can run.
     if (!latebilling::perCapitaStepsEnabled(m_district))
         for (int n = 1; n <= latebilling::StepCount; ++n)

@@ -10,9 +10,8 @@
 #include <array>
 
 /// The late billing routine: ten optional steps run in one fixed order by "&Run
-/// Routines", with LateBillingPrinting set from the run's first action to its last.
-/// The adjustment reports and the tax bills print through the window driver; the four
-/// writing steps run in one transaction.
+/// Routines". The adjustment reports and the tax bills print through the window driver
+/// in the late billing batch; the four writing steps run in one transaction.
 class frmLateBillingRoutines : public Form
 {
     Q_OBJECT

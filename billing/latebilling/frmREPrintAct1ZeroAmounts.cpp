@@ -1,13 +1,14 @@
 #include "frmREPrintAct1ZeroAmounts.h"
 
 #include "publicvariables.h"
+#include "session.h"
 
 frmREPrintAct1ZeroAmounts::frmREPrintAct1ZeroAmounts()
     : Act1ReportForm(QStringLiteral("Print Act 1 Zero Amounts"), act1::ZeroAmountFamily, 975, false)
 {
 }
 
-act1::DrawEnd frmREPrintAct1ZeroAmounts::drawReport(report::PageFrame &frame, const act1::Progress &progress)
+report::DrawEnd frmREPrintAct1ZeroAmounts::drawReport(report::PageFrame &frame, const act1::Progress &progress)
 {
-    return act1::drawZeroAmountReport(frame, act1::zeroAmountRows(MainConnection, CurrentDistrict), progress);
+    return act1::drawZeroAmountReport(frame, act1::zeroAmountRows(MainConnection, runDistrict()), progress);
 }

@@ -1,13 +1,14 @@
 #include "frmREPrintIneligibleAct1.h"
 
 #include "publicvariables.h"
+#include "session.h"
 
 frmREPrintIneligibleAct1::frmREPrintIneligibleAct1()
     : Act1ReportForm(QStringLiteral("Print Ineligible Act 1 List"), act1::LatePayerFamily, 735, true)
 {
 }
 
-act1::DrawEnd frmREPrintIneligibleAct1::drawReport(report::PageFrame &frame, const act1::Progress &progress)
+report::DrawEnd frmREPrintIneligibleAct1::drawReport(report::PageFrame &frame, const act1::Progress &progress)
 {
-    return act1::drawLatePayerReport(frame, act1::latePayerRows(MainConnection, CurrentDistrict), progress);
+    return act1::drawLatePayerReport(frame, act1::latePayerRows(MainConnection, runDistrict()), progress);
 }

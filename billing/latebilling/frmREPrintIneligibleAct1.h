@@ -11,5 +11,5 @@ public:
     frmREPrintIneligibleAct1();
 
 protected:
-    act1::DrawEnd drawReport(report::PageFrame &frame, const act1::Progress &progress) override;
+    report::DrawEnd drawReport(report::PageFrame &frame, const act1::Progress &progress) override;
 };

@@ -174,7 +174,7 @@ LatePayerReport latePayerRows(db::Connection &c, const data::DistrictContext &di
     return r;
 }
 
-DrawEnd drawLatePayerReport(report::PageFrame &frame, const LatePayerReport &r, const Progress &progress)
+report::DrawEnd drawLatePayerReport(report::PageFrame &frame, const LatePayerReport &r, const Progress &progress)
 {
     DrawingSurface &s = frame.surface();
     return drawBillPages(

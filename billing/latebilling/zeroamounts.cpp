@@ -98,7 +98,7 @@ ZeroAmountReport zeroAmountRows(db::Connection &c, const data::DistrictContext &
     return r;
 }
 
-DrawEnd drawZeroAmountReport(report::PageFrame &frame, const ZeroAmountReport &r, const Progress &progress)
+report::DrawEnd drawZeroAmountReport(report::PageFrame &frame, const ZeroAmountReport &r, const Progress &progress)
 {
     DrawingSurface &s = frame.surface();
     return drawBillPages(

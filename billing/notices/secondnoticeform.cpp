@@ -3,6 +3,7 @@
 #include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "formcolours.h"
 #include "noticerun.h"
 #include "printers.h"
 #include "publicvariables.h"
@@ -24,17 +25,12 @@ constexpr int ProgressPaintInterval = 100;
 
 void paintPerCapitaBack(Form *form, const QList<QWidget *> &captions)
 {
-    const QColor cyan(192, 255, 255);
     QList<QWidget *> painted{form};
     painted << captions;
     for (Label *l : form->findChildren<Label *>())
         painted << l;
-    for (QWidget *w : painted) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, cyan);
-        w->setPalette(pal);
-        w->setAutoFillBackground(true);
-    }
+    for (QWidget *w : painted)
+        windows::paintBack(w, windows::PerCapitaBack);
 }
 
 SecondNoticeForm::SecondNoticeForm(BillKind kind) : m_kind(kind)

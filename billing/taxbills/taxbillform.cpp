@@ -210,7 +210,7 @@ windows::DrivenReport TaxBillForm::printForLateBilling(TaxBillForm &form, window
 
 void TaxBillForm::cmdOK_Click()
 {
-    run(LateBillingPrinting ? windows::Batch::LateBilling : windows::Batch::None);
+    run(windows::Batch::None);
 }
 
 void TaxBillForm::run(windows::Batch batch)

@@ -30,13 +30,13 @@ public:
     TextBox *txtControl, *txtName;
     TextBox *txtMap = nullptr;
 
-    /// The run: from OK, or called by the late billing routine with LateBillingPrinting set.
+    /// The collector's run, from OK.
     void cmdOK_Click();
     /// The run for a batch: under Batch::LateBilling the late billing routine's.
     void run(windows::Batch batch);
 
-    /// The late billing routine's print (windows::printLateBillingTaxBills, its flag
-    /// set): the window shown and repainted, "99999" mailers, the mailing-address page
+    /// The late billing routine's print (windows::printLateBillingTaxBills): the window
+    /// shown and repainted, "99999" mailers, the mailing-address page
     /// ticked, its run, and what became of it.
     static windows::DrivenReport printForLateBilling(TaxBillForm &form, windows::Batch batch);
     /// Whether the last run printed to its end: false from the start of a run until its

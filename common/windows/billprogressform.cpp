@@ -1,9 +1,8 @@
 #include "billprogressform.h"
 
 #include "builder.h"
+#include "formcolours.h"
 #include "reportframe.h"
-
-#include <QPalette>
 
 #include <exception>
 
@@ -23,7 +22,7 @@ BillProgressForm::Layout BillProgressForm::Layout::perCapita(QStringView caption
     l.mapRow = false;
     l.controlTop = 2160;
     l.nameTop = 2520;
-    l.back = QColor(192, 255, 255);
+    l.back = windows::PerCapitaBack;
     return l;
 }
 
@@ -84,12 +83,8 @@ BillProgressForm::BillProgressForm(const Layout &layout, data::BillKind kind, co
 
 void BillProgressForm::paintBack(QWidget *w) const
 {
-    if (!m_back.isValid())
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, m_back);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    if (m_back.isValid())
+        windows::paintBack(w, m_back);
 }
 
 void BillProgressForm::Form_Load()

@@ -94,12 +94,7 @@ frmPrintPreview::frmPrintPreview() : Form(Placement::TopLevel)
     picPreview->installEventFilter(this);
 }
 
-frmPrintPreview::~frmPrintPreview()
-{
-    // The picture goes with the window; nothing may draw on it afterwards.
-    if (PreviewTarget == picPreview)
-        PreviewTarget = nullptr;
-}
+frmPrintPreview::~frmPrintPreview() = default;
 
 double frmPrintPreview::frameInsideWidth() const
 {

@@ -31,8 +31,8 @@ double previewOffset(double pictureSize, double frameSize, int value);
 /// inverse), within 0 and the bar's maximum.
 int previewScrollValue(double pictureSize, double frameSize, double offset, int maximum);
 
-/// The shared print preview: a report draws its pages on picPreview (PreviewTarget)
-/// and Print asks that report (PreviewCaller) to print.
+/// The shared print preview: a report draws its pages on picPreview and Print asks
+/// that report (PreviewCaller) to print.
 class frmPrintPreview : public Form
 {
     Q_OBJECT
@@ -51,6 +51,11 @@ public:
     /// The inside of picMain, in twips.
     double frameInsideWidth() const;
     double frameInsideHeight() const;
+
+    /// The pages the report drew on picPreview, as its run numbered them: 0 before
+    /// the first preview.
+    int pages() const { return m_pages; }
+    void setPages(int pages) { m_pages = pages; }
 
 public slots:
     void cmdPrint_Click();
@@ -77,5 +82,6 @@ private:
     /// Places the frame, its scroll bars, Close and the title for the window's size.
     void layOut();
 
+    int m_pages = 0;
     bool m_movingPicture = false; ///< the bars follow a move made without them
 };

@@ -2,6 +2,8 @@
 
 #include "publicvariables.h"
 
+#include <QScopedValueRollback>
+
 QString kindDocumentName(data::BillKind kind, const QString &caption)
 {
     QString name = caption.trimmed();
@@ -31,6 +33,15 @@ bool ReportForm::showDriven()
     Refresh();
     SetFocus();
     return isLoaded();
+}
+
+windows::DrivenReport ReportForm::printInBatch(windows::Batch batch)
+{
+    // The window stays the collector's once the batch is done with it: a refused run
+    // leaves it open, and its next Print is the collector's own.
+    const QScopedValueRollback<windows::Batch> printing(m_batch, batch);
+    cmdPrint_Click();
+    return drivenOutcome();
 }
 
 windows::DrivenReport ReportForm::drivenOutcome() const

@@ -18,8 +18,8 @@ QString kindDocumentName(data::BillKind kind, const QString &caption);
 
 /// A report window: it prints its report on the letter printer or draws it on the
 /// shared preview. Other windows reach it through this type: the preview's Print
-/// button (PreviewCaller), the Act 169 report and the late billing run call
-/// cmdPrint_Click from outside.
+/// button (PreviewCaller) calls cmdPrint_Click, the Act 169 report and the late billing
+/// run printInBatch.
 class ReportForm : public Form
 {
     Q_OBJECT
@@ -31,6 +31,13 @@ public:
     virtual void cmdPrint_Click() = 0;
     /// Draws the report on the preview; the window stays open.
     virtual void cmdPrintPreview_Click() {}
+
+    /// The batch the window prints in: the one a batch runs it for (printInBatch) while
+    /// that run lasts, else Batch::None (the collector prints).
+    windows::Batch batch() const { return m_batch; }
+    /// The print run (cmdPrint_Click) as a batch calls it: the window prints in the
+    /// batch for the call, and says after what became of it (drivenOutcome).
+    windows::DrivenReport printInBatch(windows::Batch batch);
 
     /// Shows the window as a window that drives it does (shown, repainted, given the
     /// focus) and says whether it is still open: false when it closed itself as it
@@ -57,5 +64,6 @@ protected:
 private:
     friend class report::ReportRun;
     bool m_printCompleted = false;
+    windows::Batch m_batch = windows::Batch::None;
     std::optional<data::BillKind> m_documentKind;
 };

@@ -84,8 +84,9 @@ ReportRun::ReportRun(ReportForm &form, const Family &family, PreviewPicture &pic
 }
 
 void ReportRun::print(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body,
-                      const Hook &beforeCopies, windows::Batch batch)
+                      const Hook &beforeCopies)
 {
+    const windows::Batch batch = form.batch();
     form.m_printCompleted = false;
     int copies = 1;
     if (family.distribution) {
@@ -108,11 +109,7 @@ void ReportRun::print(ReportForm &form, const Family &family, PageOrientation or
             // puts the printer back in its default state.
             ::print::setDocumentName(form.documentName());
             run.beginDocument();
-            if (family.distribution)
-                PageNumber = run.pageNumber();
             body(run);
-            if (family.distribution)
-                PageNumber = run.pageNumber();
             run.endPage();
             run.endDocument();
         }
@@ -148,21 +145,22 @@ void ReportRun::preview(ReportForm &form, const Family &family, PageOrientation 
     picture.Cls();
     window.lblCallerCaption->setCaption(QStringLiteral(" ***  ") + form.Caption() + QStringLiteral("  *** "));
     PreviewCaller = &form;
-    PreviewTarget = &picture;
 
     picture.setPageHeight(page.height());
     picture.setPaper(page, printable);
     ReportRun run(form, family, picture, orientation, page);
     run.beginDocument();
-    PageNumber = run.pageNumber();
     try {
         body(run);
     } catch (const IntegrityStop &) {
-        PageNumber = run.pageNumber();
+        window.setPages(run.pageNumber());
         form.Unload();
         return;
+    } catch (...) {
+        window.setPages(run.pageNumber());
+        throw;
     }
-    PageNumber = run.pageNumber();
+    window.setPages(run.pageNumber());
 }
 
 void ReportRun::stopAtIntegrityError(data::Integrity problem, const QString &text)

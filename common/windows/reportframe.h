@@ -40,18 +40,17 @@ public:
     /// The print run, after the report's own input checks: the copies question of the
     /// distribution reports (one copy without asking in the Act 169 batch; a cancel
     /// leaves the window open), the letter printer (without one the window closes),
-    /// beforeCopies, then body for each copy, each copy one document from page 1
-    /// (PageNumber follows the pages of the distribution reports), the completion
+    /// beforeCopies, then body for each copy, each copy one document from page 1, the completion
     /// message unless it prints in a batch, and the window closes. An error in body
     /// abandons the open document: nothing of it is printed, no completion message is
-    /// shown. The batch is the one the public flags name unless given.
+    /// shown. The batch is the window's (ReportForm::batch).
     static void print(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body,
-                      const Hook &beforeCopies = {}, windows::Batch batch = windows::currentBatch());
+                      const Hook &beforeCopies = {});
     /// The preview run: laid out on the letter printer's paper, page after page by the
     /// paper's height (none is selected; the printable area of the assigned letter
     /// printer, when it is installed, is shown on each page), shown on the preview with
-    /// PreviewCaller and PreviewTarget set and PageNumber following its pages; the
-    /// window stays open.
+    /// PreviewCaller set and the preview told how many pages it holds; the window stays
+    /// open.
     static void preview(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body);
 
     /// Stops the run at a bill whose history is missing: the integrity message (text,

@@ -1,7 +1,5 @@
 #include "windowdriver.h"
 
-#include "publicvariables.h"
-
 #include <QHash>
 
 namespace windows {
@@ -45,6 +43,12 @@ Registry<ToolWindow, Opener> &tools()
     return r;
 }
 
+QHash<int, CommentsEntry> &commentsWindows()
+{
+    static QHash<int, CommentsEntry> r;
+    return r;
+}
+
 QHash<int, NumberEntry> &distributionReports()
 {
     static QHash<int, NumberEntry> r;
@@ -75,28 +79,6 @@ int reportKey(data::BillKind kind, data::TaxingBody body)
 
 } // namespace
 
-Batch currentBatch()
-{
-    if (Act169Printing)
-        return Batch::Act169;
-    return LateBillingPrinting ? Batch::LateBilling : Batch::None;
-}
-
-BatchPrinting::BatchPrinting(Batch batch)
-{
-    if (batch == Batch::None)
-        return;
-    m_flag = batch == Batch::Act169 ? &Act169Printing : &LateBillingPrinting;
-    m_was = *m_flag;
-    *m_flag = true;
-}
-
-BatchPrinting::~BatchPrinting()
-{
-    if (m_flag)
-        *m_flag = m_was;
-}
-
 bool has(BillWindow window, data::BillKind kind)
 {
     return bills().find(window, kind) != nullptr;
@@ -112,24 +94,24 @@ bool has(ToolWindow window, data::BillKind kind)
     return tools().find(window, kind) != nullptr;
 }
 
-bool showBill(BillWindow window, data::BillKind kind, const QString &billNo)
+bool showBill(BillWindow window, data::BillKind kind, const QString &billNo, bool fromQuery)
 {
     // A copy: the entry may replace the registrations while it runs.
     const KeyEntry *f = bills().find(window, kind);
     if (!f)
         return false;
     const KeyEntry show = *f;
-    show(billNo);
+    show(billNo, fromQuery);
     return true;
 }
 
-bool showReceipt(ReceiptWindow window, data::BillKind kind, const QString &recnum)
+bool showReceipt(ReceiptWindow window, data::BillKind kind, const QString &recnum, bool fromQuery)
 {
     const KeyEntry *f = receipts().find(window, kind);
     if (!f)
         return false;
     const KeyEntry show = *f;
-    show(recnum);
+    show(recnum, fromQuery);
     return true;
 }
 
@@ -143,13 +125,27 @@ bool open(ToolWindow window, data::BillKind kind)
     return true;
 }
 
+bool hasComments(data::BillKind kind)
+{
+    return commentsWindows().contains(kindKey(kind));
+}
+
+bool openComments(data::BillKind kind, const CommentsBill &bill)
+{
+    const auto it = commentsWindows().constFind(kindKey(kind));
+    if (it == commentsWindows().constEnd())
+        return false;
+    const CommentsEntry show = it.value();
+    show(bill);
+    return true;
+}
+
 DrivenReport printDistributionReport(data::BillKind kind, data::TaxingBody body, int number, Batch batch)
 {
     const auto it = distributionReports().constFind(reportKey(kind, body));
     if (it == distributionReports().constEnd())
         return DrivenReport::NoWindow;
     const NumberEntry print = it.value();
-    const BatchPrinting printing(batch);
     return print(number, batch);
 }
 
@@ -167,7 +163,6 @@ DrivenReport printAdjustmentReport(data::BillKind kind, QDate start, QDate end, 
     if (it == adjustmentReports().constEnd())
         return DrivenReport::NoWindow;
     const DateRangeEntry print = it.value();
-    const BatchPrinting printing(batch);
     return print(start, end, batch);
 }
 
@@ -177,7 +172,6 @@ DrivenReport printLateBillingTaxBills(data::BillKind kind, Batch batch)
     if (it == lateBillingTaxBills().constEnd())
         return DrivenReport::NoWindow;
     const BatchEntry print = it.value();
-    const BatchPrinting printing(batch);
     return print(batch);
 }
 
@@ -212,8 +206,17 @@ void setToolWindow(ToolWindow window, data::BillKind kind, Opener open)
     tools().set(window, kind, std::move(open));
 }
 
+void setCommentsWindow(data::BillKind kind, CommentsEntry show)
+{
+    if (show)
+        commentsWindows().insert(kindKey(kind), std::move(show));
+    else
+        commentsWindows().remove(kindKey(kind));
+}
+
 void clearRegistrations()
 {
+    commentsWindows().clear();
     bills().entries.clear();
     receipts().entries.clear();
     tools().entries.clear();

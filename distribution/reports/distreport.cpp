@@ -134,31 +134,6 @@ void readLine(const BodyColumns &columns, const db::RowView &row, Line &l)
     }
 }
 
-/// Rows gathered before, handed to the pages as a source.
-class GatheredLines : public LineSource
-{
-public:
-    explicit GatheredLines(const Rows &rows) : m_rows(rows) {}
-    bool startSection(bool isVoid) override
-    {
-        m_section = isVoid ? &m_rows.voids : &m_rows.receipts;
-        m_next = 0;
-        return m_section->hasRows;
-    }
-    bool nextLine(Line &line) override
-    {
-        if (!m_section || m_next >= m_section->lines.size())
-            return false;
-        line = m_section->lines[m_next++];
-        return true;
-    }
-
-private:
-    const Rows &m_rows;
-    const Section *m_section = nullptr;
-    qsizetype m_next = 0;
-};
-
 Money sumOf(const QList<Money> &amounts)
 {
     Money total;
@@ -292,8 +267,6 @@ Money Line::total() const
     return sumOf(amounts);
 }
 
-LineSource::~LineSource() = default;
-
 RowsReader::RowsReader(db::Connection &c, const BodyColumns &columns, const QString &key)
     : m_c(c), m_moment(c), m_columns(columns), m_key(key)
 {
@@ -301,18 +274,22 @@ RowsReader::RowsReader(db::Connection &c, const BodyColumns &columns, const QStr
 
 RowsReader::~RowsReader() = default;
 
-bool RowsReader::startSection(bool isVoid)
+bool RowsReader::nextSection(SectionStart &section)
 {
+    m_rows.reset();
+    if (m_sections >= 2)
+        return false;
+    const bool isVoid = m_sections++ == 1;
     const data::KindInfo &k = data::info(m_columns.kind);
     const QString &table = isVoid ? k.voidDistribution : k.distribution;
     const QString &partner = isVoid ? k.distribution : k.voidDistribution;
-    m_rows.reset();
     m_rows.emplace(m_c, sectionKeys(m_columns, table, partner, m_key), sectionOrder(), sectionRows(m_columns, table));
     m_paired = 0;
-    return m_rows->hasKeys();
+    section = {isVoid ? Heading::Voids : Heading::Receipts, m_rows->hasKeys()};
+    return true;
 }
 
-bool RowsReader::nextLine(Line &line)
+bool RowsReader::nextRow(Line &line)
 {
     if (!m_rows)
         return false;
@@ -326,20 +303,6 @@ bool RowsReader::nextLine(Line &line)
         return true;
     }
     return false;
-}
-
-Rows distributionRows(db::Connection &c, const BodyColumns &columns, const QString &key)
-{
-    RowsReader reader(c, columns, key);
-    Rows r;
-    for (Section *s : {&r.receipts, &r.voids}) {
-        s->hasRows = reader.startSection(s == &r.voids);
-        Line line;
-        while (reader.nextLine(line))
-            s->lines.append(line);
-        s->paired = reader.paired();
-    }
-    return r;
 }
 
 // ---- Accumulators ----
@@ -486,17 +449,18 @@ void totalsBlock(report::PageFrame &frame, const QString &line)
     frame.line(Rule);
 }
 
-void drawSection(report::PageFrame &frame, const PageSet &pages, Heading heading, LineSource &lines, bool isVoid,
-                 Totals &totals, const Progress &progress)
+void drawSection(report::PageFrame &frame, const PageSet &pages, const SectionStart &section,
+                 report::RowReader<SectionStart, Line> &lines, Totals &totals, const Progress &progress)
 {
-    const report::PageHeader &header = pages.heading(heading);
+    const report::PageHeader &header = pages.heading(section.which);
+    const bool isVoid = section.which == Heading::Voids;
     frame.pageHeader(header);
-    if (!lines.startSection(isVoid)) {
+    if (!section.hasRows) {
         frame.line(isVoid ? noVoidsLine() : noReceiptsLine());
         return;
     }
     Line line;
-    while (lines.nextLine(line)) {
+    while (lines.nextRow(line)) {
         frame.breakPage(header);
         if (progress)
             progress(line, isVoid);
@@ -508,22 +472,16 @@ void drawSection(report::PageFrame &frame, const PageSet &pages, Heading heading
 
 } // namespace
 
-void drawReport(report::PageFrame &frame, const BodyColumns &columns, const PageSet &pages, const Rows &rows,
-                const Progress &progress)
-{
-    GatheredLines lines(rows);
-    drawReport(frame, columns, pages, lines, progress);
-}
-
-void drawReport(report::PageFrame &frame, const BodyColumns &columns, const PageSet &pages, LineSource &lines,
-                const Progress &progress)
+void drawReport(report::PageFrame &frame, const BodyColumns &columns, const PageSet &pages,
+                report::RowReader<SectionStart, Line> &lines, const Progress &progress)
 {
     Totals totals(columns);
-    totals.ResetSectionTotals();
     totals.ResetGrandTotals();
-    drawSection(frame, pages, Heading::Receipts, lines, false, totals, progress);
-    totals.ResetSectionTotals();
-    drawSection(frame, pages, Heading::Voids, lines, true, totals, progress);
+    SectionStart section;
+    while (lines.nextSection(section)) {
+        totals.ResetSectionTotals();
+        drawSection(frame, pages, section, lines, totals, progress);
+    }
     frame.pageHeader(pages.heading(Heading::GrandTotals));
     totalsBlock(frame, totalsLine(pages, pages.grandTotalsLabel, totals.grand));
     if (pages.summary)

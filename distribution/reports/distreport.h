@@ -22,6 +22,7 @@
 #include "pageframe.h"
 #include "readtransaction.h"
 #include "rowcursor.h"
+#include "rowreader.h"
 
 #include <QList>
 #include <QString>
@@ -109,6 +110,9 @@ struct BodyColumns
     int amountCount() const { return int(levies.size()) * 3; }
 };
 
+/// The pages' headings: the two sections' and the grand totals'.
+enum class Heading { Receipts, Voids, GrandTotals };
+
 /// One distributed receipt or void as the report reads it. A null amount is 0, a null
 /// text empty and a null AdjNo 0.
 struct Line
@@ -126,45 +130,22 @@ struct Line
     core::Money total() const;
 };
 
-/// One section of a report: whether the key has rows in its table at all, and the
-/// rows it prints, in BillNo, AdjNo, Recnum order.
-struct Section
-{
-    bool hasRows = false;
-    QList<Line> lines;
-    int paired = 0; ///< rows left out: their partner carries the same key
-};
+/// The pages' sections: the receipts (the distribution table), then the voids (the void
+/// distribution table); hasRows: whether the key has rows in the section's table at all.
+using SectionStart = report::SectionHead<Heading>;
 
-struct Rows
-{
-    Section receipts, voids;
-};
-
-/// Where the pages take their lines from: the receipts' section, then the voids'.
-class LineSource
-{
-public:
-    virtual ~LineSource();
-    /// Starts the receipts' section (isVoid false) or the voids': whether the key has
-    /// rows in its table at all.
-    virtual bool startSection(bool isVoid) = 0;
-    /// The section's next printed line; false at its end.
-    virtual bool nextLine(Line &line) = 0;
-};
-
-/// The receipts (distribution table) and voids (void distribution table) of the body
-/// under key, in BillNo, AdjNo, Recnum order, read from the database as the pages take
-/// them, so that a run holds a block of rows at a time; both sections as of one moment
-/// (a read transaction for the reader's life). A receipt and a void of the same receipt
-/// number under the same key cancel out: neither is printed nor counted.
-class RowsReader : public LineSource
+/// The receipts and voids of the body under key, in BillNo, AdjNo, Recnum order, read
+/// from the database as the pages take them; both sections as of one moment. A receipt
+/// and a void of the same receipt number under the same key cancel out: neither is
+/// printed nor counted.
+class RowsReader : public report::RowReader<SectionStart, Line>
 {
 public:
     RowsReader(db::Connection &c, const BodyColumns &columns, const QString &key);
     ~RowsReader() override;
 
-    bool startSection(bool isVoid) override;
-    bool nextLine(Line &line) override;
+    bool nextSection(SectionStart &section) override;
+    bool nextRow(Line &line) override;
     /// The rows of the section read so far that were left out for their partner.
     int paired() const { return m_paired; }
 
@@ -174,11 +155,9 @@ private:
     const BodyColumns m_columns;
     const QString m_key;
     std::optional<data::RowCursor> m_rows;
+    int m_sections = 0; ///< started so far
     int m_paired = 0;
 };
-
-/// Both sections gathered whole (RowsReader's lines, every one kept).
-Rows distributionRows(db::Connection &c, const BodyColumns &columns, const QString &key);
 
 // ---- The accumulators ----
 
@@ -242,8 +221,6 @@ private:
 
 // ---- The pages ----
 
-enum class Heading { Receipts, Voids, GrandTotals };
-
 /// What every heading of a run prints besides its title: the collector's district and
 /// ward, the municipality's name, the distribution number in two digits and its period.
 struct HeadingText
@@ -304,11 +281,8 @@ using Progress = std::function<void(const Line &line, bool isVoid)>;
 /// each on a new page. A detail line is drawn after the page-break test (a full page
 /// starts a new one under the section's heading); the totals blocks, the lines of an
 /// empty section and the grand-totals page never start a page of their own.
-void drawReport(report::PageFrame &frame, const BodyColumns &columns, const PageSet &pages, LineSource &lines,
-                const Progress &progress = {});
-/// The same from rows gathered before.
-void drawReport(report::PageFrame &frame, const BodyColumns &columns, const PageSet &pages, const Rows &rows,
-                const Progress &progress = {});
+void drawReport(report::PageFrame &frame, const BodyColumns &columns, const PageSet &pages,
+                report::RowReader<SectionStart, Line> &lines, const Progress &progress = {});
 
 // ---- The period summary of the one-column grand-totals pages ----
 

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "publicvariables.h"
 #include "reportframe.h"
+#include "session.h"
 
 #include <QColor>
 #include <QPalette>
@@ -96,7 +97,7 @@ void DistributionReportForm::Form_Load()
     setHeight(3690);
     setWidth(4800);
     centreOnBackground();
-    m_district = CurrentDistrict;
+    m_district = runDistrict();
     m_taxYear = distreports::reportTaxYear(m_district);
     m_distributions = distreports::loadDistributions(MainConnection, m_kind, m_body, m_taxYear);
     if (!m_distributions.any)
@@ -183,6 +184,8 @@ void DistributionReportForm::showLatest()
 
 void DistributionReportForm::drawCopy(report::PageFrame &frame, bool preview)
 {
+    // The names as the district's rows stand at this run.
+    m_district = runDistrict();
     const HeadingText heading = distreports::headingText(m_district, m_numberText, m_period);
     m_latest.reset(); // a run stopped by an error may have left one noted
     // The rows as the pages take them; every copy reads them again, inside the print
@@ -194,11 +197,6 @@ void DistributionReportForm::drawCopy(report::PageFrame &frame, bool preview)
 }
 
 void DistributionReportForm::cmdPrint_Click()
-{
-    printFor(windows::currentBatch());
-}
-
-void DistributionReportForm::printFor(windows::Batch batch)
 {
     if (!acceptNumber())
         return;
@@ -212,8 +210,7 @@ void DistributionReportForm::printFor(windows::Batch batch)
             showProgress();
             readRun();
             moment.emplace(MainConnection);
-        },
-        batch);
+        });
 }
 
 void DistributionReportForm::cmdPrintPreview_Click()
@@ -234,6 +231,5 @@ windows::DrivenReport DistributionReportForm::printForAct169(DistributionReportF
     if (!form.showDriven())
         return windows::DrivenReport::ClosedAtOpening;
     form.txtPrintDisbNum->setText(QString::number(number));
-    form.printFor(batch);
-    return form.drivenOutcome();
+    return form.printInBatch(batch);
 }

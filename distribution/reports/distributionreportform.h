@@ -40,9 +40,10 @@ public:
     /// the number the last run reported.
     const distreports::Period &period() const { return m_period; }
 
-    /// The Act 169 report's support document (windows::printDistributionReport, its flag
-    /// set): the window is shown, its number box gets the number and its print run is called (one
-    /// copy, no copies question, no completion message; the window closes at its end).
+    /// The Act 169 report's support document (windows::printDistributionReport): the
+    /// window is shown, its number box gets the number and its print run is called in
+    /// the batch (one copy, no copies question, no completion message; the window closes
+    /// at its end).
     /// A window that closed itself as it opened (no distribution to print) is left alone.
     static windows::DrivenReport printForAct169(DistributionReportForm &form, int number, windows::Batch batch);
 
@@ -54,12 +55,10 @@ public slots:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
-    /// The print run for a batch (Batch::None: the collector's).
-    void printFor(windows::Batch batch);
 
     /// The report's pages for a run's heading texts, on paper or on the preview.
     virtual distreports::PageSet pages(const distreports::HeadingText &heading, bool preview) const = 0;
-    /// The district rows the window copied when it loaded.
+    /// The district rows as they stood when the window loaded, then at its last run.
     const data::DistrictContext &district() const { return m_district; }
 
 private:

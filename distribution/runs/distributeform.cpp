@@ -3,6 +3,7 @@
 #include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "formcolours.h"
 #include "frmMessage.h"
 #include "publicvariables.h"
 
@@ -17,10 +18,8 @@ const QString WaitText = QStringLiteral("   ***  Distributing Receipts  ***   **
 
 } // namespace
 
-DistributeReceiptsForm::DistributeReceiptsForm(data::BillKind kind) : m_kind(kind)
+DistributeReceiptsForm::DistributeReceiptsForm(data::BillKind kind) : DistributionBodiesForm(kind, Title)
 {
-    setCaption(Title);
-
     const struct
     {
         const char *chk, *fra, *date, *number, *lastDate, *lastNumber;
@@ -49,24 +48,13 @@ DistributeReceiptsForm::DistributeReceiptsForm(data::BillKind kind) : m_kind(kin
         m_labels << make<Label>(b.fra, nullptr).caption(u"Dist. #:").right().at(2880, 840, 615, 255);
         b.lastNumber = make<TextBox>(b.fra, l.lastNumber).maxLength(2).disabled().at(3600, 840, 375, 285);
     }
-    chkCounty = m_bodies[0].chk;
-    chkTwp = m_bodies[1].chk;
-    chkSchool = m_bodies[2].chk;
-    fraCounty = m_bodies[0].fra;
-    fraTwp = m_bodies[1].fra;
-    fraSchool = m_bodies[2].fra;
+    nameBodies();
     txtCDisbDate = m_bodies[0].date;
     txtCDisbNum = m_bodies[0].number;
-    txtCPrevDisbDate = m_bodies[0].lastDate;
-    txtCPrevDisbNum = m_bodies[0].lastNumber;
     txtTDisbDate = m_bodies[1].date;
     txtTDisbNum = m_bodies[1].number;
-    txtTPrevDisbDate = m_bodies[1].lastDate;
-    txtTPrevDisbNum = m_bodies[1].lastNumber;
     txtSDisbDate = m_bodies[2].date;
     txtSDisbNum = m_bodies[2].number;
-    txtSPrevDisbDate = m_bodies[2].lastDate;
-    txtSPrevDisbNum = m_bodies[2].lastNumber;
 
     cmdDistribute = make<CommandButton>(this, "cmdDistribute").caption(u"&Distribute").at(1680, 4440, 1140, 390);
     cmdCancel = make<CommandButton>(this, "cmdCancel").caption(u"&Cancel").at(3360, 4440, 1140, 390);
@@ -78,9 +66,6 @@ DistributeReceiptsForm::DistributeReceiptsForm(data::BillKind kind) : m_kind(kin
     txtRecnum = make<TextBox>(this, "txtRecnum").maxLength(12).disabled().at(2760, 5040, 1335, 285);
     txtVoid = make<TextBox>(this, "txtVoid").maxLength(1).disabled().bold().at(4200, 5040, 255, 285);
 
-    chkCounty->Click = [this] { chkCounty_Click(); };
-    chkTwp->Click = [this] { chkTwp_Click(); };
-    chkSchool->Click = [this] { chkSchool_Click(); };
     txtCDisbDate->Change = [this] { txtCDisbDate_Change(); };
     txtTDisbDate->Change = [this] { txtTDisbDate_Change(); };
     txtSDisbDate->Change = [this] { txtSDisbDate_Change(); };
@@ -90,19 +75,10 @@ DistributeReceiptsForm::DistributeReceiptsForm(data::BillKind kind) : m_kind(kin
 
 void DistributeReceiptsForm::colourAll(const QColor &colour)
 {
-    const auto paint = [&](QWidget *w) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, colour);
-        w->setPalette(p);
-        w->setAutoFillBackground(true);
-    };
-    paint(this);
-    for (const BodyControls &b : m_bodies) {
-        paint(b.chk);
-        paint(b.fra);
-    }
-    for (Label *l : m_labels)
-        paint(l);
+    windows::paintBack(this, colour);
+    for (const BodyControls &b : m_bodies)
+        windows::paintBack(b.chk, colour);
+    paintFrames(colour);
 }
 
 void DistributeReceiptsForm::Form_Load()
@@ -111,18 +87,7 @@ void DistributeReceiptsForm::Form_Load()
     setWidth(6225);
     centreOnBackground();
 
-    m_setup = distribution::loadSetup(CurrentDistrict, m_kind);
-    if (!m_setup.missing.isEmpty())
-        MsgBox(m_setup.missing, mb::Critical, Title);
-    for (TaxingBody body : distribution::Bodies) {
-        const BodyControls &b = controls(body);
-        const bool offered = m_setup.isOffered(body);
-        for (QWidget *w : {static_cast<QWidget *>(b.fra), static_cast<QWidget *>(b.chk)}) {
-            w->setVisible(offered);
-            w->setEnabled(offered);
-        }
-    }
-
+    loadSetup();
     showLastDistributions();
     m_noAutoTab = true;
     for (TaxingBody body : distribution::Bodies)
@@ -140,15 +105,6 @@ void DistributeReceiptsForm::showLastDistributions()
         b.number->setText(distribution::proposedNumber(last));
     }
 }
-
-void DistributeReceiptsForm::tickChanged(TaxingBody body)
-{
-    controls(body).fra->setEnabled(controls(body).chk->Value() == 1);
-}
-
-void DistributeReceiptsForm::chkCounty_Click() { tickChanged(TaxingBody::County); }
-void DistributeReceiptsForm::chkTwp_Click() { tickChanged(TaxingBody::Municipality); }
-void DistributeReceiptsForm::chkSchool_Click() { tickChanged(TaxingBody::School); }
 
 void DistributeReceiptsForm::dateChanged(TaxingBody body)
 {

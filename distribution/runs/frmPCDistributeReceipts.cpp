@@ -1,10 +1,11 @@
 #include "frmPCDistributeReceipts.h"
 
 #include "dialogs.h"
+#include "formcolours.h"
 
 frmPCDistributeReceipts::frmPCDistributeReceipts() : DistributeReceiptsForm(data::BillKind::PerCapita)
 {
-    colourAll(QColor(192, 255, 255));
+    colourAll(windows::PerCapitaBack);
 }
 
 bool frmPCDistributeReceipts::distributeEmpty(data::TaxingBody body, const QString &dateText)

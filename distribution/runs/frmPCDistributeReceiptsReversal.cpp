@@ -2,5 +2,5 @@
 
 frmPCDistributeReceiptsReversal::frmPCDistributeReceiptsReversal() : DistributeReversalForm(data::BillKind::PerCapita)
 {
-    colourFrames(QColor(128, 255, 255));
+    paintFrames(QColor(128, 255, 255));
 }

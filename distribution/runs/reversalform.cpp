@@ -3,6 +3,7 @@
 #include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "formcolours.h"
 #include "publicvariables.h"
 
 using data::TaxingBody;
@@ -10,14 +11,6 @@ using data::TaxingBody;
 namespace {
 
 const QString Title = QStringLiteral("Reverse Distribution");
-
-void paint(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 QString question(TaxingBody body)
 {
@@ -34,11 +27,10 @@ QString question(TaxingBody body)
 
 } // namespace
 
-DistributeReversalForm::DistributeReversalForm(data::BillKind kind) : m_kind(kind)
+DistributeReversalForm::DistributeReversalForm(data::BillKind kind) : DistributionBodiesForm(kind, Title)
 {
-    setCaption(Title);
     const QColor lightRed(255, 128, 128);
-    paint(this, lightRed);
+    windows::paintBack(this, lightRed);
 
     const struct
     {
@@ -57,7 +49,7 @@ DistributeReversalForm::DistributeReversalForm(data::BillKind kind) : m_kind(kin
         const auto &l = layout[i];
         BodyControls &b = m_bodies[i];
         b.chk = make<CheckBox>(this, l.chk).caption(l.chkCaption).bold().at(360, l.chkTop, l.chkWidth, 615);
-        paint(b.chk, lightRed);
+        windows::paintBack(b.chk, lightRed);
         // Only the frame's caption is bold.
         b.fra = make<Frame>(this, l.fra).caption(l.fraCaption).bold().at(2160, l.fraTop, 4335, 1335);
         m_labels << make<Label>(b.fra, nullptr).caption(u"Last Distribution:").right().at(240, 600, 1215, 255);
@@ -65,37 +57,15 @@ DistributeReversalForm::DistributeReversalForm(data::BillKind kind) : m_kind(kin
         m_labels << make<Label>(b.fra, nullptr).caption(u"Dist. #:").right().at(2880, 600, 615, 255);
         b.lastNumber = make<TextBox>(b.fra, l.lastNumber).maxLength(2).disabled().at(3600, 600, 375, 285);
     }
-    chkCounty = m_bodies[0].chk;
-    chkTwp = m_bodies[1].chk;
-    chkSchool = m_bodies[2].chk;
-    fraCounty = m_bodies[0].fra;
-    fraTwp = m_bodies[1].fra;
-    fraSchool = m_bodies[2].fra;
-    txtCPrevDisbDate = m_bodies[0].lastDate;
-    txtCPrevDisbNum = m_bodies[0].lastNumber;
-    txtTPrevDisbDate = m_bodies[1].lastDate;
-    txtTPrevDisbNum = m_bodies[1].lastNumber;
-    txtSPrevDisbDate = m_bodies[2].lastDate;
-    txtSPrevDisbNum = m_bodies[2].lastNumber;
+    nameBodies();
 
     cmdDistribute = make<CommandButton>(this, "cmdDistribute").caption(u"&Reverse").at(2760, 4560, 1140, 390);
     cmdCancel = make<CommandButton>(this, "cmdCancel").caption(u"&Cancel").at(4440, 4560, 1140, 390);
     setDefaultButton(cmdDistribute);
     setCancelButton(cmdCancel);
 
-    chkCounty->Click = [this] { chkCounty_Click(); };
-    chkTwp->Click = [this] { chkTwp_Click(); };
-    chkSchool->Click = [this] { chkSchool_Click(); };
     cmdDistribute->Click = [this] { cmdDistribute_Click(); };
     cmdCancel->Click = [this] { cmdCancel_Click(); };
-}
-
-void DistributeReversalForm::colourFrames(const QColor &colour)
-{
-    for (const BodyControls &b : m_bodies)
-        paint(b.fra, colour);
-    for (Label *l : m_labels)
-        paint(l, colour);
 }
 
 void DistributeReversalForm::Form_Load()
@@ -106,17 +76,7 @@ void DistributeReversalForm::Form_Load()
     MsgBox(QStringLiteral("Make sure you have a good backup of your data before reversing any distributions!"),
            mb::OKOnly | mb::Exclamation, Title);
 
-    m_setup = distribution::loadSetup(CurrentDistrict, m_kind);
-    if (!m_setup.missing.isEmpty())
-        MsgBox(m_setup.missing, mb::Critical, Title);
-    for (TaxingBody body : distribution::Bodies) {
-        const BodyControls &b = controls(body);
-        const bool shown = m_setup.isOffered(body);
-        for (QWidget *w : {static_cast<QWidget *>(b.fra), static_cast<QWidget *>(b.chk)}) {
-            w->setVisible(shown);
-            w->setEnabled(shown);
-        }
-    }
+    loadSetup();
     for (TaxingBody body : distribution::Bodies) {
         const BodyControls &b = controls(body);
         const auto last = distribution::lastDistribution(MainConnection, m_kind, body);
@@ -130,15 +90,6 @@ void DistributeReversalForm::Form_Load()
         }
     }
 }
-
-void DistributeReversalForm::tickChanged(TaxingBody body)
-{
-    controls(body).fra->setEnabled(controls(body).chk->Value() == 1);
-}
-
-void DistributeReversalForm::chkCounty_Click() { tickChanged(TaxingBody::County); }
-void DistributeReversalForm::chkTwp_Click() { tickChanged(TaxingBody::Municipality); }
-void DistributeReversalForm::chkSchool_Click() { tickChanged(TaxingBody::School); }
 
 void DistributeReversalForm::cmdDistribute_Click()
 {

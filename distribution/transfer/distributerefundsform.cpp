@@ -70,9 +70,9 @@ DistributeRefundsForm::DistributeRefundsForm(BillKind kind) : m_kind(kind)
     cmdCancel->Click = [this] { cmdCancel_Click(); };
 
     if (!re)
-        transfer::paintBack({this, fraRefundInfo, lblControl, lblBillNo, lblAdjNo, lblRecnum, lblRefund, lblDisbNum,
-                             lblName, lblAddr1, lblAddr2, lblCity, lblState, lblZipCode, lblZipDash, lblDesc1},
-                            transfer::PerCapitaBack);
+        windows::paintBack({this, fraRefundInfo, lblControl, lblBillNo, lblAdjNo, lblRecnum, lblRefund, lblDisbNum,
+                            lblName, lblAddr1, lblAddr2, lblCity, lblState, lblZipCode, lblZipDash, lblDesc1},
+                           windows::PerCapitaBack);
 }
 
 void DistributeRefundsForm::Form_Load()

@@ -6,6 +6,7 @@
 #include "publicvariables.h"
 #include "reportframe.h"
 #include "selectprinter.h"
+#include "session.h"
 
 using data::BillKind;
 
@@ -59,7 +60,7 @@ PrintDistributionRefundsForm::PrintDistributionRefundsForm(BillKind kind) : m_ki
     cmdExit->Click = [this] { cmdExit_Click(); };
 
     if (!re)
-        transfer::paintBack({this, lblDisbNum, lblRecnum, lblControl, lblName}, transfer::PerCapitaBack);
+        windows::paintBack({this, lblDisbNum, lblRecnum, lblControl, lblName}, windows::PerCapitaBack);
 }
 
 void PrintDistributionRefundsForm::Form_Load()
@@ -68,7 +69,6 @@ void PrintDistributionRefundsForm::Form_Load()
     setHeight(3600);
     centreOnBackground();
     setTop(Top() - 390);
-    m_district = CurrentDistrict;
 }
 
 QList<QWidget *> PrintDistributionRefundsForm::progressControls() const
@@ -93,7 +93,8 @@ void PrintDistributionRefundsForm::showProgress(const transfer::DistributedRefun
 
 void PrintDistributionRefundsForm::draw(report::PageFrame &frame, const transfer::DistributedRefunds &rows)
 {
-    transfer::drawDistributedRefunds(frame, m_district, m_kind, rows, [&](const transfer::DistributedRefund &r) {
+    // The names as the district's rows stand at this run.
+    transfer::drawDistributedRefunds(frame, runDistrict(), m_kind, rows, [&](const transfer::DistributedRefund &r) {
         // The first block shows the display; each one after writes into it.
         for (QWidget *w : progressControls())
             w->setVisible(true);

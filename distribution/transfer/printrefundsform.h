@@ -36,5 +36,4 @@ private:
     void draw(report::PageFrame &frame, const transfer::DistributedRefunds &rows);
 
     const data::BillKind m_kind;
-    data::DistrictContext m_district; ///< as it was when the window loaded
 };

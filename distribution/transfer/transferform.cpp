@@ -64,9 +64,9 @@ TransferDistributionForm::TransferDistributionForm(data::BillKind kind, Target t
     cmdTransfer->Click = [this] { cmdTransfer_Click(); };
 
     if (kind == data::BillKind::PerCapita) {
-        transfer::paintBack({this}, transfer::PerCapitaBack);
+        windows::paintBack({this}, windows::PerCapitaBack);
         for (const BodyControls &b : m_bodies)
-            transfer::paintBack({b.fra, b.chk, b.lbl}, transfer::PerCapitaBack);
+            windows::paintBack({b.fra, b.chk, b.lbl}, windows::PerCapitaBack);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "builder.h"
 #include "dates.h"
 #include "publicfunctions.h"
+#include "receiptboxes.h"
 
 using namespace payments;
 
@@ -192,7 +193,11 @@ void frmREReceivePayment::clearBillDetails()
 void frmREReceivePayment::setBackColor(int index, const QColor &c)
 {
     m_backColor[size_t(index)] = c;
-    m_payment[size_t(index)]->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+    // A style sheet set again polishes the box again, though nothing changes.
+    TextBox *box = m_payment[size_t(index)];
+    const QString sheet = QStringLiteral("background-color: %1;").arg(c.name());
+    if (box->styleSheet() != sheet)
+        box->setStyleSheet(sheet);
 }
 
 void frmREReceivePayment::showInstalments(const AmountsDue &due)
@@ -202,18 +207,15 @@ void frmREReceivePayment::showInstalments(const AmountsDue &due)
         return;
     }
     fraInstallments->show();
+    // White, but for the marked instalment's colour.
+    static const QColor colours[] = {QColor(255, 255, 255), QColor(0, 255, 0), QColor(255, 0, 0), QColor(255, 255, 0)};
     for (int i = 0; i < 3; ++i) {
         m_payment[size_t(i)]->setText(FormatNumber(due.inst[size_t(i)].amount, LevyFormat));
         m_dfp[size_t(i)]->setText(due.inst[size_t(i)].dfp);
         m_pd[size_t(i)]->setText(due.inst[size_t(i)].pd);
-        setBackColor(i, QColor(255, 255, 255));
+        setBackColor(i, i == due.markedInstalment ? colours[int(due.marker)] : colours[0]);
     }
     lblInstPeriod->setCaption(due.instCaption);
-    if (due.markedInstalment >= 0) {
-        static const QColor colours[] = {QColor(255, 255, 255), QColor(0, 255, 0), QColor(255, 0, 0),
-                                         QColor(255, 255, 0)};
-        setBackColor(due.markedInstalment, colours[int(due.marker)]);
-    }
     if (due.paymentDue)
         txtPaymentDate->setText(core::shortDate(*due.paymentDue));
     for (int i = 0; i < 3; ++i)
@@ -289,13 +291,5 @@ void frmREReceivePayment::chkPay3_Click()
 
 receipts::ReceiptBoxes frmREReceivePayment::receiptBoxes() const
 {
-    receipts::ReceiptBoxes b = ReceivePaymentForm::receiptBoxes();
-    b.coOwner = txtCoOwner->Text();
-    b.map = txtMap->Text();
-    b.desc1 = txtDesc1->Text();
-    b.desc2 = txtDesc2->Text();
-    b.desc3 = txtDesc3->Text();
-    b.assLand = txtAssLand->Text();
-    b.assImpr = txtAssImpr->Text();
-    return b;
+    return receipts::realEstateReceiptBoxesOf(*this);
 }

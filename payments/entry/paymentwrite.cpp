@@ -180,11 +180,11 @@ PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entr
     }
 
     markPaid(c, p);
-    const db::Row receipt = receiptRow(p, *recnum);
+    db::Row receipt = receiptRow(p, *recnum);
     c.prepared(db::Connection::insertStatement(k.receipt, receipt.columns)).execute(receipt.values);
     data::notifyChange(c, {data::Change::What::Payment, p.kind, p.billNo, *recnum});
     tx.commit();
-    out.receipt = *recnum;
+    out.receipt = std::move(receipt);
     return out;
 }
 

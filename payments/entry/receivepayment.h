@@ -253,9 +253,10 @@ struct PaymentWrite
 {
     enum class Status { Written, CounterFull, BillChanged };
     Status status = Status::Written;
-    QString receipt; ///< Written: the receipt number
+    db::Row receipt; ///< Written: the receipt row as it was inserted
     QString refusal; ///< BillChanged: the lookup's refusal for the bill as it now is, else billChangedMessage()
     bool written() const { return status == Status::Written; }
+    QString receiptNumber() const { return receipt.get(u"Recnum").toString(); }
 };
 
 /// Writes a payment in one transaction: the receipt counter first (it takes the write

@@ -12,6 +12,7 @@
 #include "paymentinfo.h"
 #include "printers.h"
 #include "publicfunctions.h"
+#include "receiptboxes.h"
 #include "publicvariables.h"
 #include "screenprint.h"
 #include "selectprinter.h"
@@ -234,11 +235,6 @@ void ReceivePaymentForm::setLevyControls(std::vector<TextBox *> boxes, std::vect
         b->setLocked(true);
         b->setAlignment(Qt::AlignRight);
     }
-}
-
-bool ReceivePaymentForm::fromQuery() const
-{
-    return isRealEstate() ? REFromQuery : PCFromQuery;
 }
 
 payments::Ticks ReceivePaymentForm::ticks() const
@@ -528,7 +524,7 @@ void ReceivePaymentForm::lookUp()
                mb::Exclamation, RefusalTitle);
 
     cmdAccept->setEnabled(true);
-    cmdComments->setEnabled(windows::has(windows::ToolWindow::Comments, m_kind));
+    cmdComments->setEnabled(windows::hasComments(m_kind));
     cmdPaymentInfo->setEnabled(true);
     cmdPrintPaymentInfo->setEnabled(true);
     cmdQuery->setEnabled(false);
@@ -794,16 +790,15 @@ void ReceivePaymentForm::cmdQuery_Click()
 
 void ReceivePaymentForm::cmdComments_Click()
 {
-    // The bill is handed over in the public variables; the comments window takes it
-    // when it holds no bill yet. Until that window exists the button stays disabled.
-    CommentsBillNo = txtBillNo->Text();
-    CommentsControl = txtControl->Text();
-    CommentsName = txtName->Text();
-    windows::open(windows::ToolWindow::Comments, m_kind);
+    // The comments window takes the bill when it holds no bill yet. Until that window
+    // exists the button stays disabled.
+    windows::openComments(m_kind, {txtBillNo->Text(), txtControl->Text(), txtName->Text()});
 }
 
-void ReceivePaymentForm::showBill(const QString &billNo)
+void ReceivePaymentForm::showBill(const QString &billNo, bool byQuery)
 {
+    m_fromQuery = byQuery;
+    FlagsLoweredOnExit handed{m_fromQuery};
     Show();
     cmdClearScreen_Click();
     txtBillNo->setText(billNo);
@@ -814,27 +809,10 @@ void ReceivePaymentForm::showBill(const QString &billNo)
 
 receipts::ReceiptBoxes ReceivePaymentForm::receiptBoxes() const
 {
-    receipts::ReceiptBoxes b;
-    b.payor = txtPayor->Text();
-    b.pAddr1 = txtPAddr1->Text();
-    b.pAddr2 = txtPAddr2->Text();
-    b.pCity = txtPCity->Text();
-    b.pState = cboPState->Text();
-    b.pZipCode = txtPZipCode->Text();
-    b.pZipCode2 = txtPZipCode2->Text();
-    b.name = txtName->Text();
-    b.addr1 = txtAddr1->Text();
-    b.addr2 = txtAddr2->Text();
-    b.city = txtCity->Text();
-    b.state = cboState->Text();
-    b.zipCode = txtZipCode->Text();
-    b.zipCode2 = txtZipCode2->Text();
-    b.checknum = txtChecknum->Text();
-    b.control = txtControl->Text();
-    return b;
+    return receipts::receiptBoxesOf(*this);
 }
 
-void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
+void ReceivePaymentForm::printReceipt(const db::Row &receipt)
 {
     // The payment stands whatever happens here: a receipt can be printed again later.
     // A receipt printer that cannot print is named before the copies are asked.
@@ -843,16 +821,12 @@ void ReceivePaymentForm::printReceipt(const QString &receiptNumber)
     const std::optional<int> copies = receipts::AskNumberOfCopies();
     if (!copies || *copies == 0)
         return;
-    const data::KindInfo &k = data::info(m_kind);
-    const db::Recordset receipt =
-        MainConnection.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(k.receipt), {receiptNumber});
-    if (receipt.eof())
-        return;
+    const QString receiptNumber = receipt.get(u"Recnum").toString();
     try {
         if (isRealEstate())
-            PrintREReceipt(objectName(), receiptBoxes(), receipt, m_district.twpboroRow, *copies);
+            PrintREReceipt(m_district, objectName(), receiptBoxes(), receipt, *copies);
         else
-            PrintPCReceipt(objectName(), receiptBoxes(), receipt, m_district.twpboroRow, *copies);
+            PrintPCReceipt(m_district, objectName(), receiptBoxes(), receipt, *copies);
     } catch (const std::exception &e) {
         // What the save goes on to do still happens; the receipt is printed again later.
         print::currentPrinter().KillDoc();
@@ -1040,7 +1014,7 @@ void ReceivePaymentForm::cmdAccept_Click()
     if (chkPrintReceipt->Value() == 1)
         printReceipt(written.receipt);
     if (p.refund > Money())
-        handOverRefund(written.receipt, p);
+        handOverRefund(written.receiptNumber(), p);
     MsgBox(QStringLiteral("Payment Received"), mb::OKOnly, Title);
 
     ClearingAfterAccept = true;

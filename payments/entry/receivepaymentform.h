@@ -45,8 +45,9 @@ public:
     CommandButton *cmdPaymentInfo, *cmdPrintPaymentInfo, *cmdPrevComments, *cmdPrevPayor;
 
     /// Shows the window with a bill looked up, as the query and scan windows hand one
-    /// over: Clear Screen, the number into the bill box, the lookup.
-    void showBill(const QString &billNo);
+    /// over: Clear Screen, the number into the bill box, the lookup. fromQuery: a query
+    /// hands it over, the field checks quiet while the bill comes in.
+    void showBill(const QString &billNo, bool fromQuery = false);
 
     // Handlers other windows call, and the ones tests drive.
     void cmdClearScreen_Click();
@@ -129,7 +130,8 @@ protected:
     void ShowTotals();
 
     bool isRealEstate() const { return m_kind == data::BillKind::RealEstate; }
-    bool fromQuery() const;
+    /// A query is filling the screen: set while it hands its bill over.
+    bool fromQuery() const { return m_fromQuery; }
     payments::Ticks ticks() const;
     /// The row holding the current bill's amounts: the master row or the last snapshot.
     const db::Recordset &currentRow() const { return m_currentIsSnapshot ? SnapshotRows : MasterRow; }
@@ -157,8 +159,9 @@ private:
     void rememberPayor();
     /// Opens the refund window of the kind for the refund of a payment just written.
     void handOverRefund(const QString &receiptNumber, const payments::Payment &p);
-    /// The receipt of a payment just written, when the collector asked for one.
-    void printReceipt(const QString &receiptNumber);
+    /// The receipt of a payment just written (its row as written), when the collector
+    /// asked for one.
+    void printReceipt(const db::Row &receipt);
 
     data::BillKind m_kind;
     std::vector<TextBox *> m_levyBox;
@@ -172,4 +175,5 @@ private:
     std::array<int, 3> m_savedTick{};
     bool m_currentIsSnapshot = false;
     bool m_autoTicking = false;
+    bool m_fromQuery = false;
 };

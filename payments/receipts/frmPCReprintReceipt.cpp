@@ -1,6 +1,7 @@
 #include "frmPCReprintReceipt.h"
 
 #include "builder.h"
+#include "formcolours.h"
 #include "receiptprinting.h"
 #include "districtcontext.h"
 #include "publicvariables.h"
@@ -10,14 +11,9 @@
 
 namespace {
 
-const QColor LightCyan(192, 255, 255);
-
 void paintCyan(QWidget *w)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, LightCyan);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    windows::paintBack(w, windows::PerCapitaBack);
 }
 
 } // namespace
@@ -122,26 +118,14 @@ void frmPCReprintReceipt::showBill()
     txtOccuValue->setText(textOf(rsMaster, u"OccuValue"));
 }
 
-void frmPCReprintReceipt::showAmounts()
+QList<TextBox *> frmPCReprintReceipt::lineBoxes() const
 {
-    const core::Money cpc = lineAmount(QStringLiteral("CPerCapita")), coc = lineAmount(QStringLiteral("COccupation")),
-                      tpc = lineAmount(QStringLiteral("TPerCapita")), toc = lineAmount(QStringLiteral("TOccupation")),
-                      spc = lineAmount(QStringLiteral("SPerCapita")), soc = lineAmount(QStringLiteral("SOccupation"));
-    txtCPerCapita->setText(amountText(cpc));
-    txtCOccupation->setText(amountText(coc));
-    txtTPerCapita->setText(amountText(tpc));
-    txtTOccupation->setText(amountText(toc));
-    txtSPerCapita->setText(amountText(spc));
-    txtSOccupation->setText(amountText(soc));
-    txtCTotal->setText(amountText(cpc + coc));
-    txtTTotal->setText(amountText(tpc + toc));
-    txtSTotal->setText(amountText(spc + soc));
-    txtTotal->setText(amountText(cpc + coc + tpc + toc + spc + soc));
+    return {txtCPerCapita, txtCOccupation, txtTPerCapita, txtTOccupation, txtSPerCapita, txtSOccupation};
 }
 
 bool frmPCReprintReceipt::printReceipt(int copies)
 {
-    return PrintPCReceipt(objectName(), receiptBoxes(), rsReceipt, rsTwpboro, copies);
+    return PrintPCReceipt(m_district, objectName(), receiptBoxes(), db::Row::of(rsReceipt), copies);
 }
 
 QString frmPCReprintReceipt::letterPrinterMessage() const

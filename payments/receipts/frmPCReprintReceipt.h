@@ -32,7 +32,7 @@ public:
 protected:
     void setUpLines() override;
     void showBill() override;
-    void showAmounts() override;
+    QList<TextBox *> lineBoxes() const override;
     bool printReceipt(int copies) override;
     QString letterPrinterMessage() const override;
 };

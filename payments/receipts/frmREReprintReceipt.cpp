@@ -4,7 +4,7 @@
 #include "receiptprinting.h"
 #include "districtcontext.h"
 #include "publicvariables.h"
-
+#include "receiptboxes.h"
 
 frmREReprintReceipt::frmREReprintReceipt() : ReprintReceiptForm(data::BillKind::RealEstate, 9550)
 {
@@ -143,47 +143,20 @@ void frmREReprintReceipt::showBill()
     txtAssImpr->setText(textOf(rsMaster, u"AssImpr"));
 }
 
-void frmREReprintReceipt::showAmounts()
+QList<TextBox *> frmREReprintReceipt::lineBoxes() const
 {
-    const core::Money county = lineAmount(QStringLiteral("County")), library = lineAmount(QStringLiteral("C1Face")),
-                      countyDebt = lineAmount(QStringLiteral("C2Face")), twp = lineAmount(QStringLiteral("Twp")),
-                      school = lineAmount(QStringLiteral("School")), schoolDebt = lineAmount(QStringLiteral("Sch1Face"));
-    core::Money special[3];
-    for (int n = 1; n <= 3; ++n) {
-        special[n - 1] = lineAmount(QStringLiteral("S%1Face").arg(n));
-        txtSpecFace(n)->setText(amountText(special[n - 1]));
-    }
-    txtCounty->setText(amountText(county));
-    txtC1Face->setText(amountText(library));
-    txtC2Face->setText(amountText(countyDebt));
-    txtTwp->setText(amountText(twp));
-    txtSchool->setText(amountText(school));
-    txtSch1Face->setText(amountText(schoolDebt));
-    const core::Money c = county + library + countyDebt;
-    const core::Money t = twp + special[0] + special[1] + special[2];
-    const core::Money s = school + schoolDebt;
-    txtCTotal->setText(amountText(c));
-    txtTTotal->setText(amountText(t));
-    txtSTotal->setText(amountText(s));
-    txtTotal->setText(amountText(c + t + s));
+    return {txtCounty,      txtC1Face,      txtC2Face, txtTwp,     txtSpecFace(1),
+            txtSpecFace(2), txtSpecFace(3), txtSchool, txtSch1Face};
 }
 
 bool frmREReprintReceipt::printReceipt(int copies)
 {
-    return PrintREReceipt(objectName(), receiptBoxes(), rsReceipt, rsTwpboro, copies);
+    return PrintREReceipt(m_district, objectName(), receiptBoxes(), db::Row::of(rsReceipt), copies);
 }
 
 receipts::ReceiptBoxes frmREReprintReceipt::receiptBoxes() const
 {
-    receipts::ReceiptBoxes b = ReprintReceiptForm::receiptBoxes();
-    b.coOwner = txtCoOwner->Text();
-    b.map = txtMap->Text();
-    b.desc1 = txtDesc1->Text();
-    b.desc2 = txtDesc2->Text();
-    b.desc3 = txtDesc3->Text();
-    b.assLand = txtAssLand->Text();
-    b.assImpr = txtAssImpr->Text();
-    return b;
+    return receipts::realEstateReceiptBoxesOf(*this);
 }
 
 QString frmREReprintReceipt::letterPrinterMessage() const

@@ -36,7 +36,7 @@ public:
 protected:
     void setUpLines() override;
     void showBill() override;
-    void showAmounts() override;
+    QList<TextBox *> lineBoxes() const override;
     void refreshAfterLookup() override;
     bool printReceipt(int copies) override;
     receipts::ReceiptBoxes receiptBoxes() const override;

@@ -36,7 +36,25 @@ core::Money moneyOf(const db::Recordset &rs, QStringView column)
     return rs[column].toMoney();
 }
 
-core::Money sumOf(const db::Recordset &rs, std::initializer_list<QStringView> columns)
+// The receipt row's columns: one it does not have is an error, as a recordset's is.
+const db::Value &fieldOf(const db::Row &row, QStringView column)
+{
+    if (const db::Value *v = row.find(column))
+        return *v;
+    throw std::runtime_error("The receipt row has no column " + column.toString().toStdString() + ".");
+}
+
+QString textOf(const db::Row &row, QStringView column)
+{
+    return fieldOf(row, column).toString();
+}
+
+core::Money moneyOf(const db::Row &row, QStringView column)
+{
+    return fieldOf(row, column).toMoney();
+}
+
+core::Money sumOf(const db::Row &rs, std::initializer_list<QStringView> columns)
 {
     core::Money total;
     for (QStringView c : columns)
@@ -101,7 +119,7 @@ public:
 
 private:
     bool realEstate() const { return m_src.kind == BillKind::RealEstate; }
-    const db::Recordset &receipt() const { return m_src.receipt; }
+    const db::Row &receipt() const { return m_src.receipt; }
     QString taxYear() const { return textOf(m_src.districtRow, u"TaxYear"); }
 
     void centred(const QString &text)
@@ -424,7 +442,7 @@ private:
 
     void realEstateAmounts()
     {
-        const db::Recordset &rc = receipt();
+        const db::Row &rc = receipt();
         const db::Recordset &d = m_src.districtRow;
         band(QStringLiteral("REAL ESTATE TAX PAYMENT - TAX YEAR ") + taxYear(), QStringLiteral("MILLS"));
         m_upper = m_lower;
@@ -480,7 +498,7 @@ private:
 
     void perCapitaAmounts()
     {
-        const db::Recordset &rc = receipt();
+        const db::Row &rc = receipt();
         const db::Recordset &d = m_src.districtRow;
         band(QStringLiteral("PER CAPITA TAX PAYMENT - TAX YEAR ") + taxYear(), QStringLiteral("RATE"));
         m_upper = m_lower;
@@ -529,9 +547,9 @@ private:
 
     QString creditText() const
     {
-        const db::Recordset &rc = receipt();
+        const db::Row &rc = receipt();
         QString text = QStringLiteral("Your payment was credited on ")
-                       + rc[u"RDate"].toDate().toString(QStringLiteral("MM/dd/yy")) + QStringLiteral(". (");
+                       + fieldOf(rc, u"RDate").toDate().toString(QStringLiteral("MM/dd/yy")) + QStringLiteral(". (");
         const QString c = textOf(rc, u"CPayFlag"), t = textOf(rc, u"TPayFlag"), s = textOf(rc, u"SPayFlag");
         if (!periodWord(c).isEmpty())
             text += QStringLiteral("County paid at ") + periodWord(c) + QStringLiteral(". ");
@@ -583,7 +601,8 @@ private:
             m_s.PrintLine();
 
         m_s.setFontSize(48);
-        const db::Value &vdate = receipt()[u"VDate"];
+        // A payment's own row has no void date yet.
+        const db::Value vdate = receipt().get(u"VDate");
         if (!vdate.toString().trimmed().isEmpty()) {
             const QDate d = vdate.toDate();
             centred(QStringLiteral("VOIDED ") + (d.isValid() ? core::shortDate(d) : vdate.toString().trimmed()));
@@ -643,7 +662,7 @@ QString receiptBarcode(BillKind kind, const QString &recnum)
 }
 
 ReceiptSource loadReceiptSource(const data::DistrictContext &district, BillKind kind, const QString &callerName,
-                                const ReceiptBoxes &boxes, const db::Recordset &receipt)
+                                const ReceiptBoxes &boxes, const db::Row &receipt)
 {
     ReceiptSource src;
     src.kind = kind;
@@ -721,6 +740,22 @@ payments::LevyLayout perCapitaReprintLayout(const data::DistrictContext &distric
             layout.lineShown[size_t(i)] = shown(u"SMO");
     }
     return layout;
+}
+
+ReceiptAmounts receiptAmounts(data::BillKind kind, const db::Recordset &receipt)
+{
+    ReceiptAmounts a;
+    const bool onRow = !receipt.bof() && !receipt.eof();
+    for (const data::LevyLine &l : data::info(kind).levyLines) {
+        const core::Money m =
+            onRow ? core::roundHalfAway(
+                        moneyOf(receipt, l.face) + moneyOf(receipt, l.discount) + moneyOf(receipt, l.penalty), 2)
+                  : core::Money();
+        a.lines.push_back(m);
+        a.bodies[size_t(l.body)] += m;
+        a.total += m;
+    }
+    return a;
 }
 
 } // namespace receipts

@@ -5,7 +5,7 @@
 // windows' side (receiptprinting.h):
 //
 //     const receipts::ReceiptSource source =
-//         receipts::loadReceiptSource(CurrentDistrict, kind, objectName(), boxes, receipt);
+//         receipts::loadReceiptSource(m_district, kind, objectName(), boxes, receipt);
 //     report::PageFrame frame(print::currentPrinter(), receipts::receiptSetup());
 //     receipts::drawReceipt(frame, source, copies);
 
@@ -18,6 +18,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 namespace receipts {
 
@@ -41,7 +43,7 @@ struct ReceiptSource
     data::BillKind kind = data::BillKind::RealEstate;
     QString callerName;          ///< objectName of the calling window
     ReceiptBoxes boxes;
-    db::Recordset receipt;       ///< positioned on the receipt row
+    db::Row receipt;             ///< the receipt row
     db::Recordset twpboro;       ///< the collector's tbl_Twpboro row
     db::Recordset districtRow;   ///< Millfile row of the collector's district and ward
     /// The municipality's word on its amounts rows: "TOWNSHIP", "BOROUGH", "CITY", or
@@ -64,9 +66,10 @@ struct ReceiptSource
 /// Gathers a receipt's source: the county and district rows of Millfile, the
 /// municipality and (real estate) the special taxes, all of the collector's district
 /// as the context holds them. A missing county or district row of Millfile is a
-/// std::runtime_error that names it; nothing has been drawn then.
+/// std::runtime_error that names it; nothing has been drawn then. receipt: the row as
+/// written (a payment's own) or read back (a reprint); only VDate may be absent.
 ReceiptSource loadReceiptSource(const data::DistrictContext &district, data::BillKind kind,
-                                const QString &callerName, const ReceiptBoxes &boxes, const db::Recordset &receipt);
+                                const QString &callerName, const ReceiptBoxes &boxes, const db::Row &receipt);
 
 /// The receipt's page set-up: portrait letter, "Arial".
 report::PageSetup receiptSetup();
@@ -80,5 +83,16 @@ void drawReceipt(report::PageFrame &frame, const ReceiptSource &source, int copi
 /// but the county lines go by the county's per-capita and occupation amounts (SPC,
 /// SMO), which the receipt prints, where the payment window goes by its millages.
 payments::LevyLayout perCapitaReprintLayout(const data::DistrictContext &district);
+
+/// A receipt's amounts as the reprint windows show them: each levy line's face, discount
+/// and penalty to the cent, in the kind's levy-line order, and their sums by body and in
+/// all. All are zero when the recordset is not on a row.
+struct ReceiptAmounts
+{
+    QList<core::Money> lines;
+    std::array<core::Money, 3> bodies{}; ///< county, municipality, school
+    core::Money total;
+};
+ReceiptAmounts receiptAmounts(data::BillKind kind, const db::Recordset &receipt);
 
 } // namespace receipts

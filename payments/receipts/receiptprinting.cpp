@@ -3,7 +3,6 @@
 #include "dialogs.h"
 #include "documentlayouts.h"
 #include "printers.h"
-#include "publicvariables.h"
 #include "selectprinter.h"
 
 #include <cmath>
@@ -14,18 +13,18 @@ namespace receipts {
 
 namespace {
 
-bool printReceipt(BillKind kind, const QString &callerName, const ReceiptBoxes &boxes, const db::Recordset &receipt,
-                  int copies)
+bool printReceipt(const data::DistrictContext &district, BillKind kind, const QString &callerName,
+                  const ReceiptBoxes &boxes, const db::Row &receipt, int copies)
 {
     // A receipt printer that is gone, stopped or without letter paper is named; nothing
     // prints elsewhere.
     if (!selectReceiptPrinter())
         return false;
-    const ReceiptSource source = loadReceiptSource(CurrentDistrict, kind, callerName, boxes, receipt);
+    const ReceiptSource source = loadReceiptSource(district, kind, callerName, boxes, receipt);
     // Real-estate and per-capita receipts of one day share their numbers: the name tells them apart.
     print::setDocumentName((kind == BillKind::RealEstate ? QStringLiteral("Real Estate Receipt ")
                                                          : QStringLiteral("Per Capita Receipt "))
-                           + receipt[u"Recnum"].toString());
+                           + receipt.get(u"Recnum").toString());
     report::PageFrame frame(print::currentPrinter(), receiptSetup());
     drawReceipt(frame, source, copies);
     return copies > 0;
@@ -88,16 +87,14 @@ std::optional<int> AskNumberOfCopies()
 
 } // namespace receipts
 
-bool PrintREReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &twpboro, int copies)
+bool PrintREReceipt(const data::DistrictContext &district, const QString &callerName,
+                    const receipts::ReceiptBoxes &boxes, const db::Row &receipt, int copies)
 {
-    (void)twpboro;
-    return receipts::printReceipt(BillKind::RealEstate, callerName, boxes, receipt, copies);
+    return receipts::printReceipt(district, BillKind::RealEstate, callerName, boxes, receipt, copies);
 }
 
-bool PrintPCReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &twpboro, int copies)
+bool PrintPCReceipt(const data::DistrictContext &district, const QString &callerName,
+                    const receipts::ReceiptBoxes &boxes, const db::Row &receipt, int copies)
 {
-    (void)twpboro;
-    return receipts::printReceipt(BillKind::PerCapita, callerName, boxes, receipt, copies);
+    return receipts::printReceipt(district, BillKind::PerCapita, callerName, boxes, receipt, copies);
 }

@@ -6,14 +6,11 @@
 // How a payment window prints the receipt it has just saved:
 //
 //     const std::optional<int> copies = receipts::AskNumberOfCopies();
-//     if (copies && *copies > 0) {
-//         const db::Recordset receipt = MainConnection.query(
-//             QStringLiteral("SELECT * FROM ZRReceipt WHERE Recnum = ?"), {recnum});
-//         PrintREReceipt(objectName(), receiptBoxes(), receipt, m_twpboro, *copies);
-//     }
+//     if (copies && *copies > 0)
+//         PrintREReceipt(m_district, objectName(), receiptBoxes(), written.receipt, *copies);
 //
-// The receipt is drawn from CurrentDistrict: the county and district rows of Millfile,
-// the municipality and the special taxes.
+// The receipt is drawn from the district context the window holds: the county and
+// district rows of Millfile, the municipality and the special taxes.
 //
 // The window hands over the texts of its boxes (ReceiptBoxes) and its own name; only
 // the reprint windows, "frmREReprintReceipt" and "frmPCReprintReceipt", get
@@ -45,16 +42,15 @@ std::optional<int> AskNumberOfCopies();
 } // namespace receipts
 
 
-/// Prints copies copies of a real-estate receipt on the receipt printer, with
-/// the county, district and municipality rows of CurrentDistrict.
-/// receipt: the ZRReceipt row; twpboro: the collector's tbl_Twpboro row, which
-/// CurrentDistrict holds too (kept for the callers' symmetry, nothing of it is read).
+/// Prints copies copies of a real-estate receipt on the receipt printer, with the
+/// county, district and municipality rows of the caller's district.
+/// receipt: the ZRReceipt row.
 /// Without a receipt printer assigned it shows "There is currently no receipt printer
 /// assigned." and prints nothing.
 /// Returns whether at least one copy was printed.
-bool PrintREReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &twpboro, int copies);
+bool PrintREReceipt(const data::DistrictContext &district, const QString &callerName,
+                    const receipts::ReceiptBoxes &boxes, const db::Row &receipt, int copies);
 
 /// The per-capita twin, over a PCReceipt row.
-bool PrintPCReceipt(const QString &callerName, const receipts::ReceiptBoxes &boxes, const db::Recordset &receipt,
-                    const db::Recordset &twpboro, int copies);
+bool PrintPCReceipt(const data::DistrictContext &district, const QString &callerName,
+                    const receipts::ReceiptBoxes &boxes, const db::Row &receipt, int copies);

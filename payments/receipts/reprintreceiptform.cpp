@@ -5,6 +5,7 @@
 #include "printers.h"
 #include "receiptprinting.h"
 #include "publicfunctions.h"
+#include "receiptboxes.h"
 #include "districtcontext.h"
 #include "publicvariables.h"
 #include "screenprint.h"
@@ -29,12 +30,16 @@ QString ReprintReceiptForm::amountText(const core::Money &m)
     return FormatNumber(m, u"$###,###,###.00");
 }
 
-core::Money ReprintReceiptForm::lineAmount(const QString &faceColumn) const
+void ReprintReceiptForm::showAmounts()
 {
-    const core::Money sum = valueOf(rsReceipt, faceColumn).toMoney()
-                            + valueOf(rsReceipt, u'D' + faceColumn).toMoney()
-                            + valueOf(rsReceipt, u'P' + faceColumn).toMoney();
-    return core::roundHalfAway(sum, 2);
+    const receipts::ReceiptAmounts a = receipts::receiptAmounts(m_kind, rsReceipt);
+    const QList<TextBox *> boxes = lineBoxes();
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        boxes[i]->setText(amountText(a.lines.value(i)));
+    txtCTotal->setText(amountText(a.bodies[0]));
+    txtTTotal->setText(amountText(a.bodies[1]));
+    txtSTotal->setText(amountText(a.bodies[2]));
+    txtTotal->setText(amountText(a.total));
 }
 
 ReprintReceiptForm::ReprintReceiptForm(data::BillKind kind, double formHeight) : m_kind(kind), m_height(formHeight)
@@ -318,22 +323,5 @@ void ReprintReceiptForm::showOwner()
 
 receipts::ReceiptBoxes ReprintReceiptForm::receiptBoxes() const
 {
-    receipts::ReceiptBoxes b;
-    b.payor = txtPayor->Text();
-    b.pAddr1 = txtPAddr1->Text();
-    b.pAddr2 = txtPAddr2->Text();
-    b.pCity = txtPCity->Text();
-    b.pState = cboPState->Text();
-    b.pZipCode = txtPZipCode->Text();
-    b.pZipCode2 = txtPZipCode2->Text();
-    b.name = txtName->Text();
-    b.addr1 = txtAddr1->Text();
-    b.addr2 = txtAddr2->Text();
-    b.city = txtCity->Text();
-    b.state = cboState->Text();
-    b.zipCode = txtZipCode->Text();
-    b.zipCode2 = txtZipCode2->Text();
-    b.checknum = txtChecknum->Text();
-    b.control = txtControl->Text();
-    return b;
+    return receipts::receiptBoxesOf(*this);
 }

@@ -102,8 +102,8 @@ protected:
     /// The lookup, after the pay flags and the owner boxes (showOwner): the window's
     /// own boxes of the master and receipt rows.
     virtual void showBill() = 0;
-    /// The levy-line boxes and the three body totals.
-    virtual void showAmounts() = 0;
+    /// The levy-line boxes in the order of the kind's levy lines.
+    virtual QList<TextBox *> lineBoxes() const = 0;
     /// After the municipality row of a lookup (the special taxes of real estate).
     virtual void refreshAfterLookup() {}
     /// Prints copies copies of the receipt shown; whether one was printed.
@@ -119,14 +119,14 @@ protected:
     static QString textOf(const db::Recordset &rs, QStringView column) { return valueOf(rs, column).toString(); }
     /// An amount as the boxes show it: "$###,###,###.00".
     static QString amountText(const core::Money &m);
-    /// Face + discount + penalty of a levy line on the receipt, to the cent.
-    core::Money lineAmount(const QString &faceColumn) const;
 
     data::BillKind m_kind;
     /// The district's rows as they were when the window opened.
     data::DistrictContext m_district;
 
 private:
+    /// The levy-line boxes and the three body totals.
+    void showAmounts();
     void txtRecnum_Change();
     void txtRecnum_KeyPress(int &keyAscii);
     void refuse(const QString &text, const QString &title);

@@ -1,7 +1,6 @@
 #include "frmREVoidReceipt.h"
 
 #include "builder.h"
-#include "publicvariables.h"
 
 frmREVoidReceipt::frmREVoidReceipt() : VoidReceiptForm(data::BillKind::RealEstate, 7035, 2805)
 {
@@ -97,9 +96,4 @@ void frmREVoidReceipt::clearAccount()
 void frmREVoidReceipt::showAccount(const voids::Display &d)
 {
     txtMap->setText(d.map);
-}
-
-bool frmREVoidReceipt::fromQuery() const
-{
-    return REFromQuery;
 }

@@ -23,5 +23,4 @@ protected:
     QList<TextBox *> lineBoxes() const override;
     void clearAccount() override;
     void showAccount(const voids::Display &d) override;
-    bool fromQuery() const override;
 };

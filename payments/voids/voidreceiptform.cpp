@@ -4,6 +4,7 @@
 #include "currentbill.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "formcolours.h"
 #include "printers.h"
 #include "publicvariables.h"
 #include "screenprint.h"
@@ -16,15 +17,9 @@ namespace {
 
 using data::BillKind;
 
-/// The per-capita window's background: &H00FFFFC0&.
-const QColor BackColor(192, 255, 255);
-
 void paintBack(QWidget *w)
 {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, BackColor);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
+    windows::paintBack(w, windows::PerCapitaBack);
 }
 
 } // namespace
@@ -179,8 +174,11 @@ void VoidReceiptForm::cmdQuery_Click()
     ButtonPressed = false;
 }
 
-void VoidReceiptForm::showReceipt(const QString &recnum)
+void VoidReceiptForm::showReceipt(const QString &recnum, bool byQuery)
 {
+    // The per-capita window takes a query's receipt as it takes a scanned one.
+    m_fromQuery = byQuery && m_kind == data::BillKind::RealEstate;
+    FlagsLoweredOnExit handed{m_fromQuery};
     Show();
     cmdClearScreen_Click();
     txtRecnum->setText(recnum); // twelve characters: the box's change rule looks it up, once

@@ -43,8 +43,8 @@ public slots:
     /// Shows the window with a receipt looked up, as the query and scan windows hand
     /// one over: Clear Screen and the number into the box (twelve characters start
     /// the lookup, which runs once); a receipt found ends ready to void, the focus on
-    /// the reason.
-    void showReceipt(const QString &recnum);
+    /// the reason. fromQuery: the receipts query hands it over.
+    void showReceipt(const QString &recnum, bool fromQuery = false);
 
 protected:
     VoidReceiptForm(data::BillKind kind, double formHeight, double amountsHeight);
@@ -59,8 +59,6 @@ protected:
     /// The window's own account boxes: emptied, or filled from a receipt.
     virtual void clearAccount() {}
     virtual void showAccount(const voids::Display &) {}
-    /// Whether the receipts query drives the form (the focus is then left alone).
-    virtual bool fromQuery() const { return false; }
     /// Whether Accept is enabled by a lookup; asked before it fills the void date box.
     virtual bool acceptAfterLookup() const { return true; }
 
@@ -92,6 +90,9 @@ private:
     std::optional<voids::Lookup> m_lookup;
     /// Set while a lookup runs: its own move of the focus out of the box looks nothing up again.
     bool m_lookingUp = false;
+    /// Set while the real-estate receipts query hands a receipt over: the focus is left alone.
+    bool m_fromQuery = false;
+    bool fromQuery() const { return m_fromQuery; }
     /// CurrentDistrict as the window loaded.
     data::DistrictContext m_district;
 };

@@ -139,10 +139,32 @@ void bindParams(SQLHSTMT stmt, const Params &params, BoundParams &b, const QStri
 
 // --- Row -------------------------------------------------------------------------
 
+namespace {
+
+// Names equal without regard to case are as long as each other (QString's case-blind
+// comparison folds code unit by code unit): the length first, then plain letters
+// folded here, spare most comparisons; a name with another character is compared whole.
+bool sameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto fold = [](char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (fold(x) != fold(y))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Row &Row::set(const QString &column, Value value)
 {
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].compare(column, Qt::CaseInsensitive) == 0) {
+        if (sameName(columns[i], column)) {
             values[size_t(i)] = std::move(value);
             return *this;
         }
@@ -152,10 +174,20 @@ Row &Row::set(const QString &column, Value value)
     return *this;
 }
 
+Row Row::of(const Recordset &rs)
+{
+    Row r;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        r.columns << rs.fieldName(i);
+        r.values.push_back(rs.field(i));
+    }
+    return r;
+}
+
 const Value *Row::find(QStringView column) const
 {
     for (int i = 0; i < columns.size(); ++i)
-        if (QStringView(columns[i]).compare(column, Qt::CaseInsensitive) == 0)
+        if (sameName(columns[i], column))
             return &values[size_t(i)];
     return nullptr;
 }
@@ -582,11 +614,12 @@ Value Connection::scalar(const QString &sql, const Params &params)
 
 QString Connection::insertStatement(const QString &table, const QStringList &columns)
 {
-    QStringList marks;
+    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+                  QStringLiteral(") VALUES (");
+    sql.reserve(sql.size() + 3 * columns.size() + 1);
     for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return sql + u')';
 }
 
 long long Connection::insert(const QString &table, const Row &row)
@@ -737,7 +770,8 @@ PreparedStatement::PreparedStatement(Connection &c, void *stmt, QString sql)
 }
 
 PreparedStatement::PreparedStatement(PreparedStatement &&o) noexcept
-    : m_connection(o.m_connection), m_stmt(o.m_stmt), m_generation(o.m_generation), m_sql(std::move(o.m_sql))
+    : m_connection(o.m_connection), m_stmt(o.m_stmt), m_generation(o.m_generation), m_sql(std::move(o.m_sql)),
+      m_result(std::move(o.m_result))
 {
     o.m_stmt = nullptr;
 }
@@ -754,6 +788,7 @@ void PreparedStatement::release() noexcept
     if (m_stmt && m_connection->m_dbc && m_connection->m_generation == m_generation)
         SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
     m_stmt = nullptr;
+    m_result.reset(); // its buffers were bound to the statement
 }
 
 PreparedStatement &PreparedStatement::operator=(PreparedStatement &&o) noexcept
@@ -764,6 +799,7 @@ PreparedStatement &PreparedStatement::operator=(PreparedStatement &&o) noexcept
         m_stmt = o.m_stmt;
         m_generation = o.m_generation;
         m_sql = std::move(o.m_sql);
+        m_result = std::move(o.m_result);
         o.m_stmt = nullptr;
     }
     return *this;
@@ -796,7 +832,9 @@ Recordset PreparedStatement::query(const Params &params)
     try {
         const auto again = [&] { run(m_stmt, m_sql, params, true); };
         again();
-        return fetchAll(m_stmt, m_sql, m_connection->m_getDataExtensions, again);
+        if (!m_result)
+            m_result.reset(odbc::newKeptResult());
+        return fetchAll(m_stmt, m_sql, m_connection->m_getDataExtensions, again, m_result.get());
     } catch (DbError &e) {
         m_connection->noteFailure(e);
         throw;

@@ -208,8 +208,8 @@ public:
     int recordCount() const { return rowCount(); }
     int position() const { return m_pos; }
 
-    int fieldCount() const { return int(m_data->names.size()); }
-    QString fieldName(int index) const { return m_data->names.at(index); }
+    int fieldCount() const { return int(m_data->columns->names.size()); }
+    QString fieldName(int index) const { return m_data->columns->names.at(index); }
     /// The column index of a name, or -1; allocates nothing.
     int indexOf(QStringView name) const;
     int indexOf(QLatin1StringView name) const;
@@ -228,21 +228,30 @@ public:
     const Value &operator[](QStringView name) const { return field(name); }
     const Value &operator[](const char *name) const { return field(QLatin1StringView(name)); }
 
+    /// The column names of a result with their lookup table: built once, then only read,
+    /// and shared by the recordsets of a statement run again with the same columns.
+    struct Columns
+    {
+        QStringList names;
+        /// Open addressing on the case-folded hash of a name: column index + 1, 0 empty.
+        std::vector<int> nameTable;
+    };
+    static std::shared_ptr<const Columns> columnsOf(const QStringList &names);
+
     /// A recordset built from column names and rows (tests); a row is as wide as names.
     static Recordset fromParts(const QStringList &names, const std::vector<std::vector<Value>> &rows);
     /// The same from rows already laid out (the fetch).
     static Recordset fromRows(const QStringList &names, RowList rows);
+    static Recordset fromRows(std::shared_ptr<const Columns> columns, RowList rows);
 
     /// All rows, for code that walks them directly.
     const RowList &rows() const { return m_data->rows; }
 
 private:
-    /// Names, their lookup table and the rows: built once, then only read.
+    /// The columns and the rows: built once, then only read.
     struct Data
     {
-        QStringList names;
-        /// Open addressing on the case-folded hash of a name: column index + 1, 0 empty.
-        std::vector<int> nameTable;
+        std::shared_ptr<const Columns> columns;
         RowList rows;
     };
     explicit Recordset(std::shared_ptr<const Data> data) : m_data(std::move(data)) {}
@@ -258,6 +267,9 @@ private:
 
 class PreparedStatement;
 struct KeptStatements;
+namespace odbc {
+struct KeptResult;
+}
 class TextWidths;
 
 /// Column names with their values, in order: the shape of an insert.
@@ -271,6 +283,9 @@ struct Row
     /// The value of a column, or nullptr.
     const Value *find(QStringView column) const;
     Value get(QStringView column) const { const Value *v = find(column); return v ? *v : Value(); }
+
+    /// The current row of a recordset, every column in its order.
+    static Row of(const Recordset &rs);
 };
 
 /// One ODBC connection (unixODBC's C API), with nested transactions: only the
@@ -425,6 +440,12 @@ private:
     void *m_stmt = nullptr;
     unsigned m_generation = 0;
     QString m_sql;
+    struct KeptResultDeleter
+    {
+        void operator()(odbc::KeptResult *r) const noexcept;
+    };
+    /// The columns of the last query run, bound to the statement for the next one.
+    std::unique_ptr<odbc::KeptResult, KeptResultDeleter> m_result;
 };
 
 /// Scope guard of a write: rolls back unless commit() was called.

@@ -328,28 +328,79 @@ template <typename T> T readAt(const char *p)
     return v;
 }
 
+} // namespace
+
+// A statement's result as its last run described it: each column's name, type and size,
+// the recordsets' shared names, and the columns' buffers with the fetch attributes.
+// A prepared statement keeps it from run to run, so that a run whose columns are the
+// same names no column again and finds its buffers still bound for its first row.
+struct odbc::KeptResult
+{
+    struct Described
+    {
+        QByteArray name;
+        SQLSMALLINT type = 0;
+        SQLULEN size = 0;
+        bool operator==(const Described &) const = default;
+    };
+    std::vector<Described> described;
+    std::shared_ptr<const Recordset::Columns> names;
+    std::vector<Column> columns;
+    SQLULEN maxBlock = 1; ///< rows a fetch may grow to
+    SQLULEN fetched = 0;
+    std::vector<SQLUSMALLINT> status;
+    bool attributesSet = false;
+    /// The columns are bound and the attributes set as setUp(true) leaves them, for a
+    /// row at a time: the next run with the same columns binds nothing.
+    bool ready = false;
+};
+
+odbc::KeptResult *odbc::newKeptResult()
+{
+    return new KeptResult;
+}
+
+void PreparedStatement::KeptResultDeleter::operator()(odbc::KeptResult *r) const noexcept
+{
+    delete r;
+}
+
+namespace {
+
+using odbc::KeptResult;
+
 // The rows of one executed statement, from bound buffers or field by field. It
-// leaves the statement handle as it found it, so a prepared statement runs again.
+// leaves the statement handle as it found it, so a prepared statement runs again;
+// with a kept result it leaves the columns bound for the statement's next run.
 class Fetcher
 {
 public:
-    Fetcher(SQLHSTMT stmt, const QString &sql, unsigned getDataExtensions)
+    Fetcher(SQLHSTMT stmt, const QString &sql, unsigned getDataExtensions, KeptResult &result, bool keep)
         : m_stmt(stmt), m_sql(sql), m_anyColumn(getDataExtensions & SQL_GD_ANY_COLUMN),
-          m_rereadBound(getDataExtensions & SQL_GD_BOUND)
+          m_rereadBound(getDataExtensions & SQL_GD_BOUND), m_r(result), m_columns(result.columns), m_keep(keep)
     {
     }
-    ~Fetcher() { release(); }
+    ~Fetcher()
+    {
+        if (!m_released) {
+            // Left by an error: nothing of the run is kept.
+            m_keep = false;
+            release();
+        }
+    }
     Fetcher(const Fetcher &) = delete;
     Fetcher &operator=(const Fetcher &) = delete;
 
-    /// Reads the column names and types.
-    QStringList describe()
+    /// Reads the column names and types; true when they are those of the kept result.
+    bool describe()
     {
         SQLSMALLINT count = 0;
         if (!SQL_SUCCEEDED(SQLNumResultCols(m_stmt, &count)))
             fail(QStringLiteral("Reading columns of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
+        std::vector<KeptResult::Described> described(static_cast<size_t>(count));
         QStringList names;
-        m_columns.resize(size_t(count));
+        bool same = m_keep && m_r.names && m_r.described.size() == size_t(count);
+        size_t changedAt = 0; // the first column unlike the kept result's
         for (SQLUSMALLINT c = 1; c <= count; ++c) {
             SQLCHAR name[256] = {};
             SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
@@ -357,67 +408,81 @@ public:
             if (!SQL_SUCCEEDED(
                     SQLDescribeCol(m_stmt, c, name, sizeof name, &nameLen, &type, &size, &digits, &nullable)))
                 fail(QStringLiteral("Describing columns of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
-            names << QString::fromUtf8(reinterpret_cast<char *>(name));
-            Column &col = m_columns[c - 1];
-            col.kind = fetchKind(type);
-            col.bindable = true;
-            switch (col.kind) {
-            case Fetch::Integer:
-                col.cType = SQL_C_SBIGINT;
-                col.width = sizeof(SQLBIGINT);
-                break;
-            case Fetch::Number:
-                col.numberText = numberAsText(type, size);
-                col.cType = col.numberText ? SQL_C_CHAR : SQL_C_DOUBLE;
-                col.width = col.numberText ? NumberTextBytes : SQLLEN(sizeof(double));
-                break;
-            case Fetch::Date:
-                col.cType = SQL_C_TYPE_DATE;
-                col.width = sizeof(SQL_DATE_STRUCT);
-                break;
-            case Fetch::Stamp:
-                col.cType = SQL_C_TYPE_TIMESTAMP;
-                col.width = sizeof(SQL_TIMESTAMP_STRUCT);
-                break;
-            case Fetch::Text:
-                // Room for every character in UTF-8, and the terminator. SQLite keeps
-                // longer texts than declared; those come back truncated and are read again.
-                col.cType = SQL_C_CHAR;
-                col.width = SQLLEN(size * 4 + 1);
-                col.bindable = bindableText(type, size);
-                break;
+            const char *text = reinterpret_cast<const char *>(name);
+            KeptResult::Described &d = described[c - 1];
+            d.type = type;
+            d.size = size;
+            if (!m_keep) {
+                names << QString::fromUtf8(text);
+                continue;
+            }
+            if (same) {
+                const KeptResult::Described &was = m_r.described[c - 1];
+                same = was.type == type && was.size == size && was.name == QByteArrayView(text);
+                changedAt = c - 1;
+            }
+            if (!same)
+                d.name = QByteArray(text);
+        }
+        if (same)
+            return true;
+        unbindAll();
+        m_r.ready = false;
+        if (m_keep) {
+            for (size_t c = 0; c < described.size(); ++c) {
+                if (c < changedAt) // named as in the kept result
+                    described[c].name = m_r.described[c].name;
+                names << QString::fromUtf8(described[c].name);
             }
         }
-        return names;
+        m_columns.clear();
+        m_columns.resize(size_t(count));
+        for (size_t c = 0; c < size_t(count); ++c)
+            readAs(m_columns[c], described[c].type, described[c].size);
+        m_r.described = std::move(described);
+        m_r.names = Recordset::columnsOf(names);
+        return false;
     }
+
+    const std::shared_ptr<const Recordset::Columns> &names() const { return m_r.names; }
 
     /// Binds what can be bound, for blocks of rows when blocks is true and every
     /// column can be bound, else for rows one at a time. When the driver refuses a
-    /// binding, nothing is bound and every field is read.
+    /// binding, nothing is bound and every field is read. A kept result still bound
+    /// for blocks is used as it is.
     void setUp(bool blocks)
     {
-        reset();
         m_fetches = 0;
+        m_released = false;
+        if (blocks && m_r.ready) {
+            m_r.ready = false; // until this run ends well
+            m_blocksPlan = true;
+            return;
+        }
+        reset();
+        m_r.ready = false;
         std::vector<bool> bind = plan(!blocks);
-        m_maxBlock = 1;
-        if (blocks && !m_columns.empty() && std::all_of(bind.begin(), bind.end(), [](bool b) { return b; })) {
+        m_r.maxBlock = 1;
+        const bool allBound = std::all_of(bind.begin(), bind.end(), [](bool b) { return b; });
+        if (blocks && !m_columns.empty() && allBound) {
             size_t rowBytes = 0;
             for (const Column &col : m_columns)
                 rowBytes += size_t(col.width) + sizeof(SQLLEN);
-            m_maxBlock = std::clamp<SQLULEN>(SQLULEN(BlockBytes / rowBytes), 1, MaxBlockRows);
+            m_r.maxBlock = std::clamp<SQLULEN>(SQLULEN(BlockBytes / rowBytes), 1, MaxBlockRows);
         } else if (blocks) {
             bind = plan(true);
         }
-        m_status.assign(1, SQL_ROW_SUCCESS);
-        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0);
-        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, m_status.data(), 0);
-        m_attributesSet = true;
+        m_r.status.assign(1, SQL_ROW_SUCCESS);
+        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, &m_r.fetched, 0);
+        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, m_r.status.data(), 0);
+        m_r.attributesSet = true;
         for (size_t i = 0; i < m_columns.size(); ++i)
             m_columns[i].bound = bind[i];
         if (!bindAll()) {
             unbindAll();
-            m_maxBlock = 1;
+            m_r.maxBlock = 1;
         }
+        m_blocksPlan = blocks;
     }
 
     /// Appends every row; false when a text came back truncated where it cannot be
@@ -426,15 +491,15 @@ public:
     bool fetch(RowList &rows)
     {
         for (;;) {
-            m_fetched = 0;
+            m_r.fetched = 0;
             const SQLRETURN rc = SQLFetch(m_stmt);
             if (rc == SQL_NO_DATA)
                 return true;
             if (!SQL_SUCCEEDED(rc))
                 fail(QStringLiteral("Fetching rows of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
-            const SQLULEN n = m_block == 1 ? 1 : m_fetched;
+            const SQLULEN n = m_block == 1 ? 1 : m_r.fetched;
             for (SQLULEN r = 0; r < n; ++r) {
-                if (m_status[r] == SQL_ROW_ERROR)
+                if (m_r.status[r] == SQL_ROW_ERROR)
                     fail(QStringLiteral("Fetching rows of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
                 for (size_t c = 0; c < m_columns.size(); ++c) {
                     if (!readField(c, r, rows)) {
@@ -444,19 +509,65 @@ public:
                 }
             }
             // A lookup of one row ends at its second fetch; rebind only for more.
-            if (++m_fetches >= 2 && m_block < m_maxBlock)
+            if (++m_fetches >= 2 && m_block < m_r.maxBlock)
                 grow();
         }
     }
 
-    /// Unbinds, resets the fetch attributes and closes the cursor.
+    /// Closes the cursor. Without a kept result, or after a run that was not set up
+    /// for blocks, it unbinds and resets the fetch attributes first; a kept result set
+    /// up for blocks stays bound, back to a row at a time, for the next run.
     void release()
     {
-        reset();
+        m_released = true;
+        if (m_keep && m_blocksPlan) {
+            if (m_block > 1 && !SQL_SUCCEEDED(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE,
+                                                             reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0))) {
+                reset();
+            } else {
+                m_block = 1;
+                m_r.ready = true;
+            }
+        } else {
+            reset();
+        }
         SQLFreeStmt(m_stmt, SQL_CLOSE);
     }
 
 private:
+    // The C type and buffer width a column of that ODBC type and size is read as.
+    static void readAs(Column &col, SQLSMALLINT type, SQLULEN size)
+    {
+        col.kind = fetchKind(type);
+        col.bindable = true;
+        switch (col.kind) {
+        case Fetch::Integer:
+            col.cType = SQL_C_SBIGINT;
+            col.width = sizeof(SQLBIGINT);
+            break;
+        case Fetch::Number:
+            col.numberText = numberAsText(type, size);
+            col.cType = col.numberText ? SQL_C_CHAR : SQL_C_DOUBLE;
+            col.width = col.numberText ? NumberTextBytes : SQLLEN(sizeof(double));
+            break;
+        case Fetch::Date:
+            col.cType = SQL_C_TYPE_DATE;
+            col.width = sizeof(SQL_DATE_STRUCT);
+            break;
+        case Fetch::Stamp:
+            col.cType = SQL_C_TYPE_TIMESTAMP;
+            col.width = sizeof(SQL_TIMESTAMP_STRUCT);
+            break;
+        case Fetch::Text:
+            // Room for every character in UTF-8, and the terminator. SQLite keeps
+            // longer texts than declared; those come back truncated and are read again.
+            col.cType = SQL_C_CHAR;
+            col.width = SQLLEN(size * 4 + 1);
+            col.bindable = bindableText(type, size);
+            break;
+        }
+    }
+
     // Which columns bind. Row by row, a text found truncated is read again with
     // SQLGetData, which needs SQL_GD_BOUND; without SQL_GD_ANY_COLUMN only the
     // columns before the first read one may bind.
@@ -491,14 +602,14 @@ private:
     // Fetches more rows at a time from now on (the fetches so far brought one each).
     void grow()
     {
-        const SQLULEN next = std::min(m_block * 8, m_maxBlock);
+        const SQLULEN next = std::min(m_block * 8, m_r.maxBlock);
         if (!SQL_SUCCEEDED(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(next), 0))) {
-            m_maxBlock = m_block; // the driver wants rows one at a time
+            m_r.maxBlock = m_block; // the driver wants rows one at a time
             return;
         }
         m_block = next;
-        m_status.assign(next, SQL_ROW_SUCCESS);
-        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, m_status.data(), 0);
+        m_r.status.assign(next, SQL_ROW_SUCCESS);
+        SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, m_r.status.data(), 0);
         if (!bindAll())
             fail(QStringLiteral("Binding the columns of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
         // A result of many narrow rows: worth the caches' few kilobytes. A wide row's
@@ -516,11 +627,12 @@ private:
         if (m_block > 1)
             SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
         m_block = 1;
-        if (m_attributesSet) {
+        if (m_r.attributesSet) {
             SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
             SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
-            m_attributesSet = false;
+            m_r.attributesSet = false;
         }
+        m_r.ready = false;
     }
 
     void unbindAll()
@@ -601,25 +713,27 @@ private:
     const QString &m_sql;
     const bool m_anyColumn;
     const bool m_rereadBound;
-    std::vector<Column> m_columns;
-    SQLULEN m_block = 1;    ///< rows the next fetch brings
-    SQLULEN m_maxBlock = 1; ///< rows a fetch may grow to
-    SQLULEN m_fetched = 0;
+    KeptResult &m_r;
+    std::vector<Column> &m_columns;
+    bool m_keep;
+    bool m_blocksPlan = false; ///< set up as setUp(true) sets up
+    bool m_released = true;
+    SQLULEN m_block = 1; ///< rows the next fetch brings
     int m_fetches = 0;
-    std::vector<SQLUSMALLINT> m_status;
-    bool m_attributesSet = false;
 };
 
 } // namespace
 
 // Reads every row of an executed statement, then closes its cursor. again runs the
 // statement once more, its parameters bound anew; only a SELECT is fetched in blocks.
-Recordset odbc::fetchAll(SQLHSTMT stmt, const QString &sql, unsigned getDataExtensions, const std::function<void()> &again)
+Recordset odbc::fetchAll(SQLHSTMT stmt, const QString &sql, unsigned getDataExtensions,
+                         const std::function<void()> &again, KeptResult *kept)
 {
-    Fetcher f(stmt, sql, getDataExtensions);
-    const QStringList names = f.describe();
+    KeptResult once;
+    Fetcher f(stmt, sql, getDataExtensions, kept ? *kept : once, kept != nullptr);
+    f.describe();
     f.setUp(isSelect(sql));
-    RowList rows(size_t(names.size()));
+    RowList rows(size_t(f.names()->names.size()));
     if (!f.fetch(rows)) {
         // A text outgrew its buffer inside a block and the driver cannot go back to
         // it: run the query again and fetch row by row, where it can be read whole.
@@ -630,7 +744,7 @@ Recordset odbc::fetchAll(SQLHSTMT stmt, const QString &sql, unsigned getDataExte
             throw DbError(QStringLiteral("A text could not be read whole: %1").arg(sql), {});
     }
     f.release();
-    return Recordset::fromRows(names, std::move(rows));
+    return Recordset::fromRows(f.names(), std::move(rows));
 }
 
 } // namespace db

@@ -20,6 +20,12 @@ void check(SQLRETURN rc, const QString &context, SQLSMALLINT type, SQLHANDLE han
 
 /// Reads every row of an executed statement, then closes its cursor. again runs the
 /// statement once more, its parameters bound anew; only a SELECT is fetched in blocks.
-Recordset fetchAll(SQLHSTMT stmt, const QString &sql, unsigned getDataExtensions, const std::function<void()> &again);
+/// A prepared statement hands its kept result: the columns are described again, and
+/// named, planned and bound again only when they differ from the last run's; they are
+/// left bound for the next run.
+Recordset fetchAll(SQLHSTMT stmt, const QString &sql, unsigned getDataExtensions, const std::function<void()> &again,
+                   KeptResult *kept = nullptr);
+/// A new kept result, for a prepared statement's first query.
+KeptResult *newKeptResult();
 
 } // namespace db::odbc

@@ -43,7 +43,8 @@ size_t foldedHash(QLatin1StringView s)
 
 const std::shared_ptr<const Recordset::Data> &Recordset::emptyData()
 {
-    static const std::shared_ptr<const Data> empty = std::make_shared<const Data>();
+    static const std::shared_ptr<const Data> empty =
+        std::make_shared<const Data>(Data{std::make_shared<const Columns>(), RowList()});
     return empty;
 }
 
@@ -51,7 +52,8 @@ Recordset::Recordset() : m_data(emptyData()) {}
 
 template <typename Name> int Recordset::lookUp(Name name) const
 {
-    const std::vector<int> &nameTable = m_data->nameTable;
+    const Columns &columns = *m_data->columns;
+    const std::vector<int> &nameTable = columns.nameTable;
     if (nameTable.empty())
         return -1;
     const size_t mask = nameTable.size() - 1;
@@ -59,7 +61,7 @@ template <typename Name> int Recordset::lookUp(Name name) const
         const int slot = nameTable[i];
         if (slot == 0)
             return -1;
-        if (QStringView(m_data->names[slot - 1]).compare(name, Qt::CaseInsensitive) == 0)
+        if (QStringView(columns.names[slot - 1]).compare(name, Qt::CaseInsensitive) == 0)
             return slot - 1;
     }
 }
@@ -109,29 +111,39 @@ Recordset Recordset::fromParts(const QStringList &names, const std::vector<std::
 
 Recordset Recordset::fromRows(const QStringList &names, RowList rows)
 {
-    auto data = std::make_shared<Data>();
-    data->names = names;
-    data->rows = std::move(rows);
+    return fromRows(columnsOf(names), std::move(rows));
+}
+
+Recordset Recordset::fromRows(std::shared_ptr<const Columns> columns, RowList rows)
+{
+    return Recordset(std::make_shared<const Data>(Data{std::move(columns), std::move(rows)}));
+}
+
+std::shared_ptr<const Recordset::Columns> Recordset::columnsOf(const QStringList &names)
+{
+    auto columns = std::make_shared<Columns>();
+    columns->names = names;
     if (!names.isEmpty()) {
         size_t size = 4;
         while (size < size_t(names.size()) * 2)
             size *= 2;
-        data->nameTable.assign(size, 0);
+        std::vector<int> &table = columns->nameTable;
+        table.assign(size, 0);
         const size_t mask = size - 1;
         for (int c = 0; c < names.size(); ++c) {
             size_t i = foldedHash(QStringView(names[c])) & mask;
             bool taken = false; // a name met before keeps its first column
-            for (; data->nameTable[i] != 0; i = (i + 1) & mask) {
-                if (names[data->nameTable[i] - 1].compare(names[c], Qt::CaseInsensitive) == 0) {
+            for (; table[i] != 0; i = (i + 1) & mask) {
+                if (names[table[i] - 1].compare(names[c], Qt::CaseInsensitive) == 0) {
                     taken = true;
                     break;
                 }
             }
             if (!taken)
-                data->nameTable[i] = c + 1;
+                table[i] = c + 1;
         }
     }
-    return Recordset(std::move(data));
+    return columns;
 }
 
 } // namespace db

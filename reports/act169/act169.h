@@ -90,19 +90,17 @@ struct KindFigures
     const RemittanceList &remittances(data::TaxingBody body) const { return Remittances[size_t(body)]; }
 };
 
-/// The report's figures of one pass, and the two column balances page one carries from
-/// line to line and leaves at the month's cash collected for page two and the addendum.
+/// The report's figures of one pass.
 struct Act169Figures
 {
     KindFigures RE, PC;
-    core::Money BalanceColumnA, BalanceColumnC;
 
     KindFigures &of(data::BillKind kind) { return kind == data::BillKind::RealEstate ? RE : PC; }
     const KindFigures &of(data::BillKind kind) const { return kind == data::BillKind::RealEstate ? RE : PC; }
 };
 
-/// Every figure set of both kinds to zero (one value per levy line), both balances to 0
-/// and every remittance list empty; the duplicate totals are left as they are.
+/// Every figure set of both kinds to zero (one value per levy line) and every remittance
+/// list empty; the duplicate totals are left as they are.
 void ClearAct169Figures(Act169Figures &figures);
 
 /// The per-body aggregate of one distribution over one distribution table: the rows
@@ -132,6 +130,33 @@ void gatherFigures(db::Connection &c, data::BillKind kind, const ReportingPeriod
 /// A figure set summed over the levy lines of a body.
 core::Money bodyColumn(data::BillKind kind, const Act169FigureSet &set, data::TaxingBody body);
 
+/// A body's amount in the report's two columns: A of its real-estate levy lines, C of
+/// its per-capita ones.
+struct Columns
+{
+    core::Money A, C;
+};
+
+/// The balances of a body's page one, worked out before it is drawn: the column
+/// balances it prints, from line to line, and the month's cash collected that page two
+/// and the addendum total.
+struct Balances
+{
+    /// Line 1: the duplicate as billed (each sum through NullToZero), with the additions
+    /// and net adjustments before the month, less the face collected before it.
+    Columns beginning;
+    /// Line 3: with the month's additions and net adjustments.
+    Columns collectable;
+    /// Line 8: less the month's face collections, with the levies brought to zero in
+    /// the month (stored negative: per capita's deletions, real estate's exonerations).
+    Columns endOfMonth;
+    /// Line 12: the month's face collections, penalties and discounts (stored negative).
+    Columns cashCollected;
+    /// Line 13, page two's total and line 16: both columns of line 12.
+    core::Money totalCash() const { return cashCollected.A + cashCollected.C; }
+};
+Balances balances(const Act169Figures &figures, data::TaxingBody body);
+
 // ---- The pages ----
 
 /// The texts a page heading prints besides the figures.
@@ -148,15 +173,14 @@ struct Heading
 inline constexpr QStringView PlusFormat = u"$###,###,###,##0.00";
 inline constexpr QStringView MinusFormat = u"-$###,###,###,##0.00";
 
-/// Page one of a body: "A. Collections" and "B. Reconciliation of Cash Collected".
-/// Sets the balances line by line and leaves them at lines 12A and 12C. On the
-/// printer it ends with a new page; on the preview it leaves the position one page
-/// down and the picture three and a half pages tall.
-void drawPageOne(report::PageFrame &frame, data::TaxingBody body, const Heading &heading, Act169Figures &figures);
+/// Page one of a body: "A. Collections" and "B. Reconciliation of Cash Collected",
+/// with the body's balances. On the printer it ends with a new page; on the preview it
+/// leaves the position one page down and the picture three and a half pages tall.
+void drawPageOne(report::PageFrame &frame, data::TaxingBody body, const Heading &heading, const Act169Figures &figures);
 
 /// Page two of a body: "C. Payment of Taxes", the month's remittances on line 14 (or,
 /// when the body's two lists hold nine entries or more, the pointer to the addendum)
-/// and the total of the balances as page one left them. On the printer it ends with a
+/// and the body's month's cash collected as its total. On the printer it ends with a
 /// new page; on the preview it ends under its last line.
 void drawPageTwo(report::PageFrame &frame, data::TaxingBody body, const Act169Figures &figures);
 
@@ -168,6 +192,25 @@ void drawPageTwo(report::PageFrame &frame, data::TaxingBody body, const Act169Fi
 void drawAddendum(report::PageFrame &frame, data::TaxingBody body, const Act169Figures &figures);
 
 /// The three in order, as both passes draw them.
-void drawReport(report::PageFrame &frame, data::TaxingBody body, const Heading &heading, Act169Figures &figures);
+void drawReport(report::PageFrame &frame, data::TaxingBody body, const Heading &heading, const Act169Figures &figures);
+
+// ---- A pass ----
+
+/// The municipal title of the pages and of the report-type list: "Township", "Borough"
+/// or "City" (a flag that is none of them is a city).
+QString municipalityKind(const data::DistrictContext &district);
+
+/// The printer's set-up of the report: landscape letter, Arial (the pages set their
+/// sizes).
+report::PageSetup printSetup();
+/// The preview's settings: the picture exactly one printer page wide. The pages set
+/// their own font.
+inline constexpr report::Family PreviewFamily{10, 10, std::nullopt, 1, u"Printing Complete.", u"Print Act 169 Report"};
+
+/// One pass of the report on a frame whose document has begun: the position at the
+/// left edge and the font plain, the figures of both kinds cleared and gathered as of
+/// one moment, then the body's pages. The figures stay for the support documents.
+void drawPass(report::PageFrame &frame, db::Connection &c, data::TaxingBody body, const Heading &heading,
+              const ReportingPeriod &period, const QString &taxYear, Act169Figures &figures);
 
 } // namespace act169

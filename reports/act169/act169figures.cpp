@@ -1,6 +1,7 @@
 #include "act169.h"
 
 #include "conventions.h"
+#include "publicfunctions.h"
 #include "readtransaction.h"
 
 #include <stdexcept>
@@ -327,8 +328,6 @@ void ClearAct169Figures(Act169Figures &figures)
         for (RemittanceList &list : f.Remittances)
             list.entries.clear();
     }
-    figures.BalanceColumnA = Money();
-    figures.BalanceColumnC = Money();
 }
 
 Money DistributionSums::total() const
@@ -376,6 +375,30 @@ Money bodyColumn(BillKind kind, const Act169FigureSet &set, TaxingBody body)
     for (qsizetype l : bodyLines(kind, body))
         sum += set.value(l);
     return sum;
+}
+
+Balances balances(const Act169Figures &figures, TaxingBody body)
+{
+    const KindFigures &re = figures.RE, &pc = figures.PC;
+    const auto a = [&](const Act169FigureSet &set) { return bodyColumn(BillKind::RealEstate, set, body); };
+    const auto c = [&](const Act169FigureSet &set) { return bodyColumn(BillKind::PerCapita, set, body); };
+    const auto original = [&](BillKind kind) {
+        Money sum;
+        for (const data::LevyLine &l : data::info(kind).levyLines)
+            if (l.body == body)
+                sum += NullToZero(figures.of(kind).OriginalTotals.field(QStringLiteral("T") + l.face)).toMoney();
+        return sum;
+    };
+    Balances b;
+    b.beginning = {original(BillKind::RealEstate) + a(re.AddedBefore) + a(re.AdjustedBefore) - a(re.FaceBefore),
+                   original(BillKind::PerCapita) + c(pc.AddedBefore) + c(pc.AdjustedBefore) - c(pc.FaceBefore)};
+    b.collectable = {b.beginning.A + a(re.AddedInMonth) + a(re.AdjustedInMonth),
+                     b.beginning.C + c(pc.AddedInMonth) + c(pc.AdjustedInMonth)};
+    b.endOfMonth = {b.collectable.A - a(re.FaceInMonth) + a(re.ZeroedInMonth),
+                    b.collectable.C - c(pc.FaceInMonth) + c(pc.ZeroedInMonth)};
+    b.cashCollected = {a(re.FaceInMonth) + a(re.PenaltyInMonth) + a(re.DiscountInMonth),
+                       c(pc.FaceInMonth) + c(pc.PenaltyInMonth) + c(pc.DiscountInMonth)};
+    return b;
 }
 
 } // namespace act169

@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "publicfunctions.h"
+#include "readtransaction.h"
 
 #include <cmath>
 
@@ -117,9 +118,9 @@ Cell zeroTest(Money amount)
 class PageOne
 {
 public:
-    PageOne(report::PageFrame &frame, TaxingBody body, const Heading &heading, Act169Figures &figures)
+    PageOne(report::PageFrame &frame, TaxingBody body, const Heading &heading, const Act169Figures &figures)
         : m_frame(frame), m_pen(frame.surface()), m_rules(rulesFor(frame)), m_body(body), m_heading(heading),
-          m_f(figures)
+          m_f(figures), m_balances(balances(figures, body))
     {
     }
 
@@ -140,16 +141,6 @@ private:
     /// Column A of a real-estate set, column C of a per-capita set.
     Money a(const Act169FigureSet &set) const { return bodyColumn(BillKind::RealEstate, set, m_body); }
     Money c(const Act169FigureSet &set) const { return bodyColumn(BillKind::PerCapita, set, m_body); }
-    /// A column of the duplicate as billed, each sum through NullToZero.
-    Money original(BillKind kind) const
-    {
-        const KindFigures &k = m_f.of(kind);
-        Money sum;
-        for (const data::LevyLine &l : data::info(kind).levyLines)
-            if (l.body == m_body)
-                sum += NullToZero(k.OriginalTotals.field(QStringLiteral("T") + l.face)).toMoney();
-        return sum;
-    }
 
     QString title() const
     {
@@ -282,66 +273,50 @@ private:
     void drawCollections()
     {
         const KindFigures &re = m_f.RE, &pc = m_f.PC;
-        Money &balanceA = m_f.BalanceColumnA, &balanceC = m_f.BalanceColumnC;
-        balanceA = original(BillKind::RealEstate) + a(re.AddedBefore) + a(re.AdjustedBefore) - a(re.FaceBefore);
-        balanceC = original(BillKind::PerCapita) + c(pc.AddedBefore) + c(pc.AdjustedBefore) - c(pc.FaceBefore);
-        line(QStringLiteral("1."), QStringLiteral("Balance Collectable - Beginning Of Month"), plus(balanceA),
-             plus(balanceC));
+        const Balances &b = m_balances;
+        line(QStringLiteral("1."), QStringLiteral("Balance Collectable - Beginning Of Month"), plus(b.beginning.A),
+             plus(b.beginning.C));
 
         line(QStringLiteral("2A."), QStringLiteral("Additions: During The Month (*)"), plus(a(re.AddedInMonth)),
              plus(c(pc.AddedInMonth)));
-        balanceA += a(re.AddedInMonth);
-        balanceC += c(pc.AddedInMonth);
 
         line(QStringLiteral("2B."), QStringLiteral("Deductions: Credits During The Month - "),
              plus(a(re.AdjustedInMonth)), plus(c(pc.AdjustedInMonth)), false, QStringLiteral("(from line 17)"));
-        balanceA += a(re.AdjustedInMonth);
-        balanceC += c(pc.AdjustedInMonth);
 
-        line(QStringLiteral("3."), QStringLiteral("Total Collectable"), plus(balanceA), plus(balanceC));
+        line(QStringLiteral("3."), QStringLiteral("Total Collectable"), plus(b.collectable.A), plus(b.collectable.C));
 
         line(QStringLiteral("4."), QStringLiteral("Less: Face Collections for the Month"), minus(a(re.FaceInMonth)),
              minus(c(pc.FaceInMonth)));
-        balanceA -= a(re.FaceInMonth);
-        balanceC -= c(pc.FaceInMonth);
 
         // Per capita's zeroed levies are deletions from the list, real estate's exonerations.
         line(QStringLiteral("5."), QStringLiteral("Less: Deletions from the List (*)"), minus(Money()),
              zeroTest(c(pc.ZeroedInMonth)));
-        balanceC += c(pc.ZeroedInMonth);
 
         line(QStringLiteral("6."), QStringLiteral("Less: Exonerations (*)"), zeroTest(a(re.ZeroedInMonth)),
              minus(Money()));
-        balanceA += a(re.ZeroedInMonth);
 
         line(QStringLiteral("7."), QStringLiteral("Less: Liens/Non-Lienable Installments (*)"), minus(Money()),
              minus(Money()));
-        line(QStringLiteral("8."), QStringLiteral("Balance Collectable - End of Month"), plus(balanceA),
-             plus(balanceC), true);
+        line(QStringLiteral("8."), QStringLiteral("Balance Collectable - End of Month"), plus(b.endOfMonth.A),
+             plus(b.endOfMonth.C), true);
     }
 
     void drawReconciliation()
     {
         const KindFigures &re = m_f.RE, &pc = m_f.PC;
-        Money &balanceA = m_f.BalanceColumnA, &balanceC = m_f.BalanceColumnC;
         line(QStringLiteral("9."), QStringLiteral("Face Amount of Collections "), plus(a(re.FaceInMonth)),
              plus(c(pc.FaceInMonth)), false, QStringLiteral("(must agree with line 4)"));
-        balanceA = a(re.FaceInMonth);
-        balanceC = c(pc.FaceInMonth);
 
         line(QStringLiteral("10."), QStringLiteral("Plus: Penalties"), plus(a(re.PenaltyInMonth)),
              plus(c(pc.PenaltyInMonth)));
-        balanceA += a(re.PenaltyInMonth);
-        balanceC += c(pc.PenaltyInMonth);
 
         // Discounts are stored negative: added, they take the line down.
         line(QStringLiteral("11."), QStringLiteral("Less: Discounts"), plus(a(re.DiscountInMonth)),
              plus(c(pc.DiscountInMonth)));
-        balanceA += a(re.DiscountInMonth);
-        balanceC += c(pc.DiscountInMonth);
 
         label(QStringLiteral("12."), QStringLiteral("Total Cash Collected per Column"));
-        const QString ta = formatted(balanceA, PlusFormat), tc = formatted(balanceC, PlusFormat);
+        const Columns &cash = m_balances.cashCollected;
+        const QString ta = formatted(cash.A, PlusFormat), tc = formatted(cash.C, PlusFormat);
         m_pen.put(QStringLiteral("A."), 6550);
         m_pen.put(ta, amountAt(ta, 8500));
         m_pen.put(QStringLiteral("B."), 8550);
@@ -351,7 +326,7 @@ private:
         ruleAfter(false);
 
         label(QStringLiteral("13."), QStringLiteral("Total Cash Collected - "), QStringLiteral("(12A + 12B + 12C + 12D)"));
-        const QString total = formatted(balanceA + balanceC, PlusFormat);
+        const QString total = formatted(m_balances.totalCash(), PlusFormat);
         m_pen.end(total, amountAt(total, 14500));
         ruleAfter(true);
     }
@@ -375,7 +350,8 @@ private:
     const SurfaceRules &m_rules;
     const TaxingBody m_body;
     const Heading &m_heading;
-    Act169Figures &m_f;
+    const Act169Figures &m_f;
+    const Balances m_balances;
 };
 
 // ---- Page two and the addendum ----
@@ -405,9 +381,9 @@ QList<RemittanceRow> rowsWithAmounts(const Act169Figures &f, TaxingBody body)
     return out;
 }
 
-QString monthTotal(const Act169Figures &f)
+QString monthTotal(const Act169Figures &f, TaxingBody body)
 {
-    return formatted(f.BalanceColumnA + f.BalanceColumnC, PlusFormat);
+    return formatted(balances(f, body).totalCash(), PlusFormat);
 }
 
 /// The closing of a slot or row: its rule, 25 twips above and below.
@@ -481,14 +457,14 @@ double line14Heads(Pen &pen)
 
 /// Back onto the last rule, which runs the full width, then the Total row, its Date
 /// and Transaction # cells one; returns the Total row's top.
-double totalRow(Pen &pen, const Act169Figures &f)
+double totalRow(Pen &pen, const Act169Figures &f, TaxingBody body)
 {
     pen.addY(-25);
     pen.rule(420, 14500);
     const double top = pen.mark();
     pen.band(420, top, 7250, top + 428);
     pen.setY(top + 100);
-    const QString label = QStringLiteral("Total"), total = monthTotal(f);
+    const QString label = QStringLiteral("Total"), total = monthTotal(f, body);
     pen.put(label, pen.rightAt(label, 10875));
     pen.end(total, pen.rightAt(total, 14500));
     pen.addY(100);
@@ -534,7 +510,7 @@ void drawPageTwoOn(report::PageFrame &frame, TaxingBody body, const Act169Figure
         }
         closeSlot(pen);
     }
-    totalRow(pen, f);
+    totalRow(pen, f, body);
 
     // Line 15.
     top = pen.mark();
@@ -556,7 +532,7 @@ void drawPageTwoOn(report::PageFrame &frame, TaxingBody body, const Act169Figure
     pen.setY(top + 250);
     pen.put(QStringLiteral("16."), 550);
     pen.put(QStringLiteral("Total Remitted This Month"), 950);
-    const QString total = monthTotal(f);
+    const QString total = monthTotal(f, body);
     pen.end(total, pen.rightAt(total, 14500));
     pen.addY(250);
     pen.rule(420, 14500);
@@ -690,7 +666,7 @@ void drawAddendumOn(report::PageFrame &frame, TaxingBody body, const Act169Figur
             frame.endPage();
             continue;
         }
-        const double totalTop = totalRow(pen, f);
+        const double totalTop = totalRow(pen, f, body);
         const double bottom = pen.mark();
         addendumFrame(pen, rules, frameTop, bottom, totalTop);
         makeRoom(frame, bottom);
@@ -701,7 +677,7 @@ void drawAddendumOn(report::PageFrame &frame, TaxingBody body, const Act169Figur
 
 } // namespace
 
-void drawPageOne(report::PageFrame &frame, TaxingBody body, const Heading &heading, Act169Figures &figures)
+void drawPageOne(report::PageFrame &frame, TaxingBody body, const Heading &heading, const Act169Figures &figures)
 {
     PageOne(frame, body, heading, figures).draw();
 }
@@ -716,11 +692,44 @@ void drawAddendum(report::PageFrame &frame, TaxingBody body, const Act169Figures
     drawAddendumOn(frame, body, figures);
 }
 
-void drawReport(report::PageFrame &frame, TaxingBody body, const Heading &heading, Act169Figures &figures)
+void drawReport(report::PageFrame &frame, TaxingBody body, const Heading &heading, const Act169Figures &figures)
 {
     drawPageOne(frame, body, heading, figures);
     drawPageTwo(frame, body, figures);
     drawAddendum(frame, body, figures);
+}
+
+QString municipalityKind(const data::DistrictContext &district)
+{
+    return district.municipalityWord(
+        {QStringLiteral("Township"), QStringLiteral("Borough"), QStringLiteral("City"), QStringLiteral("City")});
+}
+
+report::PageSetup printSetup()
+{
+    report::PageSetup setup;
+    setup.orientation = PageOrientation::Landscape;
+    setup.paper = Paper::Letter;
+    setup.font.name = QStringLiteral("ARIAL");
+    return setup;
+}
+
+void drawPass(report::PageFrame &frame, db::Connection &c, TaxingBody body, const Heading &heading,
+              const ReportingPeriod &period, const QString &taxYear, Act169Figures &figures)
+{
+    DrawingSurface &s = frame.surface();
+    s.setCurrentX(0);
+    s.setFontItalic(false);
+    s.setFontStrikethru(false);
+    s.setFontUnderline(false);
+    s.setFontBold(false);
+    ClearAct169Figures(figures);
+    // Both kinds' figures as of one moment, whatever another workstation commits meanwhile.
+    db::ReadTransaction moment(c);
+    gatherFigures(c, BillKind::RealEstate, period, taxYear, figures.RE);
+    gatherFigures(c, BillKind::PerCapita, period, taxYear, figures.PC);
+    moment.end();
+    drawReport(frame, body, heading, figures);
 }
 
 } // namespace act169

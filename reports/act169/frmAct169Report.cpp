@@ -5,9 +5,9 @@
 #include "distreport.h"
 #include "printers.h"
 #include "publicvariables.h"
-#include "readtransaction.h"
 #include "reportframe.h"
 #include "selectprinter.h"
+#include "session.h"
 #include "windowdriver.h"
 
 using data::BillKind;
@@ -16,10 +16,6 @@ using data::TaxingBody;
 namespace {
 
 const QString ReportTitle = QStringLiteral("Print Act 169 Report");
-
-/// The preview's settings: the picture exactly one printer page wide. The pages set
-/// their own font.
-constexpr report::Family Act169Family{10, 10, std::nullopt, 1, u"Printing Complete.", u"Print Act 169 Report"};
 
 } // namespace
 
@@ -61,15 +57,19 @@ void frmAct169Report::Form_Load()
     setHeight(3600);
     setWidth(4800);
     centreOnBackground();
-    m_district = CurrentDistrict;
+    takeDistrict(runDistrict());
     m_taxYear = distreports::reportTaxYear(m_district);
-    m_twpboroName = m_district.municipalityName();
-    m_municipalityKind = m_district.municipalityWord(
-        {QStringLiteral("Township"), QStringLiteral("Borough"), QStringLiteral("City"), QStringLiteral("City")});
     cboReportType->AddItem(QStringLiteral("County"));
     cboReportType->AddItem(m_municipalityKind.trimmed());
     cboReportType->AddItem(QStringLiteral("School"));
     cboReportType->setListIndex(-1);
+}
+
+void frmAct169Report::takeDistrict(const data::DistrictContext &district)
+{
+    m_district = district;
+    m_twpboroName = m_district.municipalityName();
+    m_municipalityKind = act169::municipalityKind(m_district);
 }
 
 void frmAct169Report::cmdExit_Click()
@@ -107,37 +107,12 @@ bool frmAct169Report::periodAccepted()
     return true;
 }
 
-void frmAct169Report::ClearAct169Figures()
-{
-    act169::ClearAct169Figures(m_figures);
-}
-
-void frmAct169Report::GatherREFigures()
-{
-    act169::gatherFigures(MainConnection, BillKind::RealEstate, m_period, m_taxYear, m_figures.RE);
-}
-
-void frmAct169Report::GatherPCFigures()
-{
-    act169::gatherFigures(MainConnection, BillKind::PerCapita, m_period, m_taxYear, m_figures.PC);
-}
-
 void frmAct169Report::drawPass(report::PageFrame &frame)
 {
-    DrawingSurface &s = frame.surface();
-    s.setCurrentX(0);
-    s.setFontItalic(false);
-    s.setFontStrikethru(false);
-    s.setFontUnderline(false);
-    s.setFontBold(false);
-    ClearAct169Figures();
-    // Both kinds' figures as of one moment, whatever another workstation commits meanwhile.
-    db::ReadTransaction moment(MainConnection);
-    GatherREFigures();
-    GatherPCFigures();
-    moment.end();
+    // The names as the district's rows stand at this run.
+    takeDistrict(runDistrict());
     const act169::Heading heading{cboMonth->Text(), m_period.ReportYear, m_twpboroName, m_municipalityKind};
-    act169::drawReport(frame, body(), heading, m_figures);
+    act169::drawPass(frame, MainConnection, body(), heading, m_period, m_taxYear, m_figures);
 }
 
 void frmAct169Report::cmdPrint_Click()
@@ -147,15 +122,11 @@ void frmAct169Report::cmdPrint_Click()
         return;
     if (!periodAccepted())
         return;
-    report::PageSetup setup;
-    setup.orientation = PageOrientation::Landscape;
-    setup.paper = Paper::Letter;
-    setup.font.name = QStringLiteral("ARIAL");
     print::setDocumentName(Caption());
     {
         // An error while the pages are gathered or drawn leaves the frame with its
         // document open: it is dropped unprinted, and nothing after it runs.
-        report::PageFrame frame(print::currentPrinter(), setup);
+        report::PageFrame frame(print::currentPrinter(), act169::printSetup());
         frame.beginDocument();
         drawPass(frame);
         frame.endDocument();
@@ -168,7 +139,7 @@ void frmAct169Report::cmdPrintPreview_Click()
 {
     if (!periodAccepted())
         return;
-    report::ReportRun::preview(*this, Act169Family, PageOrientation::Landscape,
+    report::ReportRun::preview(*this, act169::PreviewFamily, PageOrientation::Landscape,
                                [this](report::ReportRun &run) { drawPass(run); });
 }
 

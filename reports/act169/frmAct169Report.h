@@ -46,15 +46,14 @@ private:
     /// The period of the boxes, after the month check and the report-type check; none
     /// after a refusal (shown, the focus on its box).
     bool periodAccepted();
-    void ClearAct169Figures();
-    void GatherREFigures();
-    void GatherPCFigures();
     /// Clears and gathers the figures, then draws the chosen body's pages on frame.
     void drawPass(report::PageFrame &frame);
     /// The distribution reports of the month's remittances with an amount, then the two
     /// adjustment reports of the month, as the boxes ask.
     void PrintSupportDocuments();
     data::TaxingBody body() const;
+    /// The district and the names the window shows and the pages print.
+    void takeDistrict(const data::DistrictContext &district);
 
     data::DistrictContext m_district;
     QString m_taxYear;

@@ -211,46 +211,17 @@ QStringList totalsLines(const AdjustmentReport &r, const SectionRows &s, int bil
     return out;
 }
 
-namespace {
-
-/// Sections gathered before, handed to the pages as a source.
-class GatheredBlocks : public BlockSource
+report::DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &r, const Progress &progress)
 {
-public:
-    explicit GatheredBlocks(const AdjustmentReport &rows) : m_rows(rows) {}
-    bool nextSection(Section &section, bool &hasRows) override
-    {
-        if (++m_section >= m_rows.sections.size())
-            return false;
-        section = m_rows.sections[m_section].section;
-        hasRows = !m_rows.sections[m_section].blocks.isEmpty();
-        m_block = 0;
-        return true;
-    }
-    bool nextBlock(Block &block) override
-    {
-        const QList<Block> &blocks = m_rows.sections[m_section].blocks;
-        if (m_block >= blocks.size())
-            return false;
-        block = blocks[m_block++];
-        return true;
-    }
-
-private:
-    const AdjustmentReport &m_rows;
-    qsizetype m_section = -1, m_block = 0;
-};
-
-} // namespace
-
-DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &r, const Progress &progress)
-{
-    GatheredBlocks blocks(r);
+    QList<report::GatheredReader<SectionStart, Block>::Part> parts;
+    for (const SectionRows &s : r.sections)
+        parts.append({{s.section, !s.blocks.isEmpty()}, s.blocks});
+    report::GatheredReader<SectionStart, Block> blocks(parts);
     return drawAdjustmentReport(frame, r, blocks, progress);
 }
 
-DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &r, BlockSource &blocks,
-                             const Progress &progress)
+report::DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &r,
+                                     report::RowReader<SectionStart, Block> &blocks, const Progress &progress)
 {
     frame.clearHeader();
     const auto print = [&](const QStringList &lines) {
@@ -264,25 +235,24 @@ DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &r
     };
     bool billsFound = false;
     std::optional<Section> lastSection;
-    Section section = Section::Added;
-    bool hasRows = false;
-    while (blocks.nextSection(section, hasRows)) {
-        lastSection = section;
-        if (!hasRows)
+    SectionStart section;
+    while (blocks.nextSection(section)) {
+        lastSection = section.which;
+        if (!section.hasRows)
             continue;
         billsFound = true;
-        const QString caption = sectionCaption(section);
+        const QString caption = sectionCaption(section.which);
         heading(caption);
-        SectionRows totals = SectionRows::empty(r.input.kind, section);
+        SectionRows totals = SectionRows::empty(r.input.kind, section.which);
         int count = 0;
         Block b;
-        while (blocks.nextBlock(b)) {
+        while (blocks.nextRow(b)) {
             if (progress)
                 progress(b);
             if (frame.pageFull())
                 heading(caption);
             if (b.incompleteAddress)
-                return DrawEnd::IncompleteAddress;
+                return report::DrawEnd::IncompleteAddress;
             print(blockLines(r, b));
             totals.addTotals(b);
             ++count;
@@ -297,7 +267,7 @@ DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &r
         frame.line();
         frame.line(blanks(67) + QStringLiteral("***  NO ADJUSTMENTS FOUND  ***"));
     }
-    return DrawEnd::Complete;
+    return report::DrawEnd::Ok;
 }
 
 } // namespace adjreports

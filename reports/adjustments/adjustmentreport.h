@@ -8,7 +8,7 @@
 //     const report::DateRangeCheck check = report::checkDateRange(start, end); // rewrites the dates
 //     if (check.refused()) { /* message, focus */ return; }
 //     adjreports::AdjustmentReader rows(c, district, input);
-//     if (adjreports::drawAdjustmentReport(frame, rows.report(), rows) == adjreports::DrawEnd::IncompleteAddress) { ... }
+//     if (adjreports::drawAdjustmentReport(frame, rows.report(), rows) != report::DrawEnd::Ok) { ... }
 //
 // No widgets, no public variables: the window hands in the connection, the district,
 // the dates, the order and whether the run is the late-billing print.
@@ -21,6 +21,7 @@
 #include "pageframe.h"
 #include "readtransaction.h"
 #include "rowcursor.h"
+#include "rowreader.h"
 
 #include <QDate>
 #include <QList>
@@ -129,21 +130,12 @@ struct AdjustmentReport
 /// under the name of its bill's latest address change, else its own.
 AdjustmentReport adjustmentReportRows(db::Connection &c, const data::DistrictContext &district, const Input &in);
 
-/// Where the pages take their sections and blocks from.
-class BlockSource
-{
-public:
-    virtual ~BlockSource();
-    /// Starts the run's next section, and says whether it has rows; false after the last.
-    virtual bool nextSection(Section &section, bool &hasRows) = 0;
-    /// The section's next block; false at its end.
-    virtual bool nextBlock(Block &block) = 0;
-};
+/// The start of a section: which one, and whether it has rows.
+using SectionStart = report::SectionHead<Section>;
 
 /// The blocks of adjustmentReportRows read from the database as the pages take them,
-/// so that a run holds a block of rows at a time; every section as of one moment (a
-/// read transaction for the reader's life).
-class AdjustmentReader : public BlockSource
+/// so that a run holds a block of rows at a time; every section as of one moment.
+class AdjustmentReader : public report::RowReader<SectionStart, Block>
 {
 public:
     AdjustmentReader(db::Connection &c, const data::DistrictContext &district, const Input &in);
@@ -151,8 +143,8 @@ public:
 
     /// The run's input and heading, without sections.
     const AdjustmentReport &report() const { return m_report; }
-    bool nextSection(Section &section, bool &hasRows) override;
-    bool nextBlock(Block &block) override;
+    bool nextSection(SectionStart &section) override;
+    bool nextRow(Block &block) override;
 
 private:
     db::Connection &m_c;
@@ -163,7 +155,6 @@ private:
     std::optional<data::RowCursor> m_rows;
 };
 
-enum class DrawEnd { Complete, IncompleteAddress };
 /// Called as each block comes up, before its page test; the block is the drawing's own,
 /// gone once the call returns.
 using Progress = std::function<void(const Block &block)>;
@@ -172,11 +163,13 @@ using Progress = std::function<void(const Block &block)>;
 /// a page of its own (the first on the first page), a block on a new page when the
 /// position is past the page's foot less the kind's margin, the totals after the
 /// last block; the no-adjustments page when no section had rows. Stops before a
-/// block with an incomplete address and says so.
-DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &rows, const Progress &progress = {});
-/// The same with the blocks from a source; heading gives the input and heading texts.
-DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &heading, BlockSource &blocks,
-                             const Progress &progress = {});
+/// block with an incomplete address and says so. heading gives the input and heading
+/// texts.
+report::DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &heading,
+                                     report::RowReader<SectionStart, Block> &blocks, const Progress &progress = {});
+/// The same from rows gathered before.
+report::DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &rows,
+                                     const Progress &progress = {});
 
 // ---- The pieces of the pages (drawAdjustmentReport uses them; tests read them) ----
 

@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "publicvariables.h"
 #include "reportframe.h"
+#include "session.h"
 
 #include <QColor>
 #include <QPalette>
@@ -167,19 +168,13 @@ bool AdjustmentReportForm::datesAccepted(adjreports::Input &in)
 
 void AdjustmentReportForm::cmdPrint_Click()
 {
-    printFor(windows::currentBatch());
-}
-
-void AdjustmentReportForm::printFor(windows::Batch batch)
-{
     adjreports::Input in;
     if (!datesAccepted(in))
         return;
-    in.lateBilling = LateBillingPrinting;
+    in.lateBilling = batch() == windows::Batch::LateBilling;
     try {
-        report::ReportRun::print(
-            *this, family(), PageOrientation::Landscape, [&](report::ReportRun &run) { runReport(run, in); }, {},
-            batch);
+        report::ReportRun::print(*this, family(), PageOrientation::Landscape,
+                                 [&](report::ReportRun &run) { runReport(run, in); });
     } catch (const IncompleteAddressStop &) {
         // The message is shown and the pages drawn so far printed: the run ends here,
         // and the caller (the preview's Print, Act 169, late billing) goes on.
@@ -194,8 +189,7 @@ windows::DrivenReport AdjustmentReportForm::printDriven(AdjustmentReportForm &fo
         return windows::DrivenReport::ClosedAtOpening;
     form.txtStartDate->setText(core::shortDate(start));
     form.txtEndDate->setText(core::shortDate(end));
-    form.printFor(batch);
-    return form.drivenOutcome();
+    return form.printInBatch(batch);
 }
 
 void AdjustmentReportForm::cmdPrintPreview_Click()
@@ -223,10 +217,10 @@ void AdjustmentReportForm::runReport(report::ReportRun &run, const adjreports::I
     Refresh();
 
     // The municipality, debt and special-tax names as they stand at this run.
-    adjreports::AdjustmentReader rows(MainConnection, CurrentDistrict, in);
+    adjreports::AdjustmentReader rows(MainConnection, runDistrict(), in);
     m_sinceRepaint.invalidate();
     bool shown = false;
-    const adjreports::DrawEnd end =
+    const report::DrawEnd end =
         adjreports::drawAdjustmentReport(run, rows.report(), rows, [&](const adjreports::Block &b) {
             shown = true;
             const bool repaint = !m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() >= RepaintMilliseconds;
@@ -236,13 +230,11 @@ void AdjustmentReportForm::runReport(report::ReportRun &run, const adjreports::I
         });
     if (shown)
         Refresh(); // the boxes hold the last block already
-    if (end == adjreports::DrawEnd::IncompleteAddress) {
+    if (end == report::DrawEnd::IncompleteAddress) {
         MsgBox(data::integrityMessage(data::Integrity::IncompleteAddress), mb::Critical,
                QString::fromLatin1(data::IntegrityErrorTitle));
         run.endPage();
         run.endDocument();
-        if (run.isPreview())
-            PageNumber = run.pageNumber();
         throw IncompleteAddressStop{};
     }
 }

@@ -35,16 +35,16 @@ public:
     TextBox *txtMap = nullptr;
 
     /// The print run on the letter printer. The Act 169 report and the late billing
-    /// routine call it with their flag set: no completion message, and under late
-    /// billing the adjusted bills alone. The window closes at its end, also when an
+    /// routine call it in their batch (printInBatch): no completion message, and under
+    /// late billing the adjusted bills alone. The window closes at its end, also when an
     /// incomplete address change stops the run; it always returns to its caller.
     void cmdPrint_Click() override;
     /// The same report on the preview; the window stays open.
     void cmdPrintPreview_Click() override;
     void cmdExit_Click();
 
-    /// A batch's print of the report (windows::printAdjustmentReport, its flag set):
-    /// the window shown and repainted, the dates typed into its boxes, its print run.
+    /// A batch's print of the report (windows::printAdjustmentReport): the window shown
+    /// and repainted, the dates typed into its boxes, its print run in the batch.
     static windows::DrivenReport printDriven(AdjustmentReportForm &form, QDate start, QDate end, windows::Batch batch);
 
 protected:
@@ -57,8 +57,6 @@ protected:
     void paintBack(const QColor &color);
 
 private:
-    /// The print run for a batch (Batch::None: the collector's).
-    void printFor(windows::Batch batch);
     /// The date check of a run: the boxes rewritten, and on a refusal the warning and
     /// the focus on the box. False when refused.
     bool datesAccepted(adjreports::Input &in);

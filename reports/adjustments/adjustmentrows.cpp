@@ -398,8 +398,6 @@ Block exoneratedBlock(db::Connection &c, const Input &in, const db::Recordset &r
 
 } // namespace
 
-BlockSource::~BlockSource() = default;
-
 AdjustmentReader::AdjustmentReader(db::Connection &c, const data::DistrictContext &district, const Input &in)
     : m_c(c), m_moment(c)
 {
@@ -414,22 +412,22 @@ AdjustmentReader::AdjustmentReader(db::Connection &c, const data::DistrictContex
 
 AdjustmentReader::~AdjustmentReader() = default;
 
-bool AdjustmentReader::nextSection(Section &section, bool &hasRows)
+bool AdjustmentReader::nextSection(SectionStart &start)
 {
     m_rows.reset();
     if (++m_section >= m_sections.size())
         return false;
-    section = m_sections[m_section];
+    const Section section = m_sections[m_section];
     const Input &in = m_report.input;
     const SectionStatements st = section == Section::Added      ? addedStatements(m_c, in)
                                  : section == Section::Adjusted ? adjustedStatements(m_c, in)
                                                                 : exoneratedStatements(m_c, in);
     m_rows.emplace(m_c, st.keys, st.order, st.rows, st.keyColumns);
-    hasRows = m_rows->hasKeys();
+    start = {section, m_rows->hasKeys()};
     return true;
 }
 
-bool AdjustmentReader::nextBlock(Block &block)
+bool AdjustmentReader::nextRow(Block &block)
 {
     if (!m_rows || !m_rows->next())
         return false;
@@ -467,12 +465,11 @@ AdjustmentReport adjustmentReportRows(db::Connection &c, const data::DistrictCon
 {
     AdjustmentReader reader(c, district, in);
     AdjustmentReport out = reader.report();
-    Section section = Section::Added;
-    bool hasRows = false;
-    while (reader.nextSection(section, hasRows)) {
-        SectionRows &s = out.sections.emplace_back(SectionRows::empty(in.kind, section));
+    SectionStart section;
+    while (reader.nextSection(section)) {
+        SectionRows &s = out.sections.emplace_back(SectionRows::empty(in.kind, section.which));
         Block b;
-        while (reader.nextBlock(b)) {
+        while (reader.nextRow(b)) {
             // Gathering stops at a block with an incomplete address.
             const bool complete = !b.incompleteAddress;
             if (complete)

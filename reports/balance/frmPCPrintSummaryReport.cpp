@@ -1,12 +1,8 @@
 #include "frmPCPrintSummaryReport.h"
 
-#include <QPalette>
+#include "formcolours.h"
 
 frmPCPrintSummaryReport::frmPCPrintSummaryReport() : SummaryReportForm(data::BillKind::PerCapita)
 {
-    // The per-capita windows' light cyan.
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(192, 255, 255));
-    setPalette(p);
-    setAutoFillBackground(true);
+    windows::paintBack(this, windows::PerCapitaBack);
 }

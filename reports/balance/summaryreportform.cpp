@@ -4,6 +4,7 @@
 #include "builder.h"
 #include "publicvariables.h"
 #include "reportframe.h"
+#include "session.h"
 
 SummaryReportForm::SummaryReportForm(data::BillKind kind) : m_kind(kind)
 {
@@ -36,7 +37,7 @@ void SummaryReportForm::draw(report::PageFrame &frame)
 {
     Refresh();
     // Titles and names as the database holds them now, not as they were at start-up.
-    const data::DistrictContext district = data::loadDistrictContext(MainConnection, CurrentTaxYear.text());
+    const data::DistrictContext district = runDistrict();
     balance::drawSummaryPages(frame, balance::balanceSummaryRows(MainConnection, district, m_kind));
 }
 

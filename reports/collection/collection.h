@@ -13,7 +13,7 @@
 //     collection::CollectionReader bills(c, district, BillKind::RealEstate);
 //     collection::drawCollection(frame, bills.kind(), bills.heading(), bills,
 //                                [](const collection::CollectionBill &b) { show(b); });
-//     if (bills.stop() != data::Integrity::Ok) { /* the integrity message */ }
+//     if (bills.end() != report::DrawEnd::Ok) { /* the integrity message */ }
 
 #include "billcursor.h"
 #include "billkind.h"
@@ -24,6 +24,7 @@
 #include "money.h"
 #include "pageframe.h"
 #include "readtransaction.h"
+#include "rowreader.h"
 
 #include <QList>
 #include <QString>
@@ -137,18 +138,6 @@ struct CollectionReport
     data::Integrity stop = data::Integrity::Ok;
 };
 
-/// Where the pages take their bills from: section after section, bill after bill.
-class BillSource
-{
-public:
-    virtual ~BillSource();
-    /// Starts the next section (title and kind, no bills); false after the last.
-    virtual bool nextSection(Section &section) = 0;
-    /// The section's next bill; false at its end, and after a bill whose history is
-    /// missing.
-    virtual bool nextBill(CollectionBill &bill) = 0;
-};
-
 /// The report's bills read from the database as the pages take them, so that a run
 /// over the whole duplicate holds one block of bills at a time; every section as of one
 /// moment (a read transaction for the reader's life), whatever another workstation
@@ -158,7 +147,7 @@ public:
 /// instalment's flag blank, listed when their three instalments add up to more than 0
 /// or such a body is unpaid. Per capita: the bills with a blank pay flag, listed by the
 /// same body test.
-class CollectionReader : public BillSource
+class CollectionReader : public report::RowReader<Section, CollectionBill>
 {
 public:
     CollectionReader(db::Connection &c, const data::DistrictContext &district, data::BillKind kind);
@@ -166,11 +155,12 @@ public:
 
     data::BillKind kind() const { return m_kind; }
     const Heading &heading() const { return m_heading; }
-    /// The fault of the bill the reading stopped at, or Ok.
-    data::Integrity stop() const { return m_stop; }
-
+    /// Starts the next section (title and kind, no bills).
     bool nextSection(Section &section) override;
-    bool nextBill(CollectionBill &bill) override;
+    /// The section's next bill; false at its end, and after a bill whose history is
+    /// missing (the last bill given).
+    bool nextRow(CollectionBill &bill) override;
+    report::DrawEnd end() const override { return m_stop; }
 
 private:
     db::Connection &m_c;
@@ -195,16 +185,15 @@ double pageTotalsTop(double pageHeight, double lineHeight);
 /// Whether a listed bill's block, starting at yOnPage, would reach the page totals.
 bool blockReachesTotals(int blockLines, double yOnPage, double lineHeight, double pageHeight);
 
-enum class DrawEnd { Complete, Stopped };
 /// Called as each selected bill comes up.
 using Progress = std::function<void(const CollectionBill &bill)>;
 
 /// Draws the report on the frame, from its first page: the sections with their pages,
 /// page totals and district totals, and on real estate the closing page. Stops, with
 /// nothing more drawn, at a bill whose history is missing.
-DrawEnd drawCollection(report::PageFrame &frame, data::BillKind kind, const Heading &heading, BillSource &bills,
-                       const Progress &progress = {});
+report::DrawEnd drawCollection(report::PageFrame &frame, data::BillKind kind, const Heading &heading,
+                               report::RowReader<Section, CollectionBill> &bills, const Progress &progress = {});
 /// The same from rows gathered before.
-DrawEnd drawCollection(report::PageFrame &frame, const CollectionReport &report, const Progress &progress = {});
+report::DrawEnd drawCollection(report::PageFrame &frame, const CollectionReport &rows, const Progress &progress = {});
 
 } // namespace collection

@@ -4,6 +4,7 @@
 #include "districtcontext.h"
 #include "publicvariables.h"
 #include "reportframe.h"
+#include "session.h"
 
 using data::BillKind;
 
@@ -29,9 +30,9 @@ CollectionReportForm::CollectionReportForm(BillKind kind)
 data::Integrity CollectionReportForm::drawReport(report::ReportRun &run)
 {
     // The district's rows as they stand at this run.
-    const data::DistrictContext district = data::loadDistrictContext(MainConnection, CurrentTaxYear);
+    const data::DistrictContext district = runDistrict();
     collection::CollectionReader bills(MainConnection, district, m_kind);
     collection::drawCollection(run, m_kind, bills.heading(), bills,
                                [this](const collection::CollectionBill &b) { progress(b.control, b.map, b.name); });
-    return bills.stop();
+    return bills.end();
 }

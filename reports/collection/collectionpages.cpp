@@ -42,7 +42,7 @@ public:
     {
     }
 
-    DrawEnd draw(BillSource &bills, const Progress &progress)
+    report::DrawEnd draw(report::RowReader<Section, CollectionBill> &bills, const Progress &progress)
     {
         m_s.setFontTransparent(false);
         Section section;
@@ -51,13 +51,13 @@ public:
             m_page.reset();
             m_district.reset();
             header(section.title);
-            while (bills.nextBill(b)) {
+            while (bills.nextRow(b)) {
                 if (breaksBeforeRow(m_kind, yOnPage(), m_frame.pageHeight()))
                     newPage(section.title);
                 if (progress)
                     progress(b);
                 if (b.integrity != data::Integrity::Ok)
-                    return DrawEnd::Stopped;
+                    return b.integrity;
                 if (!b.listed)
                     continue;
                 // A block that would reach the page totals starts the next page.
@@ -81,7 +81,7 @@ public:
             header(AllPayments.toString());
             districtTotals(m_all, true);
         }
-        return DrawEnd::Complete;
+        return report::DrawEnd::Ok;
     }
 
 private:
@@ -353,42 +353,22 @@ bool blockReachesTotals(int blockLines, double yOnPage, double lineHeight, doubl
     return yOnPage + blockLines * lineHeight > pageTotalsTop(pageHeight, lineHeight);
 }
 
-DrawEnd drawCollection(report::PageFrame &frame, BillKind kind, const Heading &heading, BillSource &bills,
-                       const Progress &progress)
+report::DrawEnd drawCollection(report::PageFrame &frame, BillKind kind, const Heading &heading,
+                               report::RowReader<Section, CollectionBill> &bills, const Progress &progress)
 {
     return Pages(frame, kind, heading).draw(bills, progress);
 }
 
-DrawEnd drawCollection(report::PageFrame &frame, const CollectionReport &report, const Progress &progress)
+report::DrawEnd drawCollection(report::PageFrame &frame, const CollectionReport &rows, const Progress &progress)
 {
-    // The gathered sections handed over one by one.
-    class Gathered : public BillSource
-    {
-    public:
-        explicit Gathered(const CollectionReport &r) : m_r(r) {}
-        bool nextSection(Section &section) override
-        {
-            if (++m_section >= m_r.sections.size())
-                return false;
-            section = m_r.sections[m_section];
-            section.bills.clear();
-            m_bill = -1;
-            return true;
-        }
-        bool nextBill(CollectionBill &bill) override
-        {
-            const QList<CollectionBill> &bills = m_r.sections[m_section].bills;
-            if (++m_bill >= bills.size())
-                return false;
-            bill = bills[m_bill];
-            return true;
-        }
-
-    private:
-        const CollectionReport &m_r;
-        qsizetype m_section = -1, m_bill = -1;
-    } gathered(report);
-    return drawCollection(frame, report.kind, report.heading, gathered, progress);
+    QList<report::GatheredReader<Section, CollectionBill>::Part> parts;
+    for (const Section &s : rows.sections) {
+        Section head = s;
+        head.bills.clear();
+        parts.append({head, s.bills});
+    }
+    report::GatheredReader<Section, CollectionBill> bills(parts, rows.stop);
+    return drawCollection(frame, rows.kind, rows.heading, bills, progress);
 }
 
 } // namespace collection

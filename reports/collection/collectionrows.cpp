@@ -233,8 +233,6 @@ Money UnpaidTotals::countyLessLibraryPenalty() const
 
 // ---- Gathering ----
 
-BillSource::~BillSource() = default;
-
 CollectionReader::CollectionReader(db::Connection &c, const data::DistrictContext &district, BillKind kind)
     : m_c(c), m_moment(c), m_kind(kind), m_heading(headingOf(c, district, kind))
 {
@@ -257,7 +255,7 @@ bool CollectionReader::nextSection(Section &s)
     return true;
 }
 
-bool CollectionReader::nextBill(CollectionBill &b)
+bool CollectionReader::nextRow(CollectionBill &b)
 {
     if (!m_bills || m_stop != data::Integrity::Ok || !m_bills->next())
         return false;
@@ -290,11 +288,11 @@ CollectionReport collectionRows(db::Connection &c, const data::DistrictContext &
     Section s;
     while (reader.nextSection(s)) {
         CollectionBill b;
-        while (reader.nextBill(b))
+        while (reader.nextRow(b))
             s.bills.append(b);
         r.sections.append(s);
     }
-    r.stop = reader.stop();
+    r.stop = reader.end();
     return r;
 }
 

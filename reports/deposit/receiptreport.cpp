@@ -465,42 +465,6 @@ db::RowView currentRow(const db::Recordset &rs)
     return rs.rows()[size_t(rs.position())];
 }
 
-Totals emptyTotals(BillKind kind)
-{
-    Totals t;
-    t.amounts.resize(data::info(kind).amountColumns.size() + 2);
-    return t;
-}
-
-/// A receipt counts once and its paired void once more; only an unpaired receipt adds
-/// its amounts.
-void countReceipt(Totals &t, const Entry &e)
-{
-    ++t.transactions;
-    if (e.pairedVoid)
-        ++t.transactions;
-    else
-        t.add(e.receipt);
-}
-
-/// A void passed over counts nowhere.
-void countVoid(Totals &t, const VoidEntry &v)
-{
-    if (!v.listed)
-        return;
-    ++t.transactions;
-    t.add(v.line);
-}
-
-Totals grandTotalsOf(const Totals &receipts, const Totals &voids)
-{
-    Totals g = receipts;
-    g.transactions += voids.transactions;
-    for (qsizetype i = 0; i < g.amounts.size() && i < voids.amounts.size(); ++i)
-        g.amounts[i] += voids.amounts[i];
-    return g;
-}
-
 } // namespace
 
 // ---- The order and the span ----
@@ -603,7 +567,32 @@ void Totals::add(const Line &line)
         amounts[i] += line.amounts[i];
 }
 
-EntrySource::~EntrySource() = default;
+Totals emptyTotals(BillKind kind)
+{
+    Totals t;
+    t.amounts.resize(data::info(kind).amountColumns.size() + 2);
+    return t;
+}
+
+void countEntry(Totals &t, const Entry &e)
+{
+    if (!e.listed)
+        return;
+    ++t.transactions;
+    if (e.pairedVoid)
+        ++t.transactions;
+    else
+        t.add(e.line);
+}
+
+Totals grandTotalsOf(const Totals &receipts, const Totals &voids)
+{
+    Totals g = receipts;
+    g.transactions += voids.transactions;
+    for (qsizetype i = 0; i < g.amounts.size() && i < voids.amounts.size(); ++i)
+        g.amounts[i] += voids.amounts[i];
+    return g;
+}
 
 ReceiptReader::ReceiptReader(db::Connection &c, BillKind kind, const Span &span, Order order)
     : m_c(c), m_moment(c), m_kind(kind), m_span(span), m_order(order)
@@ -612,77 +601,51 @@ ReceiptReader::ReceiptReader(db::Connection &c, BillKind kind, const Span &span,
 
 ReceiptReader::~ReceiptReader() = default;
 
-bool ReceiptReader::anyReceipts()
+bool ReceiptReader::nextSection(SectionStart &section)
 {
-    if (!m_receipts)
+    switch (m_sections++) {
+    case 0:
         m_receipts.emplace(m_c, receiptKeys(m_kind, m_span, m_order),
                            orderColumns(receiptOrder(m_order), QStringLiteral("r."), 2), receiptRows(m_kind));
-    return m_receipts->hasKeys();
-}
-
-bool ReceiptReader::nextReceipt(Entry &entry)
-{
-    if (m_receiptsDone)
-        return false;
-    anyReceipts();
-    if (!m_receipts->next())
-        return false;
-    const db::RowView row = currentRow(m_receipts->row());
-    const size_t width = size_t(lineColumns(m_kind, false).size());
-    entry.receipt = lineOf(row, 0, width);
-    entry.pairedVoid.reset();
-    if (m_receipts->key(1).toInt() != 0)
-        entry.pairedVoid = lineOf(row, width, width);
-    return true;
-}
-
-bool ReceiptReader::anyVoids()
-{
-    if (!m_voids) {
+        section = {SectionKind::Receipts, m_receipts->hasKeys()};
+        return true;
+    case 1:
         // The receipts are through: their keys go before the voids' are read.
         m_receipts.reset();
-        m_receiptsDone = true;
         m_voids.emplace(m_c, voidKeys(m_kind, m_span, m_order),
                         orderColumns(voidOrder(m_kind, m_span, m_order), QStringLiteral("v."), 3), voidRows(m_kind));
+        section = {SectionKind::Voids, m_voids->hasKeys()};
+        return true;
+    default:
+        m_voids.reset();
+        return false;
     }
-    return m_voids->hasKeys();
 }
 
-bool ReceiptReader::nextVoid(VoidEntry &entry)
+bool ReceiptReader::nextRow(Entry &entry)
 {
-    anyVoids();
-    while (m_voids->next()) {
+    if (m_receipts) {
+        if (!m_receipts->next())
+            return false;
+        const db::RowView row = currentRow(m_receipts->row());
+        const size_t width = size_t(lineColumns(m_kind, false).size());
+        entry.line = lineOf(row, 0, width);
+        entry.pairedVoid.reset();
+        if (m_receipts->key(1).toInt() != 0)
+            entry.pairedVoid = lineOf(row, width, width);
+        entry.listed = true;
+        return true;
+    }
+    while (m_voids && m_voids->next()) {
         if (m_voids->key(1).toInt() != 0)
             continue; // printed beneath its receipt
         const db::RowView row = currentRow(m_voids->row());
         entry.line = lineOf(row, 0, row.size());
+        entry.pairedVoid.reset();
         entry.listed = m_voids->key(2).toInt() != 0;
         return true;
     }
     return false;
-}
-
-ReceiptReport receiptReportRows(db::Connection &c, BillKind kind, const Span &span, Order order)
-{
-    ReceiptReader reader(c, kind, span, order);
-    ReceiptReport out;
-    out.kind = kind;
-    out.span = span;
-    out.receiptTotals = out.voidTotals = emptyTotals(kind);
-    reader.anyReceipts();
-    Entry e;
-    while (reader.nextReceipt(e)) {
-        countReceipt(out.receiptTotals, e);
-        out.receipts << e;
-    }
-    out.anyVoids = reader.anyVoids();
-    VoidEntry v;
-    while (reader.nextVoid(v)) {
-        countVoid(out.voidTotals, v);
-        out.voids << v;
-    }
-    out.grandTotals = grandTotalsOf(out.receiptTotals, out.voidTotals);
-    return out;
 }
 
 // ---- The pages ----
@@ -748,46 +711,8 @@ void print(report::PageFrame &frame, const QStringList &lines)
 
 } // namespace
 
-namespace {
-
-/// Rows gathered before, handed to the pages as a source.
-class GatheredEntries : public EntrySource
-{
-public:
-    explicit GatheredEntries(const ReceiptReport &rows) : m_rows(rows) {}
-    bool anyReceipts() override { return !m_rows.receipts.isEmpty(); }
-    bool nextReceipt(Entry &entry) override
-    {
-        if (m_receipt >= m_rows.receipts.size())
-            return false;
-        entry = m_rows.receipts[m_receipt++];
-        return true;
-    }
-    bool anyVoids() override { return m_rows.anyVoids; }
-    bool nextVoid(VoidEntry &entry) override
-    {
-        if (m_void >= m_rows.voids.size())
-            return false;
-        entry = m_rows.voids[m_void++];
-        return true;
-    }
-
-private:
-    const ReceiptReport &m_rows;
-    qsizetype m_receipt = 0, m_void = 0;
-};
-
-} // namespace
-
-void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &district, const ReceiptReport &rows,
-                       const DrawOptions &options)
-{
-    GatheredEntries entries(rows);
-    drawReceiptReport(frame, district, rows.kind, rows.span, entries, options);
-}
-
-void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &district, BillKind kind,
-                       const Span &span, EntrySource &rows, const DrawOptions &options)
+void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &district, BillKind kind, const Span &span,
+                       report::RowReader<SectionStart, Entry> &rows, const DrawOptions &options)
 {
     const PageHeads heads = pageHeads(kind, district, span, options.orderTitle);
     Totals receiptTotals = emptyTotals(kind), voidTotals = emptyTotals(kind);
@@ -807,42 +732,37 @@ void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &di
         print(frame, lines);
     };
 
-    frame.pageHeader(heads.receipts);
-    if (!rows.anyReceipts()) {
-        frame.line(blanks(68) + QStringLiteral("***  NO RECEIPTS FOUND  ***"));
-    } else {
-        Entry e;
-        while (rows.nextReceipt(e)) {
-            countReceipt(receiptTotals, e);
-            QStringList lines = entryLines(kind, e.receipt, false);
-            if (e.pairedVoid)
-                lines << entryLines(kind, *e.pairedVoid, true);
-            progress(e.receipt, false);
-            breakFor(lines.size());
-            print(frame, lines);
+    SectionStart section;
+    while (rows.nextSection(section)) {
+        const bool isVoid = section.which == SectionKind::Voids;
+        Totals &totals = isVoid ? voidTotals : receiptTotals;
+        if (!section.hasRows) {
+            if (!isVoid) {
+                frame.pageHeader(heads.receipts);
+                frame.line(blanks(68) + QStringLiteral("***  NO RECEIPTS FOUND  ***"));
+            } else if (options.noVoidsPage) {
+                frame.pageHeader(heads.voided);
+                frame.line(blanks(58) + QStringLiteral("***  NO VOIDED RECEIPTS FOUND  ***"));
+            }
+            continue;
         }
-        totalsBlock(sectionTotalsLines(kind, receiptTotals));
-    }
-
-    if (rows.anyVoids()) {
-        frame.pageHeader(heads.voided);
-        VoidEntry v;
-        while (rows.nextVoid(v)) {
-            countVoid(voidTotals, v);
-            progress(v.line, true);
-            if (!v.listed) {
+        frame.pageHeader(isVoid ? heads.voided : heads.receipts);
+        Entry e;
+        while (rows.nextRow(e)) {
+            countEntry(totals, e);
+            progress(e.line, isVoid);
+            if (!e.listed) {
                 // Passed over, as it comes up: it may still have started a page.
                 frame.breakPage();
                 continue;
             }
-            const QStringList lines = entryLines(kind, v.line, true);
+            QStringList lines = entryLines(kind, e.line, isVoid);
+            if (e.pairedVoid)
+                lines << entryLines(kind, *e.pairedVoid, true);
             breakFor(lines.size());
             print(frame, lines);
         }
-        totalsBlock(sectionTotalsLines(kind, voidTotals));
-    } else if (options.noVoidsPage) {
-        frame.pageHeader(heads.voided);
-        frame.line(blanks(58) + QStringLiteral("***  NO VOIDED RECEIPTS FOUND  ***"));
+        totalsBlock(sectionTotalsLines(kind, totals));
     }
 
     frame.pageHeader(heads.grandTotals);

@@ -21,6 +21,7 @@
 #include "pageframe.h"
 #include "readtransaction.h"
 #include "rowcursor.h"
+#include "rowreader.h"
 
 #include <QDate>
 #include <QList>
@@ -35,7 +36,7 @@ namespace deposit {
 /// How the collector gives the span.
 enum class SpanMode { DateCredited, DateEntered, ReceiptNumber };
 
-/// The order of the report, from ReceiptReportOrder.
+/// The order of the report, as the menu opened its window.
 enum class Order { ReceiptNumber, BillNumber, DateCredited };
 
 /// "BILL" and "DATE" (exactly) give their orders; anything else the receipt-number order.
@@ -94,20 +95,21 @@ struct Line
     QList<core::Money> amounts;
 };
 
-/// A receipt of the span, with its void when that lies in the span too.
+/// The report's two sections, in printing order.
+enum class SectionKind { Receipts, Voids };
+/// The start of a section: which one, and whether the span holds any of its rows.
+using SectionStart = report::SectionHead<SectionKind>;
+
+/// One entry of a section: a receipt of the span with its void when that lies in the
+/// span too, or a void of the span not paired beneath its receipt.
 struct Entry
 {
-    Line receipt;
-    std::optional<Line> pairedVoid;
-};
-
-/// A void of the span that was not paired with a receipt of the span.
-struct VoidEntry
-{
     Line line;
-    /// Its receipt was found by the voided-receipts rule: the receipt exists and, in the
-    /// date modes, its void was entered within the span. Otherwise it is passed over.
-    bool listed = false;
+    std::optional<Line> pairedVoid; ///< a receipt's
+    /// A void whose receipt was found by the voided-receipts rule: the receipt exists
+    /// and, in the date modes, its void was entered within the span. Otherwise it is
+    /// passed over. A receipt is always listed.
+    bool listed = true;
 };
 
 /// A section's or the report's totals: the lines printed (receipts and voids, paired
@@ -119,57 +121,21 @@ struct Totals
     void add(const Line &line);
 };
 
-/// Everything one run reads, in printing order.
-struct ReceiptReport
-{
-    data::BillKind kind = data::BillKind::RealEstate;
-    Span span;
-    QList<Entry> receipts;
-    /// Whether the span held any void: the voided receipts section then prints its head
-    /// and totals even when every void was passed over.
-    bool anyVoids = false;
-    QList<VoidEntry> voids;
-    Totals receiptTotals, voidTotals, grandTotals;
-};
-
-/// Reads the receipts and voids of the span in the report's order and pairs them. A
-/// receipt is paired with its void when the void lies in the span by the mode's rule
-/// for voids (Date Credited: date voided; Date Entered: date entered; Receipt #: the
-/// number), and the pair adds to no total; the span's other voids are listed when their
-/// receipt exists (in the date modes: with its void entered within the span) and
-/// subtract. The voids of the "DATE" order go by date voided, on real estate in the
-/// Date Entered mode by date entered.
-ReceiptReport receiptReportRows(db::Connection &c, data::BillKind kind, const Span &span, Order order);
-
-/// Where the pages take their entries from: the receipts, then the voids.
-class EntrySource
-{
-public:
-    virtual ~EntrySource();
-    /// Whether the span holds a receipt; asked before the first.
-    virtual bool anyReceipts() = 0;
-    /// The next receipt, with its void when that lies in the span too; false after the last.
-    virtual bool nextReceipt(Entry &entry) = 0;
-    /// Whether the span holds a void; asked once the receipts are through (no receipt
-    /// follows).
-    virtual bool anyVoids() = 0;
-    /// The next void of the span that is not paired beneath its receipt.
-    virtual bool nextVoid(VoidEntry &entry) = 0;
-};
-
-/// The entries of receiptReportRows read from the database as the pages take them, so
-/// that a run holds a block of rows at a time; both sections as of one moment (a read
-/// transaction for the reader's life).
-class ReceiptReader : public EntrySource
+/// The receipts and voids of the span in the report's order, read from the database as
+/// the pages take them; both sections as of one moment. A receipt is paired with its
+/// void when the void lies in the span by the mode's rule for voids (Date Credited: date
+/// voided; Date Entered: date entered; Receipt #: the number), and the pair adds to no
+/// total; the span's other voids are listed when their receipt exists (in the date
+/// modes: with its void entered within the span) and subtract. The voids of the "DATE"
+/// order go by date voided, on real estate in the Date Entered mode by date entered.
+class ReceiptReader : public report::RowReader<SectionStart, Entry>
 {
 public:
     ReceiptReader(db::Connection &c, data::BillKind kind, const Span &span, Order order);
     ~ReceiptReader() override;
 
-    bool anyReceipts() override;
-    bool nextReceipt(Entry &entry) override;
-    bool anyVoids() override;
-    bool nextVoid(VoidEntry &entry) override;
+    bool nextSection(SectionStart &section) override;
+    bool nextRow(Entry &entry) override;
 
 private:
     db::Connection &m_c;
@@ -178,7 +144,7 @@ private:
     const Span m_span;
     const Order m_order;
     std::optional<data::RowCursor> m_receipts, m_voids;
-    bool m_receiptsDone = false; ///< once the voids are asked for
+    int m_sections = 0; ///< started so far
 };
 
 /// What a run draws besides its rows.
@@ -199,10 +165,7 @@ struct DrawOptions
 /// head when the position is past the page's foot less 1000 twips, and also when it
 /// would not fit above the foot; a totals block that would not fit does the same.
 void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &district, data::BillKind kind,
-                       const Span &span, EntrySource &rows, const DrawOptions &options);
-/// The same from rows gathered before.
-void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &district, const ReceiptReport &rows,
-                       const DrawOptions &options);
+                       const Span &span, report::RowReader<SectionStart, Entry> &rows, const DrawOptions &options);
 
 // ---- The pieces of the pages (drawReceiptReport uses them; tests read them) ----
 
@@ -217,6 +180,14 @@ PageHeads pageHeads(data::BillKind kind, const data::DistrictContext &district, 
 /// The printed lines of one receipt or void, its empty line included: four on real
 /// estate (figures, map and name, date and check), three on per capita.
 QStringList entryLines(data::BillKind kind, const Line &line, bool isVoid);
+/// Totals with every amount column of the kind at 0.
+Totals emptyTotals(data::BillKind kind);
+/// Counts an entry of a section: a receipt once and its paired void once more, only an
+/// unpaired receipt adding its amounts; a listed void once with its amounts; a void
+/// passed over nowhere.
+void countEntry(Totals &totals, const Entry &entry);
+/// The grand totals: the receipts' and the voids' added.
+Totals grandTotalsOf(const Totals &receipts, const Totals &voids);
 /// The totals block closing a section.
 QStringList sectionTotalsLines(data::BillKind kind, const Totals &totals);
 /// The grand totals with the table by taxing body. The table leaves out the county

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "publicvariables.h"
 #include "reportframe.h"
+#include "session.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -158,7 +159,13 @@ void ReceiptReportForm::Form_Load()
     setHeight(m_layout.height);
     setWidth(5685);
     centreOnBackground();
-    OrderTitle = deposit::orderTitle(ReceiptReportOrder.text());
+    OrderTitle = deposit::orderTitle(m_order.text());
+}
+
+void ReceiptReportForm::setOrder(const QString &code)
+{
+    m_order = code;
+    OrderTitle = deposit::orderTitle(m_order.text());
 }
 
 void ReceiptReportForm::Form_Activate()
@@ -297,7 +304,7 @@ void ReceiptReportForm::runReport(report::PageFrame &frame, const deposit::Span 
 
     // The pages carry the order of this run, also when the menu chose another since the
     // window loaded.
-    const QString code = ReceiptReportOrder.text();
+    const QString code = m_order.text();
     OrderTitle = deposit::orderTitle(code);
     deposit::ReceiptReader rows(MainConnection, m_kind, span, deposit::orderOf(code));
     deposit::DrawOptions options;
@@ -319,7 +326,7 @@ void ReceiptReportForm::runReport(report::PageFrame &frame, const deposit::Span 
         }
     };
     // The municipality and special-tax titles as they stand at this run.
-    deposit::drawReceiptReport(frame, CurrentDistrict, m_kind, span, rows, options);
+    deposit::drawReceiptReport(frame, runDistrict(), m_kind, span, rows, options);
     if (latest)
         showProgress(*latest, voidSeen);
 }

@@ -8,6 +8,7 @@
 #include "billkind.h"
 #include "controls.h"
 #include "districtcontext.h"
+#include "fixedtext.h"
 #include "receiptreport.h"
 #include "reportform.h"
 
@@ -41,7 +42,11 @@ public:
     /// The same report on the preview; the window stays open.
     void cmdPrintPreview_Click() override;
 
-    /// The order title set when the window loaded (each run heads its pages with its own).
+    /// The order the menu opened the window in: "RECN", "BILL" or "DATE".
+    void setOrder(const QString &code);
+    QString order() const { return m_order.text(); }
+    /// The order title set when the window loaded or got its order (each run heads its
+    /// pages with its own).
     QString OrderTitle;
 
 protected:
@@ -93,5 +98,7 @@ private:
     Layout m_layout;
     /// Where a full box last sent the focus, until the next key or the focus leaves it.
     QPointer<QWidget> m_advancedTo;
-    /// CurrentDistrict as the window loaded.
+
+private:
+    core::FixedText<4> m_order;
 };

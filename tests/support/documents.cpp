@@ -265,9 +265,9 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
             return name;
         });
         add(named("receipts for deposit"), O::Landscape, false, false, [re](ScriptedDialogs &dialogs) {
-            ReceiptReportOrder = s("RECN");
             ReceiptReportForm &f = re ? static_cast<ReceiptReportForm &>(instance<frmREPrintReceiptReport>())
                                       : static_cast<ReceiptReportForm &>(instance<frmPCPrintReceiptReport>());
+            f.setOrder(s("RECN"));
             return print(
                 dialogs, f, [&] { dialogs.answer(mb::OK); },
                 [&] {
@@ -352,13 +352,11 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
         });
         add(named("comments report"), O::Portrait, false, false, [data, re, kind](ScriptedDialogs &dialogs) {
             const QString billNo = re ? data.billNo : data.pcBillNo;
-            CommentsBillNo = billNo;
-            CommentsControl = MainConnection
-                                  .scalar(s("SELECT Control FROM %1 WHERE BillNo = ?").arg(data::info(kind).master),
-                                          {billNo})
-                                  .toString();
-            CommentsName = QString();
-            windows::open(windows::ToolWindow::Comments, kind);
+            const QString control =
+                MainConnection
+                    .scalar(s("SELECT Control FROM %1 WHERE BillNo = ?").arg(data::info(kind).master), {billNo})
+                    .toString();
+            windows::openComments(kind, {billNo, control, QString()});
             CallerCommentsForm &f = re ? static_cast<CallerCommentsForm &>(instance<frmRECallerComments>())
                                        : static_cast<CallerCommentsForm &>(instance<frmPCCallerComments>());
             const QString name = kindDocumentName(kind, f.Caption());

@@ -28,14 +28,14 @@ QString updateCommand()
 }
 
 /// The first line where the two texts differ, both sides shown.
-QString firstDifference(const QString &expected, const QString &actual)
+QString firstDifference(const QString &expected, const QString &actual, QStringView expectedName = u"golden")
 {
     const QStringList want = expected.split(u'\n'), got = actual.split(u'\n');
     for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i) {
         const QString w = i < want.size() ? want.at(i) : QStringLiteral("<end of file>");
         const QString g = i < got.size() ? got.at(i) : QStringLiteral("<end of text>");
         if (w != g)
-            return QStringLiteral("line %1\n  golden: %2\n  actual: %3").arg(i + 1).arg(w, g);
+            return QStringLiteral("line %1\n  %2: %3\n  actual: %4").arg(i + 1).arg(expectedName, w, g);
     }
     return QString();
 }
@@ -59,9 +59,14 @@ QString goldenFolder()
 
 ::testing::AssertionResult matchesGolden(QStringView name, const QString &text)
 {
+    // Every file lies in the folder of its subsystem or report, none at the top.
+    if (!name.contains(u'/'))
+        return ::testing::AssertionFailure() << "the golden file " << name.toString().toStdString()
+                                             << " has no folder: name it <subsystem or report>/"
+                                             << name.toString().toStdString();
     const QString path = QDir(goldenFolder()).filePath(name.toString() + QStringLiteral(".txt"));
     if (qEnvironmentVariable("UPDATE_GOLDEN") == u"1") {
-        QDir().mkpath(goldenFolder());
+        QDir().mkpath(QFileInfo(path).path());
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
@@ -79,6 +84,14 @@ QString goldenFolder()
                                          << firstDifference(expected, text).toStdString()
                                          << "\nif the change is meant, write it anew:\n  "
                                          << updateCommand().toStdString();
+}
+
+::testing::AssertionResult sameText(const QString &expected, const QString &actual)
+{
+    if (expected == actual)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the texts differ at "
+                                         << firstDifference(expected, actual, u"expected").toStdString();
 }
 
 } // namespace test

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,6 +50,15 @@ pid_t startChildTests(const std::string &filter, const std::vector<std::string> 
         ::_exit(127);
     }
     return child;
+}
+
+ProgramRun runProgram(const QString &path, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(path, arguments);
+    EXPECT_TRUE(p.waitForFinished(120000)) << path.toStdString() << ' ' << arguments.join(u' ').toStdString();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace test

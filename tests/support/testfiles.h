@@ -1,9 +1,10 @@
 #pragma once
 
-// Reading and writing whole files in tests.
+// Reading and writing whole files in tests, and running the project's programs.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -22,5 +23,15 @@ void writeFile(const QString &path, const QByteArray &bytes);
 /// tests the filter names with the environment and extra ("NAME=value") and its output
 /// thrown away; the child's process id, or -1.
 pid_t startChildTests(const std::string &filter, const std::vector<std::string> &extra);
+
+/// How a program ran: its exit code (-1 when it crashed or did not end) and its two outputs.
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString out, err;
+};
+/// Runs the program with the arguments to its end; fails the test when it does not end
+/// within two minutes.
+ProgramRun runProgram(const QString &path, const QStringList &arguments);
 
 } // namespace test

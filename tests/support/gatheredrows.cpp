@@ -1,0 +1,81 @@
+#include "gatheredrows.h"
+
+namespace distreports {
+
+Rows distributionRows(db::Connection &c, const BodyColumns &columns, const QString &key)
+{
+    RowsReader reader(c, columns, key);
+    Rows r;
+    SectionStart start;
+    for (Section *s : {&r.receipts, &r.voids}) {
+        reader.nextSection(start);
+        s->hasRows = start.hasRows;
+        Line line;
+        while (reader.nextRow(line))
+            s->lines.append(line);
+        s->paired = reader.paired();
+    }
+    return r;
+}
+
+void drawReport(report::PageFrame &frame, const BodyColumns &columns, const PageSet &pages, const Rows &rows,
+                const Progress &progress)
+{
+    report::GatheredReader<SectionStart, Line> lines({{{Heading::Receipts, rows.receipts.hasRows}, rows.receipts.lines},
+                                                      {{Heading::Voids, rows.voids.hasRows}, rows.voids.lines}});
+    drawReport(frame, columns, pages, lines, progress);
+}
+
+} // namespace distreports
+
+namespace deposit {
+
+ReceiptReport receiptReportRows(db::Connection &c, data::BillKind kind, const Span &span, Order order)
+{
+    ReceiptReader reader(c, kind, span, order);
+    ReceiptReport out;
+    out.kind = kind;
+    out.span = span;
+    out.receiptTotals = out.voidTotals = emptyTotals(kind);
+    SectionStart section;
+    while (reader.nextSection(section)) {
+        const bool isVoid = section.which == SectionKind::Voids;
+        if (isVoid)
+            out.anyVoids = section.hasRows;
+        Entry e;
+        while (reader.nextRow(e)) {
+            countEntry(isVoid ? out.voidTotals : out.receiptTotals, e);
+            (isVoid ? out.voids : out.receipts) << e;
+        }
+    }
+    out.grandTotals = grandTotalsOf(out.receiptTotals, out.voidTotals);
+    return out;
+}
+
+void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &district, const ReceiptReport &rows,
+                       const DrawOptions &options)
+{
+    report::GatheredReader<SectionStart, Entry> entries(
+        {{{SectionKind::Receipts, !rows.receipts.isEmpty()}, rows.receipts},
+         {{SectionKind::Voids, rows.anyVoids}, rows.voids}});
+    drawReceiptReport(frame, district, rows.kind, rows.span, entries, options);
+}
+
+} // namespace deposit
+
+namespace yearend {
+
+ReturnsProof returnsProofRows(db::Connection &c, const data::DistrictContext &district)
+{
+    ReturnsProofReader reader(c, district);
+    ReturnsProof p;
+    reader.nextSection(p.heading);
+    ProofBill b;
+    while (reader.nextRow(b))
+        p.bills.append(b);
+    p.totals = reader.totals();
+    p.stop = reader.end();
+    return p;
+}
+
+} // namespace yearend
