@@ -2,17 +2,24 @@
 // bills paid and some of the rest paying their school by instalments, printed to
 // "PDF File" through its window from Print to "Printing Complete.", beside the same
 // pages drawn bare: the two selections, each bill's latest snapshot and address row
-// read through bare ODBC, the same texts drawn straight with QPainter on a QPdfWriter at
-// the same places in the same fonts. The bare texts are checked against the report's
+// read through bare ODBC (only the columns the pages use, each found by its place in
+// the statement), the same texts drawn straight with QPainter on a QPdfWriter at the
+// same places in the same fonts. The bare texts are checked against the report's
 // drawn on a recording.
 //
 //   bench_collection [--parcels N] [--runs N (default 1)] [database.db]
-//   bench_collection --memory [--pages N (default 3000)]
+//   bench_collection --memory
+//   bench_collection --queue-memory [--pages N (default 3000)]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first; the payments are marked on it (on a given database too).
 //
-// --memory measures the peak resident memory of one print of the report of about N
+// --memory measures the peak resident memory of the report of about 100 and 10,000
+// pages on demo databases of that size, each side in a process of its own: printed to
+// "PDF File" from the window beside the same pages drawn bare, and previewed beside the
+// same pages recorded on a QPicture a page.
+//
+// --queue-memory measures the peak resident memory of one print of the report of about N
 // pages through its window, each in a process of its own: to a letter printer with a
 // quarter inch it cannot print at every side, and to "PDF File". The printer with edges
 // is a queue of a print system the benchmark stands in for (its edges, and each job
@@ -26,6 +33,7 @@
 #include "dialogs.h"
 #include "districtcontext.h"
 #include "drawingsurface.h"
+#include "frmPrintPreview.h"
 #include "frmREPrintLeftForCollectionReport.h"
 #include "printers.h"
 #include "printqueues.h"
@@ -33,6 +41,7 @@
 #include "session.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,21 +49,22 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QTemporaryDir>
 
 #include "bareodbc.h"
+#include "pdfdeflate.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
 
 using bench::seconds;
-
-using Row = bench::TextRow;
 
 /// Half the bills paid; of the rest, one in three paying the school by instalments
 /// with the first paid, and one in six with every instalment paid.
@@ -110,14 +120,20 @@ QString money(long long cents)
 }
 
 /// Texts drawn straight on a PDF page at twips positions, in the report's fonts:
-/// Liberation Sans bold, white behind each text.
+/// Liberation Sans bold, white behind each text. Without a file each page is recorded
+/// on a QPicture of its own kept to the end, as a preview keeps its pages.
 class Page
 {
 public:
-    explicit Page(const QString &file) : m_writer(file)
+    explicit Page(const QString &file)
     {
-        m_writer.setResolution(1440);
-        m_writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        // The metrics of the PDF's device in both cases, so the pages break alike.
+        if (!file.isEmpty())
+            m_writer = std::make_unique<QPdfWriter>(file);
+        else
+            m_writer = std::make_unique<QPdfWriter>(&m_nowhere);
+        m_writer->setResolution(1440);
+        m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
         for (int i = 0; i < 2; ++i) {
             QFont &f = m_fonts[size_t(i)];
             f = QFont(QStringLiteral("Liberation Sans"));
@@ -125,11 +141,15 @@ public:
             f.setBold(true);
             f.setHintingPreference(QFont::PreferNoHinting);
             f.setKerning(false);
-            const QFontMetricsF m(f, &m_writer);
+            const QFontMetricsF m(f, m_writer.get());
             m_ascent[size_t(i)] = m.ascent();
             m_height[size_t(i)] = m.ascent() + m.descent();
         }
-        m_painter.begin(&m_writer);
+        m_pictures = file.isEmpty();
+        if (m_pictures)
+            beginPicture();
+        else
+            m_painter.begin(m_writer.get());
         size(8);
     }
 
@@ -138,14 +158,15 @@ public:
         m_big = points == 10;
         m_painter.setFont(m_fonts[m_big]);
     }
-    double width(const QString &t) const { return QFontMetricsF(m_fonts[m_big], &m_writer).horizontalAdvance(t); }
+    double width(const QString &t) const { return QFontMetricsF(m_fonts[m_big], m_writer.get()).horizontalAdvance(t); }
     double lineHeight() const { return m_height[m_big]; }
     void print(const QString &t)
     {
         m_painter.fillRect(QRectF(m_x, m_y, width(t), lineHeight()), Qt::white);
         m_painter.drawText(QPointF(m_x, m_y + m_ascent[m_big]), t);
         m_x += width(t);
-        texts << t;
+        if (keepTexts)
+            texts << t;
     }
     void at(double x, const QString &t)
     {
@@ -181,17 +202,35 @@ public:
     void setY(double y) { m_y = y; }
     void newPage()
     {
-        m_writer.newPage();
+        if (m_pictures) {
+            m_painter.end();
+            beginPicture();
+        } else {
+            m_writer->newPage();
+        }
         ++pages;
         m_y = 0;
     }
     void finish() { m_painter.end(); }
 
     QStringList texts;
+    bool keepTexts = true;
     int pages = 1;
 
 private:
-    QPdfWriter m_writer;
+    void beginPicture()
+    {
+        m_pages.push_back(std::make_unique<QPicture>());
+        m_painter.begin(m_pages.back().get());
+        m_painter.setFont(m_fonts[m_big]);
+    }
+
+    // Pages deflated at the level the program's printer uses.
+    print::FastPdfDeflate m_fast;
+    QBuffer m_nowhere;
+    std::unique_ptr<QPdfWriter> m_writer;
+    bool m_pictures = false;
+    std::vector<std::unique_ptr<QPicture>> m_pages;
     QPainter m_painter;
     std::array<QFont, 2> m_fonts;
     std::array<double, 2> m_ascent{}, m_height{};
@@ -199,9 +238,6 @@ private:
     double m_x = 0, m_y = 0;
 };
 
-constexpr const char *Levy[9][2] = {{"County", "PCounty"}, {"C1Face", "PC1Face"}, {"C2Face", "PC2Face"},
-                                    {"Twp", "PTwp"},       {"S1Face", "PS1Face"}, {"S2Face", "PS2Face"},
-                                    {"S3Face", "PS3Face"}, {"School", "PSchool"}, {"Sch1Face", "PSch1Face"}};
 constexpr int BodyOf[9] = {0, 0, 0, 1, 1, 1, 1, 2, 2};
 
 struct Totals
@@ -228,32 +264,55 @@ struct BareRun
     QStringList texts;
 };
 
-BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
+/// The columns the pages read, in the order the statements name them: the amounts (of
+/// the master row or the bill's latest snapshot), the name and address (of the master
+/// row or its latest address row), then the master row's own.
+constexpr const char *AmountColumns[] = {
+    "County",   "C1Face",  "C2Face",  "Twp",      "S1Face",  "S2Face",  "S3Face",      "School",      "Sch1Face",
+    "PCounty",  "PC1Face", "PC2Face", "PTwp",     "PS1Face", "PS2Face", "PS3Face",     "PSchool",     "PSch1Face",
+    "Payment1", "Payment2", "Payment3", "PenPayment2", "PenPayment3", "AssLand", "AssImpr"};
+enum Amount { Pen = 9, Payment1 = 18, PenPayment2 = 21, PenPayment3 = 22, AssLand = 23, AssImpr = 24 };
+constexpr const char *NameColumns[] = {"Name", "CoOwner", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"};
+enum NameColumn { Name, CoOwner, Addr1, Addr2, City, State, ZipCode, ZipCode2 };
+constexpr const char *OwnColumns[] = {"Map",     "District", "Ward",     "Control",  "Desc1",    "Desc2",   "BillNo",
+                                      "CAddrFlag", "AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag",
+                                      "Pay3Flag"};
+enum Own { Map, District, Ward, Control, Desc1, Desc2, BillNo, CAddrFlag, AdjFlag, CPayFlag, TPayFlag, SPayFlag, Pay1Flag };
+constexpr int OwnCount = int(std::size(OwnColumns)), AmountCount = int(std::size(AmountColumns));
+
+using bench::columnList;
+using bench::Fields;
+
+BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear, bool keepTexts = true)
 {
     bare::Db *db = nullptr;
     bare::open(bench::connectionString(path), &db);
     // The connection is no part of the report: the program's is open before its run.
     QElapsedTimer t;
     t.start();
-    const auto one = [&](const char *sql, const std::vector<std::string> &params, Row &out) {
+    // A row of one statement, its texts by place.
+    const auto one = [&](const char *sql, const std::vector<std::string> &params) {
         bare::Stmt *s = nullptr;
         bare::prepare_v2(db, sql, -1, &s, nullptr);
         for (size_t i = 0; i < params.size(); ++i)
             bare::bind_text(s, int(i + 1), params[i].c_str(), -1, bare::TRANSIENT);
-        const bool found = bare::step(s) == bare::ROW;
-        if (found)
-            out.read(s);
+        QStringList out;
+        if (bare::step(s) == bare::ROW)
+            for (int i = 0; i < bare::column_count(s); ++i)
+                out << Fields{s, 0}.text(i);
         bare::finalize(s);
-        return found;
+        return out;
     };
-    Row district, twpboro, millfile, county;
-    one("SELECT District, Ward FROM tbl_District", {}, district);
-    const std::string d = district.q("District").toStdString(), w = district.q("Ward").toStdString();
-    one("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?", {d, w}, twpboro);
-    one("SELECT * FROM Millfile WHERE District = ? AND Ward = ? AND TaxYear = ?", {d, w, taxYear.toStdString()},
-        millfile);
-    one("SELECT County FROM tbl_County", {}, county);
-    const QString bt = twpboro.q("BTFlag");
+    const QStringList district = one("SELECT District, Ward FROM tbl_District", {});
+    const std::string d = district.value(0).toStdString(), w = district.value(1).toStdString();
+    const QStringList twpboro = one("SELECT District, Ward, Twpboro, BTFlag FROM tbl_Twpboro WHERE District = ? AND "
+                                    "Ward = ?",
+                                    {d, w});
+    const QStringList millfile =
+        one("SELECT Line1, TaxYear FROM Millfile WHERE District = ? AND Ward = ? AND TaxYear = ?",
+            {d, w, taxYear.toStdString()});
+    const QStringList county = one("SELECT County FROM tbl_County", {});
+    const QString bt = twpboro.value(3);
     const QString muniLabel = bt == u"C"   ? QStringLiteral("City R/E")
                               : bt == u"B" ? QStringLiteral("Boro R/E")
                                            : QStringLiteral("Twp R/E");
@@ -261,14 +320,25 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
                              : bt == u"B" ? QStringLiteral("Borough")
                                           : QStringLiteral("Township");
     const QString labels[3] = {QStringLiteral("County R/E"), muniLabel, QStringLiteral("School R/E")};
-    const QString districtLine = twpboro.q("District") + u'-' + twpboro.q("Ward") + u' ' + twpboro.q("Twpboro");
+    const QString districtLine = twpboro.value(0) + u'-' + twpboro.value(1) + u' ' + twpboro.value(2);
     const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
 
+    // Each bill's latest snapshot and address row: its last by number.
     bare::Stmt *adjust = nullptr, *address = nullptr;
-    bare::prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo", -1, &adjust, nullptr);
-    bare::prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID", -1, &address, nullptr);
+    const std::string adjustSql =
+        "SELECT " + columnList(AmountColumns) + " FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC LIMIT 1";
+    const std::string addressSql =
+        "SELECT " + columnList(NameColumns) + " FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1";
+    bare::prepare_v2(db, adjustSql.c_str(), -1, &adjust, nullptr);
+    bare::prepare_v2(db, addressSql.c_str(), -1, &address, nullptr);
+    const auto latest = [](bare::Stmt *s, const char *billNo) {
+        bare::reset(s);
+        bare::bind_text(s, 1, billNo, -1, bare::TRANSIENT);
+        return bare::step(s) == bare::ROW;
+    };
 
     Page p(pdf);
+    p.keepTexts = keepTexts;
     bool firstPage = true;
     Totals page, section, all;
     const auto header = [&](const QString &title) {
@@ -282,14 +352,14 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
         p.at(500, districtLine);
         p.right(11000, QStringLiteral("Page: ") + QString::number(p.pages));
         p.end();
-        p.at(500, millfile.q("Line1"));
+        p.at(500, millfile.value(0));
         p.right(11000, today);
         p.end();
         p.size(10);
         p.setY(top);
-        p.centred(county.q("County").toUpper());
+        p.centred(county.value(0).toUpper());
         p.centred(QStringLiteral("REAL ESTATE"));
-        p.centred(QStringLiteral("LEFT FOR COLLECTION REPORT FOR TAX YEAR ") + millfile.q("TaxYear"));
+        p.centred(QStringLiteral("LEFT FOR COLLECTION REPORT FOR TAX YEAR ") + millfile.value(1));
         p.centred(title);
         p.size(8);
         p.end();
@@ -389,13 +459,16 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
             {money(lf + lp), money(tt.face[1] + tt.pen[1]), money(tt.bodyFace(0) + tt.bodyPen(0))});
     };
 
-    const char *selections[2] = {
-        "SELECT * FROM ZRMaster WHERE COALESCE(TRIM(CPayFlag), '') = '' OR COALESCE(TRIM(TPayFlag), '') = '' "
-        "OR COALESCE(TRIM(SPayFlag), '') = '' ORDER BY BillNo",
-        "SELECT * FROM ZRMaster WHERE SPayFlag = 'I' AND (COALESCE(TRIM(Pay1Flag), '') = '' OR "
-        "COALESCE(TRIM(Pay2Flag), '') = '' OR COALESCE(TRIM(Pay3Flag), '') = '') ORDER BY BillNo"};
+    const std::string columns =
+        columnList(OwnColumns) + ", " + columnList(AmountColumns) + ", " + columnList(NameColumns);
+    const std::string selections[2] = {
+        "SELECT " + columns +
+            " FROM ZRMaster WHERE COALESCE(TRIM(CPayFlag), '') = '' OR COALESCE(TRIM(TPayFlag), '') = '' "
+            "OR COALESCE(TRIM(SPayFlag), '') = '' ORDER BY BillNo",
+        "SELECT " + columns +
+            " FROM ZRMaster WHERE SPayFlag = 'I' AND (COALESCE(TRIM(Pay1Flag), '') = '' OR "
+            "COALESCE(TRIM(Pay2Flag), '') = '' OR COALESCE(TRIM(Pay3Flag), '') = '') ORDER BY BillNo"};
     const QString titles[2] = {QStringLiteral("FULL PAYMENTS"), QStringLiteral("INSTALLMENT PAYMENTS")};
-    Row m, snap, addr;
     bool stopped = false;
     for (int pass = 0; pass < 2 && !stopped; ++pass) {
         const bool inst = pass == 1;
@@ -403,50 +476,47 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
         section = Totals();
         header(titles[pass]);
         bare::Stmt *master = nullptr;
-        bare::prepare_v2(db, selections[pass], -1, &master, nullptr);
+        bare::prepare_v2(db, selections[pass].c_str(), -1, &master, nullptr);
+        const Fields m{master, 0};
         while (bare::step(master) == bare::ROW) {
-            m.read(master);
             if (p.y() > 15840 - 2600) {
                 pageTotals();
                 header(titles[pass]);
             }
-            const std::string billNo = m.q("BillNo").toStdString();
-            const bool moved = m.q("CAddrFlag") == u"A", adjusted = m.q("AdjFlag") == u"A";
-            if ((moved && !bench::lastRow(address, billNo, addr)) ||
-                (adjusted && !bench::lastRow(adjust, billNo, snap))) {
+            const bool moved = m.is(CAddrFlag, 'A'), adjusted = m.is(AdjFlag, 'A');
+            if ((moved && !latest(address, m.raw(BillNo))) || (adjusted && !latest(adjust, m.raw(BillNo)))) {
                 stopped = true;
                 break;
             }
-            const Row &n = moved ? addr : m;
-            const Row &a = adjusted ? snap : m;
+            const Fields n = moved ? Fields{address, 0} : Fields{master, OwnCount + AmountCount};
+            const Fields a = adjusted ? Fields{adjust, 0} : Fields{master, OwnCount};
             bool owes[3];
-            const char *flags[3] = {"CPayFlag", "TPayFlag", "SPayFlag"};
             for (int b = 0; b < 3; ++b) {
                 long long sum = 0;
                 bool known = true;
                 for (int i = 0; i < 9; ++i)
                     if (BodyOf[i] == b) {
-                        known = known && !a.isNull(Levy[i][0]);
-                        sum += a.c(Levy[i][0]);
+                        known = known && !a.isNull(i);
+                        sum += a.c(i);
                     }
-                owes[b] = m.blank(flags[b]) && known && sum > 0;
+                owes[b] = m.blank(CPayFlag + b) && known && sum > 0;
             }
-            const bool instBill = m.q("SPayFlag").trimmed() == u"I";
-            const bool unpaid[3] = {instBill && m.blank("Pay1Flag"), instBill && m.blank("Pay2Flag"),
-                                    instBill && m.blank("Pay3Flag")};
-            const bool owedI = (unpaid[0] || unpaid[1] || unpaid[2]) && !a.isNull("Payment1") &&
-                               !a.isNull("Payment2") && !a.isNull("Payment3") &&
-                               a.c("Payment1") + a.c("Payment2") + a.c("Payment3") > 0;
+            const bool instBill = m.text(SPayFlag).trimmed() == u"I";
+            const bool unpaid[3] = {instBill && m.blank(Pay1Flag), instBill && m.blank(Pay1Flag + 1),
+                                    instBill && m.blank(Pay1Flag + 2)};
+            const bool owedI = (unpaid[0] || unpaid[1] || unpaid[2]) && !a.isNull(Payment1) &&
+                               !a.isNull(Payment1 + 1) && !a.isNull(Payment1 + 2) &&
+                               a.c(Payment1) + a.c(Payment1 + 1) + a.c(Payment1 + 2) > 0;
             if (!owes[0] && !owes[1] && !owes[2] && !(inst && owedI))
                 continue;
 
             // The block's lines.
             QStringList addrLines;
-            for (const char *col : {"CoOwner", "Addr1", "Addr2"})
-                if (!n.q(col).trimmed().isEmpty())
-                    addrLines << n.q(col);
-            addrLines << n.q("City").trimmed() + QStringLiteral(", ") + n.q("State") + QStringLiteral(".  ") +
-                             n.q("ZipCode") + u' ' + n.q("ZipCode2");
+            for (const int col : {CoOwner, Addr1, Addr2})
+                if (const QString line = n.text(col); !line.trimmed().isEmpty())
+                    addrLines << line;
+            addrLines << n.text(City).trimmed() + QStringLiteral(", ") + n.text(State) + QStringLiteral(".  ") +
+                             n.text(ZipCode) + u' ' + n.text(ZipCode2);
             struct Line
             {
                 QString label;
@@ -455,14 +525,13 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
             std::vector<Line> lines;
             long long instFace = 0, instPen = 0;
             if (inst) {
-                const char *pays[3] = {"Payment1", "Payment2", "Payment3"};
-                const long long pens[3] = {a.c("PenPayment2"), a.c("PenPayment2"), a.c("PenPayment3")};
+                const long long pens[3] = {a.c(PenPayment2), a.c(PenPayment2), a.c(PenPayment3)};
                 for (int k = 0; k < 3; ++k)
                     if (unpaid[k]) {
-                        instFace += a.c(pays[k]);
-                        instPen += pens[k] - a.c(pays[k]);
+                        instFace += a.c(Payment1 + k);
+                        instPen += pens[k] - a.c(Payment1 + k);
                     }
-                if (instBill && !a.isNull("School") && a.c("School") > 0)
+                if (instBill && !a.isNull(7) && a.c(7) > 0)
                     lines.push_back({labels[2], instFace, instPen});
             } else {
                 for (int b = 0; b < 3; ++b) {
@@ -471,8 +540,8 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
                     Line l{labels[b], 0, 0};
                     for (int i = 0; i < 9; ++i)
                         if (BodyOf[i] == b) {
-                            l.face += a.c(Levy[i][0]);
-                            l.pen += a.c(Levy[i][1]) - a.c(Levy[i][0]);
+                            l.face += a.c(i);
+                            l.pen += a.c(Pen + i) - a.c(i);
                         }
                     lines.push_back(l);
                 }
@@ -482,7 +551,7 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
                 pageTotals();
                 header(titles[pass]);
             }
-            const QString value = QString::number(a.d("AssLand") + a.d("AssImpr"), 'g', 15);
+            const QString value = QString::number(a.d(AssLand) + a.d(AssImpr), 'g', 15);
             const auto figures = [&](const Line &l) {
                 p.at(6250, l.label);
                 p.right(8000, value);
@@ -492,11 +561,11 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
                 p.end();
             };
             const Line none{QString(), 0, 0};
-            p.at(500, m.q("Map"));
-            p.at(3500, m.q("District") + u'-' + m.q("Ward") + u'-' + m.q("Control"));
+            p.at(500, m.text(Map));
+            p.at(3500, m.text(District) + u'-' + m.text(Ward) + u'-' + m.text(Control));
             figures(lines.empty() ? none : lines[0]);
-            p.at(500, n.q("Name"));
-            p.at(3500, m.q("Desc1"));
+            p.at(500, n.text(Name));
+            p.at(3500, m.text(Desc1));
             if (lines.size() >= 2)
                 figures(lines[1]);
             else
@@ -507,7 +576,7 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
             else
                 p.end();
             p.at(500, addrLines.value(1));
-            p.at(3500, m.q("Desc2"));
+            p.at(3500, m.text(Desc2));
             p.end();
             for (qsizetype i = 2; i < addrLines.size(); ++i) {
                 p.at(500, addrLines[i]);
@@ -530,8 +599,8 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
                     tt->returns[size_t(b)] += owes[b] ? 1 : 0;
                 for (int i = 0; i < 9; ++i)
                     if (owes[BodyOf[i]]) {
-                        tt->face[size_t(i)] += a.c(Levy[i][0]);
-                        tt->pen[size_t(i)] += a.c(Levy[i][1]) - a.c(Levy[i][0]);
+                        tt->face[size_t(i)] += a.c(i);
+                        tt->pen[size_t(i)] += a.c(Pen + i) - a.c(i);
                     }
             }
         }
@@ -561,7 +630,7 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear)
 
 /// Opens the database, the first district's tax year its current one, and makes printer
 /// the Letter printer.
-void openDatabase(const QString &path, const QString &printer)
+void openDatabase(const QString &path, const QString &printer = QStringLiteral("PDF File"))
 {
     MainConnection.open(bench::connectionString(path));
     db::Connection &c = MainConnection;
@@ -571,6 +640,36 @@ void openDatabase(const QString &path, const QString &printer)
     c.execute(QStringLiteral("DELETE FROM tbl_Printers"));
     c.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
               {QStringLiteral("Letter"), printer});
+}
+
+/// One side of a memory figure, in this process: "program" prints the report from its
+/// window, "preview" previews it there, "bare" draws its pages bare on a PDF file,
+/// "bare_preview" records them bare on a QPicture a page. Prints "memory: X MB, P pages".
+int memoryChild(const QString &side, const QString &path, const QString &pdf)
+{
+    openDatabase(path);
+    int pages = 0;
+    if (side.startsWith(u"bare")) {
+        pages = bareRun(path, side == u"bare" ? pdf : QString(), CurrentTaxYear, false).pages;
+    } else {
+        ScriptedDialogs dialogs;
+        auto &f = instance<frmREPrintLeftForCollectionReport>();
+        f.Show();
+        if (side == u"preview") {
+            f.cmdPrintPreview_Click();
+            QApplication::processEvents();
+            pages = instance<frmPrintPreview>().pages();
+            instance<frmPrintPreview>().cmdClose_Click();
+        } else {
+            f.cmdPrint_Click();
+        }
+        for (Form *form : Form::loadedForms())
+            form->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    MainConnection.close();
+    bench::printPeak(pages);
+    return 0;
 }
 
 /// The report drawn on a recording, which keeps its texts and counts its pages.
@@ -584,15 +683,62 @@ void recordReport(TextRecorder &recorded)
     collection::drawCollection(frame, bills.kind(), bills.heading(), bills);
 }
 
+/// The report's pages over a demo database of the given parcels, drawn on a recording.
+int recordedPages(const QString &path)
+{
+    openDatabase(path);
+    TextRecorder recorded;
+    recordReport(recorded);
+    MainConnection.close();
+    return recorded.pages;
+}
+
+/// The memory figures: reports of about 100 and 10,000 pages, printed and previewed.
+int memoryFigures()
+{
+    QTemporaryDir tmp;
+    const QDir pdfs(tmp.filePath(QStringLiteral("pdf")));
+    qputenv("TAXCOLLECTOR_PDFFOLDER", pdfs.path().toUtf8());
+    // A small demo first sets the parcels a page takes.
+    double parcelsPerPage = 0;
+    {
+        QTemporaryDir probe;
+        const int parcels = 2000;
+        const QString path = bench::makeDemo(probe, parcels);
+        markPayments(path);
+        parcelsPerPage = double(parcels) / std::max(1, recordedPages(path));
+    }
+    std::vector<double> printed;
+    for (const int target : {100, 10000}) {
+        QTemporaryDir folder;
+        const QString path = bench::makeDemo(folder, int(std::lround(target * parcelsPerPage)));
+        markPayments(path);
+        const QStringList childArgs{QStringLiteral("--pdf"), tmp.filePath(QStringLiteral("bare.pdf")), path};
+        const std::string name = std::to_string(target);
+        const auto [program, none] = bench::memorySide(QStringLiteral("program"), childArgs);
+        const int printedPages = bench::newestPdfPages(pdfs);
+        const auto [bare, drawn] = bench::memorySide(QStringLiteral("bare"), childArgs);
+        std::printf("left for collection of about %d pages: %d printed, %d drawn bare\n", target, printedPages, drawn);
+        bench::memoryLine("collection_pdf_" + name, program, bare);
+        printed.push_back(program);
+        const auto [preview, previewPages] = bench::memorySide(QStringLiteral("preview"), childArgs);
+        const auto [barePreview, recordedPictures] = bench::memorySide(QStringLiteral("bare_preview"), childArgs);
+        std::printf("  previewed: %d pages, recorded bare: %d pages\n", previewPages, recordedPictures);
+        bench::memoryLine("collection_preview_" + name, preview, barePreview);
+    }
+    std::printf("collection_pdf_10000_over_100: %.2f (goal 1.2 at most)\n", printed[1] / printed[0]);
+    return 0;
+}
+
 const QString EdgedQueue = QStringLiteral("Laser With Edges");
 
-/// One side of the queue memory figure, in this process: "program" prints the report
+/// One side of the queue memory figure, in this process: "queue" prints the report
 /// from its window to the queue with edges (its jobs copied into the folder jobs),
-/// "bare" prints it to "PDF File". Prints "memory: X MB, 0 pages" (the pages are
+/// "queue_pdf" prints it to "PDF File". Prints "memory: X MB, 0 pages" (the pages are
 /// counted in the files afterwards).
-int memoryChild(const QString &side, const QString &path, const QString &jobs)
+int queueMemoryChild(const QString &side, const QString &path, const QString &jobs)
 {
-    const bool queue = side == u"program";
+    const bool queue = side == u"queue";
     if (queue) {
         print::setInstalledPrintersForTesting(QStringList{EdgedQueue});
         print::QueueSystem system;
@@ -624,7 +770,7 @@ int memoryChild(const QString &side, const QString &path, const QString &jobs)
 
 /// The queue memory figure: a print of about pages pages to the queue with edges
 /// beside the same print to "PDF File".
-int memoryFigures(const QStringList &args)
+int queueMemoryFigures(const QStringList &args)
 {
     const int target = std::max(1, bench::intOption(args, "--pages", 3000));
     // The parcels a page takes, on a small demo with the same payments.
@@ -647,8 +793,8 @@ int memoryFigures(const QStringList &args)
     const QString path = bench::makeDemo(tmp, parcels);
     markPayments(path);
     const QStringList childArgs{QStringLiteral("--jobs"), jobs.path(), path};
-    const auto [queue, none] = bench::memorySide(QStringLiteral("program"), childArgs);
-    const auto [pdf, nothing] = bench::memorySide(QStringLiteral("bare"), childArgs);
+    const auto [queue, none] = bench::memorySide(QStringLiteral("queue"), childArgs);
+    const auto [pdf, nothing] = bench::memorySide(QStringLiteral("queue_pdf"), childArgs);
     std::printf("left for collection, real estate, %d parcels: %d pages to the queue with edges, %d to \"PDF File\"\n",
                 parcels, bench::newestPdfPages(jobs), bench::newestPdfPages(pdfs));
     bench::memoryLine("collection_queue", queue, pdf);
@@ -664,9 +810,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (const QString side = bench::textOption(args, "--memory-side"); !side.isEmpty())
-        return memoryChild(side, args.last(), bench::textOption(args, "--jobs"));
+        return side.startsWith(u"queue") ? queueMemoryChild(side, args.last(), bench::textOption(args, "--jobs"))
+                                         : memoryChild(side, args.last(), bench::textOption(args, "--pdf"));
     if (args.contains(QStringLiteral("--memory")))
-        return memoryFigures(args);
+        return memoryFigures();
+    if (args.contains(QStringLiteral("--queue-memory")))
+        return queueMemoryFigures(args);
     const int parcels = bench::intOption(args, "--parcels", 100000);
     // One run by default: a print of the whole duplicate takes about a minute.
     const int runs = std::max(1, bench::intOption(args, "--runs", 1));
@@ -677,7 +826,7 @@ int main(int argc, char **argv)
         return 1;
     markPayments(path);
 
-    openDatabase(path, QStringLiteral("PDF File"));
+    openDatabase(path);
     db::Connection &c = MainConnection;
 
     // The report's texts, drawn once on a recording, for the check of the bare pages.

@@ -8,17 +8,19 @@
 // preview's.
 //
 //   bench_distreport [--parcels N] [--receipts N] [--runs N] [database.db]
-//   bench_distreport --memory [--parcels N]
+//   bench_distreport --memory [--parcels N] [--pages N,N,...]
 //
 // Without a database path a demo database of N parcels (default 100000) is made in a
 // temporary folder first. The receipts are added and distributed to the county as a
 // new distribution.
 //
 // --memory measures the peak resident memory of one print to "PDF File" of
-// distributions of about 100, 1,000 and 3,000 pages (52 receipts a page, on a demo of
-// 10,000 parcels unless --parcels), each in a process of its own: the window's print,
-// the same pages drawn bare, and the rows gathered whole before the pages are drawn
-// (the report as it read them before it read them as the pages need them).
+// distributions of about 100, 1,000, 3,000 and 10,000 pages (or the sizes --pages
+// lists; 52 receipts a page, on a demo of 10,000 parcels unless --parcels), each in a
+// process of its own: the window's print, the same pages drawn bare, and the rows
+// gathered whole before the pages are drawn (the report as it read them before it read
+// them as the pages need them); and of its preview beside the same pages recorded bare
+// on a QPicture a page.
 
 #include "benchdb.h"
 #include "conventions.h"
@@ -217,7 +219,12 @@ struct BareRun
 BareRun barePages(const QString &path, const QString &key, const QString &pdf, const std::array<QStringList, 3> &heads,
                   bool keepTexts = true)
 {
-    const QString rule(149, u'-');
+    bench::CountyLayout layout{heads,
+                               3, // county, library, county debt: the debt in the total due alone
+                               {0, 1},
+                               true,
+                               {{QStringLiteral("          County: "), 0}, {QStringLiteral("         Library: "), 1}},
+                               QStringLiteral("    Total County: ")};
     bare::Db *db = nullptr;
     bare::open(bench::connectionString(path), &db);
     // The connection is no part of the report: the program's is open before its run.
@@ -225,165 +232,18 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
     t.start();
     bench::BarePages out(pdf, 8);
     out.setKeepTexts(keepTexts);
-    const double foot = out.pageHeight() - 1500;
-    int page = 1;
-    const auto heading = [&](size_t h) {
-        QStringList lines = heads[h];
-        lines[0] = lines[0].chopped(4) + QString::number(page).rightJustified(4);
-        for (const QString &l : lines)
-            out.line(l);
-    };
-    const auto newPage = [&] {
-        out.newPage();
-        ++page;
-    };
-    struct Sums
-    {
-        long long count = 0;
-        std::array<long long, 9> a{}; // face, discount, penalty of county, library, debt
-        long long total() const
-        {
-            long long s = 0;
-            for (long long v : a)
-                s += v;
-            return s;
-        }
-    } grand;
-    std::array<Sums, 3> periods; // "F", "D", "P": count and faces
-    const auto text = [](bare::Stmt *s, int c) {
-        const unsigned char *v = bare::column_text(s, c);
-        return v ? QString::fromUtf8(reinterpret_cast<const char *>(v)) : QString();
-    };
-    const auto columns = [](const Sums &s) {
-        return bench::amount(s.a[0], 12) + u' ' + bench::amount(s.a[1] + s.a[2], 12) + u' ' +
-               bench::amount(s.a[3], 12) + u' ' + bench::amount(s.a[4] + s.a[5], 12) + u' ';
-    };
-    const auto totalsBlock = [&](const QString &label, const Sums &s) {
-        out.line();
-        out.line(rule);
-        out.line();
-        out.line(label + bench::count(s.count) + QString(14, u' ') + columns(s) + bench::amount(s.total(), 12));
-        out.line();
-        out.line(rule);
-    };
     const char *sql =
         "SELECT d.Recnum, d.BillNo, d.AdjNo, d.Control, d.Map, d.Name, d.CPayFlag, d.County, d.DCounty, d.PCounty, "
         "d.C1Face, d.DC1Face, d.PC1Face, d.C2Face, d.DC2Face, d.PC2Face, CASE WHEN EXISTS (SELECT 1 FROM %2 p WHERE "
         "p.CTS = d.CTS AND p.Recnum = d.Recnum AND p.CDisbNum = d.CDisbNum) THEN 1 ELSE 0 END FROM %1 d WHERE d.CTS "
         "= 'C' AND d.CDisbNum = ?";
-    const QString label = QStringLiteral("               ***  Totals  ***      Number Of Transactions     ");
     const std::pair<const char *, const char *> sections[] = {{"ZRDistribution", "ZRVoidDistribution"},
                                                               {"ZRVoidDistribution", "ZRDistribution"}};
-    for (size_t h = 0; h < 2; ++h) {
-        if (h > 0)
-            newPage();
-        heading(h);
-        const QString statement =
-            QString::fromLatin1(sql).arg(QLatin1String(sections[h].first), QLatin1String(sections[h].second));
-        bool any = false;
-        Sums section;
-        eachRow(db, statement, key, [&](bare::Stmt *s) {
-            any = true;
-            if (bare::column_int(s, 16) != 0)
-                return;
-            if (out.y() > foot) {
-                newPage();
-                heading(h);
-            }
-            Sums line;
-            line.count = 1;
-            for (size_t a = 0; a < 9; ++a)
-                line.a[a] = bench::cents(bare::column_double(s, int(7 + a)));
-            QString bill = text(s, 1);
-            if (const int adjNo = bare::column_int(s, 2); adjNo > 0)
-                bill += QStringLiteral("-%1").arg(adjNo, 2, 10, QLatin1Char('0'));
-            out.line(bill.leftJustified(11) + QStringLiteral("  ") + text(s, 3).leftJustified(6) +
-                     QStringLiteral("  ") + text(s, 4).leftJustified(14, u' ', true) + QStringLiteral("  ") +
-                     text(s, 0).leftJustified(12) + QStringLiteral("   ") + text(s, 5).leftJustified(30, u' ', true) +
-                     QStringLiteral("   ") + columns(line) + bench::amount(line.total(), 12));
-            for (Sums *to : {&section, &grand}) {
-                ++to->count;
-                for (size_t a = 0; a < 9; ++a)
-                    to->a[a] += line.a[a];
-            }
-            const QString flag = text(s, 6);
-            for (size_t p = 0; p < 3; ++p) {
-                if (flag == QLatin1String(&"FDP"[p], 1)) {
-                    ++periods[p].count;
-                    for (size_t levy = 0; levy < 3; ++levy)
-                        periods[p].a[levy] += line.a[levy * 3];
-                }
-            }
-        });
-        if (!any)
-            out.line(h == 0 ? QString(68, u' ') + QStringLiteral("***  NO RECEIPTS FOUND  ***")
-                            : QString(58, u' ') + QStringLiteral("***  NO VOIDED RECEIPTS FOUND  ***"));
-        else
-            totalsBlock(label, section);
-    }
+    bench::countyPages(out, layout, [&](size_t h, const std::function<void(bare::Stmt *)> &row) {
+        eachRow(db, QString::fromLatin1(sql).arg(QLatin1String(sections[h].first), QLatin1String(sections[h].second)),
+                key, row);
+    });
     bare::close(db);
-
-    newPage();
-    heading(2);
-    totalsBlock(QStringLiteral("        ***  Grand  Totals  ***      Number Of Transactions     "), grand);
-    const QString labels[2] = {QStringLiteral("          County: "), QStringLiteral("         Library: ")};
-    const auto blank = [&](int n) {
-        for (int i = 0; i < n; ++i)
-            out.line();
-    };
-    const auto m = [](long long c) { return bench::amount(c, 12); };
-    const QString dashes1 = QStringLiteral("                  ------------");
-    const QString dashes3 = QStringLiteral("                  ------------ ------------ ------------");
-    blank(3);
-    out.line(QStringLiteral("  Summary Totals:      ") + bench::count(grand.count) + QStringLiteral(" Transactions"));
-    out.line();
-    out.line(QStringLiteral("                      Discount         Face      Penalty        Total"));
-    out.line(QStringLiteral("                      ========         ====      =======        ====="));
-    long long d = 0, f = 0, p = 0;
-    for (size_t levy = 0; levy < 2; ++levy) {
-        const long long ld = grand.a[levy * 3 + 1], lf = grand.a[levy * 3], lp = grand.a[levy * 3 + 2];
-        out.line(labels[levy] + m(ld) + u' ' + m(lf) + u' ' + m(lp) + u' ' + m(lf + ld + lp));
-        d += ld;
-        f += lf;
-        p += lp;
-    }
-    out.line(QStringLiteral("                  ------------ ------------ ------------ ------------"));
-    out.line(QStringLiteral("    Total County: ") + m(d) + u' ' + m(f) + u' ' + m(p) + u' ' + m(d + f + p));
-    blank(5);
-    out.line(QStringLiteral("       Face Only:      ") + bench::count(periods[0].count) +
-             QStringLiteral(" Transactions"));
-    out.line();
-    out.line(QStringLiteral("                          Face"));
-    out.line(QStringLiteral("                          ===="));
-    for (size_t levy = 0; levy < 2; ++levy)
-        out.line(labels[levy] + m(periods[0].a[levy]));
-    out.line(dashes1);
-    out.line(QStringLiteral("      Total Face: ") + m(periods[0].a[0] + periods[0].a[1]));
-    const struct
-    {
-        const char *head, *heads, *underline, *total;
-        size_t period, part;
-    } blocks[] = {{"   Discount Only:      ", "                          Face     Discount        Total",
-                   "                          ====     ========        =====", "  Total Discount: ", 1, 1},
-                  {"    Penalty Only:      ", "                          Face      Penalty        Total",
-                   "                          ====      =======        =====", "   Total Penalty: ", 2, 2}};
-    for (const auto &b : blocks) {
-        blank(5);
-        const Sums &period = periods[b.period];
-        out.line(QString::fromLatin1(b.head) + bench::count(period.count) + QStringLiteral(" Transactions"));
-        out.line();
-        out.line(QString::fromLatin1(b.heads));
-        out.line(QString::fromLatin1(b.underline));
-        long long tf = 0, te = 0;
-        for (size_t levy = 0; levy < 2; ++levy) {
-            const long long lf = period.a[levy], le = grand.a[levy * 3 + b.part];
-            out.line(labels[levy] + m(lf) + u' ' + m(le) + u' ' + m(lf + le));
-            tf += lf;
-            te += le;
-        }
-        out.line(dashes3);
-        out.line(QString::fromLatin1(b.total) + m(tf) + u' ' + m(te) + u' ' + m(tf + te));
-    }
     out.end();
     BareRun run;
     run.seconds = seconds(t);
@@ -418,16 +278,30 @@ CountyPages countyPagesOf(int number)
 
 /// One side of a memory figure, in this process: "program" prints the distribution
 /// from the window, "bare" draws its pages bare, "gathered" reads every row first and
-/// then draws the pages on "PDF File". Prints "memory: X MB, P pages".
+/// then draws the pages on "PDF File"; "preview" previews it from the window,
+/// "bare_preview" records its pages bare on a QPicture a page. Prints "memory: X MB,
+/// P pages".
 int memoryChild(const QString &side, const QString &path, int number, const QString &pdf)
 {
     MainConnection.open(bench::connectionString(path));
     ReadCurrentTaxYear();
     LoadDistrictContext();
     int pages = 0;
-    if (side == u"bare") {
+    if (side == u"bare" || side == u"bare_preview") {
         const CountyPages county = countyPagesOf(number);
-        pages = barePages(path, county.key, pdf, county.heads, false).pages;
+        pages = barePages(path, county.key, side == u"bare" ? pdf : QString(), county.heads, false).pages;
+    } else if (side == u"preview") {
+        ScriptedDialogs dialogs;
+        auto &previewed = instance<frmREPrintDistributionCounty>();
+        previewed.Show();
+        previewed.txtPrintDisbNum->setText(QString::number(number));
+        previewed.cmdPrintPreview_Click();
+        QApplication::processEvents();
+        pages = instance<frmPrintPreview>().pages();
+        instance<frmPrintPreview>().cmdClose_Click();
+        for (Form *f : Form::loadedForms())
+            f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     } else if (side == u"gathered") {
         const CountyPages county = countyPagesOf(number);
         SelectAssignedPrinter(QStringLiteral("Letter"), QString());
@@ -482,7 +356,13 @@ int memoryFigures(const QStringList &args)
         int pages, number, receipts;
     };
     std::vector<Run> runs;
-    for (const int pages : {100, 1000, 3000, 10000}) {
+    QList<int> sizes{100, 1000, 3000, 10000};
+    if (const QString list = bench::textOption(args, "--pages"); !list.isEmpty()) {
+        sizes.clear();
+        for (const QString &n : list.split(u','))
+            sizes << std::max(1, n.toInt());
+    }
+    for (const int pages : sizes) {
         const int receipts = pages * linesPerPage;
         insertReceipts(MainConnection, receipts, day);
         day = day.addDays((receipts + 999) / 1000);
@@ -495,6 +375,7 @@ int memoryFigures(const QStringList &args)
         runs.push_back({pages, number, run.receipts});
     }
     MainConnection.close();
+    std::vector<double> printed, previewed;
     for (const Run &r : runs) {
         const QString pdf = tmp.filePath(QStringLiteral("bare.pdf"));
         const auto [program, pages] = measured(QStringLiteral("program"), path, r.number, pdf);
@@ -505,7 +386,17 @@ int memoryFigures(const QStringList &args)
         const std::string name = "distreport_pdf_" + std::to_string(r.pages);
         bench::memoryLine(name, program, bare);
         bench::memoryLine(name + "_gathered", gathered, bare);
+        const auto [preview, previewPages] = measured(QStringLiteral("preview"), path, r.number, pdf);
+        const auto [barePreview, recorded] = measured(QStringLiteral("bare_preview"), path, r.number, pdf);
+        std::printf("  previewed: %d pages, recorded bare: %d pages\n", previewPages, recorded);
+        bench::memoryLine("distreport_preview_" + std::to_string(r.pages), preview, barePreview);
+        printed.push_back(program);
+        previewed.push_back(preview);
     }
+    if (printed.size() > 1)
+        std::printf("distreport_pdf_%d_over_%d: %.2f, distreport_preview_%d_over_%d: %.2f (goal 1.2 at most)\n",
+                    sizes.back(), sizes.front(), printed.back() / printed.front(), sizes.back(), sizes.front(),
+                    previewed.back() / previewed.front());
     return 0;
 }
 

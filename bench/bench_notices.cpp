@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 
 #include "bareodbc.h"
+#include "pdfdeflate.h"
 
 #include <cmath>
 #include <cstdio>
@@ -149,6 +150,8 @@ public:
     const QStringList &texts() const { return m_texts; }
 
 private:
+    // Pages deflated at the level the program's printer uses.
+    print::FastPdfDeflate m_fast;
     QPdfWriter m_writer;
     QPainter m_p;
     QHash<int, std::pair<QFont, std::shared_ptr<QFontMetricsF>>> m_fonts;

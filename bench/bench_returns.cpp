@@ -2,8 +2,9 @@
 // paid (some of them by school instalments, and some of the unpaid ones paying their
 // school by instalments), from the selection to the file given its name, beside the
 // same rows (the selection, each adjusted bill's latest snapshot and each moved bill's
-// latest address row) read through bare ODBC and the same bytes written with
-// stdio. The two files are compared.
+// latest address row) read through bare ODBC, only the columns the file writes, each
+// found by its place in the statement, and the same bytes written with stdio. The two
+// files are compared.
 //
 //   bench_returns [--parcels N] [--runs N] [database.db]
 //
@@ -43,9 +44,7 @@
 
 namespace {
 
-using bench::lastRow;
 using bench::seconds;
-using Row = bench::TextRow;
 
 /// Two bills in three paid; of the paid, one in three by instalments; of the unpaid, one
 /// in three paying the school by instalments with the first paid, and one in three
@@ -77,14 +76,33 @@ void amount(std::string &out, long long cents)
     out += char('0' + cents % 10);
 }
 
-void quoted(std::string &out, const Row &r, const char *col)
+/// The columns the file reads, in the order the statements name them: those of the
+/// amount row (the master row or the bill's latest snapshot), of the name row (the
+/// master row or its latest address row), then the master row's own.
+constexpr const char *AmountColumns[] = {
+    "County",   "C1Face",   "C2Face",   "Twp",        "S1Face",     "S2Face",     "S3Face",  "School",  "Sch1Face",
+    "PCounty",  "PC1Face",  "PC2Face",  "PTwp",       "PS1Face",    "PS2Face",    "PS3Face", "PSchool", "PSch1Face",
+    "Payment1", "Payment2", "Payment3", "PenPayment1", "PenPayment2", "PenPayment3", "Acreage", "LandUse", "Trailer",
+    "Desc1",    "Desc2",    "Desc3",    "DeedRef",    "AssLand",    "AssImpr"};
+enum Amount { Pen = 9, Payment1 = 18, PenPayment1 = 21, Acreage = 24, AssLand = 31, AssImpr = 32 };
+constexpr const char *NameColumns[] = {"Name", "CoOwner", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"};
+constexpr const char *OwnColumns[] = {"Control", "BillNo", "Map", "MVLand", "MVImpr", "Exempt", "CAddrFlag",
+                                      "AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag",
+                                      "Pay3Flag", "TaxYear"};
+enum Own { Control, BillNo, Map, MVLand, MVImpr, Exempt, CAddrFlag, AdjFlag, CPayFlag, SPayFlag = 10, Pay1Flag };
+constexpr int OwnCount = int(std::size(OwnColumns)), AmountCount = int(std::size(AmountColumns));
+
+using bench::columnList;
+using bench::Fields;
+
+void quoted(std::string &out, const Fields &r, int col)
 {
     out += '"';
-    out += r.s(col);
+    out.append(r.raw(col), r.size(col));
     out += '"';
 }
 
-void number(std::string &out, const Row &r, const char *col)
+void number(std::string &out, const Fields &r, int col)
 {
     if (r.isNull(col))
         return;
@@ -105,90 +123,93 @@ double bareRun(const QString &path, const QString &out, long long &lines)
     bare::step(district);
     const std::string d = reinterpret_cast<const char *>(bare::column_text(district, 0));
     const std::string w = reinterpret_cast<const char *>(bare::column_text(district, 1));
-    bare::prepare_v2(db,
-                       "SELECT * FROM ZRMaster WHERE COALESCE(TRIM(CPayFlag), '') = '' OR COALESCE(TRIM(TPayFlag), "
-                       "'') = '' OR COALESCE(TRIM(SPayFlag), '') = '' OR (SPayFlag = 'I' AND (COALESCE(TRIM(Pay1Flag), "
-                       "'') = '' OR COALESCE(TRIM(Pay2Flag), '') = '' OR COALESCE(TRIM(Pay3Flag), '') = '')) "
-                       "ORDER BY BillNo",
-                       -1, &master, nullptr);
-    bare::prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo", -1, &adjust, nullptr);
-    bare::prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID", -1, &address, nullptr);
+    const std::string masterSql =
+        "SELECT " + columnList(OwnColumns) + ", " + columnList(AmountColumns) + ", " + columnList(NameColumns) +
+        " FROM ZRMaster WHERE COALESCE(TRIM(CPayFlag), '') = '' OR COALESCE(TRIM(TPayFlag), "
+        "'') = '' OR COALESCE(TRIM(SPayFlag), '') = '' OR (SPayFlag = 'I' AND (COALESCE(TRIM(Pay1Flag), "
+        "'') = '' OR COALESCE(TRIM(Pay2Flag), '') = '' OR COALESCE(TRIM(Pay3Flag), '') = '')) "
+        "ORDER BY BillNo";
+    // Each bill's latest snapshot and address row: its last by number.
+    const std::string adjustSql =
+        "SELECT " + columnList(AmountColumns) + " FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC LIMIT 1";
+    const std::string addressSql =
+        "SELECT " + columnList(NameColumns) + " FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1";
+    bare::prepare_v2(db, masterSql.c_str(), -1, &master, nullptr);
+    bare::prepare_v2(db, adjustSql.c_str(), -1, &adjust, nullptr);
+    bare::prepare_v2(db, addressSql.c_str(), -1, &address, nullptr);
+    const auto latest = [](bare::Stmt *s, const char *billNo) {
+        bare::reset(s);
+        bare::bind_text(s, 1, billNo, -1, bare::TRANSIENT);
+        return bare::step(s) == bare::ROW;
+    };
     FILE *file = std::fopen(out.toLocal8Bit().constData(), "wb");
-    Row m, snap, addr;
+    const Fields m{master, 0};
     std::string line;
     lines = 0;
-    static const char *levy[9][2] = {{"County", "PCounty"}, {"C1Face", "PC1Face"}, {"C2Face", "PC2Face"},
-                                     {"Twp", "PTwp"},       {"S1Face", "PS1Face"}, {"S2Face", "PS2Face"},
-                                     {"S3Face", "PS3Face"}, {"School", "PSchool"}, {"Sch1Face", "PSch1Face"}};
     while (bare::step(master) == bare::ROW) {
-        m.read(master);
-        const bool moved = m.s("CAddrFlag") == "A", adjusted = m.s("AdjFlag") == "A";
-        if (moved && !lastRow(address, m.s("BillNo"), addr))
+        const bool moved = m.is(CAddrFlag, 'A'), adjusted = m.is(AdjFlag, 'A');
+        if (moved && !latest(address, m.raw(BillNo)))
             break;
-        if (adjusted && !lastRow(adjust, m.s("BillNo"), snap))
+        if (adjusted && !latest(adjust, m.raw(BillNo)))
             break;
-        const Row &n = moved ? addr : m;
-        const Row &a = adjusted ? snap : m;
+        const Fields n = moved ? Fields{address, 0} : Fields{master, OwnCount + AmountCount};
+        const Fields a = adjusted ? Fields{adjust, 0} : Fields{master, OwnCount};
         const auto faces = [&](int from, int to) {
             long long sum = 0;
             for (int i = from; i < to; ++i) {
-                if (a.isNull(levy[i][0]))
+                if (a.isNull(i))
                     return -1LL;
-                sum += a.c(levy[i][0]);
+                sum += a.c(i);
             }
             return sum;
         };
-        const bool owes[3] = {m.blank("CPayFlag") && faces(0, 3) > 0, m.blank("TPayFlag") && faces(3, 7) > 0,
-                              m.blank("SPayFlag") && faces(7, 9) > 0};
-        const bool instalments = m.s("SPayFlag") == "I";
-        const bool unpaid[3] = {instalments && m.blank("Pay1Flag"), instalments && m.blank("Pay2Flag"),
-                                instalments && m.blank("Pay3Flag")};
-        const bool owedI = (unpaid[0] || unpaid[1] || unpaid[2]) && !a.isNull("Payment1") && !a.isNull("Payment2") &&
-                           !a.isNull("Payment3") && a.c("Payment1") + a.c("Payment2") + a.c("Payment3") > 0;
+        const bool owes[3] = {m.blank(CPayFlag) && faces(0, 3) > 0, m.blank(CPayFlag + 1) && faces(3, 7) > 0,
+                              m.blank(SPayFlag) && faces(7, 9) > 0};
+        const bool instalments = m.is(SPayFlag, 'I');
+        const bool unpaid[3] = {instalments && m.blank(Pay1Flag), instalments && m.blank(Pay1Flag + 1),
+                                instalments && m.blank(Pay1Flag + 2)};
+        const bool owedI = (unpaid[0] || unpaid[1] || unpaid[2]) && !a.isNull(Payment1) &&
+                           !a.isNull(Payment1 + 1) && !a.isNull(Payment1 + 2) &&
+                           a.c(Payment1) + a.c(Payment1 + 1) + a.c(Payment1 + 2) > 0;
         if (!owes[0] && !owes[1] && !owes[2] && !owedI)
             continue;
         long long face[9] = {}, pen[9] = {};
         const int bodyOf[9] = {0, 0, 0, 1, 1, 1, 1, 2, 2};
         for (int i = 0; i < 9; ++i)
             if (owes[bodyOf[i]]) {
-                face[i] = a.c(levy[i][0]);
-                pen[i] = a.c(levy[i][1]);
+                face[i] = a.c(i);
+                pen[i] = a.c(Pen + i);
             }
-        if (instalments && a.c("School") + a.c("Sch1Face") > 0) {
+        if (instalments && a.c(7) + a.c(8) > 0) {
             const long long p1 =
-                a.c("Payment1") != 0 && a.c("PenPayment1") == 0 ? a.c("PenPayment2") : a.c("PenPayment1");
-            const long long pens[3] = {p1, a.c("PenPayment2"), a.c("PenPayment3")};
-            const char *pays[3] = {"Payment1", "Payment2", "Payment3"};
+                a.c(Payment1) != 0 && a.c(PenPayment1) == 0 ? a.c(PenPayment1 + 1) : a.c(PenPayment1);
+            const long long pens[3] = {p1, a.c(PenPayment1 + 1), a.c(PenPayment1 + 2)};
             for (int i = 0; i < 3; ++i)
                 if (unpaid[i]) {
-                    face[7] += a.c(pays[i]);
+                    face[7] += a.c(Payment1 + i);
                     pen[7] += pens[i];
                 }
             face[8] = pen[8] = 0;
         }
         line.clear();
         line += '"' + d + "\",\"" + w + "\",";
-        quoted(line, m, "Control"), line += ',';
-        quoted(line, m, "BillNo"), line += ',';
-        quoted(line, m, "Map"), line += ',';
-        for (const char *col : {"Name", "CoOwner", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"})
+        for (const int col : {Control, BillNo, Map})
+            quoted(line, m, col), line += ',';
+        for (int col = 0; col < int(std::size(NameColumns)); ++col)
             quoted(line, n, col), line += ',';
-        for (const char *col : {"Acreage", "LandUse", "Trailer", "Desc1", "Desc2", "Desc3", "DeedRef"})
+        for (int col = Acreage; col < AssLand; ++col)
             quoted(line, a, col), line += ',';
-        number(line, a, "AssLand"), line += ',';
-        number(line, a, "AssImpr"), line += ',';
-        number(line, m, "MVLand"), line += ',';
-        number(line, m, "MVImpr"), line += ',';
+        number(line, a, AssLand), line += ',';
+        number(line, a, AssImpr), line += ',';
+        number(line, m, MVLand), line += ',';
+        number(line, m, MVImpr), line += ',';
         for (int i = 0; i < 9; ++i) {
             amount(line, face[i]), line += ',';
             amount(line, pen[i]), line += ',';
         }
-        bool first = true;
-        for (const char *col : {"Exempt", "CAddrFlag", "AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag",
-                                "Pay2Flag", "Pay3Flag", "TaxYear"}) {
-            if (!first)
+        for (int col = Exempt; col < OwnCount; ++col) {
+            if (col != Exempt)
                 line += ',';
-            first = false;
             quoted(line, m, col);
         }
         line += "\r\n";

@@ -1,8 +1,11 @@
 // Times a ZIP-code-order early run of the real-estate tax bills of a whole demo
 // duplicate to the "PDF File" printer through the tax-bill window, beside the same
-// sheets drawn straight with QPainter on a QPdfWriter from rows read through bare
-// ODBC. Reports bills per second and peak memory after a tenth of the run and after
-// the whole run: memory must not grow with the number of bills.
+// sheets drawn straight with QPainter on a QPdfWriter from rows read through bare ODBC
+// (only the columns the sheets use, each found by its place in the statement): the
+// program's bill lines, laid out by the bills' rules from those rows and drawn in the
+// same faces and places, checked against the program's sheets of the first bills
+// recorded. Reports bills per second and peak memory after a tenth of the run and
+// after the whole run: memory must not grow with the number of bills.
 //
 //   bench_taxbills [--parcels N] [database.db]
 //
@@ -10,29 +13,47 @@
 // temporary folder first.
 
 #include "benchdb.h"
+#include "code39.h"
 #include "dialogs.h"
 #include "frmREPrintTaxBills.h"
+#include "printers.h"
 #include "publicvariables.h"
+#include "recordingsurface.h"
 #include "session.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
-#include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include "bareodbc.h"
+#include "pdfdeflate.h"
 #include <sys/resource.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
+using bench::columnList;
+using bench::Fields;
 using bench::seconds;
+
+/// The bills whose sheets are checked against the program's.
+constexpr int CheckedBills = 300;
 
 /// The process's peak resident memory so far, in megabytes.
 double peakMegabytes()
@@ -42,251 +63,730 @@ double peakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-/// The sheets drawn straight: one page a bill with two copies and the tear line. Each
-/// copy has what the program's copy has: the filled title band, the heading lines, the
-/// bill number and the barcode's bars (one filled path), the ten frame boxes and their
-/// headings, the rate lines, nine levy rows with their millage and three amounts
-/// right-aligned by measure, the reduction and total, the property and assessment
-/// lines, the Act 1 summary, the addressee, the terms, the label and return boxes and
-/// the escrow note, in the same fonts. The amounts come from the bill's latest
-/// snapshot and the name and address from its latest address row when it has them.
-double bareRun(const QString &path, const QString &pdf)
+/// The columns the sheets read, in the order the statements name them: the amounts
+/// (of the master row or the bill's latest snapshot), the name and address (of the
+/// master row or its latest address row), then the master row's own.
+constexpr const char *AmountColumns[] = {
+    "County",   "C1Face",   "C2Face",   "Twp",      "S1Face",   "S2Face",   "S3Face",    "School",      "Sch1Face",
+    "ExcFace",  "DCounty",  "DC1Face",  "DC2Face",  "DTwp",     "DS1Face",  "DS2Face",   "DS3Face",     "DSchool",
+    "DSch1Face", "DExcFace", "PCounty", "PC1Face",  "PC2Face",  "PTwp",     "PS1Face",   "PS2Face",     "PS3Face",
+    "PSchool",  "PSch1Face", "PExcFace", "AssLand", "AssImpr",  "HSExclusion", "FSExclusion"};
+/// The face columns, then the discount (D) and penalty (P) columns of each in the same order.
+enum Amount { County, C1Face, C2Face, Twp, S1Face, S2Face, S3Face, School, Sch1Face, ExcFace, Faces };
+enum AmountTail { AssLand = 3 * Faces, AssImpr, HSExclusion, FSExclusion };
+constexpr const char *NameColumns[] = {"Name", "CoOwner", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"};
+enum NameColumn { Name, CoOwner, Addr1, Addr2, City, State, ZipCode, ZipCode2 };
+constexpr const char *OwnColumns[] = {"BillNo", "District", "Ward",    "Control", "Desc1",    "Desc2",
+                                      "Desc3",  "DeedRef",  "Acreage", "AdjFlag", "CAddrFlag"};
+enum Own { BillNo, District, Ward, Control, Desc1, Desc2, Desc3, DeedRef, Acreage, AdjFlag, CAddrFlag };
+constexpr int OwnCount = int(std::size(OwnColumns)), AmountCount = int(std::size(AmountColumns));
+
+/// A number as the bills' patterns print it: places decimals ("###.000", "#########.00"),
+/// no digit before the point below 1; trimmed, the decimals' trailing zeros dropped
+/// ("#########.###").
+QString decimals(double value, int places, bool trimmed = false)
 {
-    QElapsedTimer t;
-    t.start();
+    long long scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    const long long n = std::llround(std::fabs(value) * double(scale));
+    QString fraction = QStringLiteral("%1").arg(n % scale, places, 10, QLatin1Char('0'));
+    if (trimmed)
+        while (fraction.endsWith(u'0'))
+            fraction.chop(1);
+    return (value < 0 && n != 0 ? QStringLiteral("-") : QString()) +
+           (n >= scale ? QString::number(n / scale) : QString()) + u'.' + fraction;
+}
+
+QString money(long long cents)
+{
+    return bench::amount(cents, 0, false);
+}
+
+/// A whole amount of cents in dollars ("###########0").
+QString dollars(long long cents)
+{
+    return QString::number(std::llround(double(cents) / 100));
+}
+
+/// A percentage in percent units ("#0.##%" of its fraction): 2 prints "2%", 2.5 "2.5%".
+QString rate(double percent)
+{
+    QString s = decimals(percent, 2, true);
+    if (s.startsWith(u'.'))
+        s.prepend(u'0');
+    if (s.endsWith(u'.'))
+        s.chop(1);
+    return s + u'%';
+}
+
+/// The first letter of each blank-separated word in capitals, the rest in small letters.
+QString properCase(const QString &text)
+{
+    const QString t = text.trimmed();
+    QString out;
+    bool start = true;
+    for (const QChar c : t) {
+        out += start ? c.toUpper() : c.toLower();
+        start = c == u' ';
+    }
+    return out;
+}
+
+QString fixed(const QString &text, int n)
+{
+    return text.size() >= n ? text.left(n) : text.leftJustified(n, u' ');
+}
+
+/// The sheets drawn straight on a QPdfWriter in twips, in the program's faces (Arial as
+/// Liberation Sans, its pixel size the points in twips, unhinted, unkerned), each
+/// text's top at the pen's Y and the next line its font's height below, as the bills
+/// lay themselves out. The texts of the first sheets are kept for the check.
+class Sheets
+{
+public:
+    explicit Sheets(const QString &file) : m_writer(file)
+    {
+        m_writer.setResolution(1440);
+        m_writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        m_painter.begin(&m_writer);
+        m_painter.setRenderHint(QPainter::Antialiasing);
+    }
+
+    void font(bool narrow, double points, bool bold, bool underline = false)
+    {
+        const auto key = std::tuple{narrow, points, bold, underline};
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end()) {
+            QFont f(narrow ? QStringLiteral("Liberation Sans Narrow") : QStringLiteral("Liberation Sans"));
+            f.setPixelSize(int(std::lround(points * 20)));
+            f.setBold(bold);
+            f.setUnderline(underline);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            f.setKerning(false);
+            it = m_fonts.emplace(key, Face{f, QFontMetricsF(f, &m_writer)}).first;
+        }
+        m_face = &it->second;
+        m_points = points;
+        m_painter.setFont(m_face->font);
+    }
+    double points() const { return m_points; }
+    double width(const QString &t) const { return t.isEmpty() ? 0 : m_face->metrics.horizontalAdvance(t); }
+    double height() const { return m_face->metrics.height(); }
+    void color(const QColor &c) { m_painter.setPen(c); }
+
+    double y = 0;
+
+    /// A text at x on the pen's line, which stays.
+    void put(const QString &t, double x)
+    {
+        if (t.isEmpty())
+            return;
+        m_painter.drawText(QPointF(x, y + m_face->metrics.ascent()), t);
+        keep(t);
+    }
+    /// A text at x, and the line ends.
+    void line(const QString &t, double x)
+    {
+        put(t, x);
+        y += height();
+    }
+    void line() { y += height(); }
+    void at(const QString &t, double x, double top)
+    {
+        y = top;
+        line(t, x);
+    }
+    void right(const QString &t, double x, double top)
+    {
+        y = top;
+        line(t, x - whole(width(t)));
+    }
+    void box(double x1, double y1, double x2, double y2, double pen)
+    {
+        m_painter.setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+        m_painter.setPen(Qt::black);
+    }
+    void rule(double x1, double y1, double x2, double pen)
+    {
+        m_painter.setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y1));
+        m_painter.setPen(Qt::black);
+    }
+    void filled(double x1, double y1, double x2, double y2)
+    {
+        m_painter.fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)), Qt::black);
+    }
+    /// The bars of a Code 39 text at size points, right-aligned at x.
+    void barcode(const QString &t, double points, double x, double top)
+    {
+        QPainterPath bars;
+        for (const QRectF &bar : code39::bars(t, x - whole(code39::textWidth(t, points)), top, points))
+            bars.addRect(bar);
+        m_painter.fillPath(bars, Qt::black);
+        keep(t);
+    }
+    void newPage()
+    {
+        m_writer.newPage();
+        ++m_pages;
+    }
+    void end() { m_painter.end(); }
+
+    static double whole(double v) { return std::nearbyint(v); }
+
+    int pages() const { return m_pages; }
+    /// Texts are kept until the check's sheets are drawn.
+    int keepSheets = 0;
+    QStringList texts;
+
+private:
+    struct Face
+    {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    void keep(const QString &t)
+    {
+        if (m_pages <= keepSheets)
+            texts << t;
+    }
+
+    // Pages deflated at the level the program's printer uses.
+    print::FastPdfDeflate m_fast;
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    std::map<std::tuple<bool, double, bool, bool>, Face> m_fonts;
+    const Face *m_face = nullptr;
+    double m_points = 0;
+    int m_pages = 1;
+};
+
+/// What the run reads once: the district's and county's rows, the municipality's, the
+/// county table's, the special taxes.
+struct DistrictValues
+{
+    QString district, ward, taxYear;
+    QString twpboro, btFlag, schoolName;
+    bool hasMunicipality = false;
+    std::array<QString, 7> lines;
+    QString discDate, face1, face2, penDate, mailDate, lastDate, taxDate;
+    double lmr = 0, tmr = 0, smr = 0, s1mr = 0, td = 0, tp = 0, sd = 0, sp = 0;
+    bool lmrNull = true, tmrNull = true;
+    QString s1TaxName;
+    bool escrow = false;
+    bool countyBilled = false, twpBilled = false, schoolBilled = false;
+    double countyMillage = 0, countyDebtMillage = 0, countyDiscount = 0, countyPenalty = 0;
+    QString countyDebtName, countyName, claimBureau;
+    std::array<std::pair<QString, double>, 3> specials; ///< the first three slots: name, millage
+};
+
+DistrictValues readDistrict(bare::Db *db)
+{
+    // A row of one statement, its fields by place; none when there is no row.
+    const auto row = [db](const std::string &sql, const std::vector<std::string> &params,
+                          const std::function<void(const Fields &)> &use) {
+        bare::Stmt *s = nullptr;
+        bare::prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+        for (size_t i = 0; i < params.size(); ++i)
+            bare::bind_text(s, int(i + 1), params[i].c_str(), -1, bare::TRANSIENT);
+        while (bare::step(s) == bare::ROW)
+            use(Fields{s, 0});
+        bare::finalize(s);
+    };
+    DistrictValues d;
+    row("SELECT District, Ward FROM tbl_District", {}, [&](const Fields &f) {
+        d.district = f.text(0);
+        d.ward = f.text(1);
+    });
+    const std::string dw[2] = {d.district.toStdString(), d.ward.toStdString()};
+    // The district's row of the tax year (of the first year, as the program's start reads it).
+    const auto date = [](const Fields &f, int i, const char *format) {
+        const QDate day = QDate::fromString(f.text(i).left(10), Qt::ISODate);
+        return day.isValid() ? day.toString(QString::fromLatin1(format)) : QString();
+    };
+    bool districtRead = false, countyRead = false;
+    row("SELECT TaxYear, Line1, Line2, Line3, Line4, Line5, Line6, Line7, DiscDate, FaceDate1, FaceDate2, PenDate, "
+        "MailDate, LastDate, TaxDate, LMR, TMR, SMR, S1MR, TD, TP, SD, SP, S1TaxName, PrintEscrow, BillCounty, "
+        "BillTwp, BillSchool FROM Millfile WHERE District = ? AND Ward = ? ORDER BY TaxYear",
+        {dw[0], dw[1]}, [&](const Fields &f) {
+            if (std::exchange(districtRead, true))
+                return;
+            d.taxYear = f.text(0);
+            for (int i = 0; i < 7; ++i)
+                d.lines[size_t(i)] = f.text(1 + i);
+            d.discDate = date(f, 8, "MM/dd/yy");
+            d.face1 = date(f, 9, "MM/dd/yy");
+            d.face2 = date(f, 10, "MM/dd/yy");
+            d.penDate = date(f, 11, "MM/dd/yy");
+            d.mailDate = date(f, 12, "MM/dd/yyyy");
+            d.lastDate = date(f, 13, "MM/dd/yyyy");
+            d.taxDate = date(f, 14, "MM/dd/yyyy");
+            d.lmr = f.d(15);
+            d.lmrNull = f.isNull(15);
+            d.tmr = f.d(16);
+            d.tmrNull = f.isNull(16);
+            d.smr = f.d(17);
+            d.s1mr = f.d(18);
+            d.td = f.d(19);
+            d.tp = f.d(20);
+            d.sd = f.d(21);
+            d.sp = f.d(22);
+            d.s1TaxName = f.text(23);
+            d.escrow = f.d(24) == 1;
+            d.countyBilled = f.is(25, 'E');
+            d.twpBilled = f.is(26, 'E');
+            d.schoolBilled = f.is(27, 'E');
+        });
+    row("SELECT SMR, S1MR, SD, SP, S1TaxName FROM Millfile WHERE District = '00' AND Ward = '0' ORDER BY CASE WHEN "
+        "TaxYear = ? THEN 0 ELSE 1 END, TaxYear",
+        {d.taxYear.toStdString()}, [&](const Fields &f) {
+            if (std::exchange(countyRead, true))
+                return;
+            d.countyMillage = f.d(0);
+            d.countyDebtMillage = f.d(1);
+            d.countyDiscount = f.d(2);
+            d.countyPenalty = f.d(3);
+            d.countyDebtName = fixed(f.text(4), 10);
+        });
+    row("SELECT Twpboro, BTFlag, SchoolName FROM tbl_Twpboro WHERE District = ? AND Ward = ?", {dw[0], dw[1]},
+        [&](const Fields &f) {
+            d.hasMunicipality = true;
+            d.twpboro = f.text(0);
+            d.btFlag = f.text(1);
+            d.schoolName = f.text(2);
+        });
+    row("SELECT County, Addr2, City, State, ZipCode FROM tbl_County", {}, [&](const Fields &f) {
+        if (!d.countyName.isEmpty())
+            return;
+        d.countyName = fixed(f.text(0), 30).trimmed();
+        d.claimBureau = f.text(1).trimmed() + QStringLiteral(", ") + f.text(2).trimmed() + QStringLiteral(", ") +
+                        f.text(3) + QStringLiteral(".  ") + f.text(4);
+    });
+    for (auto &s : d.specials)
+        s = {QString(10, u' '), 0};
+    size_t slot = 0;
+    row("SELECT Desc1, Mill FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey, Desc1", {dw[0], dw[1]},
+        [&](const Fields &f) {
+            if (slot < d.specials.size())
+                d.specials[slot++] = {fixed(f.text(0).toUpper(), 10), f.d(1)};
+        });
+    return d;
+}
+
+/// One row of the amounts table.
+struct Levy
+{
+    QString label;
+    std::optional<double> millage;
+    bool amounts = false;
+    long long discount = 0, face = 0, penalty = 0;
+};
+
+/// The levy rows of a bill, in print order, by the bills' rules.
+std::vector<Levy> levyRows(const DistrictValues &d, const Fields &b)
+{
+    std::vector<Levy> rows;
+    const auto row = [&](const QString &label, std::optional<double> mill, std::initializer_list<int> faces) {
+        Levy l{label, mill, true, 0, 0, 0};
+        for (int f : faces) {
+            l.discount += b.c(Faces + f);
+            l.face += b.c(f);
+            l.penalty += b.c(2 * Faces + f);
+        }
+        rows.push_back(l);
+    };
+    const auto nonZero = [&](std::initializer_list<int> faces) {
+        long long sum = 0;
+        for (int f : faces) {
+            if (b.isNull(f))
+                return false;
+            sum += b.c(f);
+        }
+        return sum != 0;
+    };
+    const QString municipal = d.btFlag == u"C" ? QStringLiteral("CITY")
+                              : d.btFlag == u"B" ? QStringLiteral("BOROUGH")
+                                                 : QStringLiteral("TOWNSHIP");
+    if (d.countyBilled) {
+        if (nonZero({County, C1Face}) || (!d.lmrNull && d.lmr + d.countyMillage != 0))
+            row(QStringLiteral("COUNTY"), d.countyMillage, {County, C1Face});
+        if (!d.lmrNull && d.lmr > 0)
+            rows.push_back({QStringLiteral("CNTY LIBRARY"), d.lmr, false, 0, 0, 0});
+        if (nonZero({C2Face}) || d.countyDebtMillage != 0)
+            row(d.countyDebtName, d.countyDebtMillage, {C2Face});
+    }
+    if (d.twpBilled) {
+        const bool folded = d.district + d.ward == u"130";
+        const bool countyCity = d.hasMunicipality && d.twpboro.left(10) == u"Quarrytown";
+        if ((nonZero({Twp}) || (!d.tmrNull && d.tmr != 0)) && !countyCity) {
+            if (folded)
+                row(municipal, d.tmr + d.specials[0].second, {Twp, S1Face});
+            else
+                row(municipal, d.tmr, {Twp});
+        }
+        if (nonZero({S1Face}) || d.specials[0].second != 0) {
+            if (folded)
+                rows.push_back({d.specials[0].first, std::nullopt, false, 0, 0, 0});
+            else
+                row(d.specials[0].first, d.specials[0].second, {S1Face});
+        }
+        if (b.c(S2Face) != 0 || d.specials[1].second != 0)
+            row(d.specials[1].first, d.specials[1].second, {S2Face});
+        if (b.c(S3Face) != 0 || d.specials[2].second != 0)
+            row(d.specials[2].first, d.specials[2].second, {S3Face});
+    }
+    if (d.schoolBilled) {
+        if (b.c(School) != 0 || d.smr != 0)
+            row(QStringLiteral("SCHOOL"), d.smr, {School, ExcFace});
+        if (b.c(Sch1Face) != 0 || d.s1mr != 0)
+            row(d.s1TaxName, d.s1mr, {Sch1Face});
+    }
+    return rows;
+}
+
+/// One copy of a real-estate bill from top, as the program lays it out; returns the
+/// bottom of its return box and sets bottom to its last line's.
+double billCopy(Sheets &p, const DistrictValues &d, const QString &today, const Fields &m, const Fields &b,
+                const Fields &n, double top, bool lower, double &bottom)
+{
+    // The heading.
+    p.filled(500, top + 600, 11050, top + 950);
+    p.font(false, 11, true);
+    p.color(Qt::white);
+    const QString title = QStringLiteral("REAL ESTATE TAX NOTICE FOR TAX YEAR ") + d.taxYear + QStringLiteral(" - ") +
+                          d.twpboro.trimmed();
+    p.at(title, 500 + (10550 - Sheets::whole(p.width(title))) / 2.0, top + 650);
+    p.color(Qt::black);
+    p.font(false, 9, true);
+    p.at(QStringLiteral("Payable To:"), 500, top + 1025);
+    const QString name = fixed(d.twpboro, 30).trimmed();
+    const QString stored = d.twpboro.trimmed();
+    const QString collector =
+        fixed(name.size() >= 8 && properCase(name.right(8)) == u"Township"
+                  ? properCase(stored.left(std::max<qsizetype>(0, stored.size() - 8))) + QStringLiteral(" Twp Tax Coll.")
+                  : properCase(stored) + QStringLiteral(" Tax Coll."),
+              40);
+    p.line(collector, 600);
+    for (int i = 0; i < 3; ++i)
+        p.line(d.lines[size_t(i)], 600);
+    double headingBottom = p.y;
+    double needed = 0, widest = 0;
+    for (const QString &s : {collector, d.lines[0], d.lines[1], d.lines[2]}) {
+        QString inked = s;
+        while (inked.endsWith(u' '))
+            inked.chop(1);
+        needed = std::max(needed, Sheets::whole(600 + p.width(inked) + 100));
+    }
+    p.font(false, 9, false);
+    for (const QString &s : {collector, d.lines[0], d.lines[1], d.lines[2]})
+        widest = std::max(widest, Sheets::whole(p.width(s.trimmed())));
+    const double hoursX = std::max(std::min(widest + 1000, 4000.0), needed);
+    p.at(QStringLiteral("Office Hours:"), hoursX, top + 1025);
+    for (int i = 3; i < 7; ++i)
+        p.line(d.lines[size_t(i)], hoursX + 100);
+    headingBottom = std::max(headingBottom, p.y);
+    p.font(false, 9, true);
+    const double countyWidth = Sheets::whole(p.width(d.countyName));
+    p.at(d.countyName, 11050 - countyWidth, top + 1025);
+    p.font(false, 12, true);
+    p.at(QStringLiteral("BILL # ") + m.text(BillNo), 11050 - countyWidth, p.y + 50);
+    p.y -= 50;
+    double lineY = Sheets::whole(p.y);
+    // The barcode's own line (1.5 of its 14 points), then the table below both columns.
+    double tableTop = Sheets::whole(std::max(lineY + code39::lineHeight(14), std::ceil(headingBottom) + 15 - 50));
+    const QString code = QStringLiteral("*(20") + today + m.text(District) + m.text(Control) + u'*';
+    p.barcode(code, 10, 11050, lineY + 150);
+
+    // The table's frame, headings and rate lines.
+    std::vector<Levy> rows = levyRows(d, b);
+    const bool reduction = d.schoolBilled && b.c(ExcFace) != 0;
+    p.font(false, 9, false);
+    const double row = p.height();
+    double fit = 650;
+    for (size_t i = 0; i < rows.size(); ++i)
+        fit = Sheets::whole(fit + row);
+    const bool gap = fit <= 1850;
+    if (reduction)
+        fit += (gap ? 3 : 2) * row;
+    const double shift = std::max(0.0, std::ceil(fit) - 1850);
+
+    p.y = tableTop;
+    p.font(true, 8, true);
+    tableTop = Sheets::whole(p.y + 50);
+    const double tt = tableTop;
+    const double widths[] = {1500, 1100, 1400, 1400, 1400};
+    for (int r = 0; r < 2; ++r) {
+        double x = 500;
+        for (double w : widths) {
+            p.box(x, r == 0 ? tt : tt + 575, x + w, r == 0 ? tt + 575 : tt + 575 + 1525 + shift, 3 * 2.4);
+            x += w;
+        }
+    }
+    const auto centred = [&](const QString &t, double left, double y) {
+        p.at(t, left + (1400 - Sheets::whole(p.width(t))) / 2.0, y);
+    };
+    lineY = tt + 25;
+    centred(QStringLiteral("DISCOUNT AMOUNT"), 3100, lineY);
+    centred(QStringLiteral("FACE AMOUNT"), 4500, lineY);
+    centred(QStringLiteral("PENALTY AMOUNT"), 5900, lineY);
+    lineY = Sheets::whole(p.y);
+    p.font(true, 9, true);
+    p.at(QStringLiteral("TAXES"), 975, lineY);
+    p.at(QStringLiteral("TAX RATE"), 2150, lineY);
+    p.font(true, 8, true);
+    centred(QStringLiteral("Until ") + d.discDate, 3100, lineY);
+    centred(QStringLiteral("Between ") + d.face1, 4500, lineY);
+    centred(QStringLiteral("Starting ") + d.penDate, 5900, lineY);
+    lineY = Sheets::whole(p.y);
+    centred(QStringLiteral("And ") + d.face2, 4500, lineY);
+
+    p.font(false, 9, true);
+    p.at(QStringLiteral("MAILING DATE: ") + d.mailDate, 7500, tableTop);
+    p.font(true, 8, true);
+    const QString municipal = d.btFlag == u"C" ? QStringLiteral("City")
+                              : d.btFlag == u"B" ? QStringLiteral("Boro")
+                                                 : QStringLiteral("Twp");
+    const bool countyCity = d.hasMunicipality && d.twpboro.left(10) == u"Quarrytown";
+    QString discount, penalty;
+    const struct
+    {
+        bool on;
+        QString name;
+        double d, p;
+    } parts[] = {{d.countyBilled, QStringLiteral("County"), d.countyDiscount, d.countyPenalty},
+                 {d.twpBilled && !countyCity, municipal, d.td, d.tp},
+                 {d.schoolBilled, QStringLiteral("School"), d.sd, d.sp}};
+    for (const auto &part : parts) {
+        if (!part.on)
+            continue;
+        discount += (discount.isEmpty() ? QStringLiteral("Discount: ") : QStringLiteral(", ")) + part.name +
+                    QStringLiteral(" @ ") + rate(part.d);
+        penalty += (penalty.isEmpty() ? QStringLiteral("Penalty: ") : QStringLiteral(", ")) + part.name +
+                   QStringLiteral(" @ ") + rate(part.p);
+    }
+    p.line(discount, 7500);
+    p.line(penalty, 7500);
+
+    // The levy rows, the reduction and the total.
+    long long totals[3] = {0, 0, 0};
+    lineY = tableTop + 650;
+    p.font(false, 9, false);
+    for (const Levy &l : rows) {
+        p.at(l.label, 600, lineY);
+        if (l.millage)
+            p.right(decimals(*l.millage, 3) + QStringLiteral(" ML"), 3000, lineY);
+        if (l.amounts) {
+            p.right(money(l.discount), 4450, lineY);
+            p.right(money(l.face), 5850, lineY);
+            p.right(money(l.penalty), 7250, lineY);
+            totals[0] += l.discount;
+            totals[1] += l.face;
+            totals[2] += l.penalty;
+        }
+        lineY = Sheets::whole(p.y);
+    }
+    if (reduction) {
+        p.y = lineY;
+        if (gap)
+            p.line();
+        p.line(QStringLiteral("PROPERTY TAX"), 550);
+        const double y = p.y;
+        p.put(QStringLiteral("REDUCTION"), 550);
+        const long long r[3] = {b.c(Faces + ExcFace), b.c(ExcFace), b.c(2 * Faces + ExcFace)};
+        for (int k = 0; k < 3; ++k) {
+            p.right(u'-' + money(r[k]), 4450 + 1400 * k, y);
+            totals[k] -= r[k];
+        }
+    }
+    const double totalY = tableTop + 1850 + shift;
+    p.at(QStringLiteral("TOTAL TAX DUE"), 550, totalY);
+    for (int k = 0; k < 3; ++k)
+        p.right(money(totals[k]), 4450 + 1400 * k, totalY);
+    p.font(false, 8, false);
+    p.y = tableTop + 600;
+    p.line();
+
+    // The property block.
+    p.font(false, 10, true);
+    p.line(QStringLiteral("Control #: ") + m.text(District) + u'-' + m.text(Ward) + u'-' + m.text(Control), 7750);
+    p.font(false, 8, false);
+    p.line(QStringLiteral("Map #: ") + fixed(m.text(Desc1).trimmed(), 30), 7750);
+    p.line(d.twpboro, 7750);
+    p.line(d.schoolBilled ? d.schoolName : QString(), 7750);
+    p.line(m.text(Desc2), 7750);
+    p.line(m.text(Desc3), 7750);
+    QString deed = m.text(DeedRef).trimmed();
+    if (deed == u"/")
+        deed.clear();
+    QString acreage;
+    if (!m.isNull(Acreage)) {
+        const double a = m.d(Acreage);
+        acreage = a == std::trunc(a) ? QString::number(a, 'f', 0) : decimals(a, 3, true);
+    }
+    p.line(QStringLiteral("Acreage: ") + acreage + QStringLiteral("          Deed Ref: ") + deed, 7750);
+    p.line();
+    const long long land = b.c(AssLand), impr = b.c(AssImpr);
+    const auto labelled = [&](const QString &label, long long cents, double right) {
+        const double y = p.y;
+        p.put(label, 7750);
+        p.right(dollars(cents), right, y);
+    };
+    labelled(QStringLiteral("ASSESSED LAND -"), land, 10250);
+    labelled(QStringLiteral("ASSESSED IMPR -"), impr, 10250);
+    labelled(QStringLiteral("ASSESSED TOTAL -"), land + impr, 10250);
+    p.line();
+    const long long hs = b.c(HSExclusion), fs = b.c(FSExclusion);
+    if (!b.isNull(HSExclusion) && !b.isNull(FSExclusion) && hs + fs > 0 && d.schoolBilled) {
+        labelled(QStringLiteral("ACT 1 EXCLUSION -"), -(hs + fs), 10900);
+        labelled(QStringLiteral("ACT 1 ADJUSTED TOTAL -"), land + impr - hs - fs, 10900);
+        p.font(false, 9, false);
+        p.y = tableTop + 2175 + shift;
+        const auto summary = [&](const QString &label, long long cents) {
+            const double y = p.y;
+            p.put(label, 4500);
+            p.right(dollars(cents), 7300, y);
+        };
+        summary(QStringLiteral("Homestead Exclusion"), hs);
+        summary(QStringLiteral("Farmstead Exclusion"), fs);
+        p.right(QStringLiteral("________"), 7300, p.y - 150);
+        summary(QStringLiteral("Total Act 1 Exclusion"), hs + fs);
+        p.line();
+    }
+
+    // The addressee, the terms, the label and the return box.
+    const double addresseeTop = tableTop + 2175 + shift;
+    p.font(false, 9, false);
+    p.at(QStringLiteral("Taxes are due and payable and "), 500, addresseeTop);
+    p.line(QStringLiteral("payment is requested from:"), 500);
+    p.y += 75;
+    p.font(false, 9, true);
+    p.line(n.text(Name).toUpper(), 750);
+    int missing = 0;
+    for (const QString &s : {n.text(CoOwner).toUpper(), n.text(Addr1), n.text(Addr2)}) {
+        if (s.trimmed().isEmpty())
+            ++missing;
+        else
+            p.line(s, 750);
+    }
+    QString city = n.text(City);
+    while (city.endsWith(u' '))
+        city.chop(1);
+    p.line(city + u' ' + n.text(State) + QStringLiteral("  ") + n.text(ZipCode) + u' ' + n.text(ZipCode2), 750);
+    const double lastLine = p.y;
+    for (int i = 0; i < missing; ++i)
+        p.line();
+    const double b5 = p.y;
+    p.font(false, 9, false);
+    const double escrowTop = b5 + 150;
+    p.y = std::max(b5 - 100, lastLine);
+    p.line(QStringLiteral("Pay Tax Collector before ") + d.lastDate, 500);
+    p.line(QStringLiteral("On or after ") + d.taxDate + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), 500);
+    p.line(d.claimBureau, 500);
+    const double labelLine = Sheets::whole(p.y);
+    const QString label = labelLine < 15840 / 2 && !lower ? QStringLiteral("TAXPAYER OR MORTGAGE HOLDER COPY")
+                                                         : QStringLiteral("TAX COLLECTOR COPY");
+    const auto boxed = [&](const QString &t, double x, double y, double h) {
+        p.box(x, y, x + Sheets::whole(p.width(t)) + 100, y + h, 3 * 2.4);
+        p.at(t, x + 50, y + 25);
+    };
+    p.font(false, 10, true);
+    boxed(label, 500, labelLine + 100, 275);
+    const double f = Sheets::whole(p.y) + 100;
+    p.font(false, 9, true);
+    boxed(QStringLiteral("Return both copies with a self addressed stamped envelope for receipt"), 500, f, 250);
+    p.font(false, 9, false);
+    bottom = Sheets::whole(p.y);
+    p.rule(7000, f, 11000, 3 * 2.4);
+    p.at(QStringLiteral("Amount Paid"), 7000, f);
+    p.at(QStringLiteral("Date"), 8500, f);
+    p.at(QStringLiteral("Tax Collector"), 9950, f);
+    if (d.escrow) {
+        p.font(false, 9, false, true);
+        const QString note = QStringLiteral("If taxes are escrowed, forward bill to mortgage holder for payment");
+        const double w = Sheets::whole(p.width(note));
+        p.box(10950 - w, escrowTop, 11050, escrowTop + 250, 3 * 2.4);
+        p.at(note, 11000 - w, escrowTop + 25);
+    }
+    return f + 250;
+}
+
+/// The bills drawn straight, as many sheets as the run prints: one page a bill with both
+/// copies and the tear line between them (the lower copy on a page of its own when it
+/// does not fit), from the rows read bare. The texts of the first checked sheets are
+/// kept in texts.
+double bareRun(const QString &path, const QString &pdf, int checked, QStringList &texts, long long &bills)
+{
     bare::Db *db = nullptr;
     bare::open(bench::connectionString(path), &db);
+    // The connection is no part of the run: the program's is open before it.
+    QElapsedTimer t;
+    t.start();
+    const DistrictValues d = readDistrict(db);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yy"));
     bare::Stmt *master = nullptr, *snapshot = nullptr, *address = nullptr;
-    bare::prepare_v2(db, "SELECT * FROM ZRMaster ORDER BY ZipCode, ZipCode2, BillNo", -1, &master, nullptr);
-    bare::prepare_v2(db, "SELECT * FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC", -1, &snapshot, nullptr);
-    bare::prepare_v2(db, "SELECT * FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC", -1, &address, nullptr);
-    const auto column = [](bare::Stmt *s, const char *name) {
-        for (int i = 0; i < bare::column_count(s); ++i)
-            if (qstricmp(bare::column_name(s, i), name) == 0)
-                return i;
-        return -1;
+    const std::string masterSql = "SELECT " + columnList(OwnColumns) + ", " + columnList(AmountColumns) + ", " +
+                                  columnList(NameColumns) + " FROM ZRMaster ORDER BY ZipCode, ZipCode2, BillNo";
+    const std::string snapshotSql =
+        "SELECT " + columnList(AmountColumns) + " FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC LIMIT 1";
+    const std::string addressSql =
+        "SELECT " + columnList(NameColumns) + " FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1";
+    bare::prepare_v2(db, masterSql.c_str(), -1, &master, nullptr);
+    bare::prepare_v2(db, snapshotSql.c_str(), -1, &snapshot, nullptr);
+    bare::prepare_v2(db, addressSql.c_str(), -1, &address, nullptr);
+    const auto latest = [](bare::Stmt *s, const char *billNo) {
+        bare::reset(s);
+        bare::bind_text(s, 1, billNo, -1, bare::TRANSIENT);
+        return bare::step(s) == bare::ROW;
     };
-    const char *levy[] = {"County", "C1Face", "C2Face", "Twp", "S1Face", "S2Face", "S3Face", "School", "Sch1Face"};
-    const char *levyNames[] = {"COUNTY", "CNTY LIBRARY", "CNTY DEBT", "TOWNSHIP", "STREETS",
-                               "FIRE",   "HYDRANTS",     "SCHOOL",    "SCH DEBT"};
-    int amounts[9][3], snapAmounts[9][3];
-    for (int i = 0; i < 9; ++i)
-        for (int k = 0; k < 3; ++k) {
-            const QByteArray name = QByteArray(k == 0 ? "D" : k == 2 ? "P" : "").append(levy[i]);
-            amounts[i][k] = column(master, name.constData());
-            snapAmounts[i][k] = column(snapshot, name.constData());
-        }
-    const char *property[] = {"Control", "Desc1", "Desc2", "Desc3", "DeedRef", "Acreage"};
-    const char *addressee[] = {"Name", "CoOwner", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"};
-    int propertyColumns[6], addresseeColumns[8], addressColumns[8];
-    for (int i = 0; i < 6; ++i)
-        propertyColumns[i] = column(master, property[i]);
-    for (int i = 0; i < 8; ++i) {
-        addresseeColumns[i] = column(master, addressee[i]);
-        addressColumns[i] = column(address, addressee[i]);
-    }
-    const int billNo = column(master, "BillNo"), adjFlag = column(master, "AdjFlag"),
-              addrFlag = column(master, "CAddrFlag"), land = column(master, "Assland"),
-              impr = column(master, "AssImpr"), snapLand = column(snapshot, "Assland"),
-              snapImpr = column(snapshot, "AssImpr");
 
-    QPdfWriter writer(pdf);
-    writer.setResolution(1440);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-    QPainter p(&writer);
-    const auto font = [](const char *family, int points, bool bold, bool underline = false) {
-        QFont f(QString::fromLatin1(family));
-        f.setPixelSize(points * 20);
-        f.setBold(bold);
-        f.setUnderline(underline);
-        return f;
-    };
-    const QFont title = font("Liberation Sans", 11, true), plain9 = font("Liberation Sans", 9, false),
-                bold9 = font("Liberation Sans", 9, true), plain8 = font("Liberation Sans", 8, false),
-                bold10 = font("Liberation Sans", 10, true), bold12 = font("Liberation Sans", 12, true),
-                narrow8 = font("Liberation Sans Narrow", 8, true), under9 = font("Liberation Sans", 9, false, true);
-    const QFontMetricsF plain9m(plain9, &writer), plain8m(plain8, &writer), bold10m(bold10, &writer),
-        title9m(title, &writer);
-    QPen pen(Qt::black);
-    pen.setWidthF(7.2);
-    p.setPen(pen);
-    const auto str = [](bare::Stmt *s, int c) {
-        return c < 0 ? QString() : QString::fromUtf8(reinterpret_cast<const char *>(bare::column_text(s, c)));
-    };
-    const auto at = [&](const QFont &f, double x, double y, const QString &text) {
-        p.setFont(f);
-        p.drawText(QPointF(x, y), text);
-    };
-    const auto right = [&](const QFont &f, const QFontMetricsF &m, double x, double y, const QString &text) {
-        at(f, x - m.horizontalAdvance(text), y, text);
-    };
-    const auto boxed = [&](const QFont &f, const QFontMetricsF &m, double x, double y, const QString &text) {
-        p.drawRect(QRectF(x, y, m.horizontalAdvance(text) + 100, 275));
-        at(f, x + 50, y + 200, text);
-    };
-    const QString code39Set = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*");
-    bool first = true;
-    long long bills = 0;
+    Sheets p(pdf);
+    p.keepSheets = checked;
+    const QString tear = QString(16, u'>') + QStringLiteral(" TEAR ALONG THIS LINE ") + QString(10, u'>') +
+                         QString(10, u'<') + QStringLiteral(" TEAR ALONG THIS LINE ") + QString(16, u'<');
+    const Fields m{master, 0};
+    bills = 0;
     while (bare::step(master) == bare::ROW) {
-        if (!first)
-            writer.newPage();
-        first = false;
-        const QByteArray bill = QByteArray(reinterpret_cast<const char *>(bare::column_text(master, billNo)));
-        bare::Stmt *amountRow = master;
-        const int(*amountColumns)[3] = amounts;
-        int landColumn = land, imprColumn = impr;
-        if (str(master, adjFlag) == QLatin1String("A")) {
-            bare::reset(snapshot);
-            bare::bind_text(snapshot, 1, bill.constData(), int(bill.size()), bare::TRANSIENT);
-            if (bare::step(snapshot) == bare::ROW) {
-                amountRow = snapshot;
-                amountColumns = snapAmounts;
-                landColumn = snapLand;
-                imprColumn = snapImpr;
-            }
+        const Fields b = m.is(AdjFlag, 'A') && latest(snapshot, m.raw(BillNo)) ? Fields{snapshot, 0}
+                                                                                : Fields{master, OwnCount};
+        const Fields n = m.is(CAddrFlag, 'A') && latest(address, m.raw(BillNo))
+                             ? Fields{address, 0}
+                             : Fields{master, OwnCount + AmountCount};
+        // A bill whose billed faces come to 0 is passed over unless the school is billed.
+        long long total = 0;
+        const auto add = [&](bool billed, std::initializer_list<int> faces) {
+            for (int f : faces)
+                total += billed ? b.c(f) : 0;
+        };
+        add(d.countyBilled, {County, C1Face, C2Face});
+        add(d.twpBilled, {Twp, S1Face, S2Face, S3Face});
+        add(d.schoolBilled, {School, Sch1Face});
+        if (total == 0 && !d.schoolBilled)
+            continue;
+        if (bills > 0)
+            p.newPage();
+        double bottom = 0;
+        const double end = billCopy(p, d, today, m, b, n, 50, false, bottom);
+        const double lineY = bottom + 100;
+        p.font(false, 10, true);
+        const double lowerTop = std::lround(lineY + p.height()) - 550;
+        if (lowerTop + (end - 50) <= 15840) {
+            p.at(tear, std::round((10550 - std::round(p.width(tear))) / 2) + 500, lineY);
+            billCopy(p, d, today, m, b, n, std::lround(p.y) - 550, true, bottom);
+        } else {
+            p.newPage();
+            billCopy(p, d, today, m, b, n, 50, true, bottom);
         }
-        bare::Stmt *nameRow = master;
-        const int *nameColumns = addresseeColumns;
-        if (str(master, addrFlag) == QLatin1String("A")) {
-            bare::reset(address);
-            bare::bind_text(address, 1, bill.constData(), int(bill.size()), bare::TRANSIENT);
-            if (bare::step(address) == bare::ROW) {
-                nameRow = address;
-                nameColumns = addressColumns;
-            }
-        }
-        for (int copy = 0; copy < 2; ++copy) {
-            const double top = copy == 0 ? 50 : 7900;
-            p.fillRect(QRectF(500, top + 600, 10550, 350), Qt::black);
-            p.setPen(Qt::white);
-            const QString heading = QStringLiteral("REAL ESTATE TAX NOTICE FOR TAX YEAR 2023 - FERNBROOK BOROUGH");
-            at(title, 500 + (10550 - title9m.horizontalAdvance(heading)) / 2, top + 850, heading);
-            p.setPen(pen);
-            at(bold9, 500, top + 1200, QStringLiteral("Payable To:"));
-            for (int i = 0; i < 4; ++i)
-                at(bold9, 600, top + 1400 + i * 200, QStringLiteral("Collector line %1").arg(i));
-            at(plain9, 3300, top + 1200, QStringLiteral("Office Hours:"));
-            for (int i = 0; i < 2; ++i)
-                at(plain9, 3400, top + 1400 + i * 200, QStringLiteral("Mon 9-4"));
-            at(bold9, 10080, top + 1200, QStringLiteral("BRELWICK"));
-            at(bold12, 10080, top + 1450, QStringLiteral("BILL # ") + QString::fromUtf8(bill));
-            QPainterPath bars;
-            double x = 8260;
-            for (QChar c : QStringLiteral("*(2023") + str(master, propertyColumns[0]) + QStringLiteral("*")) {
-                const int code = int(code39Set.indexOf(c));
-                if (code < 0)
-                    continue;
-                for (int e = 0; e < 9; ++e) {
-                    const double w = (code + e) % 3 == 0 ? 37.5 : 12.5; // three wide of nine
-                    if (e % 2 == 0)
-                        bars.addRect(QRectF(x, top + 1694, w, 200));
-                    x += w;
-                }
-                x += 12.5;
-            }
-            p.fillPath(bars, Qt::black);
-            const double tt = top + 2046;
-            const int widths[] = {1500, 1100, 1400, 1400, 1400};
-            for (int row = 0; row < 2; ++row) {
-                double bx = 500;
-                for (int w : widths) {
-                    p.drawRect(QRectF(bx, row == 0 ? tt : tt + 575, w, row == 0 ? 575 : 2537));
-                    bx += w;
-                }
-            }
-            at(narrow8, 3150, tt + 180, QStringLiteral("DISCOUNT AMOUNT"));
-            at(narrow8, 4715, tt + 180, QStringLiteral("FACE AMOUNT"));
-            at(narrow8, 5988, tt + 180, QStringLiteral("PENALTY AMOUNT"));
-            at(narrow8, 975, tt + 360, QStringLiteral("TAXES"));
-            at(narrow8, 2150, tt + 360, QStringLiteral("TAX RATE"));
-            at(narrow8, 3380, tt + 360, QStringLiteral("Until 04/30/23"));
-            at(narrow8, 4656, tt + 360, QStringLiteral("Between 05/01/23"));
-            at(narrow8, 6078, tt + 360, QStringLiteral("Starting 07/01/23"));
-            at(narrow8, 4799, tt + 540, QStringLiteral("And 06/30/23"));
-            at(bold9, 7500, tt + 150, QStringLiteral("MAILING DATE: 03/01/2023"));
-            at(narrow8, 7500, tt + 350, QStringLiteral("Discount: County @ 2%, Twp @ 2%, School @ 2%"));
-            at(narrow8, 7500, tt + 530, QStringLiteral("Penalty: County @ 10%, Twp @ 10%, School @ 10%"));
-            double y = tt + 800;
-            double totals[3] = {0, 0, 0};
-            for (int i = 0; i < 9; ++i, y += 201) {
-                at(plain9, 600, y, QString::fromLatin1(levyNames[i]));
-                right(plain9, plain9m, 3000, y, QString::number(1.5 + i, 'f', 3) + QStringLiteral(" ML"));
-                for (int k = 0; k < 3; ++k) {
-                    const double v = bare::column_double(amountRow, amountColumns[i][k]);
-                    totals[k] += v;
-                    right(plain9, plain9m, 4450 + k * 1400, y, QString::number(v, 'f', 2));
-                }
-            }
-            at(plain9, 550, y, QStringLiteral("PROPERTY TAX"));
-            at(plain9, 550, y + 201, QStringLiteral("REDUCTION"));
-            for (int k = 0; k < 3; ++k)
-                right(plain9, plain9m, 4450 + k * 1400, y + 201, QString::number(-totals[k] / 10, 'f', 2));
-            at(plain9, 550, y + 402, QStringLiteral("TOTAL TAX DUE"));
-            for (int k = 0; k < 3; ++k)
-                right(plain9, plain9m, 4450 + k * 1400, y + 402, QString::number(totals[k] * 0.9, 'f', 2));
-            at(bold10, 7750, tt + 950, QStringLiteral("Control #: 07-2-") + str(master, propertyColumns[0]));
-            y = tt + 1150;
-            at(plain8, 7750, y, QStringLiteral("Map #: ") + str(master, propertyColumns[1]).trimmed());
-            at(plain8, 7750, y += 179, QStringLiteral("FERNBROOK BOROUGH"));
-            at(plain8, 7750, y += 179, QStringLiteral("ELM HOLLOW SCHOOL DISTRICT"));
-            at(plain8, 7750, y += 179, str(master, propertyColumns[2]));
-            at(plain8, 7750, y += 179, str(master, propertyColumns[3]));
-            at(plain8, 7750, y += 179,
-               QStringLiteral("Acreage: ") + str(master, propertyColumns[5]) + QStringLiteral("          Deed Ref: ") +
-                   str(master, propertyColumns[4]));
-            const double l = bare::column_double(amountRow, landColumn),
-                         m = bare::column_double(amountRow, imprColumn);
-            const std::pair<const char *, double> assessed[] = {{"ASSESSED LAND -", l},
-                                                                {"ASSESSED IMPR -", m},
-                                                                {"ASSESSED TOTAL -", l + m},
-                                                                {"ACT 1 EXCLUSION -", -15000},
-                                                                {"ACT 1 ADJUSTED TOTAL -", l + m - 15000}};
-            y += 179;
-            for (const auto &[label, value] : assessed) {
-                at(plain8, 7750, y += 179, QString::fromLatin1(label));
-                right(plain8, plain8m, 10250, y, QString::number(value, 'f', 0));
-            }
-            y = tt + 3350;
-            for (const char *label : {"Homestead Exclusion", "Farmstead Exclusion", "Total Act 1 Exclusion"}) {
-                at(plain9, 4500, y, QString::fromLatin1(label));
-                right(plain9, plain9m, 7300, y, QStringLiteral("15000"));
-                y += 201;
-            }
-            right(plain9, plain9m, 7300, y - 250, QStringLiteral("________"));
-            y = tt + 3350;
-            at(plain9, 500, y, QStringLiteral("Taxes are due and payable and "));
-            at(plain9, 500, y += 201, QStringLiteral("payment is requested from:"));
-            y += 75;
-            for (int i = 0; i < 4; ++i)
-                at(bold9, 750, y += 201, str(nameRow, nameColumns[i]));
-            at(bold9, 750, y += 201,
-               str(nameRow, nameColumns[4]).trimmed() + u' ' + str(nameRow, nameColumns[5]) + QStringLiteral("  ") +
-                   str(nameRow, nameColumns[6]) + u' ' + str(nameRow, nameColumns[7]));
-            at(plain9, 500, y += 201, QStringLiteral("Pay Tax Collector before 12/31/2023"));
-            at(plain9, 500, y += 201, QStringLiteral("On or after 01/15/2024, taxes are payable to Tax Claim Bureau,"));
-            at(plain9, 500, y += 201, QStringLiteral("1 Court Sq, Brelwick, PA.  17001"));
-            boxed(bold10, bold10m, 500, y += 300,
-                  copy == 0 ? QStringLiteral("TAXPAYER OR MORTGAGE HOLDER COPY") : QStringLiteral("TAX COLLECTOR COPY"));
-            boxed(bold9, plain9m, 500, y += 350,
-                  QStringLiteral("Return both copies with a self addressed stamped envelope for receipt"));
-            p.drawLine(QPointF(7000, y), QPointF(11000, y));
-            at(plain9, 7000, y + 160, QStringLiteral("Amount Paid"));
-            at(plain9, 8500, y + 160, QStringLiteral("Date"));
-            at(plain9, 9950, y + 160, QStringLiteral("Tax Collector"));
-            const QString escrow = QStringLiteral("If taxes are escrowed, forward bill to mortgage holder for payment");
-            boxed(under9, plain9m, 10950 - plain9m.horizontalAdvance(escrow) - 50, y - 900, escrow);
-        }
-        const QString tear = QStringLiteral(">>>>>>>>>>>>>>>> TEAR ALONG THIS LINE >>>>>>>>>><<<<<<<<<< TEAR "
-                                            "ALONG THIS LINE <<<<<<<<<<<<<<<<");
-        at(bold10, 500 + (10550 - bold10m.horizontalAdvance(tear)) / 2, 7800, tear);
         ++bills;
     }
     p.end();
+    texts = p.texts;
     bare::finalize(master);
     bare::finalize(snapshot);
     bare::finalize(address);
     bare::close(db);
-    std::printf("  bare: %lld sheets\n", bills);
     return seconds(t);
 }
 
@@ -300,7 +800,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int parcels = bench::intOption(args, "--parcels", 10000);
     QTemporaryDir tmp;
-    qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.path().toUtf8());
+    // The program's PDF files go where TAXCOLLECTOR_PDFFOLDER says, kept; else they go away.
+    if (qEnvironmentVariableIsEmpty("TAXCOLLECTOR_PDFFOLDER"))
+        qputenv("TAXCOLLECTOR_PDFFOLDER", tmp.path().toUtf8());
     const QString path = bench::databaseFor(args, tmp, parcels);
     if (path.isEmpty())
         return 1;
@@ -331,6 +833,12 @@ int main(int argc, char **argv)
         return took;
     };
 
+    // The program's sheets of the first bills, recorded, for the bare side's check.
+    RecordingSurface recording;
+    print::setPrinterSurfaceForTesting(&recording);
+    run(std::min(bills, CheckedBills));
+    print::setPrinterSurfaceForTesting(nullptr);
+
     const int tenth = std::max(1, bills / 10);
     const double part = run(tenth);
     const double peakTenth = peakMegabytes();
@@ -340,8 +848,15 @@ int main(int argc, char **argv)
     std::printf("  %d bills: %.1f s, %.0f bills/s, peak memory %.0f MB (%+.0f MB over the tenth)\n", bills, program,
                 bills / program, peakWhole, peakWhole - peakTenth);
 
-    const double bare = bareRun(path, tmp.filePath(QStringLiteral("bare.pdf")));
-    std::printf("  bare: %.0f sheets/s, peak memory %.0f MB\n", bills / bare, peakMegabytes());
+    QStringList bareTexts;
+    long long sheets = 0;
+    const double bare = bareRun(path, tmp.filePath(QStringLiteral("bare.pdf")), std::min(bills, CheckedBills),
+                                bareTexts, sheets);
+    std::printf("  bare: %lld sheets, %.0f sheets/s, peak memory %.0f MB\n", sheets, sheets / bare, peakMegabytes());
+    std::printf("  first difference of the first %d bills' texts (%lld of the program's, %lld bare): %s\n",
+                std::min(bills, CheckedBills), static_cast<long long>(recording.texts().size()),
+                static_cast<long long>(bareTexts.size()),
+                qPrintable(bench::firstDifference(recording.texts(), bareTexts)));
     std::printf("real-estate tax bills, ZIP-code order, early billing, %d bills to \"PDF File\":\n", bills);
     bench::ratioLine("taxbills_pdf", program, bare);
     for (Form *f : Form::loadedForms())

@@ -290,6 +290,180 @@ long long cents(double stored)
     return std::llround(stored * 100);
 }
 
+void countyPages(BarePages &out, const CountyLayout &layout, const SectionRows &rows)
+{
+    const QString rule(149, u'-');
+    const double foot = out.pageHeight() - 1500;
+    const int levies = layout.levies;
+    const int paired = 7 + 3 * levies;
+    int page = 1;
+    const auto heading = [&](size_t h) {
+        QStringList lines = layout.heads[h];
+        lines[0] = lines[0].chopped(4) + QString::number(page).rightJustified(4);
+        for (const QString &l : lines)
+            out.line(l);
+    };
+    const auto newPage = [&] {
+        out.newPage();
+        ++page;
+    };
+    struct Sums
+    {
+        long long count = 0;
+        std::vector<long long> a; // each levy's face, discount and penalty
+        long long face(int l) const { return a[size_t(3 * l)]; }
+        long long discount(int l) const { return a[size_t(3 * l + 1)]; }
+        long long penalty(int l) const { return a[size_t(3 * l + 2)]; }
+        long long total() const
+        {
+            long long s = 0;
+            for (long long v : a)
+                s += v;
+            return s;
+        }
+    };
+    const Sums none{0, std::vector<long long>(size_t(3 * levies))};
+    Sums grand = none;
+    std::array<Sums, 3> periods{none, none, none}; // "F", "D", "P": count and faces
+    const auto columns = [&](const Sums &s) {
+        QString text;
+        for (int l : layout.columns)
+            text += l < 0 ? QString(26, u' ')
+                          : amount(s.face(l), 12) + u' ' + amount(s.discount(l) + s.penalty(l), 12) + u' ';
+        return text;
+    };
+    const auto totalsBlock = [&](const QString &label, const Sums &s) {
+        out.line();
+        out.line(rule);
+        out.line();
+        out.line(label + count(s.count) + QString(14, u' ') + columns(s) + amount(s.total(), 12));
+        out.line();
+        out.line(rule);
+    };
+    const auto text = [](bare::Stmt *s, int c) {
+        const unsigned char *v = bare::column_text(s, c);
+        return v ? QString::fromUtf8(reinterpret_cast<const char *>(v)) : QString();
+    };
+    const QString label = QStringLiteral("               ***  Totals  ***      Number Of Transactions     ");
+    for (size_t h = 0; h < 2; ++h) {
+        if (h > 0)
+            newPage();
+        heading(h);
+        bool any = false;
+        Sums section = none;
+        rows(h, [&](bare::Stmt *s) {
+            any = true;
+            if (bare::column_int(s, paired) != 0)
+                return;
+            if (out.y() > foot) {
+                newPage();
+                heading(h);
+            }
+            Sums line = none;
+            line.count = 1;
+            for (size_t a = 0; a < line.a.size(); ++a)
+                line.a[a] = cents(bare::column_double(s, int(7 + a)));
+            QString bill = text(s, 1);
+            if (const int adjNo = bare::column_int(s, 2); adjNo > 0)
+                bill += QStringLiteral("-%1").arg(adjNo, 2, 10, QLatin1Char('0'));
+            QString detail = bill.leftJustified(11) + QStringLiteral("  ") + text(s, 3).leftJustified(6);
+            detail += layout.map ? QStringLiteral("  ") + text(s, 4).leftJustified(14, u' ', true) + QStringLiteral("  ")
+                                 : QString(18, u' ');
+            out.line(detail + text(s, 0).leftJustified(12) + QStringLiteral("   ") +
+                     text(s, 5).leftJustified(30, u' ', true) + QStringLiteral("   ") + columns(line) +
+                     amount(line.total(), 12));
+            for (Sums *to : {&section, &grand}) {
+                ++to->count;
+                for (size_t a = 0; a < line.a.size(); ++a)
+                    to->a[a] += line.a[a];
+            }
+            const QString flag = text(s, 6);
+            for (size_t p = 0; p < 3; ++p) {
+                if (flag == QLatin1String(&"FDP"[p], 1)) {
+                    ++periods[p].count;
+                    for (int levy = 0; levy < levies; ++levy)
+                        periods[p].a[size_t(3 * levy)] += line.face(levy);
+                }
+            }
+        });
+        if (!any)
+            out.line(h == 0 ? QString(68, u' ') + QStringLiteral("***  NO RECEIPTS FOUND  ***")
+                            : QString(58, u' ') + QStringLiteral("***  NO VOIDED RECEIPTS FOUND  ***"));
+        else
+            totalsBlock(label, section);
+    }
+
+    newPage();
+    heading(2);
+    totalsBlock(QStringLiteral("        ***  Grand  Totals  ***      Number Of Transactions     "), grand);
+    const auto blank = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            out.line();
+    };
+    const auto m = [](long long c) { return amount(c, 12); };
+    const auto shownRows = [&](const std::function<QString(int levy)> &amounts) {
+        for (const CountyLayout::SummaryRow &r : layout.summary)
+            if (r.shown)
+                out.line(r.label + amounts(r.levy));
+    };
+    const auto sum = [&](const std::function<long long(int levy)> &of) {
+        long long total = 0;
+        for (const CountyLayout::SummaryRow &r : layout.summary)
+            total += of(r.levy);
+        return total;
+    };
+    const QString dashes1 = QStringLiteral("                  ------------");
+    const QString dashes3 = QStringLiteral("                  ------------ ------------ ------------");
+    blank(3);
+    out.line(QStringLiteral("  Summary Totals:      ") + count(grand.count) + QStringLiteral(" Transactions"));
+    out.line();
+    out.line(QStringLiteral("                      Discount         Face      Penalty        Total"));
+    out.line(QStringLiteral("                      ========         ====      =======        ====="));
+    shownRows([&](int l) {
+        return m(grand.discount(l)) + u' ' + m(grand.face(l)) + u' ' + m(grand.penalty(l)) + u' ' +
+               m(grand.face(l) + grand.discount(l) + grand.penalty(l));
+    });
+    out.line(QStringLiteral("                  ------------ ------------ ------------ ------------"));
+    {
+        const long long d = sum([&](int l) { return grand.discount(l); });
+        const long long f = sum([&](int l) { return grand.face(l); });
+        const long long p = sum([&](int l) { return grand.penalty(l); });
+        out.line(layout.totalLabel + m(d) + u' ' + m(f) + u' ' + m(p) + u' ' + m(d + f + p));
+    }
+    blank(5);
+    out.line(QStringLiteral("       Face Only:      ") + count(periods[0].count) + QStringLiteral(" Transactions"));
+    out.line();
+    out.line(QStringLiteral("                          Face"));
+    out.line(QStringLiteral("                          ===="));
+    shownRows([&](int l) { return m(periods[0].face(l)); });
+    out.line(dashes1);
+    out.line(QStringLiteral("      Total Face: ") + m(sum([&](int l) { return periods[0].face(l); })));
+    // The discount and penalty columns are the grand totals: only lines paid in that
+    // period carry such amounts.
+    const struct
+    {
+        const char *head, *heads, *underline, *total;
+        size_t period;
+        bool discount;
+    } blocks[] = {{"   Discount Only:      ", "                          Face     Discount        Total",
+                   "                          ====     ========        =====", "  Total Discount: ", 1, true},
+                  {"    Penalty Only:      ", "                          Face      Penalty        Total",
+                   "                          ====      =======        =====", "   Total Penalty: ", 2, false}};
+    for (const auto &b : blocks) {
+        blank(5);
+        const Sums &period = periods[b.period];
+        const auto extra = [&](int l) { return b.discount ? grand.discount(l) : grand.penalty(l); };
+        out.line(QString::fromLatin1(b.head) + count(period.count) + QStringLiteral(" Transactions"));
+        out.line();
+        out.line(QString::fromLatin1(b.heads));
+        out.line(QString::fromLatin1(b.underline));
+        shownRows([&](int l) { return m(period.face(l)) + u' ' + m(extra(l)) + u' ' + m(period.face(l) + extra(l)); });
+        out.line(dashes3);
+        const long long f = sum([&](int l) { return period.face(l); }), e = sum(extra);
+        out.line(QString::fromLatin1(b.total) + m(f) + u' ' + m(e) + u' ' + m(f + e));
+    }
+}
+
 QStringList receiptColumns(data::BillKind kind)
 {
     const data::KindInfo &k = data::info(kind);
@@ -338,68 +512,6 @@ void execInTransaction(const QString &path, std::initializer_list<const char *> 
         exec(db, sql);
     exec(db, "COMMIT");
     bare::close(db);
-}
-
-void TextRow::read(bare::Stmt *s)
-{
-    const int n = bare::column_count(s);
-    if (names.empty())
-        for (int i = 0; i < n; ++i)
-            names.emplace_back(bare::column_name(s, i));
-    // The fields' texts of the row before keep their storage.
-    text.resize(size_t(n));
-    null.assign(size_t(n), false);
-    for (int i = 0; i < n; ++i) {
-        if (bare::column_type(s, i) == bare::NULL_TYPE) {
-            null[size_t(i)] = true;
-            text[size_t(i)].clear();
-            continue;
-        }
-        const unsigned char *v = bare::column_text(s, i);
-        text[size_t(i)].assign(v ? reinterpret_cast<const char *>(v) : "");
-    }
-}
-
-int TextRow::index(const char *name) const
-{
-    // A name is looked up once: the callers name columns by literals, so the text's
-    // address finds it again.
-    for (const auto &[known, place] : m_places)
-        if (known == name)
-            return place;
-    int place = -1;
-    for (size_t i = 0; i < names.size() && place < 0; ++i)
-        if (qstricmp(names[i].c_str(), name) == 0)
-            place = int(i);
-    m_places.emplace_back(name, place);
-    return place;
-}
-
-double TextRow::d(const char *name) const
-{
-    return isNull(name) ? 0 : std::strtod(s(name).c_str(), nullptr);
-}
-
-bool TextRow::blank(const char *flag) const
-{
-    if (isNull(flag))
-        return true;
-    for (char ch : s(flag))
-        if (ch != ' ')
-            return false;
-    return true;
-}
-
-bool lastRow(bare::Stmt *stmt, const std::string &billNo, TextRow &out)
-{
-    bare::bind_text(stmt, 1, billNo.c_str(), int(billNo.size()), bare::TRANSIENT);
-    bool found = false;
-    while (bare::step(stmt) == bare::ROW) {
-        out.read(stmt);
-        found = true;
-    }
-    bare::reset(stmt);
-    return found;
 }
 
 } // namespace bench

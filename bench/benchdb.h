@@ -6,6 +6,7 @@
 #include "bareodbc.h"
 #include "billkind.h"
 #include "database.h"
+#include "pdfdeflate.h"
 
 #include <QDir>
 #include <QFont>
@@ -18,6 +19,8 @@
 
 #include <sql.h>
 
+#include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -130,6 +133,8 @@ public:
 private:
     void beginPicture();
 
+    // Pages deflated at the level the program's printer uses.
+    print::FastPdfDeflate m_fast;
     std::unique_ptr<QPdfWriter> m_writer;
     std::vector<std::unique_ptr<QPicture>> m_pictures;
     QPainter m_painter;
@@ -163,35 +168,84 @@ void exec(bare::Db *db, const char *sql);
 /// benchmark marks on its database).
 void execInTransaction(const QString &path, std::initializer_list<const char *> statements);
 
-/// One row's fields read through bare ODBC as text (null: absent), found by column name
-/// without regard to letter case.
-struct TextRow
+/// The columns of a statement's current row from a place on, found by their place in
+/// the statement (its select list named by the bare side), read as the bare statement
+/// fetched them: nothing copied, no name looked up.
+struct Fields
 {
-    std::vector<std::string> names;
-    std::vector<std::string> text;
-    std::vector<bool> null;
+    bare::Stmt *s = nullptr;
+    int base = 0;
 
-    /// The statement's current row.
-    void read(bare::Stmt *s);
-    int index(const char *name) const;
-    const std::string &s(const char *name) const { return text[size_t(index(name))]; }
-    QString q(const char *name) const { return QString::fromStdString(s(name)); }
-    bool isNull(const char *name) const { return null[size_t(index(name))]; }
+    bool isNull(int i) const { return bare::column_type(s, base + i) == bare::NULL_TYPE; }
+    /// The field's text, empty when null.
+    const char *raw(int i) const
+    {
+        const unsigned char *v = bare::column_text(s, base + i);
+        return v ? reinterpret_cast<const char *>(v) : "";
+    }
+    size_t size(int i) const { return size_t(bare::column_bytes(s, base + i)); }
+    QString text(int i) const { return QString::fromUtf8(raw(i), qsizetype(size(i))); }
     /// The number, 0 when null.
-    double d(const char *name) const;
+    double d(int i) const { return bare::column_double(s, base + i); }
     /// The amount in cents, 0 when null.
-    long long c(const char *name) const { return cents(d(name)); }
+    long long c(int i) const { return cents(d(i)); }
     /// A blank flag: null, or blanks only.
-    bool blank(const char *flag) const;
-
-private:
-    /// The places of the names looked up, by the name's text.
-    mutable std::vector<std::pair<const char *, int>> m_places;
+    bool blank(int i) const
+    {
+        for (const char *v = raw(i); *v; ++v)
+            if (*v != ' ')
+                return false;
+        return true;
+    }
+    /// Whether the field is the one letter flag.
+    bool is(int i, char flag) const
+    {
+        const char *v = raw(i);
+        return v[0] == flag && v[1] == '\0';
+    }
 };
 
-/// The last row a bill's history statement (its one parameter the bill number) gives,
-/// or none.
-bool lastRow(bare::Stmt *stmt, const std::string &billNo, TextRow &out);
+/// A select list of column names: "A, B, C".
+template <size_t N>
+std::string columnList(const char *const (&columns)[N])
+{
+    std::string out;
+    for (const char *c : columns)
+        out += (out.empty() ? "" : ", ") + std::string(c);
+    return out;
+}
+
+/// A county distribution report as its pages lay it out: the heading lines of page 1
+/// of the receipts, the voids and the grand totals (the page number last, in four
+/// characters), the levies of a line, those with face and disc/pen columns (-1: 26
+/// blanks), whether the map column is printed, the period summary's rows and its total
+/// label.
+struct CountyLayout
+{
+    struct SummaryRow
+    {
+        QString label;
+        int levy = 0;
+        bool shown = true;
+    };
+    std::array<QStringList, 3> heads;
+    int levies = 0;
+    QList<int> columns;
+    bool map = true;
+    QList<SummaryRow> summary;
+    QString totalLabel;
+};
+
+/// A section's rows (0 the receipts, 1 the voids) in the report's order, each handed
+/// to row while the statement stands on it; its columns: Recnum, BillNo, AdjNo, Control,
+/// Map, Name, the pay flag, each levy's face, discount and penalty, then 1 for a row
+/// whose partner in the other table carries the same key.
+using SectionRows = std::function<void(size_t section, const std::function<void(bare::Stmt *)> &row)>;
+
+/// The report's pages drawn on out from the rows: the headings, a page break before a
+/// detail line below the foot less 1,500 twips, the section totals, the grand totals
+/// and the period summary, every figure added up and formatted here.
+void countyPages(BarePages &out, const CountyLayout &layout, const SectionRows &rows);
 
 /// The first place where two runs' texts differ, or "none" (for the line that checks
 /// that the bare side drew the program's lines).

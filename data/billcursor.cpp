@@ -2,14 +2,11 @@
 
 #include <QStringList>
 
-#include <algorithm>
+#include <stdexcept>
 
 namespace data {
 
 namespace {
-
-/// Bills read in one statement: well inside every engine's limit of bound parameters.
-constexpr int BlockRows = 250;
 
 QString placeholders(int n)
 {
@@ -23,64 +20,81 @@ QString placeholders(int n)
 } // namespace
 
 BillCursor::BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where)
-    : m_c(c), m_info(info(kind)), m_moment(c), m_where(where)
+    : BillCursor(c, kind, where, {OrderBy{QStringLiteral("BillNo"), false}})
 {
+}
+
+BillCursor::BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where, const QList<OrderBy> &order)
+    : m_c(c), m_info(info(kind))
+{
+    if (order.isEmpty() || order.back().column.compare(u"BillNo", Qt::CaseInsensitive) != 0)
+        throw std::logic_error("A bill cursor's order ends in BillNo.");
+    // The keys: the bill number, then the order's columns.
+    QStringList columns{QStringLiteral("BillNo")};
+    QList<RowCursor::OrderColumn> keyOrder;
+    for (const OrderBy &o : order) {
+        keyOrder.append({o.column, int(columns.size()), o.descending});
+        columns << o.column;
+    }
+    m_bills.emplace(c,
+                    RowCursor::Statement{QStringLiteral("SELECT %1 FROM %2 WHERE (%3)")
+                                             .arg(columns.join(QStringLiteral(", ")), m_info.master, where.sql),
+                                         where.params},
+                    keyOrder,
+                    RowCursor::Statement{QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)")
+                                             .arg(m_info.master, QStringLiteral("%1")),
+                                         {}});
 }
 
 bool BillCursor::next()
 {
-    if (!m_loaded || (m_next >= m_block.recordCount() && !m_last))
-        load();
-    if (m_next >= m_block.recordCount()) {
+    if (!m_bills->next()) {
         m_master = db::Recordset();
         return false;
     }
-    m_master = m_block;
-    m_master.move(m_next++);
-    const QString billNo = m_master.field(u"BillNo").toString();
+    if (m_bills->blocksRead() != m_latestBlock) {
+        m_latestBlock = m_bills->blocksRead();
+        m_snapshots = Latest();
+        m_addresses = Latest();
+        m_snapshots = readLatest(m_bills->block(), "AdjFlag", m_info.adjust, "AdjNo");
+        m_addresses = readLatest(m_bills->block(), "CAddrFlag", m_info.address, "AddrID");
+    }
+    m_master = m_bills->row();
+    m_billNo = m_master.field(u"BillNo").toString();
     m_integrity = Integrity::Ok;
     m_hasAddress = m_master.field(u"CAddrFlag").toString() == QLatin1String("A");
     m_hasSnapshot = m_master.field(u"AdjFlag").toString() == QLatin1String("A");
-    if (m_hasAddress && !find(m_addresses, billNo, m_address))
+    if (m_hasAddress && !find(m_addresses, m_billNo, m_address))
         m_integrity = Integrity::IncompleteAddress;
-    else if (m_hasSnapshot && !find(m_snapshots, billNo, m_snapshot))
+    else if (m_hasSnapshot && !find(m_snapshots, m_billNo, m_snapshot))
         m_integrity = Integrity::IncompleteAdjustment;
     if (m_integrity != Integrity::Ok)
         m_hasAddress = m_hasSnapshot = false;
     return true;
 }
 
-void BillCursor::load()
+db::Recordset BillCursor::latestSnapshot() const
 {
-    db::Params params = m_where.params;
-    QString after;
-    if (m_loaded) {
-        // After the last bill of the block before: the column's own order, as ORDER BY's.
-        params.push_back(m_block.rows()[size_t(m_block.recordCount() - 1)][size_t(m_block.indexOf(u"BillNo"))]);
-        after = QStringLiteral(" AND BillNo > ?");
-    }
-    params.emplace_back(BlockRows);
-    m_master = db::Recordset();
-    m_block = db::Recordset();
-    m_block = m_c.query(QStringLiteral("SELECT * FROM %1 WHERE (%2)%3 ORDER BY BillNo LIMIT ?")
-                            .arg(m_info.master, m_where.sql, after),
-                        params);
-    m_loaded = true;
-    m_last = m_block.recordCount() < BlockRows;
-    m_next = 0;
-    m_snapshots = Latest();
-    m_addresses = Latest();
-    m_snapshots = readLatest("AdjFlag", m_info.adjust, "AdjNo");
-    m_addresses = readLatest("CAddrFlag", m_info.address, "AddrID");
+    db::Recordset out;
+    find(m_snapshots, m_billNo, out);
+    return out;
 }
 
-BillCursor::Latest BillCursor::readLatest(const char *flag, const QString &table, const char *number) const
+db::Recordset BillCursor::latestAddress() const
+{
+    db::Recordset out;
+    find(m_addresses, m_billNo, out);
+    return out;
+}
+
+BillCursor::Latest BillCursor::readLatest(const db::Recordset &block, const char *flag, const QString &table,
+                                          const char *number) const
 {
     Latest out;
     db::Params keys;
-    const int billColumn = m_block.indexOf(u"BillNo");
-    const int flagColumn = m_block.indexOf(QLatin1StringView(flag));
-    for (const db::RowView row : m_block.rows())
+    const int billColumn = block.indexOf(u"BillNo");
+    const int flagColumn = block.indexOf(QLatin1StringView(flag));
+    for (const db::RowView row : block.rows())
         if (row[size_t(flagColumn)].toString() == QLatin1String("A"))
             keys.push_back(row[size_t(billColumn)]);
     if (keys.empty())

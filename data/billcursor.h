@@ -1,9 +1,10 @@
 #pragma once
 
-// The bills of a selection walked in BillNo order, each with the rows a report reads it
-// by: its master row, its name row (the latest address change when CAddrFlag is "A",
-// else the master row) and its amount row (the latest snapshot when AdjFlag is "A",
-// else the master row). A snapshot never supplies the name.
+// The bills of a selection walked in BillNo order (or another order ending in BillNo),
+// each with the rows a report reads it by: its master row, its name row (the latest
+// address change when CAddrFlag is "A", else the master row) and its amount row (the
+// latest snapshot when AdjFlag is "A", else the master row). A snapshot never supplies
+// the name.
 //
 //     data::BillCursor bills(c, BillKind::RealEstate, data::unpaidBillCondition(BillKind::RealEstate));
 //     while (bills.next()) {
@@ -11,11 +12,11 @@
 //         use(bills.master(), bills.nameRow(), bills.amountRow());
 //     }
 //
-// The master rows come a block at a time, each block the bills after the last one of the
-// block before (by BillNo, LIMIT), and with each block the latest address rows and
-// snapshots of its flagged bills in one query each, so a run over the whole duplicate
-// keeps a block in memory, nothing that grows with the selection, and costs a few
-// statements per block, not per bill.
+// The bills come through a RowCursor: their numbers a block of keys at a time in the
+// walk's order, their master rows a block at a time, and with each block of master rows
+// the latest address rows and snapshots of its flagged bills in one query each, so a run
+// over the whole duplicate keeps a block in memory, nothing that grows with the
+// selection, and costs a few statements per block, not per bill.
 // The cursor reads inside a read transaction of its own (or its caller's, which a
 // report that reads more than the cursor opens first), so the selection and every block
 // are of one moment, whatever another workstation commits meanwhile.
@@ -25,17 +26,31 @@
 #include "currentbill.h"
 #include "database.h"
 #include "readtransaction.h"
+#include "rowcursor.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
+
+#include <cstdint>
+#include <optional>
 
 namespace data {
 
 class BillCursor
 {
 public:
-    /// The bills of the kind's master table that meet the condition, in BillNo order.
+    /// A column of the master table the walk is ordered by; the last is BillNo.
+    struct OrderBy
+    {
+        QString column;
+        bool descending = false;
+    };
+
+    /// The bills of the kind's master table that meet the condition, in BillNo order or
+    /// the order given.
     BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where);
+    BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where, const QList<OrderBy> &order);
 
     /// Moves to the next bill (the first at the first call); false past the last.
     bool next();
@@ -49,6 +64,10 @@ public:
     bool hasSnapshot() const { return m_hasSnapshot; }
     /// A flag whose rows are missing: the address change is looked at first.
     Integrity integrity() const { return m_integrity; }
+    /// The latest snapshot, and the latest address row, of a bill whose flag is "A";
+    /// an empty recordset when it has none.
+    db::Recordset latestSnapshot() const;
+    db::Recordset latestAddress() const;
 
 private:
     /// The latest rows of one history table for the block's flagged bills, and where
@@ -58,21 +77,17 @@ private:
         db::Recordset rows;
         QHash<QString, int> row;
     };
-    /// The block of bills after the last one read (the first block at the start).
-    void load();
-    Latest readLatest(const char *flag, const QString &table, const char *number) const;
+    Latest readLatest(const db::Recordset &block, const char *flag, const QString &table, const char *number) const;
     static bool find(const Latest &latest, const QString &billNo, db::Recordset &out);
 
     db::Connection &m_c;
     const KindInfo &m_info;
-    db::ReadTransaction m_moment; ///< before the first block is read
-    SqlCondition m_where;
-    bool m_loaded = false, m_last = false; ///< a block read; no block after it
-    int m_next = 0;                        ///< the next row of the block
-    db::Recordset m_block;
+    std::optional<RowCursor> m_bills;
+    std::uint64_t m_latestBlock = 0; ///< the block the latest rows were read for
     Latest m_snapshots, m_addresses;
 
     db::Recordset m_master, m_snapshot, m_address;
+    QString m_billNo;
     bool m_hasSnapshot = false, m_hasAddress = false;
     Integrity m_integrity = Integrity::Ok;
 };

@@ -7,27 +7,24 @@
 
 namespace data {
 
-RowCursor::RowCursor(db::Connection &c, const Statement &keys, Statement rows, int keyColumns)
-    : m_c(c), m_moment(c), m_rows(std::move(rows)), m_keyColumns(std::max(1, keyColumns))
-{
-    m_keys = c.query(keys.sql, keys.params);
-    for (int i = 0; i < m_keyColumns; ++i)
-        m_keyPlaces.push_back(size_t(i));
-}
-
 RowCursor::RowCursor(db::Connection &c, const Statement &keys, QList<OrderColumn> order, Statement rows,
                      int keyColumns)
-    : m_c(c), m_moment(c), m_keysStatement(keys), m_order(std::move(order)), m_lastKeys(false), m_rows(std::move(rows)),
+    : m_c(c), m_moment(c), m_keysStatement(keys), m_order(std::move(order)), m_rows(std::move(rows)),
       m_keyColumns(std::max(1, keyColumns))
 {
+    if (m_order.isEmpty())
+        throw std::logic_error("A row cursor needs the columns of its order.");
     for (int i = 0; i < m_keyColumns; ++i)
         m_keyPlaces.push_back(size_t(i));
     loadKeys();
 }
 
-bool RowCursor::hasKeys()
+bool RowCursor::alikeInOrder(const db::RowView &a, const db::RowView &b) const
 {
-    return count() > 0;
+    for (const OrderColumn &o : m_order)
+        if (!(a[size_t(o.place)] == b[size_t(o.place)]))
+            return false;
+    return true;
 }
 
 bool RowCursor::loadKeys()
@@ -36,59 +33,86 @@ bool RowCursor::loadKeys()
         return false;
     db::Params params = m_keysStatement.params;
     QString after;
-    if (m_keys.recordCount() > 0) {
-        // The keys after the last one: each column equal up to one that is greater. A
-        // null sorts first, so after a null comes any value, and the equal of a null is null.
-        const db::RowView last = m_keys.rows()[size_t(m_keys.recordCount() - 1)];
-        QStringList either, equal;
-        db::Params values;
+    if (m_started) {
+        // The keys after the last one taken: each column alike up to one that comes
+        // after it. Ascending, a null comes first, so after a null comes any value;
+        // descending, a null comes last, and after it only nulls. Alike with a null is null.
+        const db::RowView last = m_keys.rows()[size_t(m_keyCount - 1)];
+        QStringList alike, either;
+        db::Params alikeValues, eitherValues;
         for (const OrderColumn &o : m_order) {
+            const QString &e = o.expression;
             const db::Value &v = last[size_t(o.place)];
-            QStringList term = equal;
-            if (v.isNull()) {
-                term << o.expression + QStringLiteral(" IS NOT NULL");
-                equal << o.expression + QStringLiteral(" IS NULL");
-            } else {
-                term << o.expression + QStringLiteral(" > ?");
-                equal << o.expression + QStringLiteral(" = ?");
+            QString past;
+            if (v.isNull())
+                past = o.descending ? QString() : e + QStringLiteral(" IS NOT NULL");
+            else if (o.descending)
+                past = QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(e);
+            else
+                past = e + QStringLiteral(" > ?");
+            if (!past.isEmpty()) {
+                either << u'(' + (QStringList(alike) << past).join(QStringLiteral(" AND ")) + u')';
+                eitherValues.insert(eitherValues.end(), alikeValues.begin(), alikeValues.end());
+                if (!v.isNull())
+                    eitherValues.push_back(v);
             }
-            either << u'(' + term.join(QStringLiteral(" AND ")) + u')';
+            alike << (v.isNull() ? e + QStringLiteral(" IS NULL") : e + QStringLiteral(" = ?"));
+            if (!v.isNull())
+                alikeValues.push_back(v);
         }
-        // The values in the order of their marks: each term repeats the equal ones before it.
-        for (int i = 0; i < m_order.size(); ++i)
-            for (int j = 0; j <= i; ++j)
-                if (const db::Value &v = last[size_t(m_order[j].place)]; !v.isNull())
-                    values.push_back(v);
+        if (either.isEmpty()) {
+            m_lastKeys = true;
+            return false;
+        }
         // The first column's range too, for an index on it.
-        const db::Value &first = last[size_t(m_order.front().place)];
-        if (!first.isNull()) {
-            after = QStringLiteral(" AND ") + m_order.front().expression + QStringLiteral(" >= ?");
+        const OrderColumn &front = m_order.front();
+        if (const db::Value &first = last[size_t(front.place)]; !front.descending && !first.isNull()) {
+            after = QStringLiteral(" AND ") + front.expression + QStringLiteral(" >= ?");
             params.push_back(first);
         }
         after += QStringLiteral(" AND (") + either.join(QStringLiteral(" OR ")) + u')';
-        params.insert(params.end(), values.begin(), values.end());
+        params.insert(params.end(), eitherValues.begin(), eitherValues.end());
     }
     QStringList order;
     for (const OrderColumn &o : m_order)
-        order << o.expression + QStringLiteral(" NULLS FIRST");
-    params.emplace_back(KeyBlockRows);
+        order << o.expression + (o.descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    const QString sql =
+        m_keysStatement.sql + after + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
     m_keys = db::Recordset();
     m_block = db::Recordset();
     m_row = db::Recordset();
-    m_keys = m_c.query(m_keysStatement.sql + after + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "))
-                           + QStringLiteral(" LIMIT ?"),
-                       params);
-    m_lastKeys = m_keys.recordCount() < KeyBlockRows;
+    for (int limit = KeyBlockRows;; limit *= 2) {
+        db::Params withLimit = params;
+        withLimit.emplace_back(limit);
+        m_keys = db::Recordset();
+        m_keys = m_c.query(sql, withLimit);
+        m_keyCount = m_keys.recordCount();
+        m_lastKeys = m_keyCount < limit;
+        if (m_lastKeys)
+            break;
+        // Keys alike the last in every order column may go on past the block: they are
+        // left to the next block, which begins after the last key taken. A block alike
+        // in every key is read again longer.
+        int taken = m_keyCount - 1;
+        const db::RowView last = m_keys.rows()[size_t(taken)];
+        while (taken > 0 && alikeInOrder(m_keys.rows()[size_t(taken - 1)], last))
+            --taken;
+        if (taken > 0) {
+            m_keyCount = taken;
+            break;
+        }
+    }
+    m_started = true;
     m_next = 0;
     m_current = -1;
     m_blockEnd = 0;
-    return m_keys.recordCount() > 0;
+    return m_keyCount > 0;
 }
 
 bool RowCursor::next()
 {
     for (;;) {
-        if (m_next >= count() && !loadKeys()) {
+        if (m_next >= m_keyCount && !loadKeys()) {
             m_row = db::Recordset();
             return false;
         }
@@ -109,7 +133,7 @@ bool RowCursor::next()
 
 void RowCursor::load(int first)
 {
-    const int last = std::min(count(), first + BlockRows);
+    const int last = std::min(m_keyCount, first + BlockRows);
     db::Params params = m_rows.params;
     params.reserve(params.size() + size_t(last - first));
     QStringList marks;
@@ -121,6 +145,7 @@ void RowCursor::load(int first)
     m_block = db::Recordset();
     m_row = db::Recordset();
     m_block = m_c.query(m_rows.sql.arg(marks.join(u',')), params);
+    ++m_blocksRead;
 
     std::vector<size_t> places;
     for (int k = 0; k < m_keyColumns; ++k) {

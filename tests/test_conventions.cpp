@@ -3,6 +3,7 @@
 #include "currentbill.h"
 #include "districtcontext.h"
 #include "rowcursor.h"
+#include "schema.h"
 #include "testdb.h"
 
 #include <gtest/gtest.h>
@@ -301,7 +302,9 @@ TEST(DistrictContext, LoadsTheTaxYearsRows)
 
 // The keys read a block at a time: every row once, in the order one statement gives,
 // across blocks whose last key has a null in the middle of the order, and a walk that
-// ends exactly at a block's end. The bill cursor likewise past its block.
+// ends exactly at a block's end; down as well as up; texts in their case-blind order;
+// and orders whose keys are alike across a block's end, even over a whole block (each
+// row once, in the order's sequence).
 TEST(Cursors, BlocksOfKeysWalkTheWholeSelectionInItsOrder)
 {
     test::TestDatabase t;
@@ -314,26 +317,55 @@ TEST(Cursors, BlocksOfKeysWalkTheWholeSelectionInItsOrder)
             c.execute(s("INSERT INTO ZRDistribution (CTS, Recnum, BillNo, AdjNo, Name) VALUES (?, ?, ?, ?, ?)"),
                       {s("C"), QStringLiteral("2022%1").arg(i, 8, 10, QLatin1Char('0')),
                        QStringLiteral("%1").arg(i % 37, 6), i % 3 == 0 ? db::Value() : db::Value(i % 5),
-                       QStringLiteral("N%1").arg(i)});
+                       (i % 2 ? s("name%1") : s("NAME%1")).arg(i % 41)});
         tx.commit();
     }
-    const QString order = s("BillNo NULLS FIRST, AdjNo NULLS FIRST, Recnum NULLS FIRST");
-    const db::Recordset all = c.query(s("SELECT Recnum FROM ZRDistribution WHERE CTS = ? ORDER BY ") + order, {s("C")});
-    QStringList expected;
-    for (const db::RowView r : all.rows())
-        expected << r[0].toString();
-
-    RowCursor cursor(c, {s("SELECT Recnum, BillNo, AdjNo FROM ZRDistribution WHERE CTS = ?"), {s("C")}},
-                     {{s("BillNo"), 1}, {s("AdjNo"), 2}, {s("Recnum"), 0}},
-                     {s("SELECT Recnum, Name FROM ZRDistribution WHERE Recnum IN (%1)"), {}});
-    EXPECT_TRUE(cursor.hasKeys());
-    QStringList walked;
-    while (cursor.next()) {
-        walked << cursor.row().field(u"Recnum").toString();
-        EXPECT_EQ(cursor.key(0).toString(), walked.back());
+    const QString name = caseBlind(c, s("Name"));
+    const struct
+    {
+        const char *title;
+        QList<RowCursor::OrderColumn> order; // over Recnum, BillNo, AdjNo, the name
+        QString expected;                    // the same order in one statement
+        bool unique;                         // else only the order's first column is checked
+    } cases[] = {
+        {"up", {{s("BillNo"), 1}, {s("AdjNo"), 2}, {s("Recnum"), 0}},
+         s("BillNo NULLS FIRST, AdjNo NULLS FIRST, Recnum NULLS FIRST"), true},
+        {"down", {{s("BillNo"), 1, true}, {s("AdjNo"), 2, true}, {s("Recnum"), 0, true}},
+         s("BillNo DESC NULLS LAST, AdjNo DESC NULLS LAST, Recnum DESC NULLS LAST"), true},
+        {"case-blind", {{name, 3}, {s("Recnum"), 0}}, name + s(" NULLS FIRST, Recnum"), true},
+        {"alike across blocks", {{s("BillNo"), 1}}, s("BillNo"), false},
+        {"alike down, nulls last", {{s("AdjNo"), 2, true}}, s("AdjNo DESC NULLS LAST"), false},
+        {"a whole block alike", {{s("CTS"), 4}}, s("CTS"), false},
+    };
+    for (const auto &k : cases) {
+        const db::Recordset all = c.query(
+            s("SELECT Recnum, BillNo, AdjNo, %1, CTS FROM ZRDistribution WHERE CTS = ? ORDER BY %2").arg(name, k.expected),
+            {s("C")});
+        const size_t first = size_t(k.order.front().place);
+        QStringList expected, expectedFirst;
+        for (const db::RowView r : all.rows()) {
+            expected << r[0].toString();
+            expectedFirst << r[first].toString();
+        }
+        RowCursor cursor(c,
+                         {s("SELECT Recnum, BillNo, AdjNo, %1, CTS FROM ZRDistribution WHERE CTS = ?").arg(name), {s("C")}},
+                         k.order, {s("SELECT Recnum, Name FROM ZRDistribution WHERE Recnum IN (%1)"), {}});
+        EXPECT_TRUE(cursor.hasKeys()) << k.title;
+        QStringList walked, walkedFirst;
+        while (cursor.next()) {
+            walked << cursor.row().field(u"Recnum").toString();
+            walkedFirst << cursor.key(int(first)).toString();
+            EXPECT_EQ(cursor.key(0).toString(), walked.back()) << k.title;
+        }
+        EXPECT_EQ(walkedFirst, expectedFirst) << k.title;
+        if (k.unique) {
+            EXPECT_EQ(walked, expected) << k.title;
+        } else {
+            walked.sort();
+            expected.sort();
+            EXPECT_EQ(walked, expected) << k.title;
+        }
     }
-    EXPECT_EQ(walked.size(), rows);
-    EXPECT_EQ(walked, expected);
 
     RowCursor none(c, {s("SELECT Recnum, BillNo, AdjNo FROM ZRDistribution WHERE CTS = ?"), {s("S")}},
                    {{s("BillNo"), 1}, {s("AdjNo"), 2}, {s("Recnum"), 0}},
@@ -363,4 +395,12 @@ TEST(Cursors, TheBillCursorWalksEveryBillPastItsBlocks)
     EXPECT_EQ(walked.front(), s("     1"));
     EXPECT_EQ(walked.back(), QStringLiteral("%1").arg(bills, 6));
     EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
+
+    // Down, as the tax bills' descending runs walk them.
+    BillCursor down(c, BillKind::RealEstate, {s("CPayFlag = ?"), {s(" ")}}, {{s("BillNo"), true}});
+    QStringList walkedDown;
+    while (down.next())
+        walkedDown << down.master().field(u"BillNo").toString();
+    std::reverse(walkedDown.begin(), walkedDown.end());
+    EXPECT_EQ(walkedDown, walked);
 }

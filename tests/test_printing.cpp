@@ -2,6 +2,7 @@
 #include "golden.h"
 #include "heapsurface.h"
 #include "painter_surface.h"
+#include "pdfdeflate.h"
 #include "previewpicture.h"
 #include "printers.h"
 #include "printjustified.h"
@@ -14,11 +15,13 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 
@@ -470,6 +473,175 @@ struct FakeQueue
     }
 };
 
+/// The first two bytes of each stream of a PDF: a deflated stream's zlib header ("78 01"
+/// at the fastest level, "78 9c" at the default one).
+QStringList pdfStreamHeads(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pdf = f.readAll();
+    QStringList heads;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1))
+        if (at < 3 || pdf.mid(at - 3, 3) != "end")
+            heads << QString::fromLatin1(pdf.mid(at + 7, 2).toHex(' '));
+    return heads;
+}
+
+/// zlib's header for a stream started at the default level.
+QString deflatedHead()
+{
+    z_stream z{};
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+        return QString();
+    unsigned char in[] = "page", out[64];
+    z.next_in = in;
+    z.avail_in = sizeof in;
+    z.next_out = out;
+    z.avail_out = sizeof out;
+    deflate(&z, Z_FINISH);
+    deflateEnd(&z);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), 2).toHex(' '));
+}
+
+TEST_F(PrintersTest, PrintedPagesAreDeflatedAtTheFastestLevelAndReadTheSame)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // Only while the printer finishes its pages: other deflating keeps the level it asks.
+    EXPECT_EQ(deflatedHead(), QStringLiteral("78 9c"));
+    {
+        const print::FastPdfDeflate fast;
+        EXPECT_EQ(deflatedHead(), QStringLiteral("78 01"));
+    }
+    EXPECT_EQ(deflatedHead(), QStringLiteral("78 9c"));
+
+    // The file on "PDF File" and the one a queue spools, bills held for their placement too.
+    FakeQueue queue{QMarginsF(360, 360, 360, 360), m_pdfDir.path(), {}, {}};
+    print::setQueueSystemForTesting(queue.system());
+    const struct { const char *printer; PagePlacement placement; } rows[] = {
+        {"PDF File", PagePlacement::Printable},
+        {"Office Laser", PagePlacement::Printable},
+        {"Office Laser", PagePlacement::Paper},
+    };
+    for (const auto &row : rows) {
+        const QString name = QString::fromLatin1(row.printer);
+        ASSERT_TRUE(print::selectPrinter(name));
+        print::beginDocument(QStringLiteral("Tax Bills"), PageOrientation::Portrait, Paper::Letter, row.placement);
+        DrawingSurface &printer = print::currentPrinter();
+        printer.setFontName(QStringLiteral("Arial"));
+        for (int page = 1; page <= 3; ++page) {
+            if (page > 1)
+                printer.NewPage();
+            printer.setCurrentX(1440);
+            printer.setCurrentY(1440);
+            printer.PrintLine(QStringLiteral("Bill %1 of 3").arg(page));
+        }
+        printer.EndDoc();
+    }
+    print::setQueueSystemForTesting(print::QueueSystem{});
+    QStringList files = queue.files;
+    for (const QString &f : pdfFiles())
+        if (!f.startsWith(QStringLiteral("job")))
+            files.prepend(QDir(m_pdfDir.path()).filePath(f));
+    ASSERT_EQ(files.size(), 3);
+    for (const QString &file : files) {
+        const QStringList heads = pdfStreamHeads(file);
+        EXPECT_GE(heads.count(QStringLiteral("78 01")), 4) << file.toStdString(); // three pages and a font
+        EXPECT_EQ(heads.count(QStringLiteral("78 9c")), 0) << file.toStdString();
+        const QString text = runPdfToText({file, QStringLiteral("-")});
+        for (int page = 1; page <= 3; ++page)
+            EXPECT_TRUE(text.contains(QStringLiteral("Bill %1 of 3").arg(page))) << file.toStdString();
+        EXPECT_EQ(text.count(u'\f'), 3) << file.toStdString();
+    }
+}
+
+/// Every stream of a PDF inflated, in the file's order (a stream not deflated as read).
+QList<QByteArray> pdfStreams(const QByteArray &pdf)
+{
+    QList<QByteArray> streams;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+        if (at >= 3 && pdf.mid(at - 3, 3) == "end")
+            continue;
+        const qsizetype end = pdf.indexOf("endstream", at);
+        const QByteArray raw = pdf.mid(at + 7, end - at - 7);
+        z_stream z{};
+        inflateInit(&z);
+        QByteArray out;
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(raw.constData()));
+        z.avail_in = uInt(raw.size());
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            char chunk[16384];
+            z.next_out = reinterpret_cast<Bytef *>(chunk);
+            z.avail_out = sizeof chunk;
+            rc = inflate(&z, Z_NO_FLUSH);
+            out.append(chunk, qsizetype(sizeof chunk - z.avail_out));
+        }
+        inflateEnd(&z);
+        streams << (rc == Z_STREAM_END ? out : raw);
+        at = end;
+    }
+    return streams;
+}
+
+/// Page 1 of a PDF rendered at 100 dpi, as a PPM image.
+QByteArray renderedPage(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-singlefile"), pdf});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+TEST_F(PrintersTest, TheFastestLevelChangesNothingDrawnOnAPage)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    // The same sheet written by Qt's PDF engine at its own level and at the fastest.
+    const auto write = [&](const QString &name) {
+        const QString path = QDir(m_pdfDir.path()).filePath(name);
+        QPdfWriter writer(path);
+        writer.setResolution(1440);
+        writer.setCreator(QStringLiteral("test"));
+        writer.setTitle(QStringLiteral("sheet"));
+        writer.setDocumentXmpMetadata(QByteArrayLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>")); // no date in a stream
+        QPainter p(&writer);
+        QImage stub(64, 32, QImage::Format_RGB32);
+        for (int y = 0; y < stub.height(); ++y)
+            for (int x = 0; x < stub.width(); ++x)
+                stub.setPixel(x, y, qRgb(x * 4, y * 8, (x ^ y) * 8));
+        for (int page = 1; page <= 2; ++page) {
+            if (page > 1)
+                writer.newPage();
+            p.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
+            for (int line = 0; line < 40; ++line)
+                p.drawText(QPointF(1440, 1440 + line * 300), QStringLiteral("Bill %1 line %2 $1,234.56").arg(page).arg(line));
+            p.drawRect(QRectF(720, 720, 4000, 2000));
+            p.drawLine(QPointF(720, 14000), QPointF(11000, 14000));
+            p.drawImage(QRectF(6000, 720, 2880, 1440), stub);
+        }
+        p.end();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return std::pair{path, f.readAll()};
+    };
+    const auto [ownPath, own] = write(QStringLiteral("own.pdf"));
+    std::pair<QString, QByteArray> fastest;
+    {
+        const print::FastPdfDeflate fast;
+        fastest = write(QStringLiteral("fastest.pdf"));
+    }
+    EXPECT_NE(own, fastest.second); // deflated otherwise
+    const QList<QByteArray> ownStreams = pdfStreams(own), fastStreams = pdfStreams(fastest.second);
+    EXPECT_GE(ownStreams.size(), 4);
+    EXPECT_EQ(ownStreams, fastStreams);
+    const QByteArray ownPage = renderedPage(ownPath);
+    EXPECT_GT(ownPage.size(), 100000);
+    EXPECT_EQ(ownPage, renderedPage(fastest.first));
+}
+
 TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndEveryOptionThatMovesOrScalesItsInk)
 {
     FakeQueue queue{QMarginsF(), m_pdfDir.path(), {}, {}};
@@ -833,15 +1005,26 @@ void drawListingPage(DrawingSurface &s, int page, double pageHeight)
 
 } // namespace
 
-TEST(PreviewPicture, HoldsAFewKilobytesAPage)
+TEST(PreviewPicture, HoldsItsPagesInATemporaryFileOrAFewKilobytesAPage)
 {
-    // 300 calls a page: kept as they were made, a page held some 70 KB.
+    // 300 calls a page: kept as they were made, a page held some 70 KB; packed, some 3 KB.
     constexpr int Pages = 200;
     constexpr double PageHeight = 15840;
     KeptCalls warm; // the fonts' metrics, loaded once for the whole program
     drawListingPage(warm, 0, PageHeight);
-    const long long before = test::heapInUse();
-    {
+    QTemporaryDir writable;
+    // A temporary folder that is a file: no file can be made in it.
+    const QString notAFolder = writable.filePath(QStringLiteral("file"));
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const struct { QString folder; double bytesAPage; } rows[] = {
+        {writable.path(), 1024},  // the packed pages in the file
+        {notAFolder, 10 * 1024},  // no file: the packed pages in memory
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.folder.toStdString());
+        qputenv("TMPDIR", row.folder.toUtf8());
+        const long long before = test::heapInUse();
         PreviewPicture picture;
         picture.setPageHeight(PageHeight);
         for (int page = 0; page < Pages; ++page) {
@@ -849,22 +1032,28 @@ TEST(PreviewPicture, HoldsAFewKilobytesAPage)
             drawListingPage(picture, page, PageHeight);
         }
         const double perPage = double(test::heapInUse() - before) / Pages;
-        EXPECT_LT(perPage, 10 * 1024) << perPage << " bytes a page";
+        EXPECT_LT(perPage, row.bytesAPage) << perPage << " bytes a page";
         EXPECT_EQ(picture.commands().size(), Pages * 301);
 
         // Every page still paints what was drawn on it.
-        KeptCalls kept;
-        drawListingPage(kept, Pages - 1, PageHeight);
-        const double top = (Pages - 1) * PageHeight;
-        QStringList shown;
-        const QList<DrawCommand> all = picture.commands();
-        for (const qsizetype i : picture.commandsIn(top, top + PageHeight - 1))
-            shown << all.at(i).text;
-        QStringList drawn;
-        for (const DrawCommand &c : kept.calls)
-            drawn << c.text;
-        EXPECT_EQ(shown, drawn);
+        for (const int page : {0, Pages / 2, Pages - 1}) {
+            KeptCalls kept;
+            drawListingPage(kept, page, PageHeight);
+            const double top = page * PageHeight;
+            QStringList shown;
+            const QList<DrawCommand> all = picture.commands();
+            for (const qsizetype i : picture.commandsIn(top, top + PageHeight - 1))
+                shown << all.at(i).text;
+            QStringList drawn;
+            for (const DrawCommand &c : kept.calls)
+                drawn << c.text;
+            EXPECT_EQ(shown, drawn) << page;
+        }
     }
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
 }
 
 TEST_F(PrintersTest, APrintOnAQueueWithEdgesHoldsLittleOfItsPagesOnTheHeap)

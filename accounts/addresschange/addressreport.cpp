@@ -25,28 +25,28 @@ QString text(const db::Recordset &rs, QStringView column)
     return rs.field(column).toString();
 }
 
-/// The ORDER BY of an order, the texts in the one case-blind order of every engine. The
-/// bill number last keeps rows with equal keys in one sequence from run to run.
-QString orderBy(const db::Connection &c, BillKind kind, Order order)
+/// The columns of an order, the texts in the one case-blind order of every engine. The
+/// change's number and bill last keep rows with equal texts in one sequence from run to run.
+QStringList orderColumns(const db::Connection &c, BillKind kind, Order order)
 {
     const auto text = [&c](const char *column) { return data::caseBlind(c, QString::fromLatin1(column)); };
     switch (order) {
     case Order::MapRef:
         if (realEstate(kind))
-            return QStringLiteral(" ORDER BY %1 NULLS FIRST, ZRAddress.AddrID, ZRAddress.BillNo").arg(text("ZRMaster.MapRef"));
+            return {text("ZRMaster.MapRef"), QStringLiteral("ZRAddress.AddrID"), QStringLiteral("ZRAddress.BillNo")};
         break;
     case Order::Map:
         if (realEstate(kind))
-            return QStringLiteral(" ORDER BY %1 NULLS FIRST, AddrID, BillNo").arg(text("Map"));
+            return {text("Map"), QStringLiteral("AddrID"), QStringLiteral("BillNo")};
         break;
     case Order::Name:
-        return QStringLiteral(" ORDER BY %1 NULLS FIRST, AddrID, BillNo").arg(text("Name"));
+        return {text("Name"), QStringLiteral("AddrID"), QStringLiteral("BillNo")};
     case Order::BillNo:
-        return QStringLiteral(" ORDER BY BillNo, AddrID");
+        return {QStringLiteral("BillNo"), QStringLiteral("AddrID")};
     case Order::Control:
         break;
     }
-    return QStringLiteral(" ORDER BY %1 NULLS FIRST, AddrID, BillNo").arg(text("Control"));
+    return {text("Control"), QStringLiteral("AddrID"), QStringLiteral("BillNo")};
 }
 
 Address afterOf(const db::Recordset &row, BillKind kind)
@@ -107,7 +107,7 @@ QString orderTitle(Order order)
 
 namespace {
 
-/// The changes of a run in its order, named by BillNo and AddrID.
+/// The changes of a run, named by BillNo and AddrID, with the columns of its order.
 data::RowCursor::Statement changeKeys(const db::Connection &c, const Request &request)
 {
     const BillKind kind = request.kind;
@@ -116,24 +116,35 @@ data::RowCursor::Statement changeKeys(const db::Connection &c, const Request &re
     // whose master row is missing.
     const bool joined = realEstate(kind) && request.order == Order::MapRef;
     const QString column = joined ? k.address + QLatin1Char('.') : QString();
-    QString sql = joined ? QStringLiteral("SELECT ZRAddress.BillNo, ZRAddress.AddrID FROM ZRAddress INNER JOIN "
+    const QString order = orderColumns(c, kind, request.order).join(QStringLiteral(", "));
+    QString sql = joined ? QStringLiteral("SELECT ZRAddress.BillNo, ZRAddress.AddrID, %1 FROM ZRAddress INNER JOIN "
                                           "ZRMaster ON ZRMaster.Control = ZRAddress.Control")
-                         : QStringLiteral("SELECT BillNo, AddrID FROM %1").arg(k.address);
+                               .arg(order)
+                         : QStringLiteral("SELECT BillNo, AddrID, %1 FROM %2").arg(order, k.address);
     sql += QStringLiteral(" WHERE %1ADate >= ? AND %1ADate <= ?").arg(column);
     db::Params params{request.range.startDate, request.range.endDate};
     if (request.reportableOnly) {
         sql += QStringLiteral(" AND %1Reportable = ?").arg(column);
         params.push_back(QStringLiteral("1"));
     }
-    sql += orderBy(c, kind, request.order);
     return {sql, params};
+}
+
+/// The order's columns, their values behind the change's BillNo and AddrID.
+QList<data::RowCursor::OrderColumn> changeOrder(const db::Connection &c, const Request &request)
+{
+    QList<data::RowCursor::OrderColumn> out;
+    int place = 2;
+    for (const QString &column : orderColumns(c, request.kind, request.order))
+        out.append({column, place++});
+    return out;
 }
 
 } // namespace
 
 ChangeReader::ChangeReader(db::Connection &c, const Request &request)
     : m_c(c), m_moment(c),
-      m_rows(c, changeKeys(c, request),
+      m_rows(c, changeKeys(c, request), changeOrder(c, request),
              {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)").arg(data::info(request.kind).address,
                                                                           QStringLiteral("%1")),
               {}},

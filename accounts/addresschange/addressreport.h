@@ -96,8 +96,8 @@ public:
     ChangeReader(db::Connection &c, const Request &request);
     ~ChangeReader() override;
 
-    /// The changes selected.
-    int count() const { return m_rows.count(); }
+    /// Whether any change is selected (before the changes are read).
+    bool hasChanges() const { return m_rows.hasKeys(); }
     bool nextSection(ChangeReport &head) override;
     /// The next change, with its master row's side.
     bool nextRow(Change &change) override;

@@ -189,7 +189,7 @@ void AddressReportForm::cmdPrint_Click()
         return;
     // The changes as the pages take them, of the moment the selection is read.
     addressreport::ChangeReader rows(MainConnection, request);
-    if (rows.count() == 0) {
+    if (!rows.hasChanges()) {
         // The printer is chosen first, as in a run with rows; nothing is printed either way.
         if (SelectAssignedPrinter(QStringLiteral("Letter"),
                                   QStringLiteral("There is currently no LETTER size printer assigned."))) {
@@ -217,7 +217,7 @@ void AddressReportForm::cmdPrintPreview_Click()
                                [&](report::PageFrame &frame) {
                                    showProgressDisplay();
                                    addressreport::ChangeReader rows(MainConnection, request);
-                                   if (rows.count() == 0) {
+                                   if (!rows.hasChanges()) {
                                        noChangesMessage();
                                        return;
                                    }

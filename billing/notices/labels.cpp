@@ -202,7 +202,6 @@ Selection labelSelection(BillKind kind, const QString &startBill, bool unpaidOnl
         out.sql += QStringLiteral(" AND ") + owes.sql;
         out.params.insert(out.params.end(), owes.params.begin(), owes.params.end());
     }
-    out.sql += QStringLiteral(" ORDER BY BillNo");
     return out;
 }
 
@@ -223,7 +222,7 @@ LabelOutcome runLabels(db::Connection &c, DrawingSurface &p, BillKind kind, cons
 
     const Selection selection = labelSelection(kind, o.startBill, o.unpaidOnly, o.printExempts);
     // The bills a block at a time, as the sheets come to them.
-    data::RowCursor bills(c, {selection.sql, selection.params},
+    data::RowCursor bills(c, {selection.sql, selection.params}, {{QStringLiteral("BillNo"), 0}},
                           {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)")
                                .arg(data::info(kind).master, QStringLiteral("%1")),
                            {}});

@@ -71,7 +71,8 @@ core::Money realEstateLabelOwed(const db::Recordset &master, const db::Recordset
 core::Money perCapitaLabelOwed(const db::Recordset &master, const db::Recordset &amounts);
 
 /// The bills of a label run from the start bill: every one, or only those with a blank
-/// pay flag; without the exempt bills unless printExempts. Their numbers, in order.
+/// pay flag; without the exempt bills unless printExempts. Their numbers (a statement
+/// ending in its WHERE clause: the run reads them in BillNo order a block at a time).
 Selection labelSelection(data::BillKind kind, const QString &startBill, bool unpaidOnly, bool printExempts);
 
 struct LabelOptions

@@ -212,7 +212,7 @@ Selection noticeSelection(BillKind kind, bool county, bool twp, bool school, con
         }
         owes << clause;
     }
-    out.sql = QStringLiteral("SELECT BillNo FROM %1 WHERE (%2) AND BillNo >= ? AND BillNo < ? ORDER BY BillNo")
+    out.sql = QStringLiteral("SELECT BillNo FROM %1 WHERE (%2) AND BillNo >= ? AND BillNo < ?")
                   .arg(data::info(kind).master, owes.join(QStringLiteral(" OR ")));
     out.params.push_back(startBill);
     out.params.push_back(QStringLiteral("N"));
@@ -253,11 +253,11 @@ RunOutcome runSecondNotices(db::Connection &c, DrawingSurface &p, NoticeState &s
 
     const Selection selection = noticeSelection(s.kind, s.countyBilled, s.twpBilled, s.schoolBilled, o.startBill);
     // The bills a block at a time, as the run comes to them.
-    data::RowCursor bills(c, {selection.sql, selection.params},
+    data::RowCursor bills(c, {selection.sql, selection.params}, {{QStringLiteral("BillNo"), 0}},
                           {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)")
                                .arg(data::info(s.kind).master, QStringLiteral("%1")),
                            {}});
-    if (bills.count() == 0)
+    if (!bills.hasKeys())
         return refused(QStringLiteral("There are no tax bills starting with Bill # ") + o.startBill.trimmed()
                        + QStringLiteral(" & found to be printed in Tax Billing File"));
 

@@ -84,8 +84,9 @@ struct RunOutcome
 /// followed by a new page. Ends the document.
 RunOutcome runSecondNotices(db::Connection &c, DrawingSurface &printer, NoticeState &state, const RunOptions &options);
 
-/// The bills a run selects, for the bodies billed: their numbers in order (the statement
-/// and its parameters).
+/// The bills a run selects, for the bodies billed: their numbers (the statement, ending
+/// in its WHERE clause, and its parameters; the run reads them in BillNo order a block
+/// at a time).
 struct Selection
 {
     QString sql;

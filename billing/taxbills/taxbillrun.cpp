@@ -1,6 +1,7 @@
 #include "taxbillrun.h"
 
 #include "billcopy.h"
+#include "billcursor.h"
 #include "coupons.h"
 #include "currentbill.h"
 #include "database.h"
@@ -10,7 +11,6 @@
 #include "mailerpage.h"
 #include "readtransaction.h"
 
-#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
@@ -22,9 +22,6 @@ namespace taxbills {
 namespace {
 
 using data::BillKind;
-
-/// Master rows fetched at a time: the run holds one block, not the whole duplicate.
-constexpr int BlockRows = 100;
 
 QString text(const db::Recordset &row, const char *column)
 {
@@ -54,33 +51,26 @@ RunOutcome refused(const QString &message, const QString &title, bool critical =
     return out;
 }
 
-/// "BillNo desc" and the like: the order part of the master query.
-QString orderBy(const RunOptions &o)
+/// The run's order: by bill number, or by ZIP code; either way down when not ascending.
+QList<data::BillCursor::OrderBy> orderOf(const RunOptions &o)
 {
+    const bool down = !o.ascending;
     if (o.byBillNo)
-        return o.ascending ? QStringLiteral("Order by Billno") : QStringLiteral("Order by Billno desc");
-    return o.ascending ? QStringLiteral("Order by ZipCode,ZipCode2,Billno")
-                       : QStringLiteral("Order by ZipCode desc,ZipCode2 desc, Billno desc");
+        return {{QStringLiteral("BillNo"), down}};
+    return {{QStringLiteral("ZipCode"), down}, {QStringLiteral("ZipCode2"), down}, {QStringLiteral("BillNo"), down}};
 }
 
-/// A blank pay flag: null, empty or only blanks.
-QString unpaidCondition()
+/// The bills of a run: every one, or on per-capita second notices those with a blank
+/// pay flag (null or blanks only).
+data::SqlCondition selectionOf(BillKind kind, const RunOptions &o)
 {
+    if (!(kind == BillKind::PerCapita && o.secondNotice))
+        return {QStringLiteral("1 = 1"), {}};
     const auto blank = [](const char *flag) {
         return QStringLiteral("%1 IS NULL OR TRIM(%1) = ''").arg(QLatin1String(flag));
     };
-    return QStringLiteral("where (") + blank("CPayFlag") + QStringLiteral(" or ") + blank("TPayFlag")
-           + QStringLiteral(" or ") + blank("SPayFlag") + QStringLiteral(") ");
-}
-
-QString masterTable(BillKind kind)
-{
-    return kind == BillKind::RealEstate ? QStringLiteral("ZRMaster") : QStringLiteral("PCMaster");
-}
-
-QString whereOf(BillKind kind, const RunOptions &o)
-{
-    return kind == BillKind::PerCapita && o.secondNotice ? unpaidCondition() : QString();
+    return {blank("CPayFlag") + QStringLiteral(" OR ") + blank("TPayFlag") + QStringLiteral(" OR ") + blank("SPayFlag"),
+            {}};
 }
 
 bool billedIn(const db::Recordset &districtRow, const QString &column, TimeFrame frame)
@@ -101,113 +91,6 @@ db::Recordset latestRow(db::Connection &c, const QString &table, const QString &
     rows.moveLast();
     return rows;
 }
-
-/// The master rows of a run, read a block at a time in the run's order: the order
-/// comes from the bill numbers, read once; each block's rows by their numbers.
-class MasterCursor
-{
-public:
-    MasterCursor(db::Connection &c, BillKind kind, const RunOptions &o)
-        : m_c(c), m_table(masterTable(kind)), m_info(data::info(kind))
-    {
-        m_keys = c.query(QStringLiteral("Select BillNo from %1 %2%3").arg(m_table, whereOf(kind, o), orderBy(o)));
-    }
-    int count() const { return m_keys.recordCount(); }
-    QString key(int i) const { return m_keys.rows()[size_t(i)][0].toString(); }
-
-    /// The recordset of the block holding row i, positioned on it.
-    const db::Recordset &row(int i)
-    {
-        if (i < m_first || i >= m_last)
-            load(i);
-        // A row deleted since the order was read is left at the end: eof.
-        m_block.move(m_index.value(key(i), m_block.recordCount()));
-        return m_block;
-    }
-
-    /// The latest snapshot and address row of the block's bill billNo, read with the
-    /// block; an empty recordset when it has none.
-    db::Recordset latestSnapshot(const QString &billNo) const { return latestOf(m_snapshots, billNo); }
-    db::Recordset latestAddress(const QString &billNo) const { return latestOf(m_addresses, billNo); }
-
-private:
-    /// The rows of one table for the block's bills whose flag is "A", in the order the
-    /// single-bill lookup uses, and where each bill's last row is (bill numbers match
-    /// without letter case, as the column compares).
-    struct Latest
-    {
-        db::Recordset rows;
-        QHash<QString, int> last;
-    };
-
-    static db::Recordset latestOf(const Latest &l, const QString &billNo)
-    {
-        const auto it = l.last.constFind(billNo.toUpper());
-        if (it == l.last.constEnd())
-            return db::Recordset();
-        db::Recordset row = l.rows;
-        row.move(*it);
-        return row;
-    }
-
-    Latest readLatest(const char *flag, const QString &table, const QString &number)
-    {
-        Latest out;
-        QStringList marks;
-        db::Params keys;
-        const int billColumn = m_block.indexOf(u"BillNo");
-        const int flagColumn = m_block.indexOf(QLatin1StringView(flag));
-        for (const auto &row : m_block.rows()) {
-            if (row[size_t(flagColumn)].toString() != QLatin1String("A"))
-                continue;
-            marks << QStringLiteral("?");
-            keys.push_back(row[size_t(billColumn)].toString());
-        }
-        if (keys.empty())
-            return out;
-        out.rows = m_c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2) ORDER BY BillNo, %3")
-                                 .arg(table, marks.join(u','), number),
-                             keys);
-        const int column = out.rows.indexOf(u"BillNo");
-        for (int r = 0; r < out.rows.recordCount(); ++r)
-            out.last.insert(out.rows.rows()[size_t(r)][size_t(column)].toString().toUpper(), r); // no case, as stored
-        return out;
-    }
-
-
-    void load(int first)
-    {
-        const int last = std::min(count(), first + BlockRows);
-        QStringList marks;
-        db::Params keys;
-        for (int i = first; i < last; ++i) {
-            marks << QStringLiteral("?");
-            keys.push_back(key(i));
-        }
-        m_block = db::Recordset();
-        m_block = m_c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)").arg(m_table, marks.join(u',')),
-                            keys);
-        m_index.clear();
-        const int column = m_block.indexOf(u"BillNo");
-        for (int r = 0; r < m_block.recordCount(); ++r)
-            m_index.insert(m_block.rows()[size_t(r)][size_t(column)].toString(), r);
-        m_snapshots = Latest();
-        m_addresses = Latest();
-        m_snapshots = readLatest("AdjFlag", m_info.adjust, QStringLiteral("AdjNo"));
-        m_addresses = readLatest("CAddrFlag", m_info.address, QStringLiteral("AddrID"));
-        m_first = first;
-        m_last = last;
-    }
-
-    db::Connection &m_c;
-    QString m_table;
-    db::Recordset m_keys;
-    const data::KindInfo &m_info;
-    db::Recordset m_block;
-    QHash<QString, int> m_index;
-    Latest m_snapshots, m_addresses;
-    int m_first = 0, m_last = 0; ///< the keys of the block held
-};
 
 /// The tear line between the copies, in the face the copy left, 10 points bold; then
 /// 9 points, not bold.
@@ -514,23 +397,21 @@ RunOutcome runTaxBills(db::Connection &c, DrawingSurface &p, BillRunState &state
     state.countyTableRow = countyTableRow(c);
     state.countyName = core::fixedWidth(state.countyTableRow.eof() ? QString() : text(state.countyTableRow, "County"), 30);
 
-    MasterCursor rows(c, state.kind, o);
-    if (rows.count() == 0)
+    data::BillCursor bills(c, state.kind, selectionOf(state.kind, o), orderOf(o));
+    if (!bills.next())
         return refused(QStringLiteral("There are no tax bills for the selected districts and billing time frame. Make "
                                       "sure that you have created the tax billing files for the selected districts."),
                        title);
-    int at = 0;
     const QString start = o.startBill.trimmed();
     if (!start.isEmpty()) {
-        while (at < rows.count() && rows.key(at).trimmed() != start) {
+        while (text(bills.master(), "BillNo").trimmed() != start) {
             ++state.mailerSequence;
-            ++at;
-        }
-        if (at == rows.count()) {
-            RunOutcome out = refused(QStringLiteral("Start Bill Number does not exist"),
-                                     QStringLiteral("Enter Start Bill Number"), false, RunOutcome::Focus::BillNo);
-            out.emptyBillNo = true;
-            return out;
+            if (!bills.next()) {
+                RunOutcome out = refused(QStringLiteral("Start Bill Number does not exist"),
+                                         QStringLiteral("Enter Start Bill Number"), false, RunOutcome::Focus::BillNo);
+                out.emptyBillNo = true;
+                return out;
+            }
         }
     }
     state.mailersPrinted = 0;
@@ -548,20 +429,17 @@ RunOutcome runTaxBills(db::Connection &c, DrawingSurface &p, BillRunState &state
                        title);
 
     RunOutcome out;
-    for (; at < rows.count(); ++at) {
+    for (bool more = true; more; more = bills.next()) {
         if (o.mailers == state.mailersPrinted)
             break;
-        state.masterRows = rows.row(at);
-        if (state.masterRows.eof())
-            continue; // deleted since the order was read
+        state.masterRows = bills.master();
         const db::Recordset &master = state.masterRows;
         if (realEstate && o.progress)
             o.progress(text(master, "Control"), text(master, "Map"), text(master, "Name").toUpper());
         QString stop;
         // The snapshots and address rows came with the block.
-        const QString billNo = text(master, "BillNo");
-        if (!pickBill(state, stop, [&] { return rows.latestSnapshot(billNo); })
-            || !pickAddress(state, stop, [&] { return rows.latestAddress(billNo); })) {
+        if (!pickBill(state, stop, [&] { return bills.latestSnapshot(); })
+            || !pickAddress(state, stop, [&] { return bills.latestAddress(); })) {
             // The bills drawn so far are sent; the run ends at this one.
             p.EndDoc();
             out.end = RunOutcome::End::IntegrityStop;

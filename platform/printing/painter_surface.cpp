@@ -1,6 +1,7 @@
 #include "painter_surface.h"
 
 #include "code39.h"
+#include "pdfdeflate.h"
 #include "printqueues.h"
 #include "settings.h"
 
@@ -354,7 +355,7 @@ void PrinterSurface::startPendingPages()
             writeHeldPage();
             holdPage();
         } else {
-            m_printer->newPage();
+            newPrinterPage();
         }
     }
 }
@@ -393,7 +394,7 @@ void PrinterSurface::paintHeldPages()
         if (i > 0) {
             m_printer->setPageSize(qtPageSize(page.paper));
             m_printer->setPageOrientation(qtOrientation(page.orientation));
-            m_printer->newPage();
+            newPrinterPage();
         }
         m_painter->setTransform(placement);
         m_hold->seek(page.offset);
@@ -411,9 +412,19 @@ void PrinterSurface::NewPage()
     setCurrentY(0);
 }
 
+void PrinterSurface::newPrinterPage()
+{
+    // Qt finishes the page before as the next begins, and the last one at the end.
+    const FastPdfDeflate fast;
+    m_printer->newPage();
+}
+
 void PrinterSurface::closeDocument()
 {
-    m_painter->end();
+    {
+        const FastPdfDeflate fast;
+        m_painter->end();
+    }
     m_painter.reset();
     m_printer.reset();
     m_hold.reset();

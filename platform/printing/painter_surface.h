@@ -131,6 +131,7 @@ private:
     void holdPage();
     void writeHeldPage();
     void paintHeldPages();
+    void newPrinterPage();
     void closeDocument();
     void endDocumentState();
     void sendDocument(const QString &file);

@@ -2,6 +2,7 @@
 
 #include "painter_surface.h"
 
+#include <QDir>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -79,6 +80,7 @@ void PreviewPicture::Cls()
 {
     DrawingSurface::Cls();
     m_blocks.clear();
+    m_spill.reset();
     m_codec.clear();
     m_count = 0;
     m_pages.clear();
@@ -173,7 +175,13 @@ void PreviewPicture::index(qsizetype block, const DrawCommand &command)
 
 template <typename F> void PreviewPicture::decode(const Block &block, F &&f) const
 {
-    const QByteArray bytes = block.packed ? qUncompress(block.bytes) : block.bytes;
+    QByteArray bytes;
+    if (!block.packed)
+        bytes = block.bytes;
+    else if (block.offset < 0)
+        bytes = qUncompress(block.bytes);
+    else if (m_spill->seek(block.offset))
+        bytes = qUncompress(m_spill->read(block.size));
     m_codec.decode(bytes, block.count, [&](qsizetype n, const DrawCommand &c) { f(block.first + n, c); });
 }
 
@@ -223,8 +231,19 @@ void PreviewPicture::packLastBlock()
         return;
     Block &block = m_blocks.last();
     block.bytes = qCompress(block.bytes);
-    block.bytes.squeeze(); // the compressor's buffer is made for the worst case
     block.packed = true;
+    if (!m_spill) {
+        auto spill = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("preview-XXXXXX")));
+        if (spill->open())
+            m_spill = std::move(spill);
+    }
+    if (m_spill && m_spill->seek(m_spill->size()) && m_spill->write(block.bytes) == block.bytes.size()) {
+        block.offset = m_spill->pos() - block.bytes.size();
+        block.size = block.bytes.size();
+        block.bytes = QByteArray();
+        return;
+    }
+    block.bytes.squeeze(); // the compressor's buffer is made for the worst case
 }
 
 void PreviewPicture::drawCommand(const DrawCommand &command)

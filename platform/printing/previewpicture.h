@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
+#include <QTemporaryFile>
 #include <QTransform>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -21,9 +23,10 @@ class QPainter;
 ///
 /// The pages of a report lie one below the other. The picture keeps its commands
 /// compact, in blocks of about a page each, compressed once the drawing has gone past
-/// them (a few KB a page), and knows per page the blocks with commands reaching into
-/// it: a paint unpacks and draws only the commands of the pages it exposes, however
-/// many pages the picture holds.
+/// them (a few KB a page) and kept in a temporary file of the user's alone (in memory
+/// if none can be written), and knows per page the blocks with commands reaching into
+/// it: a paint reads, unpacks and draws only the commands of the pages it exposes,
+/// however many pages the picture holds.
 class PreviewPicture : public QWidget, public DrawingSurface
 {
     Q_OBJECT
@@ -80,6 +83,8 @@ private:
         qsizetype count = 0;
         qsizetype page = -1; ///< the page its first command with ink starts on
         bool packed = false; ///< compressed
+        qint64 offset = -1;  ///< where its packed bytes lie in the spill file (bytes then empty)
+        qsizetype size = 0;  ///< how many they are
     };
 
     void paintPaper(QPainter &p, const QRectF &exposed) const;
@@ -97,6 +102,7 @@ private:
     void packLastBlock();
 
     QList<Block> m_blocks; ///< the last one open (unpacked) while drawing goes on
+    mutable std::unique_ptr<QTemporaryFile> m_spill; ///< the packed blocks' bytes; read by a paint
     CommandCodec m_codec;
     qsizetype m_count = 0;
     double m_pageHeight = 15840;

@@ -230,28 +230,43 @@ db::Recordset previousSnapshot(db::Connection &c, BillKind kind, const QString &
     return rs;
 }
 
-QString sortColumns(const db::Connection &c, Order order, const QString &qualifier, bool withAdjNo)
+/// The columns of a section's order: the order's text in the one case-blind order of
+/// every engine (none in bill order), then the bill and, withAdjNo, the snapshot.
+QStringList sortColumns(const db::Connection &c, Order order, const QString &qualifier, bool withAdjNo)
 {
     const QString q = qualifier.isEmpty() ? QString() : qualifier + u'.';
-    const QString tail =
-        q + QStringLiteral("BillNo") + (withAdjNo ? QStringLiteral(", ") + q + QStringLiteral("AdjNo") : QString());
-    // The texts in the one case-blind order of every engine.
-    const auto text = [&](const char *column) {
-        return data::caseBlind(c, q + QString::fromLatin1(column)) + QStringLiteral(" NULLS FIRST, ") + tail;
-    };
+    QStringList out;
+    const auto text = [&](const char *column) { out << data::caseBlind(c, q + QString::fromLatin1(column)); };
     switch (order) {
     case Order::Control:
-        return text("Control");
+        text("Control");
+        break;
     case Order::Map:
-        return text("Map");
+        text("Map");
+        break;
     case Order::Name:
-        return text("Name");
+        text("Name");
+        break;
     case Order::Bill:
         break;
     case Order::MapRef:
-        return text("MapRef");
+        text("MapRef");
+        break;
     }
-    return tail;
+    out << q + QStringLiteral("BillNo");
+    if (withAdjNo)
+        out << q + QStringLiteral("AdjNo");
+    return out;
+}
+
+/// A section's order over the columns given, their values among the keys' columns from
+/// first on.
+QList<data::RowCursor::OrderColumn> orderOf(const QStringList &columns, int first)
+{
+    QList<data::RowCursor::OrderColumn> out;
+    for (const QString &c : columns)
+        out.append({c, first++});
+    return out;
 }
 
 /// The county amounts whose sum marks a snapshot for the late-billing list.
@@ -265,10 +280,13 @@ QString countySum(BillKind kind, const QString &qualifier)
 
 const QString Exoneration = QStringLiteral("X");
 
-/// The keys of a section's rows in the run's order, and the rows of a block of them.
+/// The keys of a section's rows with the columns of the run's order, its order, and the
+/// rows of a block of them.
 struct SectionStatements
 {
-    data::RowCursor::Statement keys, rows;
+    data::RowCursor::Statement keys;
+    QList<data::RowCursor::OrderColumn> order;
+    data::RowCursor::Statement rows;
     int keyColumns = 2;
 };
 
@@ -280,9 +298,9 @@ SectionStatements addedStatements(const db::Connection &c, const Input &in)
                                         "a.AdjDate <= ?")
                              .arg(k.adds, k.master);
     const QString key = QStringLiteral("a.BillNo AS KeyBill, a.AdjDate AS KeyDate, a.Reason AS KeyReason");
-    return {{QStringLiteral("SELECT %1 %2 ORDER BY %3, a.AdjDate NULLS FIRST")
-                 .arg(key, from, sortColumns(c, in.order, QStringLiteral("m"), false)),
-             {in.start, in.end}},
+    const QStringList order = sortColumns(c, in.order, QStringLiteral("m"), false) << QStringLiteral("a.AdjDate");
+    return {{QStringLiteral("SELECT %1, %2 %3").arg(key, order.join(QStringLiteral(", ")), from), {in.start, in.end}},
+            orderOf(order, 3),
             {QStringLiteral("SELECT m.*, a.Reason AS AddReason, a.AdjDate AS AddDate, %1 %2 AND a.BillNo IN (%3)")
                  .arg(key, from, QStringLiteral("%1")),
              {in.start, in.end}},
@@ -306,26 +324,31 @@ SectionStatements adjustedStatements(const db::Connection &c, const Input &in)
         db::Params params{in.start, in.end};
         if (!in.lateBilling)
             params.push_back(Exoneration);
-        return {{QStringLiteral("SELECT j.BillNo, j.AdjNo FROM %1 j LEFT OUTER JOIN %2 ad ON ad.BillNo = j.BillNo "
+        const QStringList order{data::caseBlind(c, QStringLiteral("COALESCE(ad.Name, j.Name)")),
+                                QStringLiteral("j.BillNo"), QStringLiteral("j.AdjNo")};
+        return {{QStringLiteral("SELECT j.BillNo, j.AdjNo, %4 FROM %1 j LEFT OUTER JOIN %2 ad ON ad.BillNo = j.BillNo "
                                 "AND ad.AddrID = (SELECT MAX(x.AddrID) FROM %2 x WHERE x.BillNo = j.BillNo) "
-                                "WHERE j.AdjDate >= ? AND j.AdjDate <= ? AND %3 "
-                                "ORDER BY %4 NULLS FIRST, j.BillNo, j.AdjNo")
-                     .arg(k.adjust, k.address, condition,
-                          data::caseBlind(c, QStringLiteral("COALESCE(ad.Name, j.Name)"))),
+                                "WHERE j.AdjDate >= ? AND j.AdjDate <= ? AND %3")
+                     .arg(k.adjust, k.address, condition, order.join(QStringLiteral(", "))),
                  params},
+                orderOf(order, 2),
                 snapshotRows(in)};
     }
-    return {{QStringLiteral("SELECT BillNo, AdjNo FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag <> ? ORDER BY %2")
-                 .arg(k.adjust, sortColumns(c, in.order, QString(), true)),
+    const QStringList order = sortColumns(c, in.order, QString(), true);
+    return {{QStringLiteral("SELECT BillNo, AdjNo, %2 FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag <> ?")
+                 .arg(k.adjust, order.join(QStringLiteral(", "))),
              {in.start, in.end, Exoneration}},
+            orderOf(order, 2),
             snapshotRows(in)};
 }
 
 SectionStatements exoneratedStatements(const db::Connection &c, const Input &in)
 {
-    return {{QStringLiteral("SELECT BillNo, AdjNo FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag = ? ORDER BY %2")
-                 .arg(data::info(in.kind).adjust, sortColumns(c, in.order, QString(), true)),
+    const QStringList order = sortColumns(c, in.order, QString(), true);
+    return {{QStringLiteral("SELECT BillNo, AdjNo, %2 FROM %1 WHERE AdjDate >= ? AND AdjDate <= ? AND AdjFlag = ?")
+                 .arg(data::info(in.kind).adjust, order.join(QStringLiteral(", "))),
              {in.start, in.end, Exoneration}},
+            orderOf(order, 2),
             snapshotRows(in)};
 }
 
@@ -399,8 +422,8 @@ bool AdjustmentReader::nextSection(SectionStart &start)
     const SectionStatements st = section == Section::Added      ? addedStatements(m_c, in)
                                  : section == Section::Adjusted ? adjustedStatements(m_c, in)
                                                                 : exoneratedStatements(m_c, in);
-    m_rows.emplace(m_c, st.keys, st.rows, st.keyColumns);
-    start = {section, m_rows->count() > 0};
+    m_rows.emplace(m_c, st.keys, st.order, st.rows, st.keyColumns);
+    start = {section, m_rows->hasKeys()};
     return true;
 }
 

@@ -42,32 +42,53 @@ Where voidCondition(const Span &span, const QString &q)
     return between(q + QStringLiteral("Recnum"), span.startKey, span.endKey);
 }
 
-QString receiptOrder(Order order)
+/// The columns of a receipts walk's order.
+QStringList receiptOrder(Order order)
 {
     switch (order) {
     case Order::BillNumber:
-        return QStringLiteral("BillNo, AdjNo NULLS FIRST, Recnum");
+        return {QStringLiteral("BillNo"), QStringLiteral("AdjNo"), QStringLiteral("Recnum")};
     case Order::DateCredited:
-        return QStringLiteral("RDate NULLS FIRST, Recnum");
+        return {QStringLiteral("RDate"), QStringLiteral("Recnum")};
     case Order::ReceiptNumber:
         break;
     }
-    return QStringLiteral("Recnum");
+    return {QStringLiteral("Recnum")};
 }
 
-QString voidOrder(BillKind kind, const Span &span, Order order)
+QStringList voidOrder(BillKind kind, const Span &span, Order order)
 {
     switch (order) {
     case Order::BillNumber:
-        return QStringLiteral("BillNo, AdjNo NULLS FIRST, Recnum");
+        return {QStringLiteral("BillNo"), QStringLiteral("AdjNo"), QStringLiteral("Recnum")};
     case Order::DateCredited:
         // Only the real-estate report orders the voids of a Date Entered span by their entry.
-        return kind == BillKind::RealEstate && span.mode == SpanMode::DateEntered ? QStringLiteral("SysDate NULLS FIRST, Recnum")
-                                                                                  : QStringLiteral("VDate NULLS FIRST, Recnum");
+        return {kind == BillKind::RealEstate && span.mode == SpanMode::DateEntered ? QStringLiteral("SysDate")
+                                                                                   : QStringLiteral("VDate"),
+                QStringLiteral("Recnum")};
     case Order::ReceiptNumber:
         break;
     }
-    return QStringLiteral("Recnum");
+    return {QStringLiteral("Recnum")};
+}
+
+/// A walk's order over the columns of table q, their values among the keys' columns
+/// from first on.
+QList<data::RowCursor::OrderColumn> orderColumns(const QStringList &columns, const QString &q, int first)
+{
+    QList<data::RowCursor::OrderColumn> out;
+    for (const QString &c : columns)
+        out.append({q + c, first++});
+    return out;
+}
+
+/// The select list of a walk's order columns, q-qualified.
+QString orderList(const QStringList &columns, const QString &q)
+{
+    QStringList out;
+    for (const QString &c : columns)
+        out << q + c;
+    return out.join(QStringLiteral(", "));
 }
 
 /// The columns an entry prints, in the order lineOf() reads them.
@@ -109,16 +130,17 @@ db::Params joined(db::Params a, const db::Params &b)
     return a;
 }
 
-/// The receipts of the span in the report's order, each with a flag for its void lying
-/// in the span too.
+/// The receipts of the span, each with a flag for its void lying in the span too, and
+/// the columns of the report's order.
 data::RowCursor::Statement receiptKeys(BillKind kind, const Span &span, Order order)
 {
     const data::KindInfo &k = data::info(kind);
     const Where receipt = receiptCondition(span, QStringLiteral("r."));
     const Where paired = voidCondition(span, QStringLiteral("v."));
     return {QStringLiteral("SELECT r.Recnum, CASE WHEN EXISTS (SELECT 1 FROM %1 v WHERE v.Recnum = r.Recnum AND %2) "
-                           "THEN 1 ELSE 0 END AS Paired FROM %3 r WHERE %4 ORDER BY %5")
-                .arg(k.voidReceipt, paired.sql, k.receipt, receipt.sql, receiptOrder(order)),
+                           "THEN 1 ELSE 0 END AS Paired, %5 FROM %3 r WHERE %4")
+                .arg(k.voidReceipt, paired.sql, k.receipt, receipt.sql,
+                     orderList(receiptOrder(order), QStringLiteral("r."))),
             joined(paired.params, receipt.params)};
 }
 
@@ -138,10 +160,10 @@ data::RowCursor::Statement receiptRows(BillKind kind)
             {}};
 }
 
-/// The voids of the span in their order, each with a flag for its receipt lying in the
-/// span (it prints beneath it) and one for the voided-receipts rule: its receipt exists
-/// and, in the date modes, its void was entered within the span (a receipt's VDate is
-/// the day its void was entered).
+/// The voids of the span, each with a flag for its receipt lying in the span (it prints
+/// beneath it) and one for the voided-receipts rule: its receipt exists and, in the date
+/// modes, its void was entered within the span (a receipt's VDate is the day its void
+/// was entered); then the columns of their order.
 data::RowCursor::Statement voidKeys(BillKind kind, const Span &span, Order order)
 {
     const data::KindInfo &k = data::info(kind);
@@ -155,8 +177,9 @@ data::RowCursor::Statement voidKeys(BillKind kind, const Span &span, Order order
     }
     return {QStringLiteral("SELECT v.Recnum, CASE WHEN EXISTS (SELECT 1 FROM %1 r WHERE r.Recnum = v.Recnum AND %2) "
                            "THEN 1 ELSE 0 END AS Paired, CASE WHEN EXISTS (SELECT 1 FROM %1 r WHERE %3) THEN 1 ELSE 0 "
-                           "END AS Listed FROM %4 v WHERE %5 ORDER BY %6")
-                .arg(k.receipt, paired.sql, listed.sql, k.voidReceipt, voided.sql, voidOrder(kind, span, order)),
+                           "END AS Listed, %6 FROM %4 v WHERE %5")
+                .arg(k.receipt, paired.sql, listed.sql, k.voidReceipt, voided.sql,
+                     orderList(voidOrder(kind, span, order), QStringLiteral("v."))),
             joined(joined(paired.params, listed.params), voided.params)};
 }
 
@@ -223,14 +246,16 @@ bool ReceiptReader::nextSection(SectionStart &section)
 {
     switch (m_sections++) {
     case 0:
-        m_receipts.emplace(m_c, receiptKeys(m_kind, m_span, m_order), receiptRows(m_kind));
-        section = {SectionKind::Receipts, m_receipts->count() > 0};
+        m_receipts.emplace(m_c, receiptKeys(m_kind, m_span, m_order),
+                           orderColumns(receiptOrder(m_order), QStringLiteral("r."), 2), receiptRows(m_kind));
+        section = {SectionKind::Receipts, m_receipts->hasKeys()};
         return true;
     case 1:
         // The receipts are through: their keys go before the voids' are read.
         m_receipts.reset();
-        m_voids.emplace(m_c, voidKeys(m_kind, m_span, m_order), voidRows(m_kind));
-        section = {SectionKind::Voids, m_voids->count() > 0};
+        m_voids.emplace(m_c, voidKeys(m_kind, m_span, m_order),
+                        orderColumns(voidOrder(m_kind, m_span, m_order), QStringLiteral("v."), 3), voidRows(m_kind));
+        section = {SectionKind::Voids, m_voids->hasKeys()};
         return true;
     default:
         m_voids.reset();

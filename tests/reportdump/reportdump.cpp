@@ -325,7 +325,7 @@ void addressChanges(Run &run, const QString &name, Arguments &a)
         // The preview reads the changes inside its run and stays empty without them.
         run.report(report::family::ChangeOfAddress, PageOrientation::Landscape, [&](report::PageFrame &frame) {
             addressreport::ChangeReader rows(run.c, request);
-            if (rows.count() == 0)
+            if (!rows.hasChanges())
                 throw Refusal{none};
             draw(frame, rows);
         });
@@ -333,7 +333,7 @@ void addressChanges(Run &run, const QString &name, Arguments &a)
     }
     // The print reads them first and prints nothing without them.
     addressreport::ChangeReader rows(run.c, request);
-    if (rows.count() == 0)
+    if (!rows.hasChanges())
         throw Refusal{none};
     run.report(report::family::ChangeOfAddress, PageOrientation::Landscape,
                [&](report::PageFrame &frame) { draw(frame, rows); });
