@@ -323,19 +323,7 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear,
     const QString districtLine = twpboro.value(0) + u'-' + twpboro.value(1) + u' ' + twpboro.value(2);
     const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
 
-    // Each bill's latest snapshot and address row: its last by number.
-    bare::Stmt *adjust = nullptr, *address = nullptr;
-    const std::string adjustSql =
-        "SELECT " + columnList(AmountColumns) + " FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC LIMIT 1";
-    const std::string addressSql =
-        "SELECT " + columnList(NameColumns) + " FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1";
-    bare::prepare_v2(db, adjustSql.c_str(), -1, &adjust, nullptr);
-    bare::prepare_v2(db, addressSql.c_str(), -1, &address, nullptr);
-    const auto latest = [](bare::Stmt *s, const char *billNo) {
-        bare::reset(s);
-        bare::bind_text(s, 1, billNo, -1, bare::TRANSIENT);
-        return bare::step(s) == bare::ROW;
-    };
+    bench::LatestRows latest(db, columnList(AmountColumns), columnList(NameColumns));
 
     Page p(pdf);
     p.keepTexts = keepTexts;
@@ -484,12 +472,12 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear,
                 header(titles[pass]);
             }
             const bool moved = m.is(CAddrFlag, 'A'), adjusted = m.is(AdjFlag, 'A');
-            if ((moved && !latest(address, m.raw(BillNo))) || (adjusted && !latest(adjust, m.raw(BillNo)))) {
+            if ((moved && !latest.addressOf(m.raw(BillNo))) || (adjusted && !latest.snapshotOf(m.raw(BillNo)))) {
                 stopped = true;
                 break;
             }
-            const Fields n = moved ? Fields{address, 0} : Fields{master, OwnCount + AmountCount};
-            const Fields a = adjusted ? Fields{adjust, 0} : Fields{master, OwnCount};
+            const Fields n = moved ? Fields{latest.address, 0} : Fields{master, OwnCount + AmountCount};
+            const Fields a = adjusted ? Fields{latest.snapshot, 0} : Fields{master, OwnCount};
             bool owes[3];
             for (int b = 0; b < 3; ++b) {
                 long long sum = 0;
@@ -618,8 +606,7 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear,
         districtTotals(all, true);
     }
     p.finish();
-    bare::finalize(adjust);
-    bare::finalize(address);
+    latest.finalize();
     bare::close(db);
     BareRun out;
     out.seconds = seconds(t);

@@ -118,7 +118,7 @@ double bareRun(const QString &path, const QString &out, long long &lines)
     // The connection is no part of the report: the program's is open before its run.
     QElapsedTimer t;
     t.start();
-    bare::Stmt *district = nullptr, *master = nullptr, *adjust = nullptr, *address = nullptr;
+    bare::Stmt *district = nullptr, *master = nullptr;
     bare::prepare_v2(db, "SELECT District, Ward FROM tbl_District ORDER BY District, Ward", -1, &district, nullptr);
     bare::step(district);
     const std::string d = reinterpret_cast<const char *>(bare::column_text(district, 0));
@@ -129,31 +129,20 @@ double bareRun(const QString &path, const QString &out, long long &lines)
         "'') = '' OR COALESCE(TRIM(SPayFlag), '') = '' OR (SPayFlag = 'I' AND (COALESCE(TRIM(Pay1Flag), "
         "'') = '' OR COALESCE(TRIM(Pay2Flag), '') = '' OR COALESCE(TRIM(Pay3Flag), '') = '')) "
         "ORDER BY BillNo";
-    // Each bill's latest snapshot and address row: its last by number.
-    const std::string adjustSql =
-        "SELECT " + columnList(AmountColumns) + " FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC LIMIT 1";
-    const std::string addressSql =
-        "SELECT " + columnList(NameColumns) + " FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1";
     bare::prepare_v2(db, masterSql.c_str(), -1, &master, nullptr);
-    bare::prepare_v2(db, adjustSql.c_str(), -1, &adjust, nullptr);
-    bare::prepare_v2(db, addressSql.c_str(), -1, &address, nullptr);
-    const auto latest = [](bare::Stmt *s, const char *billNo) {
-        bare::reset(s);
-        bare::bind_text(s, 1, billNo, -1, bare::TRANSIENT);
-        return bare::step(s) == bare::ROW;
-    };
+    bench::LatestRows latest(db, columnList(AmountColumns), columnList(NameColumns));
     FILE *file = std::fopen(out.toLocal8Bit().constData(), "wb");
     const Fields m{master, 0};
     std::string line;
     lines = 0;
     while (bare::step(master) == bare::ROW) {
         const bool moved = m.is(CAddrFlag, 'A'), adjusted = m.is(AdjFlag, 'A');
-        if (moved && !latest(address, m.raw(BillNo)))
+        if (moved && !latest.addressOf(m.raw(BillNo)))
             break;
-        if (adjusted && !latest(adjust, m.raw(BillNo)))
+        if (adjusted && !latest.snapshotOf(m.raw(BillNo)))
             break;
-        const Fields n = moved ? Fields{address, 0} : Fields{master, OwnCount + AmountCount};
-        const Fields a = adjusted ? Fields{adjust, 0} : Fields{master, OwnCount};
+        const Fields n = moved ? Fields{latest.address, 0} : Fields{master, OwnCount + AmountCount};
+        const Fields a = adjusted ? Fields{latest.snapshot, 0} : Fields{master, OwnCount};
         const auto faces = [&](int from, int to) {
             long long sum = 0;
             for (int i = from; i < to; ++i) {
@@ -219,8 +208,9 @@ double bareRun(const QString &path, const QString &out, long long &lines)
     std::fflush(file);
     fsync(fileno(file));
     std::fclose(file);
-    for (bare::Stmt *s : {district, master, adjust, address})
-        bare::finalize(s);
+    bare::finalize(district);
+    bare::finalize(master);
+    latest.finalize();
     bare::close(db);
     return seconds(t);
 }

@@ -726,21 +726,11 @@ double bareRun(const QString &path, const QString &pdf, int checked, QStringList
     t.start();
     const DistrictValues d = readDistrict(db);
     const QString today = QDate::currentDate().toString(QStringLiteral("yy"));
-    bare::Stmt *master = nullptr, *snapshot = nullptr, *address = nullptr;
+    bare::Stmt *master = nullptr;
     const std::string masterSql = "SELECT " + columnList(OwnColumns) + ", " + columnList(AmountColumns) + ", " +
                                   columnList(NameColumns) + " FROM ZRMaster ORDER BY ZipCode, ZipCode2, BillNo";
-    const std::string snapshotSql =
-        "SELECT " + columnList(AmountColumns) + " FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC LIMIT 1";
-    const std::string addressSql =
-        "SELECT " + columnList(NameColumns) + " FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1";
     bare::prepare_v2(db, masterSql.c_str(), -1, &master, nullptr);
-    bare::prepare_v2(db, snapshotSql.c_str(), -1, &snapshot, nullptr);
-    bare::prepare_v2(db, addressSql.c_str(), -1, &address, nullptr);
-    const auto latest = [](bare::Stmt *s, const char *billNo) {
-        bare::reset(s);
-        bare::bind_text(s, 1, billNo, -1, bare::TRANSIENT);
-        return bare::step(s) == bare::ROW;
-    };
+    bench::LatestRows latest(db, columnList(AmountColumns), columnList(NameColumns));
 
     Sheets p(pdf);
     p.keepSheets = checked;
@@ -749,10 +739,10 @@ double bareRun(const QString &path, const QString &pdf, int checked, QStringList
     const Fields m{master, 0};
     bills = 0;
     while (bare::step(master) == bare::ROW) {
-        const Fields b = m.is(AdjFlag, 'A') && latest(snapshot, m.raw(BillNo)) ? Fields{snapshot, 0}
+        const Fields b = m.is(AdjFlag, 'A') && latest.snapshotOf(m.raw(BillNo)) ? Fields{latest.snapshot, 0}
                                                                                 : Fields{master, OwnCount};
-        const Fields n = m.is(CAddrFlag, 'A') && latest(address, m.raw(BillNo))
-                             ? Fields{address, 0}
+        const Fields n = m.is(CAddrFlag, 'A') && latest.addressOf(m.raw(BillNo))
+                             ? Fields{latest.address, 0}
                              : Fields{master, OwnCount + AmountCount};
         // A bill whose billed faces come to 0 is passed over unless the school is billed.
         long long total = 0;
@@ -784,8 +774,7 @@ double bareRun(const QString &path, const QString &pdf, int checked, QStringList
     p.end();
     texts = p.texts;
     bare::finalize(master);
-    bare::finalize(snapshot);
-    bare::finalize(address);
+    latest.finalize();
     bare::close(db);
     return seconds(t);
 }

@@ -494,6 +494,30 @@ QString firstDifference(const QStringList &program, const QStringList &bare)
     return QStringLiteral("none");
 }
 
+LatestRows::LatestRows(bare::Db *db, const std::string &snapshotColumns, const std::string &addressColumns)
+{
+    const std::string snapshotSql =
+        "SELECT " + snapshotColumns + " FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC LIMIT 1";
+    const std::string addressSql =
+        "SELECT " + addressColumns + " FROM ZRAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1";
+    bare::prepare_v2(db, snapshotSql.c_str(), -1, &snapshot, nullptr);
+    bare::prepare_v2(db, addressSql.c_str(), -1, &address, nullptr);
+}
+
+bool LatestRows::latest(bare::Stmt *s, const char *billNo)
+{
+    bare::reset(s);
+    bare::bind_text(s, 1, billNo, -1, bare::TRANSIENT);
+    return bare::step(s) == bare::ROW;
+}
+
+void LatestRows::finalize()
+{
+    bare::finalize(snapshot);
+    bare::finalize(address);
+    snapshot = address = nullptr;
+}
+
 void exec(bare::Db *db, const char *sql)
 {
     char *err = nullptr;

@@ -215,6 +215,24 @@ std::string columnList(const char *const (&columns)[N])
     return out;
 }
 
+/// A bill's latest snapshot (ZRAdjust, its last by AdjNo) and address row (ZRAddress,
+/// its last by AddrID), read bare by statements prepared once; the row found is the
+/// current row of its statement. finalize() before the connection closes.
+struct LatestRows
+{
+    LatestRows(bare::Db *db, const std::string &snapshotColumns, const std::string &addressColumns);
+    /// Whether the bill has such a row.
+    bool snapshotOf(const char *billNo) { return latest(snapshot, billNo); }
+    bool addressOf(const char *billNo) { return latest(address, billNo); }
+    void finalize();
+
+    bare::Stmt *snapshot = nullptr;
+    bare::Stmt *address = nullptr;
+
+private:
+    static bool latest(bare::Stmt *s, const char *billNo);
+};
+
 /// A county distribution report as its pages lay it out: the heading lines of page 1
 /// of the receipts, the voids and the grand totals (the page number last, in four
 /// characters), the levies of a line, those with face and disc/pen columns (-1: 26
