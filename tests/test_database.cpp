@@ -1,4 +1,5 @@
 #include "database.h"
+#include "readtransaction.h"
 #include "relay.h"
 #include "testdb.h"
 
@@ -266,6 +267,15 @@ TEST(Database, ATextLongerThanItsColumnIsRefusedByName)
     EXPECT_EQ(c.textWidth(QStringLiteral("NARROW"), QStringLiteral("Flag")), 1);
     EXPECT_THROW(c.execute(QStringLiteral("UPDATE narrow SET flag = ?"), {QStringLiteral("YN")}), db::DbError);
     EXPECT_TRUE(c.scalar(QStringLiteral("SELECT flag FROM narrow")).isNull());
+
+    // A statement checked before its table was made again is checked against the new one.
+    const QString insert = QStringLiteral("INSERT INTO remade (code) VALUES (?)");
+    c.execute(QStringLiteral("CREATE TABLE remade (code VARCHAR(2))"));
+    EXPECT_THROW(c.execute(insert, {QStringLiteral("ABC")}), db::DbError);
+    c.execute(QStringLiteral("DROP TABLE remade"));
+    c.execute(QStringLiteral("CREATE TABLE remade (code VARCHAR(5))"));
+    EXPECT_NO_THROW(c.execute(insert, {QStringLiteral("ABC")}));
+    EXPECT_THROW(c.execute(insert, {QStringLiteral("ABCDEF")}), db::DbError);
 }
 
 // A text holding a NUL or another control character is refused by its column before
@@ -939,6 +949,70 @@ TEST(Database, KeptStatementsLastTheConnectionsLife)
     EXPECT_TRUE(c.isLost());
     EXPECT_EQ(c.prepared(count).query({1}).field(0).toInt(), 3);
     EXPECT_FALSE(c.isLost());
+}
+
+// On a server a write's transaction id comes with its BEGIN, in one exchange, and its
+// commit is one exchange; a read transaction takes no id and asks for none.
+TEST(Database, AWriteTakesItsIdWithItsBeginAndAReadTakesNone)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no transaction ids";
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    t.connection().execute(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
+    test::Relay relay(test::serverPort(t));
+    db::Connection c;
+    c.open(test::connectionThrough(t, relay.port()));
+    const long long session = test::sessionOf(c);
+    const auto hasId = [&] {
+        return !t.connection()
+                    .scalar(QStringLiteral("SELECT CAST(backend_xid AS TEXT) FROM pg_stat_activity WHERE pid = ?"),
+                            {session})
+                    .isNull();
+    };
+
+    int sent = relay.sends;
+    {
+        db::ReadTransaction read(c);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 0);
+        EXPECT_FALSE(hasId());
+    }
+    EXPECT_EQ(relay.sends - sent, 3) << "the BEGIN with the isolation, the read, the commit";
+
+    sent = relay.sends;
+    db::Transaction tx(c);
+    EXPECT_EQ(relay.sends - sent, 1);
+    EXPECT_TRUE(hasId());
+    c.prepared(QStringLiteral("INSERT INTO counter (n) VALUES (?)")).execute({1});
+    sent = relay.sends;
+    tx.commit();
+    EXPECT_EQ(relay.sends - sent, 1);
+    EXPECT_EQ(t.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 1);
+}
+
+// A kept statement run again binds every value afresh: a run with fewer values than the
+// last never takes one of the last run's.
+TEST(Database, AKeptStatementRunAgainTakesOnlyItsOwnValues)
+{
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    auto &c = t.connection();
+    c.execute(QStringLiteral("CREATE TABLE pairs (a INTEGER, b INTEGER)"));
+    db::PreparedStatement &insert = c.prepared(QStringLiteral("INSERT INTO pairs (a, b) VALUES (?, ?)"));
+    insert.execute({1, 2});
+    insert.execute({3, 4});
+    try {
+        insert.execute({5});
+    } catch (const db::DbError &) {
+        // the driver's refusal of a mark left without a value
+    }
+    insert.execute({6, 7});
+    const db::Recordset rows = c.query(QStringLiteral("SELECT a, b FROM pairs ORDER BY a"));
+    QStringList got;
+    for (const auto &row : rows.rows())
+        got << row[0].toString() + u',' + (row[1].isNull() ? QStringLiteral("null") : row[1].toString());
+    EXPECT_EQ(got.first(), QStringLiteral("1,2"));
+    EXPECT_TRUE(got.contains(QStringLiteral("3,4")));
+    EXPECT_TRUE(got.contains(QStringLiteral("6,7")));
+    EXPECT_FALSE(got.contains(QStringLiteral("5,4"))) << got.join(u' ').toStdString();
 }
 
 // The connection goes with the commit's answer: the server is asked once the connection

@@ -4,6 +4,7 @@
 #include "storabletext.h"
 #include "textwidths.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <sql.h>
@@ -11,6 +12,7 @@
 #include <odbcinst.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -34,6 +36,9 @@ SQLHENV environment()
     }();
     return env;
 }
+
+/// A statement handle's bindings when a binding failed part way.
+constexpr size_t UnknownBound = size_t(-1);
 
 // Storage that keeps bound parameter buffers alive until the statement has run.
 struct BoundParams
@@ -72,7 +77,10 @@ void refuseUnstorableText(const Params &params, const QString &sql)
     }
 }
 
-void bindParams(SQLHSTMT stmt, const Params &params, BoundParams &b, const QString &sql)
+/// Binds every parameter afresh; reset first drops the bindings of an earlier run (a
+/// statement run again with as many parameters overwrites them, which spares the driver
+/// growing its parameter list one by one again).
+void bindParams(SQLHSTMT stmt, const Params &params, BoundParams &b, const QString &sql, bool reset)
 {
     refuseUnstorableText(params, sql);
     const size_t n = params.size();
@@ -82,7 +90,8 @@ void bindParams(SQLHSTMT stmt, const Params &params, BoundParams &b, const QStri
     b.dates.reserve(n);
     b.stamps.reserve(n);
     b.indicators.assign(n, 0);
-    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    if (reset)
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
     for (size_t i = 0; i < n; ++i) {
         const Value &v = params[i];
         const SQLUSMALLINT no = SQLUSMALLINT(i + 1);
@@ -197,8 +206,9 @@ const Value *Row::find(QStringView column) const
 struct KeptStatements
 {
     /// More texts than the program's windows run again and again: past it, the oldest go.
-    static constexpr size_t Most = 64;
-    std::vector<std::pair<QString, std::unique_ptr<PreparedStatement>>> statements;
+    static constexpr qsizetype Most = 64;
+    QHash<QString, std::shared_ptr<PreparedStatement>> statements;
+    std::deque<QString> order; ///< the texts, oldest first
 };
 
 Connection::Connection() : m_textWidths(std::make_unique<TextWidths>()) {}
@@ -352,6 +362,7 @@ void Connection::close() noexcept
         SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
         m_depth = 0;
         m_rollbackOnly = false;
+        m_xid = Value();
     }
     m_afterCommit.clear();
     // The kept statements go with the connection (freed first, while it is there).
@@ -554,10 +565,18 @@ QStringList parameterColumns(const QString &sql)
                   std::move(d));
 }
 
-void run(SQLHSTMT h, const QString &sql, const Params &params, bool prepared)
+/// Runs a statement: prepared, the statement's own text again, else sql directly.
+/// bound is how many parameters the handle has bound from its last run (none for a new
+/// one), and then how many it has now; a failed binding leaves it unknown.
+void run(SQLHSTMT h, const QString &sql, const Params &params, bool prepared, size_t *bound = nullptr)
 {
     BoundParams b;
-    bindParams(h, params, b, sql);
+    const bool reset = bound && *bound != params.size();
+    if (bound)
+        *bound = UnknownBound;
+    bindParams(h, params, b, sql, reset);
+    if (bound)
+        *bound = params.size();
     SQLRETURN rc;
     if (prepared) {
         rc = SQLExecute(h);
@@ -649,16 +668,18 @@ PreparedStatement &Connection::prepared(const QString &sql)
     if (!m_kept)
         m_kept = std::make_unique<KeptStatements>();
     auto &kept = m_kept->statements;
-    for (auto &[text, statement] : kept)
-        if (text == sql)
-            return *statement;
-    if (kept.size() >= KeptStatements::Most)
-        kept.erase(kept.begin());
-    kept.emplace_back(sql, std::make_unique<PreparedStatement>(prepare(sql)));
-    return *kept.back().second;
+    if (const auto found = kept.constFind(sql); found != kept.constEnd())
+        return **found;
+    auto statement = std::make_shared<PreparedStatement>(prepare(sql));
+    if (kept.size() >= KeptStatements::Most) {
+        kept.remove(m_kept->order.front());
+        m_kept->order.pop_front();
+    }
+    m_kept->order.push_back(sql);
+    return **kept.insert(sql, std::move(statement));
 }
 
-void Connection::begin()
+void Connection::begin(Access access)
 {
     guarded([&] {
         if (!m_dbc)
@@ -668,9 +689,30 @@ void Connection::begin()
                                                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
             check(rc, QStringLiteral("Beginning a transaction"), SQL_HANDLE_DBC, m_dbc);
             m_rollbackOnly = false;
+            m_xid = Value();
         }
         ++m_depth;
     });
+    if (m_depth > 1 || access == Access::ReadOnly || m_engine != Engine::PostgreSQL)
+        return;
+    // A statement without parameters, run directly: the driver sends its BEGIN in the
+    // same exchange.
+    try {
+        m_xid = guarded([&] {
+            static const QString sql = QStringLiteral("SELECT txid_current()");
+            Stmt s{allocStmt(m_dbc)};
+            SQLCHAR text[] = "SELECT txid_current()";
+            check(SQLExecDirect(s.h, text, SQL_NTS), sql, SQL_HANDLE_STMT, s.h);
+            check(SQLFetch(s.h), sql, SQL_HANDLE_STMT, s.h);
+            SQLBIGINT xid = 0;
+            SQLLEN ind = 0;
+            check(SQLGetData(s.h, 1, SQL_C_SBIGINT, &xid, 0, &ind), sql, SQL_HANDLE_STMT, s.h);
+            return ind == SQL_NULL_DATA ? Value() : Value(qint64(xid));
+        });
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
 void Connection::commit()
@@ -689,12 +731,9 @@ void Connection::commit()
                           {{QStringLiteral("08S01"), 0, QStringLiteral("The connection was lost.")}});
         throw DbError(QStringLiteral("The transaction was rolled back."), {});
     }
-    // On a server the transaction's id is read first (none for a transaction that wrote
-    // nothing): should the connection go with the commit on its way, the server tells
-    // afterwards whether the work stands.
-    const Value xid = m_engine == Engine::PostgreSQL
-                          ? scalar(QStringLiteral("SELECT txid_current_if_assigned()"))
-                          : Value();
+    // Should the connection go with the commit on its way, the server tells afterwards
+    // whether the transaction of this id stands.
+    const Value xid = std::exchange(m_xid, Value());
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
     if (!SQL_SUCCEEDED(rc)) {
         DbError error(QStringLiteral("Committing a transaction"), diagnostics(SQL_HANDLE_DBC, m_dbc));
@@ -735,6 +774,7 @@ void Connection::rollback() noexcept
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     m_depth = 0;
     m_rollbackOnly = false;
+    m_xid = Value();
     m_afterCommit.clear();
 }
 
@@ -771,7 +811,7 @@ PreparedStatement::PreparedStatement(Connection &c, void *stmt, QString sql)
 
 PreparedStatement::PreparedStatement(PreparedStatement &&o) noexcept
     : m_connection(o.m_connection), m_stmt(o.m_stmt), m_generation(o.m_generation), m_sql(std::move(o.m_sql)),
-      m_result(std::move(o.m_result))
+      m_bound(o.m_bound), m_result(std::move(o.m_result))
 {
     o.m_stmt = nullptr;
 }
@@ -799,6 +839,7 @@ PreparedStatement &PreparedStatement::operator=(PreparedStatement &&o) noexcept
         m_stmt = o.m_stmt;
         m_generation = o.m_generation;
         m_sql = std::move(o.m_sql);
+        m_bound = o.m_bound;
         m_result = std::move(o.m_result);
         o.m_stmt = nullptr;
     }
@@ -815,7 +856,7 @@ long long PreparedStatement::execute(const Params &params)
     checkCurrent();
     m_connection->m_textWidths->check(m_sql, params);
     try {
-        run(m_stmt, m_sql, params, true);
+        run(m_stmt, m_sql, params, true, &m_bound);
     } catch (DbError &e) {
         m_connection->noteFailure(e);
         throw;
@@ -830,10 +871,15 @@ Recordset PreparedStatement::query(const Params &params)
     checkCurrent();
     m_connection->m_textWidths->check(m_sql, params);
     try {
-        const auto again = [&] { run(m_stmt, m_sql, params, true); };
+        const auto again = [&] { run(m_stmt, m_sql, params, true, &m_bound); };
         again();
-        if (!m_result)
+        if (!m_result) {
             m_result.reset(odbc::newKeptResult());
+            // A server refuses to run a prepared statement whose result would change its
+            // columns ("cached plan must not change result type"): the columns it described
+            // once stand. SQLite's driver names the type of an expression by its value.
+            odbc::setFixedColumns(*m_result, m_connection->m_engine == Connection::Engine::PostgreSQL);
+        }
         return fetchAll(m_stmt, m_sql, m_connection->m_getDataExtensions, again, m_result.get());
     } catch (DbError &e) {
         m_connection->noteFailure(e);

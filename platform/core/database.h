@@ -280,6 +280,13 @@ struct Row
 
     /// Sets a column's value, adding the column when it is new (names match without case).
     Row &set(const QString &column, Value value);
+    /// Appends a column the row does not hold yet (a row built column by column).
+    Row &add(const QString &column, Value value)
+    {
+        columns << column;
+        values.push_back(std::move(value));
+        return *this;
+    }
     /// The value of a column, or nullptr.
     const Value *find(QStringView column) const;
     Value get(QStringView column) const { const Value *v = find(column); return v ? *v : Value(); }
@@ -356,7 +363,11 @@ public:
     /// is the program's text, never built from input.
     PreparedStatement &prepared(const QString &sql);
 
-    void begin();
+    /// A write: on a server the transaction's id is read as its first statement, sent
+    /// with the driver's BEGIN in one exchange, so that a commit whose answer is lost can
+    /// be looked up. A read (ReadTransaction) reads none and writes nothing.
+    enum class Access { ReadWrite, ReadOnly };
+    void begin(Access access = Access::ReadWrite);
     /// Commits the outermost level; throws when an inner level rolled back.
     void commit();
     /// Rolls the whole transaction back, never throws.
@@ -403,6 +414,8 @@ private:
     std::chrono::milliseconds m_busyWait = DefaultBusyWait;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    /// The open write transaction's id on a server (null on a file, or for a read).
+    Value m_xid;
     bool m_lost = false;
     /// Counts the opens: a statement prepared on an earlier one is gone with it.
     unsigned m_generation = 0;
@@ -440,6 +453,7 @@ private:
     void *m_stmt = nullptr;
     unsigned m_generation = 0;
     QString m_sql;
+    size_t m_bound = 0; ///< parameters the statement has bound from its last run
     struct KeptResultDeleter
     {
         void operator()(odbc::KeptResult *r) const noexcept;

@@ -350,6 +350,7 @@ struct odbc::KeptResult
     SQLULEN fetched = 0;
     std::vector<SQLUSMALLINT> status;
     bool attributesSet = false;
+    bool fixedColumns = false; ///< setFixedColumns
     /// The columns are bound and the attributes set as setUp(true) leaves them, for a
     /// row at a time: the next run with the same columns binds nothing.
     bool ready = false;
@@ -358,6 +359,11 @@ struct odbc::KeptResult
 odbc::KeptResult *odbc::newKeptResult()
 {
     return new KeptResult;
+}
+
+void odbc::setFixedColumns(KeptResult &kept, bool fixed)
+{
+    kept.fixedColumns = fixed;
 }
 
 void PreparedStatement::KeptResultDeleter::operator()(odbc::KeptResult *r) const noexcept
@@ -397,9 +403,11 @@ public:
         SQLSMALLINT count = 0;
         if (!SQL_SUCCEEDED(SQLNumResultCols(m_stmt, &count)))
             fail(QStringLiteral("Reading columns of: %1").arg(m_sql), SQL_HANDLE_STMT, m_stmt);
+        bool same = m_keep && m_r.names && m_r.described.size() == size_t(count);
+        if (same && m_r.fixedColumns)
+            return true;
         std::vector<KeptResult::Described> described(static_cast<size_t>(count));
         QStringList names;
-        bool same = m_keep && m_r.names && m_r.described.size() == size_t(count);
         size_t changedAt = 0; // the first column unlike the kept result's
         for (SQLUSMALLINT c = 1; c <= count; ++c) {
             SQLCHAR name[256] = {};

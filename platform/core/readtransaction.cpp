@@ -6,7 +6,7 @@ ReadTransaction::ReadTransaction(Connection &c) : m_c(c)
 {
     if (c.inTransaction())
         return;
-    c.begin();
+    c.begin(Connection::Access::ReadOnly);
     m_own = true;
     try {
         // The first statement of the transaction, as the server requires.

@@ -51,6 +51,9 @@ public:
     std::atomic<bool> dropCommitReply{false};
     std::atomic<bool> refuse{false};
     std::atomic<int> commitsCut{0};
+    /// What the clients sent, a read at a time: one an exchange, as a client waits for
+    /// each answer before it sends again.
+    std::atomic<int> sends{0};
 
 private:
     int connectServer() const
@@ -112,6 +115,7 @@ private:
                         cut(i);
                         continue;
                     }
+                    ++sends;
                     const bool commit =
                         dropCommitReply && std::string_view(buf, size_t(n)).find("COMMIT") != std::string_view::npos;
                     if (!sendAll(m_pairs[i].second, buf, n)) {
