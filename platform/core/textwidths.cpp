@@ -205,6 +205,7 @@ void readCatalog(void *dbc, QHash<QString, QHash<QString, int>> &tables, const Q
 
 void TextWidths::load(void *dbc, bool server, const QString &table)
 {
+    ++m_version;
     if (table.isEmpty())
         m_tables.clear();
     else
@@ -246,17 +247,27 @@ int TextWidths::width(const QString &table, const QString &column) const
     return t == m_tables.constEnd() ? 0 : t->value(folded(column), 0);
 }
 
-const StatementTargets &TextWidths::targetsOf(const QString &sql)
+const TextWidths::Limits &TextWidths::limitsOf(const QString &sql)
 {
-    auto it = m_targets.constFind(sql);
-    if (it == m_targets.constEnd()) {
+    auto it = m_limits.find(sql);
+    if (it == m_limits.end()) {
         // Statements are the program's own texts (values are bound), so the cache stays
         // small; a program that made them up would only empty it now and then.
-        if (m_targets.size() > 4096)
-            m_targets.clear();
-        it = m_targets.insert(sql, std::make_shared<const StatementTargets>(statementTargets(sql)));
+        if (m_limits.size() > 4096)
+            m_limits.clear();
+        it = m_limits.insert(sql, Limits{0, {}});
     }
-    return **it;
+    if (it->version != m_version) {
+        it->limits.clear();
+        const StatementTargets targets = statementTargets(sql);
+        const auto table = m_tables.constFind(folded(targets.table));
+        if (table != m_tables.constEnd())
+            for (const auto &[index, column] : targets.columns)
+                if (const int width = table->value(folded(column), 0); width > 0)
+                    it->limits.push_back({index, column, width});
+        it->version = m_version;
+    }
+    return *it;
 }
 
 void TextWidths::check(const QString &sql, const Params &params)
@@ -269,21 +280,12 @@ void TextWidths::check(const QString &sql, const Params &params)
         anyText = anyText || v.kind() == Value::Kind::Text;
     if (!anyText)
         return;
-    const StatementTargets &targets = targetsOf(sql);
-    if (targets.columns.empty())
-        return;
-    const auto table = m_tables.constFind(folded(targets.table));
-    if (table == m_tables.constEnd())
-        return;
-    for (const auto &[index, column] : targets.columns) {
-        if (index >= params.size() || params[index].kind() != Value::Kind::Text)
+    for (const Limits::Limit &limit : limitsOf(sql).limits) {
+        if (limit.param >= params.size() || params[limit.param].kind() != Value::Kind::Text)
             continue;
-        const int width = table->value(folded(column), 0);
-        if (width <= 0)
-            continue;
-        const QString text = params[index].toString();
-        if (text.size() > width && core::characterCount(text) > width) {
-            const QString message = tooLongMessage(column, width);
+        const QString text = params[limit.param].toString();
+        if (text.size() > limit.width && core::characterCount(text) > limit.width) {
+            const QString message = tooLongMessage(limit.column, limit.width);
             throw DbError(message, {{QStringLiteral("22001"), 0, message}});
         }
     }

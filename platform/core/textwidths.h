@@ -43,7 +43,11 @@ public:
     /// known of it: from the standard catalog on a server, from the driver's column
     /// list on SQLite. A catalog that cannot be read leaves nothing known.
     void load(void *dbc, bool server, const QString &table = QString());
-    void clear() { m_tables.clear(); }
+    void clear()
+    {
+        m_tables.clear();
+        ++m_version;
+    }
     /// The declared width of a column, 0 when it has none (TEXT, a number) or is unknown.
     int width(const QString &table, const QString &column) const;
     /// Throws DbError (state 22001, tooLongMessage) for the first text the statement
@@ -53,11 +57,26 @@ public:
     void ran(void *dbc, bool server, const QString &sql);
 
 private:
-    const StatementTargets &targetsOf(const QString &sql);
+    /// The columns of a statement's parameters that have a width, as the widths were
+    /// when they were looked up (m_version).
+    struct Limits
+    {
+        unsigned version = 0;
+        struct Limit
+        {
+            size_t param;
+            QString column;
+            int width;
+        };
+        std::vector<Limit> limits;
+    };
+    const Limits &limitsOf(const QString &sql);
 
     /// Folded table name -> folded column name -> width.
     QHash<QString, QHash<QString, int>> m_tables;
-    QHash<QString, std::shared_ptr<const StatementTargets>> m_targets;
+    /// Counts the changes of m_tables: limits looked up before one are looked up again.
+    unsigned m_version = 1;
+    QHash<QString, Limits> m_limits;
 };
 
 } // namespace db
