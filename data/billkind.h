@@ -41,6 +41,14 @@ struct KindInfo
 
 const KindInfo &info(BillKind kind);
 
+/// A statement text of the program's own, made once for each kind by Make: for the
+/// statements a window runs again and again.
+template <QString (*Make)(BillKind)> const QString &kindText(BillKind kind)
+{
+    static const QString texts[2] = {Make(BillKind::RealEstate), Make(BillKind::PerCapita)};
+    return texts[kind == BillKind::RealEstate ? 0 : 1];
+}
+
 /// The payor block of receipt and void rows, in order.
 const QStringList &payorColumns();
 

@@ -52,18 +52,29 @@ QString ReceiptNumber(const QDate &entryDate, long long counter)
     return entryDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+QString advanceReceiptCounter(BillKind kind)
+{
+    return QStringLiteral("UPDATE %1 SET ReceiptNum = ReceiptNum + 1 WHERE ReceiptNum BETWEEN 0 AND ?")
+        .arg(info(kind).receiptNum);
+}
+
+QString readReceiptCounter(BillKind kind)
+{
+    return QStringLiteral("SELECT ReceiptNum FROM %1").arg(info(kind).receiptNum);
+}
+
+} // namespace
+
 std::optional<QString> takeReceiptNumber(db::Connection &c, BillKind kind, const QDate &entryDate)
 {
-    const QString table = info(kind).receiptNum;
     db::Transaction tx(c);
     // Advanced before it is read: the update takes the write lock, so two workstations
     // never read the same number, and a full counter is left as it is.
-    if (c.prepared(QStringLiteral("UPDATE %1 SET ReceiptNum = ReceiptNum + 1 WHERE ReceiptNum BETWEEN 0 AND ?").arg(table))
-            .execute({MaxReceiptCounter})
-        == 0)
+    if (c.prepared(kindText<advanceReceiptCounter>(kind)).execute({MaxReceiptCounter}) == 0)
         return std::nullopt;
-    const long long n =
-        c.prepared(QStringLiteral("SELECT ReceiptNum FROM %1").arg(table)).query({}).field(0).toInt() - 1;
+    const long long n = c.prepared(kindText<readReceiptCounter>(kind)).query({}).field(0).toInt() - 1;
     tx.commit();
     return ReceiptNumber(entryDate, n);
 }

@@ -4,6 +4,8 @@
 #include "changenotice.h"
 #include "paymentfields.h"
 
+#include <deque>
+
 namespace payments {
 
 using namespace fields;
@@ -13,6 +15,59 @@ namespace {
 QString flagOrBlank(const QString &f)
 {
     return f.isEmpty() ? Blank : f;
+}
+
+QStringList amountColumns(BillKind kind)
+{
+    const data::KindInfo &k = data::info(kind);
+    return k.amountColumns + k.instalmentColumns;
+}
+
+// The statements of a payment, by kind.
+QString lockMaster(BillKind kind)
+{
+    return QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(data::info(kind).master);
+}
+
+QString lockSnapshots(BillKind kind)
+{
+    return QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(data::info(kind).adjust);
+}
+
+QString flagsAndAmounts(BillKind kind)
+{
+    const QStringList flags =
+        QStringList{QStringLiteral("CPayFlag"), QStringLiteral("TPayFlag"), QStringLiteral("SPayFlag")} +
+        data::info(kind).instalmentFlags;
+    return QStringLiteral("SELECT %1, AdjFlag, %2 FROM %3 WHERE BillNo = ?")
+        .arg(flags.join(QStringLiteral(", ")), amountColumns(kind).join(QStringLiteral(", ")), data::info(kind).master);
+}
+
+QString snapshotAmounts(BillKind kind)
+{
+    return QStringLiteral("SELECT AdjNo, %1 FROM %2 WHERE BillNo = ? ORDER BY AdjNo")
+        .arg(amountColumns(kind).join(QStringLiteral(", ")), data::info(kind).adjust);
+}
+
+/// The insert of a row of these columns into table, made again only when the columns
+/// are not those of the last row inserted there.
+const QString &insertText(const QString &table, const QStringList &columns)
+{
+    struct Made
+    {
+        QString table;
+        QStringList columns;
+        QString sql;
+    };
+    thread_local std::deque<Made> made; // a table each: the two receipt tables
+    for (Made &m : made) {
+        if (m.table != table)
+            continue;
+        if (m.columns != columns)
+            m = {table, columns, db::Connection::insertStatement(table, columns)};
+        return m.sql;
+    }
+    return made.emplace_back(Made{table, columns, db::Connection::insertStatement(table, columns)}).sql;
 }
 
 } // namespace
@@ -40,15 +95,16 @@ db::Row receiptRow(const Payment &p, const QString &receiptNumber)
     const bool byInstalments = re && p.ticks.body[School] && p.ticks.anyInstalment();
     const NewFlags flags = newPayFlags(p);
 
+    // Every column once, in this order: appended, not looked up.
     db::Row r;
-    r.set(QStringLiteral("Control"), p.control);
-    r.set(QStringLiteral("BillNo"), p.billNo);
-    r.set(QStringLiteral("AdjNo"), p.adjNo);
-    r.set(QStringLiteral("Recnum"), receiptNumber);
-    r.set(QStringLiteral("Name"), p.name);
+    r.add(QStringLiteral("Control"), p.control);
+    r.add(QStringLiteral("BillNo"), p.billNo);
+    r.add(QStringLiteral("AdjNo"), p.adjNo);
+    r.add(QStringLiteral("Recnum"), receiptNumber);
+    r.add(QStringLiteral("Name"), p.name);
     if (re)
-        r.set(QStringLiteral("Map"), p.map);
-    r.set(QStringLiteral("RDate"), p.received);
+        r.add(QStringLiteral("Map"), p.map);
+    r.add(QStringLiteral("RDate"), p.received);
     for (qsizetype i = 0; i < k.levyLines.size(); ++i) {
         const data::LevyLine &line = k.levyLines[i];
         const LineDue &due = p.due.lines[size_t(i)];
@@ -69,41 +125,35 @@ db::Row receiptRow(const Payment &p, const QString &receiptNumber)
                 pen = due.penaltyDiff;
             }
         }
-        r.set(line.face, face);
-        r.set(line.discount, d);
-        r.set(line.penalty, pen);
+        r.add(line.face, face);
+        r.add(line.discount, d);
+        r.add(line.penalty, pen);
     }
-    r.set(QStringLiteral("Overage"), p.overage);
-    r.set(QStringLiteral("Refund"), p.refund);
+    r.add(QStringLiteral("Overage"), p.overage);
+    r.add(QStringLiteral("Refund"), p.refund);
     const QStringList &payor = data::payorColumns();
     for (int i = 0; i < payor.size(); ++i)
-        r.set(payor[i], p.payor[size_t(i)]);
-    r.set(QStringLiteral("Checknum"), p.checknum);
-    r.set(QStringLiteral("CPayFlag"), flags.body[County]);
-    r.set(QStringLiteral("TPayFlag"), flags.body[Municipality]);
-    r.set(QStringLiteral("SPayFlag"), flags.body[School]);
+        r.add(payor[i], p.payor[size_t(i)]);
+    r.add(QStringLiteral("Checknum"), p.checknum);
+    r.add(QStringLiteral("CPayFlag"), flags.body[County]);
+    r.add(QStringLiteral("TPayFlag"), flags.body[Municipality]);
+    r.add(QStringLiteral("SPayFlag"), flags.body[School]);
     for (const char *col : {"CDisbNum", "TDisbNum", "SDisbNum"})
-        r.set(QString::fromLatin1(col), data::blankDistributionKey());
+        r.add(QString::fromLatin1(col), data::blankDistributionKey());
     if (re) {
         for (int n = 0; n < 3; ++n)
-            r.set(QString::fromUtf16(InstFaceNames[n]),
+            r.add(QString::fromUtf16(InstFaceNames[n]),
                   byInstalments && p.ticks.pay[size_t(n)] ? p.due.inst[size_t(n)].face : Money());
         for (int n = 0; n < 3; ++n)
-            r.set(QString::fromUtf16(InstPenaltyNames[n]),
+            r.add(QString::fromUtf16(InstPenaltyNames[n]),
                   byInstalments && p.ticks.pay[size_t(n)] ? p.totals.instPenaltyDiff[size_t(n)] : Money());
         for (int n = 0; n < 3; ++n)
-            r.set(QString::fromUtf16(InstFlagNames[n]), flags.pay[size_t(n)]);
+            r.add(QString::fromUtf16(InstFlagNames[n]), flags.pay[size_t(n)]);
     }
     return r;
 }
 
 namespace {
-
-QStringList amountColumns(BillKind kind)
-{
-    const data::KindInfo &k = data::info(kind);
-    return k.amountColumns + k.instalmentColumns;
-}
 
 // The amounts of the bill as they are now: its last snapshot's when the master says it
 // was adjusted, else the master's own; nullopt for a flag without its snapshots.
@@ -112,9 +162,7 @@ std::optional<ShownAmounts> currentAmounts(db::Connection &c, BillKind kind, con
 {
     if (master.field(u"AdjFlag").toString() != QLatin1String("A"))
         return shownAmounts(kind, master, 0);
-    db::Recordset snapshots = c.prepared(QStringLiteral("SELECT AdjNo, %1 FROM %2 WHERE BillNo = ? ORDER BY AdjNo")
-                                             .arg(amountColumns(kind).join(QStringLiteral(", ")), data::info(kind).adjust))
-                                  .query({billNo});
+    db::Recordset snapshots = c.prepared(data::kindText<snapshotAmounts>(kind)).query({billNo});
     if (snapshots.recordCount() == 0)
         return std::nullopt;
     snapshots.moveLast();
@@ -152,19 +200,12 @@ PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entr
     // Then the rows checked below, each by a write that changes nothing: the master's row
     // (an adjustment and an address change lock it first, a void right after its
     // receipt) and the bill's snapshots.
-    // A window takes payment after payment: its statements stay prepared.
-    c.prepared(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.master)).execute({p.billNo});
-    c.prepared(QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag WHERE BillNo = ?").arg(k.adjust)).execute({p.billNo});
+    // A window takes payment after payment: its statements stay prepared, their texts made once.
+    c.prepared(data::kindText<lockMaster>(p.kind)).execute({p.billNo});
+    c.prepared(data::kindText<lockSnapshots>(p.kind)).execute({p.billNo});
     // The flags again, under the lock: another workstation may have paid or voided since
     // the lookup. Returning rolls the counter back.
-    const QStringList flagColumns = QStringList{QStringLiteral("CPayFlag"), QStringLiteral("TPayFlag"),
-                                                QStringLiteral("SPayFlag")}
-                                    + k.instalmentFlags;
-    const db::Recordset master =
-        c.prepared(QStringLiteral("SELECT %1, AdjFlag, %2 FROM %3 WHERE BillNo = ?")
-                       .arg(flagColumns.join(QStringLiteral(", ")), amountColumns(p.kind).join(QStringLiteral(", ")),
-                            k.master))
-            .query({p.billNo});
+    const db::Recordset master = c.prepared(data::kindText<flagsAndAmounts>(p.kind)).query({p.billNo});
     if (master.eof() || !data::PayFlags::of(master).sameAs(p.shownFlags)) {
         out.status = PaymentWrite::Status::BillChanged;
         out.refusal = master.eof() ? QString() : whyNotPayable(data::PayFlags::of(master), p.shownBodies);
@@ -181,7 +222,7 @@ PaymentWrite writePayment(db::Connection &c, const Payment &p, const QDate &entr
 
     markPaid(c, p);
     db::Row receipt = receiptRow(p, *recnum);
-    c.prepared(db::Connection::insertStatement(k.receipt, receipt.columns)).execute(receipt.values);
+    c.prepared(insertText(k.receipt, receipt.columns)).execute(receipt.values);
     data::notifyChange(c, {data::Change::What::Payment, p.kind, p.billNo, *recnum});
     tx.commit();
     out.receipt = std::move(receipt);
