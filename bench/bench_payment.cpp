@@ -148,16 +148,17 @@ struct Direct
     }
 };
 
-// The same reads through bare ODBC on a connection of their own: each statement
-// prepared once, the keys bound as text, every field read as text, the deciding
-// columns found by their names once.
+// The same reads through bare ODBC on the bare side's connection (the one its payments
+// are written on, as the window reads and writes on one): each statement prepared once,
+// the keys bound as text, every field read as text, the deciding columns found by their
+// names once.
 class BareReads
 {
 public:
-    explicit BareReads(const QString &connectionString) : m_conn(connectionString), m_open(m_conn.isOpen())
+    explicit BareReads(SQLHDBC dbc) : m_open(dbc != SQL_NULL_HDBC)
     {
         for (int i = 0; m_open && i < 4; ++i) {
-            SQLAllocHandle(SQL_HANDLE_STMT, m_conn.handle(), &m_stmts[i]);
+            SQLAllocHandle(SQL_HANDLE_STMT, dbc, &m_stmts[i]);
             m_open = SQL_SUCCEEDED(
                 SQLPrepare(m_stmts[i], reinterpret_cast<SQLCHAR *>(const_cast<char *>(LookupSql[i])), SQL_NTS));
         }
@@ -256,7 +257,6 @@ public:
     }
 
 private:
-    bench::BareConnection m_conn;
     bool m_open = false;
     SQLHSTMT m_stmts[4] = {};
     std::array<SQLUSMALLINT, Deciders> m_deciders{};
@@ -264,12 +264,12 @@ private:
     std::array<std::vector<bool>, Receipts> m_numbers;
 };
 
-/// The payment's write through bare ODBC on a connection of its own: the statements
-/// writePayment runs, in its order and one transaction, with the same values bound, and
-/// every field of its reads read as text. The values are worked out before (plan), as
-/// values a bare program would have in hand; only the receipt's number comes from the
-/// counter inside the transaction. The checks the program makes on what it reads are
-/// comparisons of a few texts, left out.
+/// The payment's write through bare ODBC on a connection of its own, which the bare reads
+/// use too: the statements writePayment runs, in its order and one transaction, with the
+/// same values bound, and every field of its reads read as text. The values are worked
+/// out before (plan), as values a bare program would have in hand; only the receipt's
+/// number comes from the counter inside the transaction. The checks the program makes on
+/// what it reads are comparisons of a few texts, left out.
 class BareWrite
 {
 public:
@@ -311,6 +311,7 @@ public:
         bare::close(m_db);
     }
     bool isOpen() const { return m_open; }
+    SQLHDBC handle() const { return m_open ? m_db->dbc : SQL_NULL_HDBC; }
 
     static Planned plan(const payments::Payment &p, const QDate &entryDate)
     {
@@ -816,8 +817,13 @@ int main(int argc, char **argv)
 
     ScriptedDialogs dialogs; // every box answered with its first button (Yes, OK)
     auto &f = instance<frmREReceivePayment>();
-    BareReads reads(connection);
     BareWrite write(connection, sqlite);
+    BareReads reads(write.handle());
+    // The bench's own untimed reads (the payments it makes, the rows it checks) on a
+    // connection of their own: the window's connection carries what the window does, as
+    // the bare connection carries what the bare side does.
+    db::Connection checks;
+    checks.open(connection);
     if (!reads.isOpen() || !write.isOpen()) {
         std::fprintf(stderr, "bare ODBC cannot prepare the lookup's reads or open on %s\n", qPrintable(connection));
         return 1;
@@ -832,7 +838,7 @@ int main(int argc, char **argv)
     // A payment of every body of the bill, as the window would have made it; none when
     // the bill is not found.
     const auto paymentOf = [&](const QString &billNo) -> std::optional<payments::Payment> {
-        data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, data::BillKind::RealEstate, billNo);
+        data::CurrentBillLookup found = data::loadCurrentBill(checks, data::BillKind::RealEstate, billNo);
         if (!found.bill)
             return std::nullopt;
         payments::Payment p;
@@ -850,8 +856,8 @@ int main(int argc, char **argv)
     };
 
     // The bare reads brought the rows the program reads for the bill.
-    const auto sameRows = [](const QString &billNo, const RowCounts &bare) {
-        const data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, data::BillKind::RealEstate, billNo);
+    const auto sameRows = [&checks](const QString &billNo, const RowCounts &bare) {
+        const data::CurrentBillLookup found = data::loadCurrentBill(checks, data::BillKind::RealEstate, billNo);
         const RowCounts program{found.bill ? 1 : 0, found.bill ? found.bill->snapshots.recordCount() : 0,
                                 found.bill ? found.bill->addresses.recordCount() : 0, bare[Receipts]};
         if (program == bare)
