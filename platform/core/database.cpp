@@ -699,10 +699,11 @@ void Connection::begin(Access access)
     // same exchange.
     try {
         m_xid = guarded([&] {
-            static const QString sql = QStringLiteral("SELECT txid_current()");
+            static constexpr char text[] = "SELECT txid_current()";
+            static const QString sql = QString::fromLatin1(text);
             Stmt s{allocStmt(m_dbc)};
-            SQLCHAR text[] = "SELECT txid_current()";
-            check(SQLExecDirect(s.h, text, SQL_NTS), sql, SQL_HANDLE_STMT, s.h);
+            check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text)), SQL_NTS), sql,
+                  SQL_HANDLE_STMT, s.h);
             check(SQLFetch(s.h), sql, SQL_HANDLE_STMT, s.h);
             SQLBIGINT xid = 0;
             SQLLEN ind = 0;
