@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <thread>
@@ -995,10 +996,11 @@ TEST_F(StoppedRunTest, TheNextRunNamesTheLinesOfARunKilledAfterItsCommit)
     expectNoUnexpectedBoxes();
 }
 
-// A file gone without lines left is written again from the distribution's rows, byte for
-// byte; a re-run killed after its commit leaves the earlier run's file standing, and its
-// own lines take the name; lines of runs that never stood are removed, never named.
-TEST_F(StoppedRunTest, RecoveryWritesAMissingFileFromItsRowsAndTakesOnlyTheLinesOfARunThatStood)
+// A file gone without lines left is not written again: this desk stopped no run of it
+// (the collector moved it away); a re-run killed after its commit leaves the earlier
+// run's file standing, and its own lines take the name; lines of runs that never stood
+// are removed, never named.
+TEST_F(StoppedRunTest, RecoveryTakesOnlyTheLinesOfARunThatStood)
 {
     seedRealEstate();
     const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
@@ -1008,15 +1010,10 @@ TEST_F(StoppedRunTest, RecoveryWritesAMissingFileFromItsRowsAndTakesOnlyTheLines
     ASSERT_EQ(bytes(named), CountyFile2);
     EXPECT_TRUE(recoverFiles(MainConnection, setup, BillKind::RealEstate).isEmpty());
 
-    ASSERT_TRUE(QFile::remove(named));
-    QList<Recovered> r = recoverFiles(MainConnection, setup, BillKind::RealEstate);
-    ASSERT_EQ(r.size(), 1);
-    EXPECT_FALSE(r[0].fromLeftover);
-    EXPECT_EQ(r[0].lines, 3);
-    EXPECT_EQ(recoveredMessage(r[0]),
-              s("County distribution 02 was made and recorded, but the program was stopped before its distribution "
-                "file took its name:\n") + named + s("\n\nIt has been written again from the distribution's 3 rows."));
-    EXPECT_EQ(bytes(named), CountyFile2);
+    ASSERT_TRUE(QFile::rename(named, dataFolder.path() + s("/sent.txt")));
+    EXPECT_TRUE(recoverFiles(MainConnection, setup, BillKind::RealEstate).isEmpty());
+    EXPECT_FALSE(QFile::exists(named));
+    ASSERT_TRUE(QFile::rename(dataFolder.path() + s("/sent.txt"), named));
 
     // A re-run of 02 killed after its commit.
     receipt(BillKind::RealEstate, s("202203170001"), {{"County", 7.0}, {"CPayFlag", s("F")}});
@@ -1032,9 +1029,8 @@ TEST_F(StoppedRunTest, RecoveryWritesAMissingFileFromItsRowsAndTakesOnlyTheLines
     write(folder() + s("/.RE01County202202.txt.AAAAAA.part"), "\"01\",\"1\",\"NEVER\"\r\n");
     write(folder() + s("/.RE01County202203.txt.BBBBBB.part"), "\"01\",\"1\",\"NEVER\"\r\n");
     ASSERT_EQ(leftovers().size(), 3);
-    r = recoverFiles(MainConnection, setup, BillKind::RealEstate);
+    const QList<Recovered> r = recoverFiles(MainConnection, setup, BillKind::RealEstate);
     ASSERT_EQ(r.size(), 1);
-    EXPECT_TRUE(r[0].fromLeftover);
     EXPECT_EQ(r[0].lines, 2);
     // The re-run's lines alone: the receipts entered since the first run.
     const QByteArray rerun = bytes(named);
@@ -1043,6 +1039,121 @@ TEST_F(StoppedRunTest, RecoveryWritesAMissingFileFromItsRowsAndTakesOnlyTheLines
     EXPECT_EQ(rerun.count("\r\n"), 2);
     EXPECT_TRUE(leftovers().isEmpty());
     EXPECT_EQ(QFileInfo(named).permissions() & QFileDevice::ReadOwner, QFileDevice::ReadOwner);
+}
+
+// Killed after its commit, then the next run finds nothing new and is made empty: the
+// file put in place before it is told all the same.
+TEST_F(StoppedRunTest, ARecoveryIsToldWhenTheNextRunIsEmpty)
+{
+    seedRealEstate();
+    runKilledAtItsCommit(2, QDate(2022, 3, 15));
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    auto &f = instance<frmREDistributeReceipts>();
+    EXPECT_EQ(f.txtCDisbNum->Text(), s("03"));
+    f.chkCounty->setValue(1);
+    dialogs.answer(mb::Yes).answer(mb::OK).answer(mb::OK);
+    f.cmdDistribute_Click();
+    ASSERT_EQ(dialogs.shown().size(), 3) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("There are no COUNTY receipts")));
+    EXPECT_EQ(dialogs.shown()[1].text,
+              s("County distribution 02 was made and recorded, but the program was stopped before its distribution "
+                "file took its name:\n") + named + s("\n\nThe 3 lines its run wrote have now taken that name."));
+    EXPECT_EQ(dialogs.shown()[2].text, s("Distibution Complete."));
+    EXPECT_EQ(bytes(named), CountyFile2);
+    EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202203")), QByteArray());
+    EXPECT_TRUE(leftovers().isEmpty());
+    expectNoUnexpectedBoxes();
+}
+
+// Two desks on one database, each with its own data folder: start-up and the runs of a
+// desk recover only what its own stopped runs left. A file made at the other desk, one
+// moved away after sending, a re-run's file and an empty re-run's file removed: none is
+// told of or written again, at either desk.
+TEST_F(DistributionTest, ADeskRecoversNoFileItsOwnRunsDidNotLeave)
+{
+    seedRealEstate();
+    QTemporaryDir otherDesk;
+    const auto atDesk = [&](const QTemporaryDir &desk) { setEnv("TAXCOLLECTOR_DATAFOLDER", desk.path().toUtf8()); };
+    // What start-up tells.
+    const auto startUp = [&] {
+        QStringList told;
+        for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
+            for (const Recovered &r : recoverFiles(MainConnection, loadSetup(CurrentDistrict, kind), kind))
+                told << recoveredMessage(r);
+        return told;
+    };
+    // One body's run at the window (an empty one answered Yes): what it told besides its
+    // question and its end.
+    const auto distribute = [&](TaxingBody body, const char *number, const char *date, bool empty) {
+        dialogs.clear();
+        auto &f = instance<frmREDistributeReceipts>();
+        const size_t i = size_t(body);
+        const std::array<CheckBox *, 3> ticks{f.chkCounty, f.chkTwp, f.chkSchool};
+        const std::array<TextBox *, 3> numbers{f.txtCDisbNum, f.txtTDisbNum, f.txtSDisbNum};
+        const std::array<TextBox *, 3> dates{f.txtCDisbDate, f.txtTDisbDate, f.txtSDisbDate};
+        ticks[i]->setValue(1);
+        if (*number)
+            numbers[i]->setText(s(number));
+        dates[i]->setText(s(date));
+        if (empty)
+            dialogs.answer(mb::Yes);
+        dialogs.answer(mb::OK);
+        f.cmdDistribute_Click();
+        QStringList told = dialogs.texts();
+        EXPECT_EQ(told.size() > 0 ? told.takeLast() : QString(), s("Distibution Complete."));
+        if (empty && !told.isEmpty() && told[0].startsWith(s("There are no ")))
+            told.removeFirst();
+        return told;
+    };
+    const auto files = [] { return QDir(folder()).entryList(QDir::Files | QDir::Hidden); };
+    const auto name = [](TaxingBody body, const char *key) {
+        return fileName(BillKind::RealEstate, s("01"), body, s(key));
+    };
+    const QString county = name(TaxingBody::County, "202202");
+
+    // Desk A makes county 02.
+    atDesk(dataFolder);
+    EXPECT_EQ(distribute(TaxingBody::County, "", "03/15/2022", false), QStringList());
+    ASSERT_EQ(bytes(folder() + u'/' + county), CountyFile2);
+
+    // Desk B starts and makes school 01: its folder holds its own file alone.
+    atDesk(otherDesk);
+    EXPECT_EQ(startUp(), QStringList());
+    EXPECT_EQ(distribute(TaxingBody::School, "", "03/15/2022", false), QStringList());
+    EXPECT_EQ(files(), QStringList{name(TaxingBody::School, "202201")});
+
+    // Desk A: the county file, sent and moved away, stays away.
+    atDesk(dataFolder);
+    ASSERT_TRUE(QFile::remove(folder() + u'/' + county));
+    EXPECT_EQ(startUp(), QStringList());
+    EXPECT_EQ(distribute(TaxingBody::Municipality, "", "03/15/2022", false), QStringList());
+    EXPECT_EQ(files(), QStringList{name(TaxingBody::Municipality, "202201")});
+
+    // A re-run of county 02: its file holds the receipt of 03/16 and one entered since,
+    // alone. Removed, it stays away.
+    receipt(BillKind::RealEstate, s("202203170001"), {{"County", 7.0}, {"CPayFlag", s("F")}});
+    EXPECT_EQ(distribute(TaxingBody::County, "02", "03/17/2022", false), QStringList());
+    const QByteArray rerun = bytes(folder() + u'/' + county);
+    EXPECT_EQ(rerun.count("\r\n"), 2);
+    EXPECT_TRUE(rerun.contains("\"202203160001\"") && rerun.contains("\"202203170001\"")) << rerun.constData();
+    ASSERT_TRUE(QFile::remove(folder() + u'/' + county));
+    EXPECT_EQ(startUp(), QStringList());
+    EXPECT_EQ(files(), QStringList{name(TaxingBody::Municipality, "202201")});
+
+    // An empty re-run of county 02, accepted: its file is empty. Removed, it stays away.
+    EXPECT_EQ(distribute(TaxingBody::County, "02", "03/18/2022", true), QStringList());
+    EXPECT_TRUE(QFile::exists(folder() + u'/' + county));
+    EXPECT_EQ(bytes(folder() + u'/' + county), QByteArray());
+    ASSERT_TRUE(QFile::remove(folder() + u'/' + county));
+    EXPECT_EQ(startUp(), QStringList());
+    EXPECT_EQ(distribute(TaxingBody::Municipality, "", "03/18/2022", true), QStringList());
+    EXPECT_EQ(files(), (QStringList{name(TaxingBody::Municipality, "202201"), name(TaxingBody::Municipality, "202202")}));
+
+    // Desk B: its own file still alone.
+    atDesk(otherDesk);
+    EXPECT_EQ(startUp(), QStringList());
+    EXPECT_EQ(files(), QStringList{name(TaxingBody::School, "202201")});
+    expectNoUnexpectedBoxes();
 }
 
 // The connection goes with the commit's answer and the server cannot be reached: the

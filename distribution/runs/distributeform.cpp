@@ -172,10 +172,12 @@ void DistributeReceiptsForm::cmdDistribute_Click()
             return yes;
         };
         hooks.progress = [this](const QString &recnum, bool isVoid) { showProgress(recnum, isVoid); };
+        QList<distribution::Recovered> recovered;
+        hooks.recovered = [&](const distribution::Recovered &r) { recovered << r; };
         const distribution::RunResult result = distribution::runBody(MainConnection, m_setup, request, hooks);
         wait.reset();
         txtRecnum->repaint();
-        for (const distribution::Recovered &r : result.recovered)
+        for (const distribution::Recovered &r : recovered)
             MsgBox(distribution::recoveredMessage(r), r.error.isEmpty() ? mb::Information : mb::Critical, Title);
         if (result.outcomeUnknown) {
             MsgBox(distribution::unknownOutcomeMessage(body, request.number), mb::OKOnly | mb::Critical, Title);
