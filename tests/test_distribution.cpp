@@ -1156,6 +1156,95 @@ TEST_F(DistributionTest, ADeskRecoversNoFileItsOwnRunsDidNotLeave)
     expectNoUnexpectedBoxes();
 }
 
+// A run of three bodies fails in the second: the window says that the first stands, the
+// second was not made and the third did not run, and shows the last distributions as
+// they stand, so that Distribute goes on from there. On a server the session ends inside
+// the second body's run (a lost connection); on a file its statement fails.
+TEST_F(DistributionTest, ARunOfSeveralBodiesStoppedInALaterBodySaysWhatStandsAndShowsIt)
+{
+    seedRealEstate();
+    if (test::serverEngine()) {
+        c().execute(s("CREATE FUNCTION cut_session() RETURNS trigger AS $$ BEGIN IF NEW.CTS = 'T' THEN "
+                      "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        c().execute(s("CREATE TRIGGER cut_session BEFORE INSERT ON tbl_DisbDates FOR EACH ROW EXECUTE FUNCTION "
+                      "cut_session()"));
+    } else {
+        c().execute(s("CREATE TRIGGER cut_session BEFORE INSERT ON tbl_DisbDates WHEN NEW.CTS = 'T' "
+                      "BEGIN SELECT RAISE(ABORT, 'power lost'); END"));
+    }
+    auto &f = instance<frmREDistributeReceipts>();
+    for (CheckBox *tick : {f.chkCounty, f.chkTwp, f.chkSchool})
+        tick->setValue(1);
+    dialogs.answer(mb::OK);
+    f.runHandler([&] { f.cmdDistribute_Click(); }, true);
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'|').toStdString();
+    const QString told = dialogs.shown()[0].text;
+    EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Critical);
+    EXPECT_TRUE(told.startsWith(s("County distribution 02 has been made and recorded.\n\nTwp/Boro/City distribution "
+                                  "01 has not been made:\n")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(test::serverEngine() ? s("was lost, and nothing was written") : s("power lost")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(s("\n\nSchool distribution 01 did not run.\n\nThe window now shows the last "
+                                "distributions as they stand.")))
+        << told.toStdString();
+    EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202202")), CountyFile2);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates WHERE CTS <> 'C'")), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution WHERE CTS <> 'C'")), 0);
+    ASSERT_TRUE(isLoaded<frmREDistributeReceipts>());
+    EXPECT_EQ(f.txtCPrevDisbNum->Text(), s("02"));
+    EXPECT_EQ(f.txtCPrevDisbDate->Text(), s("03/15/2022"));
+    EXPECT_EQ(f.txtCDisbNum->Text(), s("03"));
+    EXPECT_EQ(f.txtTPrevDisbNum->Text(), QString());
+    EXPECT_EQ(f.txtTDisbNum->Text(), s("01"));
+
+    // Distribute again, the county no longer ticked: the other two are made.
+    c().execute(s("DROP TRIGGER cut_session") + (test::serverEngine() ? s(" ON tbl_DisbDates") : QString()));
+    f.chkCounty->setValue(0);
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.runHandler([&] { f.cmdDistribute_Click(); }, true);
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Distibution Complete.")});
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::Municipality)->number, 1);
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::School)->number, 1);
+    expectNoUnexpectedBoxes();
+}
+
+// The same cut where the server cannot be reached again: the window cannot show what
+// stands, says so, and closes.
+TEST_F(DistributionTest, ARunOfSeveralBodiesCutWhereTheServerStaysAwayClosesTheWindow)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    seedRealEstate();
+    c().execute(s("CREATE FUNCTION cut_session() RETURNS trigger AS $$ BEGIN IF NEW.CTS = 'T' THEN "
+                  "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+    c().execute(s("CREATE TRIGGER cut_session BEFORE INSERT ON tbl_DisbDates FOR EACH ROW EXECUTE FUNCTION "
+                  "cut_session()"));
+    test::Relay relay(test::serverPort(*t));
+    MainConnection.open(test::connectionThrough(*t, relay.port()));
+    auto &f = instance<frmREDistributeReceipts>();
+    relay.refuse = true; // the open connection stays; a new one is refused
+    f.chkCounty->setValue(1);
+    f.chkTwp->setValue(1);
+    dialogs.answer(mb::OK);
+    f.runHandler([&] { f.cmdDistribute_Click(); }, true);
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'|').toStdString();
+    const QString told = dialogs.shown()[0].text;
+    EXPECT_TRUE(told.startsWith(s("County distribution 02 has been made and recorded.\n\nTwp/Boro/City distribution "
+                                  "01 has not been made:\n")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(s("\n\nThe last distributions could not be read again, so this window closes: open it "
+                                "again once the database can be reached.")))
+        << told.toStdString();
+    EXPECT_FALSE(isLoaded<frmREDistributeReceipts>());
+    relay.refuse = false;
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 2);
+    EXPECT_FALSE(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::Municipality));
+    EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202202")), CountyFile2);
+    expectNoUnexpectedBoxes();
+}
+
 // The connection goes with the commit's answer and the server cannot be reached: the
 // window says that whether the distribution stands is not known, and its lines wait
 // beside the name, the user's alone; the connection, open again, finds it stood and
