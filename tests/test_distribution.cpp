@@ -1065,6 +1065,52 @@ TEST_F(StoppedRunTest, ARecoveryIsToldWhenTheNextRunIsEmpty)
     expectNoUnexpectedBoxes();
 }
 
+// Lines a stopped run left that cannot take their name (a folder stands there): told with
+// where they are, and kept there until they can.
+TEST_F(StoppedRunTest, LinesThatCannotTakeTheirNameAreToldAndKept)
+{
+    seedRealEstate();
+    runKilledAtItsCommit(2, QDate(2022, 3, 15));
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    ASSERT_TRUE(QDir().mkpath(named + s("/inside")));
+    ASSERT_EQ(leftovers().size(), 1);
+    const QString leftover = folder() + u'/' + leftovers()[0];
+    const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
+    for (int start = 0; start < 2; ++start) {
+        const QList<Recovered> r = recoverFiles(MainConnection, setup, BillKind::RealEstate);
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(recoveredMessage(r[0]),
+                  s("County distribution 02 was made and recorded, but the program was stopped before its "
+                    "distribution file took its name:\n") + named + s("\n\nThe lines its run wrote could not take "
+                                                                      "that name: Is a directory\n\nThey are in ")
+                      + leftover + s("."));
+        EXPECT_EQ(bytes(leftover), CountyFile2);
+    }
+    ASSERT_TRUE(QDir(named).removeRecursively());
+    const QList<Recovered> r = recoverFiles(MainConnection, setup, BillKind::RealEstate);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_TRUE(r[0].error.isEmpty());
+    EXPECT_EQ(bytes(named), CountyFile2);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// An empty distribution killed after its commit: its empty file takes its name and is told.
+TEST_F(StoppedRunTest, AnEmptyDistributionsFileIsNamedAfterAStop)
+{
+    runKilledAtItsCommit(1, QDate(2022, 3, 15));
+    ASSERT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 1);
+    ASSERT_EQ(leftovers().size(), 1);
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202201");
+    const QList<Recovered> r =
+        recoverFiles(MainConnection, loadSetup(CurrentDistrict, BillKind::RealEstate), BillKind::RealEstate);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].lines, 0);
+    EXPECT_TRUE(r[0].error.isEmpty());
+    EXPECT_TRUE(QFile::exists(named));
+    EXPECT_EQ(bytes(named), QByteArray());
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
 // Two desks on one database, each with its own data folder: start-up and the runs of a
 // desk recover only what its own stopped runs left. A file made at the other desk, one
 // moved away after sending, a re-run's file and an empty re-run's file removed: none is
