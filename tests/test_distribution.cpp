@@ -924,7 +924,8 @@ TEST_F(DistributionTest, FileThatCannotTakeItsNameKeepsItsLinesBesideIt)
 // --- a run stopped between its commit and its file's name ---------------------------------
 
 // Run in a child process: one real-estate county run of TAX_KILLED_NUMBER on
-// TAX_KILLED_DATE, killed as soon as its commit stands, before its file takes its name.
+// TAX_KILLED_DATE, killed as soon as its commit stands, before its file takes its name
+// (TAX_KILLED_WRITING: as it begins to write its rows, before its commit).
 TEST(KilledRun, DISABLED_StopsBetweenItsCommitAndItsFilesName)
 {
     db::Connection c;
@@ -932,7 +933,10 @@ TEST(KilledRun, DISABLED_StopsBetweenItsCommitAndItsFilesName)
     const distribution::Setup setup = loadSetup(data::loadDistrictContext(c, s("2022")), BillKind::RealEstate);
     RunHooks hooks;
     hooks.distributeEmpty = [] { return true; };
-    hooks.committed = [] { ::raise(SIGKILL); };
+    if (qEnvironmentVariableIsSet("TAX_KILLED_WRITING"))
+        hooks.progress = [](const QString &, bool) { ::raise(SIGKILL); };
+    else
+        hooks.committed = [] { ::raise(SIGKILL); };
     runBody(c, setup,
             {BillKind::RealEstate, TaxingBody::County,
              QDate::fromString(qEnvironmentVariable("TAX_KILLED_DATE"), Qt::ISODate),
@@ -943,19 +947,24 @@ TEST(KilledRun, DISABLED_StopsBetweenItsCommitAndItsFilesName)
 struct StoppedRunTest : DistributionTest
 {
     /// Runs the child above and says how it ended.
-    void runKilledAtItsCommit(int number, const QDate &date)
+    void runKilledAtItsCommit(int number, const QDate &date, bool whileWriting = false)
     {
-        const pid_t child = test::startChildTests(
-            "KilledRun.*", {"TAX_KILLED_CONNECTION=" + t->connectionString().toStdString(),
-                            "TAX_KILLED_NUMBER=" + std::to_string(number),
-                            "TAX_KILLED_DATE=" + date.toString(Qt::ISODate).toStdString()});
+        std::vector<std::string> env{"TAX_KILLED_CONNECTION=" + t->connectionString().toStdString(),
+                                     "TAX_KILLED_NUMBER=" + std::to_string(number),
+                                     "TAX_KILLED_DATE=" + date.toString(Qt::ISODate).toStdString()};
+        if (whileWriting)
+            env.push_back("TAX_KILLED_WRITING=1");
+        const pid_t child = test::startChildTests("KilledRun.*", env);
         ASSERT_GT(child, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
     }
-    /// The hidden files of the folder: what runs left beside their names.
-    QStringList leftovers()
+    /// The lines runs left beside their names.
+    QStringList leftovers() { return hidden().filter(QRegularExpression(s("\\.part$"))); }
+    /// The hidden files of the folder: all that runs left beside their names (their lines,
+    /// and the marks of those that came to their commit).
+    QStringList hidden()
     {
         return QDir(folder()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(s("^\\.")));
     }
@@ -974,6 +983,7 @@ TEST_F(StoppedRunTest, TheNextRunNamesTheLinesOfARunKilledAfterItsCommit)
     const QStringList left = leftovers();
     ASSERT_EQ(left.size(), 1);
     const QString leftover = folder() + u'/' + left[0];
+    EXPECT_EQ(hidden(), (QStringList{left[0], left[0] + s(".commit")}));
     EXPECT_EQ(bytes(leftover), CountyFile2);
     EXPECT_EQ(QFileInfo(leftover).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                                    QFileDevice::WriteGroup | QFileDevice::WriteOther),
@@ -992,7 +1002,7 @@ TEST_F(StoppedRunTest, TheNextRunNamesTheLinesOfARunKilledAfterItsCommit)
     EXPECT_EQ(dialogs.shown()[1].text, s("Distibution Complete."));
     EXPECT_EQ(bytes(named), CountyFile2);
     EXPECT_TRUE(bytes(path(BillKind::RealEstate, TaxingBody::County, "202203")).contains("202203170001"));
-    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(hidden().isEmpty());
     expectNoUnexpectedBoxes();
 }
 
@@ -1037,7 +1047,7 @@ TEST_F(StoppedRunTest, RecoveryTakesOnlyTheLinesOfARunThatStood)
     EXPECT_TRUE(rerun.contains("\"202203160001\"") && rerun.contains("\"202203170001\"")) << rerun.constData();
     EXPECT_FALSE(rerun.contains("\"202203150001\"")) << rerun.constData();
     EXPECT_EQ(rerun.count("\r\n"), 2);
-    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(hidden().isEmpty());
     EXPECT_EQ(QFileInfo(named).permissions() & QFileDevice::ReadOwner, QFileDevice::ReadOwner);
 }
 
@@ -1061,8 +1071,35 @@ TEST_F(StoppedRunTest, ARecoveryIsToldWhenTheNextRunIsEmpty)
     EXPECT_EQ(dialogs.shown()[2].text, s("Distibution Complete."));
     EXPECT_EQ(bytes(named), CountyFile2);
     EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202203")), QByteArray());
-    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(hidden().isEmpty());
     expectNoUnexpectedBoxes();
+}
+
+// Killed as it wrote its rows, before its commit; another desk then made that
+// distribution of the same receipts: the lines this desk left are of a run that never
+// stood, and are removed, never named.
+TEST_F(StoppedRunTest, LinesOfARunKilledBeforeItsCommitAreNeverNamed)
+{
+    seedRealEstate();
+    runKilledAtItsCommit(2, QDate(2022, 3, 15), true);
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 1);
+    ASSERT_EQ(leftovers().size(), 1);
+    EXPECT_EQ(bytes(folder() + u'/' + leftovers()[0]), CountyFile2);
+    {
+        QTemporaryDir otherDesk;
+        setEnv("TAXCOLLECTOR_DATAFOLDER", otherDesk.path().toUtf8());
+        ASSERT_TRUE(runBody(MainConnection, loadSetup(CurrentDistrict, BillKind::RealEstate),
+                            {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2}, {})
+                        .distributed);
+        ASSERT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202202").replace(dataFolder.path(),
+                                                                                        otherDesk.path())),
+                  CountyFile2);
+        setEnv("TAXCOLLECTOR_DATAFOLDER", dataFolder.path().toUtf8());
+    }
+    EXPECT_TRUE(recoverFiles(MainConnection, loadSetup(CurrentDistrict, BillKind::RealEstate), BillKind::RealEstate)
+                    .isEmpty());
+    EXPECT_FALSE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202202")));
+    EXPECT_TRUE(hidden().isEmpty());
 }
 
 // Lines a stopped run left that cannot take their name (a folder stands there): told with
@@ -1091,7 +1128,7 @@ TEST_F(StoppedRunTest, LinesThatCannotTakeTheirNameAreToldAndKept)
     ASSERT_EQ(r.size(), 1);
     EXPECT_TRUE(r[0].error.isEmpty());
     EXPECT_EQ(bytes(named), CountyFile2);
-    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(hidden().isEmpty());
 }
 
 // An empty distribution killed after its commit: its empty file takes its name and is told.
@@ -1108,7 +1145,7 @@ TEST_F(StoppedRunTest, AnEmptyDistributionsFileIsNamedAfterAStop)
     EXPECT_TRUE(r[0].error.isEmpty());
     EXPECT_TRUE(QFile::exists(named));
     EXPECT_EQ(bytes(named), QByteArray());
-    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(hidden().isEmpty());
 }
 
 // Two desks on one database, each with its own data folder: start-up and the runs of a
@@ -1318,7 +1355,7 @@ TEST_F(StoppedRunTest, ADistributionWhoseCommitAnswerIsLostKeepsItsFileUntilItIs
     relay.refuse = false;
     EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 2);
     EXPECT_EQ(bytes(named), CountyFile2);
-    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(hidden().isEmpty());
 }
 
 // --- reversal -----------------------------------------------------------------------------

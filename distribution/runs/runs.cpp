@@ -455,6 +455,11 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
                     }
                 });
                 data::notifyChange(c, {data::Change::What::Distribution, request.kind, {}, {}});
+                // A stop from here on may leave a run that stands: its lines say so first.
+                if (const QString reason = file->markCommitting(); !reason.isEmpty()) {
+                    f.error = reason;
+                    return result; // rolled back: nothing written, no file
+                }
                 try {
                     tx.commit();
                 } catch (const db::DbError &e) {
@@ -549,16 +554,21 @@ QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind ki
         bool named = false;
         const std::optional<QByteArray> standing = fileBytes(path);
         for (const QString &leftover : left.free) {
-            // Lines of the distribution's rows are its run's own, written before its
-            // commit; lines of others are of a run that never stood.
+            // Marked lines of the distribution's rows are its run's own, written before
+            // its commit; unmarked lines are of a run stopped before it came to its
+            // commit, and lines of other rows of a run that never stood.
+            const QString mark = commitMark(leftover);
+            const bool marked = QFileInfo::exists(mark);
             QByteArray taken;
             QString reason;
             const bool now = !named && core::takeLeftover(leftover, path, core::Access::Usual,
                                                            [&](const QByteArray &contents) {
                                                                taken = contents;
-                                                               return linesOf(contents, lines);
+                                                               return marked && linesOf(contents, lines);
                                                            },
                                                            &reason);
+            if (reason.isEmpty())
+                QFile::remove(mark); // named or removed; a leftover that is kept keeps it
             if (now) {
                 named = true;
                 r.lines = int(taken.count("\r\n"));
@@ -577,8 +587,16 @@ QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind ki
             out << r;
         }
     }
-    if (!kept)
+    if (!kept) {
         core::removePendingLeftovers(folder(), k.disbType + setup.district);
+        // Marks whose lines are gone.
+        const QDir dir(folder());
+        const QString suffix = commitMark(QString());
+        for (const QString &mark : dir.entryList({u'.' + k.disbType + setup.district + u'*' + suffix},
+                                                 QDir::Files | QDir::Hidden))
+            if (!QFileInfo::exists(dir.filePath(mark.chopped(suffix.size()))))
+                QFile::remove(dir.filePath(mark));
+    }
     return out;
 }
 
