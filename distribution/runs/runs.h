@@ -129,8 +129,9 @@ struct Recovered
 
 /// Looks at the last distribution of each body of a kind for this desk's own evidence
 /// of a run stopped after its commit and before its file took its name: the lines the
-/// run wrote beside the name before it committed. Lines that are all lines of the
-/// distribution's rows take the name; others, of a run that never stood, are removed.
+/// run wrote beside the name, marked as it came to its commit. Marked lines that are all
+/// lines of the distribution's rows take the name; others, of a run that never stood,
+/// are removed.
 /// Nothing else is written: a file that is missing or was written at another desk (each
 /// desk has its own data folder) is left as it is. Then removes what runs stopped
 /// half-way left for every other number of the kind. A run at a living workstation that
