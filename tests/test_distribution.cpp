@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <thread>
@@ -923,7 +924,8 @@ TEST_F(DistributionTest, FileThatCannotTakeItsNameKeepsItsLinesBesideIt)
 // --- a run stopped between its commit and its file's name ---------------------------------
 
 // Run in a child process: one real-estate county run of TAX_KILLED_NUMBER on
-// TAX_KILLED_DATE, killed as soon as its commit stands, before its file takes its name.
+// TAX_KILLED_DATE, killed as soon as its commit stands, before its file takes its name
+// (TAX_KILLED_WRITING: as it begins to write its rows, before its commit).
 TEST(KilledRun, DISABLED_StopsBetweenItsCommitAndItsFilesName)
 {
     db::Connection c;
@@ -931,7 +933,10 @@ TEST(KilledRun, DISABLED_StopsBetweenItsCommitAndItsFilesName)
     const distribution::Setup setup = loadSetup(data::loadDistrictContext(c, s("2022")), BillKind::RealEstate);
     RunHooks hooks;
     hooks.distributeEmpty = [] { return true; };
-    hooks.committed = [] { ::raise(SIGKILL); };
+    if (qEnvironmentVariableIsSet("TAX_KILLED_WRITING"))
+        hooks.progress = [](const QString &, bool) { ::raise(SIGKILL); };
+    else
+        hooks.committed = [] { ::raise(SIGKILL); };
     runBody(c, setup,
             {BillKind::RealEstate, TaxingBody::County,
              QDate::fromString(qEnvironmentVariable("TAX_KILLED_DATE"), Qt::ISODate),
@@ -942,19 +947,24 @@ TEST(KilledRun, DISABLED_StopsBetweenItsCommitAndItsFilesName)
 struct StoppedRunTest : DistributionTest
 {
     /// Runs the child above and says how it ended.
-    void runKilledAtItsCommit(int number, const QDate &date)
+    void runKilledAtItsCommit(int number, const QDate &date, bool whileWriting = false)
     {
-        const pid_t child = test::startChildTests(
-            "KilledRun.*", {"TAX_KILLED_CONNECTION=" + t->connectionString().toStdString(),
-                            "TAX_KILLED_NUMBER=" + std::to_string(number),
-                            "TAX_KILLED_DATE=" + date.toString(Qt::ISODate).toStdString()});
+        std::vector<std::string> env{"TAX_KILLED_CONNECTION=" + t->connectionString().toStdString(),
+                                     "TAX_KILLED_NUMBER=" + std::to_string(number),
+                                     "TAX_KILLED_DATE=" + date.toString(Qt::ISODate).toStdString()};
+        if (whileWriting)
+            env.push_back("TAX_KILLED_WRITING=1");
+        const pid_t child = test::startChildTests("KilledRun.*", env);
         ASSERT_GT(child, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
     }
-    /// The hidden files of the folder: what runs left beside their names.
-    QStringList leftovers()
+    /// The lines runs left beside their names.
+    QStringList leftovers() { return hidden().filter(QRegularExpression(s("\\.part$"))); }
+    /// The hidden files of the folder: all that runs left beside their names (their lines,
+    /// and the marks of those that came to their commit).
+    QStringList hidden()
     {
         return QDir(folder()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(s("^\\.")));
     }
@@ -973,6 +983,7 @@ TEST_F(StoppedRunTest, TheNextRunNamesTheLinesOfARunKilledAfterItsCommit)
     const QStringList left = leftovers();
     ASSERT_EQ(left.size(), 1);
     const QString leftover = folder() + u'/' + left[0];
+    EXPECT_EQ(hidden(), (QStringList{left[0], left[0] + s(".commit")}));
     EXPECT_EQ(bytes(leftover), CountyFile2);
     EXPECT_EQ(QFileInfo(leftover).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                                    QFileDevice::WriteGroup | QFileDevice::WriteOther),
@@ -991,14 +1002,15 @@ TEST_F(StoppedRunTest, TheNextRunNamesTheLinesOfARunKilledAfterItsCommit)
     EXPECT_EQ(dialogs.shown()[1].text, s("Distibution Complete."));
     EXPECT_EQ(bytes(named), CountyFile2);
     EXPECT_TRUE(bytes(path(BillKind::RealEstate, TaxingBody::County, "202203")).contains("202203170001"));
-    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(hidden().isEmpty());
     expectNoUnexpectedBoxes();
 }
 
-// A file gone without lines left is written again from the distribution's rows, byte for
-// byte; a re-run killed after its commit leaves the earlier run's file standing, and its
-// own lines take the name; lines of runs that never stood are removed, never named.
-TEST_F(StoppedRunTest, RecoveryWritesAMissingFileFromItsRowsAndTakesOnlyTheLinesOfARunThatStood)
+// A file gone without lines left is not written again: this desk stopped no run of it
+// (the collector moved it away); a re-run killed after its commit leaves the earlier
+// run's file standing, and its own lines take the name; lines of runs that never stood
+// are removed, never named.
+TEST_F(StoppedRunTest, RecoveryTakesOnlyTheLinesOfARunThatStood)
 {
     seedRealEstate();
     const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
@@ -1008,15 +1020,10 @@ TEST_F(StoppedRunTest, RecoveryWritesAMissingFileFromItsRowsAndTakesOnlyTheLines
     ASSERT_EQ(bytes(named), CountyFile2);
     EXPECT_TRUE(recoverFiles(MainConnection, setup, BillKind::RealEstate).isEmpty());
 
-    ASSERT_TRUE(QFile::remove(named));
-    QList<Recovered> r = recoverFiles(MainConnection, setup, BillKind::RealEstate);
-    ASSERT_EQ(r.size(), 1);
-    EXPECT_FALSE(r[0].fromLeftover);
-    EXPECT_EQ(r[0].lines, 3);
-    EXPECT_EQ(recoveredMessage(r[0]),
-              s("County distribution 02 was made and recorded, but the program was stopped before its distribution "
-                "file took its name:\n") + named + s("\n\nIt has been written again from the distribution's 3 rows."));
-    EXPECT_EQ(bytes(named), CountyFile2);
+    ASSERT_TRUE(QFile::rename(named, dataFolder.path() + s("/sent.txt")));
+    EXPECT_TRUE(recoverFiles(MainConnection, setup, BillKind::RealEstate).isEmpty());
+    EXPECT_FALSE(QFile::exists(named));
+    ASSERT_TRUE(QFile::rename(dataFolder.path() + s("/sent.txt"), named));
 
     // A re-run of 02 killed after its commit.
     receipt(BillKind::RealEstate, s("202203170001"), {{"County", 7.0}, {"CPayFlag", s("F")}});
@@ -1032,17 +1039,293 @@ TEST_F(StoppedRunTest, RecoveryWritesAMissingFileFromItsRowsAndTakesOnlyTheLines
     write(folder() + s("/.RE01County202202.txt.AAAAAA.part"), "\"01\",\"1\",\"NEVER\"\r\n");
     write(folder() + s("/.RE01County202203.txt.BBBBBB.part"), "\"01\",\"1\",\"NEVER\"\r\n");
     ASSERT_EQ(leftovers().size(), 3);
-    r = recoverFiles(MainConnection, setup, BillKind::RealEstate);
+    const QList<Recovered> r = recoverFiles(MainConnection, setup, BillKind::RealEstate);
     ASSERT_EQ(r.size(), 1);
-    EXPECT_TRUE(r[0].fromLeftover);
     EXPECT_EQ(r[0].lines, 2);
     // The re-run's lines alone: the receipts entered since the first run.
     const QByteArray rerun = bytes(named);
     EXPECT_TRUE(rerun.contains("\"202203160001\"") && rerun.contains("\"202203170001\"")) << rerun.constData();
     EXPECT_FALSE(rerun.contains("\"202203150001\"")) << rerun.constData();
     EXPECT_EQ(rerun.count("\r\n"), 2);
-    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(hidden().isEmpty());
     EXPECT_EQ(QFileInfo(named).permissions() & QFileDevice::ReadOwner, QFileDevice::ReadOwner);
+}
+
+// Killed after its commit, then the next run finds nothing new and is made empty: the
+// file put in place before it is told all the same.
+TEST_F(StoppedRunTest, ARecoveryIsToldWhenTheNextRunIsEmpty)
+{
+    seedRealEstate();
+    runKilledAtItsCommit(2, QDate(2022, 3, 15));
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    auto &f = instance<frmREDistributeReceipts>();
+    EXPECT_EQ(f.txtCDisbNum->Text(), s("03"));
+    f.chkCounty->setValue(1);
+    dialogs.answer(mb::Yes).answer(mb::OK).answer(mb::OK);
+    f.cmdDistribute_Click();
+    ASSERT_EQ(dialogs.shown().size(), 3) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("There are no COUNTY receipts")));
+    EXPECT_EQ(dialogs.shown()[1].text,
+              s("County distribution 02 was made and recorded, but the program was stopped before its distribution "
+                "file took its name:\n") + named + s("\n\nThe 3 lines its run wrote have now taken that name."));
+    EXPECT_EQ(dialogs.shown()[2].text, s("Distibution Complete."));
+    EXPECT_EQ(bytes(named), CountyFile2);
+    EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202203")), QByteArray());
+    EXPECT_TRUE(hidden().isEmpty());
+    expectNoUnexpectedBoxes();
+}
+
+// Killed as it wrote its rows, before its commit; another desk then made that
+// distribution of the same receipts: the lines this desk left are of a run that never
+// stood, and are removed, never named.
+TEST_F(StoppedRunTest, LinesOfARunKilledBeforeItsCommitAreNeverNamed)
+{
+    seedRealEstate();
+    runKilledAtItsCommit(2, QDate(2022, 3, 15), true);
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 1);
+    ASSERT_EQ(leftovers().size(), 1);
+    EXPECT_EQ(bytes(folder() + u'/' + leftovers()[0]), CountyFile2);
+    {
+        QTemporaryDir otherDesk;
+        setEnv("TAXCOLLECTOR_DATAFOLDER", otherDesk.path().toUtf8());
+        ASSERT_TRUE(runBody(MainConnection, loadSetup(CurrentDistrict, BillKind::RealEstate),
+                            {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2}, {})
+                        .distributed);
+        ASSERT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202202").replace(dataFolder.path(),
+                                                                                        otherDesk.path())),
+                  CountyFile2);
+        setEnv("TAXCOLLECTOR_DATAFOLDER", dataFolder.path().toUtf8());
+    }
+    EXPECT_TRUE(recoverFiles(MainConnection, loadSetup(CurrentDistrict, BillKind::RealEstate), BillKind::RealEstate)
+                    .isEmpty());
+    EXPECT_FALSE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202202")));
+    EXPECT_TRUE(hidden().isEmpty());
+}
+
+// Lines a stopped run left that cannot take their name (a folder stands there): told with
+// where they are, and kept there until they can.
+TEST_F(StoppedRunTest, LinesThatCannotTakeTheirNameAreToldAndKept)
+{
+    seedRealEstate();
+    runKilledAtItsCommit(2, QDate(2022, 3, 15));
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    ASSERT_TRUE(QDir().mkpath(named + s("/inside")));
+    ASSERT_EQ(leftovers().size(), 1);
+    const QString leftover = folder() + u'/' + leftovers()[0];
+    const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
+    for (int start = 0; start < 2; ++start) {
+        const QList<Recovered> r = recoverFiles(MainConnection, setup, BillKind::RealEstate);
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(recoveredMessage(r[0]),
+                  s("County distribution 02 was made and recorded, but the program was stopped before its "
+                    "distribution file took its name:\n") + named + s("\n\nThe lines its run wrote could not take "
+                                                                      "that name: Is a directory\n\nThey are in ")
+                      + leftover + s("."));
+        EXPECT_EQ(bytes(leftover), CountyFile2);
+    }
+    ASSERT_TRUE(QDir(named).removeRecursively());
+    const QList<Recovered> r = recoverFiles(MainConnection, setup, BillKind::RealEstate);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_TRUE(r[0].error.isEmpty());
+    EXPECT_EQ(bytes(named), CountyFile2);
+    EXPECT_TRUE(hidden().isEmpty());
+}
+
+// An empty distribution killed after its commit: its empty file takes its name and is told.
+TEST_F(StoppedRunTest, AnEmptyDistributionsFileIsNamedAfterAStop)
+{
+    runKilledAtItsCommit(1, QDate(2022, 3, 15));
+    ASSERT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 1);
+    ASSERT_EQ(leftovers().size(), 1);
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202201");
+    const QList<Recovered> r =
+        recoverFiles(MainConnection, loadSetup(CurrentDistrict, BillKind::RealEstate), BillKind::RealEstate);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].lines, 0);
+    EXPECT_TRUE(r[0].error.isEmpty());
+    EXPECT_TRUE(QFile::exists(named));
+    EXPECT_EQ(bytes(named), QByteArray());
+    EXPECT_TRUE(hidden().isEmpty());
+}
+
+// Two desks on one database, each with its own data folder: start-up and the runs of a
+// desk recover only what its own stopped runs left. A file made at the other desk, one
+// moved away after sending, a re-run's file and an empty re-run's file removed: none is
+// told of or written again, at either desk.
+TEST_F(DistributionTest, ADeskRecoversNoFileItsOwnRunsDidNotLeave)
+{
+    seedRealEstate();
+    QTemporaryDir otherDesk;
+    const auto atDesk = [&](const QTemporaryDir &desk) { setEnv("TAXCOLLECTOR_DATAFOLDER", desk.path().toUtf8()); };
+    // What start-up tells.
+    const auto startUp = [&] {
+        QStringList told;
+        for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
+            for (const Recovered &r : recoverFiles(MainConnection, loadSetup(CurrentDistrict, kind), kind))
+                told << recoveredMessage(r);
+        return told;
+    };
+    // One body's run at the window (an empty one answered Yes): what it told besides its
+    // question and its end.
+    const auto distribute = [&](TaxingBody body, const char *number, const char *date, bool empty) {
+        dialogs.clear();
+        auto &f = instance<frmREDistributeReceipts>();
+        const size_t i = size_t(body);
+        const std::array<CheckBox *, 3> ticks{f.chkCounty, f.chkTwp, f.chkSchool};
+        const std::array<TextBox *, 3> numbers{f.txtCDisbNum, f.txtTDisbNum, f.txtSDisbNum};
+        const std::array<TextBox *, 3> dates{f.txtCDisbDate, f.txtTDisbDate, f.txtSDisbDate};
+        ticks[i]->setValue(1);
+        if (*number)
+            numbers[i]->setText(s(number));
+        dates[i]->setText(s(date));
+        if (empty)
+            dialogs.answer(mb::Yes);
+        dialogs.answer(mb::OK);
+        f.cmdDistribute_Click();
+        QStringList told = dialogs.texts();
+        EXPECT_EQ(told.size() > 0 ? told.takeLast() : QString(), s("Distibution Complete."));
+        if (empty && !told.isEmpty() && told[0].startsWith(s("There are no ")))
+            told.removeFirst();
+        return told;
+    };
+    const auto files = [] { return QDir(folder()).entryList(QDir::Files | QDir::Hidden); };
+    const auto name = [](TaxingBody body, const char *key) {
+        return fileName(BillKind::RealEstate, s("01"), body, s(key));
+    };
+    const QString county = name(TaxingBody::County, "202202");
+
+    // Desk A makes county 02.
+    atDesk(dataFolder);
+    EXPECT_EQ(distribute(TaxingBody::County, "", "03/15/2022", false), QStringList());
+    ASSERT_EQ(bytes(folder() + u'/' + county), CountyFile2);
+
+    // Desk B starts and makes school 01: its folder holds its own file alone.
+    atDesk(otherDesk);
+    EXPECT_EQ(startUp(), QStringList());
+    EXPECT_EQ(distribute(TaxingBody::School, "", "03/15/2022", false), QStringList());
+    EXPECT_EQ(files(), QStringList{name(TaxingBody::School, "202201")});
+
+    // Desk A: the county file, sent and moved away, stays away.
+    atDesk(dataFolder);
+    ASSERT_TRUE(QFile::remove(folder() + u'/' + county));
+    EXPECT_EQ(startUp(), QStringList());
+    EXPECT_EQ(distribute(TaxingBody::Municipality, "", "03/15/2022", false), QStringList());
+    EXPECT_EQ(files(), QStringList{name(TaxingBody::Municipality, "202201")});
+
+    // A re-run of county 02: its file holds the receipt of 03/16 and one entered since,
+    // alone. Removed, it stays away.
+    receipt(BillKind::RealEstate, s("202203170001"), {{"County", 7.0}, {"CPayFlag", s("F")}});
+    EXPECT_EQ(distribute(TaxingBody::County, "02", "03/17/2022", false), QStringList());
+    const QByteArray rerun = bytes(folder() + u'/' + county);
+    EXPECT_EQ(rerun.count("\r\n"), 2);
+    EXPECT_TRUE(rerun.contains("\"202203160001\"") && rerun.contains("\"202203170001\"")) << rerun.constData();
+    ASSERT_TRUE(QFile::remove(folder() + u'/' + county));
+    EXPECT_EQ(startUp(), QStringList());
+    EXPECT_EQ(files(), QStringList{name(TaxingBody::Municipality, "202201")});
+
+    // An empty re-run of county 02, accepted: its file is empty. Removed, it stays away.
+    EXPECT_EQ(distribute(TaxingBody::County, "02", "03/18/2022", true), QStringList());
+    EXPECT_TRUE(QFile::exists(folder() + u'/' + county));
+    EXPECT_EQ(bytes(folder() + u'/' + county), QByteArray());
+    ASSERT_TRUE(QFile::remove(folder() + u'/' + county));
+    EXPECT_EQ(startUp(), QStringList());
+    EXPECT_EQ(distribute(TaxingBody::Municipality, "", "03/18/2022", true), QStringList());
+    EXPECT_EQ(files(), (QStringList{name(TaxingBody::Municipality, "202201"), name(TaxingBody::Municipality, "202202")}));
+
+    // Desk B: its own file still alone.
+    atDesk(otherDesk);
+    EXPECT_EQ(startUp(), QStringList());
+    EXPECT_EQ(files(), QStringList{name(TaxingBody::School, "202201")});
+    expectNoUnexpectedBoxes();
+}
+
+// A run of three bodies fails in the second: the window says that the first stands, the
+// second was not made and the third did not run, and shows the last distributions as
+// they stand, so that Distribute goes on from there. On a server the session ends inside
+// the second body's run (a lost connection); on a file its statement fails.
+TEST_F(DistributionTest, ARunOfSeveralBodiesStoppedInALaterBodySaysWhatStandsAndShowsIt)
+{
+    seedRealEstate();
+    if (test::serverEngine()) {
+        c().execute(s("CREATE FUNCTION cut_session() RETURNS trigger AS $$ BEGIN IF NEW.CTS = 'T' THEN "
+                      "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        c().execute(s("CREATE TRIGGER cut_session BEFORE INSERT ON tbl_DisbDates FOR EACH ROW EXECUTE FUNCTION "
+                      "cut_session()"));
+    } else {
+        c().execute(s("CREATE TRIGGER cut_session BEFORE INSERT ON tbl_DisbDates WHEN NEW.CTS = 'T' "
+                      "BEGIN SELECT RAISE(ABORT, 'power lost'); END"));
+    }
+    auto &f = instance<frmREDistributeReceipts>();
+    for (CheckBox *tick : {f.chkCounty, f.chkTwp, f.chkSchool})
+        tick->setValue(1);
+    dialogs.answer(mb::OK);
+    f.runHandler([&] { f.cmdDistribute_Click(); }, true);
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'|').toStdString();
+    const QString told = dialogs.shown()[0].text;
+    EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Critical);
+    EXPECT_TRUE(told.startsWith(s("County distribution 02 has been made and recorded.\n\nTwp/Boro/City distribution "
+                                  "01 has not been made:\n")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(test::serverEngine() ? s("was lost, and nothing was written") : s("power lost")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(s("\n\nSchool distribution 01 did not run.\n\nThe window now shows the last "
+                                "distributions as they stand.")))
+        << told.toStdString();
+    EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202202")), CountyFile2);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates WHERE CTS <> 'C'")), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution WHERE CTS <> 'C'")), 0);
+    ASSERT_TRUE(isLoaded<frmREDistributeReceipts>());
+    EXPECT_EQ(f.txtCPrevDisbNum->Text(), s("02"));
+    EXPECT_EQ(f.txtCPrevDisbDate->Text(), s("03/15/2022"));
+    EXPECT_EQ(f.txtCDisbNum->Text(), s("03"));
+    EXPECT_EQ(f.txtTPrevDisbNum->Text(), QString());
+    EXPECT_EQ(f.txtTDisbNum->Text(), s("01"));
+
+    // Distribute again, the county no longer ticked: the other two are made.
+    c().execute(s("DROP TRIGGER cut_session") + (test::serverEngine() ? s(" ON tbl_DisbDates") : QString()));
+    f.chkCounty->setValue(0);
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.runHandler([&] { f.cmdDistribute_Click(); }, true);
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Distibution Complete.")});
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::Municipality)->number, 1);
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::School)->number, 1);
+    expectNoUnexpectedBoxes();
+}
+
+// The same cut where the server cannot be reached again: the window cannot show what
+// stands, says so, and closes.
+TEST_F(DistributionTest, ARunOfSeveralBodiesCutWhereTheServerStaysAwayClosesTheWindow)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    seedRealEstate();
+    c().execute(s("CREATE FUNCTION cut_session() RETURNS trigger AS $$ BEGIN IF NEW.CTS = 'T' THEN "
+                  "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+    c().execute(s("CREATE TRIGGER cut_session BEFORE INSERT ON tbl_DisbDates FOR EACH ROW EXECUTE FUNCTION "
+                  "cut_session()"));
+    test::Relay relay(test::serverPort(*t));
+    MainConnection.open(test::connectionThrough(*t, relay.port()));
+    auto &f = instance<frmREDistributeReceipts>();
+    relay.refuse = true; // the open connection stays; a new one is refused
+    f.chkCounty->setValue(1);
+    f.chkTwp->setValue(1);
+    dialogs.answer(mb::OK);
+    f.runHandler([&] { f.cmdDistribute_Click(); }, true);
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'|').toStdString();
+    const QString told = dialogs.shown()[0].text;
+    EXPECT_TRUE(told.startsWith(s("County distribution 02 has been made and recorded.\n\nTwp/Boro/City distribution "
+                                  "01 has not been made:\n")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(s("\n\nThe last distributions could not be read again, so this window closes: open it "
+                                "again once the database can be reached.")))
+        << told.toStdString();
+    EXPECT_FALSE(isLoaded<frmREDistributeReceipts>());
+    relay.refuse = false;
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 2);
+    EXPECT_FALSE(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::Municipality));
+    EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202202")), CountyFile2);
+    expectNoUnexpectedBoxes();
 }
 
 // The connection goes with the commit's answer and the server cannot be reached: the
@@ -1072,7 +1355,7 @@ TEST_F(StoppedRunTest, ADistributionWhoseCommitAnswerIsLostKeepsItsFileUntilItIs
     relay.refuse = false;
     EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 2);
     EXPECT_EQ(bytes(named), CountyFile2);
-    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(hidden().isEmpty());
 }
 
 // --- reversal -----------------------------------------------------------------------------

@@ -148,6 +148,7 @@ void DistributeReceiptsForm::cmdDistribute_Click()
         }
     }
 
+    QList<std::pair<TaxingBody, int>> made; // the bodies whose distributions stand
     for (TaxingBody body : distribution::Bodies) {
         const BodyControls &b = controls(body);
         if (b.chk->Value() != 1)
@@ -172,11 +173,26 @@ void DistributeReceiptsForm::cmdDistribute_Click()
             return yes;
         };
         hooks.progress = [this](const QString &recnum, bool isVoid) { showProgress(recnum, isVoid); };
-        const distribution::RunResult result = distribution::runBody(MainConnection, m_setup, request, hooks);
+        QList<distribution::Recovered> recovered;
+        hooks.recovered = [&](const distribution::Recovered &r) { recovered << r; };
+        std::optional<distribution::RunResult> ran;
+        QString failure;
+        try {
+            ran = distribution::runBody(MainConnection, m_setup, request, hooks);
+        } catch (const db::DbError &e) {
+            failure = errorMessage(e, Failed::Write); // the run's transaction has rolled back
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
         wait.reset();
         txtRecnum->repaint();
-        for (const distribution::Recovered &r : result.recovered)
+        for (const distribution::Recovered &r : recovered)
             MsgBox(distribution::recoveredMessage(r), r.error.isEmpty() ? mb::Information : mb::Critical, Title);
+        if (!ran) {
+            stopped(made, body, request.number, failure);
+            return;
+        }
+        const distribution::RunResult &result = *ran;
         if (result.outcomeUnknown) {
             MsgBox(distribution::unknownOutcomeMessage(body, request.number), mb::OKOnly | mb::Critical, Title);
             return; // the bodies after it wait until it is known
@@ -191,7 +207,39 @@ void DistributeReceiptsForm::cmdDistribute_Click()
             if (!result.distributed)
                 return; // nothing of this body was written; the bodies after it wait
         }
+        if (result.distributed)
+            made.append({body, request.number});
     }
     MsgBox(QStringLiteral("Distibution Complete."), mb::OKOnly, Title);
     Unload();
+}
+
+void DistributeReceiptsForm::stopped(const QList<std::pair<TaxingBody, int>> &made, TaxingBody failed, int number,
+                                     const QString &failure)
+{
+    const auto numbered = [](TaxingBody body, int n) {
+        return QStringLiteral("%1 distribution %2").arg(distribution::bodyName(body)).arg(n, 2, 10, QLatin1Char('0'));
+    };
+    QStringList parts;
+    for (const auto &[body, n] : made)
+        parts << numbered(body, n) + QStringLiteral(" has been made and recorded.");
+    parts << numbered(failed, number) + QStringLiteral(" has not been made:\n") + failure;
+    for (TaxingBody body : distribution::Bodies) {
+        const BodyControls &b = controls(body);
+        if (body > failed && b.chk->Value() == 1)
+            parts << numbered(body, b.number->Text().trimmed().toInt()) + QStringLiteral(" did not run.");
+    }
+    // The window shows what stands, so that the next Distribute starts from there.
+    bool shown = false;
+    try {
+        showLastDistributions();
+        shown = true;
+        parts << QStringLiteral("The window now shows the last distributions as they stand.");
+    } catch (const std::exception &) {
+        parts << QStringLiteral("The last distributions could not be read again, so this window closes: open it "
+                                "again once the database can be reached.");
+    }
+    MsgBox(parts.join(QStringLiteral("\n\n")), mb::OKOnly | mb::Critical, Title);
+    if (!shown)
+        Unload();
 }

@@ -36,6 +36,11 @@ private:
     void showProgress(const QString &recnum, bool isVoid);
     /// Each body's last distribution as it stands, and the next number.
     void showLastDistributions();
+    /// A body's run failed (failure: why): says which bodies' distributions stand (made),
+    /// that this one was not made and which ticked bodies after it did not run, and shows
+    /// the last distributions as they stand (the window closes when they cannot be read).
+    void stopped(const QList<std::pair<data::TaxingBody, int>> &made, data::TaxingBody failed, int number,
+                 const QString &failure);
 
     bool m_noAutoTab = false; ///< the date boxes do not move the focus while set
 };

@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -201,6 +205,50 @@ DistributionFile::DistributionFile(BillKind kind, TaxingBody body, const QString
     : m_kind(kind), m_body(body), m_district(district), m_ward(ward), m_key(key),
       m_name(fileName(kind, district, body, key)), m_file(folder() + u'/' + m_name)
 {
+}
+
+DistributionFile::~DistributionFile()
+{
+    if (!m_mark.isEmpty() && !m_keepMark)
+        QFile::remove(m_mark);
+}
+
+QString commitMark(const QString &preparedPath)
+{
+    return preparedPath + QStringLiteral(".commit");
+}
+
+QString DistributionFile::markCommitting()
+{
+    const QString mark = commitMark(m_file.preparedPath());
+    const QByteArray native = QFile::encodeName(mark);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return core::systemReason(errno);
+    m_mark = mark;
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0)
+        return core::systemReason(error);
+    // The mark's name is on the disk before the commit it stands for.
+    const int dir = ::open(QFile::encodeName(folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return core::systemReason(errno);
+    const int dirSynced = ::fsync(dir);
+    const int dirError = errno;
+    ::close(dir);
+    return dirSynced == 0 ? QString() : core::systemReason(dirError);
+}
+
+QString DistributionFile::commit()
+{
+    const QString reason = m_file.commit();
+    if (!m_mark.isEmpty()) {
+        QFile::remove(m_mark);
+        m_mark.clear();
+    }
+    return reason;
 }
 
 void DistributionFile::add(const db::Recordset &rows)

@@ -36,13 +36,17 @@ QByteArray line(data::BillKind kind, data::TaxingBody body, const QString &distr
                 const db::Recordset &row, const QString &key);
 
 /// One distribution's file: its lines gathered in memory, written in full beside its
-/// name before the run writes the database (prepare), and given its name only once
-/// the run has committed (commit). A file never committed is removed when this goes.
+/// name before the run writes the database (prepare), marked as a run's about to commit
+/// (markCommitting), and given its name only once the run has committed (commit). A file
+/// never committed is removed when this goes, and so is its mark.
 class DistributionFile
 {
 public:
     DistributionFile(data::BillKind kind, data::TaxingBody body, const QString &district, const QString &ward,
                      const QString &key);
+    ~DistributionFile();
+    DistributionFile(const DistributionFile &) = delete;
+    DistributionFile &operator=(const DistributionFile &) = delete;
 
     /// Appends the line of every row of a receipt or void selection, in its order.
     void add(const db::Recordset &rows);
@@ -58,12 +62,21 @@ public:
     /// carry (a line break, a quote before a comma) is named instead, and nothing is
     /// written.
     QString prepare();
+    /// Marks the prepared lines, flushed to the disk, as those of a run whose commit
+    /// comes next: lines a run left without the mark are of a run stopped before its
+    /// commit, which never stood (recoverFiles). The system's reason of a failure.
+    QString markCommitting();
     /// Gives the prepared file its name, replacing the file of an earlier run of the
-    /// key; the system's reason of a failure (the lines stay at preparedPath()).
-    QString commit() { return m_file.commit(); }
-    /// Leaves the prepared lines beside the name when this goes (for recoverFiles):
-    /// whether the run that wrote them stands is not known yet.
-    void keepPrepared() { m_file.keepPrepared(); }
+    /// key, and removes its mark; the system's reason of a failure (the lines stay at
+    /// preparedPath()).
+    QString commit();
+    /// Leaves the prepared lines and their mark beside the name when this goes (for
+    /// recoverFiles): whether the run that wrote them stands is not known yet.
+    void keepPrepared()
+    {
+        m_file.keepPrepared();
+        m_keepMark = true;
+    }
 
 private:
     data::BillKind m_kind;
@@ -73,7 +86,12 @@ private:
     int m_lines = 0;
     QString m_unwritable; ///< the first row whose line would not read back, named
     core::PendingFile m_file;
+    QString m_mark; ///< markCommitting()'s file, while it stands
+    bool m_keepMark = false;
 };
+
+/// The mark of lines prepared at preparedPath (DistributionFile::markCommitting).
+QString commitMark(const QString &preparedPath);
 
 /// Deletes a distribution file; a missing file or any other failure is ignored.
 void removeFile(data::BillKind kind, const QString &district, data::TaxingBody body, const QString &key);

@@ -385,7 +385,9 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
                     ? std::nullopt
                     : std::optional(LastDistribution{int(lastRow.field(0).toInt()), lastRow.field(1).toDate()});
             // A run stopped between its commit and its file's name is mended first.
-            result.recovered = recoverFiles(c, setup, request.kind);
+            for (const Recovered &r : recoverFiles(c, setup, request.kind))
+                if (hooks.recovered)
+                    hooks.recovered(r);
             // What the window showed is still the last: else the run it meant was made,
             // or undone, elsewhere.
             if (const int nowLast = last ? last->number : 0; request.shownLast && nowLast != *request.shownLast) {
@@ -453,6 +455,11 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
                     }
                 });
                 data::notifyChange(c, {data::Change::What::Distribution, request.kind, {}, {}});
+                // A stop from here on may leave a run that stands: its lines say so first.
+                if (const QString reason = file->markCommitting(); !reason.isEmpty()) {
+                    f.error = reason;
+                    return result; // rolled back: nothing written, no file
+                }
                 try {
                     tx.commit();
                 } catch (const db::DbError &e) {
@@ -482,8 +489,10 @@ namespace {
 /// Whether every line of a file is a line of lines (each with its line end).
 bool linesOf(const QByteArray &file, const QSet<QByteArray> &lines)
 {
+    // No lines are a distribution of no rows; a re-run's no lines say nothing of which
+    // run they are.
     if (file.isEmpty())
-        return false; // an empty re-run's lines say nothing of which run they are
+        return lines.isEmpty();
     qsizetype from = 0;
     while (from < file.size()) {
         const qsizetype end = file.indexOf("\r\n", from);
@@ -494,10 +503,13 @@ bool linesOf(const QByteArray &file, const QSet<QByteArray> &lines)
     return true;
 }
 
-QByteArray fileBytes(const QString &path)
+/// A file's bytes; nothing when there is no file to read.
+std::optional<QByteArray> fileBytes(const QString &path)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
 }
 
 } // namespace
@@ -508,46 +520,55 @@ QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind ki
     if (!setup.missing.isEmpty())
         return out;
     const data::KindInfo &k = data::info(kind);
+    bool kept = false; // lines that could not take their name stay where they are
     for (TaxingBody body : Bodies) {
         const std::optional<LastDistribution> last = lastDistribution(c, kind, body);
         if (!last)
             continue;
         const QString key = data::DistributionKey(setup.taxYear, last->number);
-        DistributionFile rebuilt(kind, body, setup.district, setup.ward, key);
-        const QString path = rebuilt.path();
+        const QString path = filePath(kind, setup.district, body, key);
         const QString name = fileName(kind, setup.district, body, key);
         if (name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
             continue;
         const core::Leftovers left = core::pendingLeftovers(path);
         if (left.held)
             continue; // a run at a living workstation names it
-        if (left.free.isEmpty() && QFileInfo::exists(path))
+        // Without lines of its own run left here, this desk stopped no run of it: a file
+        // that is not here was moved away, or the run was made at another desk.
+        if (left.free.isEmpty())
             continue;
 
-        // The distribution's lines as its rows hold them: receipts, then voids.
+        // The distribution's lines as its rows hold them (every run of the number).
+        DistributionFile recorded(kind, body, setup.district, setup.ward, key);
         const QString columns = lineColumns(kind, body).join(QStringLiteral(", "));
         for (const QString &table : {k.distribution, k.voidDistribution})
-            rebuilt.add(c.query(QStringLiteral("SELECT %1 FROM %2 WHERE CTS = ? AND %3 = ? ORDER BY Recnum")
-                                    .arg(columns, table, keyColumn(body)),
-                                {data::ctsCode(body), key}));
+            recorded.add(c.query(QStringLiteral("SELECT %1 FROM %2 WHERE CTS = ? AND %3 = ? ORDER BY Recnum")
+                                     .arg(columns, table, keyColumn(body)),
+                                 {data::ctsCode(body), key}));
         QSet<QByteArray> lines;
-        const QByteArray &all = rebuilt.contents();
+        const QByteArray &all = recorded.contents();
         for (qsizetype from = 0, end; (end = all.indexOf("\r\n", from)) >= 0; from = end + 2)
             lines.insert(all.mid(from, end + 2 - from));
 
-        Recovered r{kind, body, last->number, path, 0, true, QString()};
+        Recovered r{kind, body, last->number, path, 0, QString(), QString()};
         bool named = false;
-        const QByteArray standing = fileBytes(path);
+        const std::optional<QByteArray> standing = fileBytes(path);
         for (const QString &leftover : left.free) {
-            // Lines of the distribution's rows are its run's own, written before its
-            // commit; lines of others are of a run that never stood.
+            // Marked lines of the distribution's rows are its run's own, written before
+            // its commit; unmarked lines are of a run stopped before it came to its
+            // commit, and lines of other rows of a run that never stood.
+            const QString mark = commitMark(leftover);
+            const bool marked = QFileInfo::exists(mark);
             QByteArray taken;
+            QString reason;
             const bool now = !named && core::takeLeftover(leftover, path, core::Access::Usual,
                                                            [&](const QByteArray &contents) {
                                                                taken = contents;
-                                                               return linesOf(contents, lines);
+                                                               return marked && linesOf(contents, lines);
                                                            },
-                                                           &r.error);
+                                                           &reason);
+            if (reason.isEmpty())
+                QFile::remove(mark); // named or removed; a leftover that is kept keeps it
             if (now) {
                 named = true;
                 r.lines = int(taken.count("\r\n"));
@@ -556,21 +577,26 @@ QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind ki
             } else if (named) {
                 core::takeLeftover(leftover, path, core::Access::Usual, [](const QByteArray &) { return false; },
                                    nullptr);
+            } else if (!reason.isEmpty() && r.error.isEmpty()) {
+                r.error = reason;
+                r.keptAs = leftover;
             }
         }
-        // A distribution of no rows has no lines to lose: its file is not made again.
-        if (!named && !QFileInfo::exists(path) && rebuilt.lines() > 0) {
-            r.fromLeftover = false;
-            r.lines = rebuilt.lines();
-            r.error = rebuilt.prepare();
-            if (r.error.isEmpty())
-                r.error = rebuilt.commit();
-            out << r;
-        } else if (!r.error.isEmpty() && !named) {
+        if (!named && !r.error.isEmpty()) {
+            kept = true;
             out << r;
         }
     }
-    core::removePendingLeftovers(folder(), k.disbType + setup.district);
+    if (!kept) {
+        core::removePendingLeftovers(folder(), k.disbType + setup.district);
+        // Marks whose lines are gone.
+        const QDir dir(folder());
+        const QString suffix = commitMark(QString());
+        for (const QString &mark : dir.entryList({u'.' + k.disbType + setup.district + u'*' + suffix},
+                                                 QDir::Files | QDir::Hidden))
+            if (!QFileInfo::exists(dir.filePath(mark.chopped(suffix.size()))))
+                QFile::remove(dir.filePath(mark));
+    }
     return out;
 }
 
@@ -580,10 +606,9 @@ QString recoveredMessage(const Recovered &r)
                                         "its distribution file took its name:\n%3\n\n")
                              .arg(bodyName(r.body), twoDigits(r.number), QDir::toNativeSeparators(r.path));
     if (!r.error.isEmpty())
-        return head + QStringLiteral("It could not be written again: %1").arg(r.error);
-    if (r.fromLeftover)
-        return head + QStringLiteral("The %1 lines its run wrote have now taken that name.").arg(r.lines);
-    return head + QStringLiteral("It has been written again from the distribution's %1 rows.").arg(r.lines);
+        return head + QStringLiteral("The lines its run wrote could not take that name: %1\n\nThey are in %2.")
+                          .arg(r.error, QDir::toNativeSeparators(r.keptAs));
+    return head + QStringLiteral("The %1 lines its run wrote have now taken that name.").arg(r.lines);
 }
 
 QString unknownOutcomeMessage(TaxingBody body, int number)

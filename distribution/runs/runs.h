@@ -93,6 +93,8 @@ struct RunRequest
     std::optional<int> shownLast = std::nullopt;
 };
 
+struct Recovered;
+
 /// What the run asks of its form.
 struct RunHooks
 {
@@ -106,10 +108,14 @@ struct RunHooks
     /// The run's commit stands and its file is about to take its name (tests stop the
     /// program there).
     std::function<void()> committed = {};
+    /// A file of an earlier run that recoverFiles put in place before this run, told as
+    /// it is found: the run still holds its lock then, so the form keeps it and shows it
+    /// once the run is over, whatever the run's end.
+    std::function<void(const Recovered &)> recovered = {};
 };
 
-/// A recorded distribution whose file recoverFiles found missing (or holding an
-/// earlier run of its number) and put in its place.
+/// A recorded distribution whose run this desk stopped between its commit and its
+/// file's name, and whose lines recoverFiles gave that name.
 struct Recovered
 {
     data::BillKind kind = data::BillKind::RealEstate;
@@ -117,20 +123,20 @@ struct Recovered
     int number = 0;
     QString path;
     int lines = 0;
-    /// The lines its run wrote before the program stopped took the name; else the file
-    /// was written again from the distribution's rows.
-    bool fromLeftover = false;
-    QString error; ///< the file could not be written: why
+    QString error;  ///< the lines could not take the name: why
+    QString keptAs; ///< with an error: where the lines still are
 };
 
-/// Looks at the last distribution of each body of a kind: where its run was stopped
-/// after its commit and before its file took its name (the file missing, or a re-run's
-/// lines still waiting beside an earlier file), the lines the run left take the name when
-/// they are lines of the distribution's rows, else the file is written again from those
-/// rows (a distribution of no rows is left without one). Then removes what runs stopped
-/// half-way left for every other number of the
-/// kind. A run at a living workstation that still holds its lines is passed by. What was
-/// put in place, for the collector to be told.
+/// Looks at the last distribution of each body of a kind for this desk's own evidence
+/// of a run stopped after its commit and before its file took its name: the lines the
+/// run wrote beside the name, marked as it came to its commit. Marked lines that are all
+/// lines of the distribution's rows take the name; others, of a run that never stood,
+/// are removed.
+/// Nothing else is written: a file that is missing or was written at another desk (each
+/// desk has its own data folder) is left as it is. Then removes what runs stopped
+/// half-way left for every other number of the kind. A run at a living workstation that
+/// still holds its lines is passed by. What was put in place, for the collector to be
+/// told.
 QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, data::BillKind kind);
 
 /// What the collector is told of a recovered file.
@@ -160,8 +166,6 @@ struct RunResult
     /// name; the connection, once open again, names them if it stands, and recoverFiles
     /// looks at them at the next run or start-up.
     bool outcomeUnknown = false;
-    /// Files of earlier distributions put in place before the run (recoverFiles).
-    QList<Recovered> recovered;
 };
 
 /// The text the form shows when whether a body's distribution stands is not known.
