@@ -62,13 +62,48 @@ QString makeFolder(const QString &path)
     return {};
 }
 
+unsigned programFileMode(const QString &folder)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &st) == 0
+        && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) && (st.st_mode & S_IRGRP))
+        return 0640;
+    return 0600;
+}
+
+QString writeFailureWords(int error)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("no space is left on the disk");
+    case EDQUOT: return QStringLiteral("this account's share of the disk is used up");
+    case EFBIG: return QStringLiteral("the file is larger than the disk takes");
+    case EROFS: return QStringLiteral("the disk is read-only");
+    case EACCES:
+    case EPERM: return QStringLiteral("this account may not write there");
+    case EIO: return QStringLiteral("the disk could not be written (an input/output error)");
+    case ENOENT: return QStringLiteral("the folder does not exist");
+    case ENOTDIR: return QStringLiteral("a file of that name stands in the folder's place");
+    default: break;
+    }
+    QString reason = systemReason(error);
+    if (!reason.isEmpty())
+        reason[0] = reason[0].toLower();
+    return reason;
+}
+
 namespace {
+
+/// The folder a path names a file in.
+QString folderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash > 0 ? path.left(slash) : slash == 0 ? QStringLiteral("/") : QStringLiteral(".");
+}
 
 /// Flushes a folder to the disk, so that a rename in it stands after a power loss.
 void syncFolderOf(const QString &path)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QByteArray folder = QFile::encodeName(slash > 0 ? path.left(slash) : QStringLiteral("."));
+    const QByteArray folder = QFile::encodeName(folderOf(path));
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
@@ -159,18 +194,40 @@ QString OwnTemporary::create(const QString &folder, const QString &prefix, const
     return systemReason(EEXIST);
 }
 
-QString OwnTemporary::renameTo(const QString &target)
+QString OwnTemporary::renameTo(const QString &target, Access access)
 {
     if (m_path.isEmpty())
         return systemReason(ENOENT);
     if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
         return systemReason(errno);
+    named(target, access);
+    return {};
+}
+
+QString OwnTemporary::renameToFree(const QString &target, Access access)
+{
+    if (m_path.isEmpty())
+        return systemReason(ENOENT);
+    const QByteArray from = QFile::encodeName(m_path);
+    // A link never takes the place of a file already there.
+    if (::link(from.constData(), QFile::encodeName(target).constData()) != 0)
+        return systemReason(errno);
+    ::unlink(from.constData());
+    named(target, access);
+    return {};
+}
+
+void OwnTemporary::named(const QString &target, Access access)
+{
     m_path.clear();
+    // Only now, with its name: a writer killed before leaves its temporary the user's alone.
+    // A mode that cannot be given leaves the file the user's alone, which is safe.
+    if (m_fd >= 0 && m_kind == Kind::File && access == Access::Usual)
+        (void)::fchmod(m_fd, mode_t(programFileMode(folderOf(target))));
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
     syncFolderOf(target);
-    return {};
 }
 
 QString OwnTemporary::keepAs(const QString &name)
@@ -238,22 +295,6 @@ std::pair<QString, QString> temporaryPlace(const QString &path)
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString folder = slash >= 0 ? path.left(slash + 1) : QString();
     return {folder.isEmpty() ? QStringLiteral(".") : folder, u'.' + path.mid(slash + 1) + u'.'};
-}
-
-/// The mode of a file made with 0666 under the process's file mask.
-mode_t usualFileMode()
-{
-    // The mask is read, not set: umask() would change it for every thread meanwhile.
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(0666 & ~mask);
-            }
-    return 0644;
 }
 
 } // namespace
@@ -329,13 +370,14 @@ bool takeLeftover(const QString &leftover, const QString &path, Access access,
         ::unlink(native.constData());
         return done(false);
     }
-    if (access == Access::Usual)
-        ::fchmod(fd, usualFileMode());
     if (::rename(native.constData(), QFile::encodeName(path).constData()) != 0) {
         if (reason)
             *reason = systemReason(errno);
         return done(false);
     }
+    // With its name only: until then it stays the user's alone.
+    if (access == Access::Usual)
+        (void)::fchmod(fd, mode_t(programFileMode(folderOf(path))));
     syncFolderOf(path);
     return done(true);
 }
@@ -362,9 +404,7 @@ QString PendingFile::commit()
 {
     if (m_file.path().isEmpty())
         return systemReason(ENOENT);
-    if (m_access == Access::Usual && ::fchmod(m_file.handle(), usualFileMode()) != 0)
-        return systemReason(errno);
-    if (const QString reason = m_file.renameTo(m_path); !reason.isEmpty()) {
+    if (const QString reason = m_file.renameTo(m_path, m_access); !reason.isEmpty()) {
         m_file.keepAs(m_path + QStringLiteral(".part"));
         return reason;
     }
