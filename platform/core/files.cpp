@@ -71,24 +71,26 @@ unsigned programFileMode(const QString &folder)
     return 0600;
 }
 
-QString writeFailureWords(int error)
+QString writeFailureWords(const QString &reason)
 {
-    switch (error) {
-    case ENOSPC: return QStringLiteral("no space is left on the disk");
-    case EDQUOT: return QStringLiteral("this account's share of the disk is used up");
-    case EFBIG: return QStringLiteral("the file is larger than the disk takes");
-    case EROFS: return QStringLiteral("the disk is read-only");
-    case EACCES:
-    case EPERM: return QStringLiteral("this account may not write there");
-    case EIO: return QStringLiteral("the disk could not be written (an input/output error)");
-    case ENOENT: return QStringLiteral("the folder does not exist");
-    case ENOTDIR: return QStringLiteral("a file of that name stands in the folder's place");
-    default: break;
-    }
-    QString reason = systemReason(error);
-    if (!reason.isEmpty())
-        reason[0] = reason[0].toLower();
-    return reason;
+    const std::pair<int, const char *> words[] = {
+        {ENOSPC, "no space is left on the disk"},
+        {EDQUOT, "this account's share of the disk is used up"},
+        {EFBIG, "the file is larger than the system lets it grow"},
+        {EROFS, "the disk is read-only"},
+        {EACCES, "this account may not write there"},
+        {EPERM, "this account may not write there"},
+        {EIO, "the disk could not be written (an input/output error)"},
+        {ENOENT, "the folder does not exist"},
+        {ENOTDIR, "a file of that name stands in the folder's place"},
+    };
+    for (const auto &[error, text] : words)
+        if (reason == systemReason(error))
+            return QString::fromLatin1(text);
+    QString out = reason;
+    if (!out.isEmpty())
+        out[0] = out[0].toLower();
+    return out;
 }
 
 namespace {

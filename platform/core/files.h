@@ -37,10 +37,10 @@ enum class Access {
 /// (0640). The system's file mask has no say: it lets everyone read.
 unsigned programFileMode(const QString &folder);
 
-/// The program's words for why a file could not be written, from the error's number:
-/// "no space is left on the disk", "the disk is read-only", ... (the system's own for
-/// the rest).
-QString writeFailureWords(int error);
+/// The program's words for why a file could not be written, from the system's reason
+/// that writeAll, OwnTemporary and PendingFile give: "no space is left on the disk",
+/// "the disk is read-only", ... (the system's own words for the rest).
+QString writeFailureWords(const QString &systemReason);
 
 /// A file or folder of one writer's own, made in the folder its result goes to under a
 /// name no other writer can take (prefix, six random characters, suffix), and held
