@@ -96,6 +96,36 @@ TEST_F(PdfDocumentsTest, EveryDocumentNamesItsOwnPaperAndOrientationWhateverPrin
     }
 }
 
+// Each PDF is named after its document, never after the window it is printed from
+// ("Print ..."): the kind, then what the document is.
+TEST_F(PdfDocumentsTest, EveryPdfIsNamedAfterItsDocumentNotItsWindow)
+{
+    const struct
+    {
+        const char *document, *named;
+    } expected[] = {
+        {"tax bills", "Real Estate Tax Bills "},
+        {"PC tax bills", "Per Capita Tax Bills "},
+        {"Act 169", "Act 169 Report "},
+        {"certification letter", "Real Estate Tax Certification "},
+        {"receipt", "Real Estate Receipt "},
+        {"PC second notices", "Per Capita Second Notices "},
+    };
+    const QList<test::PrintedDocument> docs = test::printedDocuments(data);
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.document);
+        const QString pdf = printToPdf(document(docs, e.document)).first;
+        ASSERT_FALSE(pdf.isEmpty());
+        EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(s(e.named))) << QFileInfo(pdf).fileName().toStdString();
+    }
+    for (const test::PrintedDocument &doc : docs) {
+        SCOPED_TRACE(doc.name.toStdString());
+        printToPdf(doc);
+        for (const QString &f : pdfFiles())
+            EXPECT_FALSE(f.startsWith(s("Print "))) << f.toStdString();
+    }
+}
+
 TEST_F(PdfDocumentsTest, EveryDocumentLeavesTheNextTaxBillAsItPrintsAlone)
 {
     const QList<test::PrintedDocument> docs = test::printedDocuments(data);
