@@ -56,6 +56,25 @@ TEST(Windows1252, WritesTheCodePagesOwnBytesAndAQuestionMarkForTheRest)
     EXPECT_EQ(core::toWindows1252(QString(lone) + u'x'), QByteArray("?x"));
 }
 
+// Where a text first leaves the code page: what toWindows1252 would write as "?".
+TEST(Windows1252, SaysWhereATextFirstHoldsACharacterItCannotCarry)
+{
+    const struct
+    {
+        const char *text; // UTF-8
+        qsizetype at;
+    } cases[] = {
+        {"O\u2019BRIEN \u20ac \u00ff", -1}, // the code page's own
+        {"a question? mark", -1},            // a "?" is itself
+        {"DOE \U0001F600", 4},                // outside the basic plane
+        {"\u0100BC", 0},
+        {"MU\u00d1OZ \u4e2d", 6},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(core::firstNotInWindows1252(s(c.text)), c.at) << c.text;
+    EXPECT_EQ(core::firstNotInWindows1252(QString(QChar(char16_t(0xDC00))) + u'x'), 0); // a lone half
+}
+
 TEST(Windows1252, ReadsEveryByteAndWritesItBackTheSame)
 {
     QByteArray all;
