@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -211,10 +212,27 @@ QString OwnTemporary::renameToFree(const QString &target, Access access)
     if (m_path.isEmpty())
         return systemReason(ENOENT);
     const QByteArray from = QFile::encodeName(m_path);
+    const QByteArray to = QFile::encodeName(target);
     // A link never takes the place of a file already there.
-    if (::link(from.constData(), QFile::encodeName(target).constData()) != 0)
-        return systemReason(errno);
-    ::unlink(from.constData());
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        named(target, access);
+        return {};
+    }
+    const int error = errno;
+    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP)
+        return systemReason(error);
+    // A file system without links (a FAT stick): a rename that will not replace, else
+    // one after a look (another writer could take the name between the two).
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
+            return systemReason(errno);
+        struct stat st;
+        if (::lstat(to.constData(), &st) == 0)
+            return systemReason(EEXIST);
+        if (::rename(from.constData(), to.constData()) != 0)
+            return systemReason(errno);
+    }
     named(target, access);
     return {};
 }
