@@ -13,6 +13,7 @@
 #include "screenprint.h"
 #include "textdump.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFontInfo>
 #include <QPainter>
@@ -903,6 +904,45 @@ TEST_F(PrintersTest, APdfThatCannotBeWrittenWholeIsToldAndLeavesNothing)
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         QFile::remove(path);
     }
+}
+
+// A PDF never takes the place of a file already there, and the next one removes what a
+// writer killed half-way left (its temporary, which no living writer holds).
+TEST_F(PrintersTest, APdfTakesAFreeNameAndTheNextRemovesWhatAKilledOneLeft)
+{
+    const QDir folder(m_pdfDir.path());
+    const QString leftover = folder.filePath(QStringLiteral(".pdf-Ab12Cd.part"));
+    QFile killed(leftover);
+    ASSERT_TRUE(killed.open(QIODevice::WriteOnly));
+    killed.write("%PDF-1.4 cut short");
+    killed.close();
+    // The names of this second and the next minute's are taken.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList earlier;
+    for (int second = 0; second < 60; ++second) {
+        const QString name = QStringLiteral("Receipt Report %1.pdf")
+                                 .arg(now.addSecs(second).toString(QStringLiteral("yyyy-MM-dd hhmmss")));
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier document");
+        earlier << name;
+    }
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+    print::setDocumentName(QStringLiteral("Receipt Report"));
+    DrawingSurface &printer = print::currentPrinter();
+    printer.PrintLine(QStringLiteral("Receipt 202203010001"));
+    printer.EndDoc();
+    EXPECT_FALSE(QFile::exists(leftover));
+    const QStringList all = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(all.size(), earlier.size() + 1) << all.join(u'|').toStdString();
+    for (const QString &name : earlier) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("an earlier document")) << name.toStdString();
+    }
+    const auto *surface = dynamic_cast<const print::PrinterSurface *>(&printer);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->lastFile().endsWith(QStringLiteral(" (2).pdf"))) << surface->lastFile().toStdString();
 }
 
 TEST_F(PrintersTest, ScreenPrintFitsTheWindowToThePageWidth)
