@@ -57,7 +57,10 @@ public:
     OwnTemporary(const OwnTemporary &) = delete;
     OwnTemporary &operator=(const OwnTemporary &) = delete;
 
-    /// Makes it, empty; the system's reason of a failure, or empty text.
+    /// Makes it, empty: the user's alone for Access::UserAlone, else as the system's file
+    /// mask lets new files be (a file that is to be the program's once named is made the
+    /// user's alone and given its mode by renameTo); the system's reason of a failure, or
+    /// empty text.
     QString create(const QString &folder, const QString &prefix, const QString &suffix, Access access,
                    Kind kind = Kind::File);
     /// Where it is; empty before create().
