@@ -31,7 +31,8 @@ inline QString quotedFieldFault(QStringView text)
         const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
         const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
         return QStringLiteral("a character the files' code page does not have (\"%1\", U+%2)")
-            .arg(text.mid(at, pair ? 2 : 1).toString(), QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+            .arg(text.mid(at, pair ? 2 : 1).toString(),
+                 QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
     }
     return QString();
 }

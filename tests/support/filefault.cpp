@@ -88,7 +88,8 @@ SmallDisk::SmallDisk(int kilobytes)
     m_path = QString::fromLocal8Bit(folder);
     const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
     if (::mount("tax-small-disk", folder, "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
-        m_refusal = QStringLiteral("a small disk cannot be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
+        m_refusal =
+            QStringLiteral("a small disk cannot be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
         ::rmdir(folder);
         m_path.clear();
         return;
