@@ -220,6 +220,10 @@ TEST_F(REAddressWindow, ALineBreakOrAControlCharacterIsRefusedByTheBoxsLabel)
         {"quoteComma", f.txtNewCoOwner, s("SMITH \"JACK\", JOHN"),
          "Co Owner: the text holds a double quote followed by a comma, which the files sent to the county and the "
          "tax claim office cannot carry. Nothing was written."},
+        // The files' code page has no such character: they would write "?".
+        {"notInCodePage", f.txtNewName, s("DOE \U0001F600 JANE"),
+         "Name: the text holds a character the files' code page does not have (\"\U0001F600\", U+1F600), which the "
+         "files sent to the county and the tax claim office cannot carry. Nothing was written."},
     };
     for (const auto &k : cases) {
         lookUp(f, "12");

@@ -864,7 +864,8 @@ TEST_F(DistributionTest, AStoredTextThatWouldBreakItsLineStopsTheRunAndIsNamed)
         const char *column, *text, *holds;
     } cases[] = {{"Name", "O'BRIEN\nPAT", "a line break"},
                  {"Map", "01-02\r", "a line break"},
-                 {"Name", "O'BRIEN \"PAT\", SR", "a double quote followed by a comma"}};
+                 {"Name", "O'BRIEN \"PAT\", SR", "a double quote followed by a comma"},
+                 {"Name", "O'BRIEN \u0141UKASZ", "a character the files' code page does not have (\"\u0141\", U+0141)"}};
     for (const auto &k : cases) {
         const QString sql = s("UPDATE ZRReceipt SET %1 = ? WHERE Recnum = '202203150001'").arg(s(k.column));
         const QString was = keyOf(s("ZRReceipt"), k.column, s("202203150001"));

@@ -3,6 +3,7 @@
 // or drawing state from the document printed before it.
 
 #include "documents.h"
+#include "filefault.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,6 +96,36 @@ TEST_F(PdfDocumentsTest, EveryDocumentNamesItsOwnPaperAndOrientationWhateverPrin
     }
 }
 
+// Each PDF is named after its document, never after the window it is printed from
+// ("Print ..."): the kind, then what the document is.
+TEST_F(PdfDocumentsTest, EveryPdfIsNamedAfterItsDocumentNotItsWindow)
+{
+    const struct
+    {
+        const char *document, *named;
+    } expected[] = {
+        {"tax bills", "Real Estate Tax Bills "},
+        {"PC tax bills", "Per Capita Tax Bills "},
+        {"Act 169", "Act 169 Report "},
+        {"certification letter", "Real Estate Tax Certification "},
+        {"receipt", "Real Estate Receipt "},
+        {"PC second notices", "Per Capita Second Notices "},
+    };
+    const QList<test::PrintedDocument> docs = test::printedDocuments(data);
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.document);
+        const QString pdf = printToPdf(document(docs, e.document)).first;
+        ASSERT_FALSE(pdf.isEmpty());
+        EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(s(e.named))) << QFileInfo(pdf).fileName().toStdString();
+    }
+    for (const test::PrintedDocument &doc : docs) {
+        SCOPED_TRACE(doc.name.toStdString());
+        printToPdf(doc);
+        for (const QString &f : pdfFiles())
+            EXPECT_FALSE(f.startsWith(s("Print "))) << f.toStdString();
+    }
+}
+
 TEST_F(PdfDocumentsTest, EveryDocumentLeavesTheNextTaxBillAsItPrintsAlone)
 {
     const QList<test::PrintedDocument> docs = test::printedDocuments(data);
@@ -108,5 +139,34 @@ TEST_F(PdfDocumentsTest, EveryDocumentLeavesTheNextTaxBillAsItPrintsAlone)
         ASSERT_EQ(after.size(), alone.size());
         for (qsizetype i = 0; i < alone.size(); ++i)
             EXPECT_TRUE(after[i] == alone[i]) << "page " << i + 1;
+    }
+}
+
+// Every kind of document printed to "PDF File" on a disk too full to hold it is told
+// in the program's words, naming the folder, with no completion message, and leaves
+// nothing in the folder.
+TEST_F(PdfDocumentsTest, EveryDocumentOnAFullDiskIsToldAndLeavesNothing)
+{
+    test::SmallDisk disk(64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    const QString folder = disk.path() + s("/PDF");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    setEnv("TAXCOLLECTOR_PDFFOLDER", folder.toUtf8());
+    const QString told = s("could not be written to %1: no space is left on the disk.").arg(folder);
+    for (const test::PrintedDocument &doc : test::realEstateDocuments(data)) {
+        SCOPED_TRACE(doc.name.toStdString());
+        ASSERT_TRUE(disk.fillLeaving(4096));
+        doc.print(dialogs);
+        const QStringList boxes = dialogs.texts();
+        dialogs.clear();
+        EXPECT_EQ(boxes.filter(told).size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(boxes.filter(QRegularExpression(s("Printing Complete|Receipt Printed"),
+                                                  QRegularExpression::CaseInsensitiveOption))
+                      .size(),
+                  0)
+            << boxes.join(u'|').toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        disk.emptyFiller();
     }
 }

@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,25 @@ TEST(Windows1252, WritesTheCodePagesOwnBytesAndAQuestionMarkForTheRest)
         EXPECT_EQ(core::toWindows1252(s(c.text)), c.bytes) << c.text;
     const QChar lone(char16_t(0xD800));
     EXPECT_EQ(core::toWindows1252(QString(lone) + u'x'), QByteArray("?x"));
+}
+
+// Where a text first leaves the code page: what toWindows1252 would write as "?".
+TEST(Windows1252, SaysWhereATextFirstHoldsACharacterItCannotCarry)
+{
+    const struct
+    {
+        const char *text; // UTF-8
+        qsizetype at;
+    } cases[] = {
+        {"O\u2019BRIEN \u20ac \u00ff", -1}, // the code page's own
+        {"a question? mark", -1},            // a "?" is itself
+        {"DOE \U0001F600", 4},                // outside the basic plane
+        {"\u0100BC", 0},
+        {"MU\u00d1OZ \u4e2d", 6},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(core::firstNotInWindows1252(s(c.text)), c.at) << c.text;
+    EXPECT_EQ(core::firstNotInWindows1252(QString(QChar(char16_t(0xDC00))) + u'x'), 0); // a lone half
 }
 
 TEST(Windows1252, ReadsEveryByteAndWritesItBackTheSame)
@@ -173,6 +193,72 @@ TEST(FileWrites, TheNextWriterRemovesWhatAKilledWriterLeftAndNoLivingWritersFile
     ASSERT_EQ(next.commit(), QString());
     EXPECT_EQ(bytes(target), QByteArray("the next writer's\r\n"));
     EXPECT_EQ(all(), QStringList{s("RETURNS05-2022.txt")});
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A file the program writes is the user's alone until it has its name, whatever the
+// file mask, and then too, unless its folder is one a group shares (set-group-ID):
+// then that group may read it. A commit whose rename fails keeps its file the user's
+// alone, as a writer killed at the rename does.
+TEST(FileWrites, AFileIsTheUsersAloneUntilNamedAndThenUnlessAGroupSharesItsFolder)
+{
+    const struct Mask
+    {
+        mode_t before = ::umask(022); // a mask that lets everyone read
+        ~Mask() { ::umask(before); }
+    } mask;
+    const struct
+    {
+        const char *name;
+        mode_t folder;
+        mode_t named;
+    } cases[] = {
+        {"ownFolder", 0755, 0600},
+        {"sharedFolder", 02770, 0640},
+        {"groupFolderWithoutSetGid", 0770, 0600},
+        {"setGidFolderTheGroupCannotRead", 02700, 0600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), c.folder), 0);
+        const QString target = dir.filePath(s("RE01County202201.txt"));
+        core::PendingFile f(target);
+        ASSERT_EQ(f.prepare("a line\r\n"), QString());
+        EXPECT_EQ(modeOf(f.preparedPath()), mode_t(0600));
+        ASSERT_EQ(f.commit(), QString());
+        EXPECT_EQ(modeOf(target), c.named);
+
+        // Taken up again from what a killed writer left.
+        const QString other = dir.filePath(s("RE01County202202.txt"));
+        {
+            core::PendingFile killed(other);
+            ASSERT_EQ(killed.prepare("a line\r\n"), QString());
+            killed.keepPrepared();
+        }
+        const core::Leftovers left = core::pendingLeftovers(other);
+        ASSERT_EQ(left.free.size(), 1);
+        EXPECT_EQ(modeOf(left.free[0]), mode_t(0600));
+        QString reason;
+        ASSERT_TRUE(core::takeLeftover(left.free[0], other, core::Access::Usual, [](const QByteArray &) { return true; },
+                                       &reason))
+            << reason.toStdString();
+        EXPECT_EQ(modeOf(other), c.named);
+
+        // A rename that fails (a folder holds the name) keeps the file as it was made.
+        const QString blocked = dir.filePath(s("RE01County202203.txt"));
+        ASSERT_TRUE(QDir().mkpath(blocked + s("/inside")));
+        core::PendingFile refused(blocked);
+        ASSERT_EQ(refused.prepare("a line\r\n"), QString());
+        EXPECT_NE(refused.commit(), QString());
+        EXPECT_TRUE(refused.preparedPath().endsWith(s(".part")));
+        EXPECT_EQ(modeOf(refused.preparedPath()), mode_t(0600));
+    }
 }
 
 TEST(FileWrites, FoldersAreMadeDownToTheLastAndAFileInTheWayIsNamed)

@@ -1,4 +1,5 @@
 #include "code39.h"
+#include "filefault.h"
 #include "golden.h"
 #include "heapsurface.h"
 #include "painter_surface.h"
@@ -12,6 +13,7 @@
 #include "screenprint.h"
 #include "textdump.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFontInfo>
 #include <QPainter>
@@ -24,6 +26,10 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <iostream>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -816,6 +822,127 @@ TEST_F(PrintersTest, KillDocLeavesNoFile)
     printer.EndDoc(); // nothing left to end
     EXPECT_TRUE(pdfFiles().isEmpty());
     EXPECT_EQ(printer.Page(), 1);
+}
+
+// A document "PDF File" cannot write whole (a full disk, a file larger than the system
+// lets it grow) leaves nothing in the PDF folder, under its name or any other, and its
+// end says so in the program's words, naming the folder. With room again the next one
+// takes its name once whole, the user's alone.
+TEST_F(PrintersTest, APdfThatCannotBeWrittenWholeIsToldAndLeavesNothing)
+{
+    const struct
+    {
+        const char *name;
+        const char *words;
+    } cases[] = {
+        {"fullDisk", "no space is left on the disk"},
+        {"fileLimit", "the file is larger than the system lets it grow"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString folder = m_pdfDir.path();
+        std::unique_ptr<test::SmallDisk> disk;
+        std::unique_ptr<test::FileLimit> limit;
+        if (c.name == std::string("fullDisk")) {
+            disk = std::make_unique<test::SmallDisk>(64);
+            if (!disk->mounted()) {
+                std::cout << "[  SKIPPED ] the full disk: " << disk->refusal().toStdString() << std::endl;
+                continue;
+            }
+            ASSERT_TRUE(disk->fillLeaving(4096));
+            folder = disk->path() + QStringLiteral("/PDF");
+            ASSERT_TRUE(QDir().mkpath(folder));
+        } else {
+            limit = std::make_unique<test::FileLimit>(4096);
+        }
+        setEnv("TAXCOLLECTOR_PDFFOLDER", folder.toUtf8());
+        const auto all = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); };
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+        print::setDocumentName(QStringLiteral("Receipt Report"));
+        DrawingSurface &printer = print::currentPrinter();
+        const auto printPages = [&] {
+            for (int page = 1; page <= 3; ++page) {
+                printer.setFontName(QStringLiteral("Arial"));
+                printer.setFontSize(12);
+                for (int line = 0; line < 40; ++line)
+                    printer.PrintLine(QStringLiteral("Receipt 2022030100%1 paid in full").arg(line));
+                printer.NewPage();
+            }
+        };
+        printPages();
+        try {
+            printer.EndDoc();
+            ADD_FAILURE() << "the document was told written: " << all().join(u'|').toStdString();
+        } catch (const print::PrintError &e) {
+            EXPECT_EQ(e.kind(), print::PrintError::Kind::Unwritten);
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("The document \"Receipt Report\" could not be written to %1: %2. Nothing was saved.")
+                          .arg(folder, QString::fromUtf8(c.words)));
+            EXPECT_EQ(e.told(QStringLiteral("The receipt for receipt 202203010001")),
+                      QStringLiteral("The receipt for receipt 202203010001 could not be written to %1: %2. Nothing was "
+                                     "saved.")
+                          .arg(folder, QString::fromUtf8(c.words)));
+        }
+        EXPECT_EQ(printer.Page(), 1);
+        EXPECT_EQ(all(), QStringList());
+
+        disk.reset();
+        limit.reset();
+        setEnv("TAXCOLLECTOR_PDFFOLDER", m_pdfDir.path().toUtf8());
+        print::setDocumentName(QStringLiteral("Receipt Report"));
+        printPages();
+        printer.EndDoc();
+        const QStringList written = QDir(m_pdfDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(written.size(), 1);
+        const QString path = QDir(m_pdfDir.path()).filePath(written[0]);
+        const auto *surface = dynamic_cast<const print::PrinterSurface *>(&printer);
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->lastFile(), path);
+        EXPECT_TRUE(written[0].startsWith(QStringLiteral("Receipt Report "))) << written[0].toStdString();
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        QFile::remove(path);
+    }
+}
+
+// A PDF never takes the place of a file already there, and the next one removes what a
+// writer killed half-way left (its temporary, which no living writer holds).
+TEST_F(PrintersTest, APdfTakesAFreeNameAndTheNextRemovesWhatAKilledOneLeft)
+{
+    const QDir folder(m_pdfDir.path());
+    const QString leftover = folder.filePath(QStringLiteral(".pdf-Ab12Cd.part"));
+    QFile killed(leftover);
+    ASSERT_TRUE(killed.open(QIODevice::WriteOnly));
+    killed.write("%PDF-1.4 cut short");
+    killed.close();
+    // The names of this second and the next minute's are taken.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList earlier;
+    for (int second = 0; second < 60; ++second) {
+        const QString name = QStringLiteral("Receipt Report %1.pdf")
+                                 .arg(now.addSecs(second).toString(QStringLiteral("yyyy-MM-dd hhmmss")));
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier document");
+        earlier << name;
+    }
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+    print::setDocumentName(QStringLiteral("Receipt Report"));
+    DrawingSurface &printer = print::currentPrinter();
+    printer.PrintLine(QStringLiteral("Receipt 202203010001"));
+    printer.EndDoc();
+    EXPECT_FALSE(QFile::exists(leftover));
+    const QStringList all = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(all.size(), earlier.size() + 1) << all.join(u'|').toStdString();
+    for (const QString &name : earlier) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("an earlier document")) << name.toStdString();
+    }
+    const auto *surface = dynamic_cast<const print::PrinterSurface *>(&printer);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->lastFile().endsWith(QStringLiteral(" (2).pdf"))) << surface->lastFile().toStdString();
 }
 
 TEST_F(PrintersTest, ScreenPrintFitsTheWindowToThePageWidth)

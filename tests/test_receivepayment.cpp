@@ -3,6 +3,7 @@
 #include "demodb.h"
 #include "dialogs.h"
 #include "districtcontext.h"
+#include "filefault.h"
 #include "frmPCReceivePayment.h"
 #include "frmREReceivePayment.h"
 #include "programtest.h"
@@ -17,6 +18,7 @@
 #include "testdb.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <QTest>
 
@@ -1081,6 +1083,43 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+// A receipt "PDF File" cannot write (a full disk) leaves nothing, and the payment saved
+// is told as saved, with the folder the receipt could not be written to.
+TEST_P(BothWindows, AReceiptTheDiskCannotHoldIsToldAndThePaymentStands)
+{
+    const BillKind kind = GetParam();
+    test::SmallDisk disk(64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    const QString folder = disk.path() + s("/PDF");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(disk.fillLeaving(4096));
+    setEnv("TAXCOLLECTOR_PDFFOLDER", folder.toUtf8());
+    insertStandardBill(kind);
+    t.insert(s("tbl_Printers"), {{"PrinterType", s("Receipt")}, {"DeviceName", s("PDF File")}});
+    t.insert(s("tbl_Printers"), {{"PrinterType", s("Letter")}, {"DeviceName", s("PDF File")}});
+    const int receiptsBefore = receipts(kind).recordCount();
+
+    ReceivePaymentForm &f = open(kind);
+    f.chkPrintReceipt->setValue(1);
+    lookUp(f, "1");
+    f.chkTwp->setValue(0);
+    f.chkSchool->setValue(0);
+    fill(f, f.txtAmount->Text());
+    const QString recnum = data::ReceiptNumber(Today, receiptsBefore + 1);
+    dialogs.answer(mb::Yes).type(s("1")).answer(mb::OK).answer(mb::OK);
+    accept(f);
+    EXPECT_EQ(dialogs.texts(), (QStringList{s("Are you sure you want to receive this payment?"),
+                                            s("Enter the number of receipts to print:"),
+                                            s("The payment was saved as receipt %1, but its receipt could not be "
+                                              "written to %2: no space is left on the disk. Print it again from "
+                                              "Reprint Receipt.")
+                                                .arg(recnum, folder),
+                                            s("Payment Received")}));
+    EXPECT_EQ(receipts(kind).recordCount(), receiptsBefore + 1);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(Window, SchoolByInstalmentsTwoAndThreeWithThreeInPenalty)

@@ -574,16 +574,20 @@ TEST_F(VerifyTest, TheTextsTheFilesCannotCarryAreNamedByTableBillAndColumn)
     t->insert(k(RE).address, {{"BillNo", s("100007")}, {"AddrID", 2}, {"Addr1", s("PO BOX \"7\", ROUTE 1")}});
     snapshot(RE, "100008", 1, {{"Desc1", s("LOT 8\r")}});
     receipt(RE, "202204150001", "100009", " ", " ", " ", {{"Name", s("ROE\r\nRICH")}});
+    receipt(RE, "202204150003", "100010", " ", " ", " ", {{"Name", s("ROE \U0001F600")}});
     voided(PC, "202204150002", "    12");
     MainConnection.execute(s("UPDATE PCVoidReceipt SET Name = ? WHERE Recnum = '202204150002'"), {s("PC\nNAME")});
     t->insert(s("ZRComments"), {{"BillNo", s("100001")}, {"Comments", s("CALLED\r\nTWICE")}});
 
     verify::Counts counts;
     EXPECT_EQ(described(run(verify::findUnwritableTexts, RE, counts)),
-              QStringList{s("box: These stored texts hold a line break, or a double quote followed by a comma, "
-                            "which a distribution file or the returns file cannot carry: the file that would carry "
-                            "one is not written until it is corrected.\n\n"
+              QStringList{s("box: These stored texts hold a line break, a double quote followed by a comma, or a "
+                            "character the files' code page does not have, which a distribution file or the returns "
+                            "file cannot carry: the file that would carry one is not written until it is "
+                            "corrected.\n\n"
                             "ZRReceipt, bill 100009: Name holds a line break\n"
+                            "ZRReceipt, bill 100010: Name holds a character the files' code page does not have "
+                            "(\"\U0001F600\", U+1F600)\n"
                             "ZRMaster, bill 102345: Name holds a line break\n"
                             "ZRAddress, bill 100007: Addr1 holds a double quote followed by a comma\n"
                             "ZRAdjust, bill 100008: Desc1 holds a line break (warning)")});

@@ -275,6 +275,9 @@ TEST_F(YearEndTest, AStoredTextThatWouldBreakItsLineIsNamedAndNothingIsWritten)
          "Bill 6: its Desc1 text holds a double quote followed by a comma"},
         {"masterMap", "ZRMaster", "Map", "     3", s("12-\"34\","),
          "Bill 3: its Map text holds a double quote followed"},
+        {"notInCodePage", "ZRAddress", "City", "     5", s("YORK \U0001F3E0"),
+         "Bill 5: its City text holds a character the files' code page does not have (\"\U0001F3E0\", U+1F3E0), "
+         "which the returns file cannot carry."},
     };
     for (const auto &k : cases) {
         const QString sql = s("UPDATE %1 SET %2 = ? WHERE BillNo = ?").arg(s(k.table), s(k.column));

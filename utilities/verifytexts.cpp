@@ -91,9 +91,10 @@ void findUnwritableTexts(const Run &run, BillKind kind)
     if (count > NamedRows)
         found << QStringLiteral("... and %1 more.").arg(count - NamedRows);
     run.report(
-        {Box{QStringLiteral("These stored texts hold a line break, or a double quote followed by a comma, which "
-                            "a distribution file or the returns file cannot carry: the file that would carry one "
-                            "is not written until it is corrected.\n\n") +
+        {Box{QStringLiteral("These stored texts hold a line break, a double quote followed by a comma, or a "
+                            "character the files' code page does not have, which a distribution file or the "
+                            "returns file cannot carry: the file that would carry one is not written until it is "
+                            "corrected.\n\n") +
                  found.join(u'\n'),
              true}});
 }

@@ -7,7 +7,8 @@
 namespace verify {
 
 /// Names every stored text that the distribution files or the returns file could not
-/// carry as it stands (core::quotedFieldFault: a line break, a quote before a comma),
+/// carry as it stands (core::quotedFieldFault: a line break, a quote before a comma, a
+/// character the files' code page does not have),
 /// so that it is corrected before the file that would carry it is refused: the receipt
 /// and void rows' texts of the distribution files and, for real estate, the returns
 /// file's texts of the bills, their address changes and snapshots. One warning box for

@@ -167,9 +167,8 @@ QString unwritableText(const QString &district, const QString &ward, const db::R
         const QString column = f.source == S::District ? QStringLiteral("District")
                                : f.source == S::Ward   ? QStringLiteral("Ward")
                                                        : QString::fromUtf16(f.column);
-        return QStringLiteral("Bill %1: its %2 text holds %3, which the returns file cannot carry (its line would "
-                              "be read as other fields or lines). Nothing was written; correct the text and create "
-                              "the file again.")
+        return QStringLiteral("Bill %1: its %2 text holds %3, which the returns file cannot carry. Nothing was "
+                              "written; correct the text and create the file again.")
             .arg(master.field(u"BillNo").toString().trimmed(), column, fault);
     }
     return QString();

@@ -8,6 +8,7 @@
 #include "pageframe.h"
 #include "printers.h"
 #include "publicvariables.h"
+#include "reportform.h"
 #include "selectprinter.h"
 #include "windowdriver.h"
 
@@ -350,7 +351,7 @@ void frmRECertification::cmdPrint_Click()
 
     DrawingSurface &printer = print::currentPrinter();
     // A letter keeps its place on the paper (a window envelope's address).
-    printer.setDocumentName(Caption());
+    printer.setDocumentName(kindDocumentName(data::BillKind::RealEstate, Caption()));
     printer.setPlacement(PagePlacement::Paper);
     report::PageSetup setup;
     setup.orientation = PageOrientation::Portrait;

@@ -6,6 +6,7 @@
 #include "painter_surface.h"
 #include "printers.h"
 #include "publicvariables.h"
+#include "reportform.h"
 #include "selectprinter.h"
 #include "windowdriver.h"
 
@@ -259,7 +260,7 @@ void TaxBillForm::run(windows::Batch batch)
             sincePaint.start();
         }
     };
-    ::print::setDocumentName(Caption());
+    ::print::setDocumentName(kindDocumentName(m_kind, Caption()));
     const RunOutcome out = [&] {
         try {
             return taxbills::runTaxBills(MainConnection, ::print::currentPrinter(), m_state, options);

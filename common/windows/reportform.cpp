@@ -4,18 +4,24 @@
 
 #include <QScopedValueRollback>
 
-QString kindDocumentName(data::BillKind kind, const QString &caption)
+QString documentNameOf(const QString &caption)
 {
     QString name = caption.trimmed();
     if (name.startsWith(QLatin1String("Print ")))
         name.remove(0, 6);
+    return name;
+}
+
+QString kindDocumentName(data::BillKind kind, const QString &caption)
+{
+    const QString name = documentNameOf(caption);
     const QString word = kind == data::BillKind::RealEstate ? QStringLiteral("Real Estate") : QStringLiteral("Per Capita");
     return name.startsWith(word) ? name : word + u' ' + name;
 }
 
 QString ReportForm::documentName() const
 {
-    return m_documentKind ? kindDocumentName(*m_documentKind, Caption()) : Caption();
+    return m_documentKind ? kindDocumentName(*m_documentKind, Caption()) : documentNameOf(Caption());
 }
 
 ReportForm::~ReportForm()

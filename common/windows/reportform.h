@@ -10,6 +10,10 @@ namespace report {
 class ReportRun;
 }
 
+/// The name of the document a window prints: its caption without its leading "Print "
+/// ("Act 169 Report").
+QString documentNameOf(const QString &caption);
+
 /// The name of a document that a window of one kind prints: the kind, then the window's
 /// caption without its leading "Print " ("Real Estate County Distribution Report"). The
 /// real-estate and per-capita windows of a report share their captions; their documents
@@ -53,8 +57,8 @@ public:
     /// refused; closed, it printed the whole report or stopped.
     windows::DrivenReport drivenOutcome() const;
 
-    /// The name of the report's documents: the caption, named by the window's kind when
-    /// it has one (kindDocumentName).
+    /// The name of the report's documents: the caption without its "Print " (documentNameOf),
+    /// named by the window's kind when it has one (kindDocumentName).
     QString documentName() const;
 
 protected:

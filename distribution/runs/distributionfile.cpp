@@ -260,7 +260,7 @@ void DistributionFile::add(const db::Recordset &rows)
         if (m_unwritable.isEmpty())
             if (const auto fault = layout.unwritable(row))
                 m_unwritable = QStringLiteral("Receipt %1 of bill %2: its %3 text holds %4, which the distribution "
-                                              "file cannot carry (its line would be read as other fields or lines).")
+                                              "file cannot carry.")
                                    .arg(row[layout.recnum()].toString().trimmed(),
                                         row[layout.billNo()].toString().trimmed(), fault->first, fault->second);
         layout.append(m_content, row);

@@ -831,6 +831,14 @@ void ReceivePaymentForm::printReceipt(const db::Row &receipt)
         // What the save goes on to do still happens; the receipt is printed again later.
         print::currentPrinter().KillDoc();
         const auto *job = dynamic_cast<const print::PrintError *>(&e);
+        if (job && job->kind() == print::PrintError::Kind::Unwritten) {
+            // The payment stands: only the receipt's file was not saved.
+            MsgBox(QStringLiteral("The payment was saved as receipt %1, but its receipt could not be written to %2: "
+                                  "%3. Print it again from Reprint Receipt.")
+                       .arg(receiptNumber, job->queue(), job->reason()),
+                   mb::Exclamation, Title);
+            return;
+        }
         if (job && job->kind() != print::PrintError::Kind::Other) {
             // The queue took the job and did not print it (or not yet), in its own words.
             MsgBox(receipts::notPrintedMessage(*job, receiptNumber, QStringLiteral("Print it again from Reprint Receipt.")),

@@ -48,6 +48,7 @@ QString notPrintedMessage(const print::PrintError &error, const QString &recnum,
     case print::PrintError::Kind::Unfinished:
         return error.told(subject) + QStringLiteral(" If it does not come out, ") + again.left(1).toLower() + again.mid(1);
     case print::PrintError::Kind::Failed:
+    case print::PrintError::Kind::Unwritten:
     case print::PrintError::Kind::Other:
         break;
     }

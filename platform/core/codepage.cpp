@@ -39,6 +39,16 @@ void appendWindows1252(QByteArray &out, QStringView text)
     }
 }
 
+qsizetype firstNotInWindows1252(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isSurrogate() || (c != u'?' && toByte(c.unicode()) == '?'))
+            return i;
+    }
+    return -1;
+}
+
 QByteArray toWindows1252(QStringView text)
 {
     QByteArray out;

@@ -17,6 +17,10 @@ QByteArray toWindows1252(QStringView text);
 /// The same, appended to out.
 void appendWindows1252(QByteArray &out, QStringView text);
 
+/// Where the text holds the first character code page 1252 cannot hold (one toWindows1252
+/// writes as "?"), as an index into text, or -1 when it holds none.
+qsizetype firstNotInWindows1252(QStringView text);
+
 /// Code page 1252 bytes as text. The five bytes the code page leaves undefined (0x81,
 /// 0x8D, 0x8F, 0x90, 0x9D) come through as the control characters of the same number,
 /// as Windows reads them, so every byte survives a round trip.

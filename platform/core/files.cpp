@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -62,13 +63,50 @@ QString makeFolder(const QString &path)
     return {};
 }
 
+unsigned programFileMode(const QString &folder)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &st) == 0
+        && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) && (st.st_mode & S_IRGRP))
+        return 0640;
+    return 0600;
+}
+
+QString writeFailureWords(const QString &reason)
+{
+    const std::pair<int, const char *> words[] = {
+        {ENOSPC, "no space is left on the disk"},
+        {EDQUOT, "this account's share of the disk is used up"},
+        {EFBIG, "the file is larger than the system lets it grow"},
+        {EROFS, "the disk is read-only"},
+        {EACCES, "this account may not write there"},
+        {EPERM, "this account may not write there"},
+        {EIO, "the disk could not be written (an input/output error)"},
+        {ENOENT, "the folder does not exist"},
+        {ENOTDIR, "a file of that name stands in the folder's place"},
+    };
+    for (const auto &[error, text] : words)
+        if (reason == systemReason(error))
+            return QString::fromLatin1(text);
+    QString out = reason;
+    if (!out.isEmpty())
+        out[0] = out[0].toLower();
+    return out;
+}
+
 namespace {
+
+/// The folder a path names a file in.
+QString folderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash > 0 ? path.left(slash) : slash == 0 ? QStringLiteral("/") : QStringLiteral(".");
+}
 
 /// Flushes a folder to the disk, so that a rename in it stands after a power loss.
 void syncFolderOf(const QString &path)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QByteArray folder = QFile::encodeName(slash > 0 ? path.left(slash) : QStringLiteral("."));
+    const QByteArray folder = QFile::encodeName(folderOf(path));
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
@@ -159,18 +197,57 @@ QString OwnTemporary::create(const QString &folder, const QString &prefix, const
     return systemReason(EEXIST);
 }
 
-QString OwnTemporary::renameTo(const QString &target)
+QString OwnTemporary::renameTo(const QString &target, Access access)
 {
     if (m_path.isEmpty())
         return systemReason(ENOENT);
     if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
         return systemReason(errno);
+    named(target, access);
+    return {};
+}
+
+QString OwnTemporary::renameToFree(const QString &target, Access access)
+{
+    if (m_path.isEmpty())
+        return systemReason(ENOENT);
+    const QByteArray from = QFile::encodeName(m_path);
+    const QByteArray to = QFile::encodeName(target);
+    // A link never takes the place of a file already there.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        named(target, access);
+        return {};
+    }
+    const int error = errno;
+    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP)
+        return systemReason(error);
+    // A file system without links (a FAT stick): a rename that will not replace, else
+    // one after a look (another writer could take the name between the two).
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
+            return systemReason(errno);
+        struct stat st;
+        if (::lstat(to.constData(), &st) == 0)
+            return systemReason(EEXIST);
+        if (::rename(from.constData(), to.constData()) != 0)
+            return systemReason(errno);
+    }
+    named(target, access);
+    return {};
+}
+
+void OwnTemporary::named(const QString &target, Access access)
+{
     m_path.clear();
+    // Only now, with its name: a writer killed before leaves its temporary the user's alone.
+    // A mode that cannot be given leaves the file the user's alone, which is safe.
+    if (m_fd >= 0 && m_kind == Kind::File && access == Access::Usual)
+        (void)::fchmod(m_fd, mode_t(programFileMode(folderOf(target))));
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
     syncFolderOf(target);
-    return {};
 }
 
 QString OwnTemporary::keepAs(const QString &name)
@@ -238,22 +315,6 @@ std::pair<QString, QString> temporaryPlace(const QString &path)
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString folder = slash >= 0 ? path.left(slash + 1) : QString();
     return {folder.isEmpty() ? QStringLiteral(".") : folder, u'.' + path.mid(slash + 1) + u'.'};
-}
-
-/// The mode of a file made with 0666 under the process's file mask.
-mode_t usualFileMode()
-{
-    // The mask is read, not set: umask() would change it for every thread meanwhile.
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(0666 & ~mask);
-            }
-    return 0644;
 }
 
 } // namespace
@@ -329,13 +390,14 @@ bool takeLeftover(const QString &leftover, const QString &path, Access access,
         ::unlink(native.constData());
         return done(false);
     }
-    if (access == Access::Usual)
-        ::fchmod(fd, usualFileMode());
     if (::rename(native.constData(), QFile::encodeName(path).constData()) != 0) {
         if (reason)
             *reason = systemReason(errno);
         return done(false);
     }
+    // With its name only: until then it stays the user's alone.
+    if (access == Access::Usual)
+        (void)::fchmod(fd, mode_t(programFileMode(folderOf(path))));
     syncFolderOf(path);
     return done(true);
 }
@@ -362,9 +424,7 @@ QString PendingFile::commit()
 {
     if (m_file.path().isEmpty())
         return systemReason(ENOENT);
-    if (m_access == Access::Usual && ::fchmod(m_file.handle(), usualFileMode()) != 0)
-        return systemReason(errno);
-    if (const QString reason = m_file.renameTo(m_path); !reason.isEmpty()) {
+    if (const QString reason = m_file.renameTo(m_path, m_access); !reason.isEmpty()) {
         m_file.keepAs(m_path + QStringLiteral(".part"));
         return reason;
     }

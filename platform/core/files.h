@@ -28,8 +28,19 @@ QString makeFolder(const QString &path);
 /// Who may read a file the program writes.
 enum class Access {
     UserAlone, ///< a copy of the database, or anything else that holds a secret
-    Usual,     ///< as the user's new files are (the system's file mask decides)
+    Usual,     ///< as the program's files are once named (programFileMode)
 };
+
+/// The mode of a file the program writes into folder, once it has its name: the user's
+/// alone (0600); in a folder a group shares (one with the set-group-ID bit whose group
+/// may read it, the group the folder gives its new files) readable by that group too
+/// (0640). The system's file mask has no say: it lets everyone read.
+unsigned programFileMode(const QString &folder);
+
+/// The program's words for why a file could not be written, from the system's reason
+/// that writeAll, OwnTemporary and PendingFile give: "no space is left on the disk",
+/// "the disk is read-only", ... (the system's own words for the rest).
+QString writeFailureWords(const QString &systemReason);
 
 /// A file or folder of one writer's own, made in the folder its result goes to under a
 /// name no other writer can take (prefix, six random characters, suffix), and held
@@ -46,16 +57,24 @@ public:
     OwnTemporary(const OwnTemporary &) = delete;
     OwnTemporary &operator=(const OwnTemporary &) = delete;
 
-    /// Makes it, empty; the system's reason of a failure, or empty text.
+    /// Makes it, empty: the user's alone for Access::UserAlone, else as the system's file
+    /// mask lets new files be (a file that is to be the program's once named is made the
+    /// user's alone and given its mode by renameTo); the system's reason of a failure, or
+    /// empty text.
     QString create(const QString &folder, const QString &prefix, const QString &suffix, Access access,
                    Kind kind = Kind::File);
     /// Where it is; empty before create().
     const QString &path() const { return m_path; }
     /// A file's descriptor, open for reading and writing; -1 for a folder or before create().
     int handle() const { return m_kind == Kind::File ? m_fd : -1; }
-    /// Renames it over target in one step and flushes the folder to the disk; the
-    /// system's reason of a failure (it then stays where it is until this goes).
-    QString renameTo(const QString &target);
+    /// Renames it over target in one step and flushes the folder to the disk, and then,
+    /// with its name, gives a file the mode access says (until then it keeps the mode it
+    /// was made with); the system's reason of a failure (it then stays where it is until
+    /// this goes).
+    QString renameTo(const QString &target, Access access = Access::UserAlone);
+    /// As renameTo, but only where no file has the name target: the system's words for
+    /// EEXIST when one has.
+    QString renameToFree(const QString &target, Access access = Access::UserAlone);
     /// Leaves it where it is when this goes (its contents are wanted there).
     void keep() { m_keep = true; }
     /// Keeps a file under a name a cleaner passes by: name if it is free, else name with
@@ -66,6 +85,9 @@ public:
     void remove() noexcept;
 
 private:
+    /// Done once it has the name target.
+    void named(const QString &target, Access access);
+
     QString m_path;
     Kind m_kind = Kind::File;
     int m_fd = -1;
@@ -86,7 +108,7 @@ struct Leftovers
 Leftovers pendingLeftovers(const QString &path);
 
 /// Takes a leftover of pendingLeftovers(path), held while it is looked at: when accept,
-/// given its contents, says so, it takes path's name (readable as access says; reason
+/// given its contents, says so, it takes path's name (then readable as access says; reason
 /// then holds the system's reason of a failure); else it is removed. Whether it took
 /// the name; false too when another took it first.
 bool takeLeftover(const QString &leftover, const QString &path, Access access,
@@ -113,7 +135,8 @@ public:
     /// Writes data to the new file, flushed to the disk; the system's reason of a
     /// failure (the new file is then removed), or empty text.
     QString prepare(QByteArrayView data);
-    /// Renames the prepared file over its name in one step and flushes the folder; the
+    /// Renames the prepared file over its name in one step and flushes the folder, and
+    /// then gives it the mode access says (the user's alone until it has the name); the
     /// reason of a failure (the prepared file is then kept, as the name and ".part" if
     /// that is free: preparedPath() says where), or empty text.
     QString commit();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quotedfield.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -34,9 +36,10 @@ inline qsizetype characterCount(QStringView text)
 /// Why a box's text cannot be stored, in the words a window shows, naming the box by
 /// its label ("Address 1: ..."): a line break where the box has one line (lineBreaks
 /// false), another control character, or more than width characters (0: any number).
-/// A box of one line takes no double quote followed by a comma either: the files other
-/// offices read carry one-line texts between quotes, and it would end the field there
-/// (quotedfield.h). Empty text when it can be stored as it stands.
+/// A box of one line takes nothing else the files other offices read cannot carry
+/// either (quotedFieldFault): a double quote followed by a comma, which would end the
+/// field there, or a character their code page does not have. Empty text when it can be
+/// stored as it stands.
 inline QString unstorableTextReason(QStringView label, QStringView text, bool lineBreaks, int width = 0)
 {
     if (const qsizetype at = unstorableCharacter(text, lineBreaks); at >= 0) {
@@ -50,10 +53,11 @@ inline QString unstorableTextReason(QStringView label, QStringView text, bool li
             .arg(label)
             .arg(ch.unicode());
     }
-    if (!lineBreaks && text.contains(u"\","))
-        return QStringLiteral("%1: the text holds a double quote followed by a comma, which the files sent to the "
-                              "county and the tax claim office cannot carry. Nothing was written.")
-            .arg(label);
+    if (!lineBreaks)
+        if (const QString fault = quotedFieldFault(text); !fault.isEmpty())
+            return QStringLiteral("%1: the text holds %2, which the files sent to the county and the tax claim office "
+                                  "cannot carry. Nothing was written.")
+                .arg(label, fault);
     if (width > 0 && text.size() > width && characterCount(text) > width)
         return QStringLiteral("%1: the text is longer than the %2 characters it can hold. Nothing was written.")
             .arg(label)

@@ -1,6 +1,7 @@
 #include "painter_surface.h"
 
 #include "code39.h"
+#include "files.h"
 #include "pdfdeflate.h"
 #include "printqueues.h"
 #include "settings.h"
@@ -12,6 +13,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -21,7 +23,54 @@
 #include <deque>
 #include <utility>
 
+#include <unistd.h>
+
 namespace print {
+
+/// Writes the "PDF File" printer's document into its temporary file and keeps the
+/// first refusal in the system's words: Qt's PDF engine neither checks its writes nor
+/// says at its end that one failed.
+class PdfFileDevice : public QIODevice
+{
+public:
+    explicit PdfFileDevice(int fd) : m_fd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    /// Writes what is still held and flushes the file to the disk; the system's reason
+    /// of the first failure, or empty text.
+    QString finish()
+    {
+        flushHeld();
+        if (m_failure.isEmpty() && ::fsync(m_fd) != 0)
+            m_failure = core::systemReason(errno);
+        return m_failure;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (!m_failure.isEmpty())
+            return -1;
+        m_held.append(data, size);
+        if (m_held.size() >= HeldBytes)
+            flushHeld();
+        return m_failure.isEmpty() ? size : -1;
+    }
+
+private:
+    static constexpr qsizetype HeldBytes = 1 << 16;
+
+    void flushHeld()
+    {
+        if (m_failure.isEmpty() && !m_held.isEmpty())
+            m_failure = core::writeAll(m_fd, m_held);
+        m_held.clear();
+    }
+
+    int m_fd;
+    QByteArray m_held;
+    QString m_failure;
+};
 
 namespace {
 
@@ -95,16 +144,17 @@ QString fileNamePart(const QString &documentName)
     return name.isEmpty() ? QStringLiteral("Document") : name;
 }
 
-QString uniquePdfPath(const QString &folder, const QString &documentName)
+/// The name a PDF of the document takes in folder, without ".pdf": its name and the time
+/// its document began.
+QString pdfStem(const QString &folder, const QString &documentName)
 {
-    const QString stem = QDir(folder).filePath(
-        fileNamePart(documentName) + u' '
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss")));
-    QString path = stem + QStringLiteral(".pdf");
-    for (int n = 2; QFile::exists(path); ++n)
-        path = stem + QStringLiteral(" (%1).pdf").arg(n);
-    return path;
+    return QDir(folder).filePath(fileNamePart(documentName) + u' '
+                                 + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss")));
 }
+
+/// The temporaries of "PDF File"'s documents, in the PDF folder.
+const QString PdfPartPrefix = QStringLiteral(".pdf-");
+const QString PdfPartSuffix = QStringLiteral(".part");
 
 } // namespace
 
@@ -261,7 +311,15 @@ void PrinterSurface::startDocument()
     m_sheets = 1;
     m_lastPlacement = QTransform();
     if (isPdfPrinter()) {
-        m_outputFile = uniquePdfPath(core::settings::pdfFolder(), m_title);
+        const QString folder = core::settings::pdfFolder();
+        m_outputFile = pdfStem(folder, m_title);
+        // Written under a name of its own until it is whole; what a killed one left goes.
+        core::removeLeftovers(folder, PdfPartPrefix, PdfPartSuffix);
+        m_pdfFile = std::make_unique<core::OwnTemporary>();
+        if (const QString reason = m_pdfFile->create(folder, PdfPartPrefix, PdfPartSuffix, core::Access::UserAlone);
+            !reason.isEmpty())
+            throwUnwritten(reason);
+        m_pdfDevice = std::make_unique<PdfFileDevice>(m_pdfFile->handle());
     } else {
         // Nothing starts on a queue that would not print it, or not on its paper.
         const QueueState state = queueState(m_deviceName);
@@ -299,23 +357,34 @@ void PrinterSurface::startDocument()
         m_codec.clear();
     }
 
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printer->setOutputFormat(QPrinter::PdfFormat);
-    m_printer->setResolution(1440); // a device unit is a twip
-    m_printer->setDocName(m_title);
-    m_printer->setCreator(QCoreApplication::applicationName());
+    if (isPdfPrinter()) {
+        auto writer = std::make_unique<QPdfWriter>(m_pdfDevice.get());
+        writer->setResolution(1440); // a device unit is a twip
+        writer->setTitle(m_title);
+        writer->setCreator(QCoreApplication::applicationName());
+        m_printer = std::move(writer);
+    } else {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setResolution(1440); // a device unit is a twip
+        printer->setDocName(m_title);
+        printer->setCreator(QCoreApplication::applicationName());
+        // The painter's origin is the paper's corner on every printer.
+        printer->setFullPage(true);
+        printer->setOutputFileName(m_outputFile);
+        m_printer = std::move(printer);
+    }
     m_printer->setPageSize(qtPageSize(PaperSize()));
     m_printer->setPageOrientation(qtOrientation(Orientation()));
-    // The painter's origin is the paper's corner on every printer.
-    m_printer->setFullPage(true);
     m_printer->setPageMargins(QMarginsF(), QPageLayout::Point);
-    m_printer->setOutputFileName(m_outputFile);
 
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_printer.get())) {
         m_painter.reset();
         m_printer.reset();
         m_hold.reset();
+        m_pdfDevice.reset();
+        m_pdfFile.reset();
         const QString file = std::exchange(m_outputFile, QString());
         if (!isPdfPrinter())
             QFile::remove(file);
@@ -459,11 +528,11 @@ void PrinterSurface::EndDoc()
         }
     }
     closeDocument();
-    const QString file = std::exchange(m_outputFile, QString());
     if (isPdfPrinter()) {
-        m_lastFile = file;
+        finishPdfFile();
         return;
     }
+    const QString file = std::exchange(m_outputFile, QString());
     try {
         sendDocument(file);
     } catch (...) {
@@ -471,6 +540,36 @@ void PrinterSurface::EndDoc()
         throw;
     }
     QFile::remove(file);
+}
+
+void PrinterSurface::finishPdfFile()
+{
+    const QString stem = std::exchange(m_outputFile, QString());
+    if (const QString reason = m_pdfDevice->finish(); !reason.isEmpty())
+        throwUnwritten(reason);
+    m_pdfDevice.reset();
+    // Its name only now that it is whole: the first the document's name and time leave free.
+    QString path = stem + QStringLiteral(".pdf");
+    for (int n = 2;; ++n) {
+        const QString reason = m_pdfFile->renameToFree(path, core::Access::Usual);
+        if (reason.isEmpty())
+            break;
+        if (reason != core::systemReason(EEXIST) || n > 1000)
+            throwUnwritten(reason);
+        path = stem + QStringLiteral(" (%1).pdf").arg(n);
+    }
+    m_pdfFile.reset();
+    m_lastFile = path;
+}
+
+void PrinterSurface::throwUnwritten(const QString &systemReason)
+{
+    // Nothing of it is left under any name.
+    m_pdfDevice.reset();
+    m_pdfFile.reset();
+    m_outputFile.clear();
+    throw PrintError(PrintError::Kind::Unwritten, core::settings::pdfFolder(), core::writeFailureWords(systemReason),
+                     m_title);
 }
 
 void PrinterSurface::sendDocument(const QString &file)
@@ -500,7 +599,11 @@ void PrinterSurface::KillDoc()
     if (!open)
         return;
     closeDocument();
-    QFile::remove(std::exchange(m_outputFile, QString()));
+    m_pdfDevice.reset();
+    m_pdfFile.reset(); // "PDF File"'s goes with its temporary name
+    const QString file = std::exchange(m_outputFile, QString());
+    if (!isPdfPrinter())
+        QFile::remove(file);
 }
 
 } // namespace print

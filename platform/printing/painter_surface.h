@@ -13,10 +13,16 @@
 #include <memory>
 
 class QFile;
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
+
+namespace core {
+class OwnTemporary;
+}
 
 namespace print {
+
+class PdfFileDevice;
 
 /// Paints one command on a painter whose coordinates are twips (the caller sets the
 /// transform). Barcode-font text becomes bars; the text's white background, when it
@@ -74,7 +80,10 @@ void setPrintNotice(std::function<void(const QString &text)> notice);
 /// stopped, takes no jobs or offers no such paper starts no document.
 ///
 /// Every document is first written as a PDF: for "PDF File" into the PDF folder of the
-/// settings (document name, a time stamp, unique); for a queue into a temporary file
+/// settings, under a temporary name of its own (the user's alone) that takes the
+/// document's name (document name, a time stamp, unique) once the file is whole on the
+/// disk; a file that cannot be written whole (a full disk) leaves nothing and EndDoc
+/// throws a PrintError of kind Unwritten that names the folder. For a queue into a temporary file
 /// handed to the print system at EndDoc, so that KillDoc can drop it unprinted. EndDoc
 /// then follows the job until the queue has completed it (a few seconds, a second more
 /// a page, a minute at most) and throws a PrintError when it did not. The end of a
@@ -143,7 +152,12 @@ private:
     Paper m_jobPaper = Paper::Letter;
     PageOrientation m_jobOrientation = PageOrientation::Portrait;
     PagePlacement m_jobPlacement = PagePlacement::Printable;
-    std::unique_ptr<QPrinter> m_printer;
+    void finishPdfFile();
+    [[noreturn]] void throwUnwritten(const QString &systemReason);
+
+    std::unique_ptr<QPagedPaintDevice> m_printer;  ///< a QPrinter for a queue, a QPdfWriter for "PDF File"
+    std::unique_ptr<core::OwnTemporary> m_pdfFile; ///< "PDF File"'s document until it takes its name
+    std::unique_ptr<PdfFileDevice> m_pdfDevice;    ///< writes into it
     std::unique_ptr<QPainter> m_painter;
     bool m_holding = false;        ///< the open document's pages are held until EndDoc
     QRectF m_printable;            ///< where held pages go, twips

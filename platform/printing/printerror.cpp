@@ -17,6 +17,10 @@ std::string PrintError::compose(Kind kind, const QString &subject, const QString
             .toStdString();
     case Kind::Unfinished:
         return QStringLiteral("%1 has not finished printing on %2: %3.").arg(subject, queue, reason).toStdString();
+    case Kind::Unwritten:
+        return QStringLiteral("%1 could not be written to %2: %3. Nothing was saved.")
+            .arg(subject, queue, reason)
+            .toStdString();
     case Kind::Other:
         break;
     }

@@ -19,13 +19,17 @@ public:
         Waiting,    ///< the job waits on a printer that has stopped
         Held,       ///< the job is held on the queue
         Unfinished, ///< the job had not completed when the program stopped waiting
+        Unwritten,  ///< the document's file could not be written whole: nothing of it is left
     };
 
     explicit PrintError(const std::string &text) : std::runtime_error(text) {}
-    /// A job's failure; what() tells it of the document by its name.
+    /// A job's failure; what() tells it of the document by its name. For Unwritten,
+    /// queue is the folder the file was to be written to and reason the program's words
+    /// for why it could not be ("no space is left on the disk").
     PrintError(Kind kind, const QString &queue, const QString &reason, const QString &document);
 
     Kind kind() const { return m_kind; }
+    /// The queue; for Unwritten the folder.
     const QString &queue() const { return m_queue; }
     const QString &reason() const { return m_reason; }
 

@@ -122,7 +122,7 @@ void frmAct169Report::cmdPrint_Click()
         return;
     if (!periodAccepted())
         return;
-    print::setDocumentName(Caption());
+    print::setDocumentName(documentName());
     {
         // An error while the pages are gathered or drawn leaves the frame with its
         // document open: it is dropped unprinted, and nothing after it runs.

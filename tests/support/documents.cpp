@@ -218,10 +218,11 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
                   [&] { static_cast<ReprintReceiptForm &>(f).cmdPrint_Click(); });
             return (re ? s("Real Estate Receipt ") : s("Per Capita Receipt ")) + recnum;
         });
-        add(named("tax bills"), O::Portrait, true, false, [re](ScriptedDialogs &dialogs) {
+        add(named("tax bills"), O::Portrait, true, false, [re, kind](ScriptedDialogs &dialogs) {
             TaxBillForm &f = re ? static_cast<TaxBillForm &>(instance<frmREPrintTaxBills>())
                                 : static_cast<TaxBillForm &>(instance<frmPCPrintTaxBills>());
-            return print(
+            const QString name = kindDocumentName(kind, f.Caption());
+            print(
                 dialogs, f, [&] { dialogs.answer(mb::OK); },
                 [&] {
                     f.optBillNo->setValue(true);
@@ -232,6 +233,7 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
                         f.chkPrintCoupons->setValue(1);
                     f.cmdOK_Click();
                 });
+            return name;
         });
         add(named("second notices"), O::Portrait, true, false, [re, kind](ScriptedDialogs &dialogs) {
             SecondNoticeForm &f = re ? static_cast<SecondNoticeForm &>(instance<frmREPrintSecondNotices>())
@@ -366,7 +368,8 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
         if (re) {
             add(s("certification letter"), O::Portrait, true, false, [data](ScriptedDialogs &dialogs) {
                 auto &f = instance<frmRECertification>();
-                return print(
+                const QString name = kindDocumentName(BillKind::RealEstate, f.Caption());
+                print(
                     dialogs, f, [&] { dialogs.type(s("1")).answer(mb::OK); },
                     [&] {
                         f.txtBillNo->setText(data.billNo.trimmed());
@@ -374,6 +377,7 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
                         f.cboCompany->setText(s("Keystone Abstract"));
                         f.cmdPrint_Click();
                     });
+                return name;
             });
         }
         add(named("screen print"), O::Portrait, false, false, [re](ScriptedDialogs &dialogs) {

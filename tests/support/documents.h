@@ -63,7 +63,8 @@ struct PrintedDocument
     int documents = 1;
     /// Prints it through its window, answering its boxes as the collector does; returns
     /// the name its job is given (a report's document name, else its window's caption; the
-    /// receipt's, the notices', the labels' and the comments' own names).
+    /// receipt's, the bills', the notices', the labels', the comments' and the
+    /// certification letter's own names).
     std::function<QString(ScriptedDialogs &dialogs)> print;
 };
 

@@ -5,7 +5,15 @@
 #include <cerrno>
 #include <csignal>
 
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +72,73 @@ FileLimit::~FileLimit()
     r.rlim_cur = rlim_t(m_before);
     ::setrlimit(RLIMIT_FSIZE, &r);
     std::signal(SIGXFSZ, m_handler);
+}
+
+} // namespace test
+
+namespace test {
+
+SmallDisk::SmallDisk(int kilobytes)
+{
+    char folder[] = "/tmp/small-disk-XXXXXX";
+    if (!::mkdtemp(folder)) {
+        m_refusal = QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    m_path = QString::fromLocal8Bit(folder);
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+    if (::mount("tax-small-disk", folder, "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+        m_refusal =
+            QStringLiteral("a small disk cannot be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
+        ::rmdir(folder);
+        m_path.clear();
+        return;
+    }
+    m_mounted = true;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_path.isEmpty())
+        return;
+    const QByteArray native = QFile::encodeName(m_path);
+    // Detached even while something still holds a file open in it.
+    if (m_mounted)
+        ::umount2(native.constData(), MNT_DETACH);
+    ::rmdir(native.constData());
+}
+
+bool SmallDisk::fillLeaving(long long bytes)
+{
+    if (!m_mounted)
+        return false;
+    const QByteArray filler = QFile::encodeName(QDir(m_path).filePath(QStringLiteral("filler")));
+    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    bool ok = true;
+    for (;;) {
+        struct statvfs st;
+        if (::statvfs(QFile::encodeName(m_path).constData(), &st) != 0) {
+            ok = false;
+            break;
+        }
+        const long long free = (long long)st.f_bavail * (long long)st.f_frsize;
+        if (free <= bytes)
+            break;
+        if (::write(fd, block.constData(), size_t(std::min<long long>(block.size(), free - bytes))) <= 0) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+void SmallDisk::emptyFiller()
+{
+    QFile::remove(QDir(m_path).filePath(QStringLiteral("filler")));
 }
 
 } // namespace test

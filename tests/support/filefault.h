@@ -30,3 +30,33 @@ private:
 };
 
 } // namespace test
+
+namespace test {
+
+/// A file system of its own, a few kilobytes large, mounted (tmpfs) on a temporary folder
+/// while this lives: a disk that fills up as a real one does ("No space left on
+/// device"). Mounting needs the right to; where it is refused, mounted() is false and
+/// refusal() says why, for the test to skip with.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(int kilobytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const QString &refusal() const { return m_refusal; }
+    const QString &path() const { return m_path; }
+    /// Fills it with one file until only about bytes are left free; whether it could.
+    bool fillLeaving(long long bytes);
+    /// Removes what fillLeaving wrote.
+    void emptyFiller();
+
+private:
+    QString m_path;
+    QString m_refusal;
+    bool m_mounted = false;
+};
+
+} // namespace test
