@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -135,6 +136,37 @@ bool queueDone(const QString &queue)
     return false;
 }
 
+/// A job as the print server made it: the banner sheets it puts before and after the
+/// document ("none,none" for none) and the documents it holds (a banner is one).
+struct ServerJob
+{
+    QString sheets;
+    int documents = 0;
+};
+
+ServerJob serverJob(int job)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const names[] = {"job-sheets", "number-of-documents"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, names);
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ServerJob out;
+    if (ipp_attribute_t *a = ippFindAttribute(response, "job-sheets", IPP_TAG_ZERO)) {
+        QStringList values;
+        for (int i = 0; i < ippGetCount(a); ++i)
+            values << QString::fromUtf8(ippGetString(a, i, nullptr));
+        out.sheets = values.join(u',');
+    }
+    if (ipp_attribute_t *a = ippFindAttribute(response, "number-of-documents", IPP_TAG_INTEGER))
+        out.documents = ippGetInteger(a, 0);
+    ippDelete(response);
+    return out;
+}
+
 /// What a box said, shortened for the table.
 QString said(const QStringList &texts)
 {
@@ -219,18 +251,20 @@ struct DefaultsTest : test::DocumentsTest
 
 struct Row
 {
-    QString document, queue, pages, sheets, sides, copies, jobs, said;
+    QString document, queue, pages, sheets, sides, copies, banner, jobs, said;
     qint64 waitedMs = 0;
 };
 
 void printTable(const QList<Row> &rows)
 {
-    std::printf("\n%-28s %-10s %-9s %-7s %-10s %-7s %-5s %-9s %s\n", "document", "queue", "pages", "sheets", "sides",
-                "copies", "docs", "desk (ms)", "the program said");
+    // pages: at the printer (the document's own); docs: at the server and at the printer.
+    std::printf("\n%-22s %-9s %-7s %-6s %-19s %-6s %-14s %-5s %-9s %s\n", "document", "queue", "pages", "sheets",
+                "sides", "copies", "banner", "docs", "desk (ms)", "the program said");
     for (const Row &r : rows)
-        std::printf("%-28s %-10s %-9s %-7s %-10s %-7s %-5s %-9lld %s\n", qPrintable(r.document), qPrintable(r.queue),
-                    qPrintable(r.pages), qPrintable(r.sheets), qPrintable(r.sides), qPrintable(r.copies),
-                    qPrintable(r.jobs), static_cast<long long>(r.waitedMs), qPrintable(r.said));
+        std::printf("%-22s %-9s %-7s %-6s %-19s %-6s %-14s %-5s %-9lld %s\n", qPrintable(r.document),
+                    qPrintable(r.queue), qPrintable(r.pages), qPrintable(r.sheets), qPrintable(r.sides),
+                    qPrintable(r.copies), qPrintable(r.banner), qPrintable(r.jobs), static_cast<long long>(r.waitedMs),
+                    qPrintable(r.said));
     std::fflush(stdout);
 }
 
@@ -265,6 +299,11 @@ TEST_F(DefaultsTest, EveryPageOneSidedOneCopyAndNoBannerWhateverThePrintersDefau
             dialogs.clear();
             EXPECT_TRUE(queueDone(queue)) << "the job has not ended after a minute";
             const QList<Received> got = records(recordsOf(kind));
+            // No banner sheet at the server, which puts one in as a document of its own
+            // (the driverless printer takes one document a job and drops the rest).
+            const ServerJob job = serverJob(dynamic_cast<print::PrinterSurface &>(print::currentPrinter()).lastJob());
+            EXPECT_EQ(job.sheets, s("none,none"));
+            EXPECT_EQ(job.documents, 1);
             // One document a job, no banner before it; every page; each page a sheet of its own.
             EXPECT_EQ(got.size(), 1);
             int printed = 0, sheets = 0;
@@ -285,7 +324,8 @@ TEST_F(DefaultsTest, EveryPageOneSidedOneCopyAndNoBannerWhateverThePrintersDefau
             row.sheets = QString::number(sheets);
             row.sides = sides.join(u',');
             row.copies = copies.join(u',');
-            row.jobs = QString::number(got.size());
+            row.banner = job.sheets;
+            row.jobs = QStringLiteral("%1/%2").arg(job.documents).arg(got.size());
             table << row;
         }
     }
@@ -315,10 +355,14 @@ TEST_F(DefaultsTest, EveryPageOneSidedOneCopyAndNoBannerWhateverThePrintersDefau
             EXPECT_FALSE(text.contains(s(complete))) << text.toStdString();
         EXPECT_EQ(dynamic_cast<print::PrinterSurface &>(print::currentPrinter()).lastJob(), before);
         EXPECT_TRUE(queueDone(queue));
-        EXPECT_TRUE(records(recordsOf(kind)).isEmpty());
-        row.pages = QStringLiteral("0 (%1)").arg(own[d]);
-        row.sheets = row.sides = row.copies = s("-");
-        row.jobs = s("0");
+        const QList<Received> got = records(recordsOf(kind));
+        EXPECT_TRUE(got.isEmpty());
+        int printed = 0;
+        for (const Received &r : got)
+            printed += r.printed();
+        row.pages = QStringLiteral("%1 (%2)").arg(printed).arg(own[d]);
+        row.sheets = row.sides = row.copies = row.banner = s("-");
+        row.jobs = QStringLiteral("-/%1").arg(got.size());
         table << row;
     }
     printTable(table);
