@@ -1,7 +1,7 @@
 // The defaults an office sets on its printers, on driverless printers of the private
 // print server (scripts/test-cups makes them: page range 1, two-sided, two copies, a
 // banner sheet, and one without paper; each printer keeps a record of every document it
-// receives). Bills, a receipt in two copies, notices and the balance summary of both
+// receives). Bills, a receipt in two copies, notices, labels and the balance summary of both
 // kinds are printed on each, and what the printer received is checked against the
 // document's own pages on "PDF File": every page, one-sided, one copy, one document a
 // job. The printer without paper is named before anything is sent to it.
@@ -198,8 +198,8 @@ struct DefaultsTest : test::DocumentsTest
             dir.remove(f);
     }
 
-    /// The documents: a receipt in two copies, the tax bills, the second notices and the
-    /// balance summary, real estate's and per capita's.
+    /// The documents: a receipt in two copies, the tax bills, the second notices, a sheet of
+    /// labels and the balance summary, real estate's and per capita's.
     QList<test::PrintedDocument> documents() const
     {
         QList<test::PrintedDocument> out;
@@ -224,7 +224,8 @@ struct DefaultsTest : test::DocumentsTest
                     return (re ? s("Real Estate Receipt ") : s("Per Capita Receipt ")) + recnum;
                 };
                 out << two;
-            } else if (name == u"tax bills" || name == u"second notices" || name == u"balance summary") {
+            } else if (name == u"tax bills" || name == u"second notices" || name == u"labels"
+                       || name == u"balance summary") {
                 out << doc;
             }
         }
@@ -273,7 +274,7 @@ void printTable(const QList<Row> &rows)
 TEST_F(DefaultsTest, EveryPageOneSidedOneCopyAndNoBannerWhateverThePrintersDefaults)
 {
     const QList<test::PrintedDocument> docs = documents();
-    ASSERT_EQ(docs.size(), 8);
+    ASSERT_EQ(docs.size(), 10);
     const QList<int> own = ownPages(docs);
     for (qsizetype d = 0; d < docs.size(); ++d)
         ASSERT_GT(own[d], 0) << docs[d].name.toStdString();
