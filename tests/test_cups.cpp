@@ -33,6 +33,7 @@
 #include <QThread>
 #include <QTransform>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -227,10 +228,18 @@ struct CupsTest : test::DocumentsTest
             out << f.filePath();
         return out;
     }
-    /// Starts a failing queue again, its jobs cancelled.
+    /// Starts a failing queue again, its jobs cancelled and its paper loaded: its backend
+    /// left the printer saying it has none, which would name it before the next job.
     void restart(const QString &queue)
     {
         run(s("cancel"), {s("-a"), queue});
+        ipp_t *request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                         queue.toUtf8().constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", nullptr, "none");
+        ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/admin/"));
         run(s("cupsenable"), {queue});
     }
 };
@@ -476,7 +485,7 @@ TEST_F(CupsTest, EveryDocumentOnEveryQueueAsOnPdfFile)
             EXPECT_TRUE(text.contains(told)) << text.toStdString();
             for (const char *complete : {"Printing Complete", "Printing complete", "Receipt Printed"})
                 EXPECT_FALSE(text.contains(s(complete))) << text.toStdString();
-            if (kind == u"failstop")
+            if (kind != u"a4only")
                 restart(queue);
             table << Row{doc.name, kind, s("0"), s("-"), s("-"), s("-"), s("-"), s("-"), said(texts)};
         }
@@ -505,6 +514,7 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
     ASSERT_FALSE(gone.isEmpty());
     run(s("lpadmin"), {s("-x"), gone}); // deleted after it was assigned
     restart(stop);
+    restart(abort);
     const struct { QString queue, why; bool asksCopies, reprint; } rows[] = {
         {refusing, s("The receipt printer %1 is not accepting jobs: Rejecting Jobs.").arg(refusing), false, false},
         {gone, s("The receipt printer %1 is not installed. Choose one in Select Printer.").arg(gone), false, false},

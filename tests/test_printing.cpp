@@ -679,6 +679,76 @@ TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndEveryOptionThatMoves
     print::setQueueSystemForTesting(print::QueueSystem{});
 }
 
+TEST_F(PrintersTest, AQueueJobNamesAllItsPagesOneSidedOneCopyAndNoBannerSheets)
+{
+    // Whatever the queue's defaults for page range, sides, copies and banner sheets.
+    FakeQueue queue{QMarginsF(), m_pdfDir.path(), {}, {}};
+    print::setQueueSystemForTesting(queue.system());
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
+    DrawingSurface &printer = print::currentPrinter();
+    const struct { int pages; const char *range; } rows[] = {{1, "1-1"}, {3, "1-3"}};
+    for (const auto &row : rows) {
+        print::beginDocument(QStringLiteral("Tax Bills"), PageOrientation::Portrait, Paper::Letter);
+        for (int page = 1; page <= row.pages; ++page) {
+            if (page > 1)
+                printer.NewPage();
+            printer.PrintLine(QStringLiteral("Bill %1").arg(page));
+        }
+        printer.EndDoc();
+    }
+    ASSERT_EQ(queue.jobs.size(), 2);
+    for (qsizetype i = 0; i < queue.jobs.size(); ++i) {
+        const auto &options = queue.jobs[i].options;
+        for (const QPair<QByteArray, QByteArray> &option :
+             {QPair<QByteArray, QByteArray>{"page-ranges", rows[i].range}, {"sides", "one-sided"}, {"copies", "1"},
+              {"job-sheets", "none,none"}})
+            EXPECT_TRUE(options.contains(option)) << rows[i].pages << " " << option.first.toStdString();
+    }
+    print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+TEST_F(PrintersTest, AQueueWithoutPaperIsNamedBeforeAnyJobIsSent)
+{
+    FakeQueue queue{QMarginsF(), m_pdfDir.path(), {}, {}};
+    const struct { const char *name; QStringList reasons; const char *refusal; } rows[] = {
+        {"ready", {}, ""},
+        {"low on paper and toner", {QStringLiteral("media-low-warning"), QStringLiteral("toner-low-report")}, ""},
+        {"tray empty", {QStringLiteral("media-empty-warning"), QStringLiteral("media-needed-warning")},
+         "The printer Office Laser has no paper (media-empty-warning, media-needed-warning). Load paper in it, or "
+         "choose another in Select Printer."},
+        // As the server leaves it after a job the printer threw away for want of paper.
+        {"after a job without paper", {QStringLiteral("media-empty-report")},
+         "The printer Office Laser has no paper (media-empty-report). Load paper in it, or choose another in Select "
+         "Printer."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        queue.jobs.clear();
+        print::QueueSystem system = queue.system();
+        const QStringList reasons = row.reasons;
+        system.state = [reasons](const QString &) {
+            print::QueueState state;
+            state.reasons = reasons;
+            return state;
+        };
+        print::setQueueSystemForTesting(system);
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
+        DrawingSurface &printer = print::currentPrinter();
+        QString refused;
+        try {
+            print::beginDocument(QStringLiteral("Receipt"), PageOrientation::Portrait, Paper::Letter);
+            printer.PrintLine(QStringLiteral("Receipt"));
+            printer.EndDoc();
+        } catch (const print::PrintError &e) {
+            refused = QString::fromUtf8(e.what());
+            printer.KillDoc();
+        }
+        EXPECT_EQ(refused, QString::fromUtf8(row.refusal));
+        EXPECT_EQ(queue.jobs.size(), *row.refusal ? 0 : 1);
+    }
+    print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
 TEST_F(PrintersTest, OnAQueueWithEdgesNothingIsLostAndBillsMoveOnlyOffTheEdges)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())

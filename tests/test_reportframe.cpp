@@ -158,7 +158,8 @@ void pickFromList(ComboBox *box, const QString &name)
 
 /// A stand-in print system: "A4 Only" has no letter or legal paper, "Half Inch" half an
 /// inch of edges, "Uneven" 0.25, 0.5, 0.4 and 0.75 in (left, top, right, foot), the pool
-/// "Office Pool" both of them as its members, and "Paused" has stopped.
+/// "Office Pool" both of them as its members, "Paused" has stopped and "Empty Tray" has no
+/// paper.
 print::QueueSystem officeQueues()
 {
     const auto in = [](double inches) { return inches * 1440; };
@@ -182,6 +183,9 @@ print::QueueSystem officeQueues()
                     state.stopped = true;
                     state.message = QStringLiteral("Paused");
                 }
+                if (queue == u"Empty Tray")
+                    state.reasons = QStringList{QStringLiteral("media-empty-warning"),
+                                                QStringLiteral("media-needed-warning")};
                 return state;
             },
             {}};
@@ -393,9 +397,11 @@ TEST_F(FrameTest, AReportToAPrinterThatCannotPrintItIsNamedAndPrintsNowhere)
     // Gone, without letter paper, stopped: named before anything prints, and nothing
     // goes to the printer that is current.
     print::setInstalledPrintersForTesting(QStringList{QStringLiteral("Receipt 80mm"), QStringLiteral("A4 Only"),
-                                                      QStringLiteral("Paused")});
+                                                      QStringLiteral("Paused"), QStringLiteral("Empty Tray")});
     print::setQueueSystemForTesting(officeQueues());
     const struct { const char *printer, *message; } rows[] = {
+        {"Empty Tray", "The letter printer Empty Tray has no paper (media-empty-warning, media-needed-warning). Load "
+                       "paper in it, or choose another in Select Printer."},
         {"Removed Laser", "The letter printer Removed Laser is not installed. Choose one in Select Printer."},
         {"A4 Only", "The letter printer A4 Only cannot print the letter-size documents: it has no letter paper. Choose "
                     "one in Select Printer."},
@@ -516,6 +522,78 @@ TEST_F(SelectPrinterTest, TheLetterPrinterIsCheckedAsTheReceiptPrinterIsAPoolByI
                                               "letter paper prints 7.50 x 9.75 in, and the receipt needs 7.34 x 10.80 in.")))
         << notes.join(u'\n').toStdString();
     EXPECT_FALSE(f.isLoaded());
+}
+
+TEST_F(SelectPrinterTest, ThePrintersOwnConditionsAndTheDefaultsEveryJobOverridesAreShown)
+{
+    print::setInstalledPrintersForTesting(QStringList{QStringLiteral("Empty Tray"), QStringLiteral("Jammed"),
+                                                      QStringLiteral("Office Laser"), QStringLiteral("Paused")});
+    print::QueueSystem system = officeQueues();
+    const auto office = system.state;
+    system.state = [office](const QString &queue) {
+        print::QueueState state = office(queue);
+        if (queue == u"Jammed") // the server's own keyword is not the printer's
+            state.reasons = QStringList{QStringLiteral("media-jam-error"), QStringLiteral("toner-low-warning"),
+                                        QStringLiteral("offline-report"), QStringLiteral("cups-waiting-for-job-completed")};
+        if (queue == u"Paused")
+            state.reasons = QStringList{QStringLiteral("paused"), QStringLiteral("cover-open-error")};
+        return state;
+    };
+    print::setQueueDefaultsForTesting([](const QString &queue) {
+        QList<QPair<QByteArray, QString>> out;
+        if (queue == u"Office Laser")
+            out = {{"copies", QStringLiteral("2")},
+                   {"job-sheets", QStringLiteral("standard,none")},
+                   {"media", QStringLiteral("na_letter_8.5x11in")}, // what the documents name: not told
+                   {"number-up", QStringLiteral("1")},
+                   {"page-ranges", QStringLiteral("1")},
+                   {"sides", QStringLiteral("two-sided-long-edge")},
+                   {"job-priority", QStringLiteral("50")}};
+        if (queue == u"Jammed")
+            out = {{"copies", QStringLiteral("1")}, {"sides", QStringLiteral("one-sided")},
+                   {"job-sheets", QStringLiteral("none,none")}, {"number-up", QStringLiteral("2")}};
+        return out;
+    });
+    print::setQueueSystemForTesting(system);
+    storePrinter(QStringLiteral("Letter"), QStringLiteral("Office Laser"));
+    storePrinter(QStringLiteral("Receipt"), QStringLiteral("Empty Tray"));
+    auto &f = instance<frmSelectPrinter>();
+
+    const QAbstractItemModel *list = f.cboLetter->model();
+    QStringList shown;
+    for (int row = 0; row < list->rowCount(); ++row)
+        shown << list->index(row, 0).data().toString() + QStringLiteral(": ") + list->index(row, 1).data().toString();
+    const QString whole = QStringLiteral("prints letter 8.50 x 11.00 in, legal 8.50 x 14.00 in");
+    EXPECT_EQ(shown, (QStringList{
+                         QStringLiteral("Empty Tray: ready (no paper); ") + whole,
+                         QStringLiteral("Jammed: ready (paper jam, toner low, offline); ") + whole,
+                         QStringLiteral("Office Laser: ready; ") + whole,
+                         QStringLiteral("Paused: stopped: Paused (cover open); ") + whole,
+                         QStringLiteral("PDF File: ready; ") + whole,
+                     }));
+
+    // A printer without paper is saved with a note, as one that has stopped is.
+    dialogs.answer(mb::OK);
+    f.cmdOK->pressFromKeyboard();
+    EXPECT_EQ(printerRows(), (QStringList{QStringLiteral("Letter=Office Laser"), QStringLiteral("Receipt=Empty Tray")}));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "The letter printer Office Laser is set to print 2 copies, banner sheets standard, none, pages 1, "
+                  "two-sided: the program's jobs name their own, so these settings do not change what it prints.\n"
+                  "The receipt printer Empty Tray has no paper (media-empty-warning, media-needed-warning). Nothing "
+                  "prints on it until paper is loaded.")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    dialogs.clear();
+    auto &again = instance<frmSelectPrinter>();
+    pickFromList(again.cboLetter, QStringLiteral("Jammed"));
+    pickFromList(again.cboReceipt, QStringLiteral("PDF File"));
+    dialogs.answer(mb::OK);
+    again.cmdOK->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("The letter printer Jammed is set to print 2 pages a sheet: "
+                                                          "the program's jobs name their own, so these settings do not "
+                                                          "change what it prints.")});
+    print::setQueueDefaultsForTesting({});
 }
 
 TEST_F(FrameTest, SelectAssignedPrinterWithoutARowOfTheTypeRefuses)

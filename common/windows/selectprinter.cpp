@@ -92,6 +92,10 @@ QString printerRefusal(const QString &printerType, const QString &deviceName)
         return printerWho(printerType, deviceName)
                + QStringLiteral(" is not accepting jobs: %1. Let it take jobs again, or choose another in Select Printer.")
                      .arg(state.reason());
+    if (state.outOfPaper())
+        return printerWho(printerType, deviceName)
+               + QStringLiteral(" has no paper (%1). Load paper in it, or choose another in Select Printer.")
+                     .arg(state.reasons.join(QStringLiteral(", ")));
     return isReceiptType(printerType) ? receiptPaperRefusal(deviceName) : letterPaperRefusal(deviceName);
 }
 
@@ -192,6 +196,16 @@ QStringList printerNotes(const QString &printerType, const QString &deviceName, 
         out << printerWho(printerType, deviceName)
                    + QStringLiteral(" is not accepting jobs: %1. Nothing prints on it until it takes jobs again.")
                          .arg(state.reason());
+    if (state.outOfPaper())
+        out << printerWho(printerType, deviceName)
+                   + QStringLiteral(" has no paper (%1). Nothing prints on it until paper is loaded.")
+                         .arg(state.reasons.join(QStringLiteral(", ")));
+    const QStringList defaults = print::overriddenDefaults(deviceName);
+    if (!defaults.isEmpty())
+        out << printerWho(printerType, deviceName)
+                   + QStringLiteral(" is set to print %1: the program's jobs name their own, so these settings do not "
+                                    "change what it prints.")
+                         .arg(defaults.join(QStringLiteral(", ")));
     for (const DocumentLayout &document : documents) {
         const QString note = documentNote(printerType, deviceName, document);
         if (!note.isEmpty())

@@ -47,8 +47,8 @@ QString notInstalledMessage(const QString &printerType, const QString &deviceNam
 bool SelectAssignedPrinter(const QString &printerType, const QString &message);
 
 /// Why the type's printer deviceName prints nothing now: not installed, stopped, not
-/// accepting jobs, without letter paper ("... Choose one in Select Printer."); empty when
-/// it prints.
+/// accepting jobs, out of paper, without letter paper ("... Choose one in Select
+/// Printer."); empty when it prints.
 QString printerRefusal(const QString &printerType, const QString &deviceName);
 
 /// The receipt as the receipt printer must hold it: a portrait letter page whose
@@ -75,11 +75,13 @@ QString receiptScaleNote(const QString &deviceName);
 QString documentNote(const QString &printerType, const QString &deviceName, const DocumentLayout &document);
 
 /// Every note of Select Printer on the type's printer: not installed, stopped or not
-/// accepting jobs, then documentNote() for each of documents, one a line.
+/// accepting jobs, without paper, the queue's defaults that every job overrides
+/// (print::overriddenDefaults), then documentNote() for each of documents, one a line.
 QStringList printerNotes(const QString &printerType, const QString &deviceName,
                          const QList<DocumentLayout> &documents);
 
 /// A queue as Select Printer lists it beside its name: its state ("ready", "stopped:
-/// <reason>", "not accepting jobs: <reason>"), a pool's members, and what it prints of
+/// <reason>", "not accepting jobs: <reason>", with the printer's conditions such as
+/// "(no paper)"), a pool's members, and what it prints of
 /// letter and legal paper.
 QString printerDescription(const QString &deviceName);

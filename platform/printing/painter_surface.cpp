@@ -329,6 +329,11 @@ void PrinterSurface::startDocument()
         if (!state.accepting)
             throw PrintError("The printer " + m_deviceName.toStdString() + " is not accepting jobs: "
                              + state.reason().toStdString() + ".");
+        if (state.outOfPaper())
+            throw PrintError(QStringLiteral("The printer %1 has no paper (%2). Load paper in it, or choose another in "
+                                            "Select Printer.")
+                                 .arg(m_deviceName, state.reasons.join(QStringLiteral(", ")))
+                                 .toStdString());
         const std::optional<QRectF> area = printableArea(m_deviceName, PaperSize(), Orientation());
         if (!area)
             throw PrintError(QStringLiteral("The printer %1 has no %2 paper, which the document \"%3\" is laid out for. "
@@ -574,7 +579,7 @@ void PrinterSurface::throwUnwritten(const QString &systemReason)
 
 void PrinterSurface::sendDocument(const QString &file)
 {
-    m_lastJob = submitToQueue(m_deviceName, file, m_title, m_jobPaper, m_jobOrientation);
+    m_lastJob = submitToQueue(m_deviceName, file, m_title, m_jobPaper, m_jobOrientation, m_sheets);
     // A few seconds for a page or two, a second more for each further page, a minute at most.
     const int waitMs = std::min(5000 + 1000 * (m_sheets - 1), 60000);
     const JobEnd end = followJob(m_deviceName, m_lastJob, waitMs);

@@ -21,6 +21,7 @@ namespace {
 std::mutex testMutex;
 std::optional<QueueSystem> testSystem;
 std::function<void(const std::function<void()> &)> jobWaiter;
+std::function<QList<QPair<QByteArray, QString>>(const QString &)> testDefaults;
 
 std::optional<QueueSystem> testSystemCopy()
 {
@@ -89,6 +90,33 @@ QueueState systemState(const QString &queue)
         out.members << QString::fromUtf8(ippGetString(members, i, nullptr));
     out.pool = out.pool || !out.members.isEmpty();
     return out;
+}
+
+QList<QPair<QByteArray, QString>> systemDefaults(const QString &queue)
+{
+    QList<QPair<QByteArray, QString>> out;
+    const Response r = queueAttributes(queue, {"printer-defaults"});
+    if (!r)
+        return out;
+    static const QByteArray suffix = QByteArrayLiteral("-default");
+    for (ipp_attribute_t *a = ippFirstAttribute(r.get()); a; a = ippNextAttribute(r.get())) {
+        const QByteArray name = ippGetName(a) ? QByteArray(ippGetName(a)) : QByteArray();
+        if (!name.endsWith(suffix) || ippGetValueTag(a) == IPP_TAG_NOVALUE)
+            continue;
+        char value[1024];
+        ippAttributeString(a, value, sizeof value);
+        out.append({name.chopped(suffix.size()), QString::fromUtf8(value)});
+    }
+    return out;
+}
+
+/// A keyword without its severity.
+QString condition(QString keyword)
+{
+    for (const QString &severity : {QStringLiteral("-error"), QStringLiteral("-warning"), QStringLiteral("-report")})
+        if (keyword.endsWith(severity))
+            return keyword.chopped(severity.size());
+    return keyword;
 }
 
 JobStatus systemJob(int job)
@@ -236,6 +264,51 @@ QString QueueState::reason() const
     return QStringLiteral("no reason given");
 }
 
+QStringList QueueState::conditions() const
+{
+    static const QList<QPair<QString, QString>> words = {
+        {QStringLiteral("media-empty"), QStringLiteral("no paper")},
+        {QStringLiteral("media-needed"), QStringLiteral("no paper")},
+        {QStringLiteral("media-low"), QStringLiteral("paper low")},
+        {QStringLiteral("media-jam"), QStringLiteral("paper jam")},
+        {QStringLiteral("input-tray-missing"), QStringLiteral("paper tray missing")},
+        {QStringLiteral("output-area-full"), QStringLiteral("output tray full")},
+        {QStringLiteral("offline"), QStringLiteral("offline")},
+        {QStringLiteral("shutdown"), QStringLiteral("switched off")},
+        {QStringLiteral("timed-out"), QStringLiteral("not answering")},
+        {QStringLiteral("toner-empty"), QStringLiteral("no toner")},
+        {QStringLiteral("toner-low"), QStringLiteral("toner low")},
+        {QStringLiteral("marker-supply-empty"), QStringLiteral("no toner or ink")},
+        {QStringLiteral("marker-supply-low"), QStringLiteral("toner or ink low")},
+        {QStringLiteral("marker-waste-full"), QStringLiteral("waste toner full")},
+        {QStringLiteral("door-open"), QStringLiteral("door open")},
+        {QStringLiteral("cover-open"), QStringLiteral("cover open")},
+    };
+    QStringList out;
+    for (const QString &keyword : reasons) {
+        const QString base = condition(keyword);
+        // The server's own keywords say nothing of the printer; its state says "paused".
+        if (base.startsWith(u"cups-") || base.startsWith(u"com.") || base == u"paused" || base == u"moving-to-paused"
+            || base == u"other")
+            continue;
+        QString word = keyword;
+        for (const auto &[name, text] : words)
+            if (name == base)
+                word = text;
+        if (!out.contains(word))
+            out << word;
+    }
+    return out;
+}
+
+bool QueueState::outOfPaper() const
+{
+    return std::any_of(reasons.begin(), reasons.end(), [](const QString &keyword) {
+        const QString base = condition(keyword);
+        return base == u"media-empty" || base == u"media-needed";
+    });
+}
+
 QueueState queueState(const QString &queue)
 {
     if (queue == pdfPrinterName)
@@ -245,14 +318,64 @@ QueueState queueState(const QString &queue)
 
 QString stateText(const QueueState &state)
 {
+    QString text = QStringLiteral("ready");
     if (state.stopped)
-        return QStringLiteral("stopped: ") + state.reason();
-    if (!state.accepting)
-        return QStringLiteral("not accepting jobs: ") + state.reason();
-    return QStringLiteral("ready");
+        text = QStringLiteral("stopped: ") + state.reason();
+    else if (!state.accepting)
+        text = QStringLiteral("not accepting jobs: ") + state.reason();
+    const QStringList conditions = state.conditions();
+    if (!conditions.isEmpty())
+        text += QStringLiteral(" (") + conditions.join(QStringLiteral(", ")) + u')';
+    return text;
 }
 
-QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation orientation)
+QList<QPair<QByteArray, QString>> queueDefaults(const QString &queue)
+{
+    if (queue == pdfPrinterName)
+        return {};
+    if (testSystemCopy()) {
+        const std::lock_guard<std::mutex> lock(testMutex);
+        return testDefaults ? testDefaults(queue) : QList<QPair<QByteArray, QString>>();
+    }
+    return systemDefaults(queue);
+}
+
+QStringList overriddenDefaults(const QString &queue)
+{
+    QStringList out;
+    for (const auto &[name, value] : queueDefaults(queue)) {
+        const QString v = value.trimmed();
+        if (v.isEmpty())
+            continue;
+        if (name == "page-ranges")
+            out << QStringLiteral("pages ") + v;
+        else if (name == "sides" && v != u"one-sided")
+            out << (v.startsWith(u"two-sided") ? QStringLiteral("two-sided") : QStringLiteral("sides ") + v);
+        else if (name == "copies" && v != u"1")
+            out << v + QStringLiteral(" copies");
+        else if (name == "job-sheets" && v != u"none" && v != u"none,none")
+            out << QStringLiteral("banner sheets ") + QString(v).replace(u',', QStringLiteral(", "));
+        else if (name == "media" && v != QString::fromLatin1(mediaName(Paper::Letter)))
+            out << QStringLiteral("paper ") + v;
+        else if (name == "orientation-requested" && v != u"portrait" && v != u"3")
+            out << QStringLiteral("orientation ") + v;
+        else if (name == "print-scaling" && v != u"none")
+            out << QStringLiteral("scaling ") + v;
+        else if (name == "fit-to-page" && v == u"true")
+            out << QStringLiteral("fitted to the page");
+        else if (name == "number-up" && v != u"1")
+            out << v + QStringLiteral(" pages a sheet");
+        else if (name == "page-border" && v != u"none")
+            out << QStringLiteral("page border ") + v;
+        else if (name == "mirror" && v == u"true")
+            out << QStringLiteral("mirrored");
+        else if (name == "position" && v != u"center")
+            out << QStringLiteral("position ") + v;
+    }
+    return out;
+}
+
+QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation orientation, int pages)
 {
     return {
         {"media", mediaName(paper)},
@@ -265,6 +388,13 @@ QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation ori
         {"page-border", "none"},
         {"mirror", "false"},
         {"position", "center"},
+        // A default page range, two-sided printing, copies or banner sheets would drop
+        // pages, put two taxpayers on one sheet, repeat a run or add a cover: the
+        // program's own copies are its own pages or jobs.
+        {"page-ranges", QByteArray("1-") + QByteArray::number(std::max(pages, 1))},
+        {"sides", "one-sided"},
+        {"copies", "1"},
+        {"job-sheets", "none,none"},
     };
 }
 
@@ -300,9 +430,9 @@ std::optional<double> printedScale(const QString &deviceName, Paper paper, PageO
 }
 
 int submitToQueue(const QString &queue, const QString &file, const QString &title, Paper paper,
-                  PageOrientation orientation)
+                  PageOrientation orientation, int pages)
 {
-    const QueueJob job{queue, file, title, jobOptions(paper, orientation)};
+    const QueueJob job{queue, file, title, jobOptions(paper, orientation, pages)};
     const std::optional<QueueSystem> test = testSystemCopy();
     if (test) {
         if (!test->submit)
@@ -375,6 +505,12 @@ void setQueueSystemForTesting(std::optional<QueueSystem> system)
 {
     const std::lock_guard<std::mutex> lock(testMutex);
     testSystem = std::move(system);
+}
+
+void setQueueDefaultsForTesting(std::function<QList<QPair<QByteArray, QString>>(const QString &queue)> defaults)
+{
+    const std::lock_guard<std::mutex> lock(testMutex);
+    testDefaults = std::move(defaults);
 }
 
 } // namespace print

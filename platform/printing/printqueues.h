@@ -21,8 +21,9 @@
 namespace print {
 
 /// The job options every document goes with: its paper, its orientation, no scaling,
-/// one page a sheet, no page border, no mirror, the page where it is drawn.
-QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation orientation);
+/// one page a sheet, no page border, no mirror, the page where it is drawn, all of its
+/// pages (1 to pages), one-sided, one copy and no banner sheets.
+QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation orientation, int pages);
 
 /// What the print system says of a queue.
 struct QueueState
@@ -37,13 +38,29 @@ struct QueueState
 
     /// The queue's reason for its state: its message, else its keywords, else a plain word.
     QString reason() const;
+    /// The printer's own conditions in words ("no paper", "paper jam", "offline", "toner
+    /// low"), from its keywords at any severity; the print server's own keywords and
+    /// "paused" (its state says that) are left out, others are given as they stand.
+    QStringList conditions() const;
+    /// Whether the printer says it has no paper (media-empty or media-needed).
+    bool outOfPaper() const;
 };
 
 /// A queue's state; a queue the print system does not describe is taken as ready.
 QueueState queueState(const QString &queue);
 
-/// "ready", "stopped: <reason>", "not accepting jobs: <reason>".
+/// "ready", "stopped: <reason>", "not accepting jobs: <reason>", followed by the
+/// printer's conditions in brackets when it gives any ("ready (no paper)").
 QString stateText(const QueueState &state);
+
+/// A queue's defaults (its "...-default" attributes, named without the suffix), as text.
+QList<QPair<QByteArray, QString>> queueDefaults(const QString &queue);
+
+/// The defaults of a queue that would change what comes out were a job not to name its
+/// own (its page range, sides, copies, banner sheets, paper, orientation, scaling, pages a
+/// sheet, border, mirror, position), in words: "pages 1", "two-sided", "2 copies",
+/// "banner sheets standard, none". Empty for "PDF File".
+QStringList overriddenDefaults(const QString &queue);
 
 /// Where a job stands, as the print system says.
 struct JobStatus
@@ -82,10 +99,10 @@ struct QueueJob
     QList<QPair<QByteArray, QByteArray>> options;
 };
 
-/// Hands a PDF file to a queue with the job options of its paper and orientation and
-/// returns the job's number. A refusal is a PrintError that names the queue.
+/// Hands a PDF file of pages pages to a queue with the job options of its paper and
+/// orientation and returns the job's number. A refusal is a PrintError that names the queue.
 int submitToQueue(const QString &queue, const QString &file, const QString &title, Paper paper,
-                  PageOrientation orientation);
+                  PageOrientation orientation, int pages);
 
 /// How the wait for a job ended.
 struct JobEnd
@@ -125,5 +142,9 @@ struct QueueSystem
 };
 /// std::nullopt: the real print system again.
 void setQueueSystemForTesting(std::optional<QueueSystem> system);
+
+/// Tests: answers queueDefaults while a stand-in print system is set (without it, or
+/// with an empty one, a queue there has no defaults).
+void setQueueDefaultsForTesting(std::function<QList<QPair<QByteArray, QString>>(const QString &queue)> defaults);
 
 } // namespace print
