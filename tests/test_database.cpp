@@ -15,10 +15,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <bit>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -1066,4 +1068,117 @@ TEST(Database, ACommitWhoseAnswerIsLostIsLookedUpOnTheServer)
     ranAfterCommit = false;
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 2);
     EXPECT_FALSE(ranAfterCommit);
+}
+
+namespace {
+
+/// Every write to a file of this process fails past its first byte, until it goes out
+/// of scope: the disk error of a WAL write at a commit, without a file system of its own.
+struct FileSizeLimit
+{
+    rlimit old{};
+    void (*oldHandler)(int) = nullptr;
+    FileSizeLimit()
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = old;
+        tiny.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+};
+
+} // namespace
+
+// However a transaction's end fails (SQLite rolls the transaction back by itself at a
+// full disk or a disk error, from a statement or at the commit, and its driver goes on as
+// if it were open), the connection is out of it before the next statement: nothing of the
+// failed write stands, the next write is one transaction again (its rollback leaves
+// nothing, its commit stands), and nothing more of the failed one runs.
+TEST(Database, AfterAFailedCommitTheNextWriteIsATransactionAgain)
+{
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    auto &check = t.connection();
+    check.execute(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
+    check.execute(QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"));
+    check.execute(QStringLiteral("CREATE TABLE child (p INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)"));
+    check.execute(QStringLiteral("CREATE TABLE big (b TEXT)"));
+    db::Connection c;
+    c.open(t.connectionString());
+    const auto count = [&](int n) {
+        return check.scalar(QStringLiteral("SELECT COUNT(*) FROM counter WHERE n = ?"), {n}).toInt();
+    };
+    struct Case
+    {
+        const char *name;
+        bool sqliteOnly;
+        std::function<void()> fail;
+        std::function<bool(const db::DbError &)> kind;
+    };
+    const Case cases[] = {
+        {"a deferred constraint at the commit", false,
+         [&] {
+             if (!test::serverEngine())
+                 c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+             db::Transaction tx(c);
+             c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
+             c.execute(QStringLiteral("INSERT INTO child (p) VALUES (5)"));
+             tx.commit();
+         },
+         [](const db::DbError &) { return true; }},
+        {"a full database at a statement", true,
+         [&] {
+             c.scalar(QStringLiteral("PRAGMA max_page_count = %1")
+                          .arg(c.scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+             db::Transaction tx(c);
+             c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
+             try {
+                 c.execute(QStringLiteral("INSERT INTO big (b) VALUES (?)"), {QString(100000, u'x')});
+             } catch (const db::DbError &) {
+                 // Caught and gone on with: what follows is no write on its own.
+             }
+             c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
+             tx.commit();
+         },
+         [](const db::DbError &e) { return e.isDiskFull(); }},
+        {"a disk error at the commit", true,
+         [&] {
+             db::Transaction tx(c);
+             c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
+             FileSizeLimit limit;
+             tx.commit();
+         },
+         [](const db::DbError &e) { return e.isDiskError() || e.isDiskFull(); }},
+    };
+    for (const Case &k : cases) {
+        if (k.sqliteOnly && test::serverEngine())
+            continue;
+        SCOPED_TRACE(k.name);
+        try {
+            k.fail();
+            ADD_FAILURE() << "the write went through";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(k.kind(e)) << e.what();
+        }
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(count(1), 0);
+        c.begin();
+        c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (2)"));
+        c.rollback();
+        EXPECT_EQ(count(2), 0) << "the statement committed on its own";
+        try {
+            db::Transaction tx(c);
+            c.prepared(QStringLiteral("INSERT INTO counter (n) VALUES (?)")).execute({3});
+            tx.commit();
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(count(3), 1);
+        check.execute(QStringLiteral("DELETE FROM counter"));
+    }
 }

@@ -4,6 +4,7 @@
 #include "storabletext.h"
 #include "textwidths.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -281,6 +282,8 @@ void Connection::connected(void *dbc)
     m_dbc = dbc;
     m_depth = 0;
     m_rollbackOnly = false;
+    m_engineEnded = false;
+    m_endedBy.reset();
     m_lost = false;
     ++m_generation;
     // What SQLGetData may do beside bound columns decides how rows are fetched.
@@ -309,10 +312,26 @@ void Connection::connected(void *dbc)
             && scalar(QStringLiteral("PRAGMA page_count")).toInt() > 0)
             scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
         m_textWidths->load(dbc, m_engine == Engine::PostgreSQL);
+        findPlace();
     } catch (...) {
         close();
         throw;
     }
+}
+
+void Connection::findPlace()
+{
+    m_placeIsServer = m_engine != Engine::SQLite;
+    if (m_engine == Engine::SQLite) {
+        for (Recordset files = query(QStringLiteral("PRAGMA database_list")); !files.eof(); files.moveNext())
+            if (files.field(u"name").toString() == u"main")
+                m_place = QFileInfo(files.field(u"file").toString()).absolutePath();
+        return;
+    }
+    SQLCHAR name[256] = {};
+    SQLSMALLINT len = 0;
+    if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_SERVER_NAME, name, sizeof name, &len)))
+        m_place = QString::fromUtf8(reinterpret_cast<const char *>(name));
 }
 
 int Connection::textWidth(const QString &table, const QString &column) const
@@ -362,6 +381,7 @@ void Connection::close() noexcept
         SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
         m_depth = 0;
         m_rollbackOnly = false;
+        m_engineEnded = false;
         m_xid = Value();
     }
     m_afterCommit.clear();
@@ -400,8 +420,12 @@ void Connection::reopenIfLost()
         return;
     try {
         reopen();
-    } catch (...) {
+    } catch (DbError &e) {
         m_lost = true; // the next call tries again
+        e.setPlace(m_place, m_placeIsServer);
+        throw;
+    } catch (...) {
+        m_lost = true;
         throw;
     }
     settleUnknownCommits();
@@ -441,8 +465,21 @@ bool Connection::connectionDead() const noexcept
 
 void Connection::noteFailure(DbError &e) noexcept
 {
+    if (e.place().isEmpty())
+        e.setPlace(m_place, m_placeIsServer);
     if (!m_dbc)
         return;
+    // SQLite rolls the whole transaction back by itself at a full disk, a disk error or
+    // no memory, also from a statement inside it; its driver does not hear of it, and
+    // would run every later statement of the transaction on its own.
+    if (m_depth > 0 && m_engine == Engine::SQLite && (e.isDiskFull() || e.isDiskError() || e.isOutOfMemory())) {
+        m_rollbackOnly = true;
+        m_engineEnded = true;
+        try {
+            m_endedBy = std::make_unique<DbError>(e);
+        } catch (...) {
+        }
+    }
     // The driver's state code does not always say so (a loss inside a transaction can
     // come as psqlODBC's HY000 "internal SAVEPOINT failed"); the connection's does.
     if (!e.isConnectionLost()) {
@@ -461,9 +498,17 @@ void Connection::noteFailure(DbError &e) noexcept
         m_rollbackOnly = true;
 }
 
+void Connection::refuseEnded() const
+{
+    // Nothing more of a transaction the engine has ended runs: it would be written alone.
+    if (m_engineEnded && m_depth > 0)
+        throw m_endedBy ? DbError(*m_endedBy) : DbError(QStringLiteral("The transaction was rolled back."), {});
+}
+
 template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
 {
     reopenIfLost();
+    refuseEnded();
     try {
         return f();
     } catch (DbError &e) {
@@ -476,6 +521,7 @@ void Connection::resolveLostCommit(const Value &xid, const DbError &lost)
 {
     m_depth = 0;
     m_rollbackOnly = false;
+    m_engineEnded = false;
     const auto pending = std::exchange(m_afterCommit, {});
     QString status;
     try {
@@ -689,6 +735,8 @@ void Connection::begin(Access access)
                                                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
             check(rc, QStringLiteral("Beginning a transaction"), SQL_HANDLE_DBC, m_dbc);
             m_rollbackOnly = false;
+            m_engineEnded = false;
+            m_endedBy.reset();
             m_xid = Value();
         }
         ++m_depth;
@@ -726,7 +774,10 @@ void Connection::commit()
     }
     if (m_rollbackOnly) {
         const bool lost = m_lost;
+        std::unique_ptr<DbError> endedBy = std::move(m_endedBy);
         rollback();
+        if (endedBy)
+            throw DbError(*endedBy);
         if (lost)
             throw DbError(QStringLiteral("The transaction was rolled back: the connection was lost."),
                           {{QStringLiteral("08S01"), 0, QStringLiteral("The connection was lost.")}});
@@ -743,6 +794,10 @@ void Connection::commit()
             resolveLostCommit(xid, error);
             return;
         }
+        // Whether the engine still holds the transaction is not known (SQLite has rolled
+        // it back itself at a full disk, while its driver goes on as if it were open):
+        // the connection is opened again, out of any transaction.
+        m_engineEnded = true;
         rollback();
         throw error;
     }
@@ -771,12 +826,25 @@ void Connection::rollback() noexcept
         m_rollbackOnly = true;
         return;
     }
-    SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+    const bool ended = !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK)) || m_engineEnded;
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     m_depth = 0;
     m_rollbackOnly = false;
+    m_engineEnded = false;
     m_xid = Value();
     m_afterCommit.clear();
+    // A rollback that failed, or a transaction the engine ended by itself, leaves the
+    // driver's idea of the transaction and the engine's apart: once apart, every later
+    // statement commits on its own. Opened again, the connection is out of it for sure.
+    // A lost connection opens again at its next call.
+    if (ended && !m_lost) {
+        try {
+            reopen();
+            settleUnknownCommits();
+        } catch (...) {
+            m_lost = true; // the next call tries again, and says why it cannot
+        }
+    }
 }
 
 void Connection::rollbackAll() noexcept
@@ -855,6 +923,7 @@ PreparedStatement::~PreparedStatement()
 long long PreparedStatement::execute(const Params &params)
 {
     checkCurrent();
+    m_connection->refuseEnded();
     m_connection->m_textWidths->check(m_sql, params);
     try {
         run(m_stmt, m_sql, params, true, &m_bound);
@@ -870,6 +939,7 @@ long long PreparedStatement::execute(const Params &params)
 Recordset PreparedStatement::query(const Params &params)
 {
     checkCurrent();
+    m_connection->refuseEnded();
     m_connection->m_textWidths->check(m_sql, params);
     try {
         const auto again = [&] { run(m_stmt, m_sql, params, true, &m_bound); };

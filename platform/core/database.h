@@ -54,6 +54,23 @@ public:
     /// (class 08) or PostgreSQL's shutdown states 57P01 to 57P03. A transaction that was
     /// open went with it; nothing of it was written, unless isCommitUnknown().
     bool isConnectionLost() const;
+    /// Whether the disk of the database is full: SQLite's SQLITE_FULL ("database or disk
+    /// is full"), PostgreSQL's disk_full (53100).
+    bool isDiskFull() const;
+    /// Whether reading or writing the database's disk failed: SQLITE_IOERR ("disk I/O
+    /// error"), PostgreSQL's io_error (58030).
+    bool isDiskError() const;
+    /// Whether the engine may not write the database: SQLITE_READONLY ("attempt to write
+    /// a readonly database"), PostgreSQL's read_only_sql_transaction (25006).
+    bool isReadOnly() const;
+    /// Whether the engine ran out of memory (SQLITE_NOMEM, PostgreSQL's 53200).
+    bool isOutOfMemory() const;
+    /// The folder of the database file, or the server's name, when the connection knew
+    /// it: where the database lies, for the words a window shows.
+    const QString &place() const { return m_place; }
+    /// Whether place() names a server rather than a folder.
+    bool placeIsServer() const { return m_placeIsServer; }
+    void setPlace(const QString &place, bool server);
     /// Whether the connection went while a commit was on its way, and whether the work
     /// was committed could not be found out (08007).
     bool isCommitUnknown() const;
@@ -68,6 +85,8 @@ public:
 
 private:
     QString m_context;
+    QString m_place;
+    bool m_placeIsServer = false;
     QList<Diagnostic> m_diagnostics;
     std::string m_what;
 };
@@ -393,6 +412,10 @@ private:
     void applyBusyWait();
     /// Runs f on the connection, opening a lost one again first; notes a loss f meets.
     template <typename F> auto guarded(F &&f) -> decltype(f());
+    /// Notes where the database lies (m_place), once the connection is open.
+    void findPlace();
+    /// Throws the failure that ended the open transaction on the engine's side.
+    void refuseEnded() const;
     void reopenIfLost();
     /// Notes a loss a failure shows, or that the connection's own state shows (the
     /// failure is then marked as one).
@@ -411,9 +434,18 @@ private:
     Engine m_engine = Engine::None;
     QString m_connectionString;
     QString m_dsn, m_user, m_password; ///< when opened by name
+    /// The folder of the database file, or the server's name: kept past a close, for the
+    /// failure of the next open.
+    QString m_place;
+    bool m_placeIsServer = false;
     std::chrono::milliseconds m_busyWait = DefaultBusyWait;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    /// The engine may have ended the open transaction by itself (a failed commit, or
+    /// SQLite's own rollback at a full disk): its rollback opens the connection again.
+    bool m_engineEnded = false;
+    /// The failure that ended it, told again to a statement that would follow.
+    std::unique_ptr<DbError> m_endedBy;
     /// The open write transaction's id on a server (null on a file, or for a read).
     Value m_xid;
     bool m_lost = false;
@@ -466,7 +498,17 @@ private:
 class Transaction
 {
 public:
-    explicit Transaction(Connection &c) : m_c(c), m_unwinding(std::uncaught_exceptions()) { m_c.begin(); }
+    explicit Transaction(Connection &c) : m_c(c), m_unwinding(std::uncaught_exceptions())
+    {
+        // A begin that fails is the write's first failure (on a server its first
+        // statement): a write failed, whichever step of it did.
+        try {
+            m_c.begin();
+        } catch (...) {
+            ++s_failedWrites;
+            throw;
+        }
+    }
     ~Transaction()
     {
         if (m_done)

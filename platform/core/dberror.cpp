@@ -102,6 +102,45 @@ bool DbError::isConnectionLost() const
     });
 }
 
+namespace {
+
+/// Whether a diagnostic has the state, or SQLite's own words (its driver gives every
+/// failure the general state HY000, with the engine's message).
+bool anyIs(const QList<Diagnostic> &d, QStringView state, QStringView sqliteText)
+{
+    return std::any_of(d.begin(), d.end(), [&](const Diagnostic &x) {
+        return x.state == state || (x.state == u"HY000" && x.text.contains(sqliteText, Qt::CaseInsensitive));
+    });
+}
+
+} // namespace
+
+bool DbError::isDiskFull() const
+{
+    return anyIs(m_diagnostics, u"53100", u"database or disk is full");
+}
+
+bool DbError::isDiskError() const
+{
+    return anyIs(m_diagnostics, u"58030", u"disk I/O error");
+}
+
+bool DbError::isReadOnly() const
+{
+    return anyIs(m_diagnostics, u"25006", u"attempt to write a readonly database");
+}
+
+bool DbError::isOutOfMemory() const
+{
+    return anyIs(m_diagnostics, u"53200", u"out of memory");
+}
+
+void DbError::setPlace(const QString &place, bool server)
+{
+    m_place = place;
+    m_placeIsServer = server;
+}
+
 bool DbError::isCommitUnknown() const
 {
     return std::any_of(m_diagnostics.begin(), m_diagnostics.end(),
