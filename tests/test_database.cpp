@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sql.h>
@@ -1164,6 +1165,9 @@ TEST(Database, AfterAFailedCommitTheNextWriteIsATransactionAgain)
             ADD_FAILURE() << "the write went through";
         } catch (const db::DbError &e) {
             EXPECT_TRUE(k.kind(e)) << e.what();
+            if (!test::serverEngine()) {
+                EXPECT_EQ(e.place(), QFileInfo(t.path()).absolutePath());
+            }
         }
         EXPECT_FALSE(c.inTransaction());
         EXPECT_EQ(count(1), 0);
@@ -1181,4 +1185,53 @@ TEST(Database, AfterAFailedCommitTheNextWriteIsATransactionAgain)
         EXPECT_EQ(count(3), 1);
         check.execute(QStringLiteral("DELETE FROM counter"));
     }
+}
+
+// A write whose connection went while it sat idle fails at its first step, inside its
+// begin (on a server the transaction's id is its first statement): it is counted as a
+// write that failed, as one failing later is; a read that fails is not. While the server
+// cannot be reached, the failure names the server.
+TEST(Database, AWriteThatFailsAtItsBeginIsAFailedWrite)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    t.connection().execute(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
+    test::Relay relay(test::serverPort(t));
+    db::Connection c;
+    c.open(test::connectionThrough(t, relay.port()));
+    const auto failedWrite = [&](const std::function<void()> &f) {
+        const long long before = db::Transaction::failedWrites();
+        try {
+            f();
+            ADD_FAILURE() << "it went on over a lost connection";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.isConnectionLost()) << e.what();
+        }
+        return db::Transaction::failedWrites() - before;
+    };
+    const auto write = [&] {
+        db::Transaction tx(c);
+        c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
+        tx.commit();
+    };
+    test::endSession(t, test::sessionOf(c));
+    EXPECT_EQ(failedWrite(write), 1);
+    test::endSession(t, test::sessionOf(c));
+    EXPECT_EQ(failedWrite([&] { c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")); }), 0);
+
+    test::endSession(t, test::sessionOf(c));
+    relay.refuse = true;
+    EXPECT_EQ(failedWrite(write), 1);
+    try {
+        write();
+        ADD_FAILURE() << "wrote while the server could not be reached";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.state(), QStringLiteral("08001")) << e.what();
+        EXPECT_TRUE(e.placeIsServer());
+        EXPECT_TRUE(t.definition().contains(QStringLiteral("Servername=") + e.place())) << e.place().toStdString();
+    }
+    relay.refuse = false;
+    write();
+    EXPECT_EQ(t.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 1);
 }
