@@ -1,5 +1,6 @@
 #include "database.h"
 #include "readtransaction.h"
+#include "filefault.h"
 #include "relay.h"
 #include "testdb.h"
 
@@ -16,12 +17,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <bit>
-#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -1071,31 +1070,6 @@ TEST(Database, ACommitWhoseAnswerIsLostIsLookedUpOnTheServer)
     EXPECT_FALSE(ranAfterCommit);
 }
 
-namespace {
-
-/// Every write to a file of this process fails past its first byte, until it goes out
-/// of scope: the disk error of a WAL write at a commit, without a file system of its own.
-struct FileSizeLimit
-{
-    rlimit old{};
-    void (*oldHandler)(int) = nullptr;
-    FileSizeLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = old;
-        tiny.rlim_cur = 1;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-};
-
-} // namespace
-
 // However a transaction's end fails (SQLite rolls the transaction back by itself at a
 // full disk or a disk error, from a statement or at the commit, and its driver goes on as
 // if it were open), the connection is out of it before the next statement: nothing of the
@@ -1151,7 +1125,7 @@ TEST(Database, AfterAFailedCommitTheNextWriteIsATransactionAgain)
          [&] {
              db::Transaction tx(c);
              c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
-             FileSizeLimit limit;
+             test::FileLimit limit(1); // the WAL's first write fails
              tx.commit();
          },
          [](const db::DbError &e) { return e.isDiskError() || e.isDiskFull(); }},
