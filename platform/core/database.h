@@ -65,6 +65,10 @@ public:
     bool isReadOnly() const;
     /// Whether the engine ran out of memory (SQLITE_NOMEM, PostgreSQL's 53200).
     bool isOutOfMemory() const;
+    /// What kept the engine from writing a file, in the words a window shows ("no space
+    /// is left on the disk", ...), for a full disk, a disk error or a file that may not
+    /// be written; empty text for any other failure.
+    QString diskReason() const;
     /// The folder of the database file, or the server's name, when the connection knew
     /// it: where the database lies, for the words a window shows.
     const QString &place() const { return m_place; }

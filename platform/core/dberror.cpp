@@ -135,6 +135,17 @@ bool DbError::isOutOfMemory() const
     return anyIs(m_diagnostics, u"53200", u"out of memory");
 }
 
+QString DbError::diskReason() const
+{
+    if (isDiskFull())
+        return QStringLiteral("no space is left on the disk");
+    if (isDiskError())
+        return QStringLiteral("the disk reported an error");
+    if (isReadOnly())
+        return QStringLiteral("the file or its folder may not be written");
+    return {};
+}
+
 void DbError::setPlace(const QString &place, bool server)
 {
     m_place = place;

@@ -324,11 +324,10 @@ QString Form::errorMessage(const db::DbError &e, Failed failed)
     // nothing of the work was saved (the transaction went back whole).
     if (e.isDiskFull() || e.isDiskError() || e.isReadOnly()) {
         const bool server = e.placeIsServer();
-        const QString reason = e.isDiskFull()    ? (server ? QStringLiteral("no space is left on its disk")
-                                                           : QStringLiteral("no space is left on the disk"))
-                               : e.isDiskError() ? QStringLiteral("the disk reported an error")
-                               : server          ? QStringLiteral("the server takes no writes to it")
-                                                 : QStringLiteral("the file or its folder may not be written");
+        const QString reason = !server          ? e.diskReason()
+                               : e.isDiskFull()  ? QStringLiteral("no space is left on its disk")
+                               : e.isDiskError() ? e.diskReason()
+                                                 : QStringLiteral("the server takes no writes to it");
         if (write || e.isReadOnly()) {
             const QString where = place.isEmpty() ? QString()
                                   : server        ? QStringLiteral(" on the server %1").arg(place)
