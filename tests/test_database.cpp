@@ -1209,3 +1209,71 @@ TEST(Database, AWriteThatFailsAtItsBeginIsAFailedWrite)
     write();
     EXPECT_EQ(t.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 1);
 }
+
+// A write waits the busy wait in all, however many locks it meets: the server counts each
+// lock wait anew, so a statement that waits for one holder and then for another who took
+// the row during the wait, or a write whose statements each wait, would wait past it.
+TEST(Database, AWriteWaitsTheBusyWaitInAllHoweverManyLocksItMeets)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "SQLite takes its write lock once a transaction";
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    t.connection().execute(QStringLiteral("CREATE TABLE counter (id INTEGER, n INTEGER)"));
+    t.connection().execute(QStringLiteral("INSERT INTO counter (id, n) VALUES (1, 0)"));
+    t.connection().execute(QStringLiteral("INSERT INTO counter (id, n) VALUES (2, 0)"));
+    const auto wait = std::chrono::milliseconds(2000);
+    const QString bump = QStringLiteral("UPDATE counter SET n = n + 1 WHERE id = ?");
+    struct Case
+    {
+        const char *name;
+        int rows; ///< the rows the waiting write updates, one statement each
+    };
+    for (const Case &k : {Case{"one row, a second holder takes it during the wait", 1},
+                          Case{"two rows, each held", 2}}) {
+        SCOPED_TRACE(k.name);
+        db::Connection first, second, waiter;
+        for (db::Connection *c : {&first, &second, &waiter})
+            c->open(t.connectionString());
+        waiter.setBusyWait(wait);
+        first.begin();
+        first.execute(bump, {1});
+        second.begin();
+        std::thread secondHolder;
+        if (k.rows == 1) {
+            // Queued on row 1 before the waiter: it takes the row when the first holder ends.
+            secondHolder = std::thread([&] {
+                second.execute(bump, {1});
+                std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                second.rollback();
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        } else {
+            second.execute(bump, {2});
+        }
+        std::thread firstHolder([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            first.rollback();
+            if (k.rows == 2) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                second.rollback();
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            db::Transaction tx(waiter);
+            for (int row = 1; row <= k.rows; ++row)
+                waiter.execute(bump, {row});
+            tx.commit();
+            ADD_FAILURE() << "wrote past another connection's lock";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.isBusy()) << e.what();
+        }
+        const qint64 waited = clock.elapsed();
+        firstHolder.join();
+        if (secondHolder.joinable())
+            secondHolder.join();
+        EXPECT_GE(waited, wait.count() * 9 / 10);
+        EXPECT_LE(waited, wait.count() * 23 / 20);
+    }
+}

@@ -4,6 +4,7 @@
 #include "storabletext.h"
 #include "textwidths.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -284,6 +285,7 @@ void Connection::connected(void *dbc)
     m_rollbackOnly = false;
     m_engineEnded = false;
     m_endedBy.reset();
+    m_waitCounted = false;
     m_lost = false;
     ++m_generation;
     // What SQLGetData may do beside bound columns decides how rows are fetched.
@@ -348,6 +350,7 @@ void Connection::setBusyWait(std::chrono::milliseconds wait)
 
 void Connection::applyBusyWait()
 {
+    m_beginText.clear();
     // Neither statement takes a parameter: the number is the program's, never input.
     if (m_engine == Engine::SQLite) {
         // SQLite's own wait for a lock, in place of the driver's handler. The trap: the
@@ -647,9 +650,59 @@ long long affected(SQLHSTMT h)
 
 } // namespace
 
+/// Counts a statement of a write on a server against the write's busy wait. The server
+/// counts each lock wait anew (lock_timeout), and a statement may wait for one lock after
+/// another; so before a statement, once the write's earlier statements have taken a
+/// noticeable part of the wait, the rest is set as both the lock and the statement timeout
+/// for the transaction: the write waits the busy wait in all. Its own work counts as
+/// waiting, which only shortens the wait of a write that is slow by itself.
+class Connection::WaitClock
+{
+public:
+    explicit WaitClock(Connection &c) : m_c(c.m_waitCounted && c.m_depth > 0 ? &c : nullptr)
+    {
+        if (!m_c)
+            return;
+        if (m_c->m_waitSet - m_c->m_waitLeft >= Slack)
+            m_c->setWaitLeft();
+        m_clock.start();
+    }
+    ~WaitClock()
+    {
+        if (m_c)
+            m_c->m_waitLeft -= std::chrono::milliseconds(m_clock.elapsed());
+    }
+    WaitClock(const WaitClock &) = delete;
+    WaitClock &operator=(const WaitClock &) = delete;
+
+private:
+    /// How far the wait set on the server may run ahead of what is left: most writes
+    /// never come near it, and send nothing more.
+    static constexpr std::chrono::milliseconds Slack{200};
+    Connection *m_c;
+    QElapsedTimer m_clock;
+};
+
+void Connection::setWaitLeft()
+{
+    if (m_waitLeft <= std::chrono::milliseconds(0))
+        throw DbError(QStringLiteral("The write waited its time for other workstations."),
+                      {{QStringLiteral("55P03"), 0, QStringLiteral("The busy wait ran out.")}});
+    // The program's own number, no input: run directly, in one exchange.
+    const QByteArray ms = QByteArray::number(qint64(m_waitLeft.count()));
+    QByteArray text = QByteArrayLiteral("SELECT set_config('lock_timeout', '") + ms
+                      + QByteArrayLiteral("', true), set_config('statement_timeout', '") + ms
+                      + QByteArrayLiteral("', true)");
+    Stmt s{allocStmt(m_dbc)};
+    check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size())),
+          QString::fromLatin1(text), SQL_HANDLE_STMT, s.h);
+    m_waitSet = m_waitLeft;
+}
+
 long long Connection::execute(const QString &sql, const Params &params)
 {
     return guarded([&] {
+        const WaitClock clock(*this);
         m_textWidths->check(sql, params);
         Stmt s{allocStmt(m_dbc)};
         run(s.h, sql, params, false);
@@ -661,6 +714,7 @@ long long Connection::execute(const QString &sql, const Params &params)
 Recordset Connection::query(const QString &sql, const Params &params)
 {
     return guarded([&] {
+        const WaitClock clock(*this);
         m_textWidths->check(sql, params);
         Stmt s{allocStmt(m_dbc)};
         const auto again = [&] { run(s.h, sql, params, false); };
@@ -747,11 +801,15 @@ void Connection::begin(Access access)
     // same exchange.
     try {
         m_xid = guarded([&] {
-            static constexpr char text[] = "SELECT txid_current()";
-            static const QString sql = QString::fromLatin1(text);
+            // The write's statements have the busy wait in all (WaitClock): a statement
+            // that waits for one lock after another is stopped at its end too.
+            if (m_beginText.isEmpty())
+                m_beginText = QByteArrayLiteral("SELECT txid_current(), set_config('statement_timeout', '")
+                              + QByteArray::number(qint64(m_busyWait.count())) + QByteArrayLiteral("', true)");
+            const QString sql = QString::fromLatin1(m_beginText);
             Stmt s{allocStmt(m_dbc)};
-            check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text)), SQL_NTS), sql,
-                  SQL_HANDLE_STMT, s.h);
+            check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(m_beginText.data()), SQLINTEGER(m_beginText.size())),
+                  sql, SQL_HANDLE_STMT, s.h);
             check(SQLFetch(s.h), sql, SQL_HANDLE_STMT, s.h);
             SQLBIGINT xid = 0;
             SQLLEN ind = 0;
@@ -762,6 +820,8 @@ void Connection::begin(Access access)
         rollback();
         throw;
     }
+    m_waitLeft = m_waitSet = m_busyWait;
+    m_waitCounted = true;
 }
 
 void Connection::commit()
@@ -786,6 +846,7 @@ void Connection::commit()
     // Should the connection go with the commit on its way, the server tells afterwards
     // whether the transaction of this id stands.
     const Value xid = std::exchange(m_xid, Value());
+    m_waitCounted = false;
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
     if (!SQL_SUCCEEDED(rc)) {
         DbError error(QStringLiteral("Committing a transaction"), diagnostics(SQL_HANDLE_DBC, m_dbc));
@@ -826,6 +887,7 @@ void Connection::rollback() noexcept
         m_rollbackOnly = true;
         return;
     }
+    m_waitCounted = false;
     const bool ended = !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK)) || m_engineEnded;
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     m_depth = 0;
@@ -926,6 +988,7 @@ long long PreparedStatement::execute(const Params &params)
     m_connection->refuseEnded();
     m_connection->m_textWidths->check(m_sql, params);
     try {
+        const Connection::WaitClock clock(*m_connection);
         run(m_stmt, m_sql, params, true, &m_bound);
     } catch (DbError &e) {
         m_connection->noteFailure(e);
@@ -942,6 +1005,7 @@ Recordset PreparedStatement::query(const Params &params)
     m_connection->refuseEnded();
     m_connection->m_textWidths->check(m_sql, params);
     try {
+        const Connection::WaitClock clock(*m_connection);
         const auto again = [&] { run(m_stmt, m_sql, params, true, &m_bound); };
         again();
         if (!m_result) {

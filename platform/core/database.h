@@ -43,8 +43,9 @@ public:
     QString text() const;
     /// Whether the call gave up waiting for another connection's lock: SQLite's
     /// "database is locked" (SQLITE_BUSY), the timeout state HYT00 of other drivers, or
-    /// PostgreSQL's lock timeout (55P03), deadlock (40P01) and serialization failure
-    /// (40001), each of which rolled the transaction back.
+    /// PostgreSQL's lock timeout (55P03), statement timeout (57014: a write's statements
+    /// have the busy wait in all), deadlock (40P01) and serialization failure (40001),
+    /// each of which rolled the transaction back.
     bool isBusy() const;
     /// Whether a text was longer than its column holds (22001; SQLite stores it). The
     /// context then names the column and its width, in the words a window shows.
@@ -416,6 +417,11 @@ private:
     void applyBusyWait();
     /// Runs f on the connection, opening a lost one again first; notes a loss f meets.
     template <typename F> auto guarded(F &&f) -> decltype(f());
+    class WaitClock;
+    friend class WaitClock;
+    /// Sets what is left of a write's busy wait as its lock and statement timeout, or
+    /// throws busy when nothing is left.
+    void setWaitLeft();
     /// Notes where the database lies (m_place), once the connection is open.
     void findPlace();
     /// Throws the failure that ended the open transaction on the engine's side.
@@ -443,6 +449,11 @@ private:
     QString m_place;
     bool m_placeIsServer = false;
     std::chrono::milliseconds m_busyWait = DefaultBusyWait;
+    /// A write's BEGIN exchange on a server, made for the busy wait.
+    QByteArray m_beginText;
+    /// The open write's busy wait on a server: what is left, and what the server was told.
+    bool m_waitCounted = false;
+    std::chrono::milliseconds m_waitLeft{0}, m_waitSet{0};
     int m_depth = 0;
     bool m_rollbackOnly = false;
     /// The engine may have ended the open transaction by itself (a failed commit, or
