@@ -330,6 +330,7 @@ TEST(FormErrors, ALostConnectionIsToldInTheProgramsWords)
         QString expected;
         const char *place = "";
         bool server = false;
+        Form::Failed failed = Form::Failed::Write;
     } cases[] = {
         {"57P01", "FATAL: terminating connection due to administrator command", lost},
         {"08S01", "SQLExecDirect unable due to the connection lost", lost},
@@ -361,6 +362,10 @@ TEST(FormErrors, ALostConnectionIsToldInTheProgramsWords)
          QStringLiteral("The Tax Collector database could not be written to /srv/tax: the file or its folder may "
                         "not be written. Nothing was saved."),
          "/srv/tax"},
+        // A report's sort that spills to a full disk: nothing was to be written.
+        {"HY000", "[SQLite]database or disk is full (13)",
+         QStringLiteral("The Tax Collector database in /srv/tax could not be read: no space is left on the disk."),
+         "/srv/tax", false, Form::Failed::Read},
         {"53100", "ERROR: could not extend file \"base/16384/16385\": No space left on device",
          QStringLiteral("The Tax Collector database could not be written on the server dbserver: no space is left "
                         "on its disk. Nothing was saved."),
@@ -376,7 +381,7 @@ TEST(FormErrors, ALostConnectionIsToldInTheProgramsWords)
     for (const auto &c : cases) {
         db::DbError e(QStringLiteral("SELECT 1 FROM nosuch"), {{QString::fromLatin1(c.state), 0, QString::fromUtf8(c.text)}});
         e.setPlace(QString::fromUtf8(c.place), c.server);
-        EXPECT_EQ(Form::errorMessage(e), c.expected) << c.state << ' ' << c.text;
+        EXPECT_EQ(Form::errorMessage(e, c.failed), c.expected) << c.state << ' ' << c.text;
     }
 }
 
