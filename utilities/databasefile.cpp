@@ -203,6 +203,10 @@ QString compactDatabase(db::Connection &c, bool *busy)
     } catch (const db::DbError &e) {
         if (busy)
             *busy = e.isBusy();
+        // The engine's VACUUM changes the file whole or not at all.
+        if (const QString reason = e.diskReason(); !reason.isEmpty())
+            return QStringLiteral("The Tax Collector database could not be compacted in %1: %2. It is as it was.")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), reason);
         return QStringLiteral("The database %1 could not be compacted: %2").arg(path, QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
         return QStringLiteral("The database %1 could not be compacted: %2").arg(path, QString::fromUtf8(e.what()));
