@@ -348,6 +348,35 @@ INSTANTIATE_TEST_SUITE_P(
                                        40000}),
     [](const auto &row) { return std::string(row.param.name); });
 
+// The disk refuses even the program's connection opened again after a failed backup:
+// both boxes say so in the program's words, the folder named, not the driver's statement.
+// The disk refuses even the connections the backup opens (the engine writes as it opens
+// a database): both boxes say so in the program's words with the folder, never the
+// driver's statement.
+TEST_F(UtilityTest, AConnectionTheDiskKeepsFromOpeningIsToldInTheProgramsWords)
+{
+    TAX_SQLITE_ONLY("copies of the database file");
+    open();
+    dialogs.answer(mb::OK).answer(mb::OK);
+    drive<frmBackupData>([&](frmBackupData &f) {
+        f.txtFileName->setText(s("copy.bkp"));
+        f.chkDesktop->setValue(0);
+        {
+            test::FileLimit full(4096);
+            f.cmdBackup_Click();
+        }
+        f.Unload();
+    });
+    const QString refused = s("The Tax Collector database could not be written to %1: the disk reported an error. "
+                              "Nothing was saved.")
+                                .arg(QDir::toNativeSeparators(QDir(folder()).absolutePath()));
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[0].text, s("Your data has not been backed up.\n\n") + refused);
+    EXPECT_EQ(dialogs.shown()[1].text,
+              s("The Tax Collector database could not be opened again. Close the program and start it again.\n\n") +
+                  refused);
+}
+
 TEST_F(UtilityTest, ABackupTakenWhileAnotherWorkstationWritesHoldsOnlyWhatWasCommitted)
 {
     TAX_SQLITE_ONLY("copies of the database file");

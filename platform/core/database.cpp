@@ -299,6 +299,8 @@ void Connection::connected(void *dbc)
                : engine == u"PostgreSQL" ? Engine::PostgreSQL
                                          : Engine::Other;
     try {
+        // First, so that a failure of what follows names where the database lies.
+        findPlace();
         // SQLite's driver runs with synchronous NORMAL unless told otherwise: a power cut
         // could then lose a committed payment or damage the file.
         if (m_engine == Engine::SQLite)
@@ -314,7 +316,6 @@ void Connection::connected(void *dbc)
             && scalar(QStringLiteral("PRAGMA page_count")).toInt() > 0)
             scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
         m_textWidths->load(dbc, m_engine == Engine::PostgreSQL);
-        findPlace();
     } catch (...) {
         close();
         throw;
