@@ -392,9 +392,14 @@ public:
     /// be looked up. A read (ReadTransaction) reads none and writes nothing.
     enum class Access { ReadWrite, ReadOnly };
     void begin(Access access = Access::ReadWrite);
-    /// Commits the outermost level; throws when an inner level rolled back.
+    /// Commits the outermost level; throws when an inner level rolled back, or when the
+    /// commit fails (the transaction is then rolled back, as rollback() does).
     void commit();
-    /// Rolls the whole transaction back, never throws.
+    /// Rolls the whole transaction back, never throws. Where the engine may have ended
+    /// the transaction by itself (a commit that failed, a rollback that failed, SQLite's
+    /// own rollback at a full disk), the connection is opened again, so that the next
+    /// statement is out of it for sure; when that fails, isLost() holds and the next call
+    /// tries again.
     void rollback() noexcept;
     bool inTransaction() const { return m_depth > 0; }
     /// Runs f once the outermost transaction has committed, or at once when none is
