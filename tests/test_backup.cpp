@@ -282,7 +282,8 @@ struct FailedBackupCase
     bool desktop;
     bool removeDesktop;
     bool refused;     ///< refused before anything closed; else failed copying
-    const char *text; ///< how the box begins; %1: the database folder
+    const char *text; ///< how the box begins; %1: the database folder, %2: the same without its last "/"
+    long long fileLimit = 0; ///< the size past which no file may grow while the backup runs
 };
 void PrintTo(const FailedBackupCase &c, std::ostream *os) { *os << c.name; }
 
@@ -306,7 +307,12 @@ TEST_P(FailedBackup, IsReportedAndTheWindowStays)
         if (c.fileName)
             f.txtFileName->setText(s(c.fileName));
         f.chkDesktop->setValue(c.desktop ? 1 : 0);
-        f.cmdBackup_Click();
+        {
+            std::optional<test::FileLimit> full;
+            if (c.fileLimit)
+                full.emplace(c.fileLimit);
+            f.cmdBackup_Click();
+        }
         EXPECT_TRUE(f.isLoaded());
         EXPECT_TRUE(f.lblMessage->isHidden());
         f.Unload();
@@ -316,7 +322,8 @@ TEST_P(FailedBackup, IsReportedAndTheWindowStays)
     EXPECT_TRUE(MainConnection.isOpen());
     EXPECT_EQ(countyTaxYear(), s("2022"));
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s(c.text).replace(s("%1"), folder())))
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(
+        s(c.text).replace(s("%1"), folder()).replace(s("%2"), QDir::toNativeSeparators(QDir(folder()).absolutePath()))))
         << dialogs.shown()[0].text.toStdString();
     EXPECT_EQ(dialogs.shown()[0].title, s("Backup Tax Collector Database"));
     EXPECT_EQ(mb::iconOf(dialogs.shown()[0].style), c.refused ? mb::Exclamation : mb::Critical);
@@ -332,8 +339,43 @@ INSTANTIATE_TEST_SUITE_P(
                                        "The file name ../escape.bkp leads out of its folder. Please enter the name "
                                        "of a file in %1"},
                       FailedBackupCase{"CopyFails", nullptr, false, false, false,
-                                       "Your data has not been backed up.\n\n"}),
+                                       "Your data has not been backed up.\n\n"},
+                      // The engine's copy outgrows what the disk takes: the folder is named,
+                      // not the statement.
+                      FailedBackupCase{"DiskRefusesTheCopy", "copy.bkp", false, false, false,
+                                       "Your data has not been backed up.\n\nThe backup could not be written to %2: "
+                                       "the disk reported an error. Nothing was saved.",
+                                       40000}),
     [](const auto &row) { return std::string(row.param.name); });
+
+// The disk refuses even the program's connection opened again after a failed backup:
+// both boxes say so in the program's words, the folder named, not the driver's statement.
+// The disk refuses even the connections the backup opens (the engine writes as it opens
+// a database): both boxes say so in the program's words with the folder, never the
+// driver's statement.
+TEST_F(UtilityTest, AConnectionTheDiskKeepsFromOpeningIsToldInTheProgramsWords)
+{
+    TAX_SQLITE_ONLY("copies of the database file");
+    open();
+    dialogs.answer(mb::OK).answer(mb::OK);
+    drive<frmBackupData>([&](frmBackupData &f) {
+        f.txtFileName->setText(s("copy.bkp"));
+        f.chkDesktop->setValue(0);
+        {
+            test::FileLimit full(4096);
+            f.cmdBackup_Click();
+        }
+        f.Unload();
+    });
+    const QString refused = s("The Tax Collector database could not be written to %1: the disk reported an error. "
+                              "Nothing was saved.")
+                                .arg(QDir::toNativeSeparators(QDir(folder()).absolutePath()));
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[0].text, s("Your data has not been backed up.\n\n") + refused);
+    EXPECT_EQ(dialogs.shown()[1].text,
+              s("The Tax Collector database could not be opened again. Close the program and start it again.\n\n") +
+                  refused);
+}
 
 TEST_F(UtilityTest, ABackupTakenWhileAnotherWorkstationWritesHoldsOnlyWhatWasCommitted)
 {

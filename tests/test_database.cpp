@@ -1,5 +1,6 @@
 #include "database.h"
 #include "readtransaction.h"
+#include "filefault.h"
 #include "relay.h"
 #include "testdb.h"
 
@@ -7,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sql.h>
@@ -1066,4 +1068,212 @@ TEST(Database, ACommitWhoseAnswerIsLostIsLookedUpOnTheServer)
     ranAfterCommit = false;
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 2);
     EXPECT_FALSE(ranAfterCommit);
+}
+
+// However a transaction's end fails (SQLite rolls the transaction back by itself at a
+// full disk or a disk error, from a statement or at the commit, and its driver goes on as
+// if it were open), the connection is out of it before the next statement: nothing of the
+// failed write stands, the next write is one transaction again (its rollback leaves
+// nothing, its commit stands), and nothing more of the failed one runs.
+TEST(Database, AfterAFailedCommitTheNextWriteIsATransactionAgain)
+{
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    auto &check = t.connection();
+    check.execute(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
+    check.execute(QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"));
+    check.execute(QStringLiteral("CREATE TABLE child (p INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)"));
+    check.execute(QStringLiteral("CREATE TABLE big (b TEXT)"));
+    db::Connection c;
+    c.open(t.connectionString());
+    const auto count = [&](int n) {
+        return check.scalar(QStringLiteral("SELECT COUNT(*) FROM counter WHERE n = ?"), {n}).toInt();
+    };
+    struct Case
+    {
+        const char *name;
+        bool sqliteOnly;
+        std::function<void()> fail;
+        std::function<bool(const db::DbError &)> kind;
+    };
+    const Case cases[] = {
+        {"a deferred constraint at the commit", false,
+         [&] {
+             if (!test::serverEngine())
+                 c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+             db::Transaction tx(c);
+             c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
+             c.execute(QStringLiteral("INSERT INTO child (p) VALUES (5)"));
+             tx.commit();
+         },
+         [](const db::DbError &) { return true; }},
+        {"a full database at a statement", true,
+         [&] {
+             c.scalar(QStringLiteral("PRAGMA max_page_count = %1")
+                          .arg(c.scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+             db::Transaction tx(c);
+             c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
+             try {
+                 c.execute(QStringLiteral("INSERT INTO big (b) VALUES (?)"), {QString(100000, u'x')});
+             } catch (const db::DbError &) {
+                 // Caught and gone on with: what follows is no write on its own.
+             }
+             c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
+             tx.commit();
+         },
+         [](const db::DbError &e) { return e.isDiskFull(); }},
+        {"a disk error at the commit", true,
+         [&] {
+             db::Transaction tx(c);
+             c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
+             test::FileLimit limit(1); // the WAL's first write fails
+             tx.commit();
+         },
+         [](const db::DbError &e) { return e.isDiskError() || e.isDiskFull(); }},
+    };
+    for (const Case &k : cases) {
+        if (k.sqliteOnly && test::serverEngine())
+            continue;
+        SCOPED_TRACE(k.name);
+        try {
+            k.fail();
+            ADD_FAILURE() << "the write went through";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(k.kind(e)) << e.what();
+            if (!test::serverEngine()) {
+                EXPECT_EQ(e.place(), QFileInfo(t.path()).absolutePath());
+            }
+        }
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(count(1), 0);
+        c.begin();
+        c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (2)"));
+        c.rollback();
+        EXPECT_EQ(count(2), 0) << "the statement committed on its own";
+        try {
+            db::Transaction tx(c);
+            c.prepared(QStringLiteral("INSERT INTO counter (n) VALUES (?)")).execute({3});
+            tx.commit();
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(count(3), 1);
+        check.execute(QStringLiteral("DELETE FROM counter"));
+    }
+}
+
+// A write whose connection went while it sat idle fails at its first step, inside its
+// begin (on a server the transaction's id is its first statement): it is counted as a
+// write that failed, as one failing later is; a read that fails is not. While the server
+// cannot be reached, the failure names the server.
+TEST(Database, AWriteThatFailsAtItsBeginIsAFailedWrite)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    t.connection().execute(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
+    test::Relay relay(test::serverPort(t));
+    db::Connection c;
+    c.open(test::connectionThrough(t, relay.port()));
+    const auto failedWrite = [&](const std::function<void()> &f) {
+        const long long before = db::Transaction::failedWrites();
+        try {
+            f();
+            ADD_FAILURE() << "it went on over a lost connection";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.isConnectionLost()) << e.what();
+        }
+        return db::Transaction::failedWrites() - before;
+    };
+    const auto write = [&] {
+        db::Transaction tx(c);
+        c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (1)"));
+        tx.commit();
+    };
+    test::endSession(t, test::sessionOf(c));
+    EXPECT_EQ(failedWrite(write), 1);
+    test::endSession(t, test::sessionOf(c));
+    EXPECT_EQ(failedWrite([&] { c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")); }), 0);
+
+    test::endSession(t, test::sessionOf(c));
+    relay.refuse = true;
+    EXPECT_EQ(failedWrite(write), 1);
+    try {
+        write();
+        ADD_FAILURE() << "wrote while the server could not be reached";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.state(), QStringLiteral("08001")) << e.what();
+        EXPECT_TRUE(e.placeIsServer());
+        EXPECT_TRUE(t.definition().contains(QStringLiteral("Servername=") + e.place())) << e.place().toStdString();
+    }
+    relay.refuse = false;
+    write();
+    EXPECT_EQ(t.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 1);
+}
+
+// A write waits the busy wait in all, however many locks it meets: the server counts each
+// lock wait anew, so a statement that waits for one holder and then for another who took
+// the row during the wait, or a write whose statements each wait, would wait past it.
+TEST(Database, AWriteWaitsTheBusyWaitInAllHoweverManyLocksItMeets)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "SQLite takes its write lock once a transaction";
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    t.connection().execute(QStringLiteral("CREATE TABLE counter (id INTEGER, n INTEGER)"));
+    t.connection().execute(QStringLiteral("INSERT INTO counter (id, n) VALUES (1, 0)"));
+    t.connection().execute(QStringLiteral("INSERT INTO counter (id, n) VALUES (2, 0)"));
+    const auto wait = std::chrono::milliseconds(2000);
+    const QString bump = QStringLiteral("UPDATE counter SET n = n + 1 WHERE id = ?");
+    struct Case
+    {
+        const char *name;
+        int rows; ///< the rows the waiting write updates, one statement each
+    };
+    for (const Case &k : {Case{"one row, a second holder takes it during the wait", 1},
+                          Case{"two rows, each held", 2}}) {
+        SCOPED_TRACE(k.name);
+        db::Connection first, second, waiter;
+        for (db::Connection *c : {&first, &second, &waiter})
+            c->open(t.connectionString());
+        waiter.setBusyWait(wait);
+        first.begin();
+        first.execute(bump, {1});
+        second.begin();
+        std::thread secondHolder;
+        if (k.rows == 1) {
+            // Queued on row 1 before the waiter: it takes the row when the first holder ends.
+            secondHolder = std::thread([&] {
+                second.execute(bump, {1});
+                std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                second.rollback();
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        } else {
+            second.execute(bump, {2});
+        }
+        std::thread firstHolder([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            first.rollback();
+            if (k.rows == 2) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                second.rollback();
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            db::Transaction tx(waiter);
+            for (int row = 1; row <= k.rows; ++row)
+                waiter.execute(bump, {row});
+            tx.commit();
+            ADD_FAILURE() << "wrote past another connection's lock";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.isBusy()) << e.what();
+        }
+        const qint64 waited = clock.elapsed();
+        firstHolder.join();
+        if (secondHolder.joinable())
+            secondHolder.join();
+        EXPECT_GE(waited, wait.count() * 9 / 10);
+        EXPECT_LE(waited, wait.count() * 23 / 20);
+    }
 }

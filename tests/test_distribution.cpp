@@ -552,6 +552,49 @@ TEST_F(DistributionTest, FailureInTheMiddleOfARunLeavesNothingChanged)
     EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
 }
 
+// A run whose commit the disk refuses (SQLite then rolls it back by itself) is told in the
+// program's words with the database's folder and leaves nothing: no rows, no stamps, no
+// file. The next run on the same connection is one transaction again and stands whole.
+TEST_F(DistributionTest, ARunWhoseCommitTheDiskRefusesLeavesNothingAndTheNextRunStands)
+{
+    TAX_SQLITE_ONLY("the database file's own writes refused");
+    seedRealEstate();
+    // The file of the run is far smaller than the limit; the write-ahead log is past it.
+    const long long limit = 16384;
+    ASSERT_GT(QFileInfo(t->path() + s("-wal")).size(), limit);
+    {
+        auto &f = instance<frmREDistributeReceipts>();
+        f.chkCounty->setValue(1);
+        dialogs.answer(mb::OK);
+        test::FileLimit full(limit);
+        f.runHandler([&] { f.cmdDistribute_Click(); }, true);
+    }
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, s("The Tax Collector database could not be written to %1: the disk reported an "
+                                         "error. Nothing was saved.")
+                                           .arg(QDir::toNativeSeparators(QFileInfo(t->path()).absolutePath())));
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 0);
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203150001")), data::blankDistributionKey());
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 1);
+    EXPECT_FALSE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202202")));
+
+    if (isLoaded<frmREDistributeReceipts>())
+        instance<frmREDistributeReceipts>().Unload();
+    auto &f = instance<frmREDistributeReceipts>();
+    f.chkCounty->setValue(1);
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.cmdDistribute_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Distibution Complete.")});
+    expectNoUnexpectedBoxes();
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 2);
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203150001")), s("202202"));
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 2);
+    QFile file(path(BillKind::RealEstate, TaxingBody::County, "202202"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), CountyFile2);
+}
+
 TEST_F(DistributionTest, ReRunThatFailsAtItsLastStatementLeavesTheEarlierRunAndItsFile)
 {
     TAX_SQLITE_ONLY("fault injection through a trigger");

@@ -316,8 +316,10 @@ TEST_F(FormTest, AWindowThatCouldNotLoadCloses)
     }
 }
 
-// The report's words for what the database said: the program's for a lost connection
-// (never the statement), with the driver's reason where a reconnection failed.
+// The report's words for what the database said: the program's for a lost connection,
+// a server that cannot be reached (named, without the driver's lines), a full disk, a disk
+// error and a database the engine may not write (the folder or the server named), never
+// the statement.
 TEST(FormErrors, ALostConnectionIsToldInTheProgramsWords)
 {
     const QString lost = QStringLiteral("The connection to the Tax Collector database was lost, and nothing was written. "
@@ -326,12 +328,48 @@ TEST(FormErrors, ALostConnectionIsToldInTheProgramsWords)
     {
         const char *state, *text;
         QString expected;
+        const char *place = "";
+        bool server = false;
+        Form::Failed failed = Form::Failed::Write;
     } cases[] = {
         {"57P01", "FATAL: terminating connection due to administrator command", lost},
         {"08S01", "SQLExecDirect unable due to the connection lost", lost},
+        {"08001",
+         "[unixODBC]connection to server at \"dbserver\" (192.168.1.5), port 5432 failed: Connection refused\n\tIs "
+         "the server running on that host and accepting TCP/IP connections?\n",
+         QStringLiteral("The Tax Collector database on the server dbserver cannot be reached, and nothing was "
+                        "written. Try again in a moment."),
+         "dbserver", true},
         {"08001", "connection to server at \"dbserver\", port 5432 failed: Connection refused\n",
          QStringLiteral("The Tax Collector database cannot be reached, and nothing was written. Try again in a "
-                        "moment.\nconnection to server at \"dbserver\", port 5432 failed: Connection refused")},
+                        "moment.")},
+        {"08001",
+         "connection to server at \"dbserver\", port 5432 failed: FATAL:  password authentication failed for user "
+         "\"collector\"",
+         QStringLiteral("The server dbserver refused the Tax Collector database's log-on, so nothing was written. "
+                        "The data source's password (the setting DataSourcePassword) or the server's access rules "
+                        "need mending."),
+         "dbserver", true},
+        {"HY000", "[SQLite]database or disk is full (13)",
+         QStringLiteral("The Tax Collector database could not be written to /srv/tax: no space is left on the disk. "
+                        "Nothing was saved."),
+         "/srv/tax"},
+        {"HY000", "[SQLite]disk I/O error (10)",
+         QStringLiteral("The Tax Collector database could not be written to /srv/tax: the disk reported an error. "
+                        "Nothing was saved."),
+         "/srv/tax"},
+        {"HY000", "[SQLite]attempt to write a readonly database (8)",
+         QStringLiteral("The Tax Collector database could not be written to /srv/tax: the file or its folder may "
+                        "not be written. Nothing was saved."),
+         "/srv/tax"},
+        // A report's sort that spills to a full disk: nothing was to be written.
+        {"HY000", "[SQLite]database or disk is full (13)",
+         QStringLiteral("The Tax Collector database in /srv/tax could not be read: no space is left on the disk."),
+         "/srv/tax", false, Form::Failed::Read},
+        {"53100", "ERROR: could not extend file \"base/16384/16385\": No space left on device",
+         QStringLiteral("The Tax Collector database could not be written on the server dbserver: no space is left "
+                        "on its disk. Nothing was saved."),
+         "dbserver", true},
         {"08007", "server closed the connection unexpectedly",
          QStringLiteral("The connection to the Tax Collector database was lost as the work was being saved, and it "
                         "could not be opened again: whether it was saved is not known. Look it up again once the "
@@ -341,9 +379,9 @@ TEST(FormErrors, ALostConnectionIsToldInTheProgramsWords)
          QStringLiteral("SELECT 1 FROM nosuch\n[42P01] relation \"nosuch\" does not exist")},
     };
     for (const auto &c : cases) {
-        const db::DbError e(QStringLiteral("SELECT 1 FROM nosuch"),
-                            {{QString::fromLatin1(c.state), 0, QString::fromUtf8(c.text)}});
-        EXPECT_EQ(Form::errorMessage(e), c.expected) << c.state;
+        db::DbError e(QStringLiteral("SELECT 1 FROM nosuch"), {{QString::fromLatin1(c.state), 0, QString::fromUtf8(c.text)}});
+        e.setPlace(QString::fromUtf8(c.place), c.server);
+        EXPECT_EQ(Form::errorMessage(e, c.failed), c.expected) << c.state << ' ' << c.text;
     }
 }
 
@@ -365,7 +403,7 @@ TEST_F(FormTest, ALostConnectionTellsAFailedReadFromAFailedWrite)
                                             "being read. The program connects again with your next step: try it "
                                             "again then.");
     const QString unreachableRead = QStringLiteral("The Tax Collector database cannot be reached, so it could not be "
-                                                   "read. Try again in a moment.\ngone");
+                                                   "read. Try again in a moment.");
     const struct
     {
         const char *name, *state;

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <QTest>
 
@@ -1277,6 +1278,57 @@ TEST_P(BothWindows, AFailureInTheMiddleOfAcceptLeavesTheDatabaseAsItWas)
     EXPECT_EQ(masterFlag(kind, "CPayFlag"), s(" "));
     EXPECT_TRUE(f.billShown());
     EXPECT_FALSE(f.ButtonPressed);
+}
+
+// A commit the disk refuses (SQLite then rolls the payment back by itself) is told in the
+// program's words with the folder, and leaves nothing. The window's connection is out of
+// that transaction afterwards: a payment refused because its bill changed elsewhere leaves
+// the counter as it was, and the next payment is told saved and is saved.
+TEST_P(BothWindows, AfterACommitTheDiskRefusedThePaymentsAreToldAsTheyAre)
+{
+    TAX_SQLITE_ONLY("the database file's own writes refused");
+    const BillKind kind = GetParam();
+    for (const char *bill : {"     1", "     2", "     3"})
+        insertStandardBill(kind, s(bill), s("00000") + s(bill).trimmed());
+    ReceivePaymentForm &f = open(kind);
+    lookUp(f, "1");
+    fill(f, f.txtAmount->Text());
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    {
+        test::FileLimit full(1);
+        accept(f);
+    }
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].text,
+              s("The Tax Collector database could not be written to %1: the disk reported an error. Nothing was "
+                "saved.")
+                  .arg(QDir::toNativeSeparators(QFileInfo(t.path()).absolutePath())));
+    EXPECT_EQ(receipts(kind).recordCount(), 0);
+    EXPECT_EQ(counter(kind), 1);
+    EXPECT_EQ(masterFlag(kind, "CPayFlag"), s(" "));
+
+    f.cmdClearScreen_Click();
+    lookUp(f, "2");
+    fill(f, f.txtAmount->Text());
+    t.connection().execute(s("UPDATE %1 SET CPayFlag = 'F' WHERE BillNo = ?").arg(data::info(kind).master),
+                           {s("     2")});
+    dialogs.clear();
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    accept(f);
+    EXPECT_EQ(receipts(kind).recordCount(), 0);
+    EXPECT_EQ(counter(kind), 1) << dialogs.texts().join(u'|').toStdString();
+
+    f.cmdClearScreen_Click();
+    lookUp(f, "3");
+    fill(f, f.txtAmount->Text());
+    dialogs.clear();
+    dialogs.answer(mb::Yes).answer(mb::OK);
+    accept(f);
+    EXPECT_EQ(dialogs.texts(), (QStringList{s("Are you sure you want to receive this payment?"), s("Payment Received")}));
+    ASSERT_EQ(receipts(kind).recordCount(), 1);
+    EXPECT_EQ(receipts(kind).field(u"Recnum").toString(), s("202204150001"));
+    EXPECT_EQ(counter(kind), 2);
+    EXPECT_EQ(masterFlag(kind, "CPayFlag", "     3"), s("D"));
 }
 
 TEST_P(BothWindows, ReceiptCounterAt9999IsTakenAndAt10000Refused)

@@ -5,6 +5,7 @@
 #include "databasefile.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "filefault.h"
 #include "form.h"
 #include "frmVerifyData.h"
 #include "golden.h"
@@ -961,6 +962,26 @@ TEST_F(VerifyTest, AFailedCompactionLeavesTheFileIntactAndConnected)
     expectReconnected();
     EXPECT_EQ(utilities::checkDatabaseCopy(other, t->path()), QString());
     EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM ZRMaster")).toInt(), 1);
+}
+
+// A compaction the disk refuses is told with the database's folder in the program's
+// words, and the file is as it was.
+TEST_F(VerifyTest, ACompactionTheDiskRefusesIsToldWithItsFolder)
+{
+    TAX_SQLITE_ONLY("the engine's VACUUM of the database file");
+    master(BillKind::RealEstate, "     1", " ", " ", " ", " ", " ");
+    db::Connection own;
+    OpenDataSource(own);
+    QString failure;
+    {
+        test::FileLimit full(40000);
+        failure = utilities::compactDatabase(own);
+    }
+    EXPECT_EQ(failure, s("The Tax Collector database could not be compacted in %1: the disk reported an error. It is "
+                         "as it was.")
+                           .arg(QDir::toNativeSeparators(QFileInfo(t->path()).absolutePath())));
+    EXPECT_EQ(utilities::checkDatabaseCopy(t->connection(), t->path()), QString());
+    EXPECT_EQ(own.scalar(s("SELECT COUNT(*) FROM ZRMaster")).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Verify, KindTest, ::testing::Values(BillKind::RealEstate, BillKind::PerCapita), KindNames);

@@ -4,6 +4,7 @@
 #include "czip.h"
 #include "databasefile.h"
 #include "dialogs.h"
+#include "filefault.h"
 #include "form.h"
 #include "frmEmailDataFile.h"
 #include "frmEmailDataFileCounty.h"
@@ -464,6 +465,26 @@ TEST_F(ZipMailTest, AZipThatCannotBeWrittenMailsNothing)
     EXPECT_TRUE(sink->messages().isEmpty());
     EXPECT_TRUE(f.isLoaded());
     EXPECT_EQ(leftovers(), QStringList{s("Merovin.zip")});
+}
+
+// The engine's copy of the database outgrows what the disk takes: the box names the
+// archive's folder in the program's words, nothing is left and nothing is sent.
+TEST_F(ZipMailTest, ACopyTheDiskRefusesIsToldWithItsFolder)
+{
+    TAX_SQLITE_ONLY("the database file is zipped");
+    EmailDataFileForm &f = Support.open();
+    f.Show();
+    dialogs.answer(mb::OK);
+    {
+        test::FileLimit full(40000);
+        f.cmdZipAndEmail_Click();
+    }
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, s("The data file could not be written to %1: the disk reported an error. "
+                                         "Nothing was saved.\n\nNothing was sent.")
+                                           .arg(QDir::toNativeSeparators(QDir(dataFolder()).absolutePath())));
+    EXPECT_TRUE(sink->messages().isEmpty());
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
 TEST_F(ZipMailTest, OnAServerTheFormsSayThereIsNoFileToZip)

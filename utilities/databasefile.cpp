@@ -139,7 +139,13 @@ QString checkDatabaseCopy(db::Connection &c, const QString &path)
     return reason;
 }
 
-QString backupDatabase(db::Connection &c, const QString &target)
+QString diskFailure(const QString &what, const QString &folder, const QString &reason)
+{
+    return QStringLiteral("%1 could not be written to %2: %3. Nothing was saved.")
+        .arg(what, QDir::toNativeSeparators(folder), reason);
+}
+
+QString backupDatabase(db::Connection &c, const QString &target, QString *diskReason)
 {
     if (c.engineName() != u"SQLite")
         return QStringLiteral("A consistent copy of a %1 database cannot be made here.").arg(c.engineName());
@@ -158,6 +164,14 @@ QString backupDatabase(db::Connection &c, const QString &target)
         // The engine's own copy: one read transaction, so a commit elsewhere is either
         // all in it or not at all. It writes into the empty file made for it.
         c.execute(QStringLiteral("VACUUM INTO ?"), {part.path()});
+    } catch (const db::DbError &e) {
+        // The copy's own disk: its folder is named, never the statement or the driver.
+        if (const QString reason = e.diskReason(); !reason.isEmpty()) {
+            if (diskReason)
+                *diskReason = reason;
+            return diskFailure(QStringLiteral("The backup"), QFileInfo(target).absolutePath(), reason);
+        }
+        return fail(QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));
     }
@@ -189,6 +203,10 @@ QString compactDatabase(db::Connection &c, bool *busy)
     } catch (const db::DbError &e) {
         if (busy)
             *busy = e.isBusy();
+        // The engine's VACUUM changes the file whole or not at all.
+        if (const QString reason = e.diskReason(); !reason.isEmpty())
+            return QStringLiteral("The Tax Collector database could not be compacted in %1: %2. It is as it was.")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), reason);
         return QStringLiteral("The database %1 could not be compacted: %2").arg(path, QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
         return QStringLiteral("The database %1 could not be compacted: %2").arg(path, QString::fromUtf8(e.what()));

@@ -48,7 +48,13 @@ bool isPlainFileName(const QString &name);
 /// target (readable by the user alone from the start; what a killed copy left in that
 /// folder is removed first), checked (checkDatabaseCopy), then renamed over target. A
 /// failure leaves target as it was and returns the reason; empty text when the copy stands.
-QString backupDatabase(db::Connection &c, const QString &target);
+/// When the disk kept the copy from being written, diskReason (where given) is set to
+/// its words (db::DbError::diskReason), for a caller that names another folder.
+QString backupDatabase(db::Connection &c, const QString &target, QString *diskReason = nullptr);
+
+/// The words for a file the disk would not take: "<what> could not be written to
+/// <folder>: <reason>. Nothing was saved."
+QString diskFailure(const QString &what, const QString &folder, const QString &reason);
 
 /// What a restore did.
 struct Restored

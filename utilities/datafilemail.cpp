@@ -47,8 +47,10 @@ QString zipDatabase(db::Connection &c, const QString &entryName, const QString &
         return failed(reason);
     const QDir workFolder(work.path());
     const QString copy = workFolder.filePath(entryName);
-    if (const QString reason = backupDatabase(c, copy); !reason.isEmpty())
-        return failed(reason);
+    QString diskReason;
+    if (const QString reason = backupDatabase(c, copy, &diskReason); !reason.isEmpty())
+        return diskReason.isEmpty() ? failed(reason)
+                                    : diskFailure(QStringLiteral("The data file"), target.absolutePath(), diskReason);
     const QString written = workFolder.filePath(target.fileName());
     archive::cZip zip;
     zip.setZipFile(written);

@@ -1,5 +1,6 @@
 #include "reconnectform.h"
 
+#include "database.h"
 #include "dialogs.h"
 #include "form.h"
 #include "publicvariables.h"
@@ -13,6 +14,9 @@ namespace {
 
 QString reasonOf(const std::exception &e)
 {
+    // A database's failure in the program's words (a full disk, a server not reached).
+    if (const auto *d = dynamic_cast<const db::DbError *>(&e))
+        return Form::errorMessage(*d);
     return QString::fromUtf8(e.what());
 }
 

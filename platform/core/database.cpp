@@ -4,6 +4,8 @@
 #include "storabletext.h"
 #include "textwidths.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -281,6 +283,9 @@ void Connection::connected(void *dbc)
     m_dbc = dbc;
     m_depth = 0;
     m_rollbackOnly = false;
+    m_engineEnded = false;
+    m_endedBy.reset();
+    m_waitCounted = false;
     m_lost = false;
     ++m_generation;
     // What SQLGetData may do beside bound columns decides how rows are fetched.
@@ -294,6 +299,8 @@ void Connection::connected(void *dbc)
                : engine == u"PostgreSQL" ? Engine::PostgreSQL
                                          : Engine::Other;
     try {
+        // First, so that a failure of what follows names where the database lies.
+        findPlace();
         // SQLite's driver runs with synchronous NORMAL unless told otherwise: a power cut
         // could then lose a committed payment or damage the file.
         if (m_engine == Engine::SQLite)
@@ -315,6 +322,21 @@ void Connection::connected(void *dbc)
     }
 }
 
+void Connection::findPlace()
+{
+    m_placeIsServer = m_engine != Engine::SQLite;
+    if (m_engine == Engine::SQLite) {
+        for (Recordset files = query(QStringLiteral("PRAGMA database_list")); !files.eof(); files.moveNext())
+            if (files.field(u"name").toString() == u"main")
+                m_place = QFileInfo(files.field(u"file").toString()).absolutePath();
+        return;
+    }
+    SQLCHAR name[256] = {};
+    SQLSMALLINT len = 0;
+    if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_SERVER_NAME, name, sizeof name, &len)))
+        m_place = QString::fromUtf8(reinterpret_cast<const char *>(name));
+}
+
 int Connection::textWidth(const QString &table, const QString &column) const
 {
     return m_textWidths->width(table, column);
@@ -329,6 +351,7 @@ void Connection::setBusyWait(std::chrono::milliseconds wait)
 
 void Connection::applyBusyWait()
 {
+    m_beginText.clear();
     // Neither statement takes a parameter: the number is the program's, never input.
     if (m_engine == Engine::SQLite) {
         // SQLite's own wait for a lock, in place of the driver's handler. The trap: the
@@ -362,6 +385,7 @@ void Connection::close() noexcept
         SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
         m_depth = 0;
         m_rollbackOnly = false;
+        m_engineEnded = false;
         m_xid = Value();
     }
     m_afterCommit.clear();
@@ -400,8 +424,12 @@ void Connection::reopenIfLost()
         return;
     try {
         reopen();
-    } catch (...) {
+    } catch (DbError &e) {
         m_lost = true; // the next call tries again
+        e.setPlace(m_place, m_placeIsServer);
+        throw;
+    } catch (...) {
+        m_lost = true;
         throw;
     }
     settleUnknownCommits();
@@ -441,8 +469,21 @@ bool Connection::connectionDead() const noexcept
 
 void Connection::noteFailure(DbError &e) noexcept
 {
+    if (e.place().isEmpty())
+        e.setPlace(m_place, m_placeIsServer);
     if (!m_dbc)
         return;
+    // SQLite rolls the whole transaction back by itself at a full disk, a disk error or
+    // no memory, also from a statement inside it; its driver does not hear of it, and
+    // would run every later statement of the transaction on its own.
+    if (m_depth > 0 && m_engine == Engine::SQLite && (e.isDiskFull() || e.isDiskError() || e.isOutOfMemory())) {
+        m_rollbackOnly = true;
+        m_engineEnded = true;
+        try {
+            m_endedBy = std::make_unique<DbError>(e);
+        } catch (...) {
+        }
+    }
     // The driver's state code does not always say so (a loss inside a transaction can
     // come as psqlODBC's HY000 "internal SAVEPOINT failed"); the connection's does.
     if (!e.isConnectionLost()) {
@@ -461,9 +502,17 @@ void Connection::noteFailure(DbError &e) noexcept
         m_rollbackOnly = true;
 }
 
+void Connection::refuseEnded() const
+{
+    // Nothing more of a transaction the engine has ended runs: it would be written alone.
+    if (m_engineEnded && m_depth > 0)
+        throw m_endedBy ? DbError(*m_endedBy) : DbError(QStringLiteral("The transaction was rolled back."), {});
+}
+
 template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
 {
     reopenIfLost();
+    refuseEnded();
     try {
         return f();
     } catch (DbError &e) {
@@ -476,6 +525,7 @@ void Connection::resolveLostCommit(const Value &xid, const DbError &lost)
 {
     m_depth = 0;
     m_rollbackOnly = false;
+    m_engineEnded = false;
     const auto pending = std::exchange(m_afterCommit, {});
     QString status;
     try {
@@ -601,9 +651,59 @@ long long affected(SQLHSTMT h)
 
 } // namespace
 
+/// Counts a statement of a write on a server against the write's busy wait. The server
+/// counts each lock wait anew (lock_timeout), and a statement may wait for one lock after
+/// another; so before a statement, once the write's earlier statements have taken a
+/// noticeable part of the wait, the rest is set as both the lock and the statement timeout
+/// for the transaction: the write waits the busy wait in all. Its own work counts as
+/// waiting, which only shortens the wait of a write that is slow by itself.
+class Connection::WaitClock
+{
+public:
+    explicit WaitClock(Connection &c) : m_c(c.m_waitCounted && c.m_depth > 0 ? &c : nullptr)
+    {
+        if (!m_c)
+            return;
+        if (m_c->m_waitSet - m_c->m_waitLeft >= Slack)
+            m_c->setWaitLeft();
+        m_clock.start();
+    }
+    ~WaitClock()
+    {
+        if (m_c)
+            m_c->m_waitLeft -= std::chrono::milliseconds(m_clock.elapsed());
+    }
+    WaitClock(const WaitClock &) = delete;
+    WaitClock &operator=(const WaitClock &) = delete;
+
+private:
+    /// How far the wait set on the server may run ahead of what is left: most writes
+    /// never come near it, and send nothing more.
+    static constexpr std::chrono::milliseconds Slack{200};
+    Connection *m_c;
+    QElapsedTimer m_clock;
+};
+
+void Connection::setWaitLeft()
+{
+    if (m_waitLeft <= std::chrono::milliseconds(0))
+        throw DbError(QStringLiteral("The write waited its time for other workstations."),
+                      {{QStringLiteral("55P03"), 0, QStringLiteral("The busy wait ran out.")}});
+    // The program's own number, no input: run directly, in one exchange.
+    const QByteArray ms = QByteArray::number(qint64(m_waitLeft.count()));
+    QByteArray text = QByteArrayLiteral("SELECT set_config('lock_timeout', '") + ms
+                      + QByteArrayLiteral("', true), set_config('statement_timeout', '") + ms
+                      + QByteArrayLiteral("', true)");
+    Stmt s{allocStmt(m_dbc)};
+    check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size())),
+          QString::fromLatin1(text), SQL_HANDLE_STMT, s.h);
+    m_waitSet = m_waitLeft;
+}
+
 long long Connection::execute(const QString &sql, const Params &params)
 {
     return guarded([&] {
+        const WaitClock clock(*this);
         m_textWidths->check(sql, params);
         Stmt s{allocStmt(m_dbc)};
         run(s.h, sql, params, false);
@@ -615,6 +715,7 @@ long long Connection::execute(const QString &sql, const Params &params)
 Recordset Connection::query(const QString &sql, const Params &params)
 {
     return guarded([&] {
+        const WaitClock clock(*this);
         m_textWidths->check(sql, params);
         Stmt s{allocStmt(m_dbc)};
         const auto again = [&] { run(s.h, sql, params, false); };
@@ -689,6 +790,8 @@ void Connection::begin(Access access)
                                                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
             check(rc, QStringLiteral("Beginning a transaction"), SQL_HANDLE_DBC, m_dbc);
             m_rollbackOnly = false;
+            m_engineEnded = false;
+            m_endedBy.reset();
             m_xid = Value();
         }
         ++m_depth;
@@ -699,11 +802,15 @@ void Connection::begin(Access access)
     // same exchange.
     try {
         m_xid = guarded([&] {
-            static constexpr char text[] = "SELECT txid_current()";
-            static const QString sql = QString::fromLatin1(text);
+            // The write's statements have the busy wait in all (WaitClock): a statement
+            // that waits for one lock after another is stopped at its end too.
+            if (m_beginText.isEmpty())
+                m_beginText = QByteArrayLiteral("SELECT txid_current(), set_config('statement_timeout', '")
+                              + QByteArray::number(qint64(m_busyWait.count())) + QByteArrayLiteral("', true)");
+            const QString sql = QString::fromLatin1(m_beginText);
             Stmt s{allocStmt(m_dbc)};
-            check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text)), SQL_NTS), sql,
-                  SQL_HANDLE_STMT, s.h);
+            check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(m_beginText.data()), SQLINTEGER(m_beginText.size())),
+                  sql, SQL_HANDLE_STMT, s.h);
             check(SQLFetch(s.h), sql, SQL_HANDLE_STMT, s.h);
             SQLBIGINT xid = 0;
             SQLLEN ind = 0;
@@ -714,6 +821,8 @@ void Connection::begin(Access access)
         rollback();
         throw;
     }
+    m_waitLeft = m_waitSet = m_busyWait;
+    m_waitCounted = true;
 }
 
 void Connection::commit()
@@ -726,7 +835,10 @@ void Connection::commit()
     }
     if (m_rollbackOnly) {
         const bool lost = m_lost;
+        std::unique_ptr<DbError> endedBy = std::move(m_endedBy);
         rollback();
+        if (endedBy)
+            throw DbError(*endedBy);
         if (lost)
             throw DbError(QStringLiteral("The transaction was rolled back: the connection was lost."),
                           {{QStringLiteral("08S01"), 0, QStringLiteral("The connection was lost.")}});
@@ -735,6 +847,7 @@ void Connection::commit()
     // Should the connection go with the commit on its way, the server tells afterwards
     // whether the transaction of this id stands.
     const Value xid = std::exchange(m_xid, Value());
+    m_waitCounted = false;
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
     if (!SQL_SUCCEEDED(rc)) {
         DbError error(QStringLiteral("Committing a transaction"), diagnostics(SQL_HANDLE_DBC, m_dbc));
@@ -743,6 +856,10 @@ void Connection::commit()
             resolveLostCommit(xid, error);
             return;
         }
+        // Whether the engine still holds the transaction is not known (SQLite has rolled
+        // it back itself at a full disk, while its driver goes on as if it were open):
+        // the connection is opened again, out of any transaction.
+        m_engineEnded = true;
         rollback();
         throw error;
     }
@@ -771,12 +888,26 @@ void Connection::rollback() noexcept
         m_rollbackOnly = true;
         return;
     }
-    SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+    m_waitCounted = false;
+    const bool ended = !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK)) || m_engineEnded;
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     m_depth = 0;
     m_rollbackOnly = false;
+    m_engineEnded = false;
     m_xid = Value();
     m_afterCommit.clear();
+    // A rollback that failed, or a transaction the engine ended by itself, leaves the
+    // driver's idea of the transaction and the engine's apart: once apart, every later
+    // statement commits on its own. Opened again, the connection is out of it for sure.
+    // A lost connection opens again at its next call.
+    if (ended && !m_lost) {
+        try {
+            reopen();
+            settleUnknownCommits();
+        } catch (...) {
+            m_lost = true; // the next call tries again, and says why it cannot
+        }
+    }
 }
 
 void Connection::rollbackAll() noexcept
@@ -855,8 +986,10 @@ PreparedStatement::~PreparedStatement()
 long long PreparedStatement::execute(const Params &params)
 {
     checkCurrent();
+    m_connection->refuseEnded();
     m_connection->m_textWidths->check(m_sql, params);
     try {
+        const Connection::WaitClock clock(*m_connection);
         run(m_stmt, m_sql, params, true, &m_bound);
     } catch (DbError &e) {
         m_connection->noteFailure(e);
@@ -870,8 +1003,10 @@ long long PreparedStatement::execute(const Params &params)
 Recordset PreparedStatement::query(const Params &params)
 {
     checkCurrent();
+    m_connection->refuseEnded();
     m_connection->m_textWidths->check(m_sql, params);
     try {
+        const Connection::WaitClock clock(*m_connection);
         const auto again = [&] { run(m_stmt, m_sql, params, true, &m_bound); };
         again();
         if (!m_result) {

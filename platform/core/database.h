@@ -43,8 +43,9 @@ public:
     QString text() const;
     /// Whether the call gave up waiting for another connection's lock: SQLite's
     /// "database is locked" (SQLITE_BUSY), the timeout state HYT00 of other drivers, or
-    /// PostgreSQL's lock timeout (55P03), deadlock (40P01) and serialization failure
-    /// (40001), each of which rolled the transaction back.
+    /// PostgreSQL's lock timeout (55P03), statement timeout (57014: a write's statements
+    /// have the busy wait in all), deadlock (40P01) and serialization failure (40001),
+    /// each of which rolled the transaction back.
     bool isBusy() const;
     /// Whether a text was longer than its column holds (22001; SQLite stores it). The
     /// context then names the column and its width, in the words a window shows.
@@ -54,6 +55,27 @@ public:
     /// (class 08) or PostgreSQL's shutdown states 57P01 to 57P03. A transaction that was
     /// open went with it; nothing of it was written, unless isCommitUnknown().
     bool isConnectionLost() const;
+    /// Whether the disk of the database is full: SQLite's SQLITE_FULL ("database or disk
+    /// is full"), PostgreSQL's disk_full (53100).
+    bool isDiskFull() const;
+    /// Whether reading or writing the database's disk failed: SQLITE_IOERR ("disk I/O
+    /// error"), PostgreSQL's io_error (58030).
+    bool isDiskError() const;
+    /// Whether the engine may not write the database: SQLITE_READONLY ("attempt to write
+    /// a readonly database"), PostgreSQL's read_only_sql_transaction (25006).
+    bool isReadOnly() const;
+    /// Whether the engine ran out of memory (SQLITE_NOMEM, PostgreSQL's 53200).
+    bool isOutOfMemory() const;
+    /// What kept the engine from writing a file, in the words a window shows ("no space
+    /// is left on the disk", ...), for a full disk, a disk error or a file that may not
+    /// be written; empty text for any other failure.
+    QString diskReason() const;
+    /// The folder of the database file, or the server's name, when the connection knew
+    /// it: where the database lies, for the words a window shows.
+    const QString &place() const { return m_place; }
+    /// Whether place() names a server rather than a folder.
+    bool placeIsServer() const { return m_placeIsServer; }
+    void setPlace(const QString &place, bool server);
     /// Whether the connection went while a commit was on its way, and whether the work
     /// was committed could not be found out (08007).
     bool isCommitUnknown() const;
@@ -68,6 +90,8 @@ public:
 
 private:
     QString m_context;
+    QString m_place;
+    bool m_placeIsServer = false;
     QList<Diagnostic> m_diagnostics;
     std::string m_what;
 };
@@ -368,9 +392,14 @@ public:
     /// be looked up. A read (ReadTransaction) reads none and writes nothing.
     enum class Access { ReadWrite, ReadOnly };
     void begin(Access access = Access::ReadWrite);
-    /// Commits the outermost level; throws when an inner level rolled back.
+    /// Commits the outermost level; throws when an inner level rolled back, or when the
+    /// commit fails (the transaction is then rolled back, as rollback() does).
     void commit();
-    /// Rolls the whole transaction back, never throws.
+    /// Rolls the whole transaction back, never throws. Where the engine may have ended
+    /// the transaction by itself (a commit that failed, a rollback that failed, SQLite's
+    /// own rollback at a full disk), the connection is opened again, so that the next
+    /// statement is out of it for sure; when that fails, isLost() holds and the next call
+    /// tries again.
     void rollback() noexcept;
     bool inTransaction() const { return m_depth > 0; }
     /// Runs f once the outermost transaction has committed, or at once when none is
@@ -393,6 +422,15 @@ private:
     void applyBusyWait();
     /// Runs f on the connection, opening a lost one again first; notes a loss f meets.
     template <typename F> auto guarded(F &&f) -> decltype(f());
+    class WaitClock;
+    friend class WaitClock;
+    /// Sets what is left of a write's busy wait as its lock and statement timeout, or
+    /// throws busy when nothing is left.
+    void setWaitLeft();
+    /// Notes where the database lies (m_place), once the connection is open.
+    void findPlace();
+    /// Throws the failure that ended the open transaction on the engine's side.
+    void refuseEnded() const;
     void reopenIfLost();
     /// Notes a loss a failure shows, or that the connection's own state shows (the
     /// failure is then marked as one).
@@ -411,9 +449,23 @@ private:
     Engine m_engine = Engine::None;
     QString m_connectionString;
     QString m_dsn, m_user, m_password; ///< when opened by name
+    /// The folder of the database file, or the server's name: kept past a close, for the
+    /// failure of the next open.
+    QString m_place;
+    bool m_placeIsServer = false;
     std::chrono::milliseconds m_busyWait = DefaultBusyWait;
+    /// A write's BEGIN exchange on a server, made for the busy wait.
+    QByteArray m_beginText;
+    /// The open write's busy wait on a server: what is left, and what the server was told.
+    bool m_waitCounted = false;
+    std::chrono::milliseconds m_waitLeft{0}, m_waitSet{0};
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    /// The engine may have ended the open transaction by itself (a failed commit, or
+    /// SQLite's own rollback at a full disk): its rollback opens the connection again.
+    bool m_engineEnded = false;
+    /// The failure that ended it, told again to a statement that would follow.
+    std::unique_ptr<DbError> m_endedBy;
     /// The open write transaction's id on a server (null on a file, or for a read).
     Value m_xid;
     bool m_lost = false;
@@ -466,7 +518,17 @@ private:
 class Transaction
 {
 public:
-    explicit Transaction(Connection &c) : m_c(c), m_unwinding(std::uncaught_exceptions()) { m_c.begin(); }
+    explicit Transaction(Connection &c) : m_c(c), m_unwinding(std::uncaught_exceptions())
+    {
+        // A begin that fails is the write's first failure (on a server its first
+        // statement): a write failed, whichever step of it did.
+        try {
+            m_c.begin();
+        } catch (...) {
+            ++s_failedWrites;
+            throw;
+        }
+    }
     ~Transaction()
     {
         if (m_done)

@@ -83,6 +83,7 @@ bool DbError::isBusy() const
     // own words; other drivers report a lock wait that ran out as HYT00.
     return std::any_of(m_diagnostics.begin(), m_diagnostics.end(), [](const Diagnostic &d) {
         return d.state == u"HYT00" || d.state == u"55P03" || d.state == u"40P01" || d.state == u"40001" ||
+               (d.state == u"57014" && d.text.contains(u"statement timeout")) ||
                d.text.contains(u"database is locked", Qt::CaseInsensitive);
     });
 }
@@ -100,6 +101,56 @@ bool DbError::isConnectionLost() const
     return std::any_of(m_diagnostics.begin(), m_diagnostics.end(), [](const Diagnostic &d) {
         return d.state.startsWith(u"08") || d.state == u"57P01" || d.state == u"57P02" || d.state == u"57P03";
     });
+}
+
+namespace {
+
+/// Whether a diagnostic has the state, or SQLite's own words (its driver gives every
+/// failure the general state HY000, with the engine's message).
+bool anyIs(const QList<Diagnostic> &d, QStringView state, QStringView sqliteText)
+{
+    return std::any_of(d.begin(), d.end(), [&](const Diagnostic &x) {
+        return x.state == state || (x.state == u"HY000" && x.text.contains(sqliteText, Qt::CaseInsensitive));
+    });
+}
+
+} // namespace
+
+bool DbError::isDiskFull() const
+{
+    return anyIs(m_diagnostics, u"53100", u"database or disk is full");
+}
+
+bool DbError::isDiskError() const
+{
+    return anyIs(m_diagnostics, u"58030", u"disk I/O error");
+}
+
+bool DbError::isReadOnly() const
+{
+    return anyIs(m_diagnostics, u"25006", u"attempt to write a readonly database");
+}
+
+bool DbError::isOutOfMemory() const
+{
+    return anyIs(m_diagnostics, u"53200", u"out of memory");
+}
+
+QString DbError::diskReason() const
+{
+    if (isDiskFull())
+        return QStringLiteral("no space is left on the disk");
+    if (isDiskError())
+        return QStringLiteral("the disk reported an error");
+    if (isReadOnly())
+        return QStringLiteral("the file or its folder may not be written");
+    return {};
+}
+
+void DbError::setPlace(const QString &place, bool server)
+{
+    m_place = place;
+    m_placeIsServer = server;
 }
 
 bool DbError::isCommitUnknown() const

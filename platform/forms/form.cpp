@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -298,13 +299,47 @@ QString Form::errorMessage(const db::DbError &e, Failed failed)
                               "and it could not be opened again: whether it was saved is not known. Look it up "
                               "again once the database can be reached.");
     const bool write = failed == Failed::Write;
-    // 08001: the connection could not be opened again. Its reason says what to mend.
-    if (e.state() == u"08001")
-        return (write ? QStringLiteral("The Tax Collector database cannot be reached, and nothing was written. Try "
-                                       "again in a moment.\n")
-                      : QStringLiteral("The Tax Collector database cannot be reached, so it could not be read. Try "
-                                       "again in a moment.\n"))
-               + e.text().trimmed();
+    const QString place = QDir::toNativeSeparators(e.place());
+    // 08001: the connection could not be opened again. The driver's own lines stay out of
+    // the box; the server (or the folder) is named instead.
+    if (e.state() == u"08001") {
+        const QString where = place.isEmpty()         ? QString()
+                              : e.placeIsServer() ? QStringLiteral(" on the server %1").arg(place)
+                                                  : QStringLiteral(" in %1").arg(place);
+        const QString text = e.text();
+        if (e.placeIsServer()
+            && (text.contains(u"password authentication failed") || text.contains(u"no pg_hba.conf entry")))
+            return QStringLiteral("The server%1 refused the Tax Collector database's log-on, so %2. The data source's "
+                                  "password (the setting DataSourcePassword) or the server's access rules need "
+                                  "mending.")
+                .arg(place.isEmpty() ? QString() : QStringLiteral(" ") + place,
+                     write ? QStringLiteral("nothing was written") : QStringLiteral("it could not be read"));
+        return (write ? QStringLiteral("The Tax Collector database%1 cannot be reached, and nothing was written. Try "
+                                       "again in a moment.")
+                      : QStringLiteral("The Tax Collector database%1 cannot be reached, so it could not be read. Try "
+                                       "again in a moment."))
+            .arg(where);
+    }
+    // A full disk, a disk error, a database the engine may not write: where, and that
+    // nothing of the work was saved (the transaction went back whole).
+    if (e.isDiskFull() || e.isDiskError() || e.isReadOnly()) {
+        const bool server = e.placeIsServer();
+        const QString reason = !server          ? e.diskReason()
+                               : e.isDiskFull()  ? QStringLiteral("no space is left on its disk")
+                               : e.isDiskError() ? e.diskReason()
+                                                 : QStringLiteral("the server takes no writes to it");
+        if (write || e.isReadOnly()) {
+            const QString where = place.isEmpty() ? QString()
+                                  : server        ? QStringLiteral(" on the server %1").arg(place)
+                                                  : QStringLiteral(" to %1").arg(place);
+            return QStringLiteral("The Tax Collector database could not be written%1: %2. Nothing was saved.")
+                .arg(where, reason);
+        }
+        const QString where = place.isEmpty() ? QString()
+                              : server        ? QStringLiteral(" on the server %1").arg(place)
+                                              : QStringLiteral(" in %1").arg(place);
+        return QStringLiteral("The Tax Collector database%1 could not be read: %2.").arg(where, reason);
+    }
     if (e.isConnectionLost())
         return (write ? QStringLiteral("The connection to the Tax Collector database was lost, and nothing was "
                                        "written.")
