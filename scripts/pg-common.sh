@@ -15,6 +15,7 @@ database=${PGDATABASE:-$(echo "$dsn" | tr 'A-Z-' 'a-z_')}
 plain='^[A-Za-z_][A-Za-z0-9_]*$'
 # -w: a missing password is an error with its reason, never a prompt.
 psql_=(psql -X -q -w -v ON_ERROR_STOP=1 -h "$host" -p "$port" -U "$user")
+. "$top/scripts/demo-settings.sh"
 # The description make-demo gives the local demo's data source.
 demo_description='Brelwick County tax collector, tax year 2022 (demo)'
 
@@ -138,4 +139,12 @@ INI
   rm -f "$ini"
   echo "Registered the user data source $dsn for $database on $host:$port (user $user)."
   echo "The program logs on with the password of the setting DataSourcePassword."
+}
+
+# A desk of the demo on the server gets the settings a local demo's desk gets.
+give_demo_settings() {
+  local demo
+  demo=$(psql_or_stop "$database" -Atc "SELECT count(*) FROM tbl_Twpboro WHERE Twpboro = '$demo_township'")
+  [ "$demo" -gt 0 ] && give_phone
+  return 0
 }

@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <odbcinst.h>
+
+#include <stdexcept>
 
 namespace test {
 
@@ -68,6 +71,24 @@ QString schemaTemplate()
     return name;
 }
 
+/// The SQLite file that holds the schema, made once for each test program (its schema is
+/// the one this program was built with) and copied for every test database.
+QString sqliteSchemaTemplate()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (path.isEmpty()) {
+        const QString file = dir.filePath(QStringLiteral("schema.db"));
+        {
+            db::Connection c;
+            c.open(QStringLiteral("Driver=SQLite3;Database=%1").arg(file));
+            data::createSchema(c);
+        }
+        path = file;
+    }
+    return path;
+}
+
 } // namespace
 
 bool serverEngine()
@@ -90,6 +111,8 @@ TestDatabase::TestDatabase(const QString &dsn, bool withSchema) : m_dsn(dsn)
                            .arg(ServerDriver, serverAttributes().join(u'\n'), m_serverDatabase);
     } else {
         m_definition = QStringLiteral("Driver=SQLite3\nDatabase=%1\nTimeout=2000\nStepAPI=1\n").arg(m_path);
+        if (withSchema && !QFile::copy(sqliteSchemaTemplate(), m_path))
+            throw std::runtime_error("the schema template could not be copied");
     }
     m_oldOdbcIni = qgetenv("ODBCINI");
     const QString ini = m_dir.filePath(QStringLiteral("odbc.ini"));
@@ -102,8 +125,6 @@ TestDatabase::TestDatabase(const QString &dsn, bool withSchema) : m_dsn(dsn)
     // Writing through odbcinst also clears its cache of earlier definitions.
     SQLWritePrivateProfileString(dsn.toUtf8().constData(), "Database", database.toUtf8().constData(), "odbc.ini");
     m_conn.open(connectionString());
-    if (withSchema && !serverEngine())
-        data::createSchema(m_conn);
 }
 
 TestDatabase::~TestDatabase()

@@ -1,0 +1,1 @@
+// The translation unit of a precompiled-header holder: its header is the whole point.
