@@ -570,8 +570,9 @@ TEST_F(DistributionTest, ARunWhoseCommitTheDiskRefusesLeavesNothingAndTheNextRun
         f.runHandler([&] { f.cmdDistribute_Click(); }, true);
     }
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown()[0].text, s("The Tax Collector database could not be written to %1: the disk reported an "
-                                         "error. Nothing was saved.")
+    EXPECT_EQ(dialogs.shown()[0].text, s("County distribution 02 has not been made:\nThe Tax Collector database could "
+                                         "not be written to %1: the disk reported an error. Nothing was saved.\n\n"
+                                         "The window now shows the last distributions as they stand.")
                                            .arg(QDir::toNativeSeparators(QFileInfo(t->path()).absolutePath())));
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 0);
     EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203150001")), data::blankDistributionKey());
@@ -863,7 +864,11 @@ TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
     EXPECT_TRUE(text.startsWith(s("County distribution 02 has not been made: its distribution file could not be "
                                   "written:\n") + named + u'\n'))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(s(GetParam().reason))) << text.toStdString();
+    // In the program's words, naming the folder, never the system's own.
+    const QString words = s(GetParam().reason);
+    EXPECT_TRUE(text.contains(words.contains(u"%1") ? words.arg(QDir::toNativeSeparators(folder())) : words))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(s("Not a directory")) || text.contains(s("File too large"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(s("Nothing was written for it, and the distribution stopped there.")))
         << text.toStdString();
     expectNoUnexpectedBoxes();
@@ -890,8 +895,14 @@ TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FileFault,
-                         ::testing::Values(FileFaultCase{"FolderIsAFile", "Not a directory", true},
-                                           FileFaultCase{"FullDisk", "File too large", false}),
+                         ::testing::Values(FileFaultCase{"FolderIsAFile",
+                                                         "could not be created: a file of that name stands in "
+                                                         "the folder's place.",
+                                                         true},
+                                           FileFaultCase{"FullDisk",
+                                                         "could not be written to %1: the file is larger than "
+                                                         "the system lets it grow.",
+                                                         false}),
                          [](const auto &row) { return std::string(row.param.name); });
 
 // A receipt whose stored text its line cannot carry as it stands (a line break, a quote

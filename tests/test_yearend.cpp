@@ -515,9 +515,24 @@ TEST_F(YearEndTest, AnIntegrityStopOrAFullDiskLeavesAnEarlierFileAsItWasAndNoOth
     ASSERT_GT(bytes.size(), 100);
     const QString path = returnsPath();
     const QString reason = test::inChildWithFileLimit(100, [&] { return yearend::saveReturnsFile(path, bytes); });
-    EXPECT_EQ(reason, s("File too large"));
+    EXPECT_EQ(reason, s("It could not be written to %1: the file is larger than the system lets it grow. "
+                        "Nothing was saved.")
+                          .arg(QDir::toNativeSeparators(desktop)));
     EXPECT_EQ(bytesOf(returnsPath()), "EARLIER FILE\r\n");
     EXPECT_EQ(QDir(desktop).entryList(QDir::Files | QDir::Hidden), QStringList{s("RETURNS05-2022.txt")});
+
+    // A disk with no room left: told in the program's words, naming the folder, nothing left.
+    test::SmallDisk disk(64);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.refusal().toStdString();
+    }
+    ASSERT_TRUE(disk.fillLeaving(0));
+    const QString onDisk = QDir(disk.path()).filePath(s("RETURNS05-2022.txt"));
+    EXPECT_EQ(yearend::saveReturnsFile(onDisk, bytes),
+              s("It could not be written to %1: no space is left on the disk. Nothing was saved.")
+                  .arg(QDir::toNativeSeparators(disk.path())));
+    disk.emptyFiller();
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(YearEndTest, ARunThatCannotMakeTheFileSaysSoAndWritesNothing)

@@ -10,6 +10,7 @@
 #include "settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 
@@ -243,7 +244,10 @@ QString saveReturnsFile(const QString &path, QByteArrayView bytes)
     QString reason = file.prepare(bytes);
     if (reason.isEmpty())
         reason = file.commit();
-    return reason;
+    if (reason.isEmpty())
+        return reason;
+    return QStringLiteral("It could not be written to %1: %2. Nothing was saved.")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), core::writeFailureWords(reason));
 }
 
 QString returnsMailLine(const data::DistrictContext &district)

@@ -276,8 +276,12 @@ QString DistributionFile::prepare()
     if (m_name.contains(u'/') || m_name.contains(u'\\') || m_name.startsWith(u'.'))
         return QStringLiteral("\"%1\" is not a valid file name.").arg(m_name);
     if (const QString reason = core::makeFolder(folder()); !reason.isEmpty())
-        return QStringLiteral("The folder %1 could not be created: %2").arg(QDir::toNativeSeparators(folder()), reason);
-    return m_file.prepare(m_content);
+        return QStringLiteral("The folder %1 could not be created: %2.")
+            .arg(QDir::toNativeSeparators(folder()), core::writeFailureWords(reason));
+    if (const QString reason = m_file.prepare(m_content); !reason.isEmpty())
+        return QStringLiteral("It could not be written to %1: %2.")
+            .arg(QDir::toNativeSeparators(folder()), core::writeFailureWords(reason));
+    return {};
 }
 
 void removeFile(BillKind kind, const QString &district, TaxingBody body, const QString &key)
