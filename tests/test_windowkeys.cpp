@@ -144,6 +144,26 @@ struct WindowKeysTest : test::ProgramTest
         settle(100);
     }
 
+    /// A press and release of the left button on a widget of the main window, as the
+    /// display sends them (the mouse moves there first).
+    void click(QWidget *w)
+    {
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        const QPoint at = w->mapTo(main.get(), w->rect().center());
+        QTest::mouseMove(main->windowHandle(), at);
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        settle(50);
+    }
+    /// Replaces the text of the box with the focus by typed text.
+    void retype(const QString &text)
+    {
+        key(Qt::Key_End);
+        key(Qt::Key_Home, Qt::ShiftModifier);
+        key(Qt::Key_Delete);
+        type(text);
+    }
+
     static QString focusName()
     {
         QWidget *w = QApplication::focusWidget();
@@ -398,6 +418,95 @@ TEST_F(WindowKeysTest, EachWindowOpensAndLooksUpWithTheFocusWhereTheCollectorGoe
         }
         unloadWindows();
         EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+        dialogs.clear();
+    }
+}
+
+// A button pressed with the mouse while a box holds a value its check refuses: the
+// press runs first (the window's flag is raised before the box is left), so the check
+// stays quiet and the button does its work. Every window whose buttons raise such a flag.
+TEST_F(WindowKeysTest, AButtonPressedWithTheMouseRunsBeforeTheCheckOfTheBoxBeingLeft)
+{
+    const QString reReceipt = receipt(data::BillKind::RealEstate);
+    const QString pcReceipt = receipt(data::BillKind::PerCapita);
+    ASSERT_EQ(reReceipt.size(), 12);
+    const auto box = [](const char *name) {
+        Form *f = Form::activeForm();
+        return f ? f->findChild<QWidget *>(s(name)) : nullptr;
+    };
+    const auto typed = [this](const QString &text, std::initializer_list<Qt::Key> keys = {}) {
+        return [this, text, list = std::vector<Qt::Key>(keys)] {
+            for (Qt::Key k : list)
+                key(k);
+            type(text);
+        };
+    };
+    // A receipt looked up, then a void date that is not a date typed into its box.
+    const auto badVoidDate = [&, this](const QString &recnum) {
+        return [&, this, recnum] {
+            type(recnum);
+            click(box("txtVDate"));
+            ASSERT_EQ(focusName(), s("txtVDate"));
+            retype(s("13/45/2022"));
+        };
+    };
+    // The shown year cleared, its municipality typed again (township) and a short year.
+    const auto badTaxYear = [&, this] {
+        const auto *district = qobject_cast<QLineEdit *>(box("txtDistrict"));
+        const auto *ward = qobject_cast<QLineEdit *>(box("txtWard"));
+        const QString typedKey = district && ward ? district->text() + ward->text() : QString();
+        click(box("cmdClearScreen"));
+        if (!typedKey.isEmpty())
+            type(typedKey);
+        if (focusName() == u"cboSchoolDistrict") { // the school window: its district first
+            key(Qt::Key_Down);
+            key(Qt::Key_Tab);
+        }
+        ASSERT_EQ(focusName(), s("txtTaxYear"));
+        retype(s("20"));
+        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+    };
+    struct Case
+    {
+        const char *item;
+        std::function<void()> keys; ///< what the collector types before the press
+        const char *button;
+        bool closes; ///< the button closes the window
+    } cases[] = {
+
+        {"mnuREPaymentsVoidReceipt", badVoidDate(reReceipt), "cmdExit", true},
+        {"mnuREPaymentsVoidReceipt", badVoidDate(reReceipt), "cmdClearScreen", false},
+        {"mnuPCPaymentsVoidReceipt", badVoidDate(pcReceipt), "cmdExit", true},
+        {"mnuPCPaymentsVoidReceipt", badVoidDate(pcReceipt), "cmdClearScreen", false},
+        {"mnuUtilitiesMillagesTwp", badTaxYear, "cmdClearScreen", false},
+        {"mnuUtilitiesMillagesCounty", badTaxYear, "cmdClearScreen", false},
+        {"mnuUtilitiesMillagesSchool", badTaxYear, "cmdClearScreen", false},
+        {"mnuPCPaymentsReceivePayments", typed(s("5")), "cmdExit", true},
+        {"mnuREPaymentsReceivePayments", typed(s("99999")), "cmdExit", true},
+        {"mnuREPaymentsReprintReceipt", typed(s("2022")), "cmdExit", true},
+        {"mnuPCPaymentsReprintReceipt", typed(s("2022")), "cmdExit", true},
+        {"mnuREPaymentsChangeAddress", typed(s("99999")), "cmdExit", true},
+        {"mnuPCPaymentsChangeAddress", typed(s("99999")), "cmdExit", true},
+        {"mnuREPaymentsAdjustTaxBill", typed(s("99999"), {Qt::Key_Down}), "cmdExit", true},
+        {"mnuPCPaymentsAdjustTaxBill", typed(s("99999"), {Qt::Key_Down}), "cmdExit", true},
+        {"mnuTaxCertification", typed(s("99999")), "cmdCancel", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.button);
+        menuKeys(s(c.item));
+        const QPointer<Form> window = Form::activeForm();
+        ASSERT_TRUE(window);
+        c.keys();
+        const QString left = focusName();
+        dialogs.clear();
+        click(window->findChild<QWidget *>(s(c.button)));
+        EXPECT_EQ(dialogs.texts(), QStringList()) << "left " << left.toStdString();
+        EXPECT_EQ(bool(window) && window->isLoaded(), !c.closes);
+        // A window left open is closed as the collector closes it.
+        if (window && window->isLoaded())
+            click(window->findChild<QWidget *>(s("cmdExit")));
+        EXPECT_EQ(dialogs.texts(), QStringList());
+        unloadWindows();
         dialogs.clear();
     }
 }
