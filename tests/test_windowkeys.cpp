@@ -17,6 +17,7 @@
 #include "qttexts.h"
 #include "receivepaymentform.h"
 #include "testdb.h"
+#include "windowdriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -509,4 +510,74 @@ TEST_F(WindowKeysTest, AButtonPressedWithTheMouseRunsBeforeTheCheckOfTheBoxBeing
         unloadWindows();
         dialogs.clear();
     }
+}
+
+// After a lookup the focus is where the collector goes on, also once the window has been
+// left for another and come back to (a message box, the wait box): the void windows on
+// the reason with the void date as the lookup wrote it, not selected; the receipt query's
+// Void of a receipt voided before on the reason as well, after the lookup's message.
+TEST_F(WindowKeysTest, AfterALookupTheFocusStaysWhereTheLookupPutIt)
+{
+    formcatalog::registerWindowEntries();
+    const QString reReceipt = receipt(data::BillKind::RealEstate);
+    const QString pcReceipt = receipt(data::BillKind::PerCapita);
+    const QString pcBill = plainBill(data::BillKind::PerCapita, 1);
+    const auto awayAndBack = [this] {
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 10000));
+        other.close();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), 10000));
+        settle(100);
+    };
+    struct Case
+    {
+        const char *item;
+        QString typed;
+        const char *focus;
+    } cases[] = {
+        {"mnuREPaymentsVoidReceipt", reReceipt, "txtReason"},
+        {"mnuPCPaymentsVoidReceipt", pcReceipt, "txtReason"},
+        {"mnuPCPaymentsReceivePayments", pcBill + s("\t"), "txtPayor"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        menuKeys(s(c.item));
+        for (QChar ch : c.typed)
+            if (ch == u'\t')
+                key(Qt::Key_Tab);
+            else
+                type(QString(ch));
+        settle(100);
+        EXPECT_EQ(focusName(), s(c.focus));
+        awayAndBack();
+        EXPECT_EQ(focusName(), s(c.focus));
+        if (auto *date = Form::activeForm()->findChild<QLineEdit *>(s("txtVDate"))) {
+            EXPECT_EQ(date->text(), s("04/20/2022"));
+            EXPECT_FALSE(date->hasSelectedText());
+        }
+        unloadWindows();
+        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+        dialogs.clear();
+    }
+
+    // A receipt voided, then handed to the void window by the receipt query's Void.
+    menuKeys(s("mnuREPaymentsVoidReceipt"));
+    type(reReceipt + s("mistake"));
+    dialogs.answer(mb::OK);
+    click(Form::activeForm()->findChild<QWidget *>(s("cmdAccept")));
+    ASSERT_EQ(dialogs.texts(), QStringList{s("Receipt Voided")});
+    unloadWindows();
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    ASSERT_TRUE(windows::showReceipt(windows::ReceiptWindow::Void, data::BillKind::RealEstate, reReceipt, true));
+    settle(100);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().contains(u"void", Qt::CaseInsensitive)) << dialogs.texts().first().toStdString();
+    EXPECT_EQ(activeName(), s("frmREVoidReceipt"));
+    EXPECT_EQ(focusName(), s("txtReason"));
+    unloadWindows();
 }
