@@ -576,7 +576,8 @@ TEST_F(WindowKeysTest, AfterALookupTheFocusStaysWhereTheLookupPutIt)
     ASSERT_TRUE(windows::showReceipt(windows::ReceiptWindow::Void, data::BillKind::RealEstate, reReceipt, true));
     settle(100);
     ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().first().contains(u"void", Qt::CaseInsensitive)) << dialogs.texts().first().toStdString();
+    EXPECT_TRUE(dialogs.texts().first().contains(u"void", Qt::CaseInsensitive))
+        << dialogs.texts().first().toStdString();
     EXPECT_EQ(activeName(), s("frmREVoidReceipt"));
     EXPECT_EQ(focusName(), s("txtReason"));
     unloadWindows();
