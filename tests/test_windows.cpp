@@ -55,6 +55,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 QString s(const char *t)
@@ -799,6 +801,56 @@ TEST_F(WindowsTest, PerCapitaWindowsShowTheirCaptionsInTheFormsColour)
     }
     EXPECT_GE(coloured.size(), 10) << coloured.join(u' ').toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+// The real-estate reversal's form and check boxes are light red, its three frames and
+// the labels inside them the standard colour, on the picture as it is drawn.
+TEST_F(WindowsTest, RealEstateReversalShowsItsFramesInTheStandardColour)
+{
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    flush();
+    std::optional<formcatalog::Entry> e;
+    for (const formcatalog::Entry &x : formcatalog::all())
+        if (x.formName == u"frmREDistributeReceiptsReversal")
+            e = x;
+    ASSERT_TRUE(e);
+    Form &f = openWindow(*e);
+    flush();
+    ASSERT_TRUE(f.isLoaded());
+    const QImage picture = f.grab().toImage();
+    const auto uncovered = [&](const QWidget *w) {
+        QRegion r(QRect(w->mapTo(&f, QPoint(0, 0)), w->size()));
+        for (const QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (c->isVisibleTo(&f))
+                r -= QRect(c->mapTo(&f, QPoint(0, 0)), c->size());
+        return r;
+    };
+    const QColor plain = QApplication::palette().color(QPalette::Window);
+    const auto near = [](QColor a, QColor b) {
+        // The style tints the inside of a frame a shade darker than what it stands on.
+        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+               std::abs(a.blue() - b.blue()) <= 8;
+    };
+    EXPECT_EQ(QColor(commonColour(picture, uncovered(&f))), QColor(255, 128, 128));
+    for (const char *name : {"chkCounty", "chkTwp", "chkSchool"}) {
+        const QWidget *w = f.findChild<QWidget *>(s(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(QColor(commonColour(picture, uncovered(w))), QColor(255, 128, 128)) << name;
+    }
+    for (const char *name : {"fraCounty", "fraTwp", "fraSchool"}) {
+        const QWidget *frame = f.findChild<QWidget *>(s(name));
+        ASSERT_NE(frame, nullptr) << name;
+        const QColor inside(commonColour(picture, uncovered(frame)));
+        EXPECT_TRUE(near(inside, plain)) << name << " " << inside.name().toStdString();
+        for (const QLabel *l : frame->findChildren<QLabel *>()) {
+            const QColor shown(commonColour(picture, uncovered(l)));
+            EXPECT_TRUE(near(shown, plain))
+                << name << " " << l->text().toStdString() << " " << shown.name().toStdString();
+        }
+    }
+    f.Unload();
+    flush();
 }
 
 // No window makes a locked box a tab stop: Tab passes every box the collector cannot type
