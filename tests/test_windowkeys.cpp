@@ -8,7 +8,10 @@
 #include "dialogs.h"
 #include "form.h"
 #include "formcatalog.h"
+#include "frmMessage.h"
 #include "frmPCReceivePayment.h"
+#include "frmPrintPreview.h"
+#include "previewpicture.h"
 #include "frmParvolen.h"
 #include "frmREReceivePayment.h"
 #include "mainmenu.h"
@@ -24,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -581,4 +585,51 @@ TEST_F(WindowKeysTest, AfterALookupTheFocusStaysWhereTheLookupPutIt)
     EXPECT_EQ(activeName(), s("frmREVoidReceipt"));
     EXPECT_EQ(focusName(), s("txtReason"));
     unloadWindows();
+}
+
+// A preview that takes more than a moment shows the wait box while it draws; in the
+// preview, Page Down moves the page straight up, and the horizontal bar's range is the
+// page's: at its end the page's right edge is on the frame's, never grey beyond it.
+TEST_F(WindowKeysTest, APreviewShowsTheWaitBoxAndScrollsWithinItsPage)
+{
+    struct ShowWatch : QObject
+    {
+        bool waitBoxShown = false;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show && o->objectName() == u"frmMessage")
+                waitBoxShown = true;
+            return false;
+        }
+    } watch;
+    menuKeys(s("mnuREReportsPrintLeftForCollectionReport"));
+    qApp->installEventFilter(&watch);
+    click(Form::activeForm()->findChild<QWidget *>(s("cmdPrintPreview")));
+    qApp->removeEventFilter(&watch);
+    EXPECT_TRUE(watch.waitBoxShown);
+    EXPECT_FALSE(isLoaded<frmMessage>());
+    ASSERT_TRUE(isLoaded<frmPrintPreview>());
+    frmPrintPreview &p = instance<frmPrintPreview>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p, 10000));
+    settle(200);
+
+    const QPoint before = p.picPreview->pos();
+    QTest::keyClick(p.windowHandle(), Qt::Key_PageDown);
+    settle(100);
+    EXPECT_EQ(p.picPreview->x(), before.x());
+    EXPECT_LT(p.picPreview->y(), before.y());
+
+    p.HScroll1->triggerAction(QAbstractSlider::SliderToMaximum);
+    settle(100);
+    const int inside = p.picMain->contentsRect().width();
+    if (p.picPreview->width() <= inside) {
+        EXPECT_EQ(p.HScroll1->Max(), 0);
+    } else {
+        EXPECT_NEAR(p.picPreview->geometry().right() + 1, inside, 1);
+    }
+    EXPECT_GE(p.picPreview->geometry().right() + 1, std::min(inside, p.picPreview->width()) - 1);
+    EXPECT_LE(p.picPreview->x(), px(250));
+    p.cmdClose_Click();
+    unloadWindows();
+    dialogs.clear();
 }
