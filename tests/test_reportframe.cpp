@@ -536,7 +536,12 @@ TEST_F(FrameTest, SelectAssignedPrinterWithoutARowOfTheTypeRefuses)
 TEST(PreviewScroll, RangeFollowsPictureAndFrame)
 {
     // The horizontal range is the page's: 100 when the picture is wider than the frame.
-    const struct { const char *name; double picH, frameH, picW, frameW; PreviewScrollRange r; } rows[] = {
+    const struct
+    {
+        const char *name;
+        double picH, frameH, picW, frameW;
+        PreviewScrollRange r;
+    } rows[] = {
         {"exact height", 6000, 6000, 12240, 9000, {35, 1, 4, 100, 1, 10}}, // 3.5 rounds to even 4
         {"one seventieth", 100, 7000, 0, 9000, {28, 1, 3, 0, 1, 1}},       // 0.5 rounds to 0: 28
         {"just above", 101, 7000, 0, 9000, {1, 1, 1, 0, 1, 1}},
@@ -980,10 +985,9 @@ TEST_F(FrameTest, PreviewOfThreePagesGrowsThePictureAndNumbersThePages)
     }
     EXPECT_EQ(picture->commands().first().font, (SurfaceFont{QStringLiteral("Courier New"), 8, true, false, false, false}));
     EXPECT_EQ(p.lblCallerCaption->Caption(), QStringLiteral(" ***  Test Report  *** "));
-    EXPECT_EQ(p.VScroll1->Max(),
-              previewScrollRange(picture->ScaleHeight(), p.frameInsideHeight(), picture->ScaleWidth(),
-                                 p.frameInsideWidth())
-                  .verticalMax);
+    EXPECT_EQ(p.VScroll1->Max(), previewScrollRange(picture->ScaleHeight(), p.frameInsideHeight(),
+                                                    picture->ScaleWidth(), p.frameInsideWidth())
+                                     .verticalMax);
     // Nothing printed, nothing asked, no printer chosen; the report stays open.
     EXPECT_TRUE(printer->commands().isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
@@ -1075,7 +1079,8 @@ TEST_F(FrameTest, PreviewScrollsByTheWheelAndThePageKeys)
 
 TEST_F(FrameTest, PreviewWidthFollowsTheFamilysFactor)
 {
-    const struct { const char *name; report::Family family; double width; int horizontalMax; } rows[] = {
+    const struct { const char *name; report::Family family; double width; int horizontalMax;
+    } rows[] = {
         {"adjustments RE", report::family::AdjustmentRE, 22176, 100},
         {"receipts PC", report::family::ReceiptsForDepositPC, 22176, 100},
         {"change of address", report::family::ChangeOfAddress, 15840, 100},

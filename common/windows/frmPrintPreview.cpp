@@ -35,8 +35,7 @@ int atLeastOne(int step)
 
 } // namespace
 
-PreviewScrollRange previewScrollRange(double pictureHeight, double frameHeight, double pictureWidth,
-                                      double frameWidth)
+PreviewScrollRange previewScrollRange(double pictureHeight, double frameHeight, double pictureWidth, double frameWidth)
 {
     PreviewScrollRange r;
     // A frame of no height makes the ratio infinite: the limit.
