@@ -203,6 +203,18 @@ Need needOf(QWidget *w)
                 Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic);
         return n;
     }
+    if (auto *c = qobject_cast<QComboBox *>(w); c && !c->isEditable()) {
+        // A list's text stands in the field left of its arrow, as a box's does.
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = false;
+        opt.currentText = c->currentText();
+        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        measure(c->currentText(), field, Qt::AlignLeft | Qt::AlignVCenter);
+        if (c->currentText().isEmpty())
+            n.need = QSize(0, fm.height());
+        return n;
+    }
     if (auto *t = qobject_cast<QLineEdit *>(w)) {
         const QString text = t->echoMode() == QLineEdit::Normal ? t->text() : QString();
         measure(text, lineEditText(t), Qt::AlignLeft | Qt::AlignVCenter);
@@ -536,6 +548,25 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         EXPECT_TRUE(f.hasBill());
         return f;
     };
+    // A refund waiting for a distribution of each kind: the refund windows show it as they open.
+    const auto pendingRefund = [](data::BillKind kind) -> Opener {
+        return [kind](const formcatalog::Entry &e) -> Form & {
+            const QString table = kind == data::BillKind::RealEstate ? s("ZRRefund") : s("PCRefund");
+            MainConnection.execute(
+                QStringLiteral("INSERT INTO %1 (Control, BillNo, AdjNo, RecNum, RecNumID, Name, Addr1, Addr2, City, "
+                               "State, ZipCode, ZipCode2, Desc1, Refund, DisbNum) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(table),
+                {s("000123"), s("   123"), 0, s("202204200001"), 1, s("JOHN Q TAXPAYER"), s("1234 MAIN ROAD"),
+                 s("PO BOX 99"), s("BALTIMORE"), s("MD"), s("21201"), s("0001"), s("OVERPAID"), 12.5, s("202200")});
+            auto &f = openWindow(e);
+            EXPECT_EQ(f.findChild<TextBox *>(s("txtName"))->Text(), s("JOHN Q TAXPAYER"));
+            EXPECT_EQ(f.findChild<ComboBox *>(s("cboState"))->currentText(), s("MD"));
+            EXPECT_EQ(f.findChild<TextBox *>(s("txtRefund"))->Text(), s("12.5"));
+            MainConnection.execute(QStringLiteral("DELETE FROM %1").arg(table));
+            return f;
+        };
+    };
     // The windows that show a bill or a receipt, and how; every other shows none.
     const QHash<QString, Opener> shows{
         {s("frmREReceivePayment"), bill(re.bill)},
@@ -560,6 +591,8 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         {s("frmREPrintReceiptReport"), report},
         {s("frmPCPrintReceiptReport"), report},
         {s("frmAct169Report"), act169},
+        {s("frmREDistributeRefunds"), pendingRefund(data::BillKind::RealEstate)},
+        {s("frmPCDistributeRefunds"), pendingRefund(data::BillKind::PerCapita)},
     };
 
     // The late billing window stays open only for a district that bills late.

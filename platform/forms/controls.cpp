@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QSet>
 #include <QStyleOption>
 #include <QStylePainter>
@@ -549,9 +551,47 @@ bool OptionButton::hitButton(const QPoint &pos) const
 
 // --- ComboBox --------------------------------------------------------------------
 
+namespace {
+
+/// The desktop's style with a combo box's drop-down button as narrow as the original
+/// platform's (16 pixels): the desktop's own is wider and leaves a box of the forms' sizes
+/// too little room for its text ("MD" in a state box of 615 twips).
+class NarrowArrowStyle : public QProxyStyle
+{
+public:
+    static constexpr int Arrow = 16;
+
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex *opt, SubControl sc,
+                         const QWidget *w) const override
+    {
+        if (cc != CC_ComboBox || (sc != SC_ComboBoxArrow && sc != SC_ComboBoxEditField))
+            return QProxyStyle::subControlRect(cc, opt, sc, w);
+        const QRect wide = QProxyStyle::subControlRect(cc, opt, SC_ComboBoxArrow, w);
+        const QRect field = QProxyStyle::subControlRect(cc, opt, SC_ComboBoxEditField, w);
+        const int spare = std::max(0, wide.width() - Arrow);
+        if (sc == SC_ComboBoxArrow)
+            return visualRect(opt->direction, opt->rect,
+                              QRect(wide.x() + spare, wide.y(), wide.width() - spare, wide.height()));
+        return visualRect(opt->direction, opt->rect,
+                          QRect(field.x(), field.y(), field.width() + spare, field.height()));
+    }
+};
+
+QStyle *narrowArrowStyle()
+{
+    // One for every combo box, kept for the program's life.
+    static QPointer<QStyle> style;
+    if (!style)
+        style = new NarrowArrowStyle;
+    return style;
+}
+
+} // namespace
+
 ComboBox::ComboBox(QWidget *parent, Style style) : QComboBox(parent)
 {
     setOwnFont(this, formFont());
+    setStyle(narrowArrowStyle());
     setEditable(style == Style::DropDownCombo);
     setInsertPolicy(QComboBox::NoInsert);
     if (QLineEdit *le = lineEdit()) {
