@@ -491,6 +491,7 @@ TEST_F(WindowKeysTest, AButtonPressedWithTheMouseRunsBeforeTheCheckOfTheBoxBeing
         {"mnuREPaymentsReprintReceipt", typed(s("2022")), "cmdExit", true},
         {"mnuPCPaymentsReprintReceipt", typed(s("2022")), "cmdExit", true},
         {"mnuREPaymentsChangeAddress", typed(s("99999")), "cmdExit", true},
+        {"mnuREPaymentsChangeAddress", typed(s("99999")), "optControl", false}, // an option of the window
         {"mnuPCPaymentsChangeAddress", typed(s("99999")), "cmdExit", true},
         {"mnuREPaymentsAdjustTaxBill", typed(s("99999"), {Qt::Key_Down}), "cmdExit", true},
         {"mnuPCPaymentsAdjustTaxBill", typed(s("99999"), {Qt::Key_Down}), "cmdExit", true},

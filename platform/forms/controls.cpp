@@ -435,6 +435,8 @@ CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption,
     // button's own role is the button face).
     setBackgroundRole(QPalette::Window);
     setOwnFont(this, formFont());
+    // As a button: the click gives no focus by itself, the press takes it after MouseDown.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QCheckBox::clicked, this, [this] {
         if (checkState() == Qt::PartiallyChecked)
             setCheckState(Qt::Checked);
@@ -467,8 +469,10 @@ void CheckBox::setValue(int v)
 
 void CheckBox::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton && isEnabled())
+    if (e->button() == Qt::LeftButton && isEnabled()) {
         fireFromUser(this, MouseDown);
+        setFocus(Qt::MouseFocusReason);
+    }
     QCheckBox::mousePressEvent(e);
 }
 
@@ -504,6 +508,8 @@ OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButt
     setBackgroundRole(QPalette::Window); // as a tick box
 
     setOwnFont(this, formFont());
+    // As a button: the click gives no focus by itself, the press takes it after MouseDown.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QRadioButton::clicked, this, [this] { fireFromUser(this, Click); });
 }
 
@@ -519,8 +525,10 @@ void OptionButton::setValue(bool v)
 
 void OptionButton::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton && isEnabled())
+    if (e->button() == Qt::LeftButton && isEnabled()) {
         fireFromUser(this, MouseDown);
+        setFocus(Qt::MouseFocusReason);
+    }
     QRadioButton::mousePressEvent(e);
 }
 
