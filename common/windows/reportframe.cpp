@@ -165,6 +165,10 @@ void ReportRun::preview(ReportForm &form, const Family &family, PageOrientation 
         throw;
     }
     window.setPages(run.pageNumber());
+    // The preview, not whatever window the wait box handed back to, takes the keys.
+    wait.close();
+    if (window.isLoaded())
+        window.SetFocus();
 }
 
 void ReportRun::stopAtIntegrityError(data::Integrity problem, const QString &text)

@@ -27,11 +27,13 @@ QPointer<QMdiArea> g_area;
 /// nearest widget under it that takes click focus; a button takes none (its press handler
 /// runs MouseDown and then takes the focus), so without this the frame would take it, and
 /// the box being left would run its LostFocus before the button's MouseDown. A press on
-/// the frame itself (its title bar or border) still brings the window forward.
+/// the frame itself (its title bar or border) still brings the window forward. Nor does
+/// Tab stop on the frame: a frame that took the focus from Tab would move it on to the
+/// next control each time the window is activated again.
 class FormFrame : public QMdiSubWindow
 {
 public:
-    FormFrame() { setFocusPolicy(Qt::TabFocus); }
+    FormFrame() { setFocusPolicy(Qt::NoFocus); }
 
 protected:
     void mousePressEvent(QMouseEvent *e) override
