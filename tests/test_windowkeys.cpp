@@ -634,3 +634,19 @@ TEST_F(WindowKeysTest, APreviewShowsTheWaitBoxAndScrollsWithinItsPage)
     unloadWindows();
     dialogs.clear();
 }
+
+// A window unloaded from code while a box of it holds the focus runs none of the box's
+// checks: the county millage window with its empty tax year shows no "Invalid Tax Year",
+// and the program goes on to the next window.
+TEST_F(WindowKeysTest, AWindowUnloadedFromCodeChecksNoBoxOfIt)
+{
+    menuKeys(s("mnuUtilitiesMillagesCounty"));
+    click(Form::activeForm()->findChild<QWidget *>(s("cmdClearScreen")));
+    ASSERT_EQ(focusName(), s("txtTaxYear"));
+    unloadWindows();
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    menuKeys(s("mnuUtilitiesMillagesSchool"));
+    EXPECT_EQ(activeName(), s("frmMaintainMillagesSchool"));
+    unloadWindows();
+    dialogs.clear();
+}

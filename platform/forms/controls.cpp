@@ -140,6 +140,9 @@ void fireLostFocus(QWidget *w, Qt::FocusReason reason, const Handler &h)
 {
     if (!h || isWindowFocusReason(reason) || !w->isEnabled() || losingFocus().contains(w))
         return;
+    // A window being unloaded takes its focus with it: no box of it is being left.
+    if (const Form *f = controls::ownerForm(w); f && !f->isLoaded())
+        return;
     losingFocus().insert(w);
     struct Done
     {
