@@ -650,3 +650,34 @@ TEST_F(WindowKeysTest, AWindowUnloadedFromCodeChecksNoBoxOfIt)
     unloadWindows();
     dialogs.clear();
 }
+
+// A press on the title bar of a window behind another brings it forward with the focus
+// where it was in it; a press on an empty part of a window does the same.
+TEST_F(WindowKeysTest, APressOnAWindowBehindBringsItForward)
+{
+    menuKeys(s("mnuREReportsPrintReceiptsRecnum"));
+    const QPointer<Form> back = Form::activeForm();
+    ASSERT_TRUE(back);
+    menuKeys(s("mnuREPaymentsVoidReceipt"));
+    const QPointer<Form> front = Form::activeForm();
+    ASSERT_TRUE(front);
+    ASSERT_NE(back, front);
+    // The front window moved aside, so that both title bars show.
+    front->frameWidget()->move(back->frameWidget()->geometry().right() + 10, 0);
+    back->frameWidget()->move(0, 0);
+    settle(100);
+    QWidget *frame = back->frameWidget();
+    const QPoint title = frame->mapTo(main.get(), QPoint(frame->width() / 2, 8));
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, title);
+    settle(100);
+    EXPECT_EQ(activeName(), back->objectName());
+    EXPECT_EQ(focusName(), s("txtStartDateEntered"));
+    // An empty spot of the window now behind, at its top left corner.
+    const QPoint empty = front->mapTo(main.get(), QPoint(3, 3));
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, empty);
+    settle(100);
+    EXPECT_EQ(activeName(), front->objectName());
+    unloadWindows();
+    EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+    dialogs.clear();
+}
