@@ -486,7 +486,7 @@ TEST_F(WindowKeysTest, AButtonPressedWithTheMouseRunsBeforeTheCheckOfTheBoxBeing
         {"mnuUtilitiesMillagesTwp", badTaxYear, "cmdClearScreen", false},
         {"mnuUtilitiesMillagesCounty", badTaxYear, "cmdClearScreen", false},
         {"mnuUtilitiesMillagesSchool", badTaxYear, "cmdClearScreen", false},
-        {"mnuPCPaymentsReceivePayments", typed(s("5")), "cmdExit", true},
+        {"mnuPCPaymentsReceivePayments", typed(s("99999")), "cmdExit", true},
         {"mnuREPaymentsReceivePayments", typed(s("99999")), "cmdExit", true},
         {"mnuREPaymentsReprintReceipt", typed(s("2022")), "cmdExit", true},
         {"mnuPCPaymentsReprintReceipt", typed(s("2022")), "cmdExit", true},
