@@ -547,8 +547,7 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
         pay.txtAmount->setText((due + *core::Money::parse(s("16.55"))).toString(2));
         pay.txtAmount_LostFocus();
         dialogs.answer(mb::Yes).answer(mb::Yes);
-        if (row.asksCopies)
-            dialogs.type(s("1"));
+        dialogs.type(s("1")); // the payment window asks the copies first, whatever the printer
         dialogs.answer(mb::OK);
         dialogs.drive([](Form &w) {
             auto &r = static_cast<RefundForm &>(w);

@@ -981,11 +981,11 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
     // The receipt printer refuses its job (a queue that is not accepting jobs), takes it
     // and then aborts it or stops with it, has stopped before, or is gone altogether:
     // each time the payment, its refund, the message and the cleared window all happen,
-    // and what did not print is named in the queue's words. A printer that cannot print
-    // is named before the copies are asked.
+    // and what did not print is named in the queue's words. The copies are asked first,
+    // and a printer that cannot print is named after them.
     const BillKind kind = GetParam();
     enum class Fault { Refused, Gone, Aborted, StopsWithIt, Stopped };
-    const struct { const char *name; Fault fault; const char *receiptPrinter; bool asksCopies; const char *why; } rows[] = {
+    const struct { const char *name; Fault fault; const char *receiptPrinter; bool selected; const char *why; } rows[] = {
         {"refused", Fault::Refused, "Counter", true,
          "The payment was saved as receipt %1, but its receipt did not print: The printer Counter refused the "
          "document: Destination \"Counter\" is not accepting jobs. Print it again from Reprint Receipt."},
@@ -1052,8 +1052,7 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
         const QString recnum = data::ReceiptNumber(Today, receiptsBefore + 1);
         dialogs.clear();
         dialogs.answer(mb::Yes).answer(mb::Yes);
-        if (row.asksCopies)
-            dialogs.type(s("1"));
+        dialogs.type(s("1"));
         dialogs.answer(mb::OK);
         dialogs.drive([](Form &w) {
             auto &r = static_cast<RefundForm &>(w);
@@ -1067,7 +1066,9 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
         const QStringList texts = dialogs.texts();
         ASSERT_GE(texts.size(), 3) << texts.join(u'|').toStdString();
         EXPECT_TRUE(texts.contains(why)) << texts.join(u'|').toStdString();
-        EXPECT_EQ(texts.contains(s("Enter the number of receipts to print:")), row.asksCopies);
+        const qsizetype copiesAt = texts.indexOf(s("Enter the number of receipts to print:"));
+        EXPECT_GE(copiesAt, 0) << texts.join(u'|').toStdString();
+        EXPECT_LT(copiesAt, texts.indexOf(why)) << texts.join(u'|').toStdString();
         EXPECT_EQ(texts.last(), s("Payment Received"));
         EXPECT_FALSE(f.billShown()); // the window cleared for the next payment
         db::Recordset written = receipts(kind);
@@ -1079,7 +1080,7 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
             s("SELECT * FROM %1 WHERE RecNum = ?").arg(data::info(kind).refund), {recnum});
         EXPECT_EQ(refunds.recordCount(), 1); // the refund handed over all the same
         // Nothing printed elsewhere.
-        EXPECT_EQ(print::currentPrinterName(), row.asksCopies ? s("Counter") : s("Office"));
+        EXPECT_EQ(print::currentPrinterName(), row.selected ? s("Counter") : s("Office"));
         f.Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -613,18 +613,24 @@ TEST_F(FrameTest, SelectAssignedPrinterWithoutARowOfTheTypeRefuses)
 
 TEST(PreviewScroll, RangeFollowsPictureAndFrame)
 {
-    const struct { const char *name; double picH, frameH, picW; PreviewScrollRange r; } rows[] = {
-        {"exact height", 6000, 6000, 12240, {35, 1, 4, 98, 1, 10}}, // 3.5 rounds to even 4
-        {"one seventieth", 100, 7000, 0, {28, 1, 3, 0, 1, 1}},      // 0.5 rounds to 0: 28
-        {"just above", 101, 7000, 0, {1, 1, 1, 0, 1, 1}},
-        {"three pages", 36720, 6000, 15840, {214, 2, 21, 127, 1, 13}},
-        {"landscape x 1.4", 12240, 6000, 22176, {71, 1, 7, 177, 2, 18}},
-        {"width half down", 12240, 6000, 312.5, {71, 1, 7, 2, 1, 1}}, // 2.5 to even 2
-        {"width half up", 12240, 6000, 437.5, {71, 1, 7, 4, 1, 1}},   // 3.5 to even 4
-        {"16-bit limit", 7e6, 6000, 5e6, {32767, 328, 3277, 32767, 328, 3277}},
+    // The horizontal range is the page's: 100 when the picture is wider than the frame.
+    const struct
+    {
+        const char *name;
+        double picH, frameH, picW, frameW;
+        PreviewScrollRange r;
+    } rows[] = {
+        {"exact height", 6000, 6000, 12240, 9000, {35, 1, 4, 100, 1, 10}}, // 3.5 rounds to even 4
+        {"one seventieth", 100, 7000, 0, 9000, {28, 1, 3, 0, 1, 1}},       // 0.5 rounds to 0: 28
+        {"just above", 101, 7000, 0, 9000, {1, 1, 1, 0, 1, 1}},
+        {"three pages", 36720, 6000, 15840, 9000, {214, 2, 21, 100, 1, 10}},
+        {"landscape x 1.4", 12240, 6000, 22176, 9000, {71, 1, 7, 100, 1, 10}},
+        {"page fits the frame", 12240, 6000, 12240, 18000, {71, 1, 7, 0, 1, 1}},
+        {"page as wide as the frame", 12240, 6000, 12240, 12240, {71, 1, 7, 0, 1, 1}},
+        {"16-bit limit", 7e6, 6000, 5e6, 9000, {32767, 328, 3277, 100, 1, 10}},
     };
     for (const auto &row : rows) {
-        const PreviewScrollRange r = previewScrollRange(row.picH, row.frameH, row.picW);
+        const PreviewScrollRange r = previewScrollRange(row.picH, row.frameH, row.picW, row.frameW);
         EXPECT_EQ(r.verticalMax, row.r.verticalMax) << row.name;
         EXPECT_EQ(r.verticalSmall, row.r.verticalSmall) << row.name;
         EXPECT_EQ(r.verticalLarge, row.r.verticalLarge) << row.name;
@@ -666,7 +672,8 @@ TEST_F(FrameTest, PreviewWindowAppliesItsLayoutAndScrollRules)
     p.picPreview->setScaleHeight(frame / 70);
     EXPECT_EQ(p.VScroll1->Max(), 28);
     p.picPreview->setScaleWidth(22176);
-    EXPECT_EQ(p.HScroll1->Max(), 177);
+    ASSERT_GT(22176, p.frameInsideWidth());
+    EXPECT_EQ(p.HScroll1->Max(), 100); // the page's range: 100 puts its right edge on the frame's
 
     p.picPreview->setScaleHeight(3 * frame);
     p.VScroll1->setValue(100);
@@ -1056,8 +1063,9 @@ TEST_F(FrameTest, PreviewOfThreePagesGrowsThePictureAndNumbersThePages)
     }
     EXPECT_EQ(picture->commands().first().font, (SurfaceFont{QStringLiteral("Courier New"), 8, true, false, false, false}));
     EXPECT_EQ(p.lblCallerCaption->Caption(), QStringLiteral(" ***  Test Report  *** "));
-    EXPECT_EQ(p.VScroll1->Max(),
-              previewScrollRange(picture->ScaleHeight(), p.frameInsideHeight(), picture->ScaleWidth()).verticalMax);
+    EXPECT_EQ(p.VScroll1->Max(), previewScrollRange(picture->ScaleHeight(), p.frameInsideHeight(),
+                                                    picture->ScaleWidth(), p.frameInsideWidth())
+                                     .verticalMax);
     // Nothing printed, nothing asked, no printer chosen; the report stays open.
     EXPECT_TRUE(printer->commands().isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
@@ -1149,10 +1157,11 @@ TEST_F(FrameTest, PreviewScrollsByTheWheelAndThePageKeys)
 
 TEST_F(FrameTest, PreviewWidthFollowsTheFamilysFactor)
 {
-    const struct { const char *name; report::Family family; double width; int horizontalMax; } rows[] = {
-        {"adjustments RE", report::family::AdjustmentRE, 22176, 177},
-        {"receipts PC", report::family::ReceiptsForDepositPC, 22176, 177},
-        {"change of address", report::family::ChangeOfAddress, 15840, 127},
+    const struct { const char *name; report::Family family; double width; int horizontalMax;
+    } rows[] = {
+        {"adjustments RE", report::family::AdjustmentRE, 22176, 100},
+        {"receipts PC", report::family::ReceiptsForDepositPC, 22176, 100},
+        {"change of address", report::family::ChangeOfAddress, 15840, 100},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -8,7 +8,10 @@
 #include "dialogs.h"
 #include "form.h"
 #include "formcatalog.h"
+#include "frmMessage.h"
 #include "frmPCReceivePayment.h"
+#include "frmPrintPreview.h"
+#include "previewpicture.h"
 #include "frmParvolen.h"
 #include "frmREReceivePayment.h"
 #include "mainmenu.h"
@@ -17,12 +20,14 @@
 #include "qttexts.h"
 #include "receivepaymentform.h"
 #include "testdb.h"
+#include "windowdriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -142,6 +147,26 @@ struct WindowKeysTest : test::ProgramTest
                 level = a->menu()->actions();
         }
         settle(100);
+    }
+
+    /// A press and release of the left button on a widget of the main window, as the
+    /// display sends them (the mouse moves there first).
+    void click(QWidget *w)
+    {
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        const QPoint at = w->mapTo(main.get(), w->rect().center());
+        QTest::mouseMove(main->windowHandle(), at);
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        settle(50);
+    }
+    /// Replaces the text of the box with the focus by typed text.
+    void retype(const QString &text)
+    {
+        key(Qt::Key_End);
+        key(Qt::Key_Home, Qt::ShiftModifier);
+        key(Qt::Key_Delete);
+        type(text);
     }
 
     static QString focusName()
@@ -400,4 +425,259 @@ TEST_F(WindowKeysTest, EachWindowOpensAndLooksUpWithTheFocusWhereTheCollectorGoe
         EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
         dialogs.clear();
     }
+}
+
+// A button pressed with the mouse while a box holds a value its check refuses: the
+// press runs first (the window's flag is raised before the box is left), so the check
+// stays quiet and the button does its work. Every window whose buttons raise such a flag.
+TEST_F(WindowKeysTest, AButtonPressedWithTheMouseRunsBeforeTheCheckOfTheBoxBeingLeft)
+{
+    const QString reReceipt = receipt(data::BillKind::RealEstate);
+    const QString pcReceipt = receipt(data::BillKind::PerCapita);
+    ASSERT_EQ(reReceipt.size(), 12);
+    const auto box = [](const char *name) {
+        Form *f = Form::activeForm();
+        return f ? f->findChild<QWidget *>(s(name)) : nullptr;
+    };
+    const auto typed = [this](const QString &text, std::initializer_list<Qt::Key> keys = {}) {
+        return [this, text, list = std::vector<Qt::Key>(keys)] {
+            for (Qt::Key k : list)
+                key(k);
+            type(text);
+        };
+    };
+    // A receipt looked up, then a void date that is not a date typed into its box.
+    const auto badVoidDate = [&, this](const QString &recnum) {
+        return [&, this, recnum] {
+            type(recnum);
+            click(box("txtVDate"));
+            ASSERT_EQ(focusName(), s("txtVDate"));
+            retype(s("13/45/2022"));
+        };
+    };
+    // The shown year cleared, its municipality typed again (township) and a short year.
+    const auto badTaxYear = [&, this] {
+        const auto *district = qobject_cast<QLineEdit *>(box("txtDistrict"));
+        const auto *ward = qobject_cast<QLineEdit *>(box("txtWard"));
+        const QString typedKey = district && ward ? district->text() + ward->text() : QString();
+        click(box("cmdClearScreen"));
+        if (!typedKey.isEmpty())
+            type(typedKey);
+        if (focusName() == u"cboSchoolDistrict") { // the school window: its district first
+            key(Qt::Key_Down);
+            key(Qt::Key_Tab);
+        }
+        ASSERT_EQ(focusName(), s("txtTaxYear"));
+        retype(s("20"));
+        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+    };
+    struct Case
+    {
+        const char *item;
+        std::function<void()> keys; ///< what the collector types before the press
+        const char *button;
+        bool closes; ///< the button closes the window
+    } cases[] = {
+
+        {"mnuREPaymentsVoidReceipt", badVoidDate(reReceipt), "cmdExit", true},
+        {"mnuREPaymentsVoidReceipt", badVoidDate(reReceipt), "cmdClearScreen", false},
+        {"mnuPCPaymentsVoidReceipt", badVoidDate(pcReceipt), "cmdExit", true},
+        {"mnuPCPaymentsVoidReceipt", badVoidDate(pcReceipt), "cmdClearScreen", false},
+        {"mnuUtilitiesMillagesTwp", badTaxYear, "cmdClearScreen", false},
+        {"mnuUtilitiesMillagesCounty", badTaxYear, "cmdClearScreen", false},
+        {"mnuUtilitiesMillagesSchool", badTaxYear, "cmdClearScreen", false},
+        {"mnuPCPaymentsReceivePayments", typed(s("99999")), "cmdExit", true},
+        {"mnuREPaymentsReceivePayments", typed(s("99999")), "cmdExit", true},
+        {"mnuREPaymentsReprintReceipt", typed(s("2022")), "cmdExit", true},
+        {"mnuPCPaymentsReprintReceipt", typed(s("2022")), "cmdExit", true},
+        {"mnuREPaymentsChangeAddress", typed(s("99999")), "cmdExit", true},
+        {"mnuREPaymentsChangeAddress", typed(s("99999")), "optControl", false}, // an option of the window
+        {"mnuPCPaymentsChangeAddress", typed(s("99999")), "cmdExit", true},
+        {"mnuREPaymentsAdjustTaxBill", typed(s("99999"), {Qt::Key_Down}), "cmdExit", true},
+        {"mnuPCPaymentsAdjustTaxBill", typed(s("99999"), {Qt::Key_Down}), "cmdExit", true},
+        {"mnuTaxCertification", typed(s("99999")), "cmdCancel", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.button);
+        menuKeys(s(c.item));
+        const QPointer<Form> window = Form::activeForm();
+        ASSERT_TRUE(window);
+        c.keys();
+        const QString left = focusName();
+        dialogs.clear();
+        click(window->findChild<QWidget *>(s(c.button)));
+        EXPECT_EQ(dialogs.texts(), QStringList()) << "left " << left.toStdString();
+        EXPECT_EQ(bool(window) && window->isLoaded(), !c.closes);
+        // A window left open is closed as the collector closes it.
+        if (window && window->isLoaded())
+            click(window->findChild<QWidget *>(s("cmdExit")));
+        EXPECT_EQ(dialogs.texts(), QStringList());
+        unloadWindows();
+        dialogs.clear();
+    }
+}
+
+// After a lookup the focus is where the collector goes on, also once the window has been
+// left for another and come back to (a message box, the wait box): the void windows on
+// the reason with the void date as the lookup wrote it, not selected; the receipt query's
+// Void of a receipt voided before on the reason as well, after the lookup's message.
+TEST_F(WindowKeysTest, AfterALookupTheFocusStaysWhereTheLookupPutIt)
+{
+    formcatalog::registerWindowEntries();
+    const QString reReceipt = receipt(data::BillKind::RealEstate);
+    const QString pcReceipt = receipt(data::BillKind::PerCapita);
+    const QString pcBill = plainBill(data::BillKind::PerCapita, 1);
+    const auto awayAndBack = [this] {
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 10000));
+        other.close();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), 10000));
+        settle(100);
+    };
+    struct Case
+    {
+        const char *item;
+        QString typed;
+        const char *focus;
+    } cases[] = {
+        {"mnuREPaymentsVoidReceipt", reReceipt, "txtReason"},
+        {"mnuPCPaymentsVoidReceipt", pcReceipt, "txtReason"},
+        {"mnuPCPaymentsReceivePayments", pcBill + s("\t"), "txtPayor"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        menuKeys(s(c.item));
+        for (QChar ch : c.typed)
+            if (ch == u'\t')
+                key(Qt::Key_Tab);
+            else
+                type(QString(ch));
+        settle(100);
+        EXPECT_EQ(focusName(), s(c.focus));
+        awayAndBack();
+        EXPECT_EQ(focusName(), s(c.focus));
+        if (auto *date = Form::activeForm()->findChild<QLineEdit *>(s("txtVDate"))) {
+            EXPECT_EQ(date->text(), s("04/20/2022"));
+            EXPECT_FALSE(date->hasSelectedText());
+        }
+        unloadWindows();
+        EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+        dialogs.clear();
+    }
+
+    // A receipt voided, then handed to the void window by the receipt query's Void.
+    menuKeys(s("mnuREPaymentsVoidReceipt"));
+    type(reReceipt + s("mistake"));
+    dialogs.answer(mb::OK);
+    click(Form::activeForm()->findChild<QWidget *>(s("cmdAccept")));
+    ASSERT_EQ(dialogs.texts(), QStringList{s("Receipt Voided")});
+    unloadWindows();
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    ASSERT_TRUE(windows::showReceipt(windows::ReceiptWindow::Void, data::BillKind::RealEstate, reReceipt, true));
+    settle(100);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().contains(u"void", Qt::CaseInsensitive))
+        << dialogs.texts().first().toStdString();
+    EXPECT_EQ(activeName(), s("frmREVoidReceipt"));
+    EXPECT_EQ(focusName(), s("txtReason"));
+    unloadWindows();
+}
+
+// A preview that takes more than a moment shows the wait box while it draws; in the
+// preview, Page Down moves the page straight up, and the horizontal bar's range is the
+// page's: at its end the page's right edge is on the frame's, never grey beyond it.
+TEST_F(WindowKeysTest, APreviewShowsTheWaitBoxAndScrollsWithinItsPage)
+{
+    struct ShowWatch : QObject
+    {
+        bool waitBoxShown = false;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show && o->objectName() == u"frmMessage")
+                waitBoxShown = true;
+            return false;
+        }
+    } watch;
+    menuKeys(s("mnuREReportsPrintLeftForCollectionReport"));
+    qApp->installEventFilter(&watch);
+    click(Form::activeForm()->findChild<QWidget *>(s("cmdPrintPreview")));
+    qApp->removeEventFilter(&watch);
+    EXPECT_TRUE(watch.waitBoxShown);
+    EXPECT_FALSE(isLoaded<frmMessage>());
+    ASSERT_TRUE(isLoaded<frmPrintPreview>());
+    frmPrintPreview &p = instance<frmPrintPreview>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p, 10000));
+    settle(200);
+
+    const QPoint before = p.picPreview->pos();
+    QTest::keyClick(p.windowHandle(), Qt::Key_PageDown);
+    settle(100);
+    EXPECT_EQ(p.picPreview->x(), before.x());
+    EXPECT_LT(p.picPreview->y(), before.y());
+
+    p.HScroll1->triggerAction(QAbstractSlider::SliderToMaximum);
+    settle(100);
+    const int inside = p.picMain->contentsRect().width();
+    if (p.picPreview->width() <= inside) {
+        EXPECT_EQ(p.HScroll1->Max(), 0);
+    } else {
+        EXPECT_NEAR(p.picPreview->geometry().right() + 1, inside, 1);
+    }
+    EXPECT_GE(p.picPreview->geometry().right() + 1, std::min(inside, p.picPreview->width()) - 1);
+    EXPECT_LE(p.picPreview->x(), px(250));
+    p.cmdClose_Click();
+    unloadWindows();
+    dialogs.clear();
+}
+
+// A window unloaded from code while a box of it holds the focus runs none of the box's
+// checks: the county millage window with its empty tax year shows no "Invalid Tax Year",
+// and the program goes on to the next window.
+TEST_F(WindowKeysTest, AWindowUnloadedFromCodeChecksNoBoxOfIt)
+{
+    menuKeys(s("mnuUtilitiesMillagesCounty"));
+    click(Form::activeForm()->findChild<QWidget *>(s("cmdClearScreen")));
+    ASSERT_EQ(focusName(), s("txtTaxYear"));
+    unloadWindows();
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    menuKeys(s("mnuUtilitiesMillagesSchool"));
+    EXPECT_EQ(activeName(), s("frmMaintainMillagesSchool"));
+    unloadWindows();
+    dialogs.clear();
+}
+
+// A press on the title bar of a window behind another brings it forward with the focus
+// where it was in it; a press on an empty part of a window does the same.
+TEST_F(WindowKeysTest, APressOnAWindowBehindBringsItForward)
+{
+    menuKeys(s("mnuREReportsPrintReceiptsRecnum"));
+    const QPointer<Form> back = Form::activeForm();
+    ASSERT_TRUE(back);
+    menuKeys(s("mnuREPaymentsVoidReceipt"));
+    const QPointer<Form> front = Form::activeForm();
+    ASSERT_TRUE(front);
+    ASSERT_NE(back, front);
+    // The front window moved aside, so that both title bars show.
+    front->frameWidget()->move(back->frameWidget()->geometry().right() + 10, 0);
+    back->frameWidget()->move(0, 0);
+    settle(100);
+    QWidget *frame = back->frameWidget();
+    const QPoint title = frame->mapTo(main.get(), QPoint(frame->width() / 2, 8));
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, title);
+    settle(100);
+    EXPECT_EQ(activeName(), back->objectName());
+    EXPECT_EQ(focusName(), s("txtStartDateEntered"));
+    // An empty spot of the window now behind, at its top left corner.
+    const QPoint empty = front->mapTo(main.get(), QPoint(3, 3));
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, empty);
+    settle(100);
+    EXPECT_EQ(activeName(), front->objectName());
+    unloadWindows();
+    EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+    dialogs.clear();
 }

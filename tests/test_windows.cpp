@@ -55,6 +55,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 QString s(const char *t)
@@ -199,6 +201,18 @@ Need needOf(QWidget *w)
         // The caption starts where the style puts it and must end inside the frame.
         measure(g->title(), QRect(label.left(), label.top(), g->width() - label.left(), label.height()),
                 Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic);
+        return n;
+    }
+    if (auto *c = qobject_cast<QComboBox *>(w); c && !c->isEditable()) {
+        // A list's text stands in the field left of its arrow, as a box's does.
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = false;
+        opt.currentText = c->currentText();
+        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        measure(c->currentText(), field, Qt::AlignLeft | Qt::AlignVCenter);
+        if (c->currentText().isEmpty())
+            n.need = QSize(0, fm.height());
         return n;
     }
     if (auto *t = qobject_cast<QLineEdit *>(w)) {
@@ -534,6 +548,25 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         EXPECT_TRUE(f.hasBill());
         return f;
     };
+    // A refund waiting for a distribution of each kind: the refund windows show it as they open.
+    const auto pendingRefund = [](data::BillKind kind) -> Opener {
+        return [kind](const formcatalog::Entry &e) -> Form & {
+            const QString table = kind == data::BillKind::RealEstate ? s("ZRRefund") : s("PCRefund");
+            MainConnection.execute(
+                QStringLiteral("INSERT INTO %1 (Control, BillNo, AdjNo, RecNum, RecNumID, Name, Addr1, Addr2, City, "
+                               "State, ZipCode, ZipCode2, Desc1, Refund, DisbNum) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(table),
+                {s("000123"), s("   123"), 0, s("202204200001"), 1, s("JOHN Q TAXPAYER"), s("1234 MAIN ROAD"),
+                 s("PO BOX 99"), s("BALTIMORE"), s("MD"), s("21201"), s("0001"), s("OVERPAID"), 12.5, s("202200")});
+            auto &f = openWindow(e);
+            EXPECT_EQ(f.findChild<TextBox *>(s("txtName"))->Text(), s("JOHN Q TAXPAYER"));
+            EXPECT_EQ(f.findChild<ComboBox *>(s("cboState"))->currentText(), s("MD"));
+            EXPECT_EQ(f.findChild<TextBox *>(s("txtRefund"))->Text(), s("12.5"));
+            MainConnection.execute(QStringLiteral("DELETE FROM %1").arg(table));
+            return f;
+        };
+    };
     // The windows that show a bill or a receipt, and how; every other shows none.
     const QHash<QString, Opener> shows{
         {s("frmREReceivePayment"), bill(re.bill)},
@@ -558,6 +591,8 @@ TEST_F(WindowsTest, EveryCaptionShowsWholeAndEveryControlLiesInsideItsWindow)
         {s("frmREPrintReceiptReport"), report},
         {s("frmPCPrintReceiptReport"), report},
         {s("frmAct169Report"), act169},
+        {s("frmREDistributeRefunds"), pendingRefund(data::BillKind::RealEstate)},
+        {s("frmPCDistributeRefunds"), pendingRefund(data::BillKind::PerCapita)},
     };
 
     // The late billing window stays open only for a district that bills late.
@@ -799,6 +834,56 @@ TEST_F(WindowsTest, PerCapitaWindowsShowTheirCaptionsInTheFormsColour)
     }
     EXPECT_GE(coloured.size(), 10) << coloured.join(u' ').toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+// The real-estate reversal's form and check boxes are light red, its three frames and
+// the labels inside them the standard colour, on the picture as it is drawn.
+TEST_F(WindowsTest, RealEstateReversalShowsItsFramesInTheStandardColour)
+{
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    flush();
+    std::optional<formcatalog::Entry> e;
+    for (const formcatalog::Entry &x : formcatalog::all())
+        if (x.formName == u"frmREDistributeReceiptsReversal")
+            e = x;
+    ASSERT_TRUE(e);
+    Form &f = openWindow(*e);
+    flush();
+    ASSERT_TRUE(f.isLoaded());
+    const QImage picture = f.grab().toImage();
+    const auto uncovered = [&](const QWidget *w) {
+        QRegion r(QRect(w->mapTo(&f, QPoint(0, 0)), w->size()));
+        for (const QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (c->isVisibleTo(&f))
+                r -= QRect(c->mapTo(&f, QPoint(0, 0)), c->size());
+        return r;
+    };
+    const QColor plain = QApplication::palette().color(QPalette::Window);
+    const auto near = [](QColor a, QColor b) {
+        // The style tints the inside of a frame a shade darker than what it stands on.
+        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+               std::abs(a.blue() - b.blue()) <= 8;
+    };
+    EXPECT_EQ(QColor(commonColour(picture, uncovered(&f))), QColor(255, 128, 128));
+    for (const char *name : {"chkCounty", "chkTwp", "chkSchool"}) {
+        const QWidget *w = f.findChild<QWidget *>(s(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(QColor(commonColour(picture, uncovered(w))), QColor(255, 128, 128)) << name;
+    }
+    for (const char *name : {"fraCounty", "fraTwp", "fraSchool"}) {
+        const QWidget *frame = f.findChild<QWidget *>(s(name));
+        ASSERT_NE(frame, nullptr) << name;
+        const QColor inside(commonColour(picture, uncovered(frame)));
+        EXPECT_TRUE(near(inside, plain)) << name << " " << inside.name().toStdString();
+        for (const QLabel *l : frame->findChildren<QLabel *>()) {
+            const QColor shown(commonColour(picture, uncovered(l)));
+            EXPECT_TRUE(near(shown, plain))
+                << name << " " << l->text().toStdString() << " " << shown.name().toStdString();
+        }
+    }
+    f.Unload();
+    flush();
 }
 
 // No window makes a locked box a tab stop: Tab passes every box the collector cannot type

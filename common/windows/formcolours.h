@@ -3,6 +3,7 @@
 // The windows' back colours and their painting.
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QWidget>
 
@@ -12,6 +13,12 @@ namespace windows {
 
 /// The per-capita windows' back colour: light cyan (red 192, green 255, blue 255).
 inline const QColor PerCapitaBack(192, 255, 255);
+
+/// The standard back colour of windows and frames, as the desktop's palette gives it.
+inline QColor standardBack()
+{
+    return QGuiApplication::palette().color(QPalette::Window);
+}
 
 /// Paints the widget's own background in a colour (its children keep theirs).
 inline void paintBack(QWidget *w, const QColor &colour)

@@ -35,7 +35,7 @@ int atLeastOne(int step)
 
 } // namespace
 
-PreviewScrollRange previewScrollRange(double pictureHeight, double frameHeight, double pictureWidth)
+PreviewScrollRange previewScrollRange(double pictureHeight, double frameHeight, double pictureWidth, double frameWidth)
 {
     PreviewScrollRange r;
     // A frame of no height makes the ratio infinite: the limit.
@@ -44,7 +44,7 @@ PreviewScrollRange previewScrollRange(double pictureHeight, double frameHeight, 
         r.verticalMax = 28;
     r.verticalSmall = atLeastOne(scrollRound(r.verticalMax / 100.0));
     r.verticalLarge = atLeastOne(scrollRound(r.verticalMax / 10.0));
-    r.horizontalMax = scrollRound(pictureWidth / 125);
+    r.horizontalMax = pictureWidth > frameWidth ? 100 : 0;
     r.horizontalSmall = atLeastOne(scrollRound(r.horizontalMax / 100.0));
     r.horizontalLarge = atLeastOne(scrollRound(r.horizontalMax / 10.0));
     return r;
@@ -127,6 +127,12 @@ void frmPrintPreview::layOut()
     place(HScroll1, left, top + height, width, twips(HScroll1->height()));
     cmdClose->move(px(ScaleWidth() - twips(cmdClose->width()) - 600), cmdClose->y());
     lblCallerCaption_Change();
+    // The horizontal range is the page's in the frame as it now is.
+    const PreviewScrollRange r = previewScrollRange(picPreview->ScaleHeight(), frameInsideHeight(),
+                                                    picPreview->ScaleWidth(), frameInsideWidth());
+    HScroll1->setMax(r.horizontalMax);
+    HScroll1->setSmallChange(r.horizontalSmall);
+    HScroll1->setLargeChange(r.horizontalLarge);
 }
 
 void frmPrintPreview::Form_Activate()
@@ -149,8 +155,8 @@ void frmPrintPreview::lblCallerCaption_Change()
 
 void frmPrintPreview::picPreview_Resize()
 {
-    const PreviewScrollRange r =
-        previewScrollRange(picPreview->ScaleHeight(), frameInsideHeight(), picPreview->ScaleWidth());
+    const PreviewScrollRange r = previewScrollRange(picPreview->ScaleHeight(), frameInsideHeight(),
+                                                    picPreview->ScaleWidth(), frameInsideWidth());
     VScroll1->setMax(r.verticalMax);
     VScroll1->setSmallChange(r.verticalSmall);
     VScroll1->setLargeChange(r.verticalLarge);
@@ -177,12 +183,13 @@ void frmPrintPreview::SetPreviewLeft()
 
 void frmPrintPreview::movePictureTo(double left, double top)
 {
-    const auto within = [](double offset, double picture, double frame) {
-        return std::clamp(offset, std::min(0.0, frame - picture), 0.0);
+    // An edge that does not move stays where it is: Page Down moves the page straight up.
+    const auto within = [](double offset, double current, double picture, double frame) {
+        return offset == current ? current : std::clamp(offset, std::min(0.0, frame - picture), 0.0);
     };
     const double pictureWidth = picPreview->ScaleWidth(), pictureHeight = picPreview->ScaleHeight();
-    left = within(left, pictureWidth, frameInsideWidth());
-    top = within(top, pictureHeight, frameInsideHeight());
+    left = within(left, twips(picPreview->x()), pictureWidth, frameInsideWidth());
+    top = within(top, twips(picPreview->y()), pictureHeight, frameInsideHeight());
     picPreview->move(px(left), px(top));
     m_movingPicture = true;
     HScroll1->setValue(previewScrollValue(pictureWidth, frameInsideWidth(), left, HScroll1->Max()));

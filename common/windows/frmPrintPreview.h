@@ -19,9 +19,10 @@ struct PreviewScrollRange
 /// The preview's scroll rule, all sizes in twips inside their borders. Every division
 /// rounds to the nearest whole number, halves to even, and scroll values stay within
 /// 16 bits. Vertical maximum: picture height / frame height * 35, or 28 when that
-/// rounds to 0; horizontal maximum: picture width / 125. Steps are a hundredth and a
-/// tenth of the maximum, at least 1.
-PreviewScrollRange previewScrollRange(double pictureHeight, double frameHeight, double pictureWidth);
+/// rounds to 0. Horizontal maximum: 100 when the picture is wider than its frame (100
+/// puts its right edge on the frame's), else 0: the range is the page's, never beyond.
+/// Steps are a hundredth and a tenth of the maximum, at least 1.
+PreviewScrollRange previewScrollRange(double pictureHeight, double frameHeight, double pictureWidth, double frameWidth);
 
 /// The offset of the picture in its frame for a scroll value: -(picture - frame) *
 /// value / 100, rounded halves to even. 100 puts the picture's far edge on the frame's.

@@ -1,6 +1,7 @@
 #include "reportframe.h"
 
 #include "dialogs.h"
+#include "frmMessage.h"
 #include "frmPrintPreview.h"
 #include "painter_surface.h"
 #include "previewpicture.h"
@@ -149,6 +150,9 @@ void ReportRun::preview(ReportForm &form, const Family &family, PageOrientation 
     picture.setPageHeight(page.height());
     picture.setPaper(page, printable);
     ReportRun run(form, family, picture, orientation, page);
+    // The picture shows only once every page is drawn, which on a large district takes
+    // seconds: the wait box shows meanwhile.
+    WaitBox wait(frmMessage::defaultText());
     run.beginDocument();
     try {
         body(run);
@@ -161,10 +165,17 @@ void ReportRun::preview(ReportForm &form, const Family &family, PageOrientation 
         throw;
     }
     window.setPages(run.pageNumber());
+    // The preview, not whatever window the wait box handed back to, takes the keys.
+    wait.close();
+    if (window.isLoaded())
+        window.SetFocus();
 }
 
 void ReportRun::stopAtIntegrityError(data::Integrity problem, const QString &text)
 {
+    // A preview's wait box does not stand over the message.
+    if (isPreview() && isLoaded<frmMessage>())
+        instance<frmMessage>().Unload();
     MsgBox(text.isEmpty() ? data::integrityMessage(problem) : text, mb::OKOnly | mb::Critical,
            QString::fromLatin1(data::IntegrityErrorTitle));
     endPage();

@@ -84,6 +84,11 @@ void DistributeRefundsForm::Form_Load()
 
     m_run = transfer::nextRefundDistribution(MainConnection, m_kind, CurrentTaxYear.text());
     txtDisbNum->setText(m_run.ok() ? m_run.numberText() : QString());
+    // The first refund waiting for a distribution shows as the window opens.
+    const QList<transfer::PendingRefund> pending =
+        transfer::pendingRefunds(MainConnection, m_kind, CurrentTaxYear.text());
+    if (!pending.isEmpty())
+        showRefund(pending.first());
 }
 
 void DistributeRefundsForm::showRefund(const transfer::PendingRefund &r)

@@ -815,9 +815,7 @@ receipts::ReceiptBoxes ReceivePaymentForm::receiptBoxes() const
 void ReceivePaymentForm::printReceipt(const db::Row &receipt)
 {
     // The payment stands whatever happens here: a receipt can be printed again later.
-    // A receipt printer that cannot print is named before the copies are asked.
-    if (!receipts::selectReceiptPrinter())
-        return;
+    // The copies are asked first; the print then names a receipt printer that cannot print.
     const std::optional<int> copies = receipts::AskNumberOfCopies();
     if (!copies || *copies == 0)
         return;

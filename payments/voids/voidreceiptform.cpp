@@ -182,12 +182,15 @@ void VoidReceiptForm::showReceipt(const QString &recnum, bool byQuery)
     Show();
     cmdClearScreen_Click();
     txtRecnum->setText(recnum); // twelve characters: the box's change rule looks it up, once
-    if (!isLoaded() || !m_lookup)
+    if (!isLoaded())
         return;
     // A handed-over receipt ends ready to void: Accept by the rule with the void date
-    // the lookup filled in, the focus on the reason.
-    cmdAccept->setEnabled(acceptAfterLookup());
-    txtReason->setFocus(Qt::OtherFocusReason);
+    // the lookup filled in, the focus on the reason. The query's Void gives the reason
+    // the focus also when the lookup refused the receipt.
+    if (m_lookup)
+        cmdAccept->setEnabled(acceptAfterLookup());
+    if (m_lookup || m_fromQuery)
+        txtReason->setFocus(Qt::OtherFocusReason);
 }
 
 void VoidReceiptForm::cmdAccept_MouseDown() { ButtonPressed = true; }

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QSet>
 #include <QStyleOption>
 #include <QStylePainter>
@@ -137,6 +139,9 @@ QSet<const QWidget *> &losingFocus()
 void fireLostFocus(QWidget *w, Qt::FocusReason reason, const Handler &h)
 {
     if (!h || isWindowFocusReason(reason) || !w->isEnabled() || losingFocus().contains(w))
+        return;
+    // A window being unloaded takes its focus with it: no box of it is being left.
+    if (const Form *f = controls::ownerForm(w); f && !f->isLoaded())
         return;
     losingFocus().insert(w);
     struct Done
@@ -433,6 +438,8 @@ CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption,
     // button's own role is the button face).
     setBackgroundRole(QPalette::Window);
     setOwnFont(this, formFont());
+    // As a button: the click gives no focus by itself, the press takes it after MouseDown.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QCheckBox::clicked, this, [this] {
         if (checkState() == Qt::PartiallyChecked)
             setCheckState(Qt::Checked);
@@ -465,8 +472,10 @@ void CheckBox::setValue(int v)
 
 void CheckBox::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton && isEnabled())
+    if (e->button() == Qt::LeftButton && isEnabled()) {
         fireFromUser(this, MouseDown);
+        setFocus(Qt::MouseFocusReason);
+    }
     QCheckBox::mousePressEvent(e);
 }
 
@@ -502,6 +511,8 @@ OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButt
     setBackgroundRole(QPalette::Window); // as a tick box
 
     setOwnFont(this, formFont());
+    // As a button: the click gives no focus by itself, the press takes it after MouseDown.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QRadioButton::clicked, this, [this] { fireFromUser(this, Click); });
 }
 
@@ -517,8 +528,10 @@ void OptionButton::setValue(bool v)
 
 void OptionButton::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton && isEnabled())
+    if (e->button() == Qt::LeftButton && isEnabled()) {
         fireFromUser(this, MouseDown);
+        setFocus(Qt::MouseFocusReason);
+    }
     QRadioButton::mousePressEvent(e);
 }
 
@@ -549,9 +562,47 @@ bool OptionButton::hitButton(const QPoint &pos) const
 
 // --- ComboBox --------------------------------------------------------------------
 
+namespace {
+
+/// The desktop's style with a combo box's drop-down button as narrow as the original
+/// platform's (16 pixels): the desktop's own is wider and leaves a box of the forms' sizes
+/// too little room for its text ("MD" in a state box of 615 twips).
+class NarrowArrowStyle : public QProxyStyle
+{
+public:
+    static constexpr int Arrow = 16;
+
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex *opt, SubControl sc,
+                         const QWidget *w) const override
+    {
+        if (cc != CC_ComboBox || (sc != SC_ComboBoxArrow && sc != SC_ComboBoxEditField))
+            return QProxyStyle::subControlRect(cc, opt, sc, w);
+        const QRect wide = QProxyStyle::subControlRect(cc, opt, SC_ComboBoxArrow, w);
+        const QRect field = QProxyStyle::subControlRect(cc, opt, SC_ComboBoxEditField, w);
+        const int spare = std::max(0, wide.width() - Arrow);
+        if (sc == SC_ComboBoxArrow)
+            return visualRect(opt->direction, opt->rect,
+                              QRect(wide.x() + spare, wide.y(), wide.width() - spare, wide.height()));
+        return visualRect(opt->direction, opt->rect,
+                          QRect(field.x(), field.y(), field.width() + spare, field.height()));
+    }
+};
+
+QStyle *narrowArrowStyle()
+{
+    // One for every combo box, kept for the program's life.
+    static QPointer<QStyle> style;
+    if (!style)
+        style = new NarrowArrowStyle;
+    return style;
+}
+
+} // namespace
+
 ComboBox::ComboBox(QWidget *parent, Style style) : QComboBox(parent)
 {
     setOwnFont(this, formFont());
+    setStyle(narrowArrowStyle());
     setEditable(style == Style::DropDownCombo);
     setInsertPolicy(QComboBox::NoInsert);
     if (QLineEdit *le = lineEdit()) {

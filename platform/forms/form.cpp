@@ -23,6 +23,27 @@ QHash<QString, Form *> &registry()
 }
 
 QPointer<QMdiArea> g_area;
+
+/// The frame of a window inside the main window. Qt gives the focus of a click to the
+/// nearest widget under it that takes click focus; a button takes none (its press handler
+/// runs MouseDown and then takes the focus), so without this the frame would take it, and
+/// the box being left would run its LostFocus before the button's MouseDown. A press on
+/// the frame itself (its title bar or border) still brings the window forward. Nor does
+/// Tab stop on the frame: a frame that took the focus from Tab would move it on to the
+/// next control each time the window is activated again.
+class FormFrame : public QMdiSubWindow
+{
+public:
+    FormFrame() { setFocusPolicy(Qt::NoFocus); }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (QMdiArea *area = mdiArea(); area && area->activeSubWindow() != this)
+            area->setActiveSubWindow(this);
+        QMdiSubWindow::mousePressEvent(e);
+    }
+};
 QPointer<Form> g_background;
 int g_handlerDepth = 0;
 
@@ -84,7 +105,7 @@ void Form::load()
     m_className = QString::fromLatin1(metaObject()->className());
     registry().insert(m_className, this);
     if (m_placement == Placement::Child && g_area) {
-        m_sub = new QMdiSubWindow;
+        m_sub = new FormFrame;
         m_sub->setWidget(this);
         m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
         m_sub->setWindowTitle(windowTitle());
@@ -359,6 +380,9 @@ void Form::reportError(const QString &title, const QString &text)
 void Form::setDocumentArea(QMdiArea *area)
 {
     g_area = area;
+    // The area behind the windows takes no click focus either, for the same reason.
+    if (area)
+        area->setFocusPolicy((area->focusPolicy() & Qt::TabFocus) ? Qt::TabFocus : Qt::NoFocus);
 }
 
 QMdiArea *Form::documentArea()
