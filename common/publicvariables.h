@@ -22,6 +22,13 @@ extern ReportForm *PreviewCaller;
 extern core::FixedText<4> CurrentTaxYear;
 /// The collector's district and the tax year's rows, read by LoadDistrictContext().
 /// Windows hand it to the rules; rules never read it themselves.
+///
+/// Which district a window uses: a report window, whose pages print the district's
+/// rows, reads runDistrict() (session.h) at each Print and Preview, so that its pages
+/// show the rows as they stand then, whatever another workstation saved since start-up.
+/// Every other window reads CurrentDistrict, and keeps the copy it read as it loaded
+/// for what it shows, saves and prints while it is open (the payment window's receipt
+/// and payment record among them).
 extern data::DistrictContext CurrentDistrict;
 
 /// Puts every public variable back as the program starts: the connection closed, no

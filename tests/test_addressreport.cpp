@@ -10,6 +10,7 @@
 #include "frmPrintPreview.h"
 #include "frmREPrintAddressReport.h"
 #include "dumps.h"
+#include "gatheredrows.h"
 #include "golden.h"
 #include "individualquery.h"
 #include "mainmenu.h"

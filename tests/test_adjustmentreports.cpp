@@ -11,6 +11,7 @@
 #include "frmPrintPreview.h"
 #include "frmREPrintAdjustmentReport.h"
 #include "dumps.h"
+#include "gatheredrows.h"
 #include "golden.h"
 #include "mainmenu.h"
 #include "previewpicture.h"

@@ -11,6 +11,7 @@
 #include "frmPrintPreview.h"
 #include "frmREPrintLeftForCollectionReport.h"
 #include "dumps.h"
+#include "gatheredrows.h"
 #include "golden.h"
 #include "integritystops.h"
 #include "mainmenu.h"

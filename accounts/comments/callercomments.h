@@ -7,6 +7,8 @@
 #include "database.h"
 #include "drawingsurface.h"
 #include "pageframe.h"
+#include "reportpages.h"
+#include "resultset.h"
 
 #include <QDateTime>
 #include <QString>
@@ -72,6 +74,13 @@ report::PageSetup commentsReportSetup(const DrawingSurface &printer);
 /// in its column. The caller ends the document through the frame; a frame dropped with
 /// its document open prints nothing.
 void drawCommentsReport(report::PageFrame &frame, const CommentsReport &report);
+
+/// The report of the Print, the run of the comments window and of the report dump:
+/// "No Comments" without a row, otherwise the report of the rows as shown (those of
+/// commentRowsStatement, in their order) under tbl_County's name, the control as shown
+/// and the owner, printed now. The county and the time are read here, before the pages.
+report::Pages commentsPages(db::Connection &c, const QString &control, const QString &owner,
+                            const db::ResultSet &rows);
 
 // ---- The prior year's comments -------------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "realestatepages.h"
 #include "receiptreport.h"
 #include "recordingsurface.h"
+#include "reportpages.h"
 #include "returnsproof.h"
 #include "summarypage.h"
 #include "textdump.h"
@@ -181,7 +182,6 @@ void deposit(Run &run, const QString &name, Arguments &a)
 {
     const QString code = a.option(QStringLiteral("--order"), QStringLiteral("RECN"));
     deposit::DrawOptions options;
-    options.orderTitle = deposit::orderTitle(code);
     options.noVoidsPage = a.flag(QStringLiteral("--voids-page"));
     const QStringList w = a.words(3);
     const std::map<QString, deposit::SpanMode> modes{{QStringLiteral("credited"), deposit::SpanMode::DateCredited},
@@ -195,12 +195,10 @@ void deposit(Run &run, const QString &name, Arguments &a)
         throw Refusal{check.message};
     const deposit::Span span = deposit::spanOf(check.checked);
     const BillKind kind = kindOf(name);
+    const report::Pages pages = deposit::receiptReportPages(run.c, run.district, kind, span, code, options);
     run.report(kind == BillKind::RealEstate ? report::family::ReceiptsForDepositRE
                                             : report::family::ReceiptsForDepositPC,
-               PageOrientation::Landscape, [&](report::PageFrame &frame) {
-                   deposit::ReceiptReader rows(run.c, kind, span, deposit::orderOf(code));
-                   deposit::drawReceiptReport(frame, run.district, kind, span, rows, options);
-               });
+               PageOrientation::Landscape, [&](report::PageFrame &frame) { pages.draw(frame); });
 }
 
 TaxingBody bodyOf(const QString &name)
@@ -240,8 +238,8 @@ void distribution(Run &run, BillKind kind, TaxingBody body, const QString &typed
 {
     const QString taxYear = distreports::reportTaxYear(run.district);
     const distreports::Distributions loaded = distreports::loadDistributions(run.c, kind, body, taxYear);
-    if (!loaded.any || loaded.last == 0)
-        throw Refusal{QStringLiteral("There are no distributions to print.")};
+    if (const QString refusal = loaded.openingRefusal(); !refusal.isEmpty())
+        throw Refusal{refusal};
     const distreports::ReportNumber check =
         distreports::checkReportNumber(run.c, kind, body, typed, loaded.last, taxYear);
     if (!check.ok())
@@ -253,10 +251,9 @@ void distribution(Run &run, BillKind kind, TaxingBody body, const QString &typed
     std::optional<db::ReadTransaction> moment;
     if (!run.preview)
         moment.emplace(run.c);
-    run.report(report::family::Distribution, PageOrientation::Landscape, [&](report::PageFrame &frame) {
-        distreports::RowsReader rows(run.c, columns, data::DistributionKey(taxYear, check.number));
-        distreports::drawReport(frame, columns, pages, rows);
-    });
+    const report::Pages copy = distreports::reportPages(run.c, columns, taxYear, check.number, pages);
+    run.report(report::family::Distribution, PageOrientation::Landscape,
+               [&](report::PageFrame &frame) { copy.draw(frame); });
 }
 
 void distribution(Run &run, const QString &name, Arguments &a)
@@ -266,11 +263,10 @@ void distribution(Run &run, const QString &name, Arguments &a)
 
 void adjustments(Run &run, BillKind kind, const adjreports::Input &in)
 {
+    const report::Pages pages = adjreports::adjustmentPages(run.c, run.district, in);
     run.report(kind == BillKind::RealEstate ? report::family::AdjustmentRE : report::family::AdjustmentPC,
                PageOrientation::Landscape, [&](report::PageFrame &frame) {
-                   adjreports::AdjustmentReader rows(run.c, run.district, in);
-                   if (adjreports::drawAdjustmentReport(frame, rows.report(), rows) ==
-                       report::DrawEnd::IncompleteAddress)
+                   if (pages.draw(frame) == report::DrawEnd::IncompleteAddress)
                        run.stop(data::integrityMessage(data::Integrity::IncompleteAddress));
                });
 }
@@ -317,34 +313,30 @@ void addressChanges(Run &run, const QString &name, Arguments &a)
     request.reportableOnly = a.flag(QStringLiteral("--reportable"));
     const QStringList w = a.words(2);
     request.range = checkedRange(w[0], w[1]);
-    const QString none = QStringLiteral("There are no address changes made in this date range.");
-    const auto draw = [&](report::PageFrame &frame, addressreport::ChangeReader &rows) {
-        addressreport::drawChangeReport(frame, run.district, rows);
+    const auto pages = [&] {
+        const report::Pages p = addressreport::changePages(run.c, run.district, request);
+        if (p.refused())
+            throw Refusal{p.refusal};
+        return p;
     };
     if (run.preview) {
         // The preview reads the changes inside its run and stays empty without them.
-        run.report(report::family::ChangeOfAddress, PageOrientation::Landscape, [&](report::PageFrame &frame) {
-            addressreport::ChangeReader rows(run.c, request);
-            if (!rows.hasChanges())
-                throw Refusal{none};
-            draw(frame, rows);
-        });
+        run.report(report::family::ChangeOfAddress, PageOrientation::Landscape,
+                   [&](report::PageFrame &frame) { pages().draw(frame); });
         return;
     }
     // The print reads them first and prints nothing without them.
-    addressreport::ChangeReader rows(run.c, request);
-    if (!rows.hasChanges())
-        throw Refusal{none};
+    const report::Pages print = pages();
     run.report(report::family::ChangeOfAddress, PageOrientation::Landscape,
-               [&](report::PageFrame &frame) { draw(frame, rows); });
+               [&](report::PageFrame &frame) { print.draw(frame); });
 }
 
 void balanceSummary(Run &run, const QString &name, Arguments &a)
 {
     a.words(0);
-    run.report(report::family::BalanceSummary, PageOrientation::Landscape, [&](report::PageFrame &frame) {
-        balance::drawSummaryPages(frame, balance::balanceSummaryRows(run.c, run.district, kindOf(name)));
-    });
+    const report::Pages pages = balance::balancePages(run.c, run.district, kindOf(name));
+    run.report(report::family::BalanceSummary, PageOrientation::Landscape,
+               [&](report::PageFrame &frame) { pages.draw(frame); });
 }
 
 /// The stop of a report that reads bill after bill (common/windows/billprogressform.h).
@@ -352,29 +344,25 @@ void billStop(Run &run, BillKind kind, data::Integrity stop)
 {
     if (stop == data::Integrity::Ok)
         return;
-    const bool changeWords =
-        kind == BillKind::PerCapita && run.preview && stop == data::Integrity::IncompleteAdjustment;
-    run.stop(changeWords ? data::adjustmentChangeMessage() : data::integrityMessage(stop));
+    run.stop(report::stopMessage(kind, run.preview, stop));
 }
 
 void collection(Run &run, const QString &name, Arguments &a)
 {
     a.words(0);
     const BillKind kind = kindOf(name);
-    run.report(collection::CollectionFamily, PageOrientation::Portrait, [&](report::PageFrame &frame) {
-        collection::CollectionReader bills(run.c, run.district, kind);
-        collection::drawCollection(frame, kind, bills.heading(), bills);
-        billStop(run, kind, bills.end());
-    });
+    const report::Pages pages = collection::collectionPages(run.c, run.district, kind);
+    run.report(collection::CollectionFamily, PageOrientation::Portrait,
+               [&](report::PageFrame &frame) { billStop(run, kind, pages.draw(frame)); });
 }
 
 void returnsProof(Run &run, const QString &name, Arguments &a)
 {
     a.words(0);
     const BillKind kind = kindOf(name);
-    run.report(yearend::ProofFamily, PageOrientation::Landscape, [&](report::PageFrame &frame) {
-        billStop(run, kind, yearend::drawProof(frame, run.c, run.district, kind));
-    });
+    const report::Pages pages = yearend::proofPages(run.c, run.district, kind);
+    run.report(yearend::ProofFamily, PageOrientation::Landscape,
+               [&](report::PageFrame &frame) { billStop(run, kind, pages.draw(frame)); });
 }
 
 void act1Report(Run &run, const QString &name, Arguments &a)
@@ -382,12 +370,11 @@ void act1Report(Run &run, const QString &name, Arguments &a)
     a.words(0);
     const bool latePayers = name == u"act1-late-payers";
     // Printed upright, previewed across.
+    const report::Pages pages =
+        latePayers ? act1::latePayerPages(run.c, run.district) : act1::zeroAmountPages(run.c, run.district);
     run.report(latePayers ? act1::LatePayerFamily : act1::ZeroAmountFamily, PageOrientation::Portrait,
                PageOrientation::Landscape, [&](report::PageFrame &frame) {
-                   const report::DrawEnd end =
-                       latePayers ? act1::drawLatePayerReport(frame, act1::latePayerRows(run.c, run.district))
-                                  : act1::drawZeroAmountReport(frame, act1::zeroAmountRows(run.c, run.district));
-                   if (end != report::DrawEnd::Ok)
+                   if (const report::DrawEnd end = pages.draw(frame); end != report::DrawEnd::Ok)
                        run.stop(data::integrityMessage(end));
                });
 }
@@ -415,9 +402,8 @@ void act169Report(Run &run, const QString &, Arguments &a)
     const act169::Heading heading{w[0], period.ReportYear, core::FixedText<30>(run.district.municipalityName()),
                                   core::FixedText<8>(act169::municipalityKind(run.district))};
     act169::Act169Figures figures;
-    const auto pass = [&](report::PageFrame &frame) {
-        act169::drawPass(frame, run.c, body, heading, period, taxYear, figures);
-    };
+    const report::Pages pages = act169::act169Pages(run.c, body, heading, period, taxYear, figures);
+    const auto pass = [&](report::PageFrame &frame) { pages.draw(frame); };
     if (run.preview) {
         run.report(act169::PreviewFamily, PageOrientation::Landscape, pass);
         return;
@@ -430,16 +416,11 @@ void act169Report(Run &run, const QString &, Arguments &a)
     }
     // The support documents, each a document of its own, as the Act 169 batch prints them.
     if (distributions) {
-        for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
-            const act169::RemittanceList list = figures.of(kind).remittances(body);
-            for (const act169::Remittance &r : list.entries) {
-                if (r.RemittanceAmount.isZero())
-                    continue;
-                try {
-                    distribution(run, kind, body, QString::number(r.RemittanceDisbNum));
-                } catch (const Refusal &refused) {
-                    run.say(refused.message);
-                }
+        for (const act169::SupportDistribution &d : act169::supportDistributions(figures, body)) {
+            try {
+                distribution(run, d.kind, body, QString::number(d.number));
+            } catch (const Refusal &refused) {
+                run.say(refused.message);
             }
         }
     }
@@ -513,19 +494,15 @@ void commentsReport(Run &run, const QString &name, Arguments &a)
     const db::Recordset master = comments::commentMaster(run.c, kind, billNo);
     if (master.eof())
         throw Refusal{QStringLiteral("Account Not On File")};
-    db::Recordset rows = run.c.query(comments::commentRowsStatement(kind), {billNo});
-    if (rows.recordCount() == 0)
-        throw Refusal{QStringLiteral("No Comments")};
-    // The report of the comments window's Print.
-    comments::CommentsReport report;
-    report.county = comments::countyName(run.c);
-    report.control = master[u"Control"].toString();
-    report.owner = master[u"Name"].toString();
-    report.printedAt = core::now();
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
-        report.comments.append({rows[u"CDateTime"].toString(), rows[u"Name"].toString(), rows[u"Comments"].toString()});
+    // The rows the window shows once the bill is looked up.
+    db::ResultSet rows;
+    rows.open(run.c, comments::commentRowsStatement(kind), {billNo});
+    const report::Pages pages =
+        comments::commentsPages(run.c, master[u"Control"].toString(), master[u"Name"].toString(), rows);
+    if (pages.refused())
+        throw Refusal{pages.refusal};
     report::PageFrame frame(run.printer, comments::commentsReportSetup(run.printer));
-    comments::drawCommentsReport(frame, report);
+    pages.draw(frame);
     frame.endDocument();
 }
 
