@@ -10,13 +10,8 @@
 
 #include <QString>
 
-class ReportForm;      // a report window with a public cmdPrint_Click (form layer)
-
 /// The one connection to the tax-year database.
 extern db::Connection MainConnection;
-
-/// The report window that filled the preview.
-extern ReportForm *PreviewCaller;
 
 /// Tax year of the open database.
 extern core::FixedText<4> CurrentTaxYear;
@@ -31,6 +26,6 @@ extern core::FixedText<4> CurrentTaxYear;
 /// and payment record among them).
 extern data::DistrictContext CurrentDistrict;
 
-/// Puts every public variable back as the program starts: the connection closed, no
-/// preview caller, CurrentTaxYear and CurrentDistrict empty.
+/// Puts every public variable back as the program starts: the connection closed,
+/// CurrentTaxYear and CurrentDistrict empty.
 void ResetPublicVariables();

@@ -18,14 +18,13 @@ QString kindDocumentName(data::BillKind kind, const QString &caption);
 
 /// A report window: it prints its report on the letter printer or draws it on the
 /// shared preview. Other windows reach it through this type: the preview's Print
-/// button (PreviewCaller) calls cmdPrint_Click, the Act 169 report and the late billing
+/// button (frmPrintPreview::caller) calls cmdPrint_Click, the Act 169 report and the late billing
 /// run printInBatch.
 class ReportForm : public Form
 {
     Q_OBJECT
 public:
     using Form::Form;
-    ~ReportForm() override;
 
     /// The whole print run; the window closes itself at its end.
     virtual void cmdPrint_Click() = 0;

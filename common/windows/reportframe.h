@@ -57,7 +57,7 @@ public:
     /// The preview run: laid out on the letter printer's paper, page after page by the
     /// paper's height (none is selected; the printable area of the assigned letter
     /// printer, when it is installed, is shown on each page), shown on the preview with
-    /// PreviewCaller set and the preview told how many pages it holds; the window stays
+    /// the window as its caller and the preview told how many pages it holds; the window stays
     /// open.
     static void preview(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body);
 
