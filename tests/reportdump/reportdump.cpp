@@ -463,14 +463,10 @@ void secondNotices(Run &run, const QString &name, Arguments &a)
     const notices::InputCheck check = notices::checkInput(in);
     if (check.refused())
         throw Refusal{check.message};
-    state.frame = check.frame;
-    state.leftMargin = check.leftMargin;
-    state.topMargin = check.topMargin;
+    notices::takeInput(check, state, options);
     if (kind == BillKind::RealEstate)
         state.noPenalty = {noPenalty.contains(u"county"), noPenalty.contains(u"municipal"),
                            noPenalty.contains(u"school"), noPenalty.contains(u"instalment")};
-    options.startBill = *check.startBill;
-    options.mailers = check.mailers;
     options.notify = [&](const QString &text, const QString &) { run.say(text); };
     const notices::RunOutcome out = notices::runSecondNotices(run.c, run.printer, state, options);
     switch (out.end) {
