@@ -18,8 +18,9 @@ QString kindDocumentName(data::BillKind kind, const QString &caption);
 
 /// A report window: it prints its report on the letter printer or draws it on the
 /// shared preview. Other windows reach it through this type: the preview's Print
-/// button (frmPrintPreview::caller) calls cmdPrint_Click, the Act 169 report and the late billing
-/// run printInBatch.
+/// button (frmPrintPreview::caller) calls cmdPrint_Click, the Act 169 report and the
+/// late billing run printInBatch. Its runs read the district with runDistrict() at each
+/// Print and Preview (the rule of which windows do: CurrentDistrict in publicvariables.h).
 class ReportForm : public Form
 {
     Q_OBJECT
