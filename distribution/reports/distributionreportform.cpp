@@ -98,6 +98,7 @@ void DistributionReportForm::Form_Load()
     setWidth(4800);
     centreOnBackground();
     m_district = runDistrict();
+    m_debt = distreports::SchoolDebt::of(m_district.districtRow);
     m_taxYear = distreports::reportTaxYear(m_district);
     m_distributions = distreports::loadDistributions(MainConnection, m_kind, m_body, m_taxYear);
     if (!m_distributions.any)
@@ -191,7 +192,8 @@ void DistributionReportForm::drawCopy(report::PageFrame &frame, bool preview)
     m_latest.reset(); // a run stopped by an error may have left one noted
     // The rows as the pages take them; every copy reads them again, inside the print
     // run's read transaction.
-    distreports::reportPages(MainConnection, m_columns, m_taxYear, m_number, pages(heading, preview),
+    distreports::reportPages(MainConnection, m_columns, m_taxYear, m_number,
+                             distreports::bodyPages(m_kind, m_body, m_district, m_debt, heading, preview),
                              [this](const distreports::Line &line, bool isVoid) { progress(line, isVoid); })
         .draw(frame);
     showLatest();

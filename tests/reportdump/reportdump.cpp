@@ -5,6 +5,7 @@
 #include "addressreport.h"
 #include "adjustmentreport.h"
 #include "balancesummary.h"
+#include "bodypages.h"
 #include "callercomments.h"
 #include "collection.h"
 #include "conventions.h"
@@ -17,10 +18,8 @@
 #include "distreport.h"
 #include "noticerun.h"
 #include "pageframe.h"
-#include "percapitapages.h"
 #include "previewpicture.h"
 #include "readtransaction.h"
-#include "realestatepages.h"
 #include "receiptreport.h"
 #include "recordingsurface.h"
 #include "reportpages.h"
@@ -208,32 +207,6 @@ TaxingBody bodyOf(const QString &name)
     return name.endsWith(u"-school") ? TaxingBody::School : TaxingBody::Municipality;
 }
 
-/// The pages of a body's distribution report, as its window gives them.
-distreports::PageSet distributionPages(const Run &run, BillKind kind, TaxingBody body,
-                                       const distreports::HeadingText &heading)
-{
-    if (kind == BillKind::PerCapita) {
-        switch (body) {
-        case TaxingBody::County:
-            return distreports::perCapitaCountyPages(heading);
-        case TaxingBody::Municipality:
-            return distreports::perCapitaTownshipPages(heading, distreports::perCapitaMunicipalityWord(run.district));
-        case TaxingBody::School:
-            break;
-        }
-        return distreports::perCapitaSchoolPages(heading);
-    }
-    switch (body) {
-    case TaxingBody::County:
-        return distreports::countyPages(heading);
-    case TaxingBody::Municipality:
-        return distreports::townshipPages(heading, distreports::TownshipWords::of(run.district), run.preview);
-    case TaxingBody::School:
-        break;
-    }
-    return distreports::schoolPages(heading, distreports::SchoolDebt::of(run.district.districtRow), run.preview);
-}
-
 void distribution(Run &run, BillKind kind, TaxingBody body, const QString &typed)
 {
     const QString taxYear = distreports::reportTaxYear(run.district);
@@ -246,7 +219,8 @@ void distribution(Run &run, BillKind kind, TaxingBody body, const QString &typed
         throw Refusal{check.message};
     const distreports::BodyColumns columns = distreports::BodyColumns::of(kind, body);
     const distreports::HeadingText heading = distreports::headingText(run.district, check.boxText, check.period);
-    const distreports::PageSet pages = distributionPages(run, kind, body, heading);
+    const distreports::PageSet pages = distreports::bodyPages(
+        kind, body, run.district, distreports::SchoolDebt::of(run.district.districtRow), heading, run.preview);
     // The printed copy as of one moment, as the print run reads it.
     std::optional<db::ReadTransaction> moment;
     if (!run.preview)
