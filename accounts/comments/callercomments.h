@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@ namespace comments {
 
 /// The master row of a bill by its six-character number; empty when not on file.
 db::Recordset commentMaster(db::Connection &c, data::BillKind kind, const QString &billNo);
+/// The refusal of a bill without a master row, in the window and the report dump.
+inline constexpr QStringView NotOnFile = u"Account Not On File";
 
 /// The statement and parameters of a bill's comments, every column, oldest first:
 /// by CDateTime, then in the order they were stored.

@@ -99,7 +99,7 @@ void CallerCommentsForm::txtBillNo_LostFocus()
     m_formatting = false;
     CommentMaster = comments::commentMaster(MainConnection, m_kind, txtBillNo->Text());
     if (CommentMaster.eof()) {
-        MsgBox(QStringLiteral("Account Not On File"), mb::Exclamation, QStringLiteral("Enter Account"));
+        MsgBox(comments::NotOnFile.toString(), mb::Exclamation, QStringLiteral("Enter Account"));
         cmdClearScreen_Click();
         return;
     }

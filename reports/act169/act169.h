@@ -40,6 +40,8 @@ const QStringList &monthNames();
 /// The month of a month box's text: 1 to 12 for one of the twelve names exactly
 /// (letter case and blanks count), none for anything else.
 std::optional<int> monthNumber(const QString &monthText);
+/// The refusal of a month monthNumber does not know, in the window and the report dump.
+inline constexpr QStringView InvalidMonth = u"Invalid Month Selected.";
 
 /// The period of one pass: a whole calendar month.
 struct ReportingPeriod

@@ -93,7 +93,7 @@ bool frmAct169Report::periodAccepted()
 {
     const std::optional<int> month = act169::monthNumber(cboMonth->Text());
     if (!month) {
-        MsgBox(QStringLiteral("Invalid Month Selected."), mb::Exclamation, QStringLiteral("Select Month"));
+        MsgBox(act169::InvalidMonth.toString(), mb::Exclamation, QStringLiteral("Select Month"));
         cboMonth->setFocus();
         return false;
     }

@@ -360,7 +360,7 @@ void act169Report(Run &run, const QString &, Arguments &a)
     const QStringList w = a.words(2);
     const std::optional<int> month = act169::monthNumber(w[0]);
     if (!month)
-        throw Refusal{QStringLiteral("Invalid Month Selected.")};
+        throw Refusal{act169::InvalidMonth.toString()};
     const std::map<QString, TaxingBody> bodies{{QStringLiteral("county"), TaxingBody::County},
                                                {QStringLiteral("municipality"), TaxingBody::Municipality},
                                                {QStringLiteral("school"), TaxingBody::School}};
@@ -463,7 +463,7 @@ void commentsReport(Run &run, const QString &name, Arguments &a)
     const QString billNo = data::BillNumber(a.words(1)[0]);
     const db::Recordset master = comments::commentMaster(run.c, kind, billNo);
     if (master.eof())
-        throw Refusal{QStringLiteral("Account Not On File")};
+        throw Refusal{comments::NotOnFile.toString()};
     // The rows the window shows once the bill is looked up.
     db::ResultSet rows;
     rows.open(run.c, comments::commentRowsStatement(kind), {billNo});
