@@ -23,6 +23,7 @@
 #include "conventions.h"
 #include "database.h"
 #include "dialogs.h"
+#include "scripteddialogs.h"
 #include "fixedtext.h"
 #include "formcatalog.h"
 #include "frmAct169Report.h"

@@ -19,6 +19,7 @@
 #include "conventions.h"
 #include "database.h"
 #include "dialogs.h"
+#include "scripteddialogs.h"
 #include "frmPCPrintSummaryReport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintSummaryReport.h"

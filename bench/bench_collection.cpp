@@ -31,6 +31,7 @@
 #include "collection.h"
 #include "database.h"
 #include "dialogs.h"
+#include "scripteddialogs.h"
 #include "districtcontext.h"
 #include "drawingsurface.h"
 #include "frmPrintPreview.h"

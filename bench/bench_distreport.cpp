@@ -26,6 +26,7 @@
 #include "conventions.h"
 #include "database.h"
 #include "dialogs.h"
+#include "scripteddialogs.h"
 #include "distreport.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintDistributionCounty.h"

@@ -15,6 +15,7 @@
 #include "bareodbc.h"
 #include "benchdb.h"
 #include "dialogs.h"
+#include "scripteddialogs.h"
 #include "frmREQueryZR.h"
 #include "lookup.h"
 #include "publicvariables.h"

@@ -17,6 +17,7 @@
 
 #include "benchdb.h"
 #include "dialogs.h"
+#include "scripteddialogs.h"
 #include "frmREPrintSecondNotices.h"
 #include "printers.h"
 #include "publicvariables.h"

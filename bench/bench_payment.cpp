@@ -23,6 +23,7 @@
 #include "database.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "scripteddialogs.h"
 #include "frmREReceivePayment.h"
 #include "paymentinfo.h"
 #include "publicvariables.h"

@@ -11,6 +11,7 @@
 #include "collection.h"
 #include "database.h"
 #include "dialogs.h"
+#include "scripteddialogs.h"
 #include "districtcontext.h"
 #include "frmPrintPreview.h"
 #include "frmREPrintLeftForCollectionReport.h"

@@ -15,6 +15,7 @@
 #include "benchdb.h"
 #include "code39.h"
 #include "dialogs.h"
+#include "scripteddialogs.h"
 #include "frmREPrintTaxBills.h"
 #include "printers.h"
 #include "publicvariables.h"

@@ -10,20 +10,22 @@
 
 #include <QString>
 
-class ReportForm;      // a report window with a public cmdPrint_Click (form layer)
-
 /// The one connection to the tax-year database.
 extern db::Connection MainConnection;
-
-/// The report window that filled the preview.
-extern ReportForm *PreviewCaller;
 
 /// Tax year of the open database.
 extern core::FixedText<4> CurrentTaxYear;
 /// The collector's district and the tax year's rows, read by LoadDistrictContext().
 /// Windows hand it to the rules; rules never read it themselves.
+///
+/// Which district a window uses: a report window, whose pages print the district's
+/// rows, reads runDistrict() (session.h) at each Print and Preview, so that its pages
+/// show the rows as they stand then, whatever another workstation saved since start-up.
+/// Every other window reads CurrentDistrict, and keeps the copy it read as it loaded
+/// for what it shows, saves and prints while it is open (the payment window's receipt
+/// and payment record among them).
 extern data::DistrictContext CurrentDistrict;
 
-/// Puts every public variable back as the program starts: the connection closed, no
-/// preview caller, CurrentTaxYear and CurrentDistrict empty.
+/// Puts every public variable back as the program starts: the connection closed,
+/// CurrentTaxYear and CurrentDistrict empty.
 void ResetPublicVariables();

@@ -40,7 +40,7 @@ QString ReadCurrentTaxYear();
 void LoadDistrictContext();
 /// The district context of CurrentTaxYear read from MainConnection now: what a report
 /// or file run prints, as its rows stand at the run, whatever another workstation saved
-/// since start-up.
+/// since start-up. Which windows read it and which CurrentDistrict: publicvariables.h.
 data::DistrictContext runDistrict();
 
 /// The title the database utilities set after they reconnect:

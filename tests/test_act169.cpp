@@ -1085,7 +1085,7 @@ TEST_F(Act169WindowTest, TwoPassesAndThePreviewsPrintGiveTheSamePaper)
     EXPECT_TRUE(dialogs.shown().isEmpty());
     ASSERT_TRUE(isLoaded<frmPrintPreview>());
     EXPECT_EQ(instance<frmPrintPreview>().lblCallerCaption->Caption(), s(" ***  Print Act 169 Report  *** "));
-    EXPECT_EQ(PreviewCaller, &f);
+    EXPECT_EQ(instance<frmPrintPreview>().caller(), &f);
     EXPECT_TRUE(pass([&] { instance<frmPrintPreview>().cmdPrint->pressFromKeyboard(); }) == first);
     EXPECT_TRUE(isLoaded<frmPrintPreview>());
 }

@@ -10,6 +10,7 @@
 #include "frmPrintPreview.h"
 #include "frmREPrintAddressReport.h"
 #include "dumps.h"
+#include "gatheredrows.h"
 #include "golden.h"
 #include "individualquery.h"
 #include "mainmenu.h"
@@ -564,7 +565,7 @@ TEST_F(AddressReportWindowTest, ThePreviewStacksThePrintedPagesAndPrintNumbersIt
     f.cmdPrintPreview->pressFromKeyboard();
     EXPECT_TRUE(dialogs.shown().isEmpty());
     auto &p = instance<frmPrintPreview>();
-    EXPECT_EQ(PreviewCaller, &f);
+    EXPECT_EQ(p.caller(), &f);
     EXPECT_EQ(p.lblCallerCaption->Caption(), s(u" ***  Print Change Of Address Report  *** "));
     const double pageHeight = p.picPreview->pageHeight();
     EXPECT_DOUBLE_EQ(pageHeight, 12240); // a landscape letter page

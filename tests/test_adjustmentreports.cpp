@@ -11,6 +11,7 @@
 #include "frmPrintPreview.h"
 #include "frmREPrintAdjustmentReport.h"
 #include "dumps.h"
+#include "gatheredrows.h"
 #include "golden.h"
 #include "mainmenu.h"
 #include "previewpicture.h"
@@ -745,7 +746,7 @@ TEST_F(AdjustmentReportTest, ThePreviewDrawsThePrintedLinesAndItsPrintPrintsAnew
         EXPECT_TRUE(f.txtBillNo->isVisible());
         EXPECT_EQ(f.txtBillNo->Text(), s(u"    12")); // the last bill reached
         auto &p = instance<frmPrintPreview>();
-        EXPECT_EQ(PreviewCaller, &f);
+        EXPECT_EQ(p.caller(), &f);
         EXPECT_EQ(p.lblCallerCaption->Caption(), s(u" ***  ") + f.Caption() + s(u"  *** "));
         EXPECT_DOUBLE_EQ(p.picPreview->ScaleWidth(), kind == BillKind::RealEstate ? 22176 : 15840);
         const QList<DrawCommand> previewed = p.picPreview->commands();

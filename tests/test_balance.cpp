@@ -1023,7 +1023,7 @@ TEST_P(KindTest, WithoutALetterPrinterOnlyThePreviewDraws)
     const QList<QStringList> shown = previewed();
     EXPECT_EQ(shown.size(), realEstate() ? 5 : 3);
     auto &p = preview();
-    EXPECT_EQ(PreviewCaller, &form());
+    EXPECT_EQ(p.caller(), &form());
     EXPECT_EQ(p.lblCallerCaption->Caption(), s(u" ***  Print Tax Summary Report  *** "));
     EXPECT_DOUBLE_EQ(p.picPreview->ScaleWidth(), 22176);
     EXPECT_EQ(p.picPreview->commands().first().font.size, 9);

@@ -11,6 +11,7 @@
 #include "frmPrintPreview.h"
 #include "frmREPrintLeftForCollectionReport.h"
 #include "dumps.h"
+#include "gatheredrows.h"
 #include "golden.h"
 #include "integritystops.h"
 #include "mainmenu.h"
@@ -645,7 +646,7 @@ TEST_F(CollectionTest, ThePreviewDrawsThePrintedPages)
     EXPECT_TRUE(f.txtMap->isVisible());
     EXPECT_EQ(f.txtControl->Text(), s("002148"));
     auto &p = instance<frmPrintPreview>();
-    EXPECT_EQ(PreviewCaller, &f);
+    EXPECT_EQ(p.caller(), &f);
     EXPECT_EQ(p.lblCallerCaption->Caption(), s(" ***  Print Left For Collection Report  *** "));
     const QList<DrawCommand> previewed = p.picPreview->commands();
     const int previewPages = p.pages();

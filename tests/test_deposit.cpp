@@ -834,7 +834,7 @@ TEST_F(DepositWindowTest, ThePreviewDrawsThePrintedLinesInTheirOrder)
         EXPECT_TRUE(dialogs.shown().isEmpty());
         EXPECT_TRUE(f.isLoaded());
         auto &p = instance<frmPrintPreview>();
-        EXPECT_EQ(PreviewCaller, &f);
+        EXPECT_EQ(p.caller(), &f);
         EXPECT_EQ(p.lblCallerCaption->Caption(), s(u" ***  Print Receipt Report  *** "));
         const QList<DrawCommand> previewed = p.picPreview->commands();
         const double pageHeight = p.picPreview->pageHeight();

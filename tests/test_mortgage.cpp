@@ -4,6 +4,7 @@
 #include "form.h"
 #include "frmREMortgageCompanies.h"
 #include "frmREReceivePayment.h"
+#include "gatheredrows.h"
 #include "conventions.h"
 #include "mortgageupdate.h"
 #include "printers.h"

@@ -236,11 +236,6 @@ protected:
         return db::Row::of(receiptRows(kind, recnum));
     }
 
-    db::Recordset twpboro()
-    {
-        return MainConnection.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = '01' AND Ward = '1'"));
-    }
-
     static receipts::ReceiptBoxes boxes()
     {
         receipts::ReceiptBoxes b;
@@ -763,7 +758,7 @@ TEST_F(ReceiptsTest, PaymentRecordShowsEachBodyAndTheInstalmentsWithTheTotal)
 
     const db::Recordset bill = MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster"));
     dialogs.answer(mb::OK);
-    PrintREPaymentInfo(bill, twpboro());
+    PrintREPaymentInfo(CurrentDistrict, bill);
     EXPECT_EQ(print::currentPrinterName(), LetterPrinter);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().text, s(u"Printing Complete"));
@@ -799,7 +794,7 @@ TEST_F(ReceiptsTest, PaymentRecordShowsEachBodyAndTheInstalmentsWithTheTotal)
     dialogs.clear();
     MainConnection.execute(QStringLiteral("UPDATE ZRMaster SET CPayFlag = ' ', TPayFlag = ' ', SPayFlag = ' '"));
     dialogs.answer(mb::OK);
-    PrintREPaymentInfo(MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")), twpboro());
+    PrintREPaymentInfo(CurrentDistrict, MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")));
     EXPECT_EQ(page.texts().last(), s(u"There are no payments for this tax bill"));
 }
 
@@ -1047,7 +1042,7 @@ TEST_F(ReceiptDumpTest, WholeRealEstatePaymentRecordAsADump)
 
     // The letter printer's run draws the same pages from MainConnection and CurrentDistrict.
     dialogs.answer(mb::OK);
-    PrintREPaymentInfo(bill, twpboro());
+    PrintREPaymentInfo(CurrentDistrict, bill);
     EXPECT_EQ(dialogs.texts(), QStringList{s(u"Printing Complete")});
     EXPECT_EQ(print::textDump(page.commands()), dump);
 }

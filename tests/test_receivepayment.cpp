@@ -976,6 +976,33 @@ TEST_P(BothWindows, PrintAReceiptPrintsTheCopiesAskedOnTheReceiptPrinter)
     EXPECT_EQ(paper.endDocCount(), 4);
 }
 
+TEST_P(BothWindows, ThePaymentRecordNamesTheDistrictTheWindowLoaded)
+{
+    // The district's rows saved again while the window is open (a save elsewhere reads
+    // CurrentDistrict anew): the payment record, like the receipt, stays with the
+    // district the window shows.
+    const BillKind kind = GetParam();
+    insertStandardBill(kind);
+    t.insert(s("tbl_Printers"), {{"PrinterType", s("Letter")}, {"DeviceName", s("Office")}});
+    print::setInstalledPrintersForTesting(QStringList{s("Office")});
+    RecordingSurface paper;
+    print::setPrinterSurfaceForTesting(&paper);
+    ReceivePaymentForm &f = open(kind);
+    lookUp(f, "1");
+    const QString loaded = CurrentDistrict.municipalityName();
+    ASSERT_FALSE(loaded.isEmpty());
+    t.connection().execute(s("UPDATE tbl_Twpboro SET Twpboro = ?"), {s("Renamed Borough")});
+    reloadDistrict();
+    ASSERT_EQ(CurrentDistrict.municipalityName(), s("Renamed Borough"));
+
+    dialogs.answer(mb::OK);
+    f.cmdPrintPaymentInfo->pressFromKeyboard();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Printing Complete")});
+    const QString printed = paper.texts().join(u'|');
+    EXPECT_TRUE(printed.contains(loaded)) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(s("Renamed Borough"))) << printed.toStdString();
+}
+
 TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
 {
     // The receipt printer refuses its job (a queue that is not accepting jobs), takes it

@@ -453,7 +453,7 @@ TEST_P(RefundReportTest, ThePreviewLeavesTheWindowOpenOnTheLastRefund)
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(f.isLoaded());
     EXPECT_TRUE(isLoaded<frmPrintPreview>());
-    EXPECT_EQ(PreviewCaller, &f);
+    EXPECT_EQ(instance<frmPrintPreview>().caller(), &f);
     EXPECT_TRUE(f.txtName->isVisible());
     EXPECT_EQ(f.txtName->Text(), s("LAST PAYEE"));
     EXPECT_EQ(f.txtRecnum->Text(), s("202405020001"));

@@ -1048,7 +1048,7 @@ TEST_F(FrameTest, PreviewOfThreePagesGrowsThePictureAndNumbersThePages)
 
     auto &p = instance<frmPrintPreview>();
     PreviewPicture *picture = p.picPreview;
-    EXPECT_EQ(PreviewCaller, &f);
+    EXPECT_EQ(p.caller(), &f);
     EXPECT_EQ(p.pages(), 3);
     EXPECT_DOUBLE_EQ(picture->ScaleHeight(), 3 * 12240.0); // three landscape pages
     EXPECT_DOUBLE_EQ(picture->ScaleWidth(), 15840);
@@ -1194,7 +1194,7 @@ TEST_F(FrameTest, PreviewPrintReachesTheReportOnlyWhileItIsOpen)
     // Closed but not yet released, then released: Print does nothing either way.
     p.cmdPrint->pressFromKeyboard();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(PreviewCaller, nullptr);
+    EXPECT_EQ(p.caller(), nullptr);
     p.cmdPrint->pressFromKeyboard();
     EXPECT_EQ(printer->endDocCount(), 1);
     EXPECT_EQ(dialogs.shown().size(), 1);

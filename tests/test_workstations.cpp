@@ -19,6 +19,7 @@
 #include "frmREReceivePayment.h"
 #include "frmRERefund.h"
 #include "frmREVoidReceipt.h"
+#include "gatheredrows.h"
 #include "latebilling.h"
 #include "mortgageupdate.h"
 #include "programtest.h"

@@ -730,7 +730,7 @@ TEST_F(ProofTest, APreviewOfManyPagesDrawsThemAllInThePrintedLines)
     EXPECT_TRUE(f.txtMap->isVisible());
     EXPECT_EQ(f.txtControl->Text(), s("001599"));
     auto &p = instance<frmPrintPreview>();
-    EXPECT_EQ(PreviewCaller, &f);
+    EXPECT_EQ(p.caller(), &f);
     const QList<DrawCommand> previewed = p.picPreview->commands();
     const int previewPages = p.pages();
     EXPECT_GE(previewPages, 12);

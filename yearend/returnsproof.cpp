@@ -476,15 +476,17 @@ report::DrawEnd drawProof(report::PageFrame &frame, ProofReader<Totals> &proof, 
 template report::DrawEnd drawProof(report::PageFrame &, ProofReader<ProofTotals> &, const ProofProgress &);
 template report::DrawEnd drawProof(report::PageFrame &, ProofReader<PcProofTotals> &, const ProofProgress &);
 
-report::DrawEnd drawProof(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district,
-                          BillKind kind, const ProofProgress &progress)
+report::Pages proofPages(db::Connection &c, const data::DistrictContext &district, BillKind kind,
+                         const ProofProgress &progress)
 {
-    if (kind == BillKind::RealEstate) {
-        ReturnsProofReader proof(c, district);
-        return drawProof(frame, proof, progress);
-    }
-    PcReturnsProofReader proof(c, district);
-    return drawProof(frame, proof, progress);
+    return {{}, [&c, district, kind, progress](report::PageFrame &frame) {
+                if (kind == BillKind::RealEstate) {
+                    ReturnsProofReader proof(c, district);
+                    return drawProof(frame, proof, progress);
+                }
+                PcReturnsProofReader proof(c, district);
+                return drawProof(frame, proof, progress);
+            }};
 }
 
 } // namespace yearend

@@ -18,6 +18,7 @@
 #include "money.h"
 #include "pageframe.h"
 #include "readtransaction.h"
+#include "reportpages.h"
 #include "returnsfile.h"
 #include "rowreader.h"
 
@@ -135,9 +136,10 @@ template <class Totals>
 report::DrawEnd drawProof(report::PageFrame &frame, ProofReader<Totals> &proof, const ProofProgress &progress = {});
 extern template report::DrawEnd drawProof(report::PageFrame &, ProofReader<ProofTotals> &, const ProofProgress &);
 extern template report::DrawEnd drawProof(report::PageFrame &, ProofReader<PcProofTotals> &, const ProofProgress &);
-/// The kind's proof read from the database as the pages take them.
-report::DrawEnd drawProof(report::PageFrame &frame, db::Connection &c, const data::DistrictContext &district,
-                          data::BillKind kind, const ProofProgress &progress = {});
+/// The kind's proof, the run of its window and of the report dump: refused never, its
+/// bills read from the database as the pages take them.
+report::Pages proofPages(db::Connection &c, const data::DistrictContext &district, data::BillKind kind,
+                         const ProofProgress &progress = {});
 
 // ---- The pieces of the pages (the draw functions use them; tests read them) ----
 

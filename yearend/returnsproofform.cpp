@@ -37,5 +37,5 @@ data::Integrity ReturnsProofForm::drawReport(report::ReportRun &run)
     // The district's rows as they stand at this run.
     const data::DistrictContext district = runDistrict();
     const auto shown = [this](const yearend::ProofBill &b) { progress(b.control, b.map, b.name); };
-    return yearend::drawProof(run, MainConnection, district, m_kind, shown);
+    return yearend::proofPages(MainConnection, district, m_kind, shown).draw(run);
 }

@@ -4,6 +4,8 @@
 #include "fixedtext.h"
 #include "schema.h"
 
+#include <memory>
+
 namespace addressreport {
 
 namespace {
@@ -192,17 +194,6 @@ bool ChangeReader::nextRow(Change &ch)
     return true;
 }
 
-ChangeReport changeReportRows(db::Connection &c, const Request &request)
-{
-    ChangeReader reader(c, request);
-    ChangeReport out;
-    reader.nextSection(out);
-    Change ch;
-    while (reader.nextRow(ch))
-        out.changes.append(ch);
-    return out;
-}
-
 QString cityLine(const QString &city, const QString &state, const QString &zipCode, const QString &zipCode2)
 {
     core::FixedText<50> line(city.trimmed() + QStringLiteral(", ") + state + QStringLiteral(".  ") + zipCode);
@@ -309,6 +300,18 @@ void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &dis
         for (const QString &line : lines)
             frame.line(line);
     }
+}
+
+report::Pages changePages(db::Connection &c, const data::DistrictContext &district, const Request &request,
+                          const std::function<void(const Change &)> &progress)
+{
+    auto rows = std::make_shared<ChangeReader>(c, request);
+    if (!rows->hasChanges())
+        return report::Pages::refuse(QStringLiteral("There are no address changes made in this date range."));
+    return {{}, [rows, district, progress](report::PageFrame &frame) {
+                drawChangeReport(frame, district, *rows, progress);
+                return report::DrawEnd::Ok;
+            }};
 }
 
 } // namespace addressreport

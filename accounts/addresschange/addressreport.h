@@ -7,8 +7,9 @@
 //
 //     const report::DateRangeCheck check = report::checkDateRange(start, end); // rewrites the dates
 //     if (check.refused()) { /* message, focus */ return; }
-//     addressreport::ChangeReader rows(c, {kind, check, order, true});
-//     addressreport::drawChangeReport(frame, district, rows);
+//     const report::Pages pages = addressreport::changePages(c, district, {kind, check, order, true});
+//     if (pages.refused()) { /* message */ return; }
+//     pages.draw(frame);
 //
 // Each change shows the master row as billed beside the row's new address: neither
 // adjustments nor earlier changes are laid over the BEFORE side. No widgets here.
@@ -19,6 +20,7 @@
 #include "districtcontext.h"
 #include "pageframe.h"
 #include "readtransaction.h"
+#include "reportpages.h"
 #include "rowcursor.h"
 #include "rowreader.h"
 
@@ -82,14 +84,11 @@ struct ChangeReport
 
 /// The address rows whose change date lies in the range, both days included, and,
 /// when asked, only those marked reportable, in the order's sequence (each order then
-/// by change number). The map-reference order sorts by the master row's MapRef and
-/// leaves out a change whose master row is missing; the others list it with an empty
-/// BEFORE side.
-ChangeReport changeReportRows(db::Connection &c, const Request &request);
-
-/// The changes of changeReportRows read from the database as the pages take them, so
-/// that a run holds a block of rows at a time; as of one moment. One section, headed by
-/// the run's kind, range and order (no changes).
+/// by change number), read from the database as the pages take them, so that a run
+/// holds a block of rows at a time; as of one moment. The map-reference order sorts by
+/// the master row's MapRef and leaves out a change whose master row is missing; the
+/// others list it with an empty BEFORE side. One section, headed by the run's kind,
+/// range and order (no changes).
 class ChangeReader : public report::RowReader<ChangeReport, Change>
 {
 public:
@@ -135,5 +134,12 @@ void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &dis
 /// The same from rows gathered before.
 void drawChangeReport(report::PageFrame &frame, const data::DistrictContext &district, const ChangeReport &rows,
                       const std::function<void(const Change &)> &progress = {});
+
+/// The report's run, for its windows and the report dump: the changes selected now by
+/// a ChangeReader, as of one moment; "There are no address changes made in this date
+/// range." without one, else the pages drawChangeReport draws from that reader (read
+/// through by the first copy).
+report::Pages changePages(db::Connection &c, const data::DistrictContext &district, const Request &request,
+                          const std::function<void(const Change &)> &progress = {});
 
 } // namespace addressreport

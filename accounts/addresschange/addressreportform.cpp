@@ -177,10 +177,6 @@ void AddressReportForm::showProgress(const addressreport::Change &change)
             w->repaint();
 }
 
-void AddressReportForm::noChangesMessage()
-{
-    MsgBox(QStringLiteral("There are no address changes made in this date range."), mb::Exclamation, ReportTitle);
-}
 
 void AddressReportForm::cmdPrint_Click()
 {
@@ -188,13 +184,14 @@ void AddressReportForm::cmdPrint_Click()
     if (!rangeAccepted(request))
         return;
     // The changes as the pages take them, of the moment the selection is read.
-    addressreport::ChangeReader rows(MainConnection, request);
-    if (!rows.hasChanges()) {
+    const report::Pages pages = addressreport::changePages(
+        MainConnection, runDistrict(), request, [this](const addressreport::Change &change) { showProgress(change); });
+    if (pages.refused()) {
         // The printer is chosen first, as in a run with rows; nothing is printed either way.
         if (SelectAssignedPrinter(QStringLiteral("Letter"),
                                   QStringLiteral("There is currently no LETTER size printer assigned."))) {
             showProgressDisplay();
-            noChangesMessage();
+            MsgBox(pages.refusal, mb::Exclamation, ReportTitle);
         }
         Unload();
         return;
@@ -202,9 +199,7 @@ void AddressReportForm::cmdPrint_Click()
     report::ReportRun::print(*this, report::family::ChangeOfAddress, PageOrientation::Landscape,
                              [&](report::PageFrame &frame) {
                                  showProgressDisplay();
-                                 addressreport::drawChangeReport(
-                                     frame, runDistrict(), rows,
-                                     [this](const addressreport::Change &change) { showProgress(change); });
+                                 pages.draw(frame);
                              });
 }
 
@@ -216,13 +211,13 @@ void AddressReportForm::cmdPrintPreview_Click()
     report::ReportRun::preview(*this, report::family::ChangeOfAddress, PageOrientation::Landscape,
                                [&](report::PageFrame &frame) {
                                    showProgressDisplay();
-                                   addressreport::ChangeReader rows(MainConnection, request);
-                                   if (!rows.hasChanges()) {
-                                       noChangesMessage();
+                                   const report::Pages pages = addressreport::changePages(
+                                       MainConnection, runDistrict(), request,
+                                       [this](const addressreport::Change &change) { showProgress(change); });
+                                   if (pages.refused()) {
+                                       MsgBox(pages.refusal, mb::Exclamation, ReportTitle);
                                        return;
                                    }
-                                   addressreport::drawChangeReport(
-                                       frame, runDistrict(), rows,
-                                       [this](const addressreport::Change &change) { showProgress(change); });
+                                   pages.draw(frame);
                                });
 }

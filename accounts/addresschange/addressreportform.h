@@ -47,7 +47,6 @@ private:
     addressreport::Order selectedOrder() const;
     void showProgressDisplay();
     void showProgress(const addressreport::Change &change);
-    void noChangesMessage();
 
     const data::BillKind m_kind;
 };

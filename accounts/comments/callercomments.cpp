@@ -255,6 +255,26 @@ void drawCommentsReport(report::PageFrame &frame, const CommentsReport &report)
     CommentsPages(frame, report).draw();
 }
 
+report::Pages commentsPages(db::Connection &c, const QString &control, const QString &owner,
+                            const db::ResultSet &rows)
+{
+    if (rows.recordCount() == 0)
+        return report::Pages::refuse(QStringLiteral("No Comments"));
+    CommentsReport shown;
+    shown.county = countyName(c);
+    shown.control = control;
+    shown.owner = owner;
+    shown.printedAt = core::now();
+    for (int i = 0; i < rows.recordCount(); ++i) {
+        const auto col = [&](const char16_t *name) { return rows.value(i, rows.indexOf(QStringView(name))).toString(); };
+        shown.comments.append({col(u"CDateTime"), col(u"Name"), col(u"Comments")});
+    }
+    return {{}, [shown](report::PageFrame &frame) {
+                drawCommentsReport(frame, shown);
+                return report::DrawEnd::Ok;
+            }};
+}
+
 // ---- The prior year's comments -------------------------------------------------------
 
 QString priorDataSourceName(const QString &editionName, const QString &year)

@@ -7,9 +7,12 @@
 #include "database.h"
 #include "drawingsurface.h"
 #include "pageframe.h"
+#include "reportpages.h"
+#include "resultset.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -18,6 +21,8 @@ namespace comments {
 
 /// The master row of a bill by its six-character number; empty when not on file.
 db::Recordset commentMaster(db::Connection &c, data::BillKind kind, const QString &billNo);
+/// The refusal of a bill without a master row, in the window and the report dump.
+inline constexpr QStringView NotOnFile = u"Account Not On File";
 
 /// The statement and parameters of a bill's comments, every column, oldest first:
 /// by CDateTime, then in the order they were stored.
@@ -72,6 +77,13 @@ report::PageSetup commentsReportSetup(const DrawingSurface &printer);
 /// in its column. The caller ends the document through the frame; a frame dropped with
 /// its document open prints nothing.
 void drawCommentsReport(report::PageFrame &frame, const CommentsReport &report);
+
+/// The report of the Print, the run of the comments window and of the report dump:
+/// "No Comments" without a row, otherwise the report of the rows as shown (those of
+/// commentRowsStatement, in their order) under tbl_County's name, the control as shown
+/// and the owner, printed now. The county and the time are read here, before the pages.
+report::Pages commentsPages(db::Connection &c, const QString &control, const QString &owner,
+                            const db::ResultSet &rows);
 
 // ---- The prior year's comments -------------------------------------------------------
 

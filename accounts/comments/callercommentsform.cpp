@@ -99,7 +99,7 @@ void CallerCommentsForm::txtBillNo_LostFocus()
     m_formatting = false;
     CommentMaster = comments::commentMaster(MainConnection, m_kind, txtBillNo->Text());
     if (CommentMaster.eof()) {
-        MsgBox(QStringLiteral("Account Not On File"), mb::Exclamation, QStringLiteral("Enter Account"));
+        MsgBox(comments::NotOnFile.toString(), mb::Exclamation, QStringLiteral("Enter Account"));
         cmdClearScreen_Click();
         return;
     }
@@ -227,20 +227,12 @@ void CallerCommentsForm::cmdExit_Click()
 
 void CallerCommentsForm::cmdPrint_Click()
 {
-    if (CommentRows.recordCount() == 0) {
-        MsgBox(QStringLiteral("No Comments"), mb::Exclamation, QStringLiteral("No Comments Found To Print!"));
+    const report::Pages pages =
+        comments::commentsPages(MainConnection, txtControl->Text(),
+                                CommentMaster.eof() ? QString() : CommentMaster.field(u"Name").toString(), CommentRows);
+    if (pages.refused()) {
+        MsgBox(pages.refusal, mb::Exclamation, QStringLiteral("No Comments Found To Print!"));
         return;
-    }
-    comments::CommentsReport report;
-    report.county = comments::countyName(MainConnection);
-    report.control = txtControl->Text();
-    report.owner = CommentMaster.eof() ? QString() : CommentMaster.field(u"Name").toString();
-    report.printedAt = core::now();
-    for (int i = 0; i < CommentRows.recordCount(); ++i) {
-        const auto col = [&](const char16_t *name) {
-            return CommentRows.value(i, CommentRows.indexOf(QStringView(name))).toString();
-        };
-        report.comments.append({col(u"CDateTime"), col(u"Name"), col(u"Comments")});
     }
     // An error while drawing leaves the frame to drop the document unprinted, and no
     // message says it was printed.
@@ -248,7 +240,7 @@ void CallerCommentsForm::cmdPrint_Click()
     // The current printer as a document finds it: its default page, named afresh.
     printer.setDocumentName(kindDocumentName(m_kind, Caption()));
     report::PageFrame frame(printer, comments::commentsReportSetup(printer));
-    comments::drawCommentsReport(frame, report);
+    pages.draw(frame);
     frame.endDocument();
     MsgBox(QStringLiteral("Comments Printed"), mb::OKOnly, QStringLiteral("Print Comments"));
     CommentRows.moveLast();

@@ -429,9 +429,9 @@ void TaxpayerQueryForm::cmdPrintPaymentInfo_Click()
         return;
     const db::Recordset row = lookup::billRow(MainConnection, kind(), result());
     if (kind() == BillKind::RealEstate)
-        PrintREPaymentInfo(row, district().twpboroRow);
+        PrintREPaymentInfo(district(), row);
     else
-        PrintPCPaymentInfo(row, district().twpboroRow);
+        PrintPCPaymentInfo(district(), row);
 }
 
 // --- Receipt grids -------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"
+#include "reportpages.h"
 #include "rowreader.h"
 
 #include <QDate>
@@ -94,6 +95,10 @@ LatePayerReport latePayerRows(db::Connection &c, const data::DistrictContext &di
 /// new page when less than 5500 remain). Stops at the integrity stop's bill.
 report::DrawEnd drawLatePayerReport(report::PageFrame &frame, const LatePayerReport &r, const Progress &progress = {});
 
+/// The late payers' run, for its window and the report dump: refused never; each copy
+/// gathers the bills (latePayerRows) and draws them, ending at the integrity stop.
+report::Pages latePayerPages(db::Connection &c, const data::DistrictContext &district, const Progress &progress = {});
+
 // ---- Act 1 zero amount properties -----------------------------------------------------
 
 struct ZeroAmountBill
@@ -128,5 +133,10 @@ ZeroAmountReport zeroAmountRows(db::Connection &c, const data::DistrictContext &
 /// remain). Stops at the integrity stop's bill.
 report::DrawEnd drawZeroAmountReport(report::PageFrame &frame, const ZeroAmountReport &r,
                                      const Progress &progress = {});
+
+/// The zero amount properties' run, for its window and the report dump: refused never;
+/// each copy gathers the bills (zeroAmountRows) and draws them, ending at the integrity
+/// stop.
+report::Pages zeroAmountPages(db::Connection &c, const data::DistrictContext &district, const Progress &progress = {});
 
 } // namespace act1

@@ -10,5 +10,5 @@ frmREPrintAct1ZeroAmounts::frmREPrintAct1ZeroAmounts()
 
 report::DrawEnd frmREPrintAct1ZeroAmounts::drawReport(report::PageFrame &frame, const act1::Progress &progress)
 {
-    return act1::drawZeroAmountReport(frame, act1::zeroAmountRows(MainConnection, runDistrict()), progress);
+    return act1::zeroAmountPages(MainConnection, runDistrict(), progress).draw(frame);
 }

@@ -10,5 +10,5 @@ frmREPrintIneligibleAct1::frmREPrintIneligibleAct1()
 
 report::DrawEnd frmREPrintIneligibleAct1::drawReport(report::PageFrame &frame, const act1::Progress &progress)
 {
-    return act1::drawLatePayerReport(frame, act1::latePayerRows(MainConnection, runDistrict()), progress);
+    return act1::latePayerPages(MainConnection, runDistrict(), progress).draw(frame);
 }

@@ -188,4 +188,11 @@ report::DrawEnd drawLatePayerReport(report::PageFrame &frame, const LatePayerRep
         [&] { drawStatistics(s, r); });
 }
 
+report::Pages latePayerPages(db::Connection &c, const data::DistrictContext &district, const Progress &progress)
+{
+    return {{}, [&c, district, progress](report::PageFrame &frame) {
+                return drawLatePayerReport(frame, latePayerRows(c, district), progress);
+            }};
+}
+
 } // namespace act1

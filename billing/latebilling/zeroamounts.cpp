@@ -121,4 +121,11 @@ report::DrawEnd drawZeroAmountReport(report::PageFrame &frame, const ZeroAmountR
         });
 }
 
+report::Pages zeroAmountPages(db::Connection &c, const data::DistrictContext &district, const Progress &progress)
+{
+    return {{}, [&c, district, progress](report::PageFrame &frame) {
+                return drawZeroAmountReport(frame, zeroAmountRows(c, district), progress);
+            }};
+}
+
 } // namespace act1

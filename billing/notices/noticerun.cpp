@@ -219,6 +219,15 @@ Selection noticeSelection(BillKind kind, bool county, bool twp, bool school, con
     return out;
 }
 
+void takeInput(const InputCheck &check, NoticeState &state, RunOptions &options)
+{
+    state.frame = check.frame;
+    state.leftMargin = check.leftMargin;
+    state.topMargin = check.topMargin;
+    options.startBill = check.startBill.value_or(QString());
+    options.mailers = check.mailers;
+}
+
 RunOutcome runSecondNotices(db::Connection &c, DrawingSurface &p, NoticeState &s, const RunOptions &o)
 {
     // Every bill of the run as of one moment, whatever another workstation commits meanwhile.

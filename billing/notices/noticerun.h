@@ -84,6 +84,11 @@ struct RunOutcome
 /// followed by a new page. Ends the document.
 RunOutcome runSecondNotices(db::Connection &c, DrawingSurface &printer, NoticeState &state, const RunOptions &options);
 
+/// The request of a run, for the window and the report dump: what checkInput passed
+/// (the time frame, the margins, the start bill and the number of mailers) set in the
+/// run's state and options.
+void takeInput(const InputCheck &check, NoticeState &state, RunOptions &options);
+
 /// The bills a run selects, for the bodies billed: their numbers (the statement, ending
 /// in its WHERE clause, and its parameters; the run reads them in BillNo order a block
 /// at a time).

@@ -196,16 +196,12 @@ void SecondNoticeForm::cmdOK_Click()
     }
     Refresh();
 
-    m_state.frame = check.frame;
+    notices::RunOptions options;
+    notices::takeInput(check, m_state, options);
     m_state.taxYear = txtYear->Text();
-    m_state.leftMargin = check.leftMargin;
-    m_state.topMargin = check.topMargin;
     if (chkNoCtyPen)
         m_state.noPenalty = {chkNoCtyPen->Value() == 1, chkNoTwpPen->Value() == 1, chkNoSchPen->Value() == 1,
                              chkNoInstPen->Value() == 1};
-    notices::RunOptions options;
-    options.startBill = *check.startBill;
-    options.mailers = check.mailers;
     options.printAddr = chkPrintAddr->Value() == 1;
     // The boxes show the bill the run has come to each time they are painted.
     QElapsedTimer sincePaint;

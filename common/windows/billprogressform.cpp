@@ -3,6 +3,7 @@
 #include "builder.h"
 #include "formcolours.h"
 #include "reportframe.h"
+#include "reportpages.h"
 
 #include <exception>
 
@@ -136,9 +137,7 @@ void BillProgressForm::runReport(report::ReportRun &run)
     Refresh();
     if (stop == data::Integrity::Ok)
         return;
-    const bool changeWords =
-        m_kind == data::BillKind::PerCapita && run.isPreview() && stop == data::Integrity::IncompleteAdjustment;
-    run.stopAtIntegrityError(stop, changeWords ? data::adjustmentChangeMessage() : QString());
+    run.stopAtIntegrityError(stop, report::stopMessage(m_kind, run.isPreview(), stop));
 }
 
 void BillProgressForm::progress(const QString &control, const QString &map, const QString &name)

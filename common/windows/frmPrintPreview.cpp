@@ -2,7 +2,6 @@
 
 #include "builder.h"
 #include "previewpicture.h"
-#include "publicvariables.h"
 #include "reportform.h"
 
 #include <QApplication>
@@ -231,11 +230,21 @@ bool frmPrintPreview::eventFilter(QObject *watched, QEvent *e)
     return Form::eventFilter(watched, e);
 }
 
+ReportForm *frmPrintPreview::caller() const
+{
+    return m_caller;
+}
+
+void frmPrintPreview::setCaller(ReportForm *form)
+{
+    m_caller = form;
+}
+
 void frmPrintPreview::cmdPrint_Click()
 {
     // The report closes itself after printing; a second Print finds it gone and does nothing.
-    if (PreviewCaller && PreviewCaller->isLoaded())
-        PreviewCaller->cmdPrint_Click();
+    if (m_caller && m_caller->isLoaded())
+        m_caller->cmdPrint_Click();
     if (isLoaded())
         SetFocus();
 }

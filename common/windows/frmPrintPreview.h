@@ -3,7 +3,10 @@
 #include "controls.h"
 #include "form.h"
 
+#include <QPointer>
+
 class PreviewPicture;
+class ReportForm;
 
 /// The scroll bar settings the preview derives from its picture and frame sizes.
 struct PreviewScrollRange
@@ -33,7 +36,7 @@ double previewOffset(double pictureSize, double frameSize, int value);
 int previewScrollValue(double pictureSize, double frameSize, double offset, int maximum);
 
 /// The shared print preview: a report draws its pages on picPreview and Print asks
-/// that report (PreviewCaller) to print.
+/// that report (caller()) to print.
 class frmPrintPreview : public Form
 {
     Q_OBJECT
@@ -57,6 +60,11 @@ public:
     /// the first preview.
     int pages() const { return m_pages; }
     void setPages(int pages) { m_pages = pages; }
+
+    /// The report window whose pages the preview shows; none before the first preview
+    /// and once that window is gone.
+    ReportForm *caller() const;
+    void setCaller(ReportForm *form);
 
 public slots:
     void cmdPrint_Click();
@@ -84,5 +92,6 @@ private:
     void layOut();
 
     int m_pages = 0;
+    QPointer<ReportForm> m_caller;
     bool m_movingPicture = false; ///< the bars follow a move made without them
 };

@@ -1,7 +1,5 @@
 #include "reportform.h"
 
-#include "publicvariables.h"
-
 #include <QScopedValueRollback>
 
 QString documentNameOf(const QString &caption)
@@ -22,13 +20,6 @@ QString kindDocumentName(data::BillKind kind, const QString &caption)
 QString ReportForm::documentName() const
 {
     return m_documentKind ? kindDocumentName(*m_documentKind, Caption()) : documentNameOf(Caption());
-}
-
-ReportForm::~ReportForm()
-{
-    // The preview's Print must not reach a window that no longer exists.
-    if (PreviewCaller == this)
-        PreviewCaller = nullptr;
 }
 
 bool ReportForm::showDriven()

@@ -22,14 +22,14 @@ QString kindDocumentName(data::BillKind kind, const QString &caption);
 
 /// A report window: it prints its report on the letter printer or draws it on the
 /// shared preview. Other windows reach it through this type: the preview's Print
-/// button (PreviewCaller) calls cmdPrint_Click, the Act 169 report and the late billing
-/// run printInBatch.
+/// button (frmPrintPreview::caller) calls cmdPrint_Click, the Act 169 report and the
+/// late billing run printInBatch. Its runs read the district with runDistrict() at each
+/// Print and Preview (the rule of which windows do: CurrentDistrict in publicvariables.h).
 class ReportForm : public Form
 {
     Q_OBJECT
 public:
     using Form::Form;
-    ~ReportForm() override;
 
     /// The whole print run; the window closes itself at its end.
     virtual void cmdPrint_Click() = 0;

@@ -145,7 +145,7 @@ void ReportRun::preview(ReportForm &form, const Family &family, PageOrientation 
     PreviewPicture &picture = *window.picPreview;
     picture.Cls();
     window.lblCallerCaption->setCaption(QStringLiteral(" ***  ") + form.Caption() + QStringLiteral("  *** "));
-    PreviewCaller = &form;
+    window.setCaller(&form);
 
     picture.setPageHeight(page.height());
     picture.setPaper(page, printable);

@@ -2,18 +2,26 @@
 
 // The print and preview drivers of the report windows, over the page frame
 // (common/pageframe.h): the print run on the letter printer and the preview run on the
-// shared preview. The report draws its pages with one function that takes the frame,
-// so the printed and the previewed pages come from the same code:
+// shared preview. The report's library gives its run (common/reportpages.h): the
+// request's refusal, or one function that draws the pages on the frame, so the printed
+// and the previewed pages come from the same code:
 //
 //     void frmExampleReport::cmdPrint_Click()
 //     {
-//         if (!inputAccepted()) return;
-//         const ExampleRows rows = exampleRows(MainConnection, CurrentDistrict, input());
-//         report::ReportRun::print(*this, report::family::AdjustmentRE, PageOrientation::Landscape,
-//                                  [&](report::PageFrame &frame) { drawExample(frame, CurrentDistrict, rows); });
+//         const report::Pages pages = example::examplePages(MainConnection, runDistrict(), input());
+//         if (pages.refused()) {
+//             MsgBox(pages.refusal, mb::Exclamation, Caption());
+//             return;
+//         }
+//         report::ReportRun::print(*this, example::ExampleFamily, PageOrientation::Landscape,
+//                                  [&](report::ReportRun &run) {
+//                                      const report::DrawEnd end = pages.draw(run);
+//                                      if (end != report::DrawEnd::Ok)
+//                                          run.stopAtIntegrityError(end, report::stopMessage(kind, false, end));
+//                                  });
 //     }
 //
-// cmdPrintPreview_Click() is the same with ReportRun::preview.
+// cmdPrintPreview_Click() is the same with ReportRun::preview (and run.isPreview()).
 
 #include "currentbill.h"
 #include "pageframe.h"
@@ -49,7 +57,7 @@ public:
     /// The preview run: laid out on the letter printer's paper, page after page by the
     /// paper's height (none is selected; the printable area of the assigned letter
     /// printer, when it is installed, is shown on each page), shown on the preview with
-    /// PreviewCaller set and the preview told how many pages it holds; the window stays
+    /// the window as its caller and the preview told how many pages it holds; the window stays
     /// open.
     static void preview(ReportForm &form, const Family &family, PageOrientation orientation, const Body &body);
 

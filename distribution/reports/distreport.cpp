@@ -1,5 +1,6 @@
 #include "distreport.h"
 
+#include "conventions.h"
 #include "dates.h"
 #include "publicfunctions.h"
 
@@ -176,6 +177,11 @@ QString reportTaxYear(const data::DistrictContext &district)
     if (district.hasDistrictRow())
         return district.districtRow.field(u"TaxYear").toString().trimmed();
     return district.taxYear;
+}
+
+QString Distributions::openingRefusal() const
+{
+    return any && last != 0 ? QString() : QStringLiteral("There are no distributions to print.");
 }
 
 Distributions loadDistributions(db::Connection &c, BillKind kind, TaxingBody body, const QString &taxYear)
@@ -570,6 +576,16 @@ void drawPeriodSummary(report::PageFrame &frame, const SummaryLayout &layout, co
                 QStringLiteral("                          Face      Penalty        Total"),
                 QStringLiteral("                          ====      =======        ====="),
                 QStringLiteral("   Total Penalty: "), [&](int l) { return g.penalty(l); });
+}
+
+report::Pages reportPages(db::Connection &c, const BodyColumns &columns, const QString &taxYear, int number,
+                          const PageSet &pages, const Progress &progress)
+{
+    return {{}, [&c, columns, key = data::DistributionKey(taxYear, number), pages, progress](report::PageFrame &frame) {
+                RowsReader rows(c, columns, key);
+                drawReport(frame, columns, pages, rows, progress);
+                return report::DrawEnd::Ok;
+            }};
 }
 
 } // namespace distreports

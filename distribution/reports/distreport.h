@@ -21,6 +21,7 @@
 #include "money.h"
 #include "pageframe.h"
 #include "readtransaction.h"
+#include "reportpages.h"
 #include "rowcursor.h"
 #include "rowreader.h"
 
@@ -51,6 +52,10 @@ struct Distributions
     int last = 0;     ///< LastDistributionNumber: the number of the last row, 0 without one
     QString lastDate; ///< its DisbDate, "mm/dd/yyyy"
     Period period;    ///< the period of the last distribution
+
+    /// The refusal of a report's window as it opens, and of the report dump: "There are
+    /// no distributions to print." without a distribution numbered 1 or more.
+    QString openingRefusal() const;
 };
 
 /// The tax year of a report's keys and of its first period: TaxYear of the district's
@@ -283,6 +288,13 @@ using Progress = std::function<void(const Line &line, bool isVoid)>;
 /// empty section and the grand-totals page never start a page of their own.
 void drawReport(report::PageFrame &frame, const BodyColumns &columns, const PageSet &pages,
                 report::RowReader<SectionStart, Line> &lines, const Progress &progress = {});
+
+/// One copy of the report of distribution number, the run of the windows and of the
+/// report dump (once openingRefusal and checkReportNumber let it run): the rows read by
+/// a RowsReader as the pages take them, drawn as drawReport draws them. A print holds
+/// a read transaction over all its copies, so that each reads the same moment.
+report::Pages reportPages(db::Connection &c, const BodyColumns &columns, const QString &taxYear, int number,
+                          const PageSet &pages, const Progress &progress = {});
 
 // ---- The period summary of the one-column grand-totals pages ----
 

@@ -98,6 +98,7 @@ void DistributionReportForm::Form_Load()
     setWidth(4800);
     centreOnBackground();
     m_district = runDistrict();
+    m_debt = distreports::SchoolDebt::of(m_district.districtRow);
     m_taxYear = distreports::reportTaxYear(m_district);
     m_distributions = distreports::loadDistributions(MainConnection, m_kind, m_body, m_taxYear);
     if (!m_distributions.any)
@@ -111,9 +112,10 @@ void DistributionReportForm::Form_Load()
 
 void DistributionReportForm::Form_Activate()
 {
-    if (m_distributions.any && m_current != 0)
+    const QString refusal = m_distributions.openingRefusal();
+    if (refusal.isEmpty())
         return;
-    MsgBox(QStringLiteral("There are no distributions to print."), mb::Exclamation, ReportTitle);
+    MsgBox(refusal, mb::Exclamation, ReportTitle);
     Unload();
 }
 
@@ -190,9 +192,10 @@ void DistributionReportForm::drawCopy(report::PageFrame &frame, bool preview)
     m_latest.reset(); // a run stopped by an error may have left one noted
     // The rows as the pages take them; every copy reads them again, inside the print
     // run's read transaction.
-    distreports::RowsReader rows(MainConnection, m_columns, data::DistributionKey(m_taxYear, m_number));
-    distreports::drawReport(frame, m_columns, pages(heading, preview), rows,
-                            [this](const distreports::Line &line, bool isVoid) { progress(line, isVoid); });
+    distreports::reportPages(MainConnection, m_columns, m_taxYear, m_number,
+                             distreports::bodyPages(m_kind, m_body, m_district, m_debt, heading, preview),
+                             [this](const distreports::Line &line, bool isVoid) { progress(line, isVoid); })
+        .draw(frame);
     showLatest();
 }
 

@@ -3,12 +3,12 @@
 // The window every distribution report shares: the last distribution shown at loading,
 // the activation that closes the window when there is none, the number check, the
 // print run (copies, letter printer, one document per copy) and the preview run over
-// the one report run of distreport.h. Each report gives its kind, its taxing body and
-// its pages.
+// the one report run of distreport.h, with the body's pages (bodypages.h). Each report
+// gives its kind and its taxing body.
 
 #include "controls.h"
+#include "bodypages.h"
 #include "distreport.h"
-#include "realestatepages.h"
 #include "reportform.h"
 #include "windowdriver.h"
 
@@ -39,6 +39,9 @@ public:
     /// The period the headings print: the last distribution's at loading, then that of
     /// the number the last run reported.
     const distreports::Period &period() const { return m_period; }
+    /// The school debt line read at loading: S1MR, SchoolDebtHead and SchoolDebtLabel
+    /// (the real-estate school report prints it).
+    const distreports::SchoolDebt &schoolDebt() const { return m_debt; }
 
     /// The Act 169 report's support document (windows::printDistributionReport): the
     /// window is shown, its number box gets the number and its print run is called in
@@ -56,8 +59,6 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
 
-    /// The report's pages for a run's heading texts, on paper or on the preview.
-    virtual distreports::PageSet pages(const distreports::HeadingText &heading, bool preview) const = 0;
     /// The district rows as they stood when the window loaded, then at its last run.
     const data::DistrictContext &district() const { return m_district; }
 
@@ -78,6 +79,7 @@ private:
     const data::TaxingBody m_body;
     const distreports::BodyColumns m_columns;
     data::DistrictContext m_district;
+    distreports::SchoolDebt m_debt;
     QString m_taxYear;
     distreports::Distributions m_distributions;
     /// The distribution the dates stand on: the last at loading, then the last run's.

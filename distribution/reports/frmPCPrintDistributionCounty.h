@@ -8,7 +8,4 @@ class frmPCPrintDistributionCounty : public DistributionReportForm
     Q_OBJECT
 public:
     frmPCPrintDistributionCounty();
-
-protected:
-    distreports::PageSet pages(const distreports::HeadingText &heading, bool preview) const override;
 };

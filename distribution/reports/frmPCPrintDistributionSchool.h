@@ -9,7 +9,4 @@ class frmPCPrintDistributionSchool : public DistributionReportForm
     Q_OBJECT
 public:
     frmPCPrintDistributionSchool();
-
-protected:
-    distreports::PageSet pages(const distreports::HeadingText &heading, bool preview) const override;
 };

@@ -9,7 +9,4 @@ class frmPCPrintDistributionTwp : public DistributionReportForm
     Q_OBJECT
 public:
     frmPCPrintDistributionTwp();
-
-protected:
-    distreports::PageSet pages(const distreports::HeadingText &heading, bool preview) const override;
 };

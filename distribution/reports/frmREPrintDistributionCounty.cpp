@@ -5,8 +5,3 @@ frmREPrintDistributionCounty::frmREPrintDistributionCounty()
                              QStringLiteral("Print County Distribution Report"))
 {
 }
-
-distreports::PageSet frmREPrintDistributionCounty::pages(const distreports::HeadingText &heading, bool) const
-{
-    return distreports::countyPages(heading);
-}

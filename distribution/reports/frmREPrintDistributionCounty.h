@@ -8,7 +8,4 @@ class frmREPrintDistributionCounty : public DistributionReportForm
     Q_OBJECT
 public:
     frmREPrintDistributionCounty();
-
-protected:
-    distreports::PageSet pages(const distreports::HeadingText &heading, bool preview) const override;
 };

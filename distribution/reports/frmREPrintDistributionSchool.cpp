@@ -15,14 +15,3 @@ void frmREPrintDistributionSchool::txtPrintDisbNum_KeyPress(int &keyAscii)
     if (keyAscii > 0 && keyAscii <= 0xFFFF)
         keyAscii = QChar(char16_t(keyAscii)).toUpper().unicode();
 }
-
-void frmREPrintDistributionSchool::Form_Load()
-{
-    DistributionReportForm::Form_Load();
-    m_debt = distreports::SchoolDebt::of(district().districtRow);
-}
-
-distreports::PageSet frmREPrintDistributionSchool::pages(const distreports::HeadingText &heading, bool preview) const
-{
-    return distreports::schoolPages(heading, m_debt, preview);
-}

@@ -10,17 +10,7 @@ class frmREPrintDistributionSchool : public DistributionReportForm
 public:
     frmREPrintDistributionSchool();
 
-    /// The school debt line read at loading: S1MR, SchoolDebtHead and SchoolDebtLabel.
-    const distreports::SchoolDebt &schoolDebt() const { return m_debt; }
-
 public slots:
     /// Every typed character in its upper-case form; no key is refused.
     void txtPrintDisbNum_KeyPress(int &keyAscii);
-
-protected:
-    void Form_Load() override;
-    distreports::PageSet pages(const distreports::HeadingText &heading, bool preview) const override;
-
-private:
-    distreports::SchoolDebt m_debt;
 };

@@ -5,8 +5,3 @@ frmREPrintDistributionTwp::frmREPrintDistributionTwp()
                              QStringLiteral("Print Twp/Boro/City Distribution Report"))
 {
 }
-
-distreports::PageSet frmREPrintDistributionTwp::pages(const distreports::HeadingText &heading, bool preview) const
-{
-    return distreports::townshipPages(heading, distreports::TownshipWords::of(district()), preview);
-}

@@ -9,7 +9,4 @@ class frmREPrintDistributionTwp : public DistributionReportForm
     Q_OBJECT
 public:
     frmREPrintDistributionTwp();
-
-protected:
-    distreports::PageSet pages(const distreports::HeadingText &heading, bool preview) const override;
 };

@@ -91,46 +91,46 @@ void PrintDistributionRefundsForm::showProgress(const transfer::DistributedRefun
         w->repaint();
 }
 
-void PrintDistributionRefundsForm::draw(report::PageFrame &frame, const transfer::DistributedRefunds &rows)
+report::Pages PrintDistributionRefundsForm::pages()
 {
-    // The names as the district's rows stand at this run.
-    transfer::drawDistributedRefunds(frame, runDistrict(), m_kind, rows, [&](const transfer::DistributedRefund &r) {
-        // The first block shows the display; each one after writes into it.
-        for (QWidget *w : progressControls())
-            w->setVisible(true);
-        showProgress(r);
-    });
+    // The refunds as they stand now, the names as the district's rows stand at this run.
+    return transfer::distributedRefundPages(MainConnection, runDistrict(), m_kind, CurrentTaxYear.text(),
+                                            txtDisbNum->Text(), [this](const transfer::DistributedRefund &r) {
+                                                // The first block shows the display; each one after
+                                                // writes into it.
+                                                for (QWidget *w : progressControls())
+                                                    w->setVisible(true);
+                                                showProgress(r);
+                                            });
 }
 
 void PrintDistributionRefundsForm::cmdPrint_Click()
 {
-    const transfer::DistributedRefunds rows =
-        transfer::distributedRefundRows(MainConnection, m_kind, CurrentTaxYear.text(), txtDisbNum->Text());
-    if (rows.refunds.isEmpty()) {
+    const report::Pages run = pages();
+    if (run.refused()) {
         // The printer is looked up first, as for a report with rows.
         if (SelectAssignedPrinter(QStringLiteral("Letter"),
                                   QStringLiteral("There is currently no LETTER size printer assigned.")))
-            MsgBox(transfer::noRefundsMessage(), mb::OKOnly | mb::Exclamation, transfer::printRefundsTitle());
+            MsgBox(run.refusal, mb::OKOnly | mb::Exclamation, transfer::printRefundsTitle());
         Unload();
         return;
     }
     report::ReportRun::print(*this, report::family::DistributedRefunds, PageOrientation::Landscape,
-                             [&](report::ReportRun &run) { draw(run, rows); });
+                             [&](report::ReportRun &frame) { run.draw(frame); });
 }
 
 void PrintDistributionRefundsForm::cmdPrintPreview_Click()
 {
-    const transfer::DistributedRefunds rows =
-        transfer::distributedRefundRows(MainConnection, m_kind, CurrentTaxYear.text(), txtDisbNum->Text());
+    const report::Pages run = pages();
     report::ReportRun::preview(
-        *this, report::family::DistributedRefunds, PageOrientation::Landscape, [&](report::ReportRun &run) {
-            if (rows.refunds.isEmpty()) {
+        *this, report::family::DistributedRefunds, PageOrientation::Landscape, [&](report::ReportRun &frame) {
+            if (run.refused()) {
                 // The preview stays open and empty.
-                MsgBox(transfer::noRefundsMessage(), mb::OKOnly | mb::Exclamation, transfer::printRefundsTitle());
+                MsgBox(run.refusal, mb::OKOnly | mb::Exclamation, transfer::printRefundsTitle());
                 Unload();
                 return;
             }
-            draw(run, rows);
+            run.draw(frame);
         });
 }
 

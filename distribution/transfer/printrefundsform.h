@@ -33,7 +33,8 @@ private:
     /// The progress display, shown for a run.
     QList<QWidget *> progressControls() const;
     void showProgress(const transfer::DistributedRefund &refund);
-    void draw(report::PageFrame &frame, const transfer::DistributedRefunds &rows);
+    /// The run of both buttons: the refunds of the typed number read now.
+    report::Pages pages();
 
     const data::BillKind m_kind;
 };

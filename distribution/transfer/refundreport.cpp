@@ -151,4 +151,17 @@ void drawDistributedRefunds(report::PageFrame &frame, const data::DistrictContex
     frame.line(QStringLiteral("  Total Refund Amount: ") + FormatRight(total, u"$###,###,###.00"));
 }
 
+report::Pages distributedRefundPages(db::Connection &c, const data::DistrictContext &district, BillKind kind,
+                                     const QString &taxYear, const QString &typed,
+                                     const std::function<void(const DistributedRefund &)> &progress)
+{
+    const DistributedRefunds rows = distributedRefundRows(c, kind, taxYear, typed);
+    if (rows.refunds.isEmpty())
+        return report::Pages::refuse(noRefundsMessage());
+    return {{}, [district, kind, rows, progress](report::PageFrame &frame) {
+                drawDistributedRefunds(frame, district, kind, rows, progress);
+                return report::DrawEnd::Ok;
+            }};
+}
+
 } // namespace transfer

@@ -8,6 +8,7 @@
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"
+#include "reportpages.h"
 
 #include <QDate>
 #include <QList>
@@ -60,5 +61,12 @@ QString refundBillField(const QString &billNo, long long adjNo);
 void drawDistributedRefunds(report::PageFrame &frame, const data::DistrictContext &district, data::BillKind kind,
                             const DistributedRefunds &rows,
                             const std::function<void(const DistributedRefund &)> &progress = {});
+
+/// The report's run, for its windows: the refunds of the typed distribution gathered
+/// now (distributedRefundRows); noRefundsMessage() without one, else the pages
+/// drawDistributedRefunds draws from them.
+report::Pages distributedRefundPages(db::Connection &c, const data::DistrictContext &district, data::BillKind kind,
+                                     const QString &taxYear, const QString &typed,
+                                     const std::function<void(const DistributedRefund &)> &progress = {});
 
 } // namespace transfer

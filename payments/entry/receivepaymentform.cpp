@@ -756,9 +756,9 @@ void ReceivePaymentForm::cmdPrintPaymentInfo_Click()
 {
     ButtonPressed = true;
     if (isRealEstate())
-        PrintREPaymentInfo(MasterRow, m_district.twpboroRow);
+        PrintREPaymentInfo(m_district, MasterRow);
     else
-        PrintPCPaymentInfo(MasterRow, m_district.twpboroRow);
+        PrintPCPaymentInfo(m_district, MasterRow);
     ButtonPressed = false;
 }
 

@@ -11,7 +11,7 @@ using data::BillKind;
 
 namespace {
 
-void printPaymentInfo(BillKind kind, const db::Recordset &billRow)
+void printPaymentInfo(const data::DistrictContext &district, BillKind kind, const db::Recordset &billRow)
 {
     if (!SelectAssignedPrinter(QStringLiteral("Letter"), QStringLiteral("There is currently no LETTER size printer assigned.")))
         return;
@@ -19,7 +19,7 @@ void printPaymentInfo(BillKind kind, const db::Recordset &billRow)
                                                          : QStringLiteral("Per Capita Payment Record "))
                            + billRow[u"BillNo"].toString().trimmed());
     const std::optional<paymentinfo::PaymentRecord> record =
-        paymentinfo::paymentRecord(MainConnection, CurrentDistrict, kind, billRow);
+        paymentinfo::paymentRecord(MainConnection, district, kind, billRow);
     if (!record) {
         MsgBox(data::integrityMessage(data::Integrity::IncompleteAddress), mb::Critical,
                QString::fromLatin1(data::IntegrityErrorTitle));
@@ -32,14 +32,12 @@ void printPaymentInfo(BillKind kind, const db::Recordset &billRow)
 
 } // namespace
 
-void PrintREPaymentInfo(const db::Recordset &billRow, const db::Recordset &twpboro)
+void PrintREPaymentInfo(const data::DistrictContext &district, const db::Recordset &billRow)
 {
-    (void)twpboro;
-    printPaymentInfo(BillKind::RealEstate, billRow);
+    printPaymentInfo(district, BillKind::RealEstate, billRow);
 }
 
-void PrintPCPaymentInfo(const db::Recordset &billRow, const db::Recordset &twpboro)
+void PrintPCPaymentInfo(const data::DistrictContext &district, const db::Recordset &billRow)
 {
-    (void)twpboro;
-    printPaymentInfo(BillKind::PerCapita, billRow);
+    printPaymentInfo(district, BillKind::PerCapita, billRow);
 }

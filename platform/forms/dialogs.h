@@ -20,19 +20,9 @@ inline int buttonsOf(int style) { return style & 7; }
 inline int iconOf(int style) { return style & 0x70; }
 } // namespace mb
 
-/// One box as it was shown.
-struct ShownBox
-{
-    enum class Kind { Message, Input, LongText };
-    Kind kind = Kind::Message;
-    QString text;
-    QString title;
-    int style = 0;      ///< buttons + icon (message boxes)
-    QString answer;     ///< what it answered: the button code or the input text
-};
-
 /// Every message box, input box and modal window of the program goes through here,
-/// so tests can script the answers and read what was shown.
+/// so tests can script the answers and read what was shown (tests/support's
+/// ScriptedDialogs).
 class DialogService
 {
 public:
@@ -79,40 +69,3 @@ int messageBoxTitleWidth(const QString &title, const QWidget *box = nullptr);
 int MsgBox(const QString &text, int style = mb::OKOnly, const QString &title = QString());
 /// The input box: the typed text, or empty text on Cancel.
 QString InputBox(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString());
-
-/// A scripted service for tests: answers queued in advance, every box recorded.
-/// A box with no queued answer is recorded as unexpected and answered with its first button.
-class ScriptedDialogs : public DialogService
-{
-public:
-    ScriptedDialogs();
-    ~ScriptedDialogs() override;
-
-    /// Queues the answer to the next message box.
-    ScriptedDialogs &answer(int button);
-    /// Queues the text typed into the next input box (empty = Cancel).
-    ScriptedDialogs &type(const QString &text);
-    /// Queues a driver for the next modal form; the form is unloaded afterwards if still loaded.
-    ScriptedDialogs &drive(std::function<void(Form &)> driver);
-
-    const QList<ShownBox> &shown() const { return m_shown; }
-    QStringList texts() const;
-    /// Boxes that had no queued answer, as "title: text".
-    const QStringList &unexpected() const { return m_unexpected; }
-    /// Answers still queued (a test expected boxes that never came).
-    int pending() const { return int(m_answers.size() + m_drivers.size()); }
-    void clear();
-
-    int message(const QString &text, int style, const QString &title) override;
-    QString input(const QString &prompt, const QString &title, const QString &defaultText) override;
-    void longText(const QString &text, const QString &caption) override;
-    void runModal(Form &form) override;
-
-private:
-    struct Queued { bool isText; int button; QString text; };
-    QList<Queued> m_answers;
-    QList<std::function<void(Form &)>> m_drivers;
-    QList<ShownBox> m_shown;
-    QStringList m_unexpected;
-    DialogService *m_previous = nullptr;
-};

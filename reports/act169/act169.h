@@ -20,6 +20,7 @@
 #include "distreport.h"
 #include "money.h"
 #include "pageframe.h"
+#include "reportpages.h"
 
 #include <QDate>
 #include <QList>
@@ -39,6 +40,8 @@ const QStringList &monthNames();
 /// The month of a month box's text: 1 to 12 for one of the twelve names exactly
 /// (letter case and blanks count), none for anything else.
 std::optional<int> monthNumber(const QString &monthText);
+/// The refusal of a month monthNumber does not know, in the window and the report dump.
+inline constexpr QStringView InvalidMonth = u"Invalid Month Selected.";
 
 /// The period of one pass: a whole calendar month.
 struct ReportingPeriod
@@ -207,10 +210,23 @@ report::PageSetup printSetup();
 /// their own font.
 inline constexpr report::Family PreviewFamily{10, 10, std::nullopt, 1, u"Printing Complete.", u"Print Act 169 Report"};
 
-/// One pass of the report on a frame whose document has begun: the position at the
-/// left edge and the font plain, the figures of both kinds cleared and gathered as of
-/// one moment, then the body's pages. The figures stay for the support documents.
-void drawPass(report::PageFrame &frame, db::Connection &c, data::TaxingBody body, const Heading &heading,
-              const ReportingPeriod &period, const QString &taxYear, Act169Figures &figures);
+/// The report's run, for its window and the report dump, once the month and the body
+/// are chosen: refused never; each pass, on a frame whose document has begun, puts the
+/// position at the left edge and the font plain, clears the figures of both kinds and
+/// gathers them as of one moment, then draws the body's pages. The figures stay for
+/// the support documents.
+report::Pages act169Pages(db::Connection &c, data::TaxingBody body, const Heading &heading,
+                          const ReportingPeriod &period, const QString &taxYear, Act169Figures &figures);
+
+/// A distribution report among the support documents.
+struct SupportDistribution
+{
+    data::BillKind kind;
+    int number = 0;
+};
+/// The distribution reports the support documents print, for the window's batch and the
+/// report dump, in their order: real estate, then per capita, each kind's remittances to
+/// the body of a pass's figures in number order, those of no amount left out.
+QList<SupportDistribution> supportDistributions(const Act169Figures &figures, data::TaxingBody body);
 
 } // namespace act169

@@ -714,22 +714,36 @@ report::PageSetup printSetup()
     return setup;
 }
 
-void drawPass(report::PageFrame &frame, db::Connection &c, TaxingBody body, const Heading &heading,
-              const ReportingPeriod &period, const QString &taxYear, Act169Figures &figures)
+report::Pages act169Pages(db::Connection &c, TaxingBody body, const Heading &heading, const ReportingPeriod &period,
+                          const QString &taxYear, Act169Figures &figures)
 {
-    DrawingSurface &s = frame.surface();
-    s.setCurrentX(0);
-    s.setFontItalic(false);
-    s.setFontStrikethru(false);
-    s.setFontUnderline(false);
-    s.setFontBold(false);
-    ClearAct169Figures(figures);
-    // Both kinds' figures as of one moment, whatever another workstation commits meanwhile.
-    db::ReadTransaction moment(c);
-    gatherFigures(c, BillKind::RealEstate, period, taxYear, figures.RE);
-    gatherFigures(c, BillKind::PerCapita, period, taxYear, figures.PC);
-    moment.end();
-    drawReport(frame, body, heading, figures);
+    return {{}, [&c, body, heading, period, taxYear, &figures](report::PageFrame &frame) {
+                DrawingSurface &s = frame.surface();
+                s.setCurrentX(0);
+                s.setFontItalic(false);
+                s.setFontStrikethru(false);
+                s.setFontUnderline(false);
+                s.setFontBold(false);
+                ClearAct169Figures(figures);
+                // Both kinds' figures as of one moment, whatever another workstation commits
+                // meanwhile.
+                db::ReadTransaction moment(c);
+                gatherFigures(c, BillKind::RealEstate, period, taxYear, figures.RE);
+                gatherFigures(c, BillKind::PerCapita, period, taxYear, figures.PC);
+                moment.end();
+                drawReport(frame, body, heading, figures);
+                return report::DrawEnd::Ok;
+            }};
+}
+
+QList<SupportDistribution> supportDistributions(const Act169Figures &figures, TaxingBody body)
+{
+    QList<SupportDistribution> out;
+    for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
+        for (const Remittance &r : figures.of(kind).remittances(body).entries)
+            if (!r.RemittanceAmount.isZero())
+                out.append({kind, r.RemittanceDisbNum});
+    return out;
 }
 
 } // namespace act169

@@ -93,7 +93,7 @@ bool frmAct169Report::periodAccepted()
 {
     const std::optional<int> month = act169::monthNumber(cboMonth->Text());
     if (!month) {
-        MsgBox(QStringLiteral("Invalid Month Selected."), mb::Exclamation, QStringLiteral("Select Month"));
+        MsgBox(act169::InvalidMonth.toString(), mb::Exclamation, QStringLiteral("Select Month"));
         cboMonth->setFocus();
         return false;
     }
@@ -112,7 +112,7 @@ void frmAct169Report::drawPass(report::PageFrame &frame)
     // The names as the district's rows stand at this run.
     takeDistrict(runDistrict());
     const act169::Heading heading{cboMonth->Text(), m_period.ReportYear, m_twpboroName, m_municipalityKind};
-    act169::drawPass(frame, MainConnection, body(), heading, m_period, m_taxYear, m_figures);
+    act169::act169Pages(MainConnection, body(), heading, m_period, m_taxYear, m_figures).draw(frame);
 }
 
 void frmAct169Report::cmdPrint_Click()
@@ -147,13 +147,9 @@ void frmAct169Report::PrintSupportDocuments()
 {
     const TaxingBody b = body();
     if (chkPrintDistributionReports->Value() == 1) {
-        for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
-            // Taken once: the list stays as the gathering left it.
-            const act169::RemittanceList list = m_figures.of(kind).remittances(b);
-            for (const act169::Remittance &r : list.entries)
-                if (!r.RemittanceAmount.isZero())
-                    windows::printDistributionReport(kind, b, r.RemittanceDisbNum, windows::Batch::Act169);
-        }
+        // Taken once: the list stays as the gathering left it.
+        for (const act169::SupportDistribution &d : act169::supportDistributions(m_figures, b))
+            windows::printDistributionReport(d.kind, b, d.number, windows::Batch::Act169);
     }
     if (chkPrintAdjustmentReports->Value() == 1) {
         for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})

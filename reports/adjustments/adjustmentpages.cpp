@@ -270,4 +270,13 @@ report::DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentR
     return report::DrawEnd::Ok;
 }
 
+report::Pages adjustmentPages(db::Connection &c, const data::DistrictContext &district, const Input &in,
+                              const Progress &progress)
+{
+    return {{}, [&c, district, in, progress](report::PageFrame &frame) {
+                AdjustmentReader rows(c, district, in);
+                return drawAdjustmentReport(frame, rows.report(), rows, progress);
+            }};
+}
+
 } // namespace adjreports

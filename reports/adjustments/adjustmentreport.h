@@ -7,8 +7,8 @@
 //
 //     const report::DateRangeCheck check = report::checkDateRange(start, end); // rewrites the dates
 //     if (check.refused()) { /* message, focus */ return; }
-//     adjreports::AdjustmentReader rows(c, district, input);
-//     if (adjreports::drawAdjustmentReport(frame, rows.report(), rows) != report::DrawEnd::Ok) { ... }
+//     const report::Pages pages = adjreports::adjustmentPages(c, district, input);
+//     if (pages.draw(frame) != report::DrawEnd::Ok) { ... }
 //
 // No widgets, no public variables: the window hands in the connection, the district,
 // the dates, the order and whether the run is the late-billing print.
@@ -20,6 +20,7 @@
 #include "money.h"
 #include "pageframe.h"
 #include "readtransaction.h"
+#include "reportpages.h"
 #include "rowcursor.h"
 #include "rowreader.h"
 
@@ -122,19 +123,17 @@ struct AdjustmentReport
     bool billsFound() const;
 };
 
-/// Reads the sections. An added bill is listed once per adds row in the range, with
-/// zero as its previous values. An adjustment and an exoneration compare with the same
-/// bill's snapshot with the next lower AdjNo, whatever its date or flag, else with the
-/// master row; an exoneration's adjusted values are zero, except on per capita, where
-/// the exoneration row itself is the previous state. In Name order an adjustment sorts
-/// under the name of its bill's latest address change, else its own.
-AdjustmentReport adjustmentReportRows(db::Connection &c, const data::DistrictContext &district, const Input &in);
-
 /// The start of a section: which one, and whether it has rows.
 using SectionStart = report::SectionHead<Section>;
 
-/// The blocks of adjustmentReportRows read from the database as the pages take them,
-/// so that a run holds a block of rows at a time; every section as of one moment.
+/// The report's blocks, read from the database as the pages take them, so that a run
+/// holds a block of rows at a time; every section as of one moment. An added bill is
+/// listed once per adds row in the range, with zero as its previous values. An
+/// adjustment and an exoneration compare with the same bill's snapshot with the next
+/// lower AdjNo, whatever its date or flag, else with the master row; an exoneration's
+/// adjusted values are zero, except on per capita, where the exoneration row itself is
+/// the previous state. In Name order an adjustment sorts under the name of its bill's
+/// latest address change, else its own.
 class AdjustmentReader : public report::RowReader<SectionStart, Block>
 {
 public:
@@ -170,6 +169,12 @@ report::DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentR
 /// The same from rows gathered before.
 report::DrawEnd drawAdjustmentReport(report::PageFrame &frame, const AdjustmentReport &rows,
                                      const Progress &progress = {});
+
+/// The report's run, for its windows and the report dump, once the dates are checked:
+/// refused never; the blocks read by an AdjustmentReader as the pages take them, drawn
+/// by drawAdjustmentReport, which ends at a block with an incomplete address.
+report::Pages adjustmentPages(db::Connection &c, const data::DistrictContext &district, const Input &in,
+                              const Progress &progress = {});
 
 // ---- The pieces of the pages (drawAdjustmentReport uses them; tests read them) ----
 

@@ -217,17 +217,17 @@ void AdjustmentReportForm::runReport(report::ReportRun &run, const adjreports::I
     Refresh();
 
     // The municipality, debt and special-tax names as they stand at this run.
-    adjreports::AdjustmentReader rows(MainConnection, runDistrict(), in);
     m_sinceRepaint.invalidate();
     bool shown = false;
-    const report::DrawEnd end =
-        adjreports::drawAdjustmentReport(run, rows.report(), rows, [&](const adjreports::Block &b) {
+    const report::Pages pages =
+        adjreports::adjustmentPages(MainConnection, runDistrict(), in, [&](const adjreports::Block &b) {
             shown = true;
             const bool repaint = !m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() >= RepaintMilliseconds;
             showProgress(b, repaint);
             if (repaint)
                 m_sinceRepaint.start();
         });
+    const report::DrawEnd end = pages.draw(run);
     if (shown)
         Refresh(); // the boxes hold the last block already
     if (end == report::DrawEnd::IncompleteAddress) {

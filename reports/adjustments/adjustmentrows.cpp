@@ -461,25 +461,4 @@ SectionRows SectionRows::empty(BillKind kind, Section section)
     return s;
 }
 
-AdjustmentReport adjustmentReportRows(db::Connection &c, const data::DistrictContext &district, const Input &in)
-{
-    AdjustmentReader reader(c, district, in);
-    AdjustmentReport out = reader.report();
-    SectionStart section;
-    while (reader.nextSection(section)) {
-        SectionRows &s = out.sections.emplace_back(SectionRows::empty(in.kind, section.which));
-        Block b;
-        while (reader.nextRow(b)) {
-            // Gathering stops at a block with an incomplete address.
-            const bool complete = !b.incompleteAddress;
-            if (complete)
-                s.addTotals(b);
-            s.blocks << std::move(b);
-            if (!complete)
-                return out;
-        }
-    }
-    return out;
-}
-
 } // namespace adjreports

@@ -38,7 +38,7 @@ void SummaryReportForm::draw(report::PageFrame &frame)
     Refresh();
     // Titles and names as the database holds them now, not as they were at start-up.
     const data::DistrictContext district = runDistrict();
-    balance::drawSummaryPages(frame, balance::balanceSummaryRows(MainConnection, district, m_kind));
+    balance::balancePages(MainConnection, district, m_kind).draw(frame);
 }
 
 void SummaryReportForm::cmdPrint_Click()

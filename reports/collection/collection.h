@@ -23,6 +23,7 @@
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"
+#include "reportpages.h"
 #include "readtransaction.h"
 #include "rowreader.h"
 
@@ -173,9 +174,6 @@ private:
     data::Integrity m_stop = data::Integrity::Ok;
 };
 
-/// The whole report's rows at once (CollectionReader's bills, every section gathered).
-CollectionReport collectionRows(db::Connection &c, const data::DistrictContext &district, data::BillKind kind);
-
 /// The page-break test before every selected row: the position on the page is past the
 /// page's height less 2600 twips (real estate) or 3000 (per capita).
 bool breaksBeforeRow(data::BillKind kind, double yOnPage, double pageHeight);
@@ -195,5 +193,10 @@ report::DrawEnd drawCollection(report::PageFrame &frame, data::BillKind kind, co
                                report::RowReader<Section, CollectionBill> &bills, const Progress &progress = {});
 /// The same from rows gathered before.
 report::DrawEnd drawCollection(report::PageFrame &frame, const CollectionReport &rows, const Progress &progress = {});
+
+/// The report of the kind, the run of its window and of the report dump: refused never,
+/// its bills read by a CollectionReader as the pages take them.
+report::Pages collectionPages(db::Connection &c, const data::DistrictContext &district, data::BillKind kind,
+                              const Progress &progress = {});
 
 } // namespace collection

@@ -31,8 +31,6 @@ data::Integrity CollectionReportForm::drawReport(report::ReportRun &run)
 {
     // The district's rows as they stand at this run.
     const data::DistrictContext district = runDistrict();
-    collection::CollectionReader bills(MainConnection, district, m_kind);
-    collection::drawCollection(run, m_kind, bills.heading(), bills,
-                               [this](const collection::CollectionBill &b) { progress(b.control, b.map, b.name); });
-    return bills.end();
+    const auto shown = [this](const collection::CollectionBill &b) { progress(b.control, b.map, b.name); };
+    return collection::collectionPages(MainConnection, district, m_kind, shown).draw(run);
 }

@@ -371,4 +371,14 @@ report::DrawEnd drawCollection(report::PageFrame &frame, const CollectionReport 
     return drawCollection(frame, rows.kind, rows.heading, bills, progress);
 }
 
+report::Pages collectionPages(db::Connection &c, const data::DistrictContext &district, BillKind kind,
+                              const Progress &progress)
+{
+    return {{}, [&c, district, kind, progress](report::PageFrame &frame) {
+                CollectionReader bills(c, district, kind);
+                drawCollection(frame, kind, bills.heading(), bills, progress);
+                return bills.end();
+            }};
+}
+
 } // namespace collection

@@ -280,20 +280,4 @@ bool CollectionReader::nextRow(CollectionBill &b)
     return true;
 }
 
-CollectionReport collectionRows(db::Connection &c, const data::DistrictContext &district, BillKind kind)
-{
-    CollectionReader reader(c, district, kind);
-    CollectionReport r(kind);
-    r.heading = reader.heading();
-    Section s;
-    while (reader.nextSection(s)) {
-        CollectionBill b;
-        while (reader.nextRow(b))
-            s.bills.append(b);
-        r.sections.append(s);
-    }
-    r.stop = reader.end();
-    return r;
-}
-
 } // namespace collection

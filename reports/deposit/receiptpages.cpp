@@ -392,4 +392,15 @@ void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &di
     print(frame, grandTotalsLines(kind, district, grandTotalsOf(receiptTotals, voidTotals)));
 }
 
+report::Pages receiptReportPages(db::Connection &c, const data::DistrictContext &district, BillKind kind,
+                                 const Span &span, const QString &orderCode, DrawOptions options)
+{
+    options.orderTitle = orderTitle(orderCode);
+    return {{}, [&c, district, kind, span, order = orderOf(orderCode), options](report::PageFrame &frame) {
+                ReceiptReader rows(c, kind, span, order);
+                drawReceiptReport(frame, district, kind, span, rows, options);
+                return report::DrawEnd::Ok;
+            }};
+}
+
 } // namespace deposit

@@ -8,8 +8,8 @@
 //     const deposit::SpanCheck check = deposit::checkSpan(boxes);   // rewrites the dates
 //     if (check.refused()) { /* message, focus */ return; }
 //     const deposit::Span span = deposit::spanOf(check.checked);
-//     deposit::ReceiptReader rows(c, kind, span, deposit::orderOf(code));
-//     deposit::drawReceiptReport(frame, district, kind, span, rows, {deposit::orderTitle(code), false, {}});
+//     const report::Pages pages = deposit::receiptReportPages(c, district, kind, span, code, {});
+//     pages.draw(frame);
 //
 // No widgets, no public variables: the window hands in the connection, the district
 // it loaded and the order code of the run.
@@ -20,6 +20,7 @@
 #include "money.h"
 #include "pageframe.h"
 #include "readtransaction.h"
+#include "reportpages.h"
 #include "rowcursor.h"
 #include "rowreader.h"
 
@@ -166,6 +167,13 @@ struct DrawOptions
 /// would not fit above the foot; a totals block that would not fit does the same.
 void drawReceiptReport(report::PageFrame &frame, const data::DistrictContext &district, data::BillKind kind,
                        const Span &span, report::RowReader<SectionStart, Entry> &rows, const DrawOptions &options);
+
+/// The report's run, for its window and the report dump, once checkSpan has accepted
+/// the span: refused never; the receipts and voids read by a ReceiptReader in the
+/// order of orderCode as the pages take them, drawn by drawReceiptReport under the
+/// code's orderTitle (which replaces the options' own).
+report::Pages receiptReportPages(db::Connection &c, const data::DistrictContext &district, data::BillKind kind,
+                                 const Span &span, const QString &orderCode, DrawOptions options);
 
 // ---- The pieces of the pages (drawReceiptReport uses them; tests read them) ----
 

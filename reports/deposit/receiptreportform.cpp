@@ -306,9 +306,7 @@ void ReceiptReportForm::runReport(report::PageFrame &frame, const deposit::Span 
     // window loaded.
     const QString code = m_order.text();
     OrderTitle = deposit::orderTitle(code);
-    deposit::ReceiptReader rows(MainConnection, m_kind, span, deposit::orderOf(code));
     deposit::DrawOptions options;
-    options.orderTitle = OrderTitle;
     options.noVoidsPage = chkPrintVoidPage->Value() == 0;
     // The boxes show the row the run has come to each time they are painted; between two
     // paints only the latest row matters.
@@ -326,7 +324,7 @@ void ReceiptReportForm::runReport(report::PageFrame &frame, const deposit::Span 
         }
     };
     // The municipality and special-tax titles as they stand at this run.
-    deposit::drawReceiptReport(frame, runDistrict(), m_kind, span, rows, options);
+    deposit::receiptReportPages(MainConnection, runDistrict(), m_kind, span, code, options).draw(frame);
     if (latest)
         showProgress(*latest, voidSeen);
 }

@@ -5,6 +5,7 @@
 #include "addressreport.h"
 #include "adjustmentreport.h"
 #include "balancesummary.h"
+#include "bodypages.h"
 #include "callercomments.h"
 #include "collection.h"
 #include "conventions.h"
@@ -17,12 +18,11 @@
 #include "distreport.h"
 #include "noticerun.h"
 #include "pageframe.h"
-#include "percapitapages.h"
 #include "previewpicture.h"
 #include "readtransaction.h"
-#include "realestatepages.h"
 #include "receiptreport.h"
 #include "recordingsurface.h"
+#include "reportpages.h"
 #include "returnsproof.h"
 #include "summarypage.h"
 #include "textdump.h"
@@ -181,7 +181,6 @@ void deposit(Run &run, const QString &name, Arguments &a)
 {
     const QString code = a.option(QStringLiteral("--order"), QStringLiteral("RECN"));
     deposit::DrawOptions options;
-    options.orderTitle = deposit::orderTitle(code);
     options.noVoidsPage = a.flag(QStringLiteral("--voids-page"));
     const QStringList w = a.words(3);
     const std::map<QString, deposit::SpanMode> modes{{QStringLiteral("credited"), deposit::SpanMode::DateCredited},
@@ -195,12 +194,10 @@ void deposit(Run &run, const QString &name, Arguments &a)
         throw Refusal{check.message};
     const deposit::Span span = deposit::spanOf(check.checked);
     const BillKind kind = kindOf(name);
+    const report::Pages pages = deposit::receiptReportPages(run.c, run.district, kind, span, code, options);
     run.report(kind == BillKind::RealEstate ? report::family::ReceiptsForDepositRE
                                             : report::family::ReceiptsForDepositPC,
-               PageOrientation::Landscape, [&](report::PageFrame &frame) {
-                   deposit::ReceiptReader rows(run.c, kind, span, deposit::orderOf(code));
-                   deposit::drawReceiptReport(frame, run.district, kind, span, rows, options);
-               });
+               PageOrientation::Landscape, [&](report::PageFrame &frame) { pages.draw(frame); });
 }
 
 TaxingBody bodyOf(const QString &name)
@@ -210,53 +207,27 @@ TaxingBody bodyOf(const QString &name)
     return name.endsWith(u"-school") ? TaxingBody::School : TaxingBody::Municipality;
 }
 
-/// The pages of a body's distribution report, as its window gives them.
-distreports::PageSet distributionPages(const Run &run, BillKind kind, TaxingBody body,
-                                       const distreports::HeadingText &heading)
-{
-    if (kind == BillKind::PerCapita) {
-        switch (body) {
-        case TaxingBody::County:
-            return distreports::perCapitaCountyPages(heading);
-        case TaxingBody::Municipality:
-            return distreports::perCapitaTownshipPages(heading, distreports::perCapitaMunicipalityWord(run.district));
-        case TaxingBody::School:
-            break;
-        }
-        return distreports::perCapitaSchoolPages(heading);
-    }
-    switch (body) {
-    case TaxingBody::County:
-        return distreports::countyPages(heading);
-    case TaxingBody::Municipality:
-        return distreports::townshipPages(heading, distreports::TownshipWords::of(run.district), run.preview);
-    case TaxingBody::School:
-        break;
-    }
-    return distreports::schoolPages(heading, distreports::SchoolDebt::of(run.district.districtRow), run.preview);
-}
-
 void distribution(Run &run, BillKind kind, TaxingBody body, const QString &typed)
 {
     const QString taxYear = distreports::reportTaxYear(run.district);
     const distreports::Distributions loaded = distreports::loadDistributions(run.c, kind, body, taxYear);
-    if (!loaded.any || loaded.last == 0)
-        throw Refusal{QStringLiteral("There are no distributions to print.")};
+    if (const QString refusal = loaded.openingRefusal(); !refusal.isEmpty())
+        throw Refusal{refusal};
     const distreports::ReportNumber check =
         distreports::checkReportNumber(run.c, kind, body, typed, loaded.last, taxYear);
     if (!check.ok())
         throw Refusal{check.message};
     const distreports::BodyColumns columns = distreports::BodyColumns::of(kind, body);
     const distreports::HeadingText heading = distreports::headingText(run.district, check.boxText, check.period);
-    const distreports::PageSet pages = distributionPages(run, kind, body, heading);
+    const distreports::PageSet pages = distreports::bodyPages(
+        kind, body, run.district, distreports::SchoolDebt::of(run.district.districtRow), heading, run.preview);
     // The printed copy as of one moment, as the print run reads it.
     std::optional<db::ReadTransaction> moment;
     if (!run.preview)
         moment.emplace(run.c);
-    run.report(report::family::Distribution, PageOrientation::Landscape, [&](report::PageFrame &frame) {
-        distreports::RowsReader rows(run.c, columns, data::DistributionKey(taxYear, check.number));
-        distreports::drawReport(frame, columns, pages, rows);
-    });
+    const report::Pages copy = distreports::reportPages(run.c, columns, taxYear, check.number, pages);
+    run.report(report::family::Distribution, PageOrientation::Landscape,
+               [&](report::PageFrame &frame) { copy.draw(frame); });
 }
 
 void distribution(Run &run, const QString &name, Arguments &a)
@@ -266,11 +237,10 @@ void distribution(Run &run, const QString &name, Arguments &a)
 
 void adjustments(Run &run, BillKind kind, const adjreports::Input &in)
 {
+    const report::Pages pages = adjreports::adjustmentPages(run.c, run.district, in);
     run.report(kind == BillKind::RealEstate ? report::family::AdjustmentRE : report::family::AdjustmentPC,
                PageOrientation::Landscape, [&](report::PageFrame &frame) {
-                   adjreports::AdjustmentReader rows(run.c, run.district, in);
-                   if (adjreports::drawAdjustmentReport(frame, rows.report(), rows) ==
-                       report::DrawEnd::IncompleteAddress)
+                   if (pages.draw(frame) == report::DrawEnd::IncompleteAddress)
                        run.stop(data::integrityMessage(data::Integrity::IncompleteAddress));
                });
 }
@@ -317,34 +287,30 @@ void addressChanges(Run &run, const QString &name, Arguments &a)
     request.reportableOnly = a.flag(QStringLiteral("--reportable"));
     const QStringList w = a.words(2);
     request.range = checkedRange(w[0], w[1]);
-    const QString none = QStringLiteral("There are no address changes made in this date range.");
-    const auto draw = [&](report::PageFrame &frame, addressreport::ChangeReader &rows) {
-        addressreport::drawChangeReport(frame, run.district, rows);
+    const auto pages = [&] {
+        const report::Pages p = addressreport::changePages(run.c, run.district, request);
+        if (p.refused())
+            throw Refusal{p.refusal};
+        return p;
     };
     if (run.preview) {
         // The preview reads the changes inside its run and stays empty without them.
-        run.report(report::family::ChangeOfAddress, PageOrientation::Landscape, [&](report::PageFrame &frame) {
-            addressreport::ChangeReader rows(run.c, request);
-            if (!rows.hasChanges())
-                throw Refusal{none};
-            draw(frame, rows);
-        });
+        run.report(report::family::ChangeOfAddress, PageOrientation::Landscape,
+                   [&](report::PageFrame &frame) { pages().draw(frame); });
         return;
     }
     // The print reads them first and prints nothing without them.
-    addressreport::ChangeReader rows(run.c, request);
-    if (!rows.hasChanges())
-        throw Refusal{none};
+    const report::Pages print = pages();
     run.report(report::family::ChangeOfAddress, PageOrientation::Landscape,
-               [&](report::PageFrame &frame) { draw(frame, rows); });
+               [&](report::PageFrame &frame) { print.draw(frame); });
 }
 
 void balanceSummary(Run &run, const QString &name, Arguments &a)
 {
     a.words(0);
-    run.report(report::family::BalanceSummary, PageOrientation::Landscape, [&](report::PageFrame &frame) {
-        balance::drawSummaryPages(frame, balance::balanceSummaryRows(run.c, run.district, kindOf(name)));
-    });
+    const report::Pages pages = balance::balancePages(run.c, run.district, kindOf(name));
+    run.report(report::family::BalanceSummary, PageOrientation::Landscape,
+               [&](report::PageFrame &frame) { pages.draw(frame); });
 }
 
 /// The stop of a report that reads bill after bill (common/windows/billprogressform.h).
@@ -352,29 +318,25 @@ void billStop(Run &run, BillKind kind, data::Integrity stop)
 {
     if (stop == data::Integrity::Ok)
         return;
-    const bool changeWords =
-        kind == BillKind::PerCapita && run.preview && stop == data::Integrity::IncompleteAdjustment;
-    run.stop(changeWords ? data::adjustmentChangeMessage() : data::integrityMessage(stop));
+    run.stop(report::stopMessage(kind, run.preview, stop));
 }
 
 void collection(Run &run, const QString &name, Arguments &a)
 {
     a.words(0);
     const BillKind kind = kindOf(name);
-    run.report(collection::CollectionFamily, PageOrientation::Portrait, [&](report::PageFrame &frame) {
-        collection::CollectionReader bills(run.c, run.district, kind);
-        collection::drawCollection(frame, kind, bills.heading(), bills);
-        billStop(run, kind, bills.end());
-    });
+    const report::Pages pages = collection::collectionPages(run.c, run.district, kind);
+    run.report(collection::CollectionFamily, PageOrientation::Portrait,
+               [&](report::PageFrame &frame) { billStop(run, kind, pages.draw(frame)); });
 }
 
 void returnsProof(Run &run, const QString &name, Arguments &a)
 {
     a.words(0);
     const BillKind kind = kindOf(name);
-    run.report(yearend::ProofFamily, PageOrientation::Landscape, [&](report::PageFrame &frame) {
-        billStop(run, kind, yearend::drawProof(frame, run.c, run.district, kind));
-    });
+    const report::Pages pages = yearend::proofPages(run.c, run.district, kind);
+    run.report(yearend::ProofFamily, PageOrientation::Landscape,
+               [&](report::PageFrame &frame) { billStop(run, kind, pages.draw(frame)); });
 }
 
 void act1Report(Run &run, const QString &name, Arguments &a)
@@ -382,12 +344,11 @@ void act1Report(Run &run, const QString &name, Arguments &a)
     a.words(0);
     const bool latePayers = name == u"act1-late-payers";
     // Printed upright, previewed across.
+    const report::Pages pages =
+        latePayers ? act1::latePayerPages(run.c, run.district) : act1::zeroAmountPages(run.c, run.district);
     run.report(latePayers ? act1::LatePayerFamily : act1::ZeroAmountFamily, PageOrientation::Portrait,
                PageOrientation::Landscape, [&](report::PageFrame &frame) {
-                   const report::DrawEnd end =
-                       latePayers ? act1::drawLatePayerReport(frame, act1::latePayerRows(run.c, run.district))
-                                  : act1::drawZeroAmountReport(frame, act1::zeroAmountRows(run.c, run.district));
-                   if (end != report::DrawEnd::Ok)
+                   if (const report::DrawEnd end = pages.draw(frame); end != report::DrawEnd::Ok)
                        run.stop(data::integrityMessage(end));
                });
 }
@@ -399,7 +360,7 @@ void act169Report(Run &run, const QString &, Arguments &a)
     const QStringList w = a.words(2);
     const std::optional<int> month = act169::monthNumber(w[0]);
     if (!month)
-        throw Refusal{QStringLiteral("Invalid Month Selected.")};
+        throw Refusal{act169::InvalidMonth.toString()};
     const std::map<QString, TaxingBody> bodies{{QStringLiteral("county"), TaxingBody::County},
                                                {QStringLiteral("municipality"), TaxingBody::Municipality},
                                                {QStringLiteral("school"), TaxingBody::School}};
@@ -415,9 +376,8 @@ void act169Report(Run &run, const QString &, Arguments &a)
     const act169::Heading heading{w[0], period.ReportYear, core::FixedText<30>(run.district.municipalityName()),
                                   core::FixedText<8>(act169::municipalityKind(run.district))};
     act169::Act169Figures figures;
-    const auto pass = [&](report::PageFrame &frame) {
-        act169::drawPass(frame, run.c, body, heading, period, taxYear, figures);
-    };
+    const report::Pages pages = act169::act169Pages(run.c, body, heading, period, taxYear, figures);
+    const auto pass = [&](report::PageFrame &frame) { pages.draw(frame); };
     if (run.preview) {
         run.report(act169::PreviewFamily, PageOrientation::Landscape, pass);
         return;
@@ -430,16 +390,11 @@ void act169Report(Run &run, const QString &, Arguments &a)
     }
     // The support documents, each a document of its own, as the Act 169 batch prints them.
     if (distributions) {
-        for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
-            const act169::RemittanceList list = figures.of(kind).remittances(body);
-            for (const act169::Remittance &r : list.entries) {
-                if (r.RemittanceAmount.isZero())
-                    continue;
-                try {
-                    distribution(run, kind, body, QString::number(r.RemittanceDisbNum));
-                } catch (const Refusal &refused) {
-                    run.say(refused.message);
-                }
+        for (const act169::SupportDistribution &d : act169::supportDistributions(figures, body)) {
+            try {
+                distribution(run, d.kind, body, QString::number(d.number));
+            } catch (const Refusal &refused) {
+                run.say(refused.message);
             }
         }
     }
@@ -482,14 +437,10 @@ void secondNotices(Run &run, const QString &name, Arguments &a)
     const notices::InputCheck check = notices::checkInput(in);
     if (check.refused())
         throw Refusal{check.message};
-    state.frame = check.frame;
-    state.leftMargin = check.leftMargin;
-    state.topMargin = check.topMargin;
+    notices::takeInput(check, state, options);
     if (kind == BillKind::RealEstate)
         state.noPenalty = {noPenalty.contains(u"county"), noPenalty.contains(u"municipal"),
                            noPenalty.contains(u"school"), noPenalty.contains(u"instalment")};
-    options.startBill = *check.startBill;
-    options.mailers = check.mailers;
     options.notify = [&](const QString &text, const QString &) { run.say(text); };
     const notices::RunOutcome out = notices::runSecondNotices(run.c, run.printer, state, options);
     switch (out.end) {
@@ -512,20 +463,16 @@ void commentsReport(Run &run, const QString &name, Arguments &a)
     const QString billNo = data::BillNumber(a.words(1)[0]);
     const db::Recordset master = comments::commentMaster(run.c, kind, billNo);
     if (master.eof())
-        throw Refusal{QStringLiteral("Account Not On File")};
-    db::Recordset rows = run.c.query(comments::commentRowsStatement(kind), {billNo});
-    if (rows.recordCount() == 0)
-        throw Refusal{QStringLiteral("No Comments")};
-    // The report of the comments window's Print.
-    comments::CommentsReport report;
-    report.county = comments::countyName(run.c);
-    report.control = master[u"Control"].toString();
-    report.owner = master[u"Name"].toString();
-    report.printedAt = core::now();
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
-        report.comments.append({rows[u"CDateTime"].toString(), rows[u"Name"].toString(), rows[u"Comments"].toString()});
+        throw Refusal{comments::NotOnFile.toString()};
+    // The rows the window shows once the bill is looked up.
+    db::ResultSet rows;
+    rows.open(run.c, comments::commentRowsStatement(kind), {billNo});
+    const report::Pages pages =
+        comments::commentsPages(run.c, master[u"Control"].toString(), master[u"Name"].toString(), rows);
+    if (pages.refused())
+        throw Refusal{pages.refusal};
     report::PageFrame frame(run.printer, comments::commentsReportSetup(run.printer));
-    comments::drawCommentsReport(frame, report);
+    pages.draw(frame);
     frame.endDocument();
 }
 

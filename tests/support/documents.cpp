@@ -344,9 +344,9 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
                 (re ? s("Real Estate Payment Record ") : s("Per Capita Payment Record ")) + billNo.trimmed();
             try {
                 if (re)
-                    PrintREPaymentInfo(bill, CurrentDistrict.twpboroRow);
+                    PrintREPaymentInfo(CurrentDistrict, bill);
                 else
-                    PrintPCPaymentInfo(bill, CurrentDistrict.twpboroRow);
+                    PrintPCPaymentInfo(CurrentDistrict, bill);
             } catch (const std::exception &e) {
                 Form::reportError(name, QString::fromUtf8(e.what())); // as the window's handler does
             }

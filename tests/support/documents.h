@@ -4,7 +4,7 @@
 // window, on the printers tbl_Printers assigns: for the tests that print one after
 // another, or on real print queues.
 
-#include "dialogs.h"
+#include "scripteddialogs.h"
 #include "drawingsurface.h"
 #include "programtest.h"
 #include "testdb.h"

@@ -79,3 +79,63 @@ ReturnsProof returnsProofRows(db::Connection &c, const data::DistrictContext &di
 }
 
 } // namespace yearend
+
+namespace collection {
+
+CollectionReport collectionRows(db::Connection &c, const data::DistrictContext &district, data::BillKind kind)
+{
+    CollectionReader reader(c, district, kind);
+    CollectionReport r(kind);
+    r.heading = reader.heading();
+    Section s;
+    while (reader.nextSection(s)) {
+        CollectionBill b;
+        while (reader.nextRow(b))
+            s.bills.append(b);
+        r.sections.append(s);
+    }
+    r.stop = reader.end();
+    return r;
+}
+
+} // namespace collection
+
+namespace adjreports {
+
+AdjustmentReport adjustmentReportRows(db::Connection &c, const data::DistrictContext &district, const Input &in)
+{
+    AdjustmentReader reader(c, district, in);
+    AdjustmentReport out = reader.report();
+    SectionStart section;
+    while (reader.nextSection(section)) {
+        SectionRows &s = out.sections.emplace_back(SectionRows::empty(in.kind, section.which));
+        Block b;
+        while (reader.nextRow(b)) {
+            // Gathering stops at a block with an incomplete address.
+            const bool complete = !b.incompleteAddress;
+            if (complete)
+                s.addTotals(b);
+            s.blocks << std::move(b);
+            if (!complete)
+                return out;
+        }
+    }
+    return out;
+}
+
+} // namespace adjreports
+
+namespace addressreport {
+
+ChangeReport changeReportRows(db::Connection &c, const Request &request)
+{
+    ChangeReader reader(c, request);
+    ChangeReport out;
+    reader.nextSection(out);
+    Change ch;
+    while (reader.nextRow(ch))
+        out.changes.append(ch);
+    return out;
+}
+
+} // namespace addressreport

@@ -3,6 +3,9 @@
 // Reports' rows gathered whole, for the tests and benchmarks that compare or time them:
 // the program reads them only as its pages take them (report::RowReader).
 
+#include "addressreport.h"
+#include "adjustmentreport.h"
+#include "collection.h"
 #include "distreport.h"
 #include "receiptreport.h"
 #include "returnsproof.h"
@@ -73,3 +76,25 @@ using ReturnsProof = Proof<ProofTotals>;
 ReturnsProof returnsProofRows(db::Connection &c, const data::DistrictContext &district);
 
 } // namespace yearend
+
+namespace collection {
+
+/// The whole report's rows at once (CollectionReader's bills, every section gathered).
+CollectionReport collectionRows(db::Connection &c, const data::DistrictContext &district, data::BillKind kind);
+
+} // namespace collection
+
+namespace adjreports {
+
+/// AdjustmentReader's sections gathered whole, with their totals; gathering stops at a
+/// block with an incomplete address.
+AdjustmentReport adjustmentReportRows(db::Connection &c, const data::DistrictContext &district, const Input &in);
+
+} // namespace adjreports
+
+namespace addressreport {
+
+/// ChangeReader's changes gathered whole.
+ChangeReport changeReportRows(db::Connection &c, const Request &request);
+
+} // namespace addressreport

@@ -3,7 +3,7 @@
 // A report window's runs that stop at a bill whose history is missing: the integrity
 // message, the window closed, the pages drawn so far ended as the document.
 
-#include "dialogs.h"
+#include "scripteddialogs.h"
 #include "form.h"
 #include "frmPrintPreview.h"
 #include "recordingsurface.h"

@@ -1,14 +1,14 @@
 #pragma once
 
 // The fixture of every test that touches the program's state. Before and after each
-// test it puts back what a start of the program finds: the public variables (both
-// connections closed, CurrentTaxYear and CurrentDistrict empty), no form loaded, a
-// fresh set of scripted dialogs, no fixed "today", no command line or main-window
+// test it puts back what a start of the program finds: the public variables
+// (MainConnection closed, CurrentTaxYear and CurrentDistrict empty), no form loaded
+// (and so no preview caller), a fresh set of scripted dialogs, no fixed "today", no command line or main-window
 // caption, the real printers, and the environment variables the test set. The print
 // system itself stays out of reach: every queue prints the whole paper and refuses
 // every job, unless the test stands in for it otherwise.
 
-#include "dialogs.h"
+#include "scripteddialogs.h"
 #include "testdb.h"
 
 #include <QByteArray>
