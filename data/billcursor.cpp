@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace data {
@@ -100,11 +101,16 @@ BillCursor::Latest BillCursor::readLatest(const db::Recordset &block, const char
     if (keys.empty())
         return out;
     // The row with the highest number of each bill: the last in that number's order.
+    // One statement of a block's places a run, prepared once and rebound: fewer bills
+    // repeat the last, which selects no row twice.
+    const int places = std::max(int(keys.size()), RowCursor::BlockRows);
+    const db::Value lastKey = keys.back();
+    keys.resize(size_t(places), lastKey);
     const QString n = QString::fromLatin1(number);
-    out.rows = m_c.query(QStringLiteral("SELECT * FROM %1 h WHERE h.BillNo IN (%2) AND h.%3 = "
-                                        "(SELECT MAX(l.%3) FROM %1 l WHERE l.BillNo = h.BillNo)")
-                             .arg(table, placeholders(int(keys.size())), n),
-                         keys);
+    out.rows = m_c.prepared(QStringLiteral("SELECT * FROM %1 h WHERE h.BillNo IN (%2) AND h.%3 = "
+                                           "(SELECT MAX(l.%3) FROM %1 l WHERE l.BillNo = h.BillNo)")
+                                .arg(table, placeholders(places), n))
+                   .query(keys);
     const int column = out.rows.indexOf(u"BillNo");
     for (int r = 0; r < out.rows.recordCount(); ++r)
         out.row.insert(out.rows.rows()[size_t(r)][size_t(column)].toString().toUpper(), r);
