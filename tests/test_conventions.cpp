@@ -404,3 +404,25 @@ TEST(Cursors, TheBillCursorWalksEveryBillPastItsBlocks)
     std::reverse(walkedDown.begin(), walkedDown.end());
     EXPECT_EQ(walkedDown, walked);
 }
+
+// A database made before the grids sought their rows by key gets their indexes at
+// start-up, and a second start finds them there.
+TEST(Schema, AnOlderDatabaseGetsTheSearchIndexes)
+{
+    test::TestDatabase t;
+    auto &c = t.connection();
+    const auto indexes = [&] {
+        const bool server = c.engine() == db::Connection::Engine::PostgreSQL;
+        return c.scalar(server ? s("SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE '%_namekey'")
+                               : s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE '%_NameKey'"))
+            .toInt();
+    };
+    ASSERT_EQ(indexes(), 4);
+    for (const char *name : {"ZRMaster_NameKey", "ZRAddress_NameKey", "PCMaster_NameKey", "PCAddress_NameKey"})
+        c.execute(s("DROP INDEX %1").arg(QString::fromLatin1(name)));
+    ASSERT_EQ(indexes(), 0);
+    EXPECT_TRUE(data::ensureSearchIndexes(c));
+    EXPECT_EQ(indexes(), 4);
+    EXPECT_TRUE(data::ensureSearchIndexes(c));
+    EXPECT_EQ(indexes(), 4);
+}
