@@ -238,9 +238,8 @@ QString ResultSet::armKey(const Arm &arm, int i) const
     }
 }
 
-Value ResultSet::keyValue(int i, const Value &v) const
+Value ResultSet::keyValue(const Value &v) const
 {
-    (void)i;
     return m_connection->engine() == Connection::Engine::PostgreSQL ? foldedAscii(v) : v;
 }
 
@@ -322,7 +321,7 @@ void ResultSet::placeByArms()
             m_at.isNull() ? nullTest(a, 0) + QStringLiteral(" IS NOT NULL") : k + QStringLiteral(" >= ?");
         aboveTerms << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 AS One FROM %1 LIMIT ?) c)").arg(from(a, above));
         if (!m_at.isNull())
-            aboveParams.push_back(keyValue(0, m_at));
+            aboveParams.push_back(keyValue(m_at));
         aboveParams.emplace_back(totals[size_t(i)] / 2 + 1);
         counted.push_back(size_t(i));
     }
@@ -340,7 +339,7 @@ void ResultSet::placeByArms()
             belowTerms << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(from(a, nullTest(a, 0) + QStringLiteral(" IS NULL")));
             if (!m_at.isNull()) {
                 belowTerms.last() += QStringLiteral(" + (SELECT COUNT(*) FROM %1)").arg(from(a, armKey(a, 0) + QStringLiteral(" < ?")));
-                belowParams.push_back(keyValue(0, m_at));
+                belowParams.push_back(keyValue(m_at));
             }
             below[i] = -1;
         }
@@ -389,13 +388,13 @@ KeyCondition ResultSet::past(const Arm &arm, const std::vector<Value> &v, int fr
                 beyond = nullTest(arm, j) + QStringLiteral(" IS NOT NULL");
             } else {
                 beyond = k + QStringLiteral(" > ?");
-                beyondValues.push_back(keyValue(j, v[size_t(j)]));
+                beyondValues.push_back(keyValue(v[size_t(j)]));
             }
         } else if (isNull) {
             beyondNever = true;
         } else {
             beyond = QStringLiteral("(%1 < ? OR %2 IS NULL)").arg(k, nullTest(arm, j));
-            beyondValues.push_back(keyValue(j, v[size_t(j)]));
+            beyondValues.push_back(keyValue(v[size_t(j)]));
         }
         if (!beyondNever) {
             QStringList parts = alike;
@@ -410,7 +409,7 @@ KeyCondition ResultSet::past(const Arm &arm, const std::vector<Value> &v, int fr
             alike << nullTest(arm, j) + QStringLiteral(" IS NULL");
         } else {
             alike << k + QStringLiteral(" = ?");
-            alikeValues.push_back(keyValue(j, v[size_t(j)]));
+            alikeValues.push_back(keyValue(v[size_t(j)]));
         }
     }
     if (either.isEmpty())
@@ -429,7 +428,7 @@ std::vector<std::vector<KeyCondition>> ResultSet::segments(const std::vector<Val
         const Condition isNull = k.isEmpty() ? Condition() : Condition{false, nulls + QStringLiteral(" IS NULL"), {}};
         const Condition notNull = k.isEmpty() ? never() : Condition{false, nulls + QStringLiteral(" IS NOT NULL"), {}};
         const auto range = [&](const char *op) {
-            return k.isEmpty() ? never() : Condition{false, k + QLatin1StringView(op), {keyValue(0, v)}};
+            return k.isEmpty() ? never() : Condition{false, k + QLatin1StringView(op), {keyValue(v)}};
         };
         if (!row) {
             // From the place found: at or above it, or below it.

@@ -154,8 +154,8 @@ private:
     Recordset readArms(const std::vector<KeyCondition> &conditions, bool descending, int limit) const;
     /// An arm's column i as the reads order and compare it; empty where the arm gives null.
     QString armKey(const Arm &arm, int i) const;
-    /// The value of column i as the keys are compared with it.
-    Value keyValue(int i, const Value &v) const;
+    /// A value of the order's columns as the keys are compared with it.
+    Value keyValue(const Value &v) const;
     /// An arm's column i as its nulls are found.
     QString nullTest(const Arm &arm, int i) const;
     /// The arm's rows after (or before) the row of the order's values v, from column
