@@ -47,17 +47,19 @@ QStringList searchIndexStatements(const db::Connection &c)
     const struct
     {
         const char *name, *table, *columns;
-    } indexes[] = {{"ZRMaster_NameKey", "ZRMaster", "Name, BillNo, Control"},
-                   {"ZRAddress_NameKey", "ZRAddress", "Name, BillNo, Control, AddrID"},
-                   {"PCMaster_NameKey", "PCMaster", "Name, BillNo, Control"},
-                   {"PCAddress_NameKey", "PCAddress", "Name, BillNo, Control"}};
+        bool ordered; ///< in the grids' order (else for the address rows' join to their bill)
+    } indexes[] = {{"ZRMaster_NameKey", "ZRMaster", "Name, BillNo, Control", true},
+                   {"ZRAddress_NameKey", "ZRAddress", "Name, BillNo, Control, AddrID", true},
+                   {"PCMaster_NameKey", "PCMaster", "Name, BillNo, Control", true},
+                   {"PCAddress_NameKey", "PCAddress", "Name, BillNo, Control", true},
+                   {"ZRMaster_BillKey", "ZRMaster", "BillNo, Control, Name", false}};
     QStringList out;
     for (const auto &i : indexes) {
         QStringList columns;
         for (const QString &column : QString::fromLatin1(i.columns).split(QStringLiteral(", ")))
-            columns << (isServerEngine(c) && column != u"AddrID" ? caseBlind(c, column) + QStringLiteral(" NULLS FIRST")
-                        : isServerEngine(c)                      ? column + QStringLiteral(" NULLS FIRST")
-                                                                 : column);
+            columns << (!isServerEngine(c) || !i.ordered ? column
+                        : column != u"AddrID"            ? caseBlind(c, column) + QStringLiteral(" NULLS FIRST")
+                                                         : column + QStringLiteral(" NULLS FIRST"));
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                    .arg(QLatin1StringView(i.name), QLatin1StringView(i.table), columns.join(QStringLiteral(", ")));
     }

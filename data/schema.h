@@ -15,8 +15,9 @@ QStringList engineStatements(const db::Connection &c);
 
 /// The indexes the taxpayer grids seek their rows by: each table of the grids by name,
 /// bill, control (and address row) as the grids order them on the engine (case-blind,
-/// nulls first). Made with the schema, and on an older database at start-up; a second
-/// run changes nothing.
+/// nulls first), and the bills by number, control and name for their address rows'
+/// join. Made with the schema, and on an older database at start-up; a second run
+/// changes nothing.
 QStringList searchIndexStatements(const db::Connection &c);
 /// Makes the search indexes a database lacks, in a transaction of their own: false when
 /// the engine refused (the grids read the same rows without them, only slower).

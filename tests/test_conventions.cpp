@@ -411,18 +411,24 @@ TEST(Schema, AnOlderDatabaseGetsTheSearchIndexes)
 {
     test::TestDatabase t;
     auto &c = t.connection();
+    const QStringList names{s("ZRMaster_NameKey"), s("ZRAddress_NameKey"), s("PCMaster_NameKey"),
+                            s("PCAddress_NameKey"), s("ZRMaster_BillKey")};
     const auto indexes = [&] {
         const bool server = c.engine() == db::Connection::Engine::PostgreSQL;
-        return c.scalar(server ? s("SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE '%_namekey'")
-                               : s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE '%_NameKey'"))
-            .toInt();
+        int found = 0;
+        for (const QString &name : names)
+            found += int(c.scalar(server ? s("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?")
+                                         : s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                  {server ? name.toLower() : name})
+                             .toInt());
+        return found;
     };
-    ASSERT_EQ(indexes(), 4);
-    for (const char *name : {"ZRMaster_NameKey", "ZRAddress_NameKey", "PCMaster_NameKey", "PCAddress_NameKey"})
-        c.execute(s("DROP INDEX %1").arg(QString::fromLatin1(name)));
+    ASSERT_EQ(indexes(), 5);
+    for (const QString &name : names)
+        c.execute(s("DROP INDEX %1").arg(name));
     ASSERT_EQ(indexes(), 0);
     EXPECT_TRUE(data::ensureSearchIndexes(c));
-    EXPECT_EQ(indexes(), 4);
+    EXPECT_EQ(indexes(), 5);
     EXPECT_TRUE(data::ensureSearchIndexes(c));
-    EXPECT_EQ(indexes(), 4);
+    EXPECT_EQ(indexes(), 5);
 }
