@@ -9,6 +9,7 @@
 #include "session.h"
 #include "settings.h"
 #include "runs.h"
+#include "schema.h"
 #include "startupfixups.h"
 #include "writecheck.h"
 
@@ -123,6 +124,7 @@ bool frmParvolen::MDIForm_Load()
         if (twp.eof())
             throw db::DbError(QStringLiteral("The database holds no row in tbl_Twpboro."), {});
         data::runStartupFixups(MainConnection);
+        data::ensureSearchIndexes(MainConnection);
         LoadDistrictContext();
         SetMainWindowCaption(finalTitle(year, twp.field(u"Twpboro").toString()));
         // A distribution stopped between its commit and its file's name.

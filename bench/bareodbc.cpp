@@ -158,12 +158,15 @@ int open(const QString &connectionString, Db **out)
         keepError(db, SQL_HANDLE_DBC, db->dbc);
         return ERROR;
     }
-    // The program's connection writes with synchronous FULL on SQLite; so does this one.
+    // The program's connection writes with synchronous FULL on SQLite and keeps 8 MB of
+    // pages; so does this one.
     SQLCHAR name[64] = {};
     SQLSMALLINT len = 0;
     if (SQL_SUCCEEDED(SQLGetInfo(db->dbc, SQL_DBMS_NAME, name, sizeof name, &len)) &&
-        qstrcmp(reinterpret_cast<char *>(name), "SQLite") == 0)
-        return exec(db, "PRAGMA synchronous = FULL");
+        qstrcmp(reinterpret_cast<char *>(name), "SQLite") == 0) {
+        const int rc = exec(db, "PRAGMA synchronous = FULL");
+        return rc == OK ? exec(db, "PRAGMA cache_size = -8192") : rc;
+    }
     return OK;
 }
 

@@ -20,7 +20,7 @@
 // stay bound across reset, as in sqlite3. BEGIN (DEFERRED, IMMEDIATE or EXCLUSIVE alike:
 // the first write takes the lock), COMMIT and ROLLBACK turn the connection's autocommit
 // off and end its transaction, as the program's layer does. On SQLite the connection
-// writes with synchronous FULL, as the program's does.
+// writes with synchronous FULL and keeps 8 MB of pages, as the program's does.
 
 #include "value.h"
 

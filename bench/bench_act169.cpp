@@ -1529,8 +1529,8 @@ BareRun bareRun(const QString &path, const QString &taxYear, const act169::Repor
     r.pages = bareReport(QDir(folder).filePath(QStringLiteral("report.pdf")), r.figures, words, r.reportTexts);
     if (support)
         r.pages += bareSupport(db, r.figures, heads, taxYear, period, folder, r.supportRows, r.supportTexts);
-    bare::close(db);
     r.seconds = seconds(t);
+    bare::close(db);
     return r;
 }
 

@@ -587,10 +587,10 @@ BareRun bareSummary(const QString &path, const QString &pdf, BillKind kind)
                 out.line(l);
         }
     }
-    bare::close(db);
     out.end();
     BareRun run;
     run.seconds = seconds(t);
+    bare::close(db);
     run.pages = out.pages();
     run.texts = out.texts();
     return run;

@@ -608,9 +608,9 @@ BareRun bareRun(const QString &path, const QString &pdf, const QString &taxYear,
     }
     p.finish();
     latest.finalize();
-    bare::close(db);
     BareRun out;
     out.seconds = seconds(t);
+    bare::close(db);
     out.pages = p.pages;
     out.texts = p.texts;
     return out;

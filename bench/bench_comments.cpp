@@ -95,12 +95,8 @@ void makeComments(const QString &current, const QString &prior, int comments)
 /// the receipt counter, the next SeqNo looked up, each row's bill looked up by control,
 /// its stamp written again in the stamp's own form, the current bill's comments searched
 /// for it, the missing ones inserted.
-int bareImport(const QString &current, const QString &prior)
+int bareImport(bare::Db *c, bare::Db *p)
 {
-    bare::Db *p = nullptr, *c = nullptr;
-    bare::open(bench::connectionString(prior), &p);
-    bare::open(bench::connectionString(current), &c);
-    exec(c, "PRAGMA synchronous = FULL");
     bare::Stmt *rows = nullptr, *bill = nullptr, *already = nullptr, *insert = nullptr, *seqNo = nullptr;
     bare::prepare_v2(p, "SELECT * FROM ZRComments", -1, &rows, nullptr);
     struct Prior
@@ -165,8 +161,6 @@ int bareImport(const QString &current, const QString &prior)
     exec(c, "COMMIT");
     for (bare::Stmt *s : {bill, already, insert})
         bare::finalize(s);
-    bare::close(p);
-    bare::close(c);
     return copied;
 }
 
@@ -199,9 +193,16 @@ int main(int argc, char **argv)
     current.close();
     priorConnection.close();
 
+    // The bare connections, as the program's, are open before the time starts and closed after it.
+    bare::Db *bareCurrent = nullptr, *barePrior = nullptr;
+    bare::open(bench::connectionString(bare), &bareCurrent);
+    bare::open(bench::connectionString(prior), &barePrior);
+    exec(bareCurrent, "PRAGMA synchronous = FULL");
     timer.restart();
-    const int copied = bareImport(bare, prior);
+    const int copied = bareImport(bareCurrent, barePrior);
     const double bareSeconds = seconds(timer);
+    bare::close(barePrior);
+    bare::close(bareCurrent);
 
     std::printf("%d prior comments: %d copied, %d there already, %d without a bill (bare copied %d)\n", n.read,
                 n.copied, n.present, n.skipped, copied);

@@ -107,9 +107,10 @@ double bareSelection(const QString &path, const deposit::Span &span)
         }
         bare::finalize(s);
     }
-    bare::close(db);
     (void)rows;
-    return seconds(t);
+    const double elapsed = seconds(t);
+    bare::close(db);
+    return elapsed;
 }
 
 /// One receipt or void as the bare side reads it: the texts, the date credited or voided
@@ -347,7 +348,6 @@ BareRun barePages(const QString &path, const deposit::Span &span, const QString 
         }
         sectionTotals(1, voidTotals);
     }
-    bare::close(db);
 
     BareTotals grand;
     grand.transactions = receiptTotals.transactions + voidTotals.transactions;
@@ -397,6 +397,7 @@ BareRun barePages(const QString &path, const deposit::Span &span, const QString 
     out.end();
     BareRun run;
     run.seconds = seconds(t);
+    bare::close(db);
     run.pages = out.pages();
     run.texts = out.texts();
     return run;

@@ -202,8 +202,9 @@ double bareSelection(const QString &path, const QString &key, long long &rowsRea
             ++rowsRead;
         });
     }
+    const double elapsed = seconds(t);
     bare::close(db);
-    return seconds(t);
+    return elapsed;
 }
 
 /// The county report's pages drawn bare, in the report's layout: the headings (their
@@ -244,10 +245,10 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
         eachRow(db, QString::fromLatin1(sql).arg(QLatin1String(sections[h].first), QLatin1String(sections[h].second)),
                 key, row);
     });
-    bare::close(db);
     out.end();
     BareRun run;
     run.seconds = seconds(t);
+    bare::close(db);
     run.pages = out.pages();
     run.texts = out.texts();
     return run;
@@ -288,6 +289,7 @@ int memoryChild(const QString &side, const QString &path, int number, const QStr
     ReadCurrentTaxYear();
     LoadDistrictContext();
     int pages = 0;
+    double peak = -1;
     if (side == u"bare" || side == u"bare_preview") {
         const CountyPages county = countyPagesOf(number);
         pages = barePages(path, county.key, side == u"bare" ? pdf : QString(), county.heads, false).pages;
@@ -324,10 +326,12 @@ int memoryChild(const QString &side, const QString &path, int number, const QStr
         printed.Show();
         printed.txtPrintDisbNum->setText(QString::number(number));
         printed.cmdPrint_Click();
+        // The print's peak, before the pages of its file are counted.
+        peak = bench::peakMegabytes();
         pages = bench::newestPdfPages(QDir(core::settings::pdfFolder()));
     }
     MainConnection.close();
-    bench::printPeak(pages);
+    bench::printPeak(pages, peak);
     return 0;
 }
 

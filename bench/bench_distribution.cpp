@@ -189,7 +189,7 @@ bool writeFile(const std::string &path, const std::string &content)
 /// The run through bare ODBC, its file included: every statement the program runs, in
 /// its order, the file's lines made from the selected rows and written before the
 /// commit, renamed after it.
-double bareRun(const QString &path, int synchronous, const distribution::RunStatements &st,
+double bareRun(Bare &bare, const distribution::RunStatements &st,
                const distribution::Setup &setup, const QString &key, const std::string &file, int &receipts)
 {
     int levies = 0;
@@ -199,7 +199,6 @@ double bareRun(const QString &path, int synchronous, const distribution::RunStat
     const std::string tail = ",\"" + key.toStdString() + "\"\r\n";
     QElapsedTimer t;
     t.start();
-    Bare bare(path, synchronous);
     bare.exec(QStringLiteral("BEGIN"));
     bare.run(st.lock);
     bare.run(st.last);
@@ -277,7 +276,13 @@ int main(int argc, char **argv)
         distribution::reverse(c, setup, data::BillKind::RealEstate, {{data::TaxingBody::County, 1}});
 
         int bareReceipts = 0;
-        bare.push_back(bareRun(path, synchronous, statements, setup, key, bareFile.toStdString(), bareReceipts));
+        double bareSeconds = 0;
+        {
+            // Open before the time starts and closed after it, as the program's connection is.
+            Bare connection(path, synchronous);
+            bareSeconds = bareRun(connection, statements, setup, key, bareFile.toStdString(), bareReceipts);
+        }
+        bare.push_back(bareSeconds);
         distribution::reverse(c, setup, data::BillKind::RealEstate, {{data::TaxingBody::County, 1}});
         const QByteArray bareContent = contentOf(bareFile);
         std::printf("round %d: program %.3f s (%d receipts, file of %d lines, %lld bytes), bare %.3f s (%d receipts, "

@@ -158,13 +158,10 @@ void bindValues(bare::Stmt *s, const latebilling::Triple *triples, int count, in
 
 /// The four writing steps through bare ODBC: the same statements, prepared, in one
 /// transaction, the amounts by the same computations.
-void bareSteps(const QString &path, const data::DistrictContext &district, const QString &today)
+void bareSteps(bare::Db *db, const data::DistrictContext &district, const QString &today)
 {
     const latebilling::RERates reRates = latebilling::reRates(district);
     const latebilling::PCRates pcRates = latebilling::pcRates(district);
-    bare::Db *db = nullptr;
-    bare::open(bench::connectionString(path), &db);
-    exec(db, "PRAGMA synchronous = FULL");
     exec(db, "BEGIN IMMEDIATE");
     exec(db, "UPDATE ZRMaster SET AdjFlag = AdjFlag WHERE substr(BillNo, 1, 1) = 'A' OR AdjFlag = 'A'");
     exec(db, "UPDATE PCMaster SET AdjFlag = AdjFlag WHERE substr(BillNo, 1, 1) = 'A' OR AdjFlag = 'A'");
@@ -271,7 +268,6 @@ void bareSteps(const QString &path, const data::DistrictContext &district, const
     bare::finalize(latest);
     bare::finalize(insert);
     exec(db, "COMMIT");
-    bare::close(db);
 }
 
 /// What both sides must have written alike.
@@ -327,9 +323,14 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The bare connection, as the program's, is open before the time starts and closed after it.
+    bare::Db *bareDb = nullptr;
+    bare::open(bench::connectionString(bare), &bareDb);
+    exec(bareDb, "PRAGMA synchronous = FULL");
     timer.restart();
-    bareSteps(bare, district, today.toString(QStringLiteral("yyyy-MM-dd")));
+    bareSteps(bareDb, district, today.toString(QStringLiteral("yyyy-MM-dd")));
     const double bareSeconds = seconds(timer);
+    bare::close(bareDb);
 
     const QString programOutcome = outcome(program), bareOutcome = outcome(bare);
     std::printf("%d real-estate and %d per-capita added bills: %s (bare %s)\n", reAdds, pcAdds,

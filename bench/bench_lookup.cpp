@@ -1,16 +1,18 @@
-// Times the real-estate taxpayer query on a demo database: Search (the rows counted and
-// the typed name placed by the engine, the rows the grid shows read from the engine in
-// its order, and painted) and Query_ReQuery (the same statements run again, the grid
-// painted), each as a median of --reps runs, beside the same statements run through bare
-// ODBC on the driver the program uses, every field of the rows read as text. Then the
-// peak memory of a Search, each side in a process of its own: the program's window
-// beside the bare statements with the rows they read shown in a plain Qt table.
+// Times the real-estate taxpayer query on demo databases of 1,000 and 100,000 parcels:
+// Search (the rows counted and the typed name placed by the engine, the rows the grid
+// shows read from the engine by key in its order, and painted) and Query_ReQuery (the
+// same statements run again, the grid painted), each as a median of --reps runs, beside
+// the same statements run through bare ODBC on the driver the program uses, every field
+// of the rows read as text, and the rows painted in a plain Qt table of the grid's size
+// and columns; then how each grows from the small database to the large. Then the peak
+// memory of a Search, each side in a process of its own: the program's window beside the
+// bare statements with the rows they read shown in a plain Qt table.
 //
 //   bench_lookup [--parcels N] [--reps N] [database.db]
 //
-// Without a database path a demo database of N parcels (default 100000) is made in a
-// temporary folder first. A database without address rows or snapshots gets some, so
-// the union and the snapshot join have work to do.
+// With --parcels or a database path only that one database is measured. A database
+// without address rows or snapshots gets some, so the union and the snapshot join have
+// work to do.
 
 #include "bareodbc.h"
 #include "benchdb.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QProcess>
 #include <QStandardItemModel>
@@ -30,6 +33,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <cstdlib>
 #include <cstdio>
 #include <set>
@@ -48,45 +55,40 @@ long long count(const char *table)
 }
 
 /// The statements of a Search run bare: the names, the count with the typed name's
-/// place, and the blocks of rows read from that place (numbered from it, as the grid's
-/// result numbers them), each through bare ODBC; the rows of the blocks.
+/// place (each part counted apart, its names' nulls apart), and the blocks of rows the
+/// grid shows read by key (numbered from the place, as the grid's result numbers them;
+/// each block after the one before it, or before the one after it), each part of the
+/// union sought in its order and the parts' rows merged; then the rows shown painted in
+/// a plain Qt table of the grid's size. The rows of the blocks.
 struct BareSearch
 {
     bare::Db *db = nullptr;
+    lookup::SearchPlan plan;
     QString source;
-    QString ascending, descending;
-    QString column;
 
     explicit BareSearch(const QString &path)
+        : plan(lookup::taxpayerSearch(data::BillKind::RealEstate, lookup::TaxpayerSearch::Name, Typed))
     {
         bare::open(bench::connectionString(path), &db);
-        const lookup::SearchPlan plan =
-            lookup::taxpayerSearch(data::BillKind::RealEstate, lookup::TaxpayerSearch::Name, Typed);
         source = QStringLiteral("(") + plan.sql + QStringLiteral(") q");
-        QStringList up, down;
-        for (const QString &k : plan.order) {
-            up << QStringLiteral("q.") + k + QStringLiteral(" NULLS FIRST");
-            down << QStringLiteral("q.") + k + QStringLiteral(" DESC NULLS LAST");
-        }
-        ascending = up.join(QStringLiteral(", "));
-        descending = down.join(QStringLiteral(", "));
-        column = plan.criterion.column;
     }
     ~BareSearch() { bare::close(db); }
 
-    /// Runs a statement with its bound text and integers, reading every field.
-    std::vector<std::vector<std::string>> run(const QString &sql, const QList<QByteArray> &texts = {},
-                                              const std::vector<long long> &numbers = {}) const
+    using Rows = std::vector<std::vector<std::string>>;
+
+    /// Runs a statement with its bound texts (null: a null) and integers, reading every field.
+    Rows run(const QString &sql, const std::vector<std::optional<QByteArray>> &texts = {},
+             const std::vector<long long> &numbers = {}) const
     {
         bare::Stmt *s = nullptr;
         const QByteArray text = sql.toUtf8();
         bare::prepare_v2(db, text.constData(), int(text.size()), &s, nullptr);
         int no = 1;
-        for (const QByteArray &t : texts)
-            bare::bind_text(s, no++, t.constData(), int(t.size()), bare::TRANSIENT);
+        for (const auto &t : texts)
+            t ? bare::bind_text(s, no++, t->constData(), int(t->size()), bare::TRANSIENT) : bare::bind_null(s, no++);
         for (long long n : numbers)
             bare::bind_int64(s, no++, n);
-        std::vector<std::vector<std::string>> rows;
+        Rows rows;
         while (bare::step(s) == bare::ROW) {
             std::vector<std::string> row;
             for (int c = 0; c < bare::column_count(s); ++c) {
@@ -99,27 +101,239 @@ struct BareSearch
         return rows;
     }
 
-    std::vector<std::vector<std::string>> search(const std::set<int> &blocks) const
+    void exec(const char *sql) const { bare::exec(db, sql); }
+
+    /// A condition of each part and its values; an empty one is no condition.
+    struct Part
+    {
+        QString sql;
+        std::vector<std::optional<QByteArray>> values;
+    };
+
+    /// The parts' rows meeting their conditions, merged in the grid's order (or against it).
+    Rows read(const std::vector<Part> &parts, bool descending, int limit) const
+    {
+        const QString direction = descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST");
+        QStringList selects, outer;
+        std::vector<std::optional<QByteArray>> values;
+        std::vector<long long> limits;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const db::ResultSet::Arm &a = plan.arms[qsizetype(i)];
+            QStringList where;
+            if (!a.where.isEmpty())
+                where << u'(' + a.where + u')';
+            if (!parts[i].sql.isEmpty())
+                where << parts[i].sql;
+            QStringList keys;
+            for (const QString &k : a.keys)
+                if (!k.isEmpty())
+                    keys << k + QStringLiteral(" COLLATE NOCASE") + direction;
+            // The limits are bound after every text, in their places.
+            selects << QStringLiteral("SELECT * FROM (%1 FROM %2 %3%4 ORDER BY %5 LIMIT %6) a%7")
+                           .arg(a.select, a.tables, a.joins,
+                                where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                                keys.join(QStringLiteral(", ")))
+                           .arg(limit)
+                           .arg(i);
+            values.insert(values.end(), parts[i].values.begin(), parts[i].values.end());
+        }
+        for (const QString &k : plan.order)
+            outer << QStringLiteral("q.") + k + QStringLiteral(" COLLATE NOCASE") + direction;
+        limits.push_back(limit);
+        return run(QStringLiteral("SELECT * FROM (%1) q ORDER BY %2 LIMIT ?")
+                       .arg(selects.join(QStringLiteral(" UNION ALL ")), outer.join(QStringLiteral(", "))),
+                   values, limits);
+    }
+
+    /// Each part's rows after (descending: before) a row's keys, nulls first in the order.
+    std::vector<Part> beyond(const std::vector<std::optional<QByteArray>> &key, bool descending) const
+    {
+        std::vector<Part> out;
+        for (const db::ResultSet::Arm &a : plan.arms) {
+            QStringList either, alike;
+            std::vector<std::optional<QByteArray>> eitherValues, alikeValues;
+            bool alikeNever = false;
+            for (size_t j = 0; j < key.size() && !alikeNever; ++j) {
+                const QString &e = a.keys[qsizetype(j)];
+                const QString k = e + QStringLiteral(" COLLATE NOCASE");
+                const bool isNull = !key[j];
+                if (e.isEmpty()) {
+                    if (descending && !isNull)
+                        either << (alike.isEmpty() ? QStringLiteral("1 = 1") : u'(' + alike.join(QStringLiteral(" AND ")) + u')'),
+                            eitherValues.insert(eitherValues.end(), alikeValues.begin(), alikeValues.end());
+                    alikeNever = !isNull;
+                    continue;
+                }
+                QString past;
+                if (!descending)
+                    past = isNull ? e + QStringLiteral(" IS NOT NULL") : k + QStringLiteral(" > ?");
+                else if (!isNull)
+                    past = QStringLiteral("(%1 < ? OR %2 IS NULL)").arg(k, e);
+                if (!past.isEmpty()) {
+                    either << u'(' + (QStringList(alike) << past).join(QStringLiteral(" AND ")) + u')';
+                    eitherValues.insert(eitherValues.end(), alikeValues.begin(), alikeValues.end());
+                    if (!isNull)
+                        eitherValues.push_back(key[j]);
+                }
+                alike << (isNull ? e + QStringLiteral(" IS NULL") : k + QStringLiteral(" = ?"));
+                if (!isNull)
+                    alikeValues.push_back(key[j]);
+            }
+            // The first column's range, for its index.
+            const QString first = a.keys.front() + QStringLiteral(" COLLATE NOCASE");
+            Part p;
+            if (either.isEmpty()) {
+                p.sql = QStringLiteral("1 = 0");
+            } else if (key.front()) {
+                p.sql = first + (descending ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?")) + QStringLiteral(" AND (")
+                        + either.join(QStringLiteral(" OR ")) + u')';
+                p.values.push_back(key.front());
+                p.values.insert(p.values.end(), eitherValues.begin(), eitherValues.end());
+            } else {
+                p.sql = u'(' + either.join(QStringLiteral(" OR ")) + u')';
+                p.values = eitherValues;
+            }
+            out.push_back(p);
+        }
+        return out;
+    }
+
+    /// The order's keys of a row read.
+    std::vector<std::optional<QByteArray>> keyOf(const std::vector<std::string> &row, const std::vector<int> &places,
+                                                 const std::vector<bool> &nullable) const
+    {
+        std::vector<std::optional<QByteArray>> key;
+        for (size_t i = 0; i < places.size(); ++i) {
+            const std::string &v = row[size_t(places[i])];
+            key.push_back(nullable[i] && v.empty() ? std::nullopt : std::optional<QByteArray>(QByteArray::fromStdString(v)));
+        }
+        return key;
+    }
+
+    /// The rows the grid shows, by their places from first to last, read with the
+    /// statements of a Search that stands at place (each block next to the place or
+    /// to a block read).
+    Rows search(int first, int last) const
     {
         const QByteArray typed = Typed.toUpper().toUtf8();
-        (void)run(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(source));
-        (void)run(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN (q.%1 IS NULL OR q.%1 < ?) THEN 1 ELSE 0 END) FROM %2")
-                      .arg(column, source),
-                  {typed});
-        std::vector<std::vector<std::string>> rows;
-        for (int b : blocks) {
-            const bool after = b >= 0;
-            const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT ? OFFSET ?")
-                                    .arg(source,
-                                         after ? QStringLiteral("q.%1 >= ?").arg(column)
-                                               : QStringLiteral("(q.%1 IS NULL OR q.%1 < ?)").arg(column),
-                                         after ? ascending : descending);
-            for (auto &row : run(sql, {typed}, {db::ResultSet::BlockRows, (after ? b : -b - 1) * db::ResultSet::BlockRows}))
-                rows.push_back(std::move(row));
+        // The names, from a read of no rows.
+        const QStringList fields = fieldNames();
+        // Each part counted: its rows, then those at or above the name typed (half its
+        // rows at most), and where there are more, those below it, its nulls apart.
+        const auto from = [](const db::ResultSet::Arm &a, const QString &condition) {
+            QStringList where;
+            if (!a.where.isEmpty())
+                where << u'(' + a.where + u')';
+            if (!condition.isEmpty())
+                where << condition;
+            return a.tables + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+        };
+        exec("BEGIN");
+        QStringList totalTerms, aboveTerms;
+        for (const db::ResultSet::Arm &a : plan.arms)
+            totalTerms << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(from(a, QString()));
+        const Rows totals = run(QStringLiteral("SELECT ") + totalTerms.join(QStringLiteral(", ")));
+        std::vector<long long> caps;
+        for (qsizetype i = 0; i < plan.arms.size(); ++i) {
+            aboveTerms << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 AS One FROM %1 LIMIT %2) c)")
+                              .arg(from(plan.arms[i], plan.arms[i].keys.front() + QStringLiteral(" COLLATE NOCASE >= ?")))
+                              .arg(std::stoll(totals.at(0).at(size_t(i))) / 2 + 1);
+            caps.push_back(std::stoll(totals.at(0).at(size_t(i))) / 2);
         }
-        return rows;
+        const Rows above = run(QStringLiteral("SELECT ") + aboveTerms.join(QStringLiteral(", ")),
+                               std::vector<std::optional<QByteArray>>(size_t(plan.arms.size()), typed));
+        long long anchorCount = 0;
+        QStringList belowTerms;
+        for (qsizetype i = 0; i < plan.arms.size(); ++i) {
+            const long long n = std::stoll(above.at(0).at(size_t(i)));
+            if (n <= caps[size_t(i)]) {
+                anchorCount += std::stoll(totals.at(0).at(size_t(i))) - n;
+                continue;
+            }
+            const db::ResultSet::Arm &a = plan.arms[i];
+            belowTerms << QStringLiteral("(SELECT COUNT(*) FROM %1) + (SELECT COUNT(*) FROM %2)")
+                              .arg(from(a, a.keys.front() + QStringLiteral(" IS NULL")),
+                                   from(a, a.keys.front() + QStringLiteral(" COLLATE NOCASE < ?")));
+        }
+        if (!belowTerms.isEmpty())
+            for (const std::string &n :
+                 run(QStringLiteral("SELECT ") + belowTerms.join(QStringLiteral(", ")),
+                     std::vector<std::optional<QByteArray>>(size_t(belowTerms.size()), typed))
+                     .at(0))
+                anchorCount += std::stoll(n);
+        exec("COMMIT");
+        const int anchor = int(anchorCount);
+        // The order's places in a row; a name or an address row's number read empty is null.
+        std::vector<int> places;
+        std::vector<bool> nullable;
+        for (const QString &k : plan.order) {
+            places.push_back(int(fields.indexOf(k)));
+            nullable.push_back(k == u"AddrID" || k == u"Name");
+        }
+        std::map<int, Rows> read;
+        const std::function<const Rows &(int)> block = [&](int b) -> const Rows & {
+            if (auto found = read.find(b); found != read.end())
+                return found->second;
+            Rows rows;
+            if (b == 0 || b == -1) {
+                std::vector<Part> parts;
+                for (const db::ResultSet::Arm &a : plan.arms)
+                    parts.push_back({a.keys.front() + (b == 0 ? QStringLiteral(" COLLATE NOCASE >= ?")
+                                                              : QStringLiteral(" COLLATE NOCASE < ?")),
+                                     {typed}});
+                rows = this->read(parts, b < 0, db::ResultSet::BlockRows);
+                if (b < 0 && rows.size() < size_t(db::ResultSet::BlockRows)) {
+                    std::vector<Part> nulls;
+                    for (const db::ResultSet::Arm &a : plan.arms)
+                        nulls.push_back({a.keys.front() + QStringLiteral(" IS NULL"), {}});
+                    for (auto &r : this->read(nulls, true, db::ResultSet::BlockRows - int(rows.size())))
+                        rows.push_back(std::move(r));
+                }
+            } else {
+                const Rows &next = block(b > 0 ? b - 1 : b + 1);
+                rows = this->read(beyond(keyOf(next.back(), places, nullable), b < 0), b < 0, db::ResultSet::BlockRows);
+            }
+            return read.emplace(b, std::move(rows)).first->second;
+        };
+        Rows out;
+        for (int r = first; r <= last; ++r) {
+            const int off = r - anchor;
+            const int b = off >= 0 ? off / db::ResultSet::BlockRows : -((-off - 1) / db::ResultSet::BlockRows) - 1;
+            const Rows &rows = block(b);
+            const int i = b >= 0 ? off - b * db::ResultSet::BlockRows : (b + 1) * db::ResultSet::BlockRows - 1 - off;
+            if (size_t(i) < rows.size())
+                out.push_back(rows[size_t(i)]);
+        }
+        return out;
+    }
+
+    QStringList fieldNames() const
+    {
+        bare::Stmt *s = nullptr;
+        const QByteArray text = QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(source).toUtf8();
+        bare::prepare_v2(db, text.constData(), int(text.size()), &s, nullptr);
+        bare::step(s);
+        QStringList out;
+        for (int c = 0; c < bare::column_count(s); ++c)
+            out << QString::fromUtf8(bare::column_name(s, c));
+        bare::finalize(s);
+        return out;
     }
 };
+
+/// The rows shown painted bare: a plain Qt table of the grid's size with as many columns.
+void paintBare(const BareSearch::Rows &rows, int columns, const QSize &size)
+{
+    QStandardItemModel model(int(rows.size()), columns);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < columns && size_t(c) < rows[r].size(); ++c)
+            model.setItem(int(r), c, new QStandardItem(QString::fromStdString(rows[r][size_t(c)])));
+    QTableView view;
+    view.setModel(&model);
+    view.resize(size);
+    view.show();
+    (void)view.grab();
+}
 
 void openProgram(const QString &path)
 {
@@ -130,24 +344,16 @@ void openProgram(const QString &path)
     LoadDistrictContext();
 }
 
-/// The blocks of the rows the grid shows, numbered from the found place.
-std::set<int> blocksShown(frmREQueryZR &f, int place)
+/// What a Search's grid shows: the places of its first and last lines painted, its
+/// columns and size.
+struct Shown
 {
-    QTableView *view = f.dtgMasterList->view();
-    std::set<int> blocks;
-    const int first = std::max(0, view->rowAt(0));
-    int last = view->rowAt(view->viewport()->height() - 1);
-    if (last < 0)
-        last = f.result().recordCount() - 1;
-    for (int r = first; r <= last; ++r) {
-        const int from = r - place;
-        blocks.insert(from >= 0 ? from / db::ResultSet::BlockRows : -((-from - 1) / db::ResultSet::BlockRows) - 1);
-    }
-    return blocks;
-}
+    int first = 0, last = -1, columns = 0;
+    QSize size;
+};
 
-/// A Search made in the window, its grid painted; the blocks of the rows painted.
-std::set<int> searchAndPaint(frmREQueryZR &f)
+/// A Search made in the window, its grid painted; what it painted.
+Shown searchAndPaint(frmREQueryZR &f)
 {
     f.cmdClearScreen_Click();
     f.selectSearchType(0);
@@ -155,13 +361,20 @@ std::set<int> searchAndPaint(frmREQueryZR &f)
     f.cmdSearch_Click();
     // The grid stands on the first row at or after the name typed; the search steps on
     // from there only past names that sort below it in character order.
-    const int place = f.result().position();
-    (void)f.dtgMasterList->view()->grab();
-    return blocksShown(f, place);
+    QTableView *view = f.dtgMasterList->view();
+    (void)view->grab();
+    Shown shown;
+    shown.first = std::max(0, view->rowAt(0));
+    shown.last = view->rowAt(view->viewport()->height() - 1);
+    if (shown.last < 0)
+        shown.last = f.result().recordCount() - 1;
+    shown.columns = view->model()->columnCount();
+    shown.size = view->size();
+    return shown;
 }
 
 /// One side of the memory figure, in this process: the peak after a Search.
-int memoryChild(const QString &side, const QString &path)
+int memoryChild(const QString &side, const QString &path, const Shown &shown)
 {
     if (side == u"program") {
         openProgram(path);
@@ -173,46 +386,33 @@ int memoryChild(const QString &side, const QString &path)
         // The rows the program's grid paints, read bare and shown in a plain table of
         // the same size.
         const BareSearch search(path);
-        const auto rows = search.search({0});
-        QStandardItemModel model(int(rows.size()), rows.empty() ? 0 : int(rows.front().size()));
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                model.setItem(int(r), int(c), new QStandardItem(QString::fromStdString(rows[r][c])));
-        QTableView view;
-        view.setModel(&model);
-        view.resize(1100, 330);
-        view.show();
-        (void)view.grab();
+        paintBare(search.search(shown.first, shown.last), shown.columns, shown.size);
     }
     std::printf("peak %.1f\n", bench::peakMegabytes());
     return 0;
 }
 
-double childPeak(const QString &side, const QString &path)
+double childPeak(const QString &side, const QString &path, const Shown &shown)
 {
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), side, path});
+    QStringList args{QStringLiteral("--memory"), side, path};
+    for (int v : {shown.first, shown.last, shown.columns, shown.size.width(), shown.size.height()})
+        args << QString::number(v);
+    p.start(QCoreApplication::applicationFilePath(), args);
     p.waitForFinished(-1);
     const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
     return lines.isEmpty() || !lines.back().startsWith("peak ") ? 0 : lines.back().mid(5).toDouble();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+/// The figures of one database: Search and Query_ReQuery beside the same work bare,
+/// their medians in seconds; the memory figure when asked.
+struct Figures
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (const int m = int(args.indexOf(QStringLiteral("--memory"))); m >= 0 && m + 2 < args.size())
-        return memoryChild(args[m + 1], args[m + 2]);
-    const int parcels = bench::intOption(args, "--parcels", 100000);
-    const int reps = std::max(1, bench::intOption(args, "--reps", 5));
-    QTemporaryDir tmp;
-    const QString path = bench::databaseFor(args, tmp, parcels);
-    if (path.isEmpty())
-        return 1;
+    double search = 0, requery = 0, bare = 0;
+};
 
+Figures measure(const QString &path, int reps, bool memory, const std::string &suffix)
+{
     openProgram(path);
     // Every 40th bill has an address change and every 25th an adjustment, by bill number.
     const db::Recordset bills = MainConnection.query(QStringLiteral("SELECT BillNo FROM ZRMaster ORDER BY BillNo"));
@@ -242,29 +442,44 @@ int main(int argc, char **argv)
     std::vector<double> searches, requeries, bares;
     QElapsedTimer t;
     int rows = 0;
-    std::set<int> blocks;
+    Shown shown;
     for (int r = 0; r < reps; ++r) {
         t.start();
-        blocks = searchAndPaint(f);
+        shown = searchAndPaint(f);
         searches.push_back(seconds(t));
         rows = f.result().recordCount();
         if (!f.dtgMasterList->isBound() || f.dtgMasterList->cursorRow() != f.result().position()) {
             std::printf("the grid was not filled and positioned\n");
-            return 2;
+            std::exit(2);
         }
         t.start();
         f.Query_ReQuery();
         (void)f.dtgMasterList->view()->grab();
         requeries.push_back(seconds(t));
     }
-    const QString shown = f.dtgMasterList->text(QStringLiteral("Bill #"));
+    const QString billShown = f.dtgMasterList->text(QStringLiteral("Bill #"));
+    QStringList programNames;
+    const int nameColumn = f.result().indexOf(u"BillNo");
+    for (int r = shown.first; r <= shown.last; ++r)
+        programNames << f.result().value(r, nameColumn).toString();
 
     const BareSearch bareSearch(path);
+    const int bareBill = int(bareSearch.fieldNames().indexOf(QStringLiteral("BillNo")));
     size_t bareRows = 0;
     for (int r = 0; r < reps; ++r) {
         t.start();
-        bareRows = bareSearch.search(blocks).size();
+        const BareSearch::Rows painted = bareSearch.search(shown.first, shown.last);
+        paintBare(painted, shown.columns, shown.size);
         bares.push_back(seconds(t));
+        bareRows = painted.size();
+        QStringList bareNames;
+        for (const auto &row : painted)
+            bareNames << QString::fromStdString(row[size_t(bareBill)]);
+        if (bareNames != programNames) {
+            std::printf("the bare rows are not the rows the grid shows: %s\n",
+                        qPrintable(bench::firstDifference(programNames, bareNames)));
+            std::exit(2);
+        }
     }
     // What a Search read before the rows were paged: the whole statement, every field.
     std::vector<double> wholes;
@@ -273,23 +488,61 @@ int main(int argc, char **argv)
         (void)bareSearch.run(lookup::taxpayerStatement(data::BillKind::RealEstate));
         wholes.push_back(seconds(t));
     }
-
-    const double programPeak = childPeak(QStringLiteral("program"), path);
-    const double barePeak = childPeak(QStringLiteral("bare"), path);
-
-    std::printf("real-estate taxpayer query for \"%s\", %d grid rows, on bill %s, median of %d:\n", qPrintable(Typed),
-                rows, qPrintable(shown), reps);
-    std::printf("  Search -> grid positioned and painted: %.3f s\n", median(searches));
-    std::printf("  Query_ReQuery, painted:                %.3f s\n", median(requeries));
-    std::printf("  the same statements bare (%zu block(s), %zu rows): %.3f s\n", blocks.size(), bareRows,
-                median(bares));
-    std::printf("  the whole statement read bare:          %.3f s\n", median(wholes));
-    std::printf("  peak memory of a Search: %.0f MB, bare %.0f MB\n", programPeak, barePeak);
-    bench::ratioLine("lookup_search", median(searches), median(bares));
-    bench::ratioLine("lookup_requery", median(requeries), median(bares));
-    std::printf("lookup_search_memory: program %.0f MB, bare %.0f MB, ratio %.2f\n", programPeak, barePeak,
-                barePeak > 0 ? programPeak / barePeak : 0.0);
     f.Unload();
     MainConnection.close();
+
+    std::printf("real-estate taxpayer query for \"%s\", %d grid rows, on bill %s, median of %d:\n", qPrintable(Typed),
+                rows, qPrintable(billShown), reps);
+    std::printf("  Search -> grid positioned and painted: %.3f s\n", median(searches));
+    std::printf("  Query_ReQuery, painted:                %.3f s\n", median(requeries));
+    std::printf("  the same statements bare, the %zu rows shown painted: %.3f s\n", bareRows, median(bares));
+    std::printf("  the whole statement read bare:          %.3f s\n", median(wholes));
+    const Figures out{median(searches), median(requeries), median(bares)};
+    bench::ratioLine(("lookup_search" + suffix).c_str(), out.search, out.bare);
+    bench::ratioLine(("lookup_requery" + suffix).c_str(), out.requery, out.bare);
+    if (memory) {
+        const double programPeak = childPeak(QStringLiteral("program"), path, shown);
+        const double barePeak = childPeak(QStringLiteral("bare"), path, shown);
+        std::printf("lookup_search_memory: program %.0f MB, bare %.0f MB, ratio %.2f\n", programPeak, barePeak,
+                    barePeak > 0 ? programPeak / barePeak : 0.0);
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (const int m = int(args.indexOf(QStringLiteral("--memory"))); m >= 0 && m + 7 < args.size()) {
+        const Shown shown{args[m + 3].toInt(), args[m + 4].toInt(), args[m + 5].toInt(),
+                          QSize(args[m + 6].toInt(), args[m + 7].toInt())};
+        return memoryChild(args[m + 1], args[m + 2], shown);
+    }
+    const int reps = std::max(1, bench::intOption(args, "--reps", 5));
+    QTemporaryDir tmp;
+    // One database when one is named (or its size given), else the small and the large.
+    const bool one = args.contains(QStringLiteral("--parcels")) || (args.size() > 1 && !args.last().startsWith(u'-')
+                                                                    && QFileInfo::exists(args.last()));
+    if (one) {
+        const QString path = bench::databaseFor(args, tmp, bench::intOption(args, "--parcels", 100000));
+        if (path.isEmpty())
+            return 1;
+        measure(path, reps, true, "");
+        return 0;
+    }
+    std::map<int, Figures> figures;
+    for (int parcels : {1000, 100000}) {
+        const QTemporaryDir folder;
+        const QString path = bench::makeDemo(folder, parcels);
+        figures[parcels] = measure(path, reps, parcels == 100000, "_" + std::to_string(parcels));
+    }
+    // How each grows from the small database to the large (within 1.5 the goal).
+    std::printf("lookup_search_growth: 100000 parcels %.6f s, 1000 parcels %.6f s, ratio %.2f\n", figures[100000].search,
+                figures[1000].search, figures[100000].search / figures[1000].search);
+    std::printf("lookup_requery_growth: 100000 parcels %.6f s, 1000 parcels %.6f s, ratio %.2f\n",
+                figures[100000].requery, figures[1000].requery, figures[100000].requery / figures[1000].requery);
     return 0;
 }

@@ -418,9 +418,10 @@ double bareRun(const QString &path, const QString &pdf, QStringList &texts, long
     bare::finalize(master);
     bare::finalize(snapshot);
     bare::finalize(address);
+    const double elapsed = seconds(t);
     bare::close(db);
     std::printf("  bare: %lld notices\n", notices);
-    return seconds(t);
+    return elapsed;
 }
 
 /// Three bills in four paid in full, every body.

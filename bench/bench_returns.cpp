@@ -118,6 +118,8 @@ double bareRun(const QString &path, const QString &out, long long &lines)
     // The connection is no part of the report: the program's is open before its run.
     QElapsedTimer t;
     t.start();
+    // Every row of one moment, as the program reads them in one read transaction.
+    bare::exec(db, "BEGIN");
     bare::Stmt *district = nullptr, *master = nullptr;
     bare::prepare_v2(db, "SELECT District, Ward FROM tbl_District ORDER BY District, Ward", -1, &district, nullptr);
     bare::step(district);
@@ -211,8 +213,10 @@ double bareRun(const QString &path, const QString &out, long long &lines)
     bare::finalize(district);
     bare::finalize(master);
     latest.finalize();
+    bare::exec(db, "COMMIT");
+    const double elapsed = seconds(t);
     bare::close(db);
-    return seconds(t);
+    return elapsed;
 }
 
 /// Another workstation's writes while the run reads: a one-row update committed every

@@ -776,8 +776,9 @@ double bareRun(const QString &path, const QString &pdf, int checked, QStringList
     texts = p.texts;
     bare::finalize(master);
     latest.finalize();
+    const double elapsed = seconds(t);
     bare::close(db);
-    return seconds(t);
+    return elapsed;
 }
 
 } // namespace

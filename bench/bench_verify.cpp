@@ -24,6 +24,8 @@
 #include "publicvariables.h"
 #include "tabledefinitions.h"
 #include "verify.h"
+#include "verifytexts.h"
+#include "quotedfield.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -153,6 +155,9 @@ void addRows(const QString &path, int receipts, int snapshots)
                        "DESC LIMIT 50)"));
     // Receipts of a bill number no master row has.
     sql(QStringLiteral("UPDATE ZRReceipt SET BillNo = 'GONE' || substr(BillNo, 5) WHERE rowid % 1000 = 11"));
+    // Texts a file cannot carry: a line break, a quote before a comma.
+    sql(QStringLiteral("UPDATE ZRMaster SET Desc2 = 'LOT' || char(10) || '4' WHERE rowid % 4000 = 9"));
+    sql(QStringLiteral("UPDATE ZRReceipt SET Name = 'SMITH\", JOHN' WHERE rowid % 10000 = 3"));
     b.exec("COMMIT");
 }
 
@@ -466,13 +471,46 @@ void bareRowsWithoutBill(Bare &b, BillKind kind, Found &found)
     b.exec("COMMIT");
 }
 
+/// The stored texts a file cannot carry: the same walks, one box naming the first rows.
+void bareUnwritableTexts(Bare &b, BillKind kind, Found &found)
+{
+    constexpr int NamedRows = 20;
+    QStringList named;
+    int count = 0;
+    b.exec("BEGIN");
+    for (const verify::TextTable &t : verify::textTables(kind)) {
+        const int bill = int(t.keys.size()), texts = bill + 1;
+        bareWalk(b, verify::textWalk(t), [&](const Block &k, int taken) {
+            for (int r = 0; r < taken; ++r) {
+                const QStringList &row = k.rows[r];
+                for (int i = texts; i < row.size(); ++i) {
+                    const QString fault = core::quotedFieldFault(row[i]);
+                    if (!fault.isEmpty() && ++count <= NamedRows)
+                        named << QStringLiteral("%1, bill %2: %3 holds %4")
+                                     .arg(t.table, row[bill].trimmed(), t.texts[i - texts], fault);
+                }
+            }
+        });
+    }
+    b.exec("COMMIT");
+    if (count == 0)
+        return;
+    if (count > NamedRows)
+        named << QStringLiteral("... and %1 more.").arg(count - NamedRows);
+    found.box(QStringLiteral("These stored texts hold a line break, or a double quote followed by a comma, which "
+                             "a distribution file or the returns file cannot carry: the file that would carry one "
+                             "is not written until it is corrected.\n\n")
+              + named.join(u'\n'));
+}
+
 using BarePhase = void (*)(Bare &, BillKind, Found &);
-const std::array<BarePhase, 5> BarePhases{bareRepairs, bareReceipts, bareAdjustments, bareDistributions,
-                                          bareRowsWithoutBill};
+// One for each of verify::phases(), in its order.
+const std::array<BarePhase, 6> BarePhases{bareRepairs,       bareReceipts,        bareAdjustments,
+                                          bareDistributions, bareRowsWithoutBill, bareUnwritableTexts};
 
 struct Times
 {
-    std::vector<double> repairs, receipts, adjustments, distributions, orphans, log, definitions, compaction, total;
+    std::vector<double> repairs, receipts, adjustments, distributions, orphans, texts, log, definitions, compaction, total;
 };
 
 /// What the program found, as the window plays it: boxes' texts and the log's lines.
@@ -600,10 +638,15 @@ int main(int argc, char **argv)
         verify::Events events;
         const verify::Run run{MainConnection, counts, QStringLiteral("Township"), {},
                               [&](const verify::Events &e) { events << e; }};
-        const std::array<std::vector<double> *, 5> programTimes{&program.repairs, &program.receipts,
-                                                                &program.adjustments, &program.distributions,
-                                                                &program.orphans};
+        const std::array<std::vector<double> *, 6> programTimes{&program.repairs,       &program.receipts,
+                                                                &program.adjustments,   &program.distributions,
+                                                                &program.orphans,       &program.texts};
         const QList<verify::Phase> phases = verify::phases();
+        if (size_t(phases.size()) != programTimes.size() || size_t(phases.size()) != BarePhases.size()) {
+            std::fprintf(stderr, "the verify has %lld phases, the bench times %zu\n", (long long)phases.size(),
+                         programTimes.size());
+            return 1;
+        }
         for (qsizetype p = 0; p < phases.size(); ++p) {
             t.restart();
             for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
@@ -642,8 +685,9 @@ int main(int argc, char **argv)
         Found theirFound;
         {
             Bare b(theirs);
-            const std::array<std::vector<double> *, 5> bareTimes{&bare.repairs, &bare.receipts, &bare.adjustments,
-                                                                 &bare.distributions, &bare.orphans};
+            const std::array<std::vector<double> *, 6> bareTimes{&bare.repairs,       &bare.receipts,
+                                                                 &bare.adjustments,   &bare.distributions,
+                                                                 &bare.orphans,       &bare.texts};
             for (size_t p = 0; p < BarePhases.size(); ++p) {
                 t.restart();
                 for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
@@ -691,6 +735,7 @@ int main(int argc, char **argv)
     bench::ratioLine("verify_adjustments", median(program.adjustments), median(bare.adjustments));
     bench::ratioLine("verify_distributions", median(program.distributions), median(bare.distributions));
     bench::ratioLine("verify_rows_without_bill", median(program.orphans), median(bare.orphans));
+    bench::ratioLine("verify_unwritable_texts", median(program.texts), median(bare.texts));
     bench::ratioLine("verify_log_pdf_vs_qt", median(program.log), median(bare.log));
     bench::ratioLine("verify_definitions", median(program.definitions), median(bare.definitions));
     bench::ratioLine("verify_compaction", median(program.compaction), median(bare.compaction));

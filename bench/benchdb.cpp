@@ -143,9 +143,9 @@ double peakMegabytes()
     return 0;
 }
 
-void printPeak(int pages)
+void printPeak(int pages, double peak)
 {
-    std::printf("memory: %.1f MB, %d pages\n", peakMegabytes(), pages);
+    std::printf("memory: %.1f MB, %d pages\n", peak < 0 ? peakMegabytes() : peak, pages);
     std::fflush(stdout);
 }
 
@@ -171,13 +171,24 @@ int newestPdfPages(const QDir &folder)
     QFile f(files.isEmpty() ? QString() : files.first().filePath());
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    const QString text = QString::fromLatin1(f.readAll());
+    // A megabyte at a time, never the whole file: a page object that starts in the last
+    // Overlap bytes of a piece is counted with the next one, which begins with them.
+    constexpr qint64 Piece = 1 << 20, Overlap = 64;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    QByteArray carried;
     int pages = 0;
-    for (QRegularExpressionMatchIterator i =
-             QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])")).globalMatch(text);
-         i.hasNext(); i.next())
-        ++pages;
-    return pages;
+    for (;;) {
+        const QByteArray piece = carried + f.read(Piece);
+        const bool last = f.atEnd();
+        const QString text = QString::fromLatin1(piece);
+        const qsizetype counted = last ? text.size() : text.size() - Overlap;
+        for (QRegularExpressionMatchIterator i = page.globalMatch(text); i.hasNext();)
+            if (i.next().capturedStart() < counted)
+                ++pages;
+        if (last)
+            return pages;
+        carried = piece.right(Overlap);
+    }
 }
 
 void memoryLine(const std::string &name, double program, double bare)

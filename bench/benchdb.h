@@ -87,8 +87,9 @@ void printLetterToPdfFile(db::Connection &c);
 /// The process's peak resident memory so far, in megabytes: VmHWM, which starts again
 /// at exec (getrusage's figure keeps the parent's at the fork).
 double peakMegabytes();
-/// Ends one side of a memory figure: prints "memory: X MB, P pages" for memorySide.
-void printPeak(int pages);
+/// Ends one side of a memory figure: prints "memory: X MB, P pages" for memorySide, X
+/// the peak given or, when none is, the peak so far.
+void printPeak(int pages, double peak = -1);
 /// Runs one side of a memory figure in a process of its own: this program again, with
 /// "--memory-side side" and then args (the database path last). Its peak in megabytes
 /// and its pages; {0, 0} when it failed (the message is printed).

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace data {
@@ -17,15 +18,38 @@ QString placeholders(int n)
     return marks.join(u',');
 }
 
+/// "t.A, t.B": the columns named, those always read first, each once; "t.*" for none.
+QString selected(const QString &table, const QStringList &always, const QStringList &columns)
+{
+    if (columns.isEmpty())
+        return table + QStringLiteral(".*");
+    QStringList out;
+    for (const QString &c : always + columns)
+        if (!out.contains(table + u'.' + c, Qt::CaseInsensitive))
+            out << table + u'.' + c;
+    return out.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 BillCursor::BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where)
-    : BillCursor(c, kind, where, {OrderBy{QStringLiteral("BillNo"), false}})
+    : BillCursor(c, kind, where, {OrderBy{QStringLiteral("BillNo"), false}}, Columns())
 {
 }
 
 BillCursor::BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where, const QList<OrderBy> &order)
-    : m_c(c), m_info(info(kind))
+    : BillCursor(c, kind, where, order, Columns())
+{
+}
+
+BillCursor::BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where, const Columns &columns)
+    : BillCursor(c, kind, where, {OrderBy{QStringLiteral("BillNo"), false}}, columns)
+{
+}
+
+BillCursor::BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where, const QList<OrderBy> &order,
+                       const Columns &read)
+    : m_c(c), m_info(info(kind)), m_columns(read)
 {
     if (order.isEmpty() || order.back().column.compare(u"BillNo", Qt::CaseInsensitive) != 0)
         throw std::logic_error("A bill cursor's order ends in BillNo.");
@@ -41,8 +65,12 @@ BillCursor::BillCursor(db::Connection &c, BillKind kind, const SqlCondition &whe
                                              .arg(columns.join(QStringLiteral(", ")), m_info.master, where.sql),
                                          where.params},
                     keyOrder,
-                    RowCursor::Statement{QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)")
-                                             .arg(m_info.master, QStringLiteral("%1")),
+                    RowCursor::Statement{QStringLiteral("SELECT %1 FROM %2 WHERE BillNo IN (%3)")
+                                             .arg(selected(m_info.master,
+                                                           {QStringLiteral("BillNo"), QStringLiteral("AdjFlag"),
+                                                            QStringLiteral("CAddrFlag")},
+                                                           m_columns.master),
+                                                  m_info.master, QStringLiteral("%1")),
                                          {}});
 }
 
@@ -100,11 +128,18 @@ BillCursor::Latest BillCursor::readLatest(const db::Recordset &block, const char
     if (keys.empty())
         return out;
     // The row with the highest number of each bill: the last in that number's order.
+    // One statement of a block's places a run, prepared once and rebound: fewer bills
+    // repeat the last, which selects no row twice.
+    const int places = std::max(int(keys.size()), RowCursor::BlockRows);
+    const db::Value lastKey = keys.back();
+    keys.resize(size_t(places), lastKey);
     const QString n = QString::fromLatin1(number);
-    out.rows = m_c.query(QStringLiteral("SELECT * FROM %1 h WHERE h.BillNo IN (%2) AND h.%3 = "
-                                        "(SELECT MAX(l.%3) FROM %1 l WHERE l.BillNo = h.BillNo)")
-                             .arg(table, placeholders(int(keys.size())), n),
-                         keys);
+    const QStringList &columns = table == m_info.adjust ? m_columns.snapshot : m_columns.address;
+    out.rows = m_c.prepared(QStringLiteral("SELECT %4 FROM %1 h WHERE h.BillNo IN (%2) AND h.%3 = "
+                                           "(SELECT MAX(l.%3) FROM %1 l WHERE l.BillNo = h.BillNo)")
+                                .arg(table, placeholders(places), n,
+                                     selected(QStringLiteral("h"), {QStringLiteral("BillNo")}, columns)))
+                   .query(keys);
     const int column = out.rows.indexOf(u"BillNo");
     for (int r = 0; r < out.rows.recordCount(); ++r)
         out.row.insert(out.rows.rows()[size_t(r)][size_t(column)].toString().toUpper(), r);

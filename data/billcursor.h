@@ -47,10 +47,21 @@ public:
         bool descending = false;
     };
 
+    /// The columns a walk reads of each kind of row, for a run that needs only a few
+    /// (empty: every column). The master's BillNo, AdjFlag and CAddrFlag and the history
+    /// rows' BillNo are read whether named or not.
+    struct Columns
+    {
+        QStringList master, snapshot, address;
+    };
+
     /// The bills of the kind's master table that meet the condition, in BillNo order or
-    /// the order given.
+    /// the order given, with the columns given.
     BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where);
     BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where, const QList<OrderBy> &order);
+    BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where, const Columns &columns);
+    BillCursor(db::Connection &c, BillKind kind, const SqlCondition &where, const QList<OrderBy> &order,
+               const Columns &columns);
 
     /// Moves to the next bill (the first at the first call); false past the last.
     bool next();
@@ -82,6 +93,7 @@ private:
 
     db::Connection &m_c;
     const KindInfo &m_info;
+    Columns m_columns;
     std::optional<RowCursor> m_bills;
     std::uint64_t m_latestBlock = 0; ///< the block the latest rows were read for
     Latest m_snapshots, m_addresses;

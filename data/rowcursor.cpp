@@ -134,17 +134,21 @@ bool RowCursor::next()
 void RowCursor::load(int first)
 {
     const int last = std::min(m_keyCount, first + BlockRows);
-    db::Params params = m_rows.params;
-    params.reserve(params.size() + size_t(last - first));
-    QStringList marks;
-    marks.reserve(last - first);
-    for (int i = first; i < last; ++i) {
-        params.push_back(m_keys.rows()[size_t(i)][0]);
-        marks << QStringLiteral("?");
+    // Every block binds BlockRows keys to one statement, prepared once and rebound: a
+    // shorter block repeats its last key, which selects no row twice.
+    if (m_blockSql.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < BlockRows; ++i)
+            marks << QStringLiteral("?");
+        m_blockSql = m_rows.sql.arg(marks.join(u','));
     }
+    db::Params params = m_rows.params;
+    params.reserve(params.size() + size_t(BlockRows));
+    for (int i = first; i < first + BlockRows; ++i)
+        params.push_back(m_keys.rows()[size_t(std::min(i, last - 1))][0]);
     m_block = db::Recordset();
     m_row = db::Recordset();
-    m_block = m_c.query(m_rows.sql.arg(marks.join(u',')), params);
+    m_block = m_c.prepared(m_blockSql).query(params);
     ++m_blocksRead;
 
     std::vector<size_t> places;

@@ -95,6 +95,7 @@ private:
     QList<OrderColumn> m_order;
     bool m_started = false, m_lastKeys = false; ///< a block of keys read; no block after m_keys
     Statement m_rows;
+    QString m_blockSql; ///< m_rows with BlockRows places
     int m_keyColumns = 1;
     std::vector<size_t> m_keyPlaces; ///< 0 .. keyColumns - 1
     int m_next = 0, m_current = -1, m_blockEnd = 0;

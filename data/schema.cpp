@@ -42,6 +42,59 @@ QStringList engineStatements(const db::Connection &c)
                            "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)")};
 }
 
+QStringList searchIndexStatements(const db::Connection &c)
+{
+    const struct
+    {
+        const char *name, *table, *columns;
+        bool ordered; ///< in the grids' order (else for the address rows' join to their bill)
+    } indexes[] = {{"ZRMaster_NameKey", "ZRMaster", "Name, BillNo, Control", true},
+                   {"ZRAddress_NameKey", "ZRAddress", "Name, BillNo, Control, AddrID", true},
+                   {"PCMaster_NameKey", "PCMaster", "Name, BillNo, Control", true},
+                   {"PCAddress_NameKey", "PCAddress", "Name, BillNo, Control", true},
+                   {"ZRMaster_BillKey", "ZRMaster", "BillNo, Control, Name", false}};
+    QStringList out;
+    for (const auto &i : indexes) {
+        QStringList columns;
+        for (const QString &column : QString::fromLatin1(i.columns).split(QStringLiteral(", ")))
+            columns << (!isServerEngine(c) || !i.ordered ? column
+                        : column != u"AddrID"            ? caseBlind(c, column) + QStringLiteral(" NULLS FIRST")
+                                                         : column + QStringLiteral(" NULLS FIRST"));
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                   .arg(QLatin1StringView(i.name), QLatin1StringView(i.table), columns.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+bool ensureSearchIndexes(db::Connection &c)
+{
+    try {
+        // Looked up first: making an index, even one that exists, waits on a server for
+        // the writes of other workstations to the table.
+        const QStringList statements = searchIndexStatements(c);
+        QStringList missing;
+        for (const QString &s : statements) {
+            const QString name = s.section(u' ', 5, 5);
+            const QString found = isServerEngine(c)
+                                      ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?")
+                                      : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+            if (c.scalar(found, {isServerEngine(c) ? name.toLower() : name}).toInt() == 0)
+                missing << s;
+        }
+        if (missing.isEmpty())
+            return true;
+        db::Transaction tx(c);
+        for (const QString &s : missing)
+            c.execute(s);
+        tx.commit();
+        return true;
+    } catch (const db::DbError &e) {
+        if (e.isConnectionLost())
+            throw;
+        return false;
+    }
+}
+
 QString caseBlind(const db::Connection &c, const QString &expression)
 {
     // On PostgreSQL lower() under the C collation folds ASCII letters alone, and the C
@@ -74,6 +127,8 @@ void createSchema(db::Connection &c)
     for (const QString &s : engineStatements(c))
         c.execute(s);
     for (const QString &s : schemaStatements())
+        c.execute(s);
+    for (const QString &s : searchIndexStatements(c))
         c.execute(s);
     tx.commit();
 }

@@ -13,6 +13,16 @@ bool isServerEngine(const db::Connection &c);
 /// What the engine needs before the schema: on PostgreSQL the case-blind collation.
 QStringList engineStatements(const db::Connection &c);
 
+/// The indexes the taxpayer grids seek their rows by: each table of the grids by name,
+/// bill, control (and address row) as the grids order them on the engine (case-blind,
+/// nulls first), and the bills by number, control and name for their address rows'
+/// join. Made with the schema, and on an older database at start-up; a second run
+/// changes nothing.
+QStringList searchIndexStatements(const db::Connection &c);
+/// Makes the search indexes a database lacks, in a transaction of their own: false when
+/// the engine refused (the grids read the same rows without them, only slower).
+bool ensureSearchIndexes(db::Connection &c);
+
 /// A text column, or a function of columns, as it sorts and compares on every engine:
 /// without regard to case, by code point once the ASCII letters are folded to lower case
 /// (SQLite's NOCASE order). The server's case-blind collation keeps its equality but

@@ -404,3 +404,31 @@ TEST(Cursors, TheBillCursorWalksEveryBillPastItsBlocks)
     std::reverse(walkedDown.begin(), walkedDown.end());
     EXPECT_EQ(walkedDown, walked);
 }
+
+// A database made before the grids sought their rows by key gets their indexes at
+// start-up, and a second start finds them there.
+TEST(Schema, AnOlderDatabaseGetsTheSearchIndexes)
+{
+    test::TestDatabase t;
+    auto &c = t.connection();
+    const QStringList names{s("ZRMaster_NameKey"), s("ZRAddress_NameKey"), s("PCMaster_NameKey"),
+                            s("PCAddress_NameKey"), s("ZRMaster_BillKey")};
+    const auto indexes = [&] {
+        const bool server = c.engine() == db::Connection::Engine::PostgreSQL;
+        int found = 0;
+        for (const QString &name : names)
+            found += int(c.scalar(server ? s("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?")
+                                         : s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                  {server ? name.toLower() : name})
+                             .toInt());
+        return found;
+    };
+    ASSERT_EQ(indexes(), 5);
+    for (const QString &name : names)
+        c.execute(s("DROP INDEX %1").arg(name));
+    ASSERT_EQ(indexes(), 0);
+    EXPECT_TRUE(data::ensureSearchIndexes(c));
+    EXPECT_EQ(indexes(), 5);
+    EXPECT_TRUE(data::ensureSearchIndexes(c));
+    EXPECT_EQ(indexes(), 5);
+}

@@ -125,6 +125,75 @@ struct LookupTest : test::ProgramTest
         return out;
     }
 
+    struct Search
+    {
+        BillKind kind;
+        lookup::TaxpayerSearch type;
+        QString typed;
+    };
+    /// A search's result read a block at a time stands where a search of its rows read
+    /// whole stands, and holds every row in its place: walked back from there to the
+    /// first, on to the last, then by jumps that leave the kept blocks behind.
+    static void expectPagedAsWhole(const Search &c)
+    {
+        const lookup::SearchPlan plan = lookup::taxpayerSearch(c.kind, c.type, c.typed);
+        db::ResultSet rs;
+        ASSERT_TRUE(lookup::open(rs, MainConnection, plan));
+        const bool found = lookup::find(rs, plan);
+        // The same rows read whole and put in the grid's order, column by column, one
+        // order on every engine.
+        const db::Recordset unordered = MainConnection.query(plan.sql);
+        std::vector<std::vector<db::Value>> sorted;
+        for (const db::RowView row : unordered.rows())
+            sorted.emplace_back(row.begin(), row.end());
+        std::vector<size_t> keys;
+        for (const QString &k : plan.order)
+            keys.push_back(size_t(unordered.indexOf(k)));
+        std::sort(sorted.begin(), sorted.end(), [&](const auto &a, const auto &b) {
+            for (size_t k : keys)
+                if (const int order = db::compareFields(a[k], b[k]))
+                    return order < 0;
+            return false;
+        });
+        const db::Recordset whole = db::Recordset::fromParts(rs.fieldNames(), sorted);
+        ASSERT_EQ(rs.recordCount(), whole.recordCount());
+        ASSERT_GT(whole.recordCount(), 2 * db::ResultSet::BlockRows);
+        // It stands on the first row at or above the criterion, as a search of the rows
+        // read whole finds it.
+        int first = whole.recordCount();
+        const int k = whole.indexOf(plan.criterion.column);
+        for (int i = 0; i < whole.recordCount() && first == whole.recordCount(); ++i)
+            if (!whole.rows()[size_t(i)][size_t(k)].isNull()
+                && db::compareFields(whole.rows()[size_t(i)][size_t(k)], plan.criterion.value) >= 0)
+                first = i;
+        EXPECT_EQ(found, first < whole.recordCount());
+        EXPECT_EQ(rs.position(), found ? first : whole.recordCount() - 1);
+        // Every row in its place, walked back from there to the first and on to the last,
+        // then by jumps that leave the kept blocks behind.
+        std::vector<int> walk;
+        for (int i = rs.position(); i >= 0; --i)
+            walk.push_back(i);
+        for (int i = rs.position() + 1; i < whole.recordCount(); ++i)
+            walk.push_back(i);
+        for (int i = 0; i < 40; ++i)
+            walk.push_back((i * 7919) % whole.recordCount());
+        // The driver hands a sum back as text or as a number, as the statement's rows go.
+        const auto same = [](const db::Value &a, const db::Value &b) {
+            return a.kind() == b.kind() ? a == b : a.toMoney() == b.toMoney();
+        };
+        const QStringList names = rs.fieldNames();
+        for (int i : walk)
+            for (int f = 0; f < names.size(); ++f)
+                if (!same(rs.value(i, f), whole.rows()[size_t(i)][size_t(whole.indexOf(names[f]))]))
+                    FAIL() << "row " << i << ", " << qPrintable(names[f]) << ": " << qPrintable(rs.value(i, f).toString());
+        // A row handed over is the row shown, before the place and after it.
+        for (int i : {0, rs.position() / 2, whole.recordCount() - 1}) {
+            rs.move(i);
+            EXPECT_EQ(lookup::billRow(MainConnection, c.kind, rs)[u"BillNo"].toString(),
+                      whole.rows()[size_t(i)][size_t(whole.indexOf(u"BillNo"))].toString());
+        }
+    }
+
     static void search(GridQueryForm &f, int type, const QString &typed)
     {
         f.cmdClearScreen_Click();
@@ -360,62 +429,7 @@ TEST_F(LookupTest, ASearchReadsItsRowsFromTheEngineInBlocksInTheGridsOrder)
                  {BillKind::RealEstate, T::Name, "smith-"}, {BillKind::RealEstate, T::Name, "SMITH_"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.type)).arg(s(c.typed)).toStdString());
-        const lookup::SearchPlan plan = lookup::taxpayerSearch(c.kind, c.type, s(c.typed));
-        db::ResultSet rs;
-        ASSERT_TRUE(lookup::open(rs, MainConnection, plan));
-        const bool found = lookup::find(rs, plan);
-        // The same rows read whole and put in the grid's order, column by column, one
-        // order on every engine.
-        const db::Recordset unordered = MainConnection.query(plan.sql);
-        std::vector<std::vector<db::Value>> sorted;
-        for (const db::RowView row : unordered.rows())
-            sorted.emplace_back(row.begin(), row.end());
-        std::vector<size_t> keys;
-        for (const QString &k : plan.order)
-            keys.push_back(size_t(unordered.indexOf(k)));
-        std::sort(sorted.begin(), sorted.end(), [&](const auto &a, const auto &b) {
-            for (size_t k : keys)
-                if (const int order = db::compareFields(a[k], b[k]))
-                    return order < 0;
-            return false;
-        });
-        const db::Recordset whole = db::Recordset::fromParts(rs.fieldNames(), sorted);
-        ASSERT_EQ(rs.recordCount(), whole.recordCount());
-        ASSERT_GT(whole.recordCount(), 2 * db::ResultSet::BlockRows);
-        // It stands on the first row at or above the criterion, as a search of the rows
-        // read whole finds it.
-        int first = whole.recordCount();
-        const int k = whole.indexOf(plan.criterion.column);
-        for (int i = 0; i < whole.recordCount() && first == whole.recordCount(); ++i)
-            if (!whole.rows()[size_t(i)][size_t(k)].isNull()
-                && db::compareFields(whole.rows()[size_t(i)][size_t(k)], plan.criterion.value) >= 0)
-                first = i;
-        EXPECT_EQ(found, first < whole.recordCount());
-        EXPECT_EQ(rs.position(), found ? first : whole.recordCount() - 1);
-        // Every row in its place, walked back from there to the first and on to the last,
-        // then by jumps that leave the kept blocks behind.
-        std::vector<int> walk;
-        for (int i = rs.position(); i >= 0; --i)
-            walk.push_back(i);
-        for (int i = rs.position() + 1; i < whole.recordCount(); ++i)
-            walk.push_back(i);
-        for (int i = 0; i < 40; ++i)
-            walk.push_back((i * 7919) % whole.recordCount());
-        // The driver hands a sum back as text or as a number, as the statement's rows go.
-        const auto same = [](const db::Value &a, const db::Value &b) {
-            return a.kind() == b.kind() ? a == b : a.toMoney() == b.toMoney();
-        };
-        const QStringList names = rs.fieldNames();
-        for (int i : walk)
-            for (int f = 0; f < names.size(); ++f)
-                if (!same(rs.value(i, f), whole.rows()[size_t(i)][size_t(whole.indexOf(names[f]))]))
-                    FAIL() << "row " << i << ", " << qPrintable(names[f]) << ": " << qPrintable(rs.value(i, f).toString());
-        // A row handed over is the row shown, before the place and after it.
-        for (int i : {0, rs.position() / 2, whole.recordCount() - 1}) {
-            rs.move(i);
-            EXPECT_EQ(lookup::billRow(MainConnection, c.kind, rs)[u"BillNo"].toString(),
-                      whole.rows()[size_t(i)][size_t(whole.indexOf(u"BillNo"))].toString());
-        }
+        expectPagedAsWhole({c.kind, c.type, s(c.typed)});
     }
 }
 
@@ -679,4 +693,90 @@ TEST(DataGrid, DollarsShowTheWholeAmountWithTwoDecimals)
     } cases[] = {{0, "$0.00"}, {1234.5, "$1,234.50"}, {-12, "-$12.00"}, {1234567.891, "$1,234,567.89"}, {0.005, "$0.01"}};
     for (const auto &c : cases)
         EXPECT_EQ(DataGrid::dollars(db::Value(c.v)), s(c.shown)) << c.v;
+}
+
+// The places the key reads could go wrong: one name over several blocks, in master and
+// address rows alike (two address rows alike give one row), names in other cases,
+// rows without a name (they come first), a place before every name and one beyond the last.
+TEST_F(LookupTest, ASearchReadsByKeyOverNamesThatRepeatAcrossBlocks)
+{
+    {
+        db::Transaction tx(t.connection());
+        for (int i = 1; i <= 700; ++i) {
+            const QString bill = QString::number(i).rightJustified(6), control = QString::number(i).rightJustified(6, u'0');
+            const db::Value name = i % 97 == 0 ? db::Value()
+                                   : i % 3 == 0 ? db::Value(s("OTHER NAME"))
+                                                : db::Value(i % 2 ? s("SAME NAME") : s("Same Name"));
+            reBill(bill.toLatin1().constData(), control.toLatin1().constData(), "", {{"Name", name}});
+            if (i % 3 == 0)
+                for (int a = 1; a <= 3; ++a)
+                    t.insert(s("ZRAddress"), {{"BillNo", bill}, {"Control", control}, {"AddrID", a},
+                                              {"Name", s(a == 3 ? "same name" : "SAME NAME")},
+                                              {"Addr1", s(a == 3 ? "2 ELM" : "1 ELM")}});
+        }
+        for (int i = 1; i <= 400; ++i) {
+            const QString bill = QString::number(i).rightJustified(6), control = QString::number(i).rightJustified(6, u'0');
+            pcBill(bill.toLatin1().constData(), control.toLatin1().constData(), "SAME");
+            // Alike to the master: no row; another address: a row, once for two alike.
+            for (int a = 1; a <= 3; ++a)
+                if (i % 2 == 0 || a == 1)
+                    t.insert(s("PCAddress"), {{"BillNo", bill}, {"Control", control}, {"AddrID", a}, {"Name", s("same")},
+                                              {"Addr1", s(a == 1 ? "1 MAIN ST" : "5 OAK ST")}, {"City", s("TOWN")}});
+        }
+        tx.commit();
+    }
+    using T = lookup::TaxpayerSearch;
+    const Search cases[] = {
+        {BillKind::RealEstate, T::Name, s("same name")}, // the place among a thousand alike
+        {BillKind::RealEstate, T::Name, s("same nam")},
+        {BillKind::RealEstate, T::Name, s("a")},   // after the rows without a name
+        {BillKind::RealEstate, T::Name, s("zzz")}, // beyond the last: every block read backward
+        {BillKind::RealEstate, T::Name, QString()},
+        {BillKind::PerCapita, T::Name, s("same")},
+        {BillKind::PerCapita, T::Name, s("zzz")},
+    };
+    for (const Search &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.kind)).arg(c.typed).toStdString());
+        expectPagedAsWhole(c);
+    }
+}
+
+// Rows another workstation adds after a block was read: the next block goes on from the
+// last row read, forward and backward, and shows no row twice.
+TEST_F(LookupTest, AScrollGoesOnFromTheRowsShownWhateverAnotherDeskAdds)
+{
+    {
+        db::Transaction tx(t.connection());
+        for (int i = 1; i <= 800; ++i) {
+            const QString n = QString::number(i).rightJustified(4, u'0');
+            reBill(n.rightJustified(6).toLatin1().constData(), n.rightJustified(6, u'0').toLatin1().constData(),
+                   (s("N") + n).toLatin1().constData());
+        }
+        tx.commit();
+    }
+    const lookup::SearchPlan plan = lookup::taxpayerSearch(BillKind::RealEstate, lookup::TaxpayerSearch::Name, s("N0400"));
+    db::ResultSet rs;
+    ASSERT_TRUE(lookup::open(rs, MainConnection, plan));
+    lookup::position(rs, plan);
+    ASSERT_EQ(rs.position(), 399);
+    const int name = rs.indexOf(u"Name");
+    const auto nameAt = [&](int row) { return rs.value(row, name).toString(); };
+    // The blocks about the place are read: then ten names come in on either side of it.
+    EXPECT_EQ(nameAt(399), s("N0400"));
+    EXPECT_EQ(nameAt(398), s("N0399"));
+    for (int i = 0; i < 10; ++i)
+        for (const char *after : {"N0400", "N0399"}) {
+            const QString n = s(after) + QChar(u'A' + i);
+            t.insert(s("ZRMaster"), {{"BillNo", n.right(6)}, {"Control", QStringLiteral("X%1").arg(n.right(5))},
+                                     {"Name", n}});
+        }
+    QStringList forward, backward;
+    for (int i = 399; i < 800; ++i)
+        forward << nameAt(i);
+    for (int i = 398; i >= 0; --i)
+        backward << nameAt(i);
+    for (qsizetype i = 1; i < forward.size(); ++i)
+        ASSERT_LT(forward[i - 1], forward[i]) << "forward at " << i;
+    for (qsizetype i = 1; i < backward.size(); ++i)
+        ASSERT_GT(backward[i - 1], backward[i]) << "backward at " << i;
 }

@@ -7,16 +7,6 @@ using data::BillKind;
 
 namespace verify {
 
-namespace {
-
-/// A table's texts the files carry, and the key its rows are walked by.
-struct TextTable
-{
-    QString table;
-    QStringList keys; ///< never null, unique together; the first is the walk's key
-    QStringList texts;
-};
-
 QList<TextTable> textTables(BillKind kind)
 {
     const data::KindInfo &k = data::info(kind);
@@ -48,8 +38,6 @@ QList<TextTable> textTables(BillKind kind)
     return out;
 }
 
-/// A table's rows in key order, a block at a time, the rows of a bill in one block:
-/// the keys, the bill, then the texts.
 Walk textWalk(const TextTable &t)
 {
     Walk w;
@@ -60,8 +48,6 @@ Walk textWalk(const TextTable &t)
     w.wholeGroups = t.keys.size() > 1;
     return w;
 }
-
-} // namespace
 
 void findUnwritableTexts(const Run &run, BillKind kind)
 {

@@ -6,6 +6,20 @@
 
 namespace verify {
 
+/// A table's texts the files carry, and the key its rows are walked by.
+struct TextTable
+{
+    QString table;
+    QStringList keys; ///< never null, unique together; the first is the walk's key
+    QStringList texts;
+};
+
+/// The tables findUnwritableTexts reads, in its order; the benchmark reads them bare.
+QList<TextTable> textTables(data::BillKind kind);
+/// A table's rows in key order, a block at a time, the rows of a bill in one block:
+/// the keys, the bill, then the texts.
+Walk textWalk(const TextTable &t);
+
 /// Names every stored text that the distribution files or the returns file could not
 /// carry as it stands (core::quotedFieldFault: a line break, a quote before a comma, a
 /// character the files' code page does not have),

@@ -32,12 +32,6 @@ struct Field
     Form form;
 };
 
-/// A quoted field: the value as it stands between two double quotes, nothing escaped.
-QString quoted(const db::Value &v)
-{
-    return u'"' + v.toString() + u'"';
-}
-
 /// A bare number: plain decimal digits, a fraction only when there is one, never an
 /// exponent; a null leaves the field empty.
 QString number(const db::Value &v)
@@ -65,9 +59,19 @@ QString number(const db::Value &v)
     }
 }
 
-QString amount(core::Money m)
+/// An amount as the pattern "######.00" shows it: rounded half away to cents, the whole
+/// part without leading zeros (none below a dollar), a minus only when not zero.
+void appendAmount(QString &out, core::Money m)
 {
-    return FormatNumber(m, u"######.00");
+    const std::int64_t cents = core::roundHalfAway(m, 2).units() / 100;
+    const std::int64_t magnitude = cents < 0 ? -cents : cents;
+    if (cents < 0)
+        out += u'-';
+    if (magnitude >= 100)
+        out += QString::number(magnitude / 100);
+    out += u'.';
+    out += QChar(u'0' + int(magnitude % 100 / 10));
+    out += QChar(u'0' + int(magnitude % 10));
 }
 
 using S = Source;
@@ -125,31 +129,54 @@ QString returnsFileName(const QString &district, const QString &taxYear)
 QString returnsRecord(const QString &district, const QString &ward, const db::Recordset &master,
                       const db::Recordset &nameRow, const db::Recordset &amountRow, const ReturnsAmounts &amounts)
 {
-    QStringList out;
-    out.reserve(52);
+    // One text, each field appended in its place: no list of fields to join.
+    QString out;
+    out.reserve(640);
+    bool first = true;
+    const auto next = [&] {
+        if (!first)
+            out += u',';
+        first = false;
+    };
+    const auto quote = [&](const QString &text) {
+        next();
+        out += u'"';
+        out += text;
+        out += u'"';
+    };
     for (const Field &f : LineFields) {
         switch (f.source) {
         case S::District:
-            out << quoted(district);
+            quote(district);
             break;
         case S::Ward:
-            out << quoted(ward);
+            quote(ward);
             break;
         case S::Line:
-            for (size_t i = 0; i < 9; ++i)
-                out << amount(amounts.face[i]) << amount(amounts.penalty[i]);
+            for (size_t i = 0; i < 9; ++i) {
+                next();
+                appendAmount(out, amounts.face[i]);
+                next();
+                appendAmount(out, amounts.penalty[i]);
+            }
             break;
         case S::Master:
         case S::Name:
         case S::Amounts: {
             const db::Recordset &row = f.source == S::Master ? master : f.source == S::Name ? nameRow : amountRow;
             const db::Value &v = row.field(f.column);
-            out << (f.form == F::Quoted ? quoted(v) : number(v));
+            if (f.form == F::Quoted) {
+                quote(v.toString());
+            } else {
+                next();
+                out += number(v);
+            }
             break;
         }
         }
     }
-    return out.join(u',') + QStringLiteral("\r\n");
+    out += QStringLiteral("\r\n");
+    return out;
 }
 
 QString unwritableText(const QString &district, const QString &ward, const db::Recordset &master,
@@ -189,6 +216,29 @@ QString returnsTaxYear(const data::DistrictContext &district)
     return district.hasDistrictRow() ? district.districtRow.field(u"TaxYear").toString() : QString();
 }
 
+namespace {
+
+/// The columns the file reads: its fields' and those its amounts are worked out from.
+data::BillCursor::Columns returnsColumns()
+{
+    data::BillCursor::Columns out;
+    for (const Field &f : LineFields) {
+        if (!f.column)
+            continue;
+        const QString column = QString::fromUtf16(f.column);
+        (f.source == S::Master ? out.master : f.source == S::Name ? out.address : out.snapshot) << column;
+    }
+    for (const data::LevyLine &l : data::info(BillKind::RealEstate).levyLines)
+        out.snapshot << l.face << l.penalty;
+    for (const char *c : {"Payment1", "Payment2", "Payment3", "PenPayment1", "PenPayment2", "PenPayment3"})
+        out.snapshot << QString::fromLatin1(c);
+    // A bill without an address change or a snapshot is its own name and amount row.
+    out.master << out.address << out.snapshot;
+    return out;
+}
+
+} // namespace
+
 ReturnsFile buildReturnsFile(db::Connection &c, const data::DistrictContext &district)
 {
     ReturnsFile out;
@@ -197,7 +247,8 @@ ReturnsFile buildReturnsFile(db::Connection &c, const data::DistrictContext &dis
     // The selection and each block of it as of one moment, whatever another workstation
     // commits meanwhile.
     const db::ReadTransaction moment(c);
-    data::BillCursor bills(c, BillKind::RealEstate, data::unpaidBillCondition(BillKind::RealEstate));
+    static const data::BillCursor::Columns columns = returnsColumns();
+    data::BillCursor bills(c, BillKind::RealEstate, data::unpaidBillCondition(BillKind::RealEstate), columns);
     while (bills.next()) {
         if (bills.integrity() != data::Integrity::Ok) {
             out.integrity = bills.integrity();

@@ -2,6 +2,8 @@
 
 #include "dates.h"
 
+#include <QHash>
+
 namespace lookup {
 
 using data::BillKind;
@@ -33,37 +35,6 @@ Sums levySums(BillKind kind)
     return s;
 }
 
-/// The real-estate amounts: the latest snapshot's when one was joined, else the master's;
-/// named, or bare for a GROUP BY.
-QString reAmounts(bool named = true)
-{
-    const Sums s = levySums(BillKind::RealEstate);
-    const auto pick = [named](const QStringList &cols, const char *as) {
-        return QStringLiteral("CASE WHEN ZRAdjust.BillNo IS NULL THEN %1 ELSE %2 END")
-                   .arg(sumOf(QStringLiteral("ZRMaster"), cols), sumOf(QStringLiteral("ZRAdjust"), cols))
-               + (named ? QStringLiteral(" AS ") + QLatin1StringView(as) : QString());
-    };
-    return pick(s.discount, "Discount") + QStringLiteral(", ") + pick(s.face, "Face") + QStringLiteral(", ")
-           + pick(s.penalty, "Penalty");
-}
-
-QString pcAmounts()
-{
-    const Sums s = levySums(BillKind::PerCapita);
-    const QString m = QStringLiteral("PCMaster");
-    return sumOf(m, s.discount) + QStringLiteral(" AS Discount, ") + sumOf(m, s.face) + QStringLiteral(" AS Face, ")
-           + sumOf(m, s.penalty) + QStringLiteral(" AS Penalty");
-}
-
-/// The columns of a row of the named table (the master, or an address row).
-QString ownerColumns(const QString &table, const QStringList &columns)
-{
-    QStringList out;
-    for (const QString &c : columns)
-        out.append(table + u'.' + c);
-    return out.join(QStringLiteral(", "));
-}
-
 /// The owner block of a real-estate row beside its name and map: read for the current
 /// row when a hand-over needs it (billRow), not for every row of the grid.
 const QStringList &reOwnerBlock()
@@ -74,62 +45,153 @@ const QStringList &reOwnerBlock()
     return columns;
 }
 
-QString reStatement()
+/// "a.X IS NOT DISTINCT FROM b.X AND ...": two rows alike in those columns, nulls alike.
+QString alikeIn(const QString &a, const QString &b, const QStringList &columns)
 {
-    const QStringList shown{QStringLiteral("Name"), QStringLiteral("Map")};
-    const QStringList owner = QStringList{QStringLiteral("Name")} + reOwnerBlock() + QStringList{QStringLiteral("Map")};
-    const QString flags = QStringLiteral(
-        "ZRMaster.CPayFlag, ZRMaster.TPayFlag, ZRMaster.SPayFlag, ZRMaster.Pay1Flag, ZRMaster.Pay2Flag, "
-        "ZRMaster.Pay3Flag, ZRMaster.AdjFlag, ZRMaster.CAddrFlag, "
-        "CASE WHEN ZRAdjust.BillNo IS NULL THEN ZRMaster.HFFlag ELSE ZRAdjust.HFFlag END");
-    // The bill's snapshot of the highest AdjNo, or none.
+    QStringList out;
+    for (const QString &c : columns)
+        out << QStringLiteral("%1.%3 IS NOT DISTINCT FROM %2.%3").arg(a, b, c);
+    return out.join(QStringLiteral(" AND "));
+}
+
+/// The columns of a part of the union, each named as the grid and the searches read it.
+QString named(const QList<std::pair<QString, const char *>> &columns)
+{
+    QStringList out;
+    for (const auto &[expression, name] : columns)
+        out << expression + QStringLiteral(" AS ") + QLatin1StringView(name);
+    return QStringLiteral("SELECT ") + out.join(QStringLiteral(", "));
+}
+
+/// A part of the union with its expression for each column the searches order by.
+struct Part
+{
+    db::ResultSet::Arm arm;
+    QHash<QString, QString> keys; ///< the order's column -> its expression (none: null)
+};
+
+QString statementOf(const QList<Part> &parts)
+{
+    QStringList out;
+    for (const Part &p : parts)
+        out << p.arm.select + QStringLiteral(" FROM ") + p.arm.tables
+                   + (p.arm.joins.isEmpty() ? QString() : u' ' + p.arm.joins)
+                   + (p.arm.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.arm.where);
+    return out.join(QStringLiteral(" UNION ALL "));
+}
+
+QList<Part> reParts()
+{
+    const auto flags = [](const QString &adjust) {
+        QList<std::pair<QString, const char *>> out;
+        for (const char *f : {"CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag", "AdjFlag",
+                              "CAddrFlag"})
+            out.append({QStringLiteral("ZRMaster.") + QLatin1StringView(f), f});
+        out.append({QStringLiteral("CASE WHEN %1.BillNo IS NULL THEN ZRMaster.HFFlag ELSE %1.HFFlag END").arg(adjust),
+                    "HFFlag"});
+        return out;
+    };
+    const Sums s = levySums(BillKind::RealEstate);
+    const auto pick = [&](const QStringList &cols) {
+        return QStringLiteral("CASE WHEN ZRAdjust.BillNo IS NULL THEN %1 ELSE %2 END")
+            .arg(sumOf(QStringLiteral("ZRMaster"), cols), sumOf(QStringLiteral("ZRAdjust"), cols));
+    };
+    // The bill's snapshot of the highest AdjNo, or none: a column, never a row more.
     const QString latest = QStringLiteral(
         "LEFT OUTER JOIN ZRAdjust ON ZRMaster.BillNo = ZRAdjust.BillNo AND ZRMaster.Control = ZRAdjust.Control "
         "AND ZRAdjust.AdjNo = (SELECT MAX(Adj2.AdjNo) FROM ZRAdjust Adj2 "
         "WHERE Adj2.BillNo = ZRMaster.BillNo AND Adj2.Control = ZRMaster.Control)");
-    const QString amounts = reAmounts();
-    // Named, so that the union's order can name them. AddrID tells an address row (the
-    // lowest of those alike) from the master row (null).
-    return QStringLiteral("SELECT ZRMaster.Control AS Control, ZRMaster.BillNo AS BillNo, ")
-           + ownerColumns(QStringLiteral("ZRMaster"), shown) + QStringLiteral(", ZRMaster.SitusDesc1, ") + amounts
-           + QStringLiteral(", ") + flags
-           + QStringLiteral(" AS HFFlag, UPPER(ZRMaster.Name) AS UName, UPPER(ZRMaster.SitusStreet) AS USitusStreet, "
-                            "ZRMaster.SitusStreet AS SitusStreet, CAST(NULL AS INTEGER) AS AddrID FROM ZRMaster ")
-           + latest
-           // The master rows are unique by BillNo, and an address row under the master's
-           // name is not taken: only address rows can repeat one another, and those
-           // alike in every column of the row and its owner block give one row.
-           + QStringLiteral(" UNION ALL SELECT ZRAddress.Control, ZRMaster.BillNo, ")
-           + ownerColumns(QStringLiteral("ZRAddress"), shown) + QStringLiteral(", ZRMaster.SitusDesc1, ") + amounts
-           + QStringLiteral(", ") + flags
-           + QStringLiteral(", UPPER(ZRAddress.Name), UPPER(ZRMaster.SitusStreet), ZRMaster.SitusStreet, "
-                            "MIN(ZRAddress.AddrID) "
-                            "FROM ZRMaster INNER JOIN ZRAddress ON ZRMaster.BillNo = ZRAddress.BillNo "
-                            "AND ZRMaster.Control = ZRAddress.Control AND ZRMaster.Name <> ZRAddress.Name ")
-           + latest + QStringLiteral(" GROUP BY ZRAddress.Control, ZRMaster.BillNo, ")
-           + ownerColumns(QStringLiteral("ZRAddress"), owner) + QStringLiteral(", ZRMaster.SitusDesc1, ")
-           + reAmounts(false) + QStringLiteral(", ") + flags
-           + QStringLiteral(", UPPER(ZRAddress.Name), UPPER(ZRMaster.SitusStreet), ZRMaster.SitusStreet");
+    // The rows of a bill or of an address row; AddrID tells an address row from the
+    // master row (null).
+    const auto row = [&](const QString &owner, const QString &addrId) {
+        QList<std::pair<QString, const char *>> c{{owner + QStringLiteral(".Control"), "Control"},
+                                                  {QStringLiteral("ZRMaster.BillNo"), "BillNo"},
+                                                  {owner + QStringLiteral(".Name"), "Name"},
+                                                  {owner + QStringLiteral(".Map"), "Map"},
+                                                  {QStringLiteral("ZRMaster.SitusDesc1"), "SitusDesc1"},
+                                                  {pick(s.discount), "Discount"},
+                                                  {pick(s.face), "Face"},
+                                                  {pick(s.penalty), "Penalty"}};
+        c += flags(QStringLiteral("ZRAdjust"));
+        c += QList<std::pair<QString, const char *>>{{QStringLiteral("UPPER(%1.Name)").arg(owner), "UName"},
+                                                    {QStringLiteral("UPPER(ZRMaster.SitusStreet)"), "USitusStreet"},
+                                                    {QStringLiteral("ZRMaster.SitusStreet"), "SitusStreet"},
+                                                    {addrId, "AddrID"}};
+        return named(c);
+    };
+    const QString master = QStringLiteral("ZRMaster"), address = QStringLiteral("ZRAddress");
+    const auto keys = [](const QString &owner, const QString &addrId) {
+        return QHash<QString, QString>{{QStringLiteral("Name"), owner + QStringLiteral(".Name")},
+                                       {QStringLiteral("BillNo"), owner + QStringLiteral(".BillNo")},
+                                       {QStringLiteral("Control"), owner + QStringLiteral(".Control")},
+                                       {QStringLiteral("Map"), owner + QStringLiteral(".Map")},
+                                       {QStringLiteral("AddrID"), addrId},
+                                       {QStringLiteral("SitusStreet"), QStringLiteral("ZRMaster.SitusStreet")},
+                                       {QStringLiteral("SitusDesc1"), QStringLiteral("ZRMaster.SitusDesc1")}};
+    };
+    Part bills{{row(master, QStringLiteral("CAST(NULL AS INTEGER)")), master, latest, QString(), {}},
+               keys(master, QString())};
+    // An address row under the master's name is not taken, and of the address rows
+    // alike in every column of the row and its owner block only the lowest is.
+    const QStringList alike{QStringLiteral("Control"), QStringLiteral("Name"),    QStringLiteral("Map"),
+                            QStringLiteral("CoOwner"), QStringLiteral("Addr1"),   QStringLiteral("Addr2"),
+                            QStringLiteral("City"),    QStringLiteral("State"),   QStringLiteral("ZipCode"),
+                            QStringLiteral("ZipCode2")};
+    Part others{{row(address, QStringLiteral("ZRAddress.AddrID")),
+                 QStringLiteral("ZRMaster INNER JOIN ZRAddress ON ZRMaster.BillNo = ZRAddress.BillNo AND "
+                                "ZRMaster.Control = ZRAddress.Control AND ZRMaster.Name <> ZRAddress.Name"),
+                 latest,
+                 QStringLiteral("NOT EXISTS (SELECT 1 FROM ZRAddress Alike WHERE Alike.BillNo = ZRAddress.BillNo AND "
+                                "Alike.AddrID < ZRAddress.AddrID AND %1)")
+                     .arg(alikeIn(QStringLiteral("Alike"), address, alike)),
+                 {}},
+                keys(address, QStringLiteral("ZRAddress.AddrID"))};
+    return {bills, others};
 }
 
-QString pcStatement()
+QList<Part> pcParts()
 {
     const QStringList owner{QStringLiteral("Name"), QStringLiteral("Addr1"), QStringLiteral("Addr2"),
                             QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("ZipCode"),
                             QStringLiteral("ZipCode2")};
-    const QString flags = QStringLiteral(
-        "PCMaster.CPayFlag, PCMaster.TPayFlag, PCMaster.SPayFlag, PCMaster.AdjFlag, PCMaster.CAddrFlag");
-    // Joined on BillNo alone, whatever the name: the union drops an address row equal to
-    // its master row in every column.
-    return QStringLiteral("SELECT PCMaster.Control AS Control, PCMaster.BillNo AS BillNo, ")
-           + ownerColumns(QStringLiteral("PCMaster"), owner)
-           + QStringLiteral(", ") + pcAmounts() + QStringLiteral(", ") + flags
-           + QStringLiteral(", UPPER(PCMaster.Name) AS UName FROM PCMaster UNION "
-                            "SELECT PCAddress.Control, PCAddress.BillNo, ")
-           + ownerColumns(QStringLiteral("PCAddress"), owner) + QStringLiteral(", ") + pcAmounts()
-           + QStringLiteral(", ") + flags
-           + QStringLiteral(", UPPER(PCAddress.Name) AS UName FROM PCMaster "
-                            "INNER JOIN PCAddress ON PCMaster.BillNo = PCAddress.BillNo");
+    const Sums s = levySums(BillKind::PerCapita);
+    const QString m = QStringLiteral("PCMaster");
+    const auto row = [&](const QString &table) {
+        QList<std::pair<QString, const char *>> c{{table + QStringLiteral(".Control"), "Control"},
+                                                  {table + QStringLiteral(".BillNo"), "BillNo"}};
+        static const char *const names[] = {"Name", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"};
+        for (const char *n : names)
+            c.append({table + u'.' + QLatin1StringView(n), n});
+        c += QList<std::pair<QString, const char *>>{
+            {sumOf(m, s.discount), "Discount"}, {sumOf(m, s.face), "Face"}, {sumOf(m, s.penalty), "Penalty"}};
+        for (const char *f : {"CPayFlag", "TPayFlag", "SPayFlag", "AdjFlag", "CAddrFlag"})
+            c.append({QStringLiteral("PCMaster.") + QLatin1StringView(f), f});
+        c.append({QStringLiteral("UPPER(%1.Name)").arg(table), "UName"});
+        return named(c);
+    };
+    const auto keys = [&](const QString &table) {
+        QHash<QString, QString> out;
+        for (const QString &c : owner + QStringList{QStringLiteral("BillNo"), QStringLiteral("Control")})
+            out.insert(c, table + u'.' + c);
+        return out;
+    };
+    // An address row is its own row where it differs from its master row, and from
+    // the bill's address rows before it, in the control or the owner block.
+    const QString address = QStringLiteral("PCAddress");
+    const QStringList alike = QStringList{QStringLiteral("Control")} + owner;
+    return {{{row(m), m, QString(), QString(), {}}, keys(m)},
+            {{row(address), QStringLiteral("PCMaster INNER JOIN PCAddress ON PCMaster.BillNo = PCAddress.BillNo"),
+              QString(),
+              QStringLiteral("NOT (%1) AND NOT EXISTS (SELECT 1 FROM PCAddress Alike WHERE Alike.BillNo = "
+                             "PCAddress.BillNo AND Alike.AddrID < PCAddress.AddrID AND %2)")
+                  .arg(alikeIn(address, m, alike), alikeIn(QStringLiteral("Alike"), address, alike)),
+              {}},
+             keys(address)}};
+}
+
+QList<Part> partsOf(BillKind kind)
+{
+    return kind == BillKind::RealEstate ? reParts() : pcParts();
 }
 
 SearchPlan plan(QString sql, QStringList order, const QString &findColumn, db::Value findValue,
@@ -154,7 +216,7 @@ QStringList split(const char *columns)
 
 QString taxpayerStatement(BillKind kind)
 {
-    return kind == BillKind::RealEstate ? reStatement() : pcStatement();
+    return statementOf(partsOf(kind));
 }
 
 QString receiptStatement(BillKind kind, ReceiptSearch type)
@@ -177,7 +239,9 @@ QString receiptStatement(BillKind kind, ReceiptSearch type)
            + QStringLiteral(" FROM ") + k.receipt + QStringLiteral(" ORDER BY ") + order;
 }
 
-SearchPlan taxpayerSearch(BillKind kind, TaxpayerSearch type, const QString &typed)
+namespace {
+
+SearchPlan taxpayerPlan(BillKind kind, TaxpayerSearch type, const QString &typed)
 {
     const QString upper = typed.toUpper();
     const QString sql = taxpayerStatement(kind);
@@ -218,6 +282,21 @@ SearchPlan taxpayerSearch(BillKind kind, TaxpayerSearch type, const QString &typ
     return {};
 }
 
+} // namespace
+
+SearchPlan taxpayerSearch(BillKind kind, TaxpayerSearch type, const QString &typed)
+{
+    SearchPlan p = taxpayerPlan(kind, type, typed);
+    // Each part read by key in the plan's order.
+    for (const Part &part : partsOf(kind)) {
+        db::ResultSet::Arm arm = part.arm;
+        for (const QString &column : std::as_const(p.order))
+            arm.keys << part.keys.value(column);
+        p.arms << arm;
+    }
+    return p;
+}
+
 SearchPlan receiptSearch(BillKind kind, ReceiptSearch type, const QString &typed)
 {
     const QString sql = receiptStatement(kind, type);
@@ -246,6 +325,8 @@ bool open(db::ResultSet &result, db::Connection &c, const SearchPlan &plan)
     // A paged result is read from the criterion's place: find then reads nothing more.
     if (plan.order.isEmpty())
         result.open(c, plan.sql);
+    else if (!plan.arms.isEmpty())
+        result.openPaged(c, plan.sql, plan.arms, plan.order, plan.criterion.column, plan.criterion.value);
     else
         result.openPaged(c, plan.sql, plan.order, plan.criterion.column, plan.criterion.value);
     return result.recordCount() > 0;

@@ -35,6 +35,9 @@ struct SearchPlan
     /// The engine's order of the rows, which are then paged (db::ResultSet::openPaged);
     /// empty where the statement orders them and they are read whole.
     QStringList order;
+    /// The statement's parts, read by key in the order (taxpayer searches); empty: the
+    /// rows are paged by their place alone.
+    QList<db::ResultSet::Arm> arms;
     Criterion criterion;
     /// The key stepped on after the find while it is below stepValue in plain
     /// character order (empty: no stepping), upper-cased first where stepUpper is set.
@@ -48,7 +51,8 @@ enum class ReceiptSearch { RecNum, Date, Name, Control, Map };
 
 /// The whole file of bills, each with its current amounts and flags, plus a row for
 /// each address row that carries another name (real estate) or differs from its
-/// master row in any column (per capita), in no order. A real-estate row holds what the
+/// master row in any column (per capita), of address rows alike only the lowest, in no
+/// order: the UNION ALL of those two parts, no row of one alike to a row of the other. A real-estate row holds what the
 /// grid and the searches read, with AddrID (null on a master row) for billRow.
 QString taxpayerStatement(data::BillKind kind);
 /// Every receipt of the kind (voided ones too) in the order of the search type.

@@ -305,6 +305,11 @@ void Connection::connected(void *dbc)
         // could then lose a committed payment or damage the file.
         if (m_engine == Engine::SQLite)
             execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        // The pages a search reads (an index's count, the rows about the name) stay
+        // between one search and the next on a database of any size: the driver's
+        // default of 2 MB lets a large tax year's evict one another.
+        if (m_engine == Engine::SQLite)
+            execute(QStringLiteral("PRAGMA cache_size = -8192"));
         applyBusyWait();
         // Write-ahead logging: a report's read transaction reads one snapshot while other
         // workstations commit (a rollback journal would hold their commits until the

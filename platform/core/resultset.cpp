@@ -1,6 +1,9 @@
 #include "resultset.h"
 
+#include "readtransaction.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace db {
 
@@ -56,6 +59,27 @@ void ResultSet::openPaged(Connection &c, const QString &sql, const QStringList &
     m_params = params;
     m_paged = true;
     m_order = order;
+    m_arms.clear();
+    m_atColumn = column;
+    m_at = at;
+    read();
+}
+
+void ResultSet::openPaged(Connection &c, const QString &sql, const QList<Arm> &arms, const QStringList &order,
+                          const QString &column, const Value &at)
+{
+    for (const Arm &a : arms)
+        if (a.keys.size() != order.size())
+            throw DbError(QStringLiteral("A part of a paged statement names %1 of its %2 order columns.")
+                              .arg(a.keys.size())
+                              .arg(order.size()),
+                          {});
+    m_connection = &c;
+    m_sql = sql;
+    m_params.clear();
+    m_paged = true;
+    m_order = order;
+    m_arms = arms;
     m_atColumn = column;
     m_at = at;
     read();
@@ -184,6 +208,10 @@ AtOrAbove ResultSet::atOrAbove() const
 
 void ResultSet::place()
 {
+    if (!m_arms.isEmpty()) {
+        placeByArms();
+        return;
+    }
     readTexts();
     const AtOrAbove at = atOrAbove();
     const Recordset found = m_connection->query(
@@ -191,6 +219,339 @@ void ResultSet::place()
         joined(at.params, m_params));
     m_count = int(found.field(0).toInt());
     m_anchor = int(found.field(1).toInt());
+}
+
+QString ResultSet::armKey(const Arm &arm, int i) const
+{
+    const QString &e = arm.keys[i];
+    if (e.isEmpty())
+        return e;
+    switch (m_connection->engine()) {
+    case Connection::Engine::SQLite:
+        return e + QStringLiteral(" COLLATE NOCASE");
+    case Connection::Engine::PostgreSQL:
+        if (m_texts[size_t(m_rows.indexOf(m_order[i]))])
+            return QStringLiteral("lower(%1 COLLATE \"C\")").arg(e);
+        return e;
+    default:
+        return e;
+    }
+}
+
+Value ResultSet::keyValue(const Value &v) const
+{
+    return m_connection->engine() == Connection::Engine::PostgreSQL ? foldedAscii(v) : v;
+}
+
+/// What an arm's rows must meet in one read: nothing more (an empty condition), a
+/// condition, or no row of it at all.
+struct KeyCondition
+{
+    bool never = false;
+    QString sql;
+    Params params;
+};
+
+namespace {
+
+using Condition = KeyCondition;
+
+Condition never()
+{
+    Condition c;
+    c.never = true;
+    return c;
+}
+
+/// Both conditions at once.
+Condition both(const Condition &a, const Condition &b)
+{
+    if (a.never || b.never)
+        return never();
+    if (a.sql.isEmpty())
+        return b;
+    if (b.sql.isEmpty())
+        return a;
+    return {false, a.sql + QStringLiteral(" AND ") + b.sql, joined(a.params, b.params)};
+}
+
+} // namespace
+
+void ResultSet::placeByArms()
+{
+    readTexts();
+    // The count and the place of one moment, each arm counted apart: its rows, then
+    // those at or above the place, as many as half its rows at most; where there are
+    // more, those below it (its names' nulls apart, so that each count reads an index
+    // range). Either way no count reads more than half an arm's rows, and the whole
+    // count is the table's own where an arm has no condition.
+    const ReadTransaction moment(*m_connection);
+    const auto from = [](const Arm &a, const QString &condition) {
+        QStringList where;
+        if (!a.where.isEmpty())
+            where << u'(' + a.where + u')';
+        if (!condition.isEmpty())
+            where << condition;
+        return a.tables + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    };
+    const auto counts = [&](const QStringList &terms, const Params &params) {
+        const Recordset row = m_connection->query(QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")), params);
+        std::vector<long long> out;
+        for (int i = 0; i < row.fieldCount(); ++i)
+            out.push_back(row.field(i).toInt());
+        return out;
+    };
+    QStringList totalTerms;
+    for (const Arm &a : m_arms)
+        totalTerms << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(from(a, QString()));
+    const std::vector<long long> totals = counts(totalTerms, {});
+    std::vector<long long> below(totals.size(), 0);
+    QStringList aboveTerms;
+    Params aboveParams;
+    std::vector<size_t> counted; // the arms whose rows at or above are counted
+    for (qsizetype i = 0; i < m_arms.size(); ++i) {
+        const Arm &a = m_arms[i];
+        const QString k = armKey(a, 0);
+        if (k.isEmpty()) {
+            // The arm's column is null: below every value, and not below a null.
+            below[size_t(i)] = m_at.isNull() ? 0 : totals[size_t(i)];
+            continue;
+        }
+        const QString above =
+            m_at.isNull() ? nullTest(a, 0) + QStringLiteral(" IS NOT NULL") : k + QStringLiteral(" >= ?");
+        aboveTerms << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 AS One FROM %1 LIMIT ?) c)").arg(from(a, above));
+        if (!m_at.isNull())
+            aboveParams.push_back(keyValue(m_at));
+        aboveParams.emplace_back(totals[size_t(i)] / 2 + 1);
+        counted.push_back(size_t(i));
+    }
+    QStringList belowTerms;
+    Params belowParams;
+    if (!aboveTerms.isEmpty()) {
+        const std::vector<long long> above = counts(aboveTerms, aboveParams);
+        for (size_t j = 0; j < counted.size(); ++j) {
+            const size_t i = counted[j];
+            if (above[j] <= totals[i] / 2) {
+                below[i] = totals[i] - above[j];
+                continue;
+            }
+            const Arm &a = m_arms[qsizetype(i)];
+            belowTerms << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(from(a, nullTest(a, 0) + QStringLiteral(" IS NULL")));
+            if (!m_at.isNull()) {
+                belowTerms.last() += QStringLiteral(" + (SELECT COUNT(*) FROM %1)").arg(from(a, armKey(a, 0) + QStringLiteral(" < ?")));
+                belowParams.push_back(keyValue(m_at));
+            }
+            below[i] = -1;
+        }
+    }
+    if (!belowTerms.isEmpty()) {
+        const std::vector<long long> counted2 = counts(belowTerms, belowParams);
+        size_t j = 0;
+        for (long long &b : below)
+            if (b < 0)
+                b = counted2[j++];
+    }
+    long long count = 0, anchor = 0;
+    for (size_t i = 0; i < totals.size(); ++i) {
+        count += totals[i];
+        anchor += below[i];
+    }
+    m_count = int(count);
+    m_anchor = int(anchor);
+}
+
+QString ResultSet::nullTest(const Arm &arm, int i) const
+{
+    // PostgreSQL finds nulls in the index of the key's expression; SQLite in its column's.
+    return m_connection->engine() == Connection::Engine::PostgreSQL ? armKey(arm, i) : arm.keys[i];
+}
+
+KeyCondition ResultSet::past(const Arm &arm, const std::vector<Value> &v, int from, bool descending) const
+{
+    // Alike in each column up to one that comes after (descending, before) the row's:
+    // ascending, a null comes first, so after a null comes any value; descending,
+    // before a value come the smaller ones and the nulls, before a null nothing.
+    QStringList either, alike;
+    Params eitherValues, alikeValues;
+    bool alikeNever = false;
+    for (int j = from; j < int(v.size()) && !alikeNever; ++j) {
+        const QString k = armKey(arm, j);
+        const bool isNull = v[size_t(j)].isNull();
+        QString beyond;
+        Params beyondValues;
+        bool beyondNever = false, beyondAlways = false;
+        if (k.isEmpty()) {
+            beyondNever = !descending || isNull;
+            beyondAlways = !beyondNever;
+        } else if (!descending) {
+            if (isNull) {
+                beyond = nullTest(arm, j) + QStringLiteral(" IS NOT NULL");
+            } else {
+                beyond = k + QStringLiteral(" > ?");
+                beyondValues.push_back(keyValue(v[size_t(j)]));
+            }
+        } else if (isNull) {
+            beyondNever = true;
+        } else {
+            beyond = QStringLiteral("(%1 < ? OR %2 IS NULL)").arg(k, nullTest(arm, j));
+            beyondValues.push_back(keyValue(v[size_t(j)]));
+        }
+        if (!beyondNever) {
+            QStringList parts = alike;
+            if (!beyondAlways)
+                parts << beyond;
+            either << (parts.isEmpty() ? QStringLiteral("1 = 1") : u'(' + parts.join(QStringLiteral(" AND ")) + u')');
+            eitherValues = joined(joined(eitherValues, alikeValues), beyondValues);
+        }
+        if (k.isEmpty()) {
+            alikeNever = !isNull;
+        } else if (isNull) {
+            alike << nullTest(arm, j) + QStringLiteral(" IS NULL");
+        } else {
+            alike << k + QStringLiteral(" = ?");
+            alikeValues.push_back(keyValue(v[size_t(j)]));
+        }
+    }
+    if (either.isEmpty())
+        return never();
+    return {false, u'(' + either.join(QStringLiteral(" OR ")) + u')', eitherValues};
+}
+
+std::vector<std::vector<KeyCondition>> ResultSet::segments(const std::vector<Value> *row, bool descending) const
+{
+    // The rows of a read, in one or two parts of each arm, each a range of the first
+    // order column's index: its nulls come first in the order, so they are read apart.
+    std::vector<Condition> first, second;
+    for (const Arm &a : m_arms) {
+        const QString k = armKey(a, 0), nulls = k.isEmpty() ? QString() : nullTest(a, 0);
+        const Value &v = row ? (*row)[0] : m_at;
+        const Condition isNull = k.isEmpty() ? Condition() : Condition{false, nulls + QStringLiteral(" IS NULL"), {}};
+        const Condition notNull = k.isEmpty() ? never() : Condition{false, nulls + QStringLiteral(" IS NOT NULL"), {}};
+        const auto range = [&](const char *op) {
+            return k.isEmpty() ? never() : Condition{false, k + QLatin1StringView(op), {keyValue(v)}};
+        };
+        if (!row) {
+            // From the place found: at or above it, or below it.
+            if (!descending) {
+                first.push_back(v.isNull() ? notNull : range(" >= ?"));
+            } else if (v.isNull()) {
+                first.push_back(isNull);
+            } else {
+                first.push_back(range(" < ?"));
+                second.push_back(isNull);
+            }
+            continue;
+        }
+        // After (or before) a row: the rest of its first column's value, then beyond it.
+        const Condition rest = past(a, *row, 1, descending);
+        if (!descending) {
+            if (v.isNull()) {
+                first.push_back(both(isNull, rest));
+                second.push_back(notNull);
+            } else {
+                first.push_back(both(range(" >= ?"), past(a, *row, 0, false)));
+            }
+        } else if (v.isNull()) {
+            first.push_back(both(isNull, rest));
+        } else {
+            first.push_back(both(range(" <= ?"), past(a, *row, 0, true)));
+            second.push_back(isNull);
+        }
+    }
+    std::vector<std::vector<Condition>> out{first};
+    if (!second.empty())
+        out.push_back(second);
+    return out;
+}
+
+Recordset ResultSet::readArms(const std::vector<KeyCondition> &conditions, bool descending, int limit) const
+{
+    QStringList parts;
+    Params params;
+    const QString direction = descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    for (qsizetype i = 0; i < m_arms.size(); ++i) {
+        const Condition &c = conditions[size_t(i)];
+        if (c.never)
+            continue;
+        const Arm &a = m_arms[i];
+        QStringList where;
+        if (!a.where.isEmpty())
+            where << u'(' + a.where + u')';
+        if (!c.sql.isEmpty())
+            where << c.sql;
+        QStringList keys;
+        for (int j = 0; j < m_order.size(); ++j)
+            if (const QString k = armKey(a, j); !k.isEmpty())
+                keys << k + direction;
+        parts << QStringLiteral("SELECT * FROM (%1 FROM %2%3%4 ORDER BY %5 LIMIT ?) a%6")
+                     .arg(a.select, a.tables, a.joins.isEmpty() ? QString() : u' ' + a.joins,
+                          where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                          keys.join(QStringLiteral(", ")))
+                     .arg(i);
+        params = joined(params, c.params);
+        params.emplace_back(limit);
+    }
+    if (parts.isEmpty())
+        return Recordset::fromParts(fieldNames(), {});
+    QStringList keys;
+    for (const QString &name : m_order)
+        keys << key(name) + direction;
+    params.emplace_back(limit);
+    return m_connection->query(QStringLiteral("SELECT * FROM (%1) q ORDER BY %2 LIMIT ?")
+                                   .arg(parts.join(QStringLiteral(" UNION ALL ")), keys.join(QStringLiteral(", "))),
+                               params);
+}
+
+bool ResultSet::readByKey(Block &b) const
+{
+    // The order's values of the row at a place, from a kept block that holds it.
+    const auto rowAt = [&](int place) -> std::optional<std::vector<Value>> {
+        if (place < 0 || place >= m_count)
+            return std::nullopt;
+        for (const Block &k : m_blocks) {
+            const int i = k.indexOf(place);
+            if (i < 0 || i >= BlockRows || size_t(i) >= k.rows.rows().size())
+                continue;
+            const RowView row = k.rows.rows()[size_t(i)];
+            std::vector<Value> values;
+            for (const QString &name : m_order)
+                values.push_back(row[size_t(m_rows.indexOf(name))]);
+            return values;
+        }
+        return std::nullopt;
+    };
+    std::optional<std::vector<Value>> from;
+    bool descending = false;
+    if (b.number == 0 || b.number == -1) {
+        descending = b.number < 0;
+    } else if (b.number > 0 && (from = rowAt(b.first - 1))) {
+        descending = false;
+    } else if ((from = rowAt(b.first + BlockRows))) {
+        descending = true;
+    } else if ((from = rowAt(b.first - 1))) {
+        descending = false;
+    } else {
+        return false;
+    }
+    // Mostly one part holds the block: its rows are kept as read.
+    std::vector<Recordset> reads;
+    int got = 0;
+    for (const std::vector<KeyCondition> &part : segments(from ? &*from : nullptr, descending)) {
+        if (got >= BlockRows)
+            break;
+        reads.push_back(readArms(part, descending, BlockRows - got));
+        got += reads.back().recordCount();
+    }
+    const auto empty = [](const Recordset &r) { return r.recordCount() == 0; };
+    reads.erase(std::remove_if(reads.begin(), reads.end(), empty), reads.end());
+    std::vector<std::vector<Value>> rows;
+    if (reads.size() > 1)
+        for (const Recordset &read : reads)
+            for (const RowView row : read.rows())
+                rows.emplace_back(row.begin(), row.end());
+    b.descending = descending;
+    b.rows = reads.size() == 1 ? reads.front() : Recordset::fromParts(fieldNames(), rows);
+    return true;
 }
 
 void ResultSet::throwUnknownName(const QString &name)
@@ -228,6 +589,12 @@ const ResultSet::Block *ResultSet::blockOf(int row) const
     b.number = number;
     b.first = m_anchor + number * BlockRows;
     b.descending = !after;
+    if (!m_arms.isEmpty() && readByKey(b)) {
+        if (int(m_blocks.size()) >= KeptBlocks)
+            m_blocks.pop_back();
+        m_blocks.insert(m_blocks.begin(), std::move(b));
+        return &m_blocks.front();
+    }
     b.rows = m_connection->query(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT ? OFFSET ?")
                                      .arg(source(), after ? at.above : at.below, keys.join(QStringLiteral(", "))),
                                  params);

@@ -23,6 +23,7 @@
 namespace db {
 
 struct AtOrAbove;
+struct KeyCondition;
 
 /// Compares two fields as the database compares them: null first, numbers by value,
 /// dates by date, text without regard to case.
@@ -52,6 +53,26 @@ public:
     /// rows about it come without the engine ordering all those before it.
     void openPaged(Connection &c, const QString &sql, const QStringList &order, const QString &column, const Value &at,
                    const Params &params = {});
+
+    /// One SELECT of a statement that is the UNION ALL of several, no row of one alike
+    /// to a row of another, given in parts so that the paged reads go by key: each
+    /// block is read from the row next to a block kept (or from the place found), each
+    /// part sought in its order and only the block's rows read. The count reads the
+    /// part's tables and condition alone.
+    struct Arm
+    {
+        QString select; ///< "SELECT ...": every column named as the statement names it
+        QString tables; ///< "ZRMaster INNER JOIN ...": the tables that give its rows
+        QString joins;  ///< joins that add columns to those rows and no rows
+        QString where;  ///< its condition, or empty
+        /// The expression of each of the order's columns in this part, empty where the
+        /// part gives that column as null.
+        QStringList keys;
+    };
+    /// openPaged over the statement sql, which is the UNION ALL of arms (without
+    /// values); the rows the same.
+    void openPaged(Connection &c, const QString &sql, const QList<Arm> &arms, const QStringList &order,
+                   const QString &column, const Value &at);
     bool isOpen() const { return m_connection != nullptr; }
     bool isPaged() const { return m_paged; }
     /// Runs the same statement again on the same connection, the same way; the first
@@ -124,6 +145,25 @@ private:
     AtOrAbove atOrAbove() const;
     /// "(statement) q": the statement as a table the paged reads select from.
     QString source() const;
+    /// The count and the place of m_at, read from the arms' tables.
+    void placeByArms();
+    /// A block read by key from the rows next to it; false when no block next to it
+    /// is kept (nor the place found).
+    bool readByKey(Block &b) const;
+    /// Up to limit rows of the arms meeting a condition of each, in the order or against it.
+    Recordset readArms(const std::vector<KeyCondition> &conditions, bool descending, int limit) const;
+    /// An arm's column i as the reads order and compare it; empty where the arm gives null.
+    QString armKey(const Arm &arm, int i) const;
+    /// A value of the order's columns as the keys are compared with it.
+    Value keyValue(const Value &v) const;
+    /// An arm's column i as its nulls are found.
+    QString nullTest(const Arm &arm, int i) const;
+    /// The arm's rows after (or before) the row of the order's values v, from column
+    /// from on, the columns before it alike.
+    KeyCondition past(const Arm &arm, const std::vector<Value> &v, int from, bool descending) const;
+    /// The parts of a read by key after (or before) a row, or from the place found
+    /// (row null), each a condition of every arm.
+    std::vector<std::vector<KeyCondition>> segments(const std::vector<Value> *row, bool descending) const;
     [[noreturn]] static void throwUnknownName(const QString &name);
 
     Connection *m_connection = nullptr;
@@ -133,6 +173,7 @@ private:
     Recordset m_rows;
     bool m_paged = false;
     QStringList m_order;
+    QList<Arm> m_arms; ///< empty: blocks read by their place alone
     std::vector<bool> m_texts; ///< per column: a text the order folds (PostgreSQL)
     int m_count = 0;
     /// The place of the first row at or above m_at in m_order's first column: block k

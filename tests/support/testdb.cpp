@@ -50,7 +50,11 @@ QString schemaTemplate()
     if (!name.isEmpty())
         return name;
     const QByteArray digest =
-        QCryptographicHash::hash((data::engineStatements(serverAdmin()) + data::schemaStatements()).join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+        QCryptographicHash::hash((data::engineStatements(serverAdmin()) + data::schemaStatements()
+                                  + data::searchIndexStatements(serverAdmin()))
+                                     .join(u'\n')
+                                     .toUtf8(),
+                                 QCryptographicHash::Sha1).toHex().left(12);
     const QString wanted = QStringLiteral("tax_template_") + QString::fromLatin1(digest);
     if (!databaseExists(wanted)) {
         const QString building = QStringLiteral("%1_%2").arg(wanted).arg(QCoreApplication::applicationPid());
