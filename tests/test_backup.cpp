@@ -348,15 +348,19 @@ INSTANTIATE_TEST_SUITE_P(
                                        40000}),
     [](const auto &row) { return std::string(row.param.name); });
 
-// The disk refuses even the program's connection opened again after a failed backup:
-// both boxes say so in the program's words, the folder named, not the driver's statement.
-// The disk refuses even the connections the backup opens (the engine writes as it opens
-// a database): both boxes say so in the program's words with the folder, never the
-// driver's statement.
+// The disk refuses even the connections the backup opens, and the program's connection
+// opened again after it (the engine writes as it opens a database): both boxes say so in
+// the program's words with the folder, never the driver's statement.
 TEST_F(UtilityTest, AConnectionTheDiskKeepsFromOpeningIsToldInTheProgramsWords)
 {
     TAX_SQLITE_ONLY("copies of the database file");
     open();
+    // The program's connection is the database's last, and its write-ahead log is empty:
+    // closing it for the backup removes the log and its shared-memory file, so each
+    // opening under the limit must make a new shared-memory file of 32 KiB, which the
+    // disk refuses.
+    t->connection().close();
+    ASSERT_EQ(MainConnection.scalar(s("PRAGMA wal_checkpoint(TRUNCATE)")).toInt(), 0); // not kept busy
     dialogs.answer(mb::OK).answer(mb::OK);
     drive<frmBackupData>([&](frmBackupData &f) {
         f.txtFileName->setText(s("copy.bkp"));
