@@ -25,6 +25,7 @@ bool printReceipt(const data::DistrictContext &district, BillKind kind, const QS
     print::setDocumentName((kind == BillKind::RealEstate ? QStringLiteral("Real Estate Receipt ")
                                                          : QStringLiteral("Per Capita Receipt "))
                            + receipt.get(u"Recnum").toString());
+    print::setReprintPlace(QStringLiteral("Print it again from Reprint Receipt."));
     report::PageFrame frame(print::currentPrinter(), receiptSetup());
     drawReceipt(frame, source, copies);
     return copies > 0;
@@ -45,8 +46,8 @@ QString notPrintedMessage(const print::PrintError &error, const QString &recnum,
     case print::PrintError::Kind::Held:
         // It prints once the queue goes on: printing it again would print it twice.
         return error.told(subject);
-    case print::PrintError::Kind::Unfinished:
-        return error.told(subject) + QStringLiteral(" If it does not come out, ") + again.left(1).toLower() + again.mid(1);
+    case print::PrintError::Kind::Unknown:
+        return error.told(subject) + QStringLiteral(" If it did not come out, ") + again.left(1).toLower() + again.mid(1);
     case print::PrintError::Kind::Failed:
     case print::PrintError::Kind::Other:
         break;

@@ -76,8 +76,9 @@ void setPrintNotice(std::function<void(const QString &text)> notice);
 /// Every document is first written as a PDF: for "PDF File" into the PDF folder of the
 /// settings (document name, a time stamp, unique); for a queue into a temporary file
 /// handed to the print system at EndDoc, so that KillDoc can drop it unprinted. EndDoc
-/// then follows the job until the queue has completed it (a few seconds, a second more
-/// a page, a minute at most) and throws a PrintError when it did not. The end of a
+/// waits only for the queue to take or refuse the job and throws a PrintError when the
+/// job has failed, is held or waits on a stopped printer at once; a job waiting its turn
+/// or printing is followed afterwards (followJobLater) and its failure told then. The end of a
 /// document, printed or dropped, puts the printer back in its default state: portrait
 /// letter, the default font, transparent text, black, draw width 1, no name.
 class PrinterSurface : public DrawingSurface
@@ -97,6 +98,10 @@ public:
     /// edges; none when they printed as drawn.
     QTransform lastPlacement() const { return m_lastPlacement; }
     bool documentOpen() const { return m_painter != nullptr; }
+    /// How the collector prints the open (or next) document again should its job fail
+    /// after the print has returned ("Print it again from Reprint Receipt."); the end of
+    /// the document forgets it.
+    void setReprintPlace(const QString &again) { m_again = again; }
 
     double ScaleWidth() const override;
     double ScaleHeight() const override;
@@ -134,12 +139,13 @@ private:
     void newPrinterPage();
     void closeDocument();
     void endDocumentState();
-    void sendDocument(const QString &file);
+    void sendDocument(const QString &file, const QString &again);
 
     QString m_deviceName;
     QString m_lastFile;
     QString m_outputFile;
     QString m_title;               ///< of the open document
+    QString m_again;               ///< how its job is printed again
     Paper m_jobPaper = Paper::Letter;
     PageOrientation m_jobOrientation = PageOrientation::Portrait;
     PagePlacement m_jobPlacement = PagePlacement::Printable;

@@ -75,6 +75,12 @@ void setDocumentName(const QString &name)
     currentPrinter().setDocumentName(name);
 }
 
+void setReprintPlace(const QString &again)
+{
+    if (auto *surface = dynamic_cast<PrinterSurface *>(&currentPrinter()))
+        surface->setReprintPlace(again);
+}
+
 void beginDocument(const QString &name, PageOrientation orientation, Paper paper, PagePlacement placement)
 {
     DrawingSurface &printer = currentPrinter();

@@ -41,6 +41,10 @@ bool selectPrinter(const QString &deviceName);
 /// The name the current printer gives its next document (queue title, PDF file name).
 void setDocumentName(const QString &name);
 
+/// How the collector prints the next document of the current printer again should its
+/// job fail after the print has returned ("Print it again from Reprint Receipt.").
+void setReprintPlace(const QString &again);
+
 /// Sets up the current printer for the document a routine is about to print: its
 /// name, orientation, paper and placement (on the paper's edges, bills, notices,
 /// letters and labels keep their place; anything else may be moved into the
