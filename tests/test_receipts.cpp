@@ -708,6 +708,45 @@ TEST_F(ReceiptsTest, AReceiptWhoseJobTheQueueAbortsIsSaidSoAndPrintsAgain)
     EXPECT_EQ(jobs, 2);
 }
 
+TEST_F(ReceiptsTest, AReceiptCompletedWithThePrinterSayingItDidNotPrintIsNeverSaidPrinted)
+{
+    // The queue completes each job at once; its printer's reasons decide: none, no paper
+    // (the job thrown away), no record of the job (printed or not, nobody knows).
+    insertReceipt(BillKind::RealEstate, receiptRow(BillKind::RealEstate));
+    print::setPrinterSurfaceForTesting(nullptr);
+    const struct { const char *name; QStringList reasons; const char *said; } rows[] = {
+        {"printed", {}, "Receipt Printed"},
+        {"no paper", {s(u"media-empty-report"), s(u"media-needed-report")},
+         "The receipt for receipt %1 did not print on %2: out of paper, paper needed. Print it again."},
+        {"no record", {s(u"cups-ipp-missing-job-history")},
+         "Whether the receipt for receipt %1 printed on %2 is not known: the printer kept no record of the job. If it "
+         "did not come out, print it again."},
+    };
+    QStringList reasons;
+    print::setQueueSystemForTesting(print::QueueSystem{
+        {}, [](const print::QueueJob &) { return 1; },
+        [&](const QString &) {
+            print::QueueState state;
+            state.reasons = reasons;
+            return state;
+        },
+        {}});
+    auto &f = instance<frmREReprintReceipt>();
+    f.Show();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        reasons = row.reasons;
+        activate(&f);
+        f.txtRecnum->setText(Recnum);
+        f.txtRecnum_LostFocus();
+        dialogs.clear();
+        dialogs.type(s(u"1")).answer(mb::OK);
+        f.cmdPrint_Click();
+        EXPECT_EQ(dialogs.texts().value(1),
+                  QString::fromUtf8(row.said).replace(s(u"%1"), Recnum).replace(s(u"%2"), ReceiptPrinter));
+    }
+}
+
 TEST_F(ReceiptsTest, EachReprintWindowAnswersOnlyForItself)
 {
     insertReceipt(BillKind::RealEstate, receiptRow(BillKind::RealEstate));

@@ -1060,7 +1060,9 @@ TEST_F(WindowsTest, APrintWaitsOnlyForTheQueueToTakeItsJobUnderABoxTitledPrintin
         {},
         [&](const QString &, int) {
             ++looks;
-            return print::JobStatus{print::JobStatus::State::Processing, {}, {}, {}, {}};
+            print::JobStatus status;
+            status.state = print::JobStatus::State::Processing;
+            return status;
         }});
     ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office")));
     DrawingSurface &printer = print::currentPrinter();
