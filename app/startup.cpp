@@ -14,14 +14,14 @@
 
 namespace {
 
-void tellJobEnd(const QString &text)
+void tellJobEnd(const print::SentJob &job, const QString &text)
 {
     // Not over a wait: told once the work under it is done.
     if (isLoaded<frmMessage>()) {
-        QTimer::singleShot(1000, [text] { tellJobEnd(text); });
+        QTimer::singleShot(1000, [job, text] { tellJobEnd(job, text); });
         return;
     }
-    MsgBox(text, mb::Exclamation, QStringLiteral("Printer"));
+    MsgBox(text, text == job.printed ? mb::OKOnly : mb::Exclamation, QStringLiteral("Printer"));
 }
 
 } // namespace

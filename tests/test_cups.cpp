@@ -227,7 +227,10 @@ struct CupsTest : test::DocumentsTest
         print::setQueueSystemForTesting(std::nullopt);
         print::setInstalledPrintersForTesting(std::nullopt);
         // What the program tells of a job after its print has returned, as its box would.
-        print::setJobTeller([this](const QString &text) { told << text; });
+        print::setJobTeller([this](const print::SentJob &job, const QString &text) {
+            told << text;
+            toldJobs << job.job;
+        });
         print::setJobFollowTimes(600000, 100);
     }
     void TearDown() override
@@ -237,7 +240,8 @@ struct CupsTest : test::DocumentsTest
         DocumentsTest::TearDown();
     }
 
-    QStringList told; ///< what was told of jobs after their prints returned
+    QStringList told;     ///< what was told of jobs after their prints returned
+    QList<int> toldJobs;  ///< the job each was told of
 
     /// Pumps the window's events until done, ms at most; whether it is done.
     static bool pump(const std::function<bool()> &done, int ms)
@@ -582,10 +586,10 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
                     for (int job : row.jobs)
                         if (print::lookAtJob(queue, job).kind != print::JobEnd::Kind::Waiting)
                             return false;
-                    const QString waitingOn = s("\"%1\" is waiting on %2,").arg(row.name, queue);
-                    return said(row.said).contains(s("waiting on"))
-                           || std::any_of(told.begin(), told.end(),
-                                          [&](const QString &text) { return text.contains(waitingOn); });
+                    for (qsizetype i = 0; i < told.size(); ++i)
+                        if (row.jobs.contains(toldJobs[i]) && told[i].contains(s("is waiting on")))
+                            return true;
+                    return said(row.said).contains(s("waiting on"));
                 }, 30000);
                 EXPECT_TRUE(waiting);
                 restart(queue);
@@ -602,11 +606,9 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
         const QueueCase &q = *row.queue;
         const QString queue = queues[s(q.kind)];
         SCOPED_TRACE(row.doc.name.toStdString() + " on " + q.kind);
-        // Told of this document on this queue (and not on one whose name goes on).
-        const QRegularExpression onQueue(s(" on %1(?![-\\w])").arg(QRegularExpression::escape(queue)));
-        for (const QString &text : told)
-            if (!row.name.isEmpty() && text.contains(u'"' + row.name + u'"') && text.contains(onQueue))
-                row.said << text;
+        for (qsizetype i = 0; i < told.size(); ++i)
+            if (row.jobs.contains(toldJobs[i]))
+                row.said << told[i];
         if (!row.jobs.isEmpty()) {
             const auto [sides, copies] = jobSidesAndCopies(row.jobs.last());
             row.sides = sides;
@@ -616,9 +618,10 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
         if (q.told) {
             const QString want = s(q.told).contains(u"%1") ? s(q.told).arg(queue) : s(q.told);
             EXPECT_TRUE(text.contains(want)) << text.toStdString();
+            // A receipt is never said printed; a run named before any job is not said complete.
+            EXPECT_FALSE(text.contains(s("Receipt Printed"))) << text.toStdString();
             if (row.jobs.isEmpty()) {
-                // Named before any job: nothing said to have printed.
-                for (const char *complete : {"Printing Complete", "Printing complete", "Receipt Printed"})
+                for (const char *complete : {"Printing Complete", "Printing complete"})
                     EXPECT_FALSE(text.contains(s(complete))) << text.toStdString();
             }
             continue;
@@ -718,7 +721,10 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
             auto &reprint = instance<frmREReprintReceipt>();
             dialogs.type(s("1")).answer(mb::OK);
             reprint.cmdPrint_Click();
-            EXPECT_EQ(dialogs.texts().value(1), s("Receipt Printed"));
+            // Said once its job has printed (at once, or told when the queue has done).
+            EXPECT_TRUE(pump([&] { return dialogs.texts().value(1) == u"Receipt Printed" || told.contains(s("Receipt Printed")); },
+                             30000))
+                << (dialogs.texts() + told).join(u'|').toStdString();
             dialogs.clear();
             reprint.Unload();
         }

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -745,6 +746,42 @@ TEST_F(ReceiptsTest, AReceiptCompletedWithThePrinterSayingItDidNotPrintIsNeverSa
         EXPECT_EQ(dialogs.texts().value(1),
                   QString::fromUtf8(row.said).replace(s(u"%1"), Recnum).replace(s(u"%2"), ReceiptPrinter));
     }
+}
+
+TEST_F(ReceiptsTest, AReprintStillPrintingIsSaidPrintedOnceItHas)
+{
+    // The queue takes the job and prints it a while: the window says nothing of it yet,
+    // and "Receipt Printed" comes once the job has printed.
+    insertReceipt(BillKind::RealEstate, receiptRow(BillKind::RealEstate));
+    print::setPrinterSurfaceForTesting(nullptr);
+    print::setJobFollowTimes(60000, 10);
+    QStringList told;
+    print::setJobTeller([&](const print::SentJob &, const QString &text) { told << text; });
+    bool done = false;
+    print::setQueueSystemForTesting(print::QueueSystem{
+        {}, [](const print::QueueJob &) { return 1; }, {},
+        [&](const QString &, int) {
+            print::JobStatus status;
+            status.state = done ? print::JobStatus::State::Completed : print::JobStatus::State::Processing;
+            return status;
+        }});
+    auto &f = instance<frmREReprintReceipt>();
+    f.Show();
+    activate(&f);
+    f.txtRecnum->setText(Recnum);
+    f.txtRecnum_LostFocus();
+    dialogs.type(s(u"1"));
+    f.cmdPrint_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s(u"Enter the number of receipts to print:")});
+    EXPECT_TRUE(told.isEmpty());
+    done = true;
+    QElapsedTimer clock;
+    clock.start();
+    while (print::followedJobs() > 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(told, QStringList{s(u"Receipt Printed")});
+    print::setJobTeller({});
+    print::setJobFollowTimes(4 * 60 * 60 * 1000, 500);
 }
 
 TEST_F(ReceiptsTest, EachReprintWindowAnswersOnlyForItself)

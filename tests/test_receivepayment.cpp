@@ -1104,7 +1104,7 @@ TEST_P(BothWindows, AReceiptStillPrintingHoldsNothingAndItsEndIsToldLater)
     };
     print::setInstalledPrintersForTesting(QStringList{s("Office"), s("Counter")});
     print::setJobFollowTimes(60000, 10);
-    print::setJobTeller([](const QString &text) { MsgBox(text, mb::Exclamation, s("Printer")); });
+    print::setJobTeller([](const print::SentJob &, const QString &text) { MsgBox(text, mb::Exclamation, s("Printer")); });
     bool ended = false;
     int looks = 0;
     print::JobStatus end;

@@ -28,6 +28,7 @@ bool printReceipt(const data::DistrictContext &district, BillKind kind, const QS
     print::setReprintPlace(QStringLiteral("Print it again from Reprint Receipt."));
     report::PageFrame frame(print::currentPrinter(), receiptSetup());
     drawReceipt(frame, source, copies);
+    print::setReprintPlace(QString()); // no copies, no document: nothing left for the next one
     return copies > 0;
 }
 

@@ -445,11 +445,14 @@ void PrinterSurface::endDocumentState()
 
 void PrinterSurface::EndDoc()
 {
-    const QString again = std::exchange(m_again, QString());
     const bool open = documentOpen();
     endDocumentState();
     if (!open)
         return;
+    // The document takes what was set for it.
+    const QString again = std::exchange(m_again, QString());
+    const QString printed = std::exchange(m_printed, QString());
+    m_lastFollowed = false;
     if (m_holding) {
         try {
             paintHeldPages();
@@ -466,7 +469,7 @@ void PrinterSurface::EndDoc()
         return;
     }
     try {
-        sendDocument(file, again);
+        sendDocument(file, again, printed);
     } catch (...) {
         QFile::remove(file);
         throw;
@@ -474,7 +477,7 @@ void PrinterSurface::EndDoc()
     QFile::remove(file);
 }
 
-void PrinterSurface::sendDocument(const QString &file, const QString &again)
+void PrinterSurface::sendDocument(const QString &file, const QString &again, const QString &printed)
 {
     // The desk waits for the queue to take or refuse the job and one look at it; what
     // becomes of it afterwards is followed without holding anything.
@@ -493,14 +496,18 @@ void PrinterSurface::sendDocument(const QString &file, const QString &again)
     }();
     if (kind != PrintError::Kind::Other)
         throw PrintError(kind, m_deviceName, taken.first.reason, m_title);
-    if (taken.first.kind == JobEnd::Kind::Going)
+    if (taken.first.kind == JobEnd::Kind::Going) {
         followJobLater({m_deviceName, m_lastJob, m_title,
-                        again.isEmpty() ? QStringLiteral("Print it again from the window that printed it.") : again});
+                        again.isEmpty() ? QStringLiteral("Print it again from the window that printed it.") : again,
+                        printed});
+        m_lastFollowed = true;
+    }
 }
 
 void PrinterSurface::KillDoc()
 {
     m_again.clear();
+    m_printed.clear();
     const bool open = documentOpen();
     endDocumentState();
     if (!open)

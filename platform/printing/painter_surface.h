@@ -102,6 +102,13 @@ public:
     /// after the print has returned ("Print it again from Reprint Receipt."); the end of
     /// the document forgets it.
     void setReprintPlace(const QString &again) { m_again = again; }
+    /// What is told once the open (or next) document's job has printed, when the print
+    /// returns before the job has ended ("Receipt Printed"); the end of the document
+    /// forgets it.
+    void setPrintedNotice(const QString &printed) { m_printed = printed; }
+    /// The last document's job was still printing when the print returned: it is
+    /// followed, and its printed notice told once it has printed.
+    bool lastJobFollowed() const { return m_lastFollowed; }
 
     double ScaleWidth() const override;
     double ScaleHeight() const override;
@@ -139,13 +146,15 @@ private:
     void newPrinterPage();
     void closeDocument();
     void endDocumentState();
-    void sendDocument(const QString &file, const QString &again);
+    void sendDocument(const QString &file, const QString &again, const QString &printed);
 
     QString m_deviceName;
     QString m_lastFile;
     QString m_outputFile;
     QString m_title;               ///< of the open document
     QString m_again;               ///< how its job is printed again
+    QString m_printed;             ///< told once its job has printed
+    bool m_lastFollowed = false;
     Paper m_jobPaper = Paper::Letter;
     PageOrientation m_jobOrientation = PageOrientation::Portrait;
     PagePlacement m_jobPlacement = PagePlacement::Printable;

@@ -81,6 +81,18 @@ void setReprintPlace(const QString &again)
         surface->setReprintPlace(again);
 }
 
+void setPrintedNotice(const QString &printed)
+{
+    if (auto *surface = dynamic_cast<PrinterSurface *>(&currentPrinter()))
+        surface->setPrintedNotice(printed);
+}
+
+bool lastJobFollowed()
+{
+    auto *surface = dynamic_cast<PrinterSurface *>(&currentPrinter());
+    return surface && surface->lastJobFollowed();
+}
+
 void beginDocument(const QString &name, PageOrientation orientation, Paper paper, PagePlacement placement)
 {
     DrawingSurface &printer = currentPrinter();

@@ -479,7 +479,7 @@ QString jobEndText(const SentJob &job, const JobEnd &end)
 
 namespace {
 
-std::function<void(const QString &)> jobTeller;
+std::function<void(const SentJob &, const QString &)> jobTeller;
 int followLimitMs = 4 * 60 * 60 * 1000;
 int firstLookWaitMs = 500;
 
@@ -540,7 +540,7 @@ private:
 
     void look()
     {
-        std::vector<QString> tell;
+        std::vector<std::pair<SentJob, QString>> tell;
         for (auto it = m_jobs.begin(); it != m_jobs.end();) {
             Followed &f = *it;
             if (f.since.elapsed() < f.nextLookMs) {
@@ -550,8 +550,10 @@ private:
             const JobEnd end = lookAtJob(f.job.queue, f.job.job);
             const bool over = end.kind == JobEnd::Kind::Completed || end.kind == JobEnd::Kind::Failed
                               || end.kind == JobEnd::Kind::Unknown;
-            if (end.kind != f.told && end.kind != JobEnd::Kind::Going && end.kind != JobEnd::Kind::Completed)
-                tell.push_back(jobEndText(f.job, end));
+            if (end.kind == JobEnd::Kind::Completed && !f.job.printed.isEmpty())
+                tell.emplace_back(f.job, f.job.printed);
+            else if (end.kind != f.told && end.kind != JobEnd::Kind::Going && end.kind != JobEnd::Kind::Completed)
+                tell.emplace_back(f.job, jobEndText(f.job, end));
             f.told = end.kind;
             if (over || f.since.elapsed() >= followLimitMs) {
                 it = m_jobs.erase(it);
@@ -565,8 +567,8 @@ private:
         if (jobTeller && !tell.empty()) {
             // A box waits for its answer: no look meanwhile, so no box opens over it.
             m_telling = true;
-            for (const QString &text : tell)
-                jobTeller(text);
+            for (const auto &[job, text] : tell)
+                jobTeller(job, text);
             m_telling = false;
         }
         schedule();
@@ -600,7 +602,7 @@ void setJobFollowTimes(int followMs, int firstLookMs)
     firstLookWaitMs = firstLookMs;
 }
 
-void setJobTeller(std::function<void(const QString &text)> teller)
+void setJobTeller(std::function<void(const SentJob &job, const QString &text)> teller)
 {
     jobTeller = std::move(teller);
 }

@@ -132,6 +132,7 @@ struct SentJob
     int job = 0;
     QString document;        ///< its document name
     QString again;           ///< how the collector prints it again ("Print it again from Reprint Receipt.")
+    QString printed;         ///< told once it has printed ("Receipt Printed"); empty: nothing
 };
 
 /// What the collector is told of a job that ended this way (empty for Completed and Going).
@@ -139,7 +140,8 @@ QString jobEndText(const SentJob &job, const JobEnd &end);
 
 /// Follows a job without holding anything: a timer of the window's thread looks at it now
 /// and then until it has printed, failed or the follow runs out (hours), and tells through
-/// the job teller what it must (a failure, a printer that stopped with it, an end not known).
+/// the job teller what it must (a failure, a printer that stopped with it, an end not known,
+/// and its printed text once it has printed).
 void followJobLater(const SentJob &job);
 /// The jobs followed now.
 int followedJobs();
@@ -148,7 +150,7 @@ void setJobFollowTimes(int followMs, int firstLookMs);
 
 /// The program's way of telling the end of a followed job (a message box). Without one it
 /// is not told.
-void setJobTeller(std::function<void(const QString &text)> teller);
+void setJobTeller(std::function<void(const SentJob &job, const QString &text)> teller);
 
 /// The program's way of waiting while a job is handed to a queue: runs wait, which blocks
 /// until the queue has taken or refused it, while the collector sees that it prints.
