@@ -331,14 +331,14 @@ TEST_F(DefaultsTest, EveryPageOneSidedOneCopyAndNoBannerWhateverThePrintersDefau
         }
     }
 
-    // The printer without paper: each document named before its job, nothing sent.
-    const QString kind = s("nopaper"), queue = queues[kind];
+    // The printer that says it has no paper: each document named before its job, nothing sent.
+    const QString kind = s("emptytray"), queue = queues[kind];
     ASSERT_FALSE(queue.isEmpty());
     assign(queue, queue);
     ASSERT_TRUE(print::selectPrinter(queue));
     for (qsizetype d = 0; d < docs.size(); ++d) {
         const test::PrintedDocument &doc = docs[d];
-        SCOPED_TRACE(doc.name.toStdString() + " on nopaper");
+        SCOPED_TRACE(doc.name.toStdString() + " on emptytray");
         clearRecords(kind);
         const int before = dynamic_cast<print::PrinterSurface &>(print::currentPrinter()).lastJob();
         QElapsedTimer desk;
@@ -383,5 +383,5 @@ TEST_F(DefaultsTest, SelectPrinterNamesTheDefaultsEveryJobOverrides)
         EXPECT_TRUE(print::overriddenDefaults(queue).contains(s(row.setting)))
             << print::overriddenDefaults(queue).join(u'|').toStdString();
     }
-    EXPECT_EQ(print::stateText(print::queueState(queues[s("nopaper")])), s("ready (no paper)"));
+    EXPECT_EQ(print::stateText(print::queueState(queues[s("emptytray")])), s("ready (no paper)"));
 }
