@@ -10,10 +10,15 @@
 // queue's edges, then moved just off them. Queues that cannot print a document (no letter
 // paper, a backend that fails, a printer without paper or without a record of the job)
 // are named, at once or when the job ends, and the table says what the program said and
-// how long the desk waited. The payment window meets queues that refuse, are gone, abort
-// the job or stop with it; the preview places its pages as the print does.
+// how long the desk waited. The driverless printers with an office's defaults (page range
+// 1, two-sided, two copies, a banner sheet) keep a record of each document they receive:
+// every page, one-sided, one copy and no banner, whatever they default to; the one that
+// says it has no paper is named before anything is sent to it. The payment window meets
+// queues that refuse, are gone, abort the job or stop with it; the preview places its
+// pages as the print does.
 
 #include "documents.h"
+#include "frmPCReprintReceipt.h"
 #include "frmPrintPreview.h"
 #include "frmREReceivePayment.h"
 #include "frmREReprintReceipt.h"
@@ -24,6 +29,7 @@
 #include "printqueues.h"
 #include "publicvariables.h"
 #include "refundform.h"
+#include "reprintreceiptform.h"
 #include "windowdriver.h"
 
 #include <QDir>
@@ -176,6 +182,7 @@ enum class Docs {
     Paged,     ///< one of each kind that has more than one page
     Few,       ///< the receipt and the tax bills
     Receipt,   ///< the receipt alone
+    Defaults,  ///< a receipt in two copies, the tax bills, second notices, labels and balance summary, both kinds
 };
 
 /// What the test does once a document's print on a queue has returned, before the
@@ -200,6 +207,9 @@ struct QueueCase
     Then then = Then::GoOn;
     const char *toldNext = nullptr; ///< named before their jobs, with the state the first job left
     bool beforeJob = false;         ///< told before any job is sent
+    /// A driverless printer that keeps a record of each document it receives (its pages,
+    /// and the job's page range, sides and copies): checked against those records.
+    bool driverless = false;
 };
 const QueueCase queueCases[] = {
     {"letter", "0.25 in edges: every document whole, bills and letters in their place", Docs::Every,
@@ -227,6 +237,14 @@ const QueueCase queueCases[] = {
     {"receipt", "an 80 mm roll: the receipt named before the job", Docs::Receipt, {},
      "The receipt printer %1 cannot print the receipt: it has no letter paper. Choose one in Select Printer.",
      Then::GoOn, nullptr, true},
+    // The defaults an office sets on its driverless printers: every job overrides them.
+    {"pagerange", "page range 1 by default: every page", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr, false, true},
+    {"twosided", "two-sided by default: one-sided, a sheet a page", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr,
+     false, true},
+    {"copies", "two copies by default: one copy", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr, false, true},
+    {"banner", "a banner sheet by default: none", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr, false, true},
+    {"emptytray", "the printer says it has no paper: named before the job", Docs::Defaults, {},
+     " has no paper (media-empty-warning, media-needed-warning). Load paper in it", Then::GoOn, nullptr, true, true},
 };
 
 /// What the program must tell of a queue's document at the turn (its place among them).
@@ -355,21 +373,179 @@ struct Row
     QStringList said;           ///< what the window said, then what was told of its jobs
     QString pages = QStringLiteral("0"), sheets = QStringLiteral("-"), sides = QStringLiteral("-"),
             copies = QStringLiteral("-"), paper = QStringLiteral("-"), orientation = QStringLiteral("-"),
-            lost = QStringLiteral("-"), moved = QStringLiteral("-"), fitted = QStringLiteral("-");
+            lost = QStringLiteral("-"), moved = QStringLiteral("-"), fitted = QStringLiteral("-"),
+            banner = QStringLiteral("-");
 };
 
 void printTable(const QList<Row> &rows)
 {
-    std::printf("\n%-26s %-11s %-8s %-6s %-9s %-6s %-6s %-10s %-5s %-10s %-8s %-6s %s\n", "document", "queue",
-                "pages", "sheets", "sides", "copies", "paper", "turned", "lost", "moved (pt)", "fitted", "desk",
-                "the program said");
+    // pages: at the printer (the document's own); banner: the sheets the server put
+    // before and after the job.
+    std::printf("\n%-26s %-11s %-8s %-6s %-9s %-6s %-6s %-10s %-5s %-10s %-8s %-9s %-6s %s\n", "document", "queue",
+                "pages", "sheets", "sides", "copies", "paper", "turned", "lost", "moved (pt)", "fitted", "banner",
+                "desk", "the program said");
     for (const Row &r : rows)
-        std::printf("%-26s %-11s %-8s %-6s %-9s %-6s %-6s %-10s %-5s %-10s %-8s %-6s %s\n",
+        std::printf("%-26s %-11s %-8s %-6s %-9s %-6s %-6s %-10s %-5s %-10s %-8s %-9s %-6s %s\n",
                     qPrintable(r.doc.name), r.queue->kind, qPrintable(r.pages), qPrintable(r.sheets),
                     qPrintable(r.sides), qPrintable(r.copies), qPrintable(r.paper), qPrintable(r.orientation),
-                    qPrintable(r.lost), qPrintable(r.moved), qPrintable(r.fitted),
+                    qPrintable(r.lost), qPrintable(r.moved), qPrintable(r.fitted), qPrintable(r.banner),
                     qPrintable(QStringLiteral("%1 s").arg(r.deskMs / 1000.0, 0, 'f', 1)), qPrintable(said(r.said)));
     std::fflush(stdout);
+}
+
+/// One document as a driverless printer received it.
+struct Received
+{
+    QString name;
+    int pages = 0;          ///< in the file
+    QString ranges;         ///< the job's page ranges ("1-3,5-5"), empty for all
+    QString sides;
+    int copies = 1;
+
+    /// The pages it comes out on: those of its ranges, each copy.
+    int printed() const
+    {
+        if (ranges.isEmpty())
+            return pages * copies;
+        int n = 0;
+        for (const QString &range : ranges.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList ends = range.split(u'-');
+            const int low = std::max(1, ends.value(0).toInt());
+            const int high = std::min(pages, ends.size() > 1 ? ends.value(1).toInt() : low);
+            n += std::max(0, high - low + 1);
+        }
+        return n * copies;
+    }
+    int sheets() const
+    {
+        const int each = printed() / std::max(copies, 1);
+        return (sides.startsWith(u"two-sided") ? (each + 1) / 2 : each) * copies;
+    }
+};
+
+/// The records a driverless printer kept of the documents it received under a job name.
+QList<Received> records(const QString &folder, const QString &name)
+{
+    QList<Received> out;
+    for (const QString &file : QDir(folder).entryList(QDir::Files)) {
+        QFile f(QDir(folder).filePath(file));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        Received r;
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
+            if (key == u"name")
+                r.name = value;
+            else if (key == u"pages")
+                r.pages = value.toInt();
+            else if (key == u"page-ranges")
+                r.ranges = value;
+            else if (key == u"sides")
+                r.sides = value;
+            else if (key == u"copies")
+                r.copies = value.toInt();
+        }
+        if (r.name == name)
+            out << r;
+    }
+    return out;
+}
+
+/// A job as the print server made it: the banner sheets it puts before and after the
+/// document ("none,none" for none) and the documents it holds (a banner is one).
+struct ServerJob
+{
+    QString sheets;
+    int documents = 0;
+};
+
+ServerJob serverJob(int job)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const names[] = {"job-sheets", "number-of-documents"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, names);
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ServerJob out;
+    if (ipp_attribute_t *a = ippFindAttribute(response, "job-sheets", IPP_TAG_ZERO)) {
+        QStringList values;
+        for (int i = 0; i < ippGetCount(a); ++i)
+            values << QString::fromUtf8(ippGetString(a, i, nullptr));
+        out.sheets = values.join(u',');
+    }
+    if (ipp_attribute_t *a = ippFindAttribute(response, "number-of-documents", IPP_TAG_INTEGER))
+        out.documents = ippGetInteger(a, 0);
+    ippDelete(response);
+    return out;
+}
+
+/// Checks what a driverless printer received of a document against its own pages:
+/// one document a job, no banner sheet, every page, one-sided, one copy. Fills the row.
+void checkReceived(Row &row, int ownPages, const QString &recordsFolder)
+{
+    ASSERT_EQ(row.jobs.size(), 1);
+    // No banner sheet at the server, which puts one in as a document of its own (the
+    // driverless printer takes one document a job and drops the rest).
+    const ServerJob job = serverJob(row.jobs.last());
+    EXPECT_EQ(job.sheets, s("none,none"));
+    EXPECT_EQ(job.documents, 1);
+    const QList<Received> got = records(recordsFolder, row.name);
+    EXPECT_EQ(got.size(), 1);
+    int printed = 0, sheets = 0;
+    QStringList sides, copies;
+    for (const Received &r : got) {
+        printed += r.printed();
+        sheets += r.sheets();
+        sides << (r.sides.isEmpty() ? s("-") : r.sides);
+        copies << QString::number(r.copies);
+        EXPECT_EQ(r.sides, s("one-sided"));
+        EXPECT_EQ(r.copies, 1);
+    }
+    EXPECT_EQ(printed, ownPages);
+    EXPECT_EQ(sheets, ownPages);
+    row.pages = QStringLiteral("%1 (%2)").arg(printed).arg(ownPages);
+    row.sheets = QString::number(sheets);
+    row.sides = sides.join(u',');
+    row.copies = copies.join(u',');
+    row.banner = job.sheets;
+}
+
+/// The documents the defaults printers print: a receipt in two copies (one job of two
+/// pages, from Reprint Receipt), the tax bills, the second notices, a sheet of labels and
+/// the balance summary, real estate's and per capita's.
+QList<test::PrintedDocument> defaultsDocuments(const test::DocumentData &data)
+{
+    QList<test::PrintedDocument> out;
+    for (const test::PrintedDocument &doc : test::printedDocuments(data)) {
+        const bool re = !doc.name.startsWith(u"PC ");
+        const QString name = re ? doc.name : doc.name.mid(3);
+        if (name == u"receipt") {
+            test::PrintedDocument two = doc;
+            two.name = doc.name + s(", 2 copies");
+            const test::DocumentData d = data;
+            two.print = [d, re](ScriptedDialogs &boxes) {
+                const QString recnum = re ? d.receipt : d.pcReceipt;
+                const data::BillKind kind = re ? data::BillKind::RealEstate : data::BillKind::PerCapita;
+                windows::showReceipt(windows::ReceiptWindow::Reprint, kind, recnum);
+                auto &f = re ? static_cast<ReprintReceiptForm &>(instance<frmREReprintReceipt>())
+                             : static_cast<ReprintReceiptForm &>(instance<frmPCReprintReceipt>());
+                boxes.type(s("2")).answer(mb::OK);
+                f.runHandler([&] { f.cmdPrint_Click(); });
+                if (f.isLoaded())
+                    f.Unload();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return (re ? s("Real Estate Receipt ") : s("Per Capita Receipt ")) + recnum;
+            };
+            out << two;
+        } else if (name == u"tax bills" || name == u"second notices" || name == u"labels"
+                   || name == u"balance summary") {
+            out << doc;
+        }
+    }
+    return out;
 }
 
 /// The sides and copies a job was printed with, as the print server keeps them.
@@ -550,7 +726,20 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
         }
         reference[doc.name] = ref;
     }
+    const QList<test::PrintedDocument> defaults = defaultsDocuments(data);
+    ASSERT_EQ(defaults.size(), 10);
+    for (const test::PrintedDocument &doc : defaults) {
+        if (reference.count(doc.name) != 0)
+            continue;
+        Reference ref;
+        for (const QString &pdf : printToPdfs(doc))
+            ref.pages += int(pageSizes(pdf).size());
+        ASSERT_GT(ref.pages, 0) << doc.name.toStdString();
+        reference[doc.name] = ref;
+    }
     const auto documentsOf = [&](Docs docs) {
+        if (docs == Docs::Defaults)
+            return defaults;
         QList<test::PrintedDocument> out;
         for (const test::PrintedDocument &doc : docs == Docs::Every ? every : oneOfEach) {
             const bool take = docs == Docs::Every || docs == Docs::OneOfEach
@@ -648,6 +837,16 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
             row.copies = QString::number(copies);
         }
         const QString text = row.said.join(u'|');
+        const QString received = QDir(queues[s("eve")]).filePath(s(q.kind) + s("/records"));
+        if (q.driverless && !q.told) {
+            for (const char *fault : {"did not print", "not known", "has no paper", "refused"})
+                EXPECT_FALSE(text.contains(s(fault))) << text.toStdString();
+            checkReceived(row, reference[row.doc.name].pages, received);
+            continue;
+        }
+        if (q.driverless) {
+            EXPECT_TRUE(records(received, row.name).isEmpty());
+        }
         if (q.told) {
             EXPECT_TRUE(text.contains(toldOf(q, row.turn, queue))) << text.toStdString();
             if (q.beforeJob || (row.turn > 0 && q.toldNext)) {
@@ -793,4 +992,21 @@ TEST_F(CupsTest, ThePreviewPlacesEachPageAsTheUnevenQueuePrintsIt)
     std::printf("\npreview placement: scale %.4f, moved %.1f, %.1f pt; print: scale %.4f, moved %.1f, %.1f pt\n",
                 shown.m11(), shown.dx() / 20, shown.dy() / 20, printed.m11(), printed.dx() / 20, printed.dy() / 20);
     instance<frmPrintPreview>().Unload();
+}
+
+TEST_F(CupsTest, SelectPrinterNamesTheDefaultsEveryJobOverrides)
+{
+    const struct { const char *kind, *setting; } rows[] = {
+        {"pagerange", "pages 1"},
+        {"twosided", "two-sided"},
+        {"copies", "2 copies"},
+        {"banner", "banner sheets standard, none"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.kind);
+        const QString queue = queues[s(row.kind)];
+        EXPECT_TRUE(print::overriddenDefaults(queue).contains(s(row.setting)))
+            << print::overriddenDefaults(queue).join(u'|').toStdString();
+    }
+    EXPECT_EQ(print::stateText(print::queueState(queues[s("emptytray")])), s("ready (no paper)"));
 }
