@@ -852,12 +852,9 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
             if (q.beforeJob || (row.turn > 0 && q.toldNext)) {
                 EXPECT_TRUE(row.jobs.isEmpty()) << "named before its job, yet sent";
             }
-            // A receipt is never said printed; a run named before any job is not said complete.
-            EXPECT_FALSE(text.contains(s("Receipt Printed"))) << text.toStdString();
-            if (row.jobs.isEmpty()) {
-                for (const char *complete : {"Printing Complete", "Printing complete"})
-                    EXPECT_FALSE(text.contains(s(complete))) << text.toStdString();
-            }
+            // Never said printed or complete, at once or later.
+            for (const char *complete : {"Receipt Printed", "Printing Complete", "Printing complete"})
+                EXPECT_FALSE(text.contains(s(complete))) << text.toStdString();
             continue;
         }
         const QStringList files = outputsOf(row.jobs);
