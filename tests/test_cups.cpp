@@ -1,16 +1,24 @@
 // The documents on real print queues of a private print server (scripts/test-cups
-// makes them and names them in TAX_TEST_CUPS): every document of both kinds on every
-// queue, each job checked on the file the queue writes against the same document on
-// "PDF File": its paper and orientation, its pages, no ink where the queue cannot print
-// (unless the program said what it cuts), the same ink (pictures at 72 dpi: a pixel is
-// a point), fitted whole when it is larger than the printable area, and for bills,
-// notices, letters and labels the same place on the paper unless ink lay in the
-// queue's edges, then moved just off them. Queues that cannot print a document (no
-// letter paper, a backend that fails) are named, and the table says what the program
-// said. The payment window meets queues that refuse, are gone, abort the job or stop
-// with it; the preview places its pages as the print does.
+// makes them and names them in TAX_TEST_CUPS): each queue with the documents that show
+// its point (queueCases), the queues' documents printed in turns so that the jobs of
+// different queues print at once. No print holds the desk for its job: the test follows
+// each job to its end itself, then checks the file the queue wrote against the same
+// document on "PDF File": its paper and orientation, its pages, no ink where the queue
+// cannot print (unless the program said what it cuts), the same ink (pictures at 72 dpi:
+// a pixel is a point), fitted whole when it is larger than the printable area, and for
+// bills, notices, letters and labels the same place on the paper unless ink lay in the
+// queue's edges, then moved just off them. Queues that cannot print a document (no letter
+// paper, a backend that fails, a printer without paper or without a record of the job)
+// are named, at once or when the job ends, and the table says what the program said and
+// how long the desk waited. The driverless printers with an office's defaults (page range
+// 1, two-sided, two copies, a banner sheet) keep a record of each document they receive:
+// every page, one-sided, one copy and no banner, whatever they default to; the one that
+// says it has no paper is named before anything is sent to it. The payment window meets
+// queues that refuse, are gone, abort the job or stop with it; the preview places its
+// pages as the print does.
 
 #include "documents.h"
+#include "frmPCReprintReceipt.h"
 #include "frmPrintPreview.h"
 #include "frmREReceivePayment.h"
 #include "frmREReprintReceipt.h"
@@ -21,6 +29,7 @@
 #include "printqueues.h"
 #include "publicvariables.h"
 #include "refundform.h"
+#include "reprintreceiptform.h"
 #include "windowdriver.h"
 
 #include <QDir>
@@ -33,10 +42,13 @@
 #include <QThread>
 #include <QTransform>
 
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 namespace {
@@ -163,24 +175,84 @@ double alignedDifference(const QImage &ref, const QImage &got, QPoint shift)
     return best;
 }
 
-/// A queue that prints, with its unprintable edges in points as the sheet is fed (a
-/// pool: the widest of its members').
-struct PrintingQueue
+/// Which of the documents a queue prints to show its point.
+enum class Docs {
+    Every,     ///< every document of both kinds
+    OneOfEach, ///< one of each kind (real estate's)
+    Paged,     ///< one of each kind that has more than one page
+    Few,       ///< the receipt and the tax bills
+    Receipt,   ///< the receipt alone
+    Defaults,  ///< a receipt in two copies, the tax bills, second notices, labels and balance summary, both kinds
+};
+
+/// What the test does once a document's print on a queue has returned, before the
+/// queue's next document.
+enum class Then {
+    GoOn,     ///< nothing: the next one follows
+    AwaitEnd, ///< waits until the program has told the job's end; the printer stays as the job left it
+    Restart,  ///< waits until the program has told what it must, then starts the queue again, paper loaded
+};
+
+/// A queue of the private server: what it shows, the documents that show it, and
+/// for a queue that prints, its unprintable edges in points as the sheet is fed (a pool:
+/// the widest of its members'); for one that does not, what the program tells of each
+/// document (%1 the queue), and of the documents after the first when that differs.
+struct QueueCase
 {
     const char *kind;
+    const char *shows;
+    Docs docs;
     QMarginsF edges;
+    const char *told = nullptr;
+    Then then = Then::GoOn;
+    const char *toldNext = nullptr; ///< named before their jobs, with the state the first job left
+    bool beforeJob = false;         ///< told before any job is sent
+    /// A driverless printer that keeps a record of each document it receives (its pages,
+    /// and the job's page range, sides and copies): checked against those records.
+    bool driverless = false;
 };
-const PrintingQueue printingQueues[] = {
-    {"a4", QMarginsF()},
-    {"letter", QMarginsF(18, 18, 18, 18)},
-    {"half", QMarginsF(36, 36, 36, 36)},
-    {"uneven", QMarginsF(18, 36, 28.8, 54)},
-    {"legal", QMarginsF()},
-    {"twoup", QMarginsF(18, 18, 18, 18)},
-    {"pool", QMarginsF(36, 36, 36, 54)},
+const QueueCase queueCases[] = {
+    {"letter", "0.25 in edges: every document whole, bills and letters in their place", Docs::Every,
+     QMarginsF(18, 18, 18, 18)},
+    {"a4", "A4 by default: every job names letter paper and its orientation", Docs::OneOfEach, QMarginsF()},
+    {"legal", "legal by default: every job names letter paper", Docs::OneOfEach, QMarginsF()},
+    {"half", "0.5 in edges: what is larger fitted whole, a cut named", Docs::OneOfEach, QMarginsF(36, 36, 36, 36)},
+    {"uneven", "edges unlike on each side: each moved its own way", Docs::OneOfEach, QMarginsF(18, 36, 28.8, 54)},
+    {"pool", "a pool of half and uneven: the widest edges of its members", Docs::OneOfEach,
+     QMarginsF(36, 36, 36, 54)},
+    {"twoup", "two pages a sheet by default: one page a sheet", Docs::Paged, QMarginsF(18, 18, 18, 18)},
+    {"a4only", "no letter paper: named before the job", Docs::Few, {}, "has no letter paper", Then::GoOn, nullptr,
+     true},
+    // The failing backend leaves the printer saying it has no paper: loaded again after each.
+    {"failstop", "the backend fails and the printer stops: the job told waiting", Docs::Few, {},
+     "is waiting on %1, which has stopped: Printer is out of paper", Then::Restart},
+    {"failabort", "the backend fails and the job is aborted: told not printed", Docs::Few, {},
+     "did not print on %1: Printer is out of paper", Then::Restart},
+    // The printer's no-paper reasons stay after the job: the next document is named before its job.
+    {"runsout", "completed with no paper at the printer: told not printed, the next named before its job",
+     Docs::Few, {}, "did not print on %1: out of paper, paper needed", Then::AwaitEnd,
+     "printer %1 has no paper (media-empty-report, media-needed-report). Load paper in it"},
+    {"switchedoff", "completed with no record at the printer: told not known", Docs::Few, {},
+     "printed on %1 is not known: the printer kept no record of the job"},
+    {"receipt", "an 80 mm roll: the receipt named before the job", Docs::Receipt, {},
+     "The receipt printer %1 cannot print the receipt: it has no letter paper. Choose one in Select Printer.",
+     Then::GoOn, nullptr, true},
+    // The defaults an office sets on its driverless printers: every job overrides them.
+    {"pagerange", "page range 1 by default: every page", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr, false, true},
+    {"twosided", "two-sided by default: one-sided, a sheet a page", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr,
+     false, true},
+    {"copies", "two copies by default: one copy", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr, false, true},
+    {"banner", "a banner sheet by default: none", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr, false, true},
+    {"emptytray", "the printer says it has no paper: named before the job", Docs::Defaults, {},
+     " has no paper (media-empty-warning, media-needed-warning). Load paper in it", Then::GoOn, nullptr, true, true},
 };
-/// Queues on which no document prints.
-const char *const namingQueues[] = {"a4only", "failstop", "failabort"};
+
+/// What the program must tell of a queue's document at the turn (its place among them).
+QString toldOf(const QueueCase &q, qsizetype turn, const QString &queue)
+{
+    const QString text = s(turn > 0 && q.toldNext ? q.toldNext : q.told);
+    return text.contains(u"%1") ? text.arg(queue) : text;
+}
 
 struct CupsTest : test::DocumentsTest
 {
@@ -194,13 +266,38 @@ struct CupsTest : test::DocumentsTest
         // The machine's print system, the private server's queues, as the program finds them.
         print::setQueueSystemForTesting(std::nullopt);
         print::setInstalledPrintersForTesting(std::nullopt);
+        // What the program tells of a job after its print has returned, as its box would.
+        print::setJobTeller([this](const print::SentJob &job, const QString &text) {
+            told << text;
+            toldJobs << job.job;
+        });
+        print::setJobFollowTimes(600000, 100);
+    }
+    void TearDown() override
+    {
+        print::setJobTeller({});
+        print::setJobFollowTimes(4 * 60 * 60 * 1000, 500);
+        DocumentsTest::TearDown();
+    }
+
+    QStringList told;     ///< what was told of jobs after their prints returned
+    QList<int> toldJobs;  ///< the job each was told of
+
+    /// Pumps the window's events until done, ms at most; whether it is done.
+    static bool pump(const std::function<bool()> &done, int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return done();
     }
 
     print::PrinterSurface &printer() { return dynamic_cast<print::PrinterSurface &>(print::currentPrinter()); }
 
-    /// The files the queues wrote for the jobs after job `after`, in job order (a pool's
-    /// in its members' folders).
-    QStringList outputsAfter(int after)
+    /// The files the queues wrote for the jobs, in job order (a pool's in its members'
+    /// folders).
+    QStringList outputsOf(const QList<int> &jobs)
     {
         static const QRegularExpression name(s("^job_(\\d+)-"));
         std::map<int, QString> found;
@@ -208,7 +305,7 @@ struct CupsTest : test::DocumentsTest
         while (it.hasNext()) {
             const QString path = it.next();
             const auto m = name.match(it.fileName());
-            if (m.hasMatch() && m.captured(1).toInt() > after)
+            if (m.hasMatch() && jobs.contains(m.captured(1).toInt()))
                 found[m.captured(1).toInt()] = path;
         }
         QStringList out;
@@ -256,254 +353,532 @@ QString said(const QStringList &texts)
     return out.join(s(" | "));
 }
 
+/// A document on "PDF File": its pages as pictures, document by document, and their count.
+struct Reference
+{
+    QList<QList<QImage>> pictures;
+    int pages = 0;
+};
+
+/// One document printed on one queue, and what came of it.
 struct Row
 {
-    QString document, queue, pages, paper, orientation, lost, moved, fitted, said;
+    const QueueCase *queue = nullptr;
+    qsizetype turn = 0;         ///< its place among the queue's documents
+    test::PrintedDocument doc;
+    QString name;               ///< its job's name
+    QList<int> jobs;            ///< the jobs the print handed to the queue
+    QTransform placement;       ///< the program's placement of its last document
+    qint64 deskMs = 0;          ///< how long the print held the desk
+    QStringList said;           ///< what the window said, then what was told of its jobs
+    QString pages = QStringLiteral("0"), sheets = QStringLiteral("-"), sides = QStringLiteral("-"),
+            copies = QStringLiteral("-"), paper = QStringLiteral("-"), orientation = QStringLiteral("-"),
+            lost = QStringLiteral("-"), moved = QStringLiteral("-"), fitted = QStringLiteral("-"),
+            banner = QStringLiteral("-");
 };
 
 void printTable(const QList<Row> &rows)
 {
-    std::printf("\n%-28s %-9s %-8s %-7s %-10s %-5s %-12s %-22s %s\n", "document", "queue", "pages", "paper",
-                "turned", "lost", "moved (pt)", "fitted to", "the program said");
+    // pages: at the printer (the document's own); banner: the sheets the server put
+    // before and after the job.
+    std::printf("\n%-26s %-11s %-8s %-6s %-9s %-6s %-6s %-10s %-5s %-10s %-8s %-9s %-6s %s\n", "document", "queue",
+                "pages", "sheets", "sides", "copies", "paper", "turned", "lost", "moved (pt)", "fitted", "banner",
+                "desk", "the program said");
     for (const Row &r : rows)
-        std::printf("%-28s %-9s %-8s %-7s %-10s %-5s %-12s %-22s %s\n", qPrintable(r.document), qPrintable(r.queue),
-                    qPrintable(r.pages), qPrintable(r.paper), qPrintable(r.orientation), qPrintable(r.lost),
-                    qPrintable(r.moved), qPrintable(r.fitted), qPrintable(r.said));
+        std::printf("%-26s %-11s %-8s %-6s %-9s %-6s %-6s %-10s %-5s %-10s %-8s %-9s %-6s %s\n",
+                    qPrintable(r.doc.name), r.queue->kind, qPrintable(r.pages), qPrintable(r.sheets),
+                    qPrintable(r.sides), qPrintable(r.copies), qPrintable(r.paper), qPrintable(r.orientation),
+                    qPrintable(r.lost), qPrintable(r.moved), qPrintable(r.fitted), qPrintable(r.banner),
+                    qPrintable(QStringLiteral("%1 s").arg(r.deskMs / 1000.0, 0, 'f', 1)), qPrintable(said(r.said)));
     std::fflush(stdout);
+}
+
+/// One document as a driverless printer received it.
+struct Received
+{
+    QString name;
+    int pages = 0;          ///< in the file
+    QString ranges;         ///< the job's page ranges ("1-3,5-5"), empty for all
+    QString sides;
+    int copies = 1;
+
+    /// The pages it comes out on: those of its ranges, each copy.
+    int printed() const
+    {
+        if (ranges.isEmpty())
+            return pages * copies;
+        int n = 0;
+        for (const QString &range : ranges.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList ends = range.split(u'-');
+            const int low = std::max(1, ends.value(0).toInt());
+            const int high = std::min(pages, ends.size() > 1 ? ends.value(1).toInt() : low);
+            n += std::max(0, high - low + 1);
+        }
+        return n * copies;
+    }
+    int sheets() const
+    {
+        const int each = printed() / std::max(copies, 1);
+        return (sides.startsWith(u"two-sided") ? (each + 1) / 2 : each) * copies;
+    }
+};
+
+/// The records a driverless printer kept of the documents it received under a job name.
+QList<Received> records(const QString &folder, const QString &name)
+{
+    QList<Received> out;
+    for (const QString &file : QDir(folder).entryList(QDir::Files)) {
+        QFile f(QDir(folder).filePath(file));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        Received r;
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
+            if (key == u"name")
+                r.name = value;
+            else if (key == u"pages")
+                r.pages = value.toInt();
+            else if (key == u"page-ranges")
+                r.ranges = value;
+            else if (key == u"sides")
+                r.sides = value;
+            else if (key == u"copies")
+                r.copies = value.toInt();
+        }
+        if (r.name == name)
+            out << r;
+    }
+    return out;
+}
+
+/// A job as the print server made it: the banner sheets it puts before and after the
+/// document ("none,none" for none) and the documents it holds (a banner is one).
+struct ServerJob
+{
+    QString sheets;
+    int documents = 0;
+};
+
+ServerJob serverJob(int job)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const names[] = {"job-sheets", "number-of-documents"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, names);
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ServerJob out;
+    if (ipp_attribute_t *a = ippFindAttribute(response, "job-sheets", IPP_TAG_ZERO)) {
+        QStringList values;
+        for (int i = 0; i < ippGetCount(a); ++i)
+            values << QString::fromUtf8(ippGetString(a, i, nullptr));
+        out.sheets = values.join(u',');
+    }
+    if (ipp_attribute_t *a = ippFindAttribute(response, "number-of-documents", IPP_TAG_INTEGER))
+        out.documents = ippGetInteger(a, 0);
+    ippDelete(response);
+    return out;
+}
+
+/// Checks what a driverless printer received of a document against its own pages:
+/// one document a job, no banner sheet, every page, one-sided, one copy. Fills the row.
+void checkReceived(Row &row, int ownPages, const QString &recordsFolder)
+{
+    ASSERT_EQ(row.jobs.size(), 1);
+    // No banner sheet at the server, which puts one in as a document of its own (the
+    // driverless printer takes one document a job and drops the rest).
+    const ServerJob job = serverJob(row.jobs.last());
+    EXPECT_EQ(job.sheets, s("none,none"));
+    EXPECT_EQ(job.documents, 1);
+    const QList<Received> got = records(recordsFolder, row.name);
+    EXPECT_EQ(got.size(), 1);
+    int printed = 0, sheets = 0;
+    QStringList sides, copies;
+    for (const Received &r : got) {
+        printed += r.printed();
+        sheets += r.sheets();
+        sides << (r.sides.isEmpty() ? s("-") : r.sides);
+        copies << QString::number(r.copies);
+        EXPECT_EQ(r.sides, s("one-sided"));
+        EXPECT_EQ(r.copies, 1);
+    }
+    EXPECT_EQ(printed, ownPages);
+    EXPECT_EQ(sheets, ownPages);
+    row.pages = QStringLiteral("%1 (%2)").arg(printed).arg(ownPages);
+    row.sheets = QString::number(sheets);
+    row.sides = sides.join(u',');
+    row.copies = copies.join(u',');
+    row.banner = job.sheets;
+}
+
+/// The documents the defaults printers print: a receipt in two copies (one job of two
+/// pages, from Reprint Receipt), the tax bills, the second notices, a sheet of labels and
+/// the balance summary, real estate's and per capita's.
+QList<test::PrintedDocument> defaultsDocuments(const test::DocumentData &data)
+{
+    QList<test::PrintedDocument> out;
+    for (const test::PrintedDocument &doc : test::printedDocuments(data)) {
+        const bool re = !doc.name.startsWith(u"PC ");
+        const QString name = re ? doc.name : doc.name.mid(3);
+        if (name == u"receipt") {
+            test::PrintedDocument two = doc;
+            two.name = doc.name + s(", 2 copies");
+            const test::DocumentData d = data;
+            two.print = [d, re](ScriptedDialogs &boxes) {
+                const QString recnum = re ? d.receipt : d.pcReceipt;
+                const data::BillKind kind = re ? data::BillKind::RealEstate : data::BillKind::PerCapita;
+                windows::showReceipt(windows::ReceiptWindow::Reprint, kind, recnum);
+                auto &f = re ? static_cast<ReprintReceiptForm &>(instance<frmREReprintReceipt>())
+                             : static_cast<ReprintReceiptForm &>(instance<frmPCReprintReceipt>());
+                boxes.type(s("2")).answer(mb::OK);
+                f.runHandler([&] { f.cmdPrint_Click(); });
+                if (f.isLoaded())
+                    f.Unload();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return (re ? s("Real Estate Receipt ") : s("Per Capita Receipt ")) + recnum;
+            };
+            out << two;
+        } else if (name == u"tax bills" || name == u"second notices" || name == u"labels"
+                   || name == u"balance summary") {
+            out << doc;
+        }
+    }
+    return out;
+}
+
+/// The sides and copies a job was printed with, as the print server keeps them.
+std::pair<QString, int> jobSidesAndCopies(int job)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const names[] = {"sides", "copies"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, names);
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::pair<QString, int> out{s("one-sided"), 1};
+    if (response) {
+        if (ipp_attribute_t *a = ippFindAttribute(response, "sides", IPP_TAG_KEYWORD))
+            out.first = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        if (ipp_attribute_t *a = ippFindAttribute(response, "copies", IPP_TAG_INTEGER))
+            out.second = ippGetInteger(a, 0);
+        ippDelete(response);
+    }
+    return out;
+}
+
+/// Checks each file a queue wrote for a document against the document on "PDF File":
+/// its paper and orientation, its pages, no ink where the queue cannot print (unless the
+/// program said what it cuts), the same ink, fitted whole when larger than the printable
+/// area, bills and letters in their place unless ink lay in the edges. Fills the row.
+void checkPrinted(Row &row, const Reference &reference, const QStringList &files, const QString &scratch)
+{
+    const test::PrintedDocument &doc = row.doc;
+    const QueueCase &q = *row.queue;
+    const QTransform &placement = row.placement;
+    const bool cutSaid = said(row.said).contains(s("cannot print"));
+    int pages = 0, lost = 0;
+    bool letter = true, turned = false;
+    QPoint moved;
+    double fitted = 1;
+    for (qsizetype f = 0; f < files.size(); ++f) {
+        const QList<QImage> &ref = reference.pictures[f];
+        const QList<QSizeF> sizes = pageSizes(files[f]);
+        QList<QImage> got = pagePictures(files[f], scratch);
+        pages += int(sizes.size());
+        ASSERT_EQ(got.size(), ref.size()) << "document " << f + 1;
+        for (const QSizeF &size : sizes)
+            letter = letter && std::abs(size.width() - 612) < 1 && std::abs(size.height() - 792) < 1;
+        // The printable area as the document lies, and what the program does to it.
+        const bool landscape = doc.orientation == PageOrientation::Landscape;
+        QRect docInk;
+        for (const QImage &page : ref)
+            docInk |= inkBox(page);
+        const QSize sheet = ref.first().size();
+        QList<QRect> areas;
+        QList<QMarginsF> edges;
+        for (qsizetype p = 0; p < got.size(); ++p) {
+            QMarginsF e = q.edges; // left, top, right, bottom of the sheet
+            if (landscape && got[p].width() < got[p].height()) {
+                // Back from the sheet: whichever quarter turn puts its ink on the document's.
+                const QImage cw = got[p].transformed(QTransform().rotate(90));
+                const QImage ccw = got[p].transformed(QTransform().rotate(-90));
+                const bool clockwise = inkDifference(ref[p], cw, inkBox(cw).topLeft() - inkBox(ref[p]).topLeft())
+                                       <= inkDifference(ref[p], ccw,
+                                                        inkBox(ccw).topLeft() - inkBox(ref[p]).topLeft());
+                got[p] = clockwise ? cw : ccw;
+                // Turned back clockwise: the page lay a quarter counter-clockwise, its
+                // top on the sheet's left edge, its left on the sheet's foot.
+                e = clockwise ? QMarginsF(q.edges.bottom(), q.edges.left(), q.edges.top(), q.edges.right())
+                              : QMarginsF(q.edges.top(), q.edges.right(), q.edges.bottom(), q.edges.left());
+                turned = true;
+            }
+            edges << e;
+            areas << QRect(QPoint(), got[p].size())
+                         .adjusted(int(std::ceil(e.left())), int(std::ceil(e.top())), -int(std::ceil(e.right())),
+                                   -int(std::ceil(e.bottom())));
+        }
+        // The size the document printed at, read on its widest page (a pixel of
+        // it either way), and what it must come to: whole in the printable area,
+        // never larger, never smaller than the whole paper fitted into that area.
+        // The program fits its drawing's extent, which reaches past the ink (a
+        // picture's white, a line's leading), so it may come out a little smaller
+        // than its ink alone needs.
+        qsizetype widest = 0;
+        for (qsizetype p = 1; p < ref.size(); ++p)
+            if (inkBox(ref[p]).width() > inkBox(ref[widest]).width())
+                widest = p;
+        const int widestInk = std::max(1, inkBox(ref[widest]).width());
+        const double pixel = 1.5 / widestInk;
+        double scale = double(inkBox(got[widest]).width()) / widestInk;
+        if (std::abs(scale - 1) <= pixel)
+            scale = 1;
+        const QRect &area = areas[widest];
+        const double needed =
+            doc.onPaper ? 1.0
+                        : std::min({1.0, double(area.width()) / docInk.width(),
+                                    double(area.height()) / docInk.height()});
+        const double wholePaper =
+            doc.onPaper ? 1.0
+                        : std::min({1.0, double(area.width()) / sheet.width(),
+                                    double(area.height()) / sheet.height()});
+        EXPECT_LE(scale, needed + pixel) << "document " << f + 1;
+        EXPECT_GE(scale, wholePaper - pixel) << "document " << f + 1;
+        fitted = std::min(fitted, scale);
+        if (f == files.size() - 1) {
+            EXPECT_NEAR(placement.isIdentity() ? 1.0 : placement.m11(), scale,
+                        pixel + 0.001)
+                << "the placement the program says it printed";
+        }
+        for (qsizetype p = 0; p < got.size(); ++p) {
+            const QImage &page = got[p];
+            const QMarginsF &e = edges[p];
+            const QRect want = inkBox(ref[p]), have = inkBox(page);
+            lost += linesOutside(page, areas[p]);
+            const double slack = scale < 1 ? 0.004 : 0; // the fit rounds each line's ink
+            EXPECT_NEAR(have.width(), want.width() * scale, 1.5 + slack * want.width()) << "page " << p + 1;
+            EXPECT_NEAR(have.height(), want.height() * scale, 1.5 + slack * want.height()) << "page " << p + 1;
+            const QPoint shift = have.topLeft() - want.topLeft();
+            if (f == 0 && p == 0)
+                moved = shift;
+            if (doc.onPaper) {
+                // Only as far as takes the ink off the edges; centred when too wide.
+                const auto offEdge = [](int low, int high, double lowEdge, double highEdge, int size) {
+                    const double room = size - lowEdge - highEdge;
+                    if (high - low + 1 > room)
+                        return int(std::lround(lowEdge + room / 2 - (low + high + 1) / 2.0));
+                    if (low < lowEdge)
+                        return int(std::ceil(lowEdge - low));
+                    if (high > size - 1 - highEdge)
+                        return int(std::floor(size - 1 - highEdge - high));
+                    return 0;
+                };
+                // The program moves its drawing's boxes, which reach up to 4 pt past
+                // the ink: between what the ink needs and what those boxes need.
+                const auto within = [&](int by, int low, int high, double lowEdge, double highEdge, int size) {
+                    const int ink = offEdge(low, high, lowEdge, highEdge, size);
+                    const int boxes = offEdge(low - 4, high + 4, lowEdge, highEdge, size);
+                    return by >= std::min(ink, boxes) - 1 && by <= std::max(ink, boxes) + 1;
+                };
+                EXPECT_TRUE(within(shift.x(), docInk.left(), docInk.right(), e.left(), e.right(), sheet.width()))
+                    << "page " << p + 1 << " moved " << shift.x() << " pt across";
+                EXPECT_TRUE(within(shift.y(), docInk.top(), docInk.bottom(), e.top(), e.bottom(), sheet.height()))
+                    << "page " << p + 1 << " moved " << shift.y() << " pt down";
+            }
+            if (scale == 1 && !cutSaid) {
+                EXPECT_LT(alignedDifference(ref[p], page, shift), 0.02) << "page " << p + 1;
+            }
+        }
+        EXPECT_EQ(turned, landscape);
+    }
+    EXPECT_EQ(pages, reference.pages);
+    EXPECT_TRUE(letter);
+    if (!cutSaid) {
+        EXPECT_EQ(lost, 0);
+    }
+    row.pages = QStringLiteral("%1 (%2)").arg(pages).arg(reference.pages);
+    row.paper = s(letter ? "letter" : "other");
+    row.orientation = s(turned ? "landscape" : "portrait");
+    row.lost = QString::number(lost);
+    row.moved = QStringLiteral("%1, %2").arg(moved.x()).arg(moved.y());
+    row.fitted = fitted < 1 ? QStringLiteral("%1 %").arg(fitted * 100, 0, 'f', 1) : s("-");
 }
 
 } // namespace
 
-TEST_F(CupsTest, EveryDocumentOnEveryQueueAsOnPdfFile)
+TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
 {
-    const QList<test::PrintedDocument> docs = test::printedDocuments(data);
-    // The documents on "PDF File", the pages to match, document by document.
-    QList<QList<QList<QImage>>> reference;
-    QList<int> referencePages;
-    for (const test::PrintedDocument &doc : docs) {
+    const QList<test::PrintedDocument> every = test::printedDocuments(data);
+    const QList<test::PrintedDocument> oneOfEach = test::realEstateDocuments(data);
+
+    // Every document on "PDF File": the pages to match.
+    std::map<QString, Reference> reference;
+    for (const test::PrintedDocument &doc : every) {
         const QStringList pdfs = printToPdfs(doc);
         ASSERT_EQ(pdfs.size(), doc.documents) << doc.name.toStdString();
-        QList<QList<QImage>> pictures;
-        int pages = 0;
+        Reference ref;
         for (const QString &pdf : pdfs) {
-            pictures << pagePictures(pdf, scratch());
-            pages += int(pageSizes(pdf).size());
+            ref.pictures << pagePictures(pdf, scratch());
+            ref.pages += int(pageSizes(pdf).size());
         }
-        reference << pictures;
-        referencePages << pages;
+        reference[doc.name] = ref;
     }
+    const QList<test::PrintedDocument> defaults = defaultsDocuments(data);
+    ASSERT_EQ(defaults.size(), 10);
+    for (const test::PrintedDocument &doc : defaults) {
+        if (reference.count(doc.name) != 0)
+            continue;
+        Reference ref;
+        for (const QString &pdf : printToPdfs(doc))
+            ref.pages += int(pageSizes(pdf).size());
+        ASSERT_GT(ref.pages, 0) << doc.name.toStdString();
+        reference[doc.name] = ref;
+    }
+    const auto documentsOf = [&](Docs docs) {
+        if (docs == Docs::Defaults)
+            return defaults;
+        QList<test::PrintedDocument> out;
+        for (const test::PrintedDocument &doc : docs == Docs::Every ? every : oneOfEach) {
+            const bool take = docs == Docs::Every || docs == Docs::OneOfEach
+                              || (docs == Docs::Paged && reference[doc.name].pages > 1)
+                              || (docs == Docs::Few && (doc.name == u"receipt" || doc.name == u"tax bills"))
+                              || (docs == Docs::Receipt && doc.name == u"receipt");
+            if (take)
+                out << doc;
+        }
+        return out;
+    };
 
-    QList<Row> table;
-    int lastJob = 0;
-    for (const PrintingQueue &q : printingQueues) {
-        const QString kind = s(q.kind);
-        const QString queue = queues[kind];
-        ASSERT_FALSE(queue.isEmpty()) << q.kind;
-        assign(queue, queue);
-        for (qsizetype d = 0; d < docs.size(); ++d) {
-            const test::PrintedDocument &doc = docs[d];
-            SCOPED_TRACE(doc.name.toStdString() + " on " + kind.toStdString());
-            // The printer last printed on is the queue's (the comments print on it).
-            ASSERT_TRUE(print::selectPrinter(queue));
-            QString escaped;
-            try {
-                doc.print(dialogs);
-            } catch (const std::exception &e) {
-                escaped = QString::fromUtf8(e.what());
-                ADD_FAILURE() << "escaped the window: " << e.what();
-            }
-            QStringList texts = dialogs.texts();
-            if (!escaped.isEmpty())
-                texts << escaped;
-            dialogs.clear();
-            Row row;
-            row.document = doc.name;
-            row.queue = kind;
-            row.said = said(texts);
-            const QStringList files = outputsAfter(lastJob);
-            EXPECT_EQ(files.size(), doc.documents) << row.said.toStdString();
-            if (files.size() != doc.documents) {
-                table << row;
+    // The queues' documents in turns, one of each queue a turn: the jobs of different
+    // queues print at once, while the desk goes on.
+    QList<Row> rows;
+    QList<QList<test::PrintedDocument>> plan;
+    qsizetype turns = 0;
+    for (const QueueCase &q : queueCases) {
+        ASSERT_FALSE(queues[s(q.kind)].isEmpty()) << q.kind;
+        plan << documentsOf(q.docs);
+        ASSERT_FALSE(plan.last().isEmpty()) << q.kind;
+        turns = std::max(turns, plan.last().size());
+    }
+    // What the window said of a row's document, then what was told of its jobs since.
+    const auto saidOf = [&](const Row &row) {
+        QStringList all = row.said;
+        for (qsizetype i = 0; i < told.size(); ++i)
+            if (row.jobs.contains(toldJobs[i]))
+                all << told[i];
+        return all.join(u'|');
+    };
+    const auto going = [&](const Row &row) {
+        for (int job : row.jobs)
+            if (print::lookAtJob(queues[s(row.queue->kind)], job).kind == print::JobEnd::Kind::Going)
+                return true;
+        return false;
+    };
+    for (qsizetype turn = 0; turn < turns; ++turn) {
+        for (qsizetype c = 0; c < qsizetype(std::size(queueCases)); ++c) {
+            if (turn >= plan[c].size())
                 continue;
-            }
-            lastJob = std::max(lastJob, printer().lastJob());
-            // A bill, notice, letter or label its printer cannot hold whole is said so.
-            const bool cutSaid = row.said.contains(s("cannot print"));
-            int pages = 0, lost = 0;
-            bool letter = true, turned = false;
-            QPoint moved;
-            double fitted = 1;
-            for (qsizetype f = 0; f < files.size(); ++f) {
-                const QList<QImage> &ref = reference[d][f];
-                const QList<QSizeF> sizes = pageSizes(files[f]);
-                QList<QImage> got = pagePictures(files[f], scratch());
-                pages += int(sizes.size());
-                ASSERT_EQ(got.size(), ref.size()) << "document " << f + 1;
-                for (const QSizeF &size : sizes)
-                    letter = letter && std::abs(size.width() - 612) < 1 && std::abs(size.height() - 792) < 1;
-                // The printable area as the document lies, and what the program does to it.
-                const bool landscape = doc.orientation == PageOrientation::Landscape;
-                QRect docInk;
-                for (const QImage &page : ref)
-                    docInk |= inkBox(page);
-                const QSize sheet = ref.first().size();
-                QList<QRect> areas;
-                QList<QMarginsF> edges;
-                for (qsizetype p = 0; p < got.size(); ++p) {
-                    QMarginsF e = q.edges; // left, top, right, bottom of the sheet
-                    if (landscape && got[p].width() < got[p].height()) {
-                        // Back from the sheet: whichever quarter turn puts its ink on the document's.
-                        const QImage cw = got[p].transformed(QTransform().rotate(90));
-                        const QImage ccw = got[p].transformed(QTransform().rotate(-90));
-                        const bool clockwise = inkDifference(ref[p], cw, inkBox(cw).topLeft() - inkBox(ref[p]).topLeft())
-                                               <= inkDifference(ref[p], ccw,
-                                                                inkBox(ccw).topLeft() - inkBox(ref[p]).topLeft());
-                        got[p] = clockwise ? cw : ccw;
-                        // Turned back clockwise: the page lay a quarter counter-clockwise, its
-                        // top on the sheet's left edge, its left on the sheet's foot.
-                        e = clockwise ? QMarginsF(q.edges.bottom(), q.edges.left(), q.edges.top(), q.edges.right())
-                                      : QMarginsF(q.edges.top(), q.edges.right(), q.edges.bottom(), q.edges.left());
-                        turned = true;
-                    }
-                    edges << e;
-                    areas << QRect(QPoint(), got[p].size())
-                                 .adjusted(int(std::ceil(e.left())), int(std::ceil(e.top())), -int(std::ceil(e.right())),
-                                           -int(std::ceil(e.bottom())));
-                }
-                // The size the document printed at, read on its widest page (a pixel of
-                // it either way), and what it must come to: whole in the printable area,
-                // never larger, never smaller than the whole paper fitted into that area.
-                // The program fits its drawing's extent, which reaches past the ink (a
-                // picture's white, a line's leading), so it may come out a little smaller
-                // than its ink alone needs.
-                qsizetype widest = 0;
-                for (qsizetype p = 1; p < ref.size(); ++p)
-                    if (inkBox(ref[p]).width() > inkBox(ref[widest]).width())
-                        widest = p;
-                const int widestInk = std::max(1, inkBox(ref[widest]).width());
-                const double pixel = 1.5 / widestInk;
-                double scale = double(inkBox(got[widest]).width()) / widestInk;
-                if (std::abs(scale - 1) <= pixel)
-                    scale = 1;
-                const QRect &area = areas[widest];
-                const double needed =
-                    doc.onPaper ? 1.0
-                                : std::min({1.0, double(area.width()) / docInk.width(),
-                                            double(area.height()) / docInk.height()});
-                const double wholePaper =
-                    doc.onPaper ? 1.0
-                                : std::min({1.0, double(area.width()) / sheet.width(),
-                                            double(area.height()) / sheet.height()});
-                EXPECT_LE(scale, needed + pixel) << "document " << f + 1;
-                EXPECT_GE(scale, wholePaper - pixel) << "document " << f + 1;
-                fitted = std::min(fitted, scale);
-                if (f == files.size() - 1) {
-                    EXPECT_NEAR(printer().lastPlacement().isIdentity() ? 1.0 : printer().lastPlacement().m11(), scale,
-                                pixel + 0.001)
-                        << "the placement the program says it printed";
-                }
-                for (qsizetype p = 0; p < got.size(); ++p) {
-                    const QImage &page = got[p];
-                    const QMarginsF &e = edges[p];
-                    const QRect want = inkBox(ref[p]), have = inkBox(page);
-                    lost += linesOutside(page, areas[p]);
-                    const double slack = scale < 1 ? 0.004 : 0; // the fit rounds each line's ink
-                    EXPECT_NEAR(have.width(), want.width() * scale, 1.5 + slack * want.width()) << "page " << p + 1;
-                    EXPECT_NEAR(have.height(), want.height() * scale, 1.5 + slack * want.height()) << "page " << p + 1;
-                    const QPoint shift = have.topLeft() - want.topLeft();
-                    if (f == 0 && p == 0)
-                        moved = shift;
-                    if (doc.onPaper) {
-                        // Only as far as takes the ink off the edges; centred when too wide.
-                        const auto offEdge = [](int low, int high, double lowEdge, double highEdge, int size) {
-                            const double room = size - lowEdge - highEdge;
-                            if (high - low + 1 > room)
-                                return int(std::lround(lowEdge + room / 2 - (low + high + 1) / 2.0));
-                            if (low < lowEdge)
-                                return int(std::ceil(lowEdge - low));
-                            if (high > size - 1 - highEdge)
-                                return int(std::floor(size - 1 - highEdge - high));
-                            return 0;
-                        };
-                        // The program moves its drawing's boxes, which reach up to 4 pt past
-                        // the ink: between what the ink needs and what those boxes need.
-                        const auto within = [&](int by, int low, int high, double lowEdge, double highEdge, int size) {
-                            const int ink = offEdge(low, high, lowEdge, highEdge, size);
-                            const int boxes = offEdge(low - 4, high + 4, lowEdge, highEdge, size);
-                            return by >= std::min(ink, boxes) - 1 && by <= std::max(ink, boxes) + 1;
-                        };
-                        EXPECT_TRUE(within(shift.x(), docInk.left(), docInk.right(), e.left(), e.right(), sheet.width()))
-                            << "page " << p + 1 << " moved " << shift.x() << " pt across";
-                        EXPECT_TRUE(within(shift.y(), docInk.top(), docInk.bottom(), e.top(), e.bottom(), sheet.height()))
-                            << "page " << p + 1 << " moved " << shift.y() << " pt down";
-                    }
-                    if (scale == 1 && !cutSaid) {
-                        EXPECT_LT(alignedDifference(ref[p], page, shift), 0.02) << "page " << p + 1;
-                    }
-                }
-                EXPECT_EQ(turned, landscape);
-            }
-            EXPECT_EQ(pages, referencePages[d]);
-            EXPECT_TRUE(letter);
-            if (!cutSaid) {
-                EXPECT_EQ(lost, 0);
-            }
-            row.pages = QStringLiteral("%1 (%2)").arg(pages).arg(referencePages[d]);
-            row.paper = s(letter ? "letter" : "other");
-            row.orientation = s(turned ? "landscape" : "portrait");
-            row.lost = QString::number(lost);
-            row.moved = QStringLiteral("%1, %2").arg(moved.x()).arg(moved.y());
-            row.fitted = fitted < 1 ? QStringLiteral("%1 %").arg(fitted * 100, 0, 'f', 1) : s("-");
-            table << row;
-        }
-    }
-
-    // Queues without letter paper, or whose backend fails: each document named, and
-    // nothing said to have printed.
-    for (const char *k : namingQueues) {
-        const QString kind = s(k);
-        const QString queue = queues[kind];
-        ASSERT_FALSE(queue.isEmpty()) << k;
-        assign(queue, queue);
-        for (const test::PrintedDocument &doc : docs) {
-            SCOPED_TRACE(doc.name.toStdString() + " on " + kind.toStdString());
-            ASSERT_TRUE(print::selectPrinter(queue));
-            QStringList texts;
+            const QueueCase &q = queueCases[c];
+            const QString kind = s(q.kind);
+            const QString queue = queues[kind];
+            Row row;
+            row.queue = &q;
+            row.turn = turn;
+            row.doc = plan[c][turn];
+            SCOPED_TRACE(row.doc.name.toStdString() + " on " + kind.toStdString());
+            // The receipt roll as the receipt printer beside a letter printer; any other
+            // queue both. The printer last printed on is the queue's (the comments print on it).
+            const bool roll = kind == u"receipt";
+            assign(roll ? queues[s("letter")] : queue, queue);
+            ASSERT_TRUE(print::selectPrinter(roll ? queues[s("letter")] : queue));
+            const int before = printer().lastJob();
+            QElapsedTimer desk;
+            desk.start();
             try {
-                doc.print(dialogs);
-                texts = dialogs.texts();
+                row.name = row.doc.print(dialogs);
             } catch (const std::exception &e) {
+                row.said << QString::fromUtf8(e.what());
                 ADD_FAILURE() << "escaped the window: " << e.what();
-                texts = dialogs.texts() << QString::fromUtf8(e.what());
             }
+            row.deskMs = desk.elapsed();
+            row.said = dialogs.texts() + row.said;
             dialogs.clear();
-            const QString text = texts.join(u'|');
-            const QString told = kind == u"a4only"     ? s("has no letter paper")
-                                 : kind == u"failstop" ? s("is waiting on %1, which has stopped: Printer is out of paper")
-                                                             .arg(queue)
-                                                       : s("did not print on %1: Printer is out of paper").arg(queue);
-            EXPECT_TRUE(text.contains(told)) << text.toStdString();
-            for (const char *complete : {"Printing Complete", "Printing complete", "Receipt Printed"})
-                EXPECT_FALSE(text.contains(s(complete))) << text.toStdString();
-            if (kind != u"a4only")
-                restart(queue);
-            table << Row{doc.name, kind, s("0"), s("-"), s("-"), s("-"), s("-"), s("-"), said(texts)};
+            for (int job = before + 1; job <= printer().lastJob(); ++job)
+                row.jobs << job;
+            row.placement = printer().lastPlacement();
+            if (q.then != Then::GoOn) {
+                // What the program tells of it, at once or once the queue has done with its job.
+                const QString want = toldOf(q, turn, queue);
+                EXPECT_TRUE(pump([&] { return saidOf(row).contains(want); }, 30000)) << saidOf(row).toStdString();
+                if (q.then == Then::Restart)
+                    restart(queue);
+            }
+            rows << row;
         }
     }
+    // Each job followed to its end, by the program and by the test.
+    EXPECT_TRUE(pump([&] {
+        return print::followedJobs() == 0 && std::none_of(rows.begin(), rows.end(), going);
+    }, 300000)) << print::followedJobs() << " jobs still followed";
 
-    // The receipt printer's 80 mm roll cannot hold the receipt: named, nothing printed.
-    const QString roll = queues[s("receipt")];
-    assign(queues[s("letter")], roll);
-    const int before = printer().lastJob();
-    docs.first().print(dialogs);
-    EXPECT_EQ(dialogs.texts().value(0),
-              s("The receipt printer %1 cannot print the receipt: it has no letter paper. Choose one in Select "
-                "Printer.")
-                  .arg(roll));
-    EXPECT_EQ(printer().lastJob(), before);
-    table << Row{docs.first().name, s("receipt"), s("0"), s("-"), s("-"), s("-"), s("-"), s("-"), said(dialogs.texts())};
-    dialogs.clear();
-    printTable(table);
+    for (Row &row : rows) {
+        const QueueCase &q = *row.queue;
+        const QString queue = queues[s(q.kind)];
+        SCOPED_TRACE(row.doc.name.toStdString() + " on " + q.kind);
+        for (qsizetype i = 0; i < told.size(); ++i)
+            if (row.jobs.contains(toldJobs[i]))
+                row.said << told[i];
+        if (!row.jobs.isEmpty()) {
+            const auto [sides, copies] = jobSidesAndCopies(row.jobs.last());
+            row.sides = sides;
+            row.copies = QString::number(copies);
+        }
+        const QString text = row.said.join(u'|');
+        const QString received = QDir(queues[s("eve")]).filePath(s(q.kind) + s("/records"));
+        if (q.driverless && !q.told) {
+            for (const char *fault : {"did not print", "not known", "has no paper", "refused"})
+                EXPECT_FALSE(text.contains(s(fault))) << text.toStdString();
+            checkReceived(row, reference[row.doc.name].pages, received);
+            continue;
+        }
+        if (q.driverless) {
+            EXPECT_TRUE(records(received, row.name).isEmpty());
+        }
+        if (q.told) {
+            EXPECT_TRUE(text.contains(toldOf(q, row.turn, queue))) << text.toStdString();
+            if (q.beforeJob || (row.turn > 0 && q.toldNext)) {
+                EXPECT_TRUE(row.jobs.isEmpty()) << "named before its job, yet sent";
+            }
+            // Never said printed or complete, at once or later.
+            for (const char *complete : {"Receipt Printed", "Printing Complete", "Printing complete"})
+                EXPECT_FALSE(text.contains(s(complete))) << text.toStdString();
+            continue;
+        }
+        const QStringList files = outputsOf(row.jobs);
+        EXPECT_EQ(files.size(), row.doc.documents) << text.toStdString();
+        EXPECT_FALSE(text.contains(s("did not print")) || text.contains(s("not known"))) << text.toStdString();
+        if (files.size() != row.doc.documents)
+            continue;
+        checkPrinted(row, reference[row.doc.name], files, scratch());
+        int sheets = 0;
+        for (const QString &f : files)
+            sheets += int(pageSizes(f).size());
+        row.sheets = QString::number(row.sides == u"one-sided" ? sheets : (sheets + 1) / 2);
+    }
+    restart(queues[s("failstop")]);
+
+    std::printf("\n%-11s %-70s %s\n", "queue", "what it shows", "documents");
+    for (qsizetype c = 0; c < qsizetype(std::size(queueCases)); ++c) {
+        QStringList names;
+        for (const test::PrintedDocument &doc : plan[c])
+            names << doc.name;
+        std::printf("%-11s %-70s %s\n", queueCases[c].kind, queueCases[c].shows,
+                    qPrintable(plan[c].size() == every.size() ? s("every document") : names.join(s(", "))));
+    }
+    printTable(rows);
 }
 
 TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
@@ -557,9 +932,13 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
         dialogs.answer(mb::OK).answer(mb::OK);
         pay.cmdAccept_Click();
         const QStringList texts = dialogs.texts();
-        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString &text) { return text.contains(row.why); }))
-            << texts.join(u'|').toStdString();
         EXPECT_EQ(texts.value(texts.size() - 1), s("Payment Received"));
+        // Told at once, or once the queue has done with the job, the desk free meanwhile.
+        const auto toldWhy = [&] {
+            const QStringList all = texts + told;
+            return std::any_of(all.begin(), all.end(), [&](const QString &text) { return text.contains(row.why); });
+        };
+        EXPECT_TRUE(pump(toldWhy, 30000)) << (texts + told).join(u'|').toStdString();
         EXPECT_FALSE(pay.billShown());
         const QString recnum =
             MainConnection.scalar(s("SELECT Recnum FROM ZRReceipt WHERE BillNo = ?"), {billNo}).toString();
@@ -573,7 +952,10 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
             auto &reprint = instance<frmREReprintReceipt>();
             dialogs.type(s("1")).answer(mb::OK);
             reprint.cmdPrint_Click();
-            EXPECT_EQ(dialogs.texts().value(1), s("Receipt Printed"));
+            // Said once its job has printed (at once, or told when the queue has done).
+            EXPECT_TRUE(pump([&] { return dialogs.texts().value(1) == u"Receipt Printed" || told.contains(s("Receipt Printed")); },
+                             30000))
+                << (dialogs.texts() + told).join(u'|').toStdString();
             dialogs.clear();
             reprint.Unload();
         }
@@ -606,4 +988,21 @@ TEST_F(CupsTest, ThePreviewPlacesEachPageAsTheUnevenQueuePrintsIt)
     std::printf("\npreview placement: scale %.4f, moved %.1f, %.1f pt; print: scale %.4f, moved %.1f, %.1f pt\n",
                 shown.m11(), shown.dx() / 20, shown.dy() / 20, printed.m11(), printed.dx() / 20, printed.dy() / 20);
     instance<frmPrintPreview>().Unload();
+}
+
+TEST_F(CupsTest, SelectPrinterNamesTheDefaultsEveryJobOverrides)
+{
+    const struct { const char *kind, *setting; } rows[] = {
+        {"pagerange", "pages 1"},
+        {"twosided", "two-sided"},
+        {"copies", "2 copies"},
+        {"banner", "banner sheets standard, none"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.kind);
+        const QString queue = queues[s(row.kind)];
+        EXPECT_TRUE(print::overriddenDefaults(queue).contains(s(row.setting)))
+            << print::overriddenDefaults(queue).join(u'|').toStdString();
+    }
+    EXPECT_EQ(print::stateText(print::queueState(queues[s("emptytray")])), s("ready (no paper)"));
 }

@@ -1044,6 +1044,61 @@ QRect inkBounds(const QImage &image)
     return r;
 }
 
+TEST(PrintJobs, AJobCountsAsPrintedOnlyWhenNeitherItsNorItsPrintersReasonsSayOtherwise)
+{
+    using namespace Qt::StringLiterals;
+    using State = print::JobStatus::State;
+    using Kind = print::JobEnd::Kind;
+    const QStringList none;
+    const struct
+    {
+        const char *name;
+        State state;
+        QStringList jobReasons, printerReasons;
+        const char *printerMessage;
+        bool printerStopped;
+        Kind kind;
+        const char *reason;
+    } rows[] = {
+        {"completed", State::Completed, {u"job-completed-successfully"_s}, none, "", false, Kind::Completed, ""},
+        {"with errors", State::Completed, {u"job-completed-with-errors"_s}, none, "", false, Kind::Failed,
+         "the job completed with errors"},
+        // A printer that threw the job away for want of paper: completed all the same.
+        {"no paper", State::Completed, none, {u"media-empty-report"_s, u"media-needed-report"_s}, "", false,
+         Kind::Failed, "out of paper, paper needed"},
+        {"its own words", State::Completed, none, {u"media-empty-error"_s}, "Out of paper.", false, Kind::Failed,
+         "Out of paper"},
+        {"any error", State::Completed, none, {u"door-open-error"_s}, "", false, Kind::Failed, "door-open-error"},
+        {"a warning only", State::Completed, none, {u"toner-low-warning"_s}, "", false, Kind::Completed, ""},
+        // The printer no longer holds the job's record: printed or not, nobody knows.
+        {"no record", State::Completed, none, {u"cups-ipp-missing-job-history"_s}, "", false, Kind::Unknown,
+         "the printer kept no record of the job"},
+        {"no record, no paper", State::Completed, none,
+         {u"cups-ipp-missing-job-history"_s, u"media-empty-report"_s}, "", false, Kind::Failed, "out of paper"},
+        {"aborted", State::Aborted, none, none, "Printer is out of paper", false, Kind::Failed,
+         "Printer is out of paper"},
+        {"gone from the server", State::Unknown, none, none, "", false, Kind::Unknown,
+         "the print server no longer knows the job"},
+        {"held", State::Held, {u"job-hold-until-specified"_s}, none, "", false, Kind::Held, "job-hold-until-specified"},
+        {"printing", State::Processing, none, none, "", false, Kind::Going, ""},
+        {"behind others", State::Pending, none, none, "", false, Kind::Going, ""},
+        {"on a stopped printer", State::Pending, none, none, "", true, Kind::Waiting, "Paused"},
+        {"stopped with its printer", State::Stopped, none, none, "", true, Kind::Waiting, "Paused"},
+        {"stopped alone", State::Stopped, none, none, "Job stopped.", false, Kind::Failed, "Job stopped"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        print::JobStatus status;
+        status.state = row.state;
+        status.reasons = row.jobReasons;
+        status.printerReasons = row.printerReasons;
+        status.printerMessage = QString::fromUtf8(row.printerMessage);
+        const print::JobEnd end = print::judgeJob(status, row.printerStopped, u"Paused"_s);
+        EXPECT_EQ(end.kind, row.kind);
+        EXPECT_EQ(end.reason, QString::fromUtf8(row.reason));
+    }
+}
+
 TEST(PreviewPicture, GrowsAndClears)
 {
     PreviewPicture picture;

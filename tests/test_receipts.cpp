@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -701,6 +702,89 @@ TEST_F(ReceiptsTest, AReceiptWhoseJobTheQueueAbortsIsSaidSoAndPrintsAgain)
     f.cmdPrint_Click();
     EXPECT_EQ(dialogs.texts().value(1), s(u"Receipt Printed"));
     EXPECT_EQ(jobs, 2);
+}
+
+TEST_F(ReceiptsTest, AReceiptCompletedWithThePrinterSayingItDidNotPrintIsNeverSaidPrinted)
+{
+    // The queue completes each job at once; its printer's reasons decide: none, no paper
+    // (the job thrown away), no record of the job (printed or not, nobody knows).
+    insertReceipt(BillKind::RealEstate, receiptRow(BillKind::RealEstate));
+    print::setPrinterSurfaceForTesting(nullptr);
+    const struct { const char *name; QStringList reasons; const char *said; } rows[] = {
+        {"printed", {}, "Receipt Printed"},
+        {"no paper", {s(u"media-empty-report"), s(u"media-needed-report")},
+         "The receipt for receipt %1 did not print on %2: out of paper, paper needed. Print it again."},
+        {"no record", {s(u"cups-ipp-missing-job-history")},
+         "Whether the receipt for receipt %1 printed on %2 is not known: the printer kept no record of the job. If it "
+         "did not come out, print it again."},
+    };
+    // The printer says so once it has taken the job: before it, it would be named before the job.
+    QStringList reasons;
+    bool taken = false;
+    print::setQueueSystemForTesting(print::QueueSystem{
+        {},
+        [&](const print::QueueJob &) {
+            taken = true;
+            return 1;
+        },
+        [&](const QString &) {
+            print::QueueState state;
+            if (taken)
+                state.reasons = reasons;
+            return state;
+        },
+        {}});
+    auto &f = instance<frmREReprintReceipt>();
+    f.Show();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        reasons = row.reasons;
+        taken = false;
+        activate(&f);
+        f.txtRecnum->setText(Recnum);
+        f.txtRecnum_LostFocus();
+        dialogs.clear();
+        dialogs.type(s(u"1")).answer(mb::OK);
+        f.cmdPrint_Click();
+        EXPECT_EQ(dialogs.texts().value(1),
+                  QString::fromUtf8(row.said).replace(s(u"%1"), Recnum).replace(s(u"%2"), ReceiptPrinter));
+    }
+}
+
+TEST_F(ReceiptsTest, AReprintStillPrintingIsSaidPrintedOnceItHas)
+{
+    // The queue takes the job and prints it a while: the window says nothing of it yet,
+    // and "Receipt Printed" comes once the job has printed.
+    insertReceipt(BillKind::RealEstate, receiptRow(BillKind::RealEstate));
+    print::setPrinterSurfaceForTesting(nullptr);
+    print::setJobFollowTimes(60000, 10);
+    QStringList told;
+    print::setJobTeller([&](const print::SentJob &, const QString &text) { told << text; });
+    bool done = false;
+    print::setQueueSystemForTesting(print::QueueSystem{
+        {}, [](const print::QueueJob &) { return 1; }, {},
+        [&](const QString &, int) {
+            print::JobStatus status;
+            status.state = done ? print::JobStatus::State::Completed : print::JobStatus::State::Processing;
+            return status;
+        }});
+    auto &f = instance<frmREReprintReceipt>();
+    f.Show();
+    activate(&f);
+    f.txtRecnum->setText(Recnum);
+    f.txtRecnum_LostFocus();
+    dialogs.type(s(u"1"));
+    f.cmdPrint_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s(u"Enter the number of receipts to print:")});
+    EXPECT_TRUE(told.isEmpty());
+    done = true;
+    QElapsedTimer clock;
+    clock.start();
+    while (print::followedJobs() > 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(told, QStringList{s(u"Receipt Printed")});
+    print::setJobTeller({});
+    print::setJobFollowTimes(4 * 60 * 60 * 1000, 500);
 }
 
 TEST_F(ReceiptsTest, EachReprintWindowAnswersOnlyForItself)

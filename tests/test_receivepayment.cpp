@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <QTest>
@@ -1149,6 +1150,99 @@ TEST_P(BothWindows, AReceiptTheDiskCannotHoldIsToldAndThePaymentStands)
                                             s("Payment Received")}));
     EXPECT_EQ(receipts(kind).recordCount(), receiptsBefore + 1);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_P(BothWindows, AReceiptStillPrintingHoldsNothingAndItsEndIsToldLater)
+{
+    // The queue takes the job and it waits its turn: the payment, its refund question,
+    // the message and the cleared window all come at once, with no word of the job. Then
+    // the job ends: printed (nothing told), thrown away for want of paper, or with no
+    // record of it at the printer, told then, naming the receipt and Reprint Receipt.
+    const BillKind kind = GetParam();
+    const struct { const char *name; print::JobStatus end; const char *told; } rows[] = {
+        {"printed", {print::JobStatus::State::Completed, {}, {}, {}, {}}, nullptr},
+        {"no paper",
+         {print::JobStatus::State::Completed, {}, {}, {s("media-empty-report"), s("media-needed-report")}, {}},
+         "The document \"%2 %1\" did not print on Counter: out of paper, paper needed. Print it again from "
+         "Reprint Receipt."},
+        {"no record",
+         {print::JobStatus::State::Completed, {}, {}, {s("cups-ipp-missing-job-history")}, {}},
+         "Whether the document \"%2 %1\" printed on Counter is not known: the printer kept no record of the job. If "
+         "it did not come out, print it again from Reprint Receipt."},
+    };
+    print::setInstalledPrintersForTesting(QStringList{s("Office"), s("Counter")});
+    print::setJobFollowTimes(60000, 10);
+    print::setJobTeller([](const print::SentJob &, const QString &text) { MsgBox(text, mb::Exclamation, s("Printer")); });
+    bool ended = false;
+    int looks = 0;
+    print::JobStatus end;
+    print::setQueueSystemForTesting(print::QueueSystem{
+        {}, [&](const print::QueueJob &) { return 7; }, {},
+        [&](const QString &, int) {
+            ++looks;
+            return ended ? end : print::JobStatus{print::JobStatus::State::Pending, {}, {}, {}, {}};
+        }});
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ended = false;
+        looks = 0;
+        end = row.end;
+        t.connection().execute(s("DELETE FROM %1").arg(data::info(kind).master));
+        t.connection().execute(s("DELETE FROM tbl_Printers"));
+        insertStandardBill(kind);
+        t.insert(s("tbl_Printers"), {{"PrinterType", s("Receipt")}, {"DeviceName", s("Counter")}});
+        t.insert(s("tbl_Printers"), {{"PrinterType", s("Letter")}, {"DeviceName", s("Office")}});
+        const int receiptsBefore = receipts(kind).recordCount();
+        ReceivePaymentForm &f = open(kind);
+        f.chkPrintReceipt->setValue(1);
+        lookUp(f, "1");
+        f.chkTwp->setValue(0);
+        f.chkSchool->setValue(0);
+        const Money due = *payments::readAmount(f.txtCTotal->Text());
+        fill(f, (due + m("16.55")).toString(2));
+        const QString recnum = data::ReceiptNumber(Today, receiptsBefore + 1);
+        dialogs.clear();
+        dialogs.answer(mb::Yes).answer(mb::Yes).type(s("1")).answer(mb::OK);
+        dialogs.drive([](Form &w) {
+            auto &r = static_cast<RefundForm &>(w);
+            r.txtDesc1->setText(s("OVERPAID"));
+            r.cmdApplyRefund_Click();
+        });
+        dialogs.answer(mb::OK).answer(mb::OK);
+        accept(f);
+        const QStringList texts = dialogs.texts();
+        EXPECT_EQ(looks, 1); // one look at the job as the queue took it, no wait for its end
+        EXPECT_EQ(texts.last(), s("Payment Received"));
+        for (const QString &text : texts)
+            EXPECT_FALSE(text.contains(s("print"), Qt::CaseInsensitive) && text.contains(s("Counter"))) << text.toStdString();
+        EXPECT_FALSE(f.billShown());
+        EXPECT_EQ(t.connection().scalar(s("SELECT COUNT(*) FROM %1 WHERE RecNum = ?").arg(data::info(kind).refund),
+                                        {recnum}).toInt(), 1);
+        EXPECT_EQ(print::followedJobs(), 1);
+
+        // Later, with the desk free, the job ends.
+        dialogs.clear();
+        if (row.told)
+            dialogs.answer(mb::OK);
+        ended = true;
+        QElapsedTimer clock;
+        clock.start();
+        while (print::followedJobs() > 0 && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(print::followedJobs(), 0);
+        const QString document = kind == BillKind::RealEstate ? s("Real Estate Receipt") : s("Per Capita Receipt");
+        if (row.told) {
+            ASSERT_EQ(dialogs.texts().size(), 1);
+            EXPECT_EQ(dialogs.texts().first(), s(row.told).arg(recnum, document));
+        } else {
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        }
+        f.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    print::setJobTeller({});
+    print::setJobFollowTimes(4 * 60 * 60 * 1000, 500);
+    print::setQueueSystemForTesting(print::QueueSystem{});
 }
 
 TEST_F(Window, SchoolByInstalmentsTwoAndThreeWithThreeInPenalty)

@@ -18,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -957,6 +958,54 @@ TEST_F(FrameTest, AnErrorAbandonsTheDocumentWithoutACompletionMessage)
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("disk full"));
     EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
+}
+
+TEST_F(FrameTest, AReportStillPrintingIsSaidCompleteOnlyOnceItsJobHasPrinted)
+{
+    // The queue takes the job and prints it a while: the window closes with no word of
+    // it, and "Printing complete." comes once the job has printed; a job the printer
+    // then throws away is told as not printed, never as complete.
+    assignPrinters();
+    print::setPrinterSurfaceForTesting(nullptr);
+    print::setJobFollowTimes(60000, 10);
+    QStringList told;
+    print::setJobTeller([&](const print::SentJob &, const QString &text) { told << text; });
+    const struct { const char *name; print::JobStatus end; const char *told; } rows[] = {
+        {"printed", {print::JobStatus::State::Completed, {}, {}, {}, {}}, "Printing complete."},
+        {"no paper",
+         {print::JobStatus::State::Completed, {}, {}, {QStringLiteral("media-empty-report")}, {}},
+         "The document \"Test Report\" did not print on Office Laser: out of paper. Print it again from the window "
+         "that printed it."},
+    };
+    bool ended = false;
+    print::JobStatus end;
+    print::setQueueSystemForTesting(print::QueueSystem{
+        {}, [](const print::QueueJob &) { return 1; }, {},
+        [&](const QString &, int) {
+            return ended ? end : print::JobStatus{print::JobStatus::State::Processing, {}, {}, {}, {}};
+        }});
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ended = false;
+        end = row.end;
+        told.clear();
+        dialogs.clear();
+        auto &f = instance<frmTestReport>();
+        f.cmdPrint->pressFromKeyboard();
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_FALSE(f.isLoaded());
+        EXPECT_EQ(print::followedJobs(), 1);
+        ended = true;
+        QElapsedTimer clock;
+        clock.start();
+        while (print::followedJobs() > 0 && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(told, QStringList{QString::fromUtf8(row.told)});
+        closeForms();
+    }
+    print::setJobTeller({});
+    print::setJobFollowTimes(4 * 60 * 60 * 1000, 500);
+    print::setQueueSystemForTesting(print::QueueSystem{});
 }
 
 TEST_F(FrameTest, TheHookRunsOnceBetweenThePrinterChoiceAndTheCopies)

@@ -9,12 +9,16 @@
 #include "dialogs.h"
 #include "form.h"
 #include "formcatalog.h"
+#include "frmMessage.h"
 #include "frmParvolen.h"
 #include "frmAct169Report.h"
 #include "distributionreportform.h"
 #include "frmPrintPreview.h"
 #include "frmImportComments.h"
 #include "publicvariables.h"
+#include "startup.h"
+#include "printqueues.h"
+#include "printers.h"
 #include "receivepaymentform.h"
 #include "frmPCAdjustTaxBill.h"
 #include "frmPCReceivePayment.h"
@@ -1119,4 +1123,42 @@ TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
         opened->Unload();
     flush();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " boxes:\n" << faults.join(u'\n').toStdString();
+}
+
+TEST_F(WindowsTest, APrintWaitsOnlyForTheQueueToTakeItsJobUnderABoxTitledPrinting)
+{
+    // The job is still printing after it is taken: the print returns at once, with no
+    // word of it, and the job is followed afterwards.
+    installProgramServices(QString());
+    print::setInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
+    bool boxShown = false;
+    QString caption;
+    int looks = 0;
+    print::setQueueSystemForTesting(print::QueueSystem{
+        {},
+        [&](const print::QueueJob &) {
+            boxShown = isLoaded<frmMessage>();
+            if (boxShown)
+                caption = instance<frmMessage>().Caption();
+            return 1;
+        },
+        {},
+        [&](const QString &, int) {
+            ++looks;
+            print::JobStatus status;
+            status.state = print::JobStatus::State::Processing;
+            return status;
+        }});
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office")));
+    DrawingSurface &printer = print::currentPrinter();
+    printer.PrintLine(QStringLiteral("Bill 1"));
+    EXPECT_NO_THROW(printer.EndDoc());
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(caption, QStringLiteral("Printing"));
+    EXPECT_FALSE(isLoaded<frmMessage>());
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(print::followedJobs(), 1);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    print::setQueueSystemForTesting(print::QueueSystem{});
+    EXPECT_EQ(print::followedJobs(), 0);
 }

@@ -245,6 +245,9 @@ void TaxBillForm::run(windows::Batch batch)
     options.printCoupons = chkPrintCoupons && chkPrintCoupons->Value() == 1;
     options.secondNotice = chkSecondNotice && chkSecondNotice->Value() == 1;
     options.lateBilling = lateBilling;
+    // A job the queue is still printing says it once it has printed.
+    if (!lateBilling)
+        options.finishing = [] { ::print::setPrintedNotice(QStringLiteral("Printing Complete.")); };
     // The boxes show the bill the run has come to each time they are painted.
     QElapsedTimer sincePaint;
     QString lastControl, lastMap, lastName;
@@ -291,7 +294,7 @@ void TaxBillForm::run(windows::Batch batch)
         break;
     }
     m_printCompleted = true;
-    if (!lateBilling)
+    if (!lateBilling && !::print::lastJobFollowed())
         MsgBox(out.message, mb::OKOnly, out.title);
     for (TextBox *box : {txtBillNo, txtNumberOfMailers, txtControl, txtMap, txtName})
         if (box)

@@ -480,6 +480,8 @@ RunOutcome runTaxBills(db::Connection &c, DrawingSurface &p, BillRunState &state
         ++state.mailersPrinted;
         ++state.mailerSequence;
     }
+    if (o.finishing)
+        o.finishing();
     p.EndDoc();
     state.masterRows = db::Recordset();
     state.billRow = state.addressRow = db::Recordset();

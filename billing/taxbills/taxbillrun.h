@@ -38,6 +38,9 @@ struct RunOptions
     bool lateBilling = false;   ///< the late billing routine drives the run
     /// The bill the run has come to: control, map (real estate) and name.
     std::function<void(const QString &control, const QString &map, const QString &name)> progress;
+    /// Called as a run that printed every bill it had to ends its document (never at an
+    /// integrity stop).
+    std::function<void()> finishing;
 };
 
 /// What became of a run. A refusal comes before anything is drawn; an integrity stop

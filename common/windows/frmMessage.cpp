@@ -12,7 +12,9 @@
 
 frmMessage::frmMessage() : Form(Placement::TopLevel)
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Kept over the program's windows: a click on the main window while input waits
+    // must not bury the box and leave the desk looking idle.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     lblMessage = make<Label>(this, "lblMessage").caption(defaultText()).align(Qt::AlignCenter).font(18, true);
     lblMessage->setBorderStyle(true);
     lblMessage->setWordWrap(true);
@@ -23,19 +25,25 @@ QString frmMessage::defaultText()
     return QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***");
 }
 
+QString frmMessage::defaultCaption()
+{
+    return QStringLiteral("Searching");
+}
+
 void frmMessage::Form_Load()
 {
-    setCaption(QStringLiteral("Searching"));
+    setCaption(defaultCaption());
     setHeight(2475);
     setWidth(4740);
     place(lblMessage, 120, 120, 4740 - 240, 2475 - 240);
     centreOnBackground();
 }
 
-WaitBox::WaitBox(const QString &message)
+WaitBox::WaitBox(const QString &message, const QString &caption)
 {
     frmMessage &box = instance<frmMessage>();
     box.Show();
+    box.setCaption(caption);
     box.lblMessage->setCaption(message);
     box.Refresh();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -88,13 +96,14 @@ void runWaiting(const QString &message, const std::function<void()> &work)
     runOnThread(work);
 }
 
-void runWaitingUnder(const QString &message, const std::function<void()> &work)
+void runWaitingUnder(const QString &message, const std::function<void()> &work, const QString &caption)
 {
     if (isLoaded<frmMessage>()) {
         runOnThread(work);
         return;
     }
-    runWaiting(message, work);
+    WaitBox wait(message, caption);
+    runOnThread(work);
 }
 
 bool runWaitingFor(QObject *window, bool &busy, const QString &message, const std::function<void()> &work)

@@ -14,6 +14,7 @@ public:
     Label *lblMessage;
 
     static QString defaultText();
+    static QString defaultCaption();
 
 protected:
     void Form_Load() override;
@@ -24,7 +25,8 @@ protected:
 class WaitBox
 {
 public:
-    explicit WaitBox(const QString &message);
+    /// caption: what the box waits for, as its title says.
+    explicit WaitBox(const QString &message, const QString &caption = frmMessage::defaultCaption());
     ~WaitBox();
     /// Closes the box early (before a message box, say).
     void close();
@@ -41,7 +43,8 @@ void runWaiting(const QString &message, const std::function<void()> &work);
 
 /// The same, but a wait box already open (a longer work's) stays open with its own
 /// message, and the work runs under it.
-void runWaitingUnder(const QString &message, const std::function<void()> &work);
+void runWaitingUnder(const QString &message, const std::function<void()> &work,
+                     const QString &caption = frmMessage::defaultCaption());
 
 /// The same for a window's work: busy is true while it runs, so that the window can refuse
 /// to close meanwhile. False when the window went away during the work (busy is then gone too).

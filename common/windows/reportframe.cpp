@@ -112,6 +112,9 @@ void ReportRun::print(ReportForm &form, const Family &family, PageOrientation or
             run.beginDocument();
             body(run);
             run.endPage();
+            // A last job the queue is still printing says it once it has printed.
+            if (copy == copies && batch == windows::Batch::None)
+                ::print::setPrintedNotice(family.completionMessage.toString());
             run.endDocument();
         }
     } catch (const IntegrityStop &) {
@@ -124,7 +127,7 @@ void ReportRun::print(ReportForm &form, const Family &family, PageOrientation or
         throw;
     }
     form.m_printCompleted = true;
-    if (batch == windows::Batch::None)
+    if (batch == windows::Batch::None && !::print::lastJobFollowed())
         MsgBox(family.completionMessage.toString(), mb::OKOnly, family.title.toString());
     form.Unload();
 }

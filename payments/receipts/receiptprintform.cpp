@@ -25,8 +25,10 @@ bool printReceipt(const data::DistrictContext &district, BillKind kind, const QS
     print::setDocumentName((kind == BillKind::RealEstate ? QStringLiteral("Real Estate Receipt ")
                                                          : QStringLiteral("Per Capita Receipt "))
                            + receipt.get(u"Recnum").toString());
+    print::setReprintPlace(QStringLiteral("Print it again from Reprint Receipt."));
     report::PageFrame frame(print::currentPrinter(), receiptSetup());
     drawReceipt(frame, source, copies);
+    print::setReprintPlace(QString()); // no copies, no document: nothing left for the next one
     return copies > 0;
 }
 
@@ -45,8 +47,8 @@ QString notPrintedMessage(const print::PrintError &error, const QString &recnum,
     case print::PrintError::Kind::Held:
         // It prints once the queue goes on: printing it again would print it twice.
         return error.told(subject);
-    case print::PrintError::Kind::Unfinished:
-        return error.told(subject) + QStringLiteral(" If it does not come out, ") + again.left(1).toLower() + again.mid(1);
+    case print::PrintError::Kind::Unknown:
+        return error.told(subject) + QStringLiteral(" If it did not come out, ") + again.left(1).toLower() + again.mid(1);
     case print::PrintError::Kind::Failed:
     case print::PrintError::Kind::Unwritten:
     case print::PrintError::Kind::Other:

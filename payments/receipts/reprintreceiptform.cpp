@@ -224,7 +224,10 @@ void ReprintReceiptForm::cmdPrint_Click()
         return;
     bool printed = false;
     try {
+        // A job still printing when the print returns says so once it has printed.
+        print::setPrintedNotice(QStringLiteral("Receipt Printed"));
         printed = *copies > 0 && printReceipt(*copies);
+        print::setPrintedNotice(QString()); // not left for a document it was not meant for
     } catch (const print::PrintError &e) {
         // Said in the queue's words; the receipt stays shown to be printed again.
         print::currentPrinter().KillDoc();
@@ -232,7 +235,7 @@ void ReprintReceiptForm::cmdPrint_Click()
                QStringLiteral("Reprint Receipt"));
         return;
     }
-    if (printed)
+    if (printed && !print::lastJobFollowed())
         MsgBox(QStringLiteral("Receipt Printed"), mb::OKOnly, QStringLiteral("Reprint Receipt"));
     cmdClearScreen_Click();
 }

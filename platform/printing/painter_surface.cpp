@@ -523,6 +523,10 @@ void PrinterSurface::EndDoc()
     endDocumentState();
     if (!open)
         return;
+    // The document takes what was set for it.
+    const QString again = std::exchange(m_again, QString());
+    const QString printed = std::exchange(m_printed, QString());
+    m_lastFollowed = false;
     if (m_holding) {
         try {
             paintHeldPages();
@@ -539,7 +543,7 @@ void PrinterSurface::EndDoc()
     }
     const QString file = std::exchange(m_outputFile, QString());
     try {
-        sendDocument(file);
+        sendDocument(file, again, printed);
     } catch (...) {
         QFile::remove(file);
         throw;
@@ -577,28 +581,37 @@ void PrinterSurface::throwUnwritten(const QString &systemReason)
                      m_title);
 }
 
-void PrinterSurface::sendDocument(const QString &file)
+void PrinterSurface::sendDocument(const QString &file, const QString &again, const QString &printed)
 {
-    m_lastJob = submitToQueue(m_deviceName, file, m_title, m_jobPaper, m_jobOrientation, m_sheets);
-    // A few seconds for a page or two, a second more for each further page, a minute at most.
-    const int waitMs = std::min(5000 + 1000 * (m_sheets - 1), 60000);
-    const JobEnd end = followJob(m_deviceName, m_lastJob, waitMs);
+    // The desk waits for the queue to take or refuse the job and one look at it; what
+    // becomes of it afterwards is followed without holding anything.
+    const TakenJob taken = handToQueue(m_deviceName, file, m_title, m_jobPaper, m_jobOrientation, m_sheets);
+    m_lastJob = taken.job;
     const auto kind = [&] {
-        switch (end.kind) {
+        switch (taken.first.kind) {
         case JobEnd::Kind::Failed: return PrintError::Kind::Failed;
         case JobEnd::Kind::Waiting: return PrintError::Kind::Waiting;
         case JobEnd::Kind::Held: return PrintError::Kind::Held;
-        case JobEnd::Kind::Unfinished: return PrintError::Kind::Unfinished;
-        case JobEnd::Kind::Completed: break;
+        case JobEnd::Kind::Unknown: return PrintError::Kind::Unknown;
+        case JobEnd::Kind::Completed:
+        case JobEnd::Kind::Going: break;
         }
         return PrintError::Kind::Other;
     }();
     if (kind != PrintError::Kind::Other)
-        throw PrintError(kind, m_deviceName, end.reason, m_title);
+        throw PrintError(kind, m_deviceName, taken.first.reason, m_title);
+    if (taken.first.kind == JobEnd::Kind::Going) {
+        followJobLater({m_deviceName, m_lastJob, m_title,
+                        again.isEmpty() ? QStringLiteral("Print it again from the window that printed it.") : again,
+                        printed});
+        m_lastFollowed = true;
+    }
 }
 
 void PrinterSurface::KillDoc()
 {
+    m_again.clear();
+    m_printed.clear();
     const bool open = documentOpen();
     endDocumentState();
     if (!open)

@@ -85,8 +85,9 @@ void setPrintNotice(std::function<void(const QString &text)> notice);
 /// disk; a file that cannot be written whole (a full disk) leaves nothing and EndDoc
 /// throws a PrintError of kind Unwritten that names the folder. For a queue into a temporary file
 /// handed to the print system at EndDoc, so that KillDoc can drop it unprinted. EndDoc
-/// then follows the job until the queue has completed it (a few seconds, a second more
-/// a page, a minute at most) and throws a PrintError when it did not. The end of a
+/// waits only for the queue to take or refuse the job and throws a PrintError when the
+/// job has failed, is held or waits on a stopped printer at once; a job waiting its turn
+/// or printing is followed afterwards (followJobLater) and its failure told then. The end of a
 /// document, printed or dropped, puts the printer back in its default state: portrait
 /// letter, the default font, transparent text, black, draw width 1, no name.
 class PrinterSurface : public DrawingSurface
@@ -106,6 +107,17 @@ public:
     /// edges; none when they printed as drawn.
     QTransform lastPlacement() const { return m_lastPlacement; }
     bool documentOpen() const { return m_painter != nullptr; }
+    /// How the collector prints the open (or next) document again should its job fail
+    /// after the print has returned ("Print it again from Reprint Receipt."); the end of
+    /// the document forgets it.
+    void setReprintPlace(const QString &again) { m_again = again; }
+    /// What is told once the open (or next) document's job has printed, when the print
+    /// returns before the job has ended ("Receipt Printed"); the end of the document
+    /// forgets it.
+    void setPrintedNotice(const QString &printed) { m_printed = printed; }
+    /// The last document's job was still printing when the print returned: it is
+    /// followed, and its printed notice told once it has printed.
+    bool lastJobFollowed() const { return m_lastFollowed; }
 
     double ScaleWidth() const override;
     double ScaleHeight() const override;
@@ -143,12 +155,15 @@ private:
     void newPrinterPage();
     void closeDocument();
     void endDocumentState();
-    void sendDocument(const QString &file);
+    void sendDocument(const QString &file, const QString &again, const QString &printed);
 
     QString m_deviceName;
     QString m_lastFile;
     QString m_outputFile;
     QString m_title;               ///< of the open document
+    QString m_again;               ///< how its job is printed again
+    QString m_printed;             ///< told once its job has printed
+    bool m_lastFollowed = false;
     Paper m_jobPaper = Paper::Letter;
     PageOrientation m_jobOrientation = PageOrientation::Portrait;
     PagePlacement m_jobPlacement = PagePlacement::Printable;

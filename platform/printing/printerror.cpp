@@ -15,8 +15,10 @@ std::string PrintError::compose(Kind kind, const QString &subject, const QString
         return QStringLiteral("%1 is held on %2: %3. It prints once the job is released.")
             .arg(subject, queue, reason)
             .toStdString();
-    case Kind::Unfinished:
-        return QStringLiteral("%1 has not finished printing on %2: %3.").arg(subject, queue, reason).toStdString();
+    case Kind::Unknown:
+        return QStringLiteral("Whether %1 printed on %2 is not known: %3.")
+            .arg(subject.at(0).toLower() + subject.mid(1), queue, reason)
+            .toStdString();
     case Kind::Unwritten:
         return QStringLiteral("%1 could not be written to %2: %3. Nothing was saved.")
             .arg(subject, queue, reason)

@@ -18,7 +18,7 @@ public:
         Failed,     ///< the queue stopped, aborted or cancelled the job
         Waiting,    ///< the job waits on a printer that has stopped
         Held,       ///< the job is held on the queue
-        Unfinished, ///< the job had not completed when the program stopped waiting
+        Unknown,    ///< the job completed, but whether it printed is not known
         Unwritten,  ///< the document's file could not be written whole: nothing of it is left
     };
 

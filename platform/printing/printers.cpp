@@ -75,6 +75,24 @@ void setDocumentName(const QString &name)
     currentPrinter().setDocumentName(name);
 }
 
+void setReprintPlace(const QString &again)
+{
+    if (auto *surface = dynamic_cast<PrinterSurface *>(&currentPrinter()))
+        surface->setReprintPlace(again);
+}
+
+void setPrintedNotice(const QString &printed)
+{
+    if (auto *surface = dynamic_cast<PrinterSurface *>(&currentPrinter()))
+        surface->setPrintedNotice(printed);
+}
+
+bool lastJobFollowed()
+{
+    auto *surface = dynamic_cast<PrinterSurface *>(&currentPrinter());
+    return surface && surface->lastJobFollowed();
+}
+
 void beginDocument(const QString &name, PageOrientation orientation, Paper paper, PagePlacement placement)
 {
     DrawingSurface &printer = currentPrinter();

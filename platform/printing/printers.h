@@ -41,6 +41,16 @@ bool selectPrinter(const QString &deviceName);
 /// The name the current printer gives its next document (queue title, PDF file name).
 void setDocumentName(const QString &name);
 
+/// How the collector prints the next document of the current printer again should its
+/// job fail after the print has returned ("Print it again from Reprint Receipt.").
+void setReprintPlace(const QString &again);
+/// What is told once the next document's job has printed, should the print return before
+/// the job has ended ("Receipt Printed").
+void setPrintedNotice(const QString &printed);
+/// The last document of the current printer was still printing when its print returned:
+/// its printed notice is told once it has printed.
+bool lastJobFollowed();
+
 /// Sets up the current printer for the document a routine is about to print: its
 /// name, orientation, paper and placement (on the paper's edges, bills, notices,
 /// letters and labels keep their place; anything else may be moved into the

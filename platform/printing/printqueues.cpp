@@ -2,13 +2,16 @@
 
 #include "painter_surface.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -127,13 +130,14 @@ JobStatus systemJob(int job)
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char *const names[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, names);
+    static const char *const names[] = {"job-state", "job-state-reasons", "job-printer-state-message",
+                                        "job-printer-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, names);
     const Response r(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), &ippDelete);
     if (!r || ippGetStatusCode(r.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        // A job the system no longer knows is one it has done with long ago; one it
-        // cannot be asked about stays where it was (processing) until the wait runs out.
-        out.state = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? JobStatus::State::Completed
+        // A job the system no longer knows has left no word of how it ended; one it
+        // cannot be asked about stays where it was (processing) until it can.
+        out.state = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? JobStatus::State::Unknown
                                                                    : JobStatus::State::Processing;
         out.message = QString::fromUtf8(cupsLastErrorString());
         return out;
@@ -151,6 +155,12 @@ JobStatus systemJob(int job)
     }
     out.message = text(r.get(), "job-printer-state-message");
     out.reasons = keywords(ippFindAttribute(r.get(), "job-state-reasons", IPP_TAG_ZERO));
+    // The server keeps the printer's reasons as the job ended; the printer's message it
+    // keeps as the job's own.
+    if (ipp_attribute_t *a = ippFindAttribute(r.get(), "job-printer-state-reasons", IPP_TAG_ZERO)) {
+        out.printerReasons = keywords(a);
+        out.printerMessage = out.message;
+    }
     return out;
 }
 
@@ -442,58 +452,289 @@ int submitToQueue(const QString &queue, const QString &file, const QString &titl
     return systemSubmit(job);
 }
 
-JobEnd followJob(const QString &queue, int job, int waitMs)
+TakenJob handToQueue(const QString &queue, const QString &file, const QString &title, Paper paper,
+                     PageOrientation orientation, int pages)
 {
-    const std::optional<QueueSystem> test = testSystemCopy();
-    JobEnd end;
-    const auto wait = [&] {
-        QElapsedTimer clock;
-        clock.start();
-        for (int poll = 50;; poll = std::min(poll * 2, 250)) {
-            const JobStatus status = test ? (test->job ? test->job(queue, job) : JobStatus()) : systemJob(job);
-            const auto reason = [&](const QString &fallback) {
-                if (!status.message.isEmpty())
-                    return withoutFullStop(status.message);
-                if (!status.reasons.isEmpty())
-                    return status.reasons.join(QStringLiteral(", "));
-                return fallback;
-            };
-            switch (status.state) {
-            case JobStatus::State::Completed:
-                end = {JobEnd::Kind::Completed, {}};
-                return;
-            case JobStatus::State::Stopped:
-            case JobStatus::State::Aborted:
-            case JobStatus::State::Canceled:
-                end = {JobEnd::Kind::Failed, reason(QStringLiteral("the queue gave no reason"))};
-                return;
-            case JobStatus::State::Held:
-                end = {JobEnd::Kind::Held, reason(QStringLiteral("it waits to be released"))};
-                return;
-            case JobStatus::State::Pending:
-            case JobStatus::State::Processing:
-                break;
-            }
-            // A job waiting on a printer that has stopped prints once it is started.
-            const QueueState printer = effectiveState(test, queue);
-            if (printer.stopped) {
-                end = {JobEnd::Kind::Waiting, printer.reason()};
-                return;
-            }
-            if (clock.elapsed() >= waitMs) {
-                end = {JobEnd::Kind::Unfinished, status.state == JobStatus::State::Pending
-                                                     ? QStringLiteral("it waits behind other jobs")
-                                                     : QStringLiteral("it is still printing")};
-                return;
-            }
-            QThread::msleep(ulong(poll));
-        }
+    TakenJob out;
+    const auto hand = [&] {
+        out.job = submitToQueue(queue, file, title, paper, orientation, pages);
+        out.first = lookAtJob(queue, out.job);
     };
     if (jobWaiter)
-        jobWaiter(wait);
+        jobWaiter(hand);
     else
-        wait();
-    return end;
+        hand();
+    return out;
+}
+
+namespace {
+
+/// A printer reason without its severity ("media-empty-report" is "media-empty").
+QString reasonBase(const QString &reason)
+{
+    for (const QStringView suffix : {u"-report", u"-warning", u"-error"})
+        if (reason.endsWith(suffix))
+            return reason.chopped(suffix.size());
+    return reason;
+}
+
+bool saysNotPrinted(const QString &reason)
+{
+    const QString base = reasonBase(reason);
+    return reason == u"job-completed-with-errors" || reason.endsWith(u"-error") || base == u"media-empty"
+           || base == u"media-needed";
+}
+
+/// A state keyword in the collector's words, where there are plain ones.
+QString reasonWords(const QString &reason)
+{
+    const QString base = reasonBase(reason);
+    if (base == u"media-empty")
+        return QStringLiteral("out of paper");
+    if (base == u"media-needed")
+        return QStringLiteral("paper needed");
+    if (base == u"media-jam")
+        return QStringLiteral("paper jam");
+    if (base == u"toner-empty" || base == u"marker-supply-empty")
+        return QStringLiteral("out of toner");
+    if (base == u"offline")
+        return QStringLiteral("offline");
+    if (base == u"job-completed-with-errors")
+        return QStringLiteral("the job completed with errors");
+    if (base == u"cups-ipp-missing-job-history")
+        return QStringLiteral("the printer kept no record of the job");
+    return reason;
+}
+
+QString wordsOf(const QStringList &reasons)
+{
+    QStringList out;
+    for (const QString &r : reasons) {
+        const QString w = reasonWords(r);
+        if (!out.contains(w))
+            out << w;
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+JobEnd judgeJob(const JobStatus &status, bool printerStopped, const QString &printerReason)
+{
+    // The printer's words first, then its keywords, then the job's.
+    const auto reason = [&](const QStringList &keys, const QString &fallback) {
+        if (!status.printerMessage.isEmpty())
+            return withoutFullStop(status.printerMessage);
+        if (!status.message.isEmpty())
+            return withoutFullStop(status.message);
+        if (!keys.isEmpty())
+            return wordsOf(keys);
+        return fallback;
+    };
+    switch (status.state) {
+    case JobStatus::State::Completed: {
+        QStringList bad;
+        for (const QString &r : status.reasons + status.printerReasons)
+            if (saysNotPrinted(r))
+                bad << r;
+        if (!bad.isEmpty())
+            return {JobEnd::Kind::Failed, reason(bad, {})};
+        const QString missing = QStringLiteral("cups-ipp-missing-job-history");
+        if (status.reasons.contains(missing) || status.printerReasons.contains(missing))
+            return {JobEnd::Kind::Unknown, wordsOf({missing})};
+        return {JobEnd::Kind::Completed, {}};
+    }
+    case JobStatus::State::Unknown:
+        return {JobEnd::Kind::Unknown, reason({}, QStringLiteral("the print server no longer knows the job"))};
+    case JobStatus::State::Stopped:
+        // Stopped with its printer: it goes on once the printer is started again.
+        if (printerStopped)
+            return {JobEnd::Kind::Waiting, printerReason};
+        [[fallthrough]];
+    case JobStatus::State::Aborted:
+    case JobStatus::State::Canceled:
+        return {JobEnd::Kind::Failed, reason(status.printerReasons + status.reasons, QStringLiteral("the queue gave no reason"))};
+    case JobStatus::State::Held:
+        return {JobEnd::Kind::Held, reason(status.reasons, QStringLiteral("it waits to be released"))};
+    case JobStatus::State::Pending:
+    case JobStatus::State::Processing:
+        break;
+    }
+    // A job waiting on a printer that has stopped prints once it is started.
+    if (printerStopped)
+        return {JobEnd::Kind::Waiting, printerReason};
+    return {JobEnd::Kind::Going, {}};
+}
+
+JobEnd lookAtJob(const QString &queue, int job)
+{
+    const std::optional<QueueSystem> test = testSystemCopy();
+    JobStatus status = test ? (test->job ? test->job(queue, job) : JobStatus()) : systemJob(job);
+    const bool done = status.state != JobStatus::State::Pending && status.state != JobStatus::State::Processing
+                      && status.state != JobStatus::State::Stopped;
+    if (done && status.state != JobStatus::State::Unknown && status.printerReasons.isEmpty()) {
+        // Without the printer's reasons at the job's end, the queue's as they are now.
+        const QueueState printer = stateOf(test, queue);
+        status.printerReasons = printer.reasons;
+        if (status.printerMessage.isEmpty())
+            status.printerMessage = printer.message;
+    }
+    if (done)
+        return judgeJob(status, false, {});
+    const QueueState printer = effectiveState(test, queue);
+    return judgeJob(status, printer.stopped, printer.reason());
+}
+
+QString jobEndText(const SentJob &job, const JobEnd &end)
+{
+    const QString subject = QStringLiteral("The document \"%1\"").arg(job.document);
+    const QString again = job.again.isEmpty() ? QStringLiteral("Print it again.") : job.again;
+    switch (end.kind) {
+    case JobEnd::Kind::Failed:
+        return QStringLiteral("%1 did not print on %2: %3. %4").arg(subject, job.queue, end.reason, again);
+    case JobEnd::Kind::Unknown:
+        return QStringLiteral("Whether %1 printed on %2 is not known: %3. If it did not come out, %4")
+            .arg(subject.at(0).toLower() + subject.mid(1), job.queue, end.reason, again.at(0).toLower() + again.mid(1));
+    case JobEnd::Kind::Waiting:
+        return QStringLiteral("%1 is waiting on %2, which has stopped: %3. It prints when the printer is started again.")
+            .arg(subject, job.queue, end.reason);
+    case JobEnd::Kind::Held:
+        return QStringLiteral("%1 is held on %2: %3. It prints once the job is released.").arg(subject, job.queue, end.reason);
+    case JobEnd::Kind::Completed:
+    case JobEnd::Kind::Going:
+        break;
+    }
+    return QString();
+}
+
+namespace {
+
+std::function<void(const SentJob &, const QString &)> jobTeller;
+int followLimitMs = 4 * 60 * 60 * 1000;
+int firstLookWaitMs = 500;
+
+/// The jobs followed after their prints returned, looked at from the window's thread.
+class JobFollower : public QObject
+{
+public:
+    struct Followed
+    {
+        SentJob job;
+        QElapsedTimer since;
+        qint64 nextLookMs = 0;
+        int waitMs = 0;
+        JobEnd::Kind told = JobEnd::Kind::Going; ///< what was last told, so a stop is told once
+    };
+
+    static JobFollower &instance()
+    {
+        static JobFollower *follower = new JobFollower(); // lives as long as the program
+        return *follower;
+    }
+
+    void add(const SentJob &job)
+    {
+        Followed f{job, {}, 0, firstLookWaitMs, JobEnd::Kind::Going};
+        f.since.start();
+        f.nextLookMs = f.waitMs;
+        m_jobs.push_back(std::move(f));
+        schedule();
+    }
+
+    int count() const { return int(m_jobs.size()); }
+    void clear()
+    {
+        m_jobs.clear();
+        m_timer.stop();
+    }
+
+private:
+    JobFollower()
+    {
+        m_timer.setParent(this);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            moveToThread(app->thread());
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { look(); });
+    }
+
+    void schedule()
+    {
+        if (m_jobs.empty() || m_telling)
+            return;
+        qint64 soonest = std::numeric_limits<qint64>::max();
+        for (const Followed &f : m_jobs)
+            soonest = std::min(soonest, f.nextLookMs - f.since.elapsed());
+        m_timer.start(int(std::clamp<qint64>(soonest, 0, 60000)));
+    }
+
+    void look()
+    {
+        std::vector<std::pair<SentJob, QString>> tell;
+        for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+            Followed &f = *it;
+            if (f.since.elapsed() < f.nextLookMs) {
+                ++it;
+                continue;
+            }
+            const JobEnd end = lookAtJob(f.job.queue, f.job.job);
+            const bool over = end.kind == JobEnd::Kind::Completed || end.kind == JobEnd::Kind::Failed
+                              || end.kind == JobEnd::Kind::Unknown;
+            if (end.kind == JobEnd::Kind::Completed && !f.job.printed.isEmpty())
+                tell.emplace_back(f.job, f.job.printed);
+            else if (end.kind != f.told && end.kind != JobEnd::Kind::Going && end.kind != JobEnd::Kind::Completed)
+                tell.emplace_back(f.job, jobEndText(f.job, end));
+            f.told = end.kind;
+            if (over || f.since.elapsed() >= followLimitMs) {
+                it = m_jobs.erase(it);
+                continue;
+            }
+            // A look a second or two apart at most: a long run is not looked at needlessly.
+            f.waitMs = std::min(f.waitMs * 2, 2000);
+            f.nextLookMs = f.since.elapsed() + f.waitMs;
+            ++it;
+        }
+        if (jobTeller && !tell.empty()) {
+            // A box waits for its answer: no look meanwhile, so no box opens over it.
+            m_telling = true;
+            for (const auto &[job, text] : tell)
+                jobTeller(job, text);
+            m_telling = false;
+        }
+        schedule();
+    }
+
+    QTimer m_timer;
+    std::vector<Followed> m_jobs;
+    bool m_telling = false;
+};
+
+} // namespace
+
+void followJobLater(const SentJob &job)
+{
+    JobFollower &follower = JobFollower::instance();
+    // Followed on the follower's own thread, whichever thread printed.
+    if (QThread::currentThread() != follower.thread())
+        QMetaObject::invokeMethod(&follower, [job] { JobFollower::instance().add(job); }, Qt::QueuedConnection);
+    else
+        follower.add(job);
+}
+
+int followedJobs()
+{
+    return JobFollower::instance().count();
+}
+
+void setJobFollowTimes(int followMs, int firstLookMs)
+{
+    followLimitMs = followMs;
+    firstLookWaitMs = firstLookMs;
+}
+
+void setJobTeller(std::function<void(const SentJob &job, const QString &text)> teller)
+{
+    jobTeller = std::move(teller);
 }
 
 void setJobWaiter(std::function<void(const std::function<void()> &wait)> waiter)
@@ -503,6 +744,8 @@ void setJobWaiter(std::function<void(const std::function<void()> &wait)> waiter)
 
 void setQueueSystemForTesting(std::optional<QueueSystem> system)
 {
+    // The jobs of the system before are not followed on the next.
+    JobFollower::instance().clear();
     const std::lock_guard<std::mutex> lock(testMutex);
     testSystem = std::move(system);
 }

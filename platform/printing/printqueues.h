@@ -3,7 +3,7 @@
 // The print system's queues, through its own library (the one Qt's print support runs
 // on): a queue's state and its members when it is a pool, the printable area it gives
 // for a paper, the hand-over of a finished PDF as a job that names everything that
-// decides where its ink lands, and the job followed until the queue has done with it.
+// decides where its ink lands, and the job followed to its end without holding the desk.
 
 #include "drawingsurface.h"
 
@@ -65,11 +65,38 @@ QStringList overriddenDefaults(const QString &queue);
 /// Where a job stands, as the print system says.
 struct JobStatus
 {
-    enum class State { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed };
+    enum class State { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed, Unknown };
     State state = State::Completed;
     QString message;         ///< the printer's words while it had the job
     QStringList reasons;     ///< the job's state keywords
+    /// The printer's state keywords and words as the job ended (while it prints: as they are).
+    QStringList printerReasons;
+    QString printerMessage;
 };
+
+/// What a look at a job finds.
+struct JobEnd
+{
+    enum class Kind {
+        Completed,  ///< printed: completed, and no reason of the job's or the printer's says otherwise
+        Failed,     ///< stopped, aborted, cancelled, or completed with a reason that says it did not print
+        Unknown,    ///< completed, but whether it printed is not known (the printer kept no record of it)
+        Waiting,    ///< the job waits on a printer that has stopped
+        Held,       ///< the job is held and waits to be released
+        Going,      ///< waiting its turn or printing: not a fault
+    };
+    Kind kind = Kind::Completed;
+    QString reason;          ///< the printer's own words, for all but Completed and Going
+};
+
+/// A job's end by its state and its and its printer's reasons: a completed job counts as
+/// printed only when neither says it failed (job-completed-with-errors, media-empty,
+/// media-needed, any -error reason); cups-ipp-missing-job-history alone leaves it unknown.
+/// printerStopped: the queue has stopped (a job not yet done then waits on it).
+JobEnd judgeJob(const JobStatus &status, bool printerStopped, const QString &printerReason);
+
+/// One look at a job on a queue, without waiting.
+JobEnd lookAtJob(const QString &queue, int job);
 
 /// The unprintable edges of a paper on a queue, in twips, as the sheet is fed (portrait),
 /// from the queue's own description of its media; a pool's are the widest of its
@@ -104,27 +131,47 @@ struct QueueJob
 int submitToQueue(const QString &queue, const QString &file, const QString &title, Paper paper,
                   PageOrientation orientation, int pages);
 
-/// How the wait for a job ended.
-struct JobEnd
+/// A job a queue took, and how it stood at once.
+struct TakenJob
 {
-    enum class Kind {
-        Completed,  ///< printed
-        Failed,     ///< the queue stopped, aborted or cancelled the job
-        Waiting,    ///< the job waits on a printer that has stopped
-        Held,       ///< the job is held and waits to be released
-        Unfinished, ///< neither completed nor stopped when the wait ran out
-    };
-    Kind kind = Kind::Completed;
-    QString reason;          ///< the queue's own words, for all but Completed
+    int job = 0;
+    JobEnd first;
+};
+/// Hands a PDF file of pages pages to a queue (submitToQueue) and looks at the job once
+/// (lookAtJob), through the job waiter: the desk waits for that alone. A refusal is a PrintError.
+TakenJob handToQueue(const QString &queue, const QString &file, const QString &title, Paper paper,
+                     PageOrientation orientation, int pages);
+
+/// A job a queue took, followed to its end after its print has returned.
+struct SentJob
+{
+    QString queue;
+    int job = 0;
+    QString document;        ///< its document name
+    QString again;           ///< how the collector prints it again ("Print it again from Reprint Receipt.")
+    QString printed;         ///< told once it has printed ("Receipt Printed"); empty: nothing
 };
 
-/// Follows a job until the queue has completed it, stopped, aborted or cancelled it, its
-/// printer has stopped with it, or waitMs have passed; polls the print system meanwhile.
-/// Runs through the job waiter when one is set (the program shows its wait box).
-JobEnd followJob(const QString &queue, int job, int waitMs);
+/// What the collector is told of a job that ended this way (empty for Completed and Going).
+QString jobEndText(const SentJob &job, const JobEnd &end);
 
-/// The program's way of waiting: runs wait, which blocks until the job is done with,
-/// while the collector sees that it prints. Without one the wait runs as it is.
+/// Follows a job without holding anything: a timer of the window's thread looks at it now
+/// and then until it has printed, failed or the follow runs out (hours), and tells through
+/// the job teller what it must (a failure, a printer that stopped with it, an end not known,
+/// and its printed text once it has printed).
+void followJobLater(const SentJob &job);
+/// The jobs followed now.
+int followedJobs();
+/// The longest a job is followed, and the first wait between looks (tests shorten them).
+void setJobFollowTimes(int followMs, int firstLookMs);
+
+/// The program's way of telling the end of a followed job (a message box). Without one it
+/// is not told.
+void setJobTeller(std::function<void(const SentJob &job, const QString &text)> teller);
+
+/// The program's way of waiting while a job is handed to a queue: runs wait, which blocks
+/// until the queue has taken or refused it, while the collector sees that it prints.
+/// Without one the wait runs as it is.
 void setJobWaiter(std::function<void(const std::function<void()> &wait)> waiter);
 
 /// Tests: stands in for the print system. edges answers for one printer (a pool's
@@ -140,7 +187,7 @@ struct QueueSystem
     std::function<QueueState(const QString &queue)> state;
     std::function<JobStatus(const QString &queue, int job)> job;
 };
-/// std::nullopt: the real print system again.
+/// std::nullopt: the real print system again. The jobs followed so far are no longer followed.
 void setQueueSystemForTesting(std::optional<QueueSystem> system);
 
 /// Tests: answers queueDefaults while a stand-in print system is set (without it, or
