@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -1060,6 +1061,37 @@ TEST_F(Act169WindowTest, SupportDocumentsFollowTheReportOneCopyEachAndNoMessageB
     f.cmdPrint->pressFromKeyboard();
     EXPECT_EQ(alone.documents(), QStringList{s("Act 169")});
     EXPECT_EQ(dialogs.texts(), QStringList{s("Printing Complete.")});
+}
+
+TEST_F(Act169WindowTest, TheReportStillPrintingIsSaidCompleteOnlyOnceItsLastJobHasPrinted)
+{
+    // The queue takes every job and prints it a while: the window says nothing yet;
+    // "Printing Complete." comes once the last document (the report, or its last
+    // support document) has printed, and jobs thrown away are told as not printed,
+    // never as complete.
+    supportFixture();
+    test::StillPrintingQueue queue;
+    auto &f = window("March", 0);
+    for (const bool support : {false, true}) {
+        for (const bool paper : {true, false}) {
+            SCOPED_TRACE(std::string(support ? "with support" : "alone") + (paper ? " printed" : " no paper"));
+            f.chkPrintDistributionReports->setValue(support ? 1 : 0);
+            f.chkPrintAdjustmentReports->setValue(support ? 1 : 0);
+            queue.told.clear();
+            dialogs.clear();
+            const int jobs = queue.jobs;
+            f.cmdPrint->pressFromKeyboard();
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+            EXPECT_EQ(queue.jobs, jobs + (support ? 6 : 1));
+            queue.end(test::StillPrintingQueue::completed(paper ? QStringList{} : QStringList{s("media-empty-report")}));
+            if (paper) {
+                EXPECT_EQ(queue.told, QStringList{s("Printing Complete.")});
+            } else {
+                EXPECT_EQ(queue.told.size(), support ? 6 : 1);
+                EXPECT_FALSE(queue.told.contains(s("Printing Complete.")));
+            }
+        }
+    }
 }
 
 TEST_F(Act169WindowTest, TwoPassesAndThePreviewsPrintGiveTheSamePaper)

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <stdexcept>
 
@@ -462,6 +463,58 @@ TEST_F(CertificationTest, TheLetterOfAnInstalmentBill)
 
 // The longest collector's name the column holds keeps a blank before DATE, which stays
 // centred under the date.
+TEST_F(CertificationTest, TheLetterAndTheCommentsStillPrintingAreSaidPrintedOnlyOnceTheirJobHasPrinted)
+{
+    // The queue takes the job and prints it a while: the window says nothing of it yet;
+    // its message comes once the job has printed, and a job thrown away is told as not
+    // printed, never with the window's message.
+    insertComment("ZRComments", "   123", "2022/03/01 09:00:00", "Clerk", "Called", 1);
+    test::StillPrintingQueue queue;
+    const struct { const char *name; std::function<void()> print; QString said; } windows[] = {
+        {"certification",
+         [&] {
+             frmRECertification &f = open();
+             f.txtBillNo->setText(s("123"));
+             f.txtBillNo_LostFocus();
+             f.cboCompany->setText(s("O'Neil Abstract"));
+             dialogs.clear();
+             dialogs.type(s("1")).answer(mb::OK);
+             f.cmdPrint_Click();
+             EXPECT_EQ(dialogs.texts(), QStringList{s("Enter the number of certifications to print:")});
+         },
+         s("Printing Complete.")},
+        {"comments",
+         [&] {
+             ASSERT_TRUE(print::selectPrinter(s("Office Laser")));
+             frmRECallerComments &f = openRE();
+             f.cmdClearScreen_Click();
+             lookUp(f, "   123");
+             dialogs.clear();
+             dialogs.answer(mb::OK);
+             f.cmdPrint_Click();
+             EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+         },
+         s("Comments Printed")},
+    };
+    for (const auto &w : windows) {
+        for (bool paper : {true, false}) {
+            SCOPED_TRACE(std::string(w.name) + (paper ? " printed" : " no paper"));
+            queue.told.clear();
+            const int jobs = queue.jobs;
+            w.print();
+            EXPECT_EQ(queue.jobs, jobs + 1);
+            queue.end(test::StillPrintingQueue::completed(paper ? QStringList{} : QStringList{s("media-empty-report")}));
+            if (paper) {
+                EXPECT_EQ(queue.told, QStringList{w.said});
+            } else {
+                EXPECT_EQ(queue.told.size(), 1);
+                EXPECT_TRUE(queue.told.value(0).contains(s("did not print on Office Laser: out of paper")))
+                    << queue.told.value(0).toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(CertificationTest, ALongCollectorsNameKeepsABlankBeforeDate)
 {
     for (const QString &name : {s("JANE COLLECTOR"), QString(50, u'W')}) {

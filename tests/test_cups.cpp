@@ -180,7 +180,8 @@ enum class Docs {
     Every,     ///< every document of both kinds
     OneOfEach, ///< one of each kind (real estate's)
     Paged,     ///< one of each kind that has more than one page
-    Few,       ///< the receipt and the tax bills
+    Few,       ///< the receipt and each document that says it printed: tax bills, second notices,
+               ///< labels, Act 169, the certification letter, payment record and comments report
     Receipt,   ///< the receipt alone
     Defaults,  ///< a receipt in two copies, the tax bills, second notices, labels and balance summary, both kinds
 };
@@ -737,6 +738,9 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
         ASSERT_GT(ref.pages, 0) << doc.name.toStdString();
         reference[doc.name] = ref;
     }
+    const QStringList fewDocuments{s("receipt"),     s("tax bills"),           s("second notices"), s("labels"),
+                                   s("Act 169"),     s("certification letter"), s("payment record"),
+                                   s("comments report")};
     const auto documentsOf = [&](Docs docs) {
         if (docs == Docs::Defaults)
             return defaults;
@@ -744,7 +748,7 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
         for (const test::PrintedDocument &doc : docs == Docs::Every ? every : oneOfEach) {
             const bool take = docs == Docs::Every || docs == Docs::OneOfEach
                               || (docs == Docs::Paged && reference[doc.name].pages > 1)
-                              || (docs == Docs::Few && (doc.name == u"receipt" || doc.name == u"tax bills"))
+                              || (docs == Docs::Few && fewDocuments.contains(doc.name))
                               || (docs == Docs::Receipt && doc.name == u"receipt");
             if (take)
                 out << doc;
@@ -853,7 +857,8 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
                 EXPECT_TRUE(row.jobs.isEmpty()) << "named before its job, yet sent";
             }
             // Never said printed or complete, at once or later.
-            for (const char *complete : {"Receipt Printed", "Printing Complete", "Printing complete"})
+            for (const char *complete :
+                 {"Receipt Printed", "Printing Complete", "Printing complete", "Labels Printed", "Comments Printed"})
                 EXPECT_FALSE(text.contains(s(complete))) << text.toStdString();
             continue;
         }

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using data::BillKind;
@@ -1018,3 +1020,42 @@ TEST_F(LabelsTest, NoLetterPrinterKeepsTheWindowOpen)
 }
 
 } // namespace
+
+TEST_F(LabelsTest, NoticesAndLabelsStillPrintingAreSaidPrintedOnlyOnceTheirJobHasPrinted)
+{
+    // The queue takes the job and prints it a while: the window says nothing of it yet;
+    // its message comes once the job has printed, and a job thrown away is told as not
+    // printed, never with the window's message.
+    addBills(3);
+    test::StillPrintingQueue queue;
+    const struct { const char *name; std::function<void()> print; QString said; } windows[] = {
+        {"notices", [&] { dialogs.answer(mb::OK); runRE(s(u"1")); }, s(u"Printing Complete.")},
+        {"labels", [&] { printLabels("2"); }, s(u"2 Labels Printed.")},
+    };
+    for (const auto &w : windows) {
+        for (bool paper : {true, false}) {
+            SCOPED_TRACE(std::string(w.name) + (paper ? " printed" : " no paper"));
+            dialogs.clear();
+            queue.told.clear();
+            const int jobs = queue.jobs;
+            w.print();
+            EXPECT_EQ(queue.jobs, jobs + 1);
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+            queue.end(test::StillPrintingQueue::completed(paper ? QStringList{} : QStringList{s(u"media-empty-report")}));
+            if (paper) {
+                EXPECT_EQ(queue.told, QStringList{w.said});
+            } else {
+                EXPECT_EQ(queue.told.size(), 1);
+                EXPECT_TRUE(queue.told.value(0).contains(s(u"did not print on Office Laser: out of paper")))
+                    << queue.told.value(0).toStdString();
+            }
+        }
+    }    // A run with nothing to print sends no job: its message at once, whatever became of
+    // the job before it.
+    addRE(billNo(900), {{"County", 0.0}, {"PCounty", 0.0}});
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    runRE(s(u"900"));
+    EXPECT_EQ(dialogs.texts(), QStringList{s(u"Printing Complete.")});
+    EXPECT_EQ(queue.jobs, 4);
+}

@@ -1401,3 +1401,44 @@ TEST(PreviewPicture, GivesBackEveryCallAsMade)
 }
 
 } // namespace
+
+TEST(PrintQueues, APoolHasNoPaperOnlyWhenEveryMemberHasNone)
+{
+    // A pool hands its job to a member that can print it: its own no-paper keywords do
+    // not count, its members' do once none of them has paper.
+    const QString empty = QStringLiteral("media-empty-warning"), needed = QStringLiteral("media-needed-warning"),
+                  thrown = QStringLiteral("media-empty-report"), toner = QStringLiteral("toner-low-report");
+    const struct {
+        const char *name;
+        QStringList pool, first, second;
+        bool outOfPaper;
+        QStringList reasons;
+    } rows[] = {
+        {"every member with paper", {}, {}, {}, false, {}},
+        {"one member without paper", {}, {empty, needed}, {toner}, false, {}},
+        {"the pool's own keywords alone", {empty, toner}, {}, {}, false, {toner}},
+        {"no member with paper", {toner}, {empty, needed}, {thrown}, true, {empty, needed, thrown, toner}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        print::setQueueSystemForTesting(print::QueueSystem{{}, {}, [&](const QString &queue) {
+                                                               print::QueueState state;
+                                                               if (queue == u"Pool") {
+                                                                   state.pool = true;
+                                                                   state.members = {QStringLiteral("First"),
+                                                                                    QStringLiteral("Second")};
+                                                                   state.reasons = row.pool;
+                                                               } else {
+                                                                   state.reasons =
+                                                                       queue == u"First" ? row.first : row.second;
+                                                               }
+                                                               return state;
+                                                           },
+                                                           {}});
+        const print::QueueState state = print::queueState(QStringLiteral("Pool"));
+        EXPECT_EQ(state.outOfPaper(), row.outOfPaper);
+        EXPECT_EQ(state.reasons, row.reasons);
+        EXPECT_FALSE(state.stopped);
+    }
+    print::setQueueSystemForTesting(print::QueueSystem{});
+}

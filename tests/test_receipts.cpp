@@ -835,6 +835,31 @@ TEST_F(ReceiptsTest, ReprintQueryStaysDisabledUntilTheQueryWindowsExist)
 
 // ---- The payment record ----
 
+TEST_F(ReceiptsTest, APaymentRecordStillPrintingIsSaidCompleteOnlyOnceItsJobHasPrinted)
+{
+    // The queue takes the job and prints it a while: nothing is said yet; "Printing
+    // Complete" comes once it has printed, and a job thrown away is told as not printed.
+    test::StillPrintingQueue queue;
+    const db::Recordset bill = MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster"));
+    for (const bool paper : {true, false}) {
+        SCOPED_TRACE(paper ? "printed" : "no paper");
+        queue.told.clear();
+        dialogs.clear();
+        const int jobs = queue.jobs;
+        PrintREPaymentInfo(CurrentDistrict, bill);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(queue.jobs, jobs + 1);
+        queue.end(test::StillPrintingQueue::completed(paper ? QStringList{} : QStringList{s(u"media-empty-report")}));
+        if (paper) {
+            EXPECT_EQ(queue.told, QStringList{s(u"Printing Complete")});
+        } else {
+            EXPECT_EQ(queue.told.size(), 1);
+            EXPECT_TRUE(queue.told.value(0).contains(s(u"did not print on %1: out of paper").arg(LetterPrinter)))
+                << queue.told.value(0).toStdString();
+        }
+    }
+}
+
 TEST_F(ReceiptsTest, PaymentRecordShowsEachBodyAndTheInstalmentsWithTheTotal)
 {
     MainConnection.execute(QStringLiteral("UPDATE ZRMaster SET CPayFlag = 'D', TPayFlag = 'X', SPayFlag = 'I'"));

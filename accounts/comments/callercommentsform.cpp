@@ -241,7 +241,10 @@ void CallerCommentsForm::cmdPrint_Click()
     printer.setDocumentName(kindDocumentName(m_kind, Caption()));
     report::PageFrame frame(printer, comments::commentsReportSetup(printer));
     pages.draw(frame);
+    // A job the queue is still printing says it once it has printed.
+    print::setPrintedNotice(QStringLiteral("Comments Printed"));
     frame.endDocument();
-    MsgBox(QStringLiteral("Comments Printed"), mb::OKOnly, QStringLiteral("Print Comments"));
+    if (!print::lastJobFollowed())
+        MsgBox(QStringLiteral("Comments Printed"), mb::OKOnly, QStringLiteral("Print Comments"));
     CommentRows.moveLast();
 }

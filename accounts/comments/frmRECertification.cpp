@@ -371,7 +371,10 @@ void frmRECertification::cmdPrint_Click()
         frame.startPage(); // every copy a page of its own, no blank sheet after the last
         certification::drawLetter(printer, letter);
     }
+    // A job the queue is still printing says it once it has printed.
+    print::setPrintedNotice(QStringLiteral("Printing Complete."));
     frame.endDocument();
-    MsgBox(QStringLiteral("Printing Complete."), mb::OKOnly, QStringLiteral("Tax Certification"));
+    if (!print::lastJobFollowed())
+        MsgBox(QStringLiteral("Printing Complete."), mb::OKOnly, QStringLiteral("Tax Certification"));
     cmdClearScreen_Click();
 }

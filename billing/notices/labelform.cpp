@@ -103,6 +103,8 @@ void LabelForm::cmdPrint_Click()
         txtRecords->setText(QString::number(printed));
         txtRecords->repaint();
     };
+    // A job the queue is still printing says it once it has printed.
+    options.finishing = [](const QString &message) { ::print::setPrintedNotice(message); };
     ::print::setDocumentName(kindDocumentName(m_kind, Caption()));
     const notices::LabelOutcome out = notices::runLabels(MainConnection, ::print::currentPrinter(), m_kind, options);
     if (out.end == notices::LabelOutcome::End::IntegrityStop) {
@@ -110,5 +112,6 @@ void LabelForm::cmdPrint_Click()
         Unload();
         return;
     }
-    MsgBox(out.message, mb::OKOnly, out.title);
+    if (!::print::lastJobFollowed())
+        MsgBox(out.message, mb::OKOnly, out.title);
 }

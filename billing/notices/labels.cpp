@@ -259,9 +259,11 @@ LabelOutcome runLabels(db::Connection &c, DrawingSurface &p, BillKind kind, cons
         if (out.printed >= o.labels)
             break;
     }
-    p.EndDoc();
     out.message = QString::number(out.printed) + QStringLiteral(" Labels Printed.");
     out.title = QStringLiteral("Print Labels");
+    if (o.finishing)
+        o.finishing(out.message);
+    p.EndDoc();
     return out;
 }
 

@@ -83,6 +83,9 @@ struct LabelOptions
     bool unpaidOnly = false;
     bool printExempts = false;
     std::function<void(long long printed)> progress;
+    /// Called with the run's message as a run that laid out every label it had to ends
+    /// its document (never at an integrity stop).
+    std::function<void(const QString &message)> finishing;
 };
 
 /// What became of a run: finished, or stopped at a bill whose history is missing, the

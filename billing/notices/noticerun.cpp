@@ -317,6 +317,8 @@ RunOutcome runSecondNotices(db::Connection &c, DrawingSurface &p, NoticeState &s
         p.NewPage();
         ++out.printed;
     }
+    if (o.finishing)
+        o.finishing();
     p.EndDoc();
     s.noticeBills = db::Recordset();
     s.amountRow = s.addressRow = db::Recordset();

@@ -62,6 +62,9 @@ struct RunOptions
     /// A message the run shows and goes on: a district with nothing billed under
     /// Early and Late Billing. Text, title.
     std::function<void(const QString &, const QString &)> notify;
+    /// Called as a run that printed every notice it had to ends its document (never at
+    /// an integrity stop).
+    std::function<void()> finishing;
 };
 
 /// What became of a run. A refusal comes before anything is drawn. A stop (a district

@@ -217,6 +217,8 @@ void SecondNoticeForm::cmdOK_Click()
         }
     };
     options.notify = [](const QString &text, const QString &title) { MsgBox(text, mb::Exclamation, title); };
+    // A job the queue is still printing says it once it has printed.
+    options.finishing = [] { ::print::setPrintedNotice(QStringLiteral("Printing Complete.")); };
     ::print::setDocumentName(kindDocumentName(m_kind, Caption()));
     const RunOutcome out = notices::runSecondNotices(MainConnection, ::print::currentPrinter(), m_state, options);
     if (unpainted)
@@ -234,7 +236,8 @@ void SecondNoticeForm::cmdOK_Click()
     case RunOutcome::End::Finished:
         break;
     }
-    MsgBox(out.message, mb::OKOnly, out.title);
+    if (!::print::lastJobFollowed())
+        MsgBox(out.message, mb::OKOnly, out.title);
     for (TextBox *box : {txtSBillNo, txtNumberOfMailers, txtDistrict, txtWard, txtControl, txtName})
         box->setText(QString());
     txtSBillNo->setFocus(Qt::OtherFocusReason);

@@ -26,8 +26,12 @@ void printPaymentInfo(const data::DistrictContext &district, BillKind kind, cons
         return;
     }
     report::PageFrame frame(print::currentPrinter(), paymentinfo::paymentRecordSetup());
+    // A job the queue is still printing says it once it has printed.
+    print::setPrintedNotice(QStringLiteral("Printing Complete"));
     paymentinfo::drawPaymentRecord(frame, *record);
-    MsgBox(QStringLiteral("Printing Complete"), mb::OKOnly, QStringLiteral("Print Payment Info"));
+    print::setPrintedNotice(QString());
+    if (!print::lastJobFollowed())
+        MsgBox(QStringLiteral("Printing Complete"), mb::OKOnly, QStringLiteral("Print Payment Info"));
 }
 
 } // namespace

@@ -521,8 +521,13 @@ void PrinterSurface::EndDoc()
 {
     const bool open = documentOpen();
     endDocumentState();
-    if (!open)
+    if (!open) {
+        // Nothing was drawn: no job, and no earlier job's state or notice left behind.
+        m_again.clear();
+        m_printed.clear();
+        m_lastFollowed = false;
         return;
+    }
     // The document takes what was set for it.
     const QString again = std::exchange(m_again, QString());
     const QString printed = std::exchange(m_printed, QString());

@@ -216,21 +216,38 @@ QueueState stateOf(const std::optional<QueueSystem> &test, const QString &queue)
     return systemState(queue);
 }
 
-/// A queue's state; a pool counts as stopped once every member has stopped.
+bool isPaperReason(const QString &keyword)
+{
+    const QString base = condition(keyword);
+    return base == u"media-empty" || base == u"media-needed";
+}
+
+/// A queue's state. A pool counts as stopped once every member has stopped, and as out
+/// of paper once every member is (its members' no-paper keywords then its own).
 QueueState effectiveState(const std::optional<QueueSystem> &test, const QString &queue)
 {
     QueueState state = stateOf(test, queue);
-    if (state.stopped || !state.pool || state.members.isEmpty())
+    if (!state.pool || state.members.isEmpty())
         return state;
-    QStringList why;
+    QStringList why, paper;
+    bool everyStopped = true, everyEmpty = true;
     for (const QString &member : state.members) {
         const QueueState m = stateOf(test, member);
-        if (!m.stopped)
-            return state;
-        why << member + QStringLiteral(": ") + m.reason();
+        everyStopped = everyStopped && m.stopped;
+        everyEmpty = everyEmpty && m.outOfPaper();
+        if (m.stopped)
+            why << member + QStringLiteral(": ") + m.reason();
+        for (const QString &keyword : m.reasons)
+            if (isPaperReason(keyword) && !paper.contains(keyword))
+                paper << keyword;
     }
-    state.stopped = true;
-    state.message = why.join(QStringLiteral("; "));
+    state.reasons.removeIf(isPaperReason);
+    if (everyEmpty)
+        state.reasons = paper + state.reasons;
+    if (!state.stopped && everyStopped) {
+        state.stopped = true;
+        state.message = why.join(QStringLiteral("; "));
+    }
     return state;
 }
 

@@ -123,16 +123,28 @@ void frmAct169Report::cmdPrint_Click()
     if (!periodAccepted())
         return;
     print::setDocumentName(documentName());
+    std::vector<std::function<void()>> support;
+    // The last job, when the queue is still printing it, says it once it has printed.
+    const auto lastNotice = [] { print::setPrintedNotice(QStringLiteral("Printing Complete.")); };
     {
         // An error while the pages are gathered or drawn leaves the frame with its
         // document open: it is dropped unprinted, and nothing after it runs.
         report::PageFrame frame(print::currentPrinter(), act169::printSetup());
         frame.beginDocument();
         drawPass(frame);
+        support = supportDocuments(); // from the figures just gathered
+        if (support.empty())
+            lastNotice();
         frame.endDocument();
     }
-    PrintSupportDocuments();
-    MsgBox(QStringLiteral("Printing Complete."), mb::OKOnly, ReportTitle);
+    for (std::size_t n = 0; n < support.size(); ++n) {
+        if (n + 1 == support.size())
+            lastNotice();
+        support[n]();
+    }
+    print::setPrintedNotice(QString()); // not left for a document it was not meant for
+    if (!print::lastJobFollowed())
+        MsgBox(QStringLiteral("Printing Complete."), mb::OKOnly, ReportTitle);
 }
 
 void frmAct169Report::cmdPrintPreview_Click()
@@ -143,16 +155,20 @@ void frmAct169Report::cmdPrintPreview_Click()
                                [this](report::ReportRun &run) { drawPass(run); });
 }
 
-void frmAct169Report::PrintSupportDocuments()
+std::vector<std::function<void()>> frmAct169Report::supportDocuments()
 {
+    std::vector<std::function<void()>> prints;
     const TaxingBody b = body();
     if (chkPrintDistributionReports->Value() == 1) {
         // Taken once: the list stays as the gathering left it.
         for (const act169::SupportDistribution &d : act169::supportDistributions(m_figures, b))
-            windows::printDistributionReport(d.kind, b, d.number, windows::Batch::Act169);
+            prints.push_back([d, b] { windows::printDistributionReport(d.kind, b, d.number, windows::Batch::Act169); });
     }
     if (chkPrintAdjustmentReports->Value() == 1) {
         for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
-            windows::printAdjustmentReport(kind, m_period.PeriodStart, m_period.PeriodEnd, windows::Batch::Act169);
+            prints.push_back([this, kind] {
+                windows::printAdjustmentReport(kind, m_period.PeriodStart, m_period.PeriodEnd, windows::Batch::Act169);
+            });
     }
+    return prints;
 }

@@ -6,7 +6,9 @@
 #include "fixedtext.h"
 #include "reportform.h"
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 /// The monthly Act 169 report: for a month and one taxing body, page one, page two and
 /// (for more than eight remittances) the addendum, printed on the letter printer as one
@@ -48,9 +50,9 @@ private:
     bool periodAccepted();
     /// Clears and gathers the figures, then draws the chosen body's pages on frame.
     void drawPass(report::PageFrame &frame);
-    /// The distribution reports of the month's remittances with an amount, then the two
-    /// adjustment reports of the month, as the boxes ask.
-    void PrintSupportDocuments();
+    /// The prints of the distribution reports of the month's remittances with an
+    /// amount, then of the two adjustment reports of the month, as the boxes ask.
+    std::vector<std::function<void()>> supportDocuments();
     data::TaxingBody body() const;
     /// The district and the names the window shows and the pages print.
     void takeDistrict(const data::DistrictContext &district);

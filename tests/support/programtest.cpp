@@ -8,6 +8,7 @@
 #include "session.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 namespace test {
 
@@ -91,6 +92,41 @@ void ProgramTest::restoreEnvironment()
             qunsetenv(v.name.constData());
     }
     m_savedEnv.clear();
+}
+
+StillPrintingQueue::StillPrintingQueue()
+{
+    print::setPrinterSurfaceForTesting(nullptr);
+    print::setJobFollowTimes(60000, 10);
+    print::setJobTeller([this](const print::SentJob &, const QString &text) { told << text; });
+    print::setQueueSystemForTesting(print::QueueSystem{
+        {}, [this](const print::QueueJob &) { return ++jobs; }, {},
+        [this](const QString &, int) {
+            return m_ended ? m_end : print::JobStatus{print::JobStatus::State::Processing, {}, {}, {}, {}};
+        }});
+}
+
+StillPrintingQueue::~StillPrintingQueue()
+{
+    print::setJobTeller({});
+    print::setJobFollowTimes(4 * 60 * 60 * 1000, 500);
+    print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+void StillPrintingQueue::end(const print::JobStatus &end)
+{
+    m_end = end;
+    m_ended = true;
+    QElapsedTimer clock;
+    clock.start();
+    while (print::followedJobs() > 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    m_ended = false; // the next job prints a while again
+}
+
+print::JobStatus StillPrintingQueue::completed(const QStringList &printerReasons)
+{
+    return {print::JobStatus::State::Completed, {}, {}, printerReasons, {}};
 }
 
 } // namespace test

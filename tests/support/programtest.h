@@ -8,14 +8,18 @@
 // system itself stays out of reach: every queue prints the whole paper and refuses
 // every job, unless the test stands in for it otherwise.
 
+#include "printqueues.h"
 #include "scripteddialogs.h"
 #include "testdb.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QList>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 class DrawingSurface;
 
@@ -58,6 +62,31 @@ private:
         QByteArray value;
     };
     QList<SavedVariable> m_savedEnv;
+};
+
+/// Stands in for a print system whose queues take every job and print it until the test
+/// ends it, on the real printer surface: what the program tells of a followed job is
+/// kept in told. Gone with the object.
+class StillPrintingQueue
+{
+public:
+    StillPrintingQueue();
+    ~StillPrintingQueue();
+    StillPrintingQueue(const StillPrintingQueue &) = delete;
+    StillPrintingQueue &operator=(const StillPrintingQueue &) = delete;
+
+    /// Every job taken now ends as end says; returns once none is followed (10 s at most),
+    /// the next jobs printing a while again.
+    void end(const print::JobStatus &end);
+    /// A job completed, with the printer's reasons given at its end.
+    static print::JobStatus completed(const QStringList &printerReasons = {});
+
+    QStringList told;
+    int jobs = 0;
+
+private:
+    std::atomic<bool> m_ended = false;
+    print::JobStatus m_end;
 };
 
 } // namespace test
