@@ -389,6 +389,9 @@ TEST_F(WindowKeysTest, EachWindowOpensAndLooksUpWithTheFocusWhereTheCollectorGoe
         // A whole receipt number looks the receipt up; the reason comes next, the void
         // date holds today's date.
         {"mnuREPaymentsVoidReceipt", "txtRecnum", typed(reReceipt), "txtReason"},
+        {"mnuREPaymentsVoidReceipt", "txtRecnum", typed(reReceipt, {Qt::Key_Tab}), "txtReason"},
+        {"mnuPCPaymentsVoidReceipt", "txtRecnum", typed(pcReceipt, {Qt::Key_Tab}), "txtReason"},
+        {"mnuREPaymentsVoidReceipt", "txtRecnum", typed(reReceipt, {Qt::Key_Tab, Qt::Key_Tab}), "txtVDate"},
         {"mnuREPaymentsVoidReceipt", "txtRecnum", typed(reReceipt + s("mistake"), {Qt::Key_Tab}), "txtVDate"},
         {"mnuPCPaymentsVoidReceipt", "txtRecnum", typed(pcReceipt + s("mistake"), {Qt::Key_Tab}), "txtVDate"},
         {"mnuREPaymentsReprintReceipt", "txtRecnum", typed(reReceipt), "cmdPrint"},
@@ -543,10 +546,15 @@ TEST_F(WindowKeysTest, AfterALookupTheFocusStaysWhereTheLookupPutIt)
         const char *item;
         QString typed;
         const char *focus;
+        const char *reason; ///< what the reason box holds then (none: not checked)
     } cases[] = {
-        {"mnuREPaymentsVoidReceipt", reReceipt, "txtReason"},
-        {"mnuPCPaymentsVoidReceipt", pcReceipt, "txtReason"},
-        {"mnuPCPaymentsReceivePayments", pcBill + s("\t"), "txtPayor"},
+        {"mnuREPaymentsVoidReceipt", reReceipt, "txtReason", ""},
+        {"mnuPCPaymentsVoidReceipt", pcReceipt, "txtReason", ""},
+        // The Tab that leaves the whole receipt number is the lookup's own move to the
+        // reason: the reason typed at once goes there, the void date stays.
+        {"mnuREPaymentsVoidReceipt", reReceipt + s("\tmistake"), "txtReason", "mistake"},
+        {"mnuPCPaymentsVoidReceipt", pcReceipt + s("\tmistake"), "txtReason", "mistake"},
+        {"mnuPCPaymentsReceivePayments", pcBill + s("\t"), "txtPayor", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
@@ -560,6 +568,11 @@ TEST_F(WindowKeysTest, AfterALookupTheFocusStaysWhereTheLookupPutIt)
         EXPECT_EQ(focusName(), s(c.focus));
         awayAndBack();
         EXPECT_EQ(focusName(), s(c.focus));
+        if (c.reason) {
+            const auto *reason = Form::activeForm()->findChild<QLineEdit *>(s("txtReason"));
+            ASSERT_TRUE(reason);
+            EXPECT_EQ(reason->text(), s(c.reason));
+        }
         if (auto *date = Form::activeForm()->findChild<QLineEdit *>(s("txtVDate"))) {
             EXPECT_EQ(date->text(), s("04/20/2022"));
             EXPECT_FALSE(date->hasSelectedText());
