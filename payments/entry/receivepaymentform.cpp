@@ -29,19 +29,10 @@ namespace {
 const QString Title = QStringLiteral("Receive Payment");
 const QString RefusalTitle = QStringLiteral("Receive A Payment");
 
-/// Puts an owner's text into a payor box; when the box takes fewer characters than the
-/// owner's text has, what is cut is told in words naming the box by its label.
+/// Puts an owner's text into a payor box; what the box could not take is told.
 QString copyOwner(TextBox *box, const Label *label, const QString &text)
 {
-    box->setText(text);
-    const int takes = box->MaxLength();
-    if (text.size() <= takes)
-        return {};
-    return QStringLiteral("%1: the owner's %2 characters are more than the box takes, so only the first %3 were "
-                          "copied. Check it before the payment is accepted.")
-        .arg(StoredBox::labelName(label->Caption()))
-        .arg(text.size())
-        .arg(takes);
+    return fillBox(box, label->Caption(), text, QStringLiteral("the owner's"));
 }
 
 
