@@ -694,3 +694,37 @@ TEST_F(WindowKeysTest, APressOnAWindowBehindBringsItForward)
     EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
     dialogs.clear();
 }
+// A window come back to has the focus where the collector left it: Comments pressed
+// after a lookup opens the comments window, a press on Payor brings the payment window
+// forward, and once the collector has been to the comments window again the payment
+// window opened from the menu still has the focus on Payor, not on Comments.
+TEST_F(WindowKeysTest, AWindowComeBackToHasTheFocusWhereTheCollectorLeftIt)
+{
+    formcatalog::registerWindowEntries();
+    menuKeys(s("mnuPCPaymentsReceivePayments"));
+    const QPointer<Form> payment = Form::activeForm();
+    ASSERT_TRUE(payment);
+    type(plainBill(data::BillKind::PerCapita, 1));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), s("txtPayor"));
+    click(payment->findChild<QWidget *>(s("cmdComments")));
+    const QPointer<Form> comments = Form::activeForm();
+    ASSERT_TRUE(comments);
+    ASSERT_NE(comments, payment);
+    // The comments window aside, so that the payment window's Payor shows.
+    const QRect front = payment->frameWidget()->geometry();
+    comments->frameWidget()->move(front.right() - 100, front.bottom() - 100);
+    settle(100);
+    click(payment->findChild<QWidget *>(s("txtPayor")));
+    ASSERT_EQ(activeName(), payment->objectName());
+    ASSERT_EQ(focusName(), s("txtPayor"));
+    type(s("someone"));
+    click(comments);
+    ASSERT_EQ(activeName(), comments->objectName());
+    menuKeys(s("mnuPCPaymentsReceivePayments"));
+    EXPECT_EQ(activeName(), payment->objectName());
+    EXPECT_EQ(focusName(), s("txtPayor"));
+    unloadWindows();
+    EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+    dialogs.clear();
+}
