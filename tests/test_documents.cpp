@@ -4,6 +4,8 @@
 
 #include "documents.h"
 #include "filefault.h"
+#include "frmREMortgageCompanies.h"
+#include "mortgageupdate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -117,6 +119,28 @@ TEST_F(PdfDocumentsTest, EveryPdfIsNamedAfterItsDocumentNotItsWindow)
         const QString pdf = printToPdf(document(docs, e.document)).first;
         ASSERT_FALSE(pdf.isEmpty());
         EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(s(e.named))) << QFileInfo(pdf).fileName().toStdString();
+    }
+    // The mortgage companies' update lists the record it could not credit (a bill not on
+    // file), under the list's name rather than the window's.
+    {
+        const QString diskette = scratch() + s("/diskette");
+        ASSERT_TRUE(QDir().mkpath(diskette));
+        setEnv("TAXCOLLECTOR_DISKETTEFOLDER", diskette.toUtf8());
+        QFile records(diskette + s("/merovin.txt"));
+        ASSERT_TRUE(records.open(QIODevice::WriteOnly));
+        records.write("000099   99000010000CHK999OTHER\r\n");
+        records.close();
+        test::PrintedDocument update;
+        update.name = s("mortgage update list");
+        update.print = [](ScriptedDialogs &d) {
+            d.answer(mb::OK).answer(mb::OK).answer(mb::OK);
+            instance<frmREMortgageCompanies>().Show();
+            return QString();
+        };
+        const QString pdf = printToPdf(update).first;
+        ASSERT_FALSE(pdf.isEmpty());
+        EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(s("Mortgage Company Update Exceptions ")))
+            << QFileInfo(pdf).fileName().toStdString();
     }
     for (const test::PrintedDocument &doc : docs) {
         SCOPED_TRACE(doc.name.toStdString());

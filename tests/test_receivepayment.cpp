@@ -803,6 +803,76 @@ TEST_F(Window, TaxClaimWarningEndsWithTheBureauPhone)
     EXPECT_TRUE(f.billShown());
 }
 
+// "O" copies the owner into the payor boxes; an owner's text longer than its payor box
+// takes (a per-capita name of up to 100 characters, a city of up to 35) is never cut
+// without a word: the collector is told which box was cut and goes there, and an Accept
+// that copies the name writes nothing until the collector has seen the box.
+TEST_F(Window, AnOwnerTooLongForThePayorBoxesIsToldNotCut)
+{
+    const QString longName = QString(40, u'N') + s(" ") + QString(29, u'M'); // 70 characters
+    const QString longCity = QString(30, u'C');
+    struct Case
+    {
+        const char *name;
+        BillKind kind;
+        QString ownerName, ownerCity;
+        bool byAccept;      ///< "o" left in the box and Accept pressed at once
+        QString told;       ///< the box named in the message (none: no message)
+        const char *focus;  ///< where the focus goes then
+    } cases[] = {
+        {"per-capita name", BillKind::PerCapita, longName, s("TOWN"), false, s("Payor"), "txtPayor"},
+        {"real-estate city", BillKind::RealEstate, s("SMITH JOHN"), longCity, false, s("City"), "txtPCity"},
+        {"name and city that fit", BillKind::PerCapita, s("SMITH JOHN"), s("TOWN"), false, QString(), "txtChecknum"},
+        {"per-capita name at Accept", BillKind::PerCapita, longName, s("TOWN"), true, s("Payor"), "txtPayor"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const data::KindInfo &k = data::info(c.kind);
+        t.connection().execute(s("DELETE FROM %1").arg(k.master));
+        t.connection().execute(s("DELETE FROM %1").arg(k.receipt));
+        insertStandardBill(c.kind);
+        t.connection().execute(s("UPDATE %1 SET Name = ?, City = ?").arg(k.master), {c.ownerName, c.ownerCity});
+        ReceivePaymentForm &f = open(c.kind);
+        f.Show();
+        QApplication::setActiveWindow(&f);
+        lookUp(f, "1");
+        ASSERT_TRUE(f.billShown());
+        ASSERT_EQ(f.txtName->Text(), c.ownerName);
+        dialogs.clear();
+        if (!c.told.isEmpty())
+            dialogs.answer(mb::OK);
+        f.txtPayor->setText(s("o"));
+        if (c.byAccept) {
+            f.txtChecknum->setText(s("1234"));
+            f.txtChecknum_LostFocus();
+            f.txtAmount_LostFocus();
+            accept(f);
+        } else {
+            f.txtPayor_LostFocus();
+        }
+        ASSERT_EQ(dialogs.shown().size(), c.told.isEmpty() ? 0 : 1) << dialogs.texts().join(u'|').toStdString();
+        if (!c.told.isEmpty()) {
+            EXPECT_TRUE(dialogs.shown()[0].text.startsWith(c.told + s(":"))) << dialogs.shown()[0].text.toStdString();
+            EXPECT_EQ(mb::iconOf(dialogs.shown()[0].style), mb::Exclamation);
+        }
+        EXPECT_EQ(f.focusWidget() ? f.focusWidget()->objectName() : QString(), s(c.focus));
+        EXPECT_EQ(f.txtPayor->Text(), c.ownerName.left(50));
+        EXPECT_EQ(receipts(c.kind).recordCount(), 0);
+        if (c.byAccept) {
+            // Told once: the next Accept takes the payor as the box now holds it.
+            dialogs.clear();
+            dialogs.answer(mb::Yes).answer(mb::OK);
+            accept(f);
+            EXPECT_EQ(dialogs.texts().last(), s("Payment Received")) << dialogs.texts().join(u'|').toStdString();
+            db::Recordset r = receipts(c.kind);
+            ASSERT_EQ(r.recordCount(), 1);
+            EXPECT_EQ(r.field(u"Payor").toString().trimmed(), c.ownerName.left(50));
+        }
+        f.Unload();
+        dialogs.clear();
+    }
+}
+
 // A bill number that is not on file, left by Tab, keeps the focus in the bill box; after
 // Change Date, Tab from the date box passes the locked totals by.
 TEST_P(BothWindows, TheFocusStaysWithARefusedBillAndTabPassesTheLockedTotals)

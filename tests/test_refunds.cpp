@@ -11,6 +11,7 @@
 #include "refunds.h"
 #include "testdb.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -410,6 +411,42 @@ TEST_F(RefundTest, PerCapitaWindow)
     EXPECT_EQ(r[u"Name"].toString(), s("SECOND PAYEE"));
     EXPECT_EQ(r[u"Refund"].toMoney(), Money::fromDollars(15));
     EXPECT_EQ(count("ZRRefund"), 0);
+}
+
+// The payee boxes are filled from the payor as the window opens and from the owner by
+// its button; a text longer than its box takes (a 50-character payor in a 30-character
+// per-capita box, a 100-character owner's name) is never cut without a word: the box is
+// named, and the owner's button goes there.
+TEST_F(RefundTest, APayorOrOwnerTooLongForItsBoxIsToldNotCut)
+{
+    payments::RefundHandOver bill = handOver();
+    bill.payor.name = QString(45, u'P');
+    bill.owner.name = QString(40, u'O') + s(" ") + QString(29, u'W');
+    bill.owner.city = QString(30, u'C'); // the refund's city box takes 25
+    dialogs.answer(mb::OK);
+    open<frmPCRefund>([&](frmPCRefund &w) {
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].text, s("Name: the payor's 45 characters are more than the box takes, so only "
+                                              "the first 30 were copied. Check the box before going on."));
+        EXPECT_EQ(dialogs.shown()[0].title, s("Apply Refund"));
+        EXPECT_EQ(w.txtName->Text(), bill.payor.name.left(30));
+        EXPECT_EQ(w.txtAddr1->Text(), bill.payor.addr1); // what fits is copied whole
+
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        w.Show();
+        QApplication::setActiveWindow(&w);
+        w.cmdDisplayOwnersAddress_Click();
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("Name: the owner's 70 characters")))
+            << dialogs.shown()[0].text.toStdString();
+        EXPECT_EQ(w.focusWidget(), w.txtName);
+        EXPECT_EQ(w.txtCity->Text(), bill.owner.city.left(25));
+        dialogs.clear();
+        dialogs.answer(mb::Yes).answer(mb::OK);
+        w.close();
+    }, bill);
+    EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
 }
 
 TEST_F(RefundTest, PerCapitaClosingEarlyAsks)

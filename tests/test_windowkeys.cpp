@@ -389,6 +389,9 @@ TEST_F(WindowKeysTest, EachWindowOpensAndLooksUpWithTheFocusWhereTheCollectorGoe
         // A whole receipt number looks the receipt up; the reason comes next, the void
         // date holds today's date.
         {"mnuREPaymentsVoidReceipt", "txtRecnum", typed(reReceipt), "txtReason"},
+        {"mnuREPaymentsVoidReceipt", "txtRecnum", typed(reReceipt, {Qt::Key_Tab}), "txtReason"},
+        {"mnuPCPaymentsVoidReceipt", "txtRecnum", typed(pcReceipt, {Qt::Key_Tab}), "txtReason"},
+        {"mnuREPaymentsVoidReceipt", "txtRecnum", typed(reReceipt, {Qt::Key_Tab, Qt::Key_Tab}), "txtVDate"},
         {"mnuREPaymentsVoidReceipt", "txtRecnum", typed(reReceipt + s("mistake"), {Qt::Key_Tab}), "txtVDate"},
         {"mnuPCPaymentsVoidReceipt", "txtRecnum", typed(pcReceipt + s("mistake"), {Qt::Key_Tab}), "txtVDate"},
         {"mnuREPaymentsReprintReceipt", "txtRecnum", typed(reReceipt), "cmdPrint"},
@@ -543,10 +546,15 @@ TEST_F(WindowKeysTest, AfterALookupTheFocusStaysWhereTheLookupPutIt)
         const char *item;
         QString typed;
         const char *focus;
+        const char *reason; ///< what the reason box holds then (none: not checked)
     } cases[] = {
-        {"mnuREPaymentsVoidReceipt", reReceipt, "txtReason"},
-        {"mnuPCPaymentsVoidReceipt", pcReceipt, "txtReason"},
-        {"mnuPCPaymentsReceivePayments", pcBill + s("\t"), "txtPayor"},
+        {"mnuREPaymentsVoidReceipt", reReceipt, "txtReason", ""},
+        {"mnuPCPaymentsVoidReceipt", pcReceipt, "txtReason", ""},
+        // The Tab that leaves the whole receipt number is the lookup's own move to the
+        // reason: the reason typed at once goes there, the void date stays.
+        {"mnuREPaymentsVoidReceipt", reReceipt + s("\tmistake"), "txtReason", "mistake"},
+        {"mnuPCPaymentsVoidReceipt", pcReceipt + s("\tmistake"), "txtReason", "mistake"},
+        {"mnuPCPaymentsReceivePayments", pcBill + s("\t"), "txtPayor", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
@@ -560,6 +568,11 @@ TEST_F(WindowKeysTest, AfterALookupTheFocusStaysWhereTheLookupPutIt)
         EXPECT_EQ(focusName(), s(c.focus));
         awayAndBack();
         EXPECT_EQ(focusName(), s(c.focus));
+        if (c.reason) {
+            const auto *reason = Form::activeForm()->findChild<QLineEdit *>(s("txtReason"));
+            ASSERT_TRUE(reason);
+            EXPECT_EQ(reason->text(), s(c.reason));
+        }
         if (auto *date = Form::activeForm()->findChild<QLineEdit *>(s("txtVDate"))) {
             EXPECT_EQ(date->text(), s("04/20/2022"));
             EXPECT_FALSE(date->hasSelectedText());
@@ -677,6 +690,40 @@ TEST_F(WindowKeysTest, APressOnAWindowBehindBringsItForward)
     QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, empty);
     settle(100);
     EXPECT_EQ(activeName(), front->objectName());
+    unloadWindows();
+    EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+    dialogs.clear();
+}
+// A window come back to has the focus where the collector left it: Comments pressed
+// after a lookup opens the comments window, a press on Payor brings the payment window
+// forward, and once the collector has been to the comments window again the payment
+// window opened from the menu still has the focus on Payor, not on Comments.
+TEST_F(WindowKeysTest, AWindowComeBackToHasTheFocusWhereTheCollectorLeftIt)
+{
+    formcatalog::registerWindowEntries();
+    menuKeys(s("mnuPCPaymentsReceivePayments"));
+    const QPointer<Form> payment = Form::activeForm();
+    ASSERT_TRUE(payment);
+    type(plainBill(data::BillKind::PerCapita, 1));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), s("txtPayor"));
+    click(payment->findChild<QWidget *>(s("cmdComments")));
+    const QPointer<Form> comments = Form::activeForm();
+    ASSERT_TRUE(comments);
+    ASSERT_NE(comments, payment);
+    // The comments window aside, so that the payment window's Payor shows.
+    const QRect front = payment->frameWidget()->geometry();
+    comments->frameWidget()->move(front.right() - 100, front.bottom() - 100);
+    settle(100);
+    click(payment->findChild<QWidget *>(s("txtPayor")));
+    ASSERT_EQ(activeName(), payment->objectName());
+    ASSERT_EQ(focusName(), s("txtPayor"));
+    type(s("someone"));
+    click(comments);
+    ASSERT_EQ(activeName(), comments->objectName());
+    menuKeys(s("mnuPCPaymentsReceivePayments"));
+    EXPECT_EQ(activeName(), payment->objectName());
+    EXPECT_EQ(focusName(), s("txtPayor"));
     unloadWindows();
     EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
     dialogs.clear();

@@ -53,12 +53,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegion>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
 namespace {
@@ -1031,7 +1034,9 @@ TEST_F(WindowsTest, TheImportButtonWrapsItsCaptionOntoTwoWholeLines)
 
 // Every box a window writes to a column takes at most the column's width, as the
 // database declares it, and has a maximum: a text typed or set into it cannot reach
-// the data layer longer than the column.
+// the data layer longer than the column, also once the window's Clear Screen has run.
+// Every box the collector can type into in a window that writes is either such a box or
+// named as one that writes no text column, so a box left out fails as well.
 TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
 {
     frmParvolen main;
@@ -1087,41 +1092,122 @@ TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
         "txtDistrict txtWard txtTaxYear txtZRPhone txtLateZRPhone txtLine1 txtLine2 txtLine3 txtLine4 txtLine5 "
         "txtLine6 txtLine7 txtLateLine1 txtLateLine2 txtLateLine3 txtLateLine4 txtLateLine5 txtLateLine6 "
         "txtLateLine7");
+    // The company named in the certification window is the one Add/Edit stores.
+    add("frmRECertification", "ZRCompany", "cboCompany=Name");
+    add("frmSelectPrinter", "tbl_Printers", "cboLetter=DeviceName cboReceipt=DeviceName");
+
+    // The boxes of those windows that write no text column: what the window looks up by,
+    // and what it only shows. Number and money boxes write numbers, date boxes dates.
+    std::map<QString, QSet<QString>> writesNone;
+    const auto none = [&](const char *window, const char *list) {
+        for (const QString &box : QString::fromLatin1(list).split(u' '))
+            writesNone[QLatin1String(window)].insert(box);
+    };
+    none("frmREAddressChange", "txtBillNo txtControl txtMap txtName txtCoOwner txtCareOf txtAddr1 txtAddr2 txtAddr3 "
+                               "txtCity cboState txtZipCode txtZipCode2 txtOldReason");
+    none("frmPCAddressChange", "txtBillNo txtControl txtPrefix txtFName txtMName txtLName txtSuffix txtRelationship "
+                               "txtName txtPrintName txtAddr1 txtStreetNumber txtStreetName txtAddr2 cboCity cboState "
+                               "txtZipCode txtZipCode2 txtOldReason txtNewPrintName");
+    none("frmREAdjustTaxBill", "txtBillNo txtAdjNo");
+    none("frmPCAdjustTaxBill", "txtBillNo txtAdjNo txtPrintName");
+    for (const char *window : {"frmRECallerComments", "frmPCCallerComments"})
+        none(window, "txtBillNo");
+    none("frmREReceivePayment", "txtBillNo txtAdjNo cboState cboLandUse txtExcFace txtPayment1 txtInstDFP1 "
+                                "txtPayment1Pd txtPayment2 txtInstDFP2 txtPayment2Pd txtPayment3 txtInstDFP3 "
+                                "txtPayment3Pd");
+    none("frmPCReceivePayment", "txtBillNo txtAdjNo cboState");
+    none("frmREVoidReceipt", "txtRecnum txtControl txtBillNo txtAdjNo txtName txtMap txtAmount txtPayor txtChecknum "
+                             "txtCDisbnum txtTDisbnum txtSDisbnum txtCounty txtC1Face txtC2Face txtTwp txtSpecFace(1) "
+                             "txtSpecFace(2) txtSpecFace(3) txtSchool txtSch1Face");
+    none("frmPCVoidReceipt", "txtRecnum txtControl txtBillNo txtAdjNo txtName txtAmount txtPayor txtChecknum "
+                             "txtCDisbnum txtTDisbnum txtSDisbnum txtCPerCapita txtCOccupation txtTPerCapita "
+                             "txtTOccupation txtSPerCapita txtSOccupation");
+    none("frmRECertification", "txtBillNo cboLandUse cboState");
+    none("frmMaintainMillagesSchool", "cboSchoolDistrict");
+    // The distribution runs write the stamps they make of the tax year and the number.
+    for (const char *window : {"frmREDistributeReceipts", "frmPCDistributeReceipts"})
+        none(window, "txtCDisbNum txtCPrevDisbNum txtTDisbNum txtTPrevDisbNum txtSDisbNum txtSPrevDisbNum txtRecnum "
+                     "txtVoid");
+    for (const char *window : {"frmREDistributeReceiptsReversal", "frmPCDistributeReceiptsReversal"})
+        none(window, "txtCPrevDisbNum txtTPrevDisbNum txtSPrevDisbNum");
+    for (const char *window : {"frmREDistributeRefunds", "frmPCDistributeRefunds"})
+        none(window, "cboState");
+    none("frmLateBillingRoutines", "txtFileName txtCount");
+
+    QStringList windows;
+    for (const Box &b : boxes)
+        if (!windows.contains(b.window))
+            windows << b.window;
+    for (const auto &[window, list] : writesNone)
+        if (!windows.contains(window))
+            windows << window;
 
     QStringList faults;
-    QString openWindowName;
-    QPointer<Form> opened;
-    for (const Box &b : boxes) {
-        if (openWindowName != b.window) {
-            if (opened && opened->isLoaded())
-                opened->Unload();
-            flush();
-            const FormOpener *open = formcatalog::find(b.window);
-            ASSERT_NE(open, nullptr) << b.window.toStdString();
-            opened = &(*open)();
-            openWindowName = b.window;
-        }
-        ASSERT_TRUE(opened) << b.window.toStdString() << " closed as it opened";
-        const int width = t.connection().textWidth(b.table, b.column);
-        ASSERT_GT(width, 0) << (b.table + u'.' + b.column).toStdString() << " declares no width";
-        QWidget *w = opened->findChild<QWidget *>(b.box);
-        ASSERT_NE(w, nullptr) << b.window.toStdString() << " has no " << b.box.toStdString();
-        int max = 0;
+    const auto maximum = [](QWidget *w) {
         if (auto *box = qobject_cast<TextBox *>(w))
-            max = box->MaxLength() < 32767 ? box->MaxLength() : 0;
-        else if (auto *combo = qobject_cast<ComboBox *>(w))
-            max = combo->MaxLength();
-        else if (auto *area = qobject_cast<TextArea *>(w))
-            max = area->MaxLength();
-        if (max <= 0 || max > width)
-            faults << QStringLiteral("%1 %2: %3, %4.%5 holds %6")
-                          .arg(b.window, b.box, max > 0 ? QString::number(max) : QStringLiteral("no maximum"), b.table,
-                               b.column)
-                          .arg(width);
+            return box->MaxLength() < 32767 ? box->MaxLength() : 0;
+        if (auto *combo = qobject_cast<ComboBox *>(w))
+            return combo->MaxLength();
+        if (auto *area = qobject_cast<TextArea *>(w))
+            return area->MaxLength();
+        return 0;
+    };
+    const auto typable = [](QWidget *w) {
+        if (auto *box = qobject_cast<TextBox *>(w))
+            return box->focusPolicy() != Qt::NoFocus && !box->isReadOnly();
+        if (auto *combo = qobject_cast<ComboBox *>(w))
+            return combo->isEditable();
+        return qobject_cast<TextArea *>(w) != nullptr;
+    };
+    for (const QString &window : windows) {
+        SCOPED_TRACE(window.toStdString());
+        const FormOpener *open = formcatalog::find(window);
+        ASSERT_NE(open, nullptr) << window.toStdString();
+        QPointer<Form> opened = &(*open)();
+        flush();
+        ASSERT_TRUE(opened) << window.toStdString() << " closed as it opened";
+        std::vector<const Box *> own;
+        for (const Box &b : boxes)
+            if (b.window == window)
+                own.push_back(&b);
+        // Every box the collector can type into is accounted for.
+        for (QWidget *w : opened->findChildren<QWidget *>()) {
+            if (!typable(w) || w->inherits("NumberBox") || w->inherits("MoneyBox")
+                || w->objectName().contains(u"date", Qt::CaseInsensitive))
+                continue;
+            const QString name = w->objectName();
+            const bool writes = std::any_of(own.begin(), own.end(), [&](const Box *b) { return b->box == name; });
+            if (!writes && !writesNone[window].contains(name))
+                faults << QStringLiteral("%1 %2: a box the collector types into that the table does not name")
+                              .arg(window, name);
+        }
+        CommandButton *clear = opened->findChild<CommandButton *>(QStringLiteral("cmdClearScreen"));
+        for (const char *when : {"as it opens", "after Clear Screen"}) {
+            if (QLatin1String(when) != QLatin1String("as it opens")) {
+                if (!clear || !clear->isEnabled() || !opened)
+                    break;
+                clear->pressFromKeyboard();
+                flush();
+            }
+            ASSERT_TRUE(opened) << window.toStdString() << " closed " << when;
+            for (const Box *b : own) {
+                const int width = t.connection().textWidth(b->table, b->column);
+                ASSERT_GT(width, 0) << (b->table + u'.' + b->column).toStdString() << " declares no width";
+                QWidget *w = opened->findChild<QWidget *>(b->box);
+                ASSERT_NE(w, nullptr) << window.toStdString() << " has no " << b->box.toStdString();
+                const int max = maximum(w);
+                if (max <= 0 || max > width)
+                    faults << QStringLiteral("%1 %2 %3: %4, %5.%6 holds %7")
+                                  .arg(window, b->box, QLatin1String(when),
+                                       max > 0 ? QString::number(max) : QStringLiteral("no maximum"), b->table,
+                                       b->column)
+                                  .arg(width);
+            }
+        }
+        if (opened && opened->isLoaded())
+            opened->Unload();
+        flush();
     }
-    if (opened && opened->isLoaded())
-        opened->Unload();
-    flush();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " boxes:\n" << faults.join(u'\n').toStdString();
 }
 

@@ -80,7 +80,8 @@ frmRECertification::frmRECertification()
     fraCertification =
         make<Frame>(this, "fraCertification").caption(u"Certification Description").at(120, 4320, 9375, 1095);
     make<Label>(fraCertification, "lblCompany").caption(u"Requested By::").right().at(480, 480, 1215, 255);
-    cboCompany = make<ComboBox>(fraCertification, "cboCompany").at(1800, 480, 2532, 315);
+    // The name typed here is the one Add/Edit stores: at most the company name's width.
+    cboCompany = make<ComboBox>(fraCertification, "cboCompany").maxLength(50).at(1800, 480, 2532, 315);
     cmdAddEdit = make<CommandButton>(fraCertification, "cmdAddEdit").caption(u"Add/Edit").at(4560, 480, 975, 375);
     make<Label>(fraCertification, "lblCertDate").caption(u"Certification Date:").right().at(6000, 480, 1455, 255);
     txtCertDate = make<TextBox>(fraCertification, "txtCertDate").maxLength(10).at(7560, 480, 975, 285);

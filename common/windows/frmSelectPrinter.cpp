@@ -42,9 +42,10 @@ void describeEntries(ComboBox *box)
 frmSelectPrinter::frmSelectPrinter()
 {
     lblLetter = make<Label>(this, "lblLetter").caption(u"Letter Size Printer:").at(120, 240, 1575, 255);
-    cboLetter = make<ComboBox>(this, "cboLetter").at(1740, 180, 2760, 315);
+    // A device name is stored whole: at most its column's width.
+    cboLetter = make<ComboBox>(this, "cboLetter").maxLength(255).at(1740, 180, 2760, 315);
     lblReceipt = make<Label>(this, "lblReceipt").caption(u"Receipt Printer:").at(120, 720, 1575, 255);
-    cboReceipt = make<ComboBox>(this, "cboReceipt").at(1740, 660, 2760, 315);
+    cboReceipt = make<ComboBox>(this, "cboReceipt").maxLength(255).at(1740, 660, 2760, 315);
     cmdOK = make<CommandButton>(this, "cmdOK").caption(u"&OK").at(960, 1320, 1215, 375);
     cmdCancel = make<CommandButton>(this, "cmdCancel").caption(u"&Cancel").at(2520, 1320, 1215, 375);
     lblNotInstalled = make<Label>(this, "lblNotInstalled").at(120, 1020, 4440, 255);

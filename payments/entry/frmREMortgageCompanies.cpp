@@ -160,7 +160,8 @@ void frmREMortgageCompanies::RunDisketteUpdate()
         return;
     }
     DrawingSurface &printer = print::currentPrinter();
-    printer.setDocumentName(Caption());
+    // Named after the list it prints, not the window.
+    printer.setDocumentName(QStringLiteral("Mortgage Company Update Exceptions"));
     printer.setOrientation(PageOrientation::Landscape);
     printer.setPaperSize(Paper::Letter);
     printer.setCurrentX(0);

@@ -29,6 +29,12 @@ namespace {
 const QString Title = QStringLiteral("Receive Payment");
 const QString RefusalTitle = QStringLiteral("Receive A Payment");
 
+/// Puts an owner's text into a payor box; what the box could not take is told.
+QString copyOwner(TextBox *box, const Label *label, const QString &text)
+{
+    return fillBox(box, label->Caption(), text, QStringLiteral("the owner's"));
+}
+
 
 QString trimmedText(const db::Recordset &row, QStringView column)
 {
@@ -685,13 +691,28 @@ void ReceivePaymentForm::txtPayor_LostFocus()
     if (fromQuery() || ButtonPressed)
         return;
     if (txtPayor->Text().trimmed().toUpper() == QLatin1String("O")) {
-        txtPayor->setText(txtName->Text().trimmed());
-        txtPAddr1->setText(txtAddr1->Text().trimmed());
-        txtPAddr2->setText(txtAddr2->Text().trimmed());
-        txtPCity->setText(txtCity->Text().trimmed());
+        QString told;
+        TextBox *cut = nullptr;
+        const auto copy = [&](TextBox *box, const Label *label, const TextBox *owner) {
+            const QString why = copyOwner(box, label, owner->Text().trimmed());
+            if (!why.isEmpty() && !cut) {
+                told = why;
+                cut = box;
+            }
+        };
+        copy(txtPayor, lblPayor, txtName);
+        copy(txtPAddr1, lblPAddr1, txtAddr1);
+        copy(txtPAddr2, lblPAddr2, txtAddr2);
+        copy(txtPCity, lblPCity, txtCity);
         cboPState->setText(cboState->Text().trimmed());
         txtPZipCode->setText(txtZipCode->Text().trimmed());
         txtPZipCode2->setText(txtZipCode2->Text().trimmed());
+        ValidatedPayor = txtPayor->Text();
+        if (cut) {
+            MsgBox(told, mb::Exclamation, Title);
+            cut->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         txtChecknum->setFocus(Qt::OtherFocusReason);
     }
     ValidatedPayor = txtPayor->Text();
@@ -931,7 +952,7 @@ void ReceivePaymentForm::applyEntryCheck(const EntryCheck &check)
         txtAmount->setText(typedAmount);
     }
     if (check.payor) {
-        txtPayor->setText(*check.payor);
+        m_payorCut = copyOwner(txtPayor, lblPayor, *check.payor);
         ValidatedPayor = txtPayor->Text();
     }
     if (check.checknum) {
@@ -976,9 +997,16 @@ void ReceivePaymentForm::cmdAccept_Click()
 
     // The boxes checked again; what the checks rewrote stays, even after a refusal.
     const EntryCheck check = whyNotAcceptable(acceptEntries());
+    m_payorCut.clear();
     applyEntryCheck(check);
     if (check.refusal.refused()) {
         showRefusal(check.refusal);
+        return;
+    }
+    // The owner's name copied for "O" did not fit: the collector sees the box first.
+    if (!m_payorCut.isEmpty()) {
+        MsgBox(m_payorCut, mb::Exclamation, Title);
+        txtPayor->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!storableBoxes({{txtPayor, lblPayor},

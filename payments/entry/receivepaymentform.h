@@ -155,6 +155,8 @@ private:
     payments::AcceptInput acceptInput(const QDate &received) const;
     /// Writes back what the entry checks rewrote; a changed date recomputes the amounts.
     void applyEntryCheck(const payments::EntryCheck &check);
+    /// What applyEntryCheck told of the owner's name cut to fit the Payor box (empty: nothing).
+    QString m_payorCut;
     /// The payor boxes and check number, for "Previous Payor Info" and "Previous Check #".
     void rememberPayor();
     /// Opens the refund window of the kind for the refund of a payment just written.

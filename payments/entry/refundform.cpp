@@ -146,20 +146,32 @@ void RefundForm::Form_Load()
     txtRefundLeft->setText(payments::refundMoney(m_left));
     txtRefund->setText(payments::refundMoney(m_left));
 
-    showPayee(m_handOver.payor);
+    showPayee(m_handOver.payor, QStringLiteral("the payor's"));
     m_payees = 0;
     txtRefund->setFocus();
 }
 
-void RefundForm::showPayee(const payments::RefundAddress &a)
+TextBox *RefundForm::showPayee(const payments::RefundAddress &a, const QString &whose)
 {
-    txtName->setText(a.name);
-    txtAddr1->setText(a.addr1);
-    txtAddr2->setText(a.addr2);
-    txtCity->setText(a.city);
+    QString told;
+    TextBox *cut = nullptr;
+    const auto fill = [&](TextBox *box, const Label *label, const QString &text) {
+        const QString why = fillBox(box, label->Caption(), text, whose);
+        if (!why.isEmpty() && !cut) {
+            told = why;
+            cut = box;
+        }
+    };
+    fill(txtName, lblName, a.name);
+    fill(txtAddr1, lblAddr1, a.addr1);
+    fill(txtAddr2, lblAddr2, a.addr2);
+    fill(txtCity, lblCity, a.city);
     cboState->setText(a.state);
-    txtZipCode->setText(a.zipCode);
-    txtZipCode2->setText(a.zipCode2);
+    fill(txtZipCode, lblZipCode, a.zipCode);
+    fill(txtZipCode2, lblZipCode, a.zipCode2);
+    if (cut)
+        MsgBox(told, mb::Exclamation, ApplyRefundTitle);
+    return cut;
 }
 
 payments::RefundAddress RefundForm::payeeAddress() const
@@ -175,7 +187,8 @@ void RefundForm::cboState_KeyPress(int &keyAscii)
 
 void RefundForm::cmdDisplayOwnersAddress_Click()
 {
-    showPayee(m_handOver.owner);
+    if (TextBox *cut = showPayee(m_handOver.owner, QStringLiteral("the owner's")))
+        cut->setFocus(Qt::OtherFocusReason);
 }
 
 void RefundForm::cmdApplyRefund_Click()
@@ -219,7 +232,7 @@ void RefundForm::cmdApplyRefund_Click()
             MsgBox(QStringLiteral("There is still ") + txtRefundLeft->Text() + QStringLiteral(" left to refund. Please continue."),
                    mb::OKOnly, ApplyRefundTitle);
         txtRefund->setText(QString());
-        showPayee({});
+        showPayee({}, QString());
         txtDesc1->setText(QString());
         txtRefund->setFocus();
         return;

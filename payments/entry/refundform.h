@@ -69,7 +69,9 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void showPayee(const payments::RefundAddress &a);
+    /// Fills the payee boxes; a text a box could not take whole is told, and that box
+    /// returned (none: everything fitted).
+    TextBox *showPayee(const payments::RefundAddress &a, const QString &whose);
     payments::RefundAddress payeeAddress() const;
 
     data::BillKind m_kind;

@@ -11,6 +11,7 @@
 #include "storedtext.h"
 #include "windowdriver.h"
 
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 
 namespace {
@@ -109,6 +110,7 @@ VoidReceiptForm::VoidReceiptForm(BillKind kind, double formHeight, double amount
     txtRecnum->KeyPress = [this](int &key) { txtRecnum_KeyPress(key); };
     txtRecnum->LostFocus = [this] { txtRecnum_LostFocus(); };
     txtVDate->LostFocus = [this] { txtVDate_LostFocus(); };
+    txtReason->installEventFilter(this);
     cmdAccept->MouseDown = [this] { cmdAccept_MouseDown(); };
     cmdAccept->Click = [this] { cmdAccept_Click(); };
     cmdClearScreen->MouseDown = [this] { cmdClearScreen_MouseDown(); };
@@ -214,8 +216,34 @@ void VoidReceiptForm::txtRecnum_Change()
 {
     if (txtRecnum->Text().trimmed() == QLatin1String("*"))
         txtRecnum->setText(QString());
-    if (txtRecnum->Text().size() == 12)
+    if (txtRecnum->Text().size() == 12) {
+        const bool typed = txtRecnum->hasFocus();
         txtRecnum_LostFocus();
+        if (typed && txtReason->hasFocus())
+            m_advancedTo = txtReason;
+    }
+}
+
+bool VoidReceiptForm::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_advancedTo) {
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(e);
+            m_advancedTo = nullptr;
+            if (key->key() == Qt::Key_Tab && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+                return true;
+            break;
+        }
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress:
+            m_advancedTo = nullptr;
+            break;
+        default:
+            break;
+        }
+    }
+    return Form::eventFilter(watched, e);
 }
 
 void VoidReceiptForm::txtVDate_LostFocus()

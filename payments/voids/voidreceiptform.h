@@ -12,6 +12,8 @@
 #include "form.h"
 #include "voids.h"
 
+#include <QPointer>
+
 #include <optional>
 
 class VoidReceiptForm : public Form
@@ -50,6 +52,7 @@ protected:
     VoidReceiptForm(data::BillKind kind, double formHeight, double amountsHeight);
 
     void Form_Load() override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
     // ---- What each window does its own way ----
     /// Form_Load, with the district the window keeps: the shown lines and captions.
@@ -93,6 +96,10 @@ private:
     /// Set while the real-estate receipts query hands a receipt over: the focus is left alone.
     bool m_fromQuery = false;
     bool fromQuery() const { return m_fromQuery; }
+    /// The reason box, when the twelfth character typed into Receipt # looked the receipt
+    /// up and moved the focus there: the Tab the collector presses next to leave Receipt #
+    /// is that move, not one more.
+    QPointer<QWidget> m_advancedTo;
     /// CurrentDistrict as the window loaded.
     data::DistrictContext m_district;
 };

@@ -34,7 +34,24 @@ QPointer<QMdiArea> g_area;
 class FormFrame : public QMdiSubWindow
 {
 public:
-    FormFrame() { setFocusPolicy(Qt::NoFocus); }
+    FormFrame()
+    {
+        setFocusPolicy(Qt::NoFocus);
+        // Qt gives an activated frame the focus it remembered when the frame was last left
+        // by another window, even when the collector has since moved on inside it (a press
+        // on a box brings the frame forward without that memory being used, so it stays):
+        // the box last left inside the frame takes the focus instead, before Qt looks.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && isAncestorOf(now))
+                m_lastFocus = now;
+        });
+        connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
+            QWidget *w = m_lastFocus;
+            if (w && !isAncestorOf(QApplication::focusWidget()) && w->isEnabled() && w->isVisible()
+                && w->focusPolicy() != Qt::NoFocus)
+                w->setFocus(Qt::OtherFocusReason);
+        });
+    }
 
 protected:
     void mousePressEvent(QMouseEvent *e) override
@@ -43,6 +60,9 @@ protected:
             area->setActiveSubWindow(this);
         QMdiSubWindow::mousePressEvent(e);
     }
+
+private:
+    QPointer<QWidget> m_lastFocus;
 };
 QPointer<Form> g_background;
 int g_handlerDepth = 0;

@@ -63,3 +63,16 @@ bool storableBoxes(const std::vector<StoredBox> &boxes, const QString &title)
         refused.box->setFocus(Qt::OtherFocusReason);
     return false;
 }
+
+QString fillBox(TextBox *box, const QString &label, const QString &text, const QString &whose)
+{
+    box->setText(text);
+    const int takes = box->MaxLength();
+    if (text.size() <= takes)
+        return {};
+    return QStringLiteral("%1: %2 %3 characters are more than the box takes, so only the first %4 were copied. "
+                          "Check the box before going on.")
+        .arg(StoredBox::labelName(label), whose)
+        .arg(text.size())
+        .arg(takes);
+}

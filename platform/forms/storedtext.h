@@ -38,3 +38,10 @@ UnstorableBox unstorableBox(const std::vector<StoredBox> &boxes);
 /// The same, told: the message with the exclamation icon under the title, and the focus
 /// to the box. True when every box can be stored.
 bool storableBoxes(const std::vector<StoredBox> &boxes, const QString &title);
+
+class TextBox;
+
+/// Puts a text from elsewhere (whose: "the owner's", "the payor's") into a box. When the
+/// box takes fewer characters than the text has, it gets only what it takes, and the
+/// words that tell so are returned, naming the box by its label; else nothing.
+QString fillBox(TextBox *box, const QString &label, const QString &text, const QString &whose);
