@@ -79,7 +79,11 @@ TEST(CheckedSaveColumns, OnlyTheNamedColumnsCount)
 {
     test::TestDatabase t;
     t.seedMinimal();
-    t.insert(s("ZRMaster"), {{"BillNo", s("     8")}, {"Control", s("100008")}, {"Name", s("A")}, {"CPayFlag", s(" ")}, {"CAddrFlag", s(" ")}});
+    t.insert(s("ZRMaster"), {{"BillNo", s("     8")},
+                             {"Control", s("100008")},
+                             {"Name", s("A")},
+                             {"CPayFlag", s(" ")},
+                             {"CAddrFlag", s(" ")}});
     db::Connection &c = t.connection();
     CheckedRows rows = masterRows();
     rows.columns = {s("Name"), s("CAddrFlag")};
