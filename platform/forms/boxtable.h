@@ -1,17 +1,19 @@
 #pragma once
 
-// A window's text boxes as one table, a row a box: its label, where both stand, the
-// longest text it takes (its column's width at the most), the column it shows and the
-// field of the window's record it is read into. The table builds the labels and boxes
-// in its order, which is their tab order; it reads the boxes into the record, fills
-// them from a row, empties them, and lists them for the storable-text check.
+// A window's boxes as one table, a row a box. BoxTable holds a box with its label,
+// where both stand, the longest text it takes (its column's width at the most), the
+// column it shows and the field of the window's record it is read into; it builds the
+// labels and boxes in its order, which is their tab order, reads the boxes into the
+// record, fills them from a row, empties them, and lists them for the storable-text check:
 //
-//     const BoxTable<frmX, XWrite>::Row rows[] = {
+//     static const BoxTable<frmX, XWrite> boxes{
 //         {"Name", &frmX::lblName, u"Name:", {120, 300, 1150}, &frmX::txtName, {1300, 300, 2750}, 50, &XWrite::name},
 //     };
 //
 // Where a window fills or checks its boxes in another order than it builds them (a
 // box's change rule rewrites another box), it names that order by the rows' columns.
+// A window that places its boxes itself lists them as BoxFields (box, field, column)
+// for the reading, the filling and the emptying alone.
 
 #include "builder.h"
 #include "database.h"
@@ -19,10 +21,89 @@
 
 #include <QLatin1StringView>
 
-#include <initializer_list>
 #include <algorithm>
+#include <initializer_list>
 #include <span>
+#include <type_traits>
+#include <variant>
 #include <vector>
+
+/// The member a window keeps a box in: a text, number or money box, or a combo box's
+/// text part.
+template <class Form> class BoxRef
+{
+public:
+    BoxRef(TextBox *Form::*m) : m_box(m) {}
+    BoxRef(NumberBox *Form::*m) : m_box(m) {}
+    BoxRef(MoneyBox *Form::*m) : m_box(m) {}
+    BoxRef(ComboBox *Form::*m) : m_box(m) {}
+
+    QWidget *widget(const Form &f) const
+    {
+        return std::visit([&](auto m) -> QWidget * { return f.*m; }, m_box);
+    }
+    QString text(const Form &f) const
+    {
+        return std::visit([&](auto m) { return (f.*m)->Text(); }, m_box);
+    }
+    void setText(Form &f, const QString &t) const
+    {
+        std::visit([&](auto m) { (f.*m)->setText(t); }, m_box);
+    }
+    /// Builds the box, disabled until the window opens it, named txt<stem> (cbo<stem> for
+    /// a combo box), 315 twips high.
+    void build(Form &f, QWidget *parent, const char *stem, double left, double top, double width,
+               int maxLength) const
+    {
+        std::visit(
+            [&](auto m) {
+                using Box = std::remove_pointer_t<std::remove_reference_t<decltype(f.*m)>>;
+                const QByteArray name = QByteArray(std::is_same_v<Box, ComboBox> ? "cbo" : "txt") + stem;
+                f.*m = make<Box>(parent, name).maxLength(maxLength).disabled().at(left, top, width, 315);
+            },
+            m_box);
+    }
+
+private:
+    std::variant<TextBox *Form::*, NumberBox *Form::*, MoneyBox *Form::*, ComboBox *Form::*> m_box;
+};
+
+/// A box a window builds itself, the field of its record the box is read into, and the
+/// column it shows, if any.
+template <class Form, class Record> struct BoxField
+{
+    BoxRef<Form> box;
+    QString Record::*field;
+    const char16_t *column = nullptr;
+};
+template <class Form, class Record> using BoxFields = std::span<const BoxField<Form, Record>>;
+
+/// Reads each box into its field.
+template <class Form, class Record> void readBoxes(const Form &f, Record &record, BoxFields<Form, Record> fields)
+{
+    for (const BoxField<Form, Record> &b : fields)
+        record.*b.field = b.box.text(f);
+}
+template <class Form, class Record>
+void readBoxes(const Form &f, Record &record, std::initializer_list<BoxField<Form, Record>> fields)
+{
+    readBoxes(f, record, BoxFields<Form, Record>(fields.begin(), fields.size()));
+}
+
+/// Shows in each box the text shown(column) gives for its column, in their order.
+template <class Form, class Record, class Shown>
+void fillBoxes(Form &f, BoxFields<Form, Record> fields, const Shown &shown)
+{
+    for (const BoxField<Form, Record> &b : fields)
+        b.box.setText(f, shown(QStringView(b.column)));
+}
+
+/// Empties each box, in their order.
+template <class Form, class Record> void clearBoxes(Form &f, BoxFields<Form, Record> fields)
+{
+    for (const BoxField<Form, Record> &b : fields)
+        b.box.setText(f, QString());
+}
 
 template <class Form, class Record> class BoxTable
 {
@@ -32,45 +113,7 @@ public:
     {
         double left, top, width;
     };
-
-    /// The member a row's box is kept in: a text box or a combo box's text part.
-    class Box
-    {
-    public:
-        Box(TextBox *Form::*text) : m_text(text) {}
-        Box(ComboBox *Form::*combo) : m_combo(combo) {}
-
-        QWidget *widget(const Form &f) const
-        {
-            return m_text ? static_cast<QWidget *>(f.*m_text) : static_cast<QWidget *>(f.*m_combo);
-        }
-        QString text(const Form &f) const { return m_text ? (f.*m_text)->Text() : (f.*m_combo)->Text(); }
-        void setText(Form &f, const QString &t) const
-        {
-            if (m_text)
-                (f.*m_text)->setText(t);
-            else
-                (f.*m_combo)->setText(t);
-        }
-        /// Builds the box, disabled until the window opens it, named txt<stem> or cbo<stem>.
-        void build(Form &f, QWidget *parent, const char *stem, const At &at, int maxLength) const
-        {
-            if (m_text)
-                f.*m_text = make<TextBox>(parent, QByteArray("txt") + stem)
-                                .maxLength(maxLength)
-                                .disabled()
-                                .at(at.left, at.top, at.width, 315);
-            else
-                f.*m_combo = make<ComboBox>(parent, QByteArray("cbo") + stem)
-                                 .maxLength(maxLength)
-                                 .disabled()
-                                 .at(at.left, at.top, at.width, 315);
-        }
-
-    private:
-        TextBox *Form::*m_text = nullptr;
-        ComboBox *Form::*m_combo = nullptr;
-    };
+    using Box = BoxRef<Form>;
 
     /// What the table does with a row's box besides building and reading it.
     enum Use {
@@ -112,7 +155,7 @@ public:
             if (r.rightAligned)
                 label.right();
             f.*r.label = label.at(r.labelAt.left, r.labelAt.top, r.labelAt.width, 285);
-            r.box.build(f, parent, r.stem, r.boxAt, r.maxLength);
+            r.box.build(f, parent, r.stem, r.boxAt.left, r.boxAt.top, r.boxAt.width, r.maxLength);
         }
     }
 
