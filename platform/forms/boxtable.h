@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -50,15 +51,15 @@ public:
     {
         std::visit([&](auto m) { (f.*m)->setText(t); }, m_box);
     }
-    /// Builds the box, disabled until the window opens it, named txt<stem> (cbo<stem> for
-    /// a combo box), 315 twips high.
-    void build(Form &f, QWidget *parent, const char *stem, double left, double top, double width,
-               int maxLength) const
+    /// Builds the box, disabled until the window opens it, named txt<prefix><stem>
+    /// (cbo<prefix><stem> for a combo box), 315 twips high.
+    void build(Form &f, QWidget *parent, const QByteArray &prefix, const char *stem, double left, double top,
+               double width, int maxLength) const
     {
         std::visit(
             [&](auto m) {
                 using Box = std::remove_pointer_t<std::remove_reference_t<decltype(f.*m)>>;
-                const QByteArray name = QByteArray(std::is_same_v<Box, ComboBox> ? "cbo" : "txt") + stem;
+                const QByteArray name = QByteArray(std::is_same_v<Box, ComboBox> ? "cbo" : "txt") + prefix + stem;
                 f.*m = make<Box>(parent, name).maxLength(maxLength).disabled().at(left, top, width, 315);
             },
             m_box);
@@ -133,8 +134,8 @@ public:
         int maxLength;
         QString Record::*field = nullptr; ///< none: the window reads the box itself
         int use = Fill | Stored;
-        /// A label beside the box that is not lbl<stem>, and the label the check names
-        /// the box by instead of its own.
+        /// A label beside the box named otherwise than lbl<stem>, and the label the check
+        /// names the box by instead of its own.
         const char *labelName = nullptr;
         Label *Form::*knownBy = nullptr;
         bool rightAligned = false; ///< a caption that ends at its box
@@ -144,19 +145,30 @@ public:
     using Order = std::vector<const char *>;
 
     BoxTable(std::initializer_list<Row> rows) : m_rows(rows) {}
+    explicit BoxTable(std::vector<Row> rows) : m_rows(std::move(rows)) {}
 
-    /// Builds the labels and boxes of rows [first, last) inside parent, a label before its box.
-    void build(Form &f, QWidget *parent, size_t first = 0, size_t last = size_t(-1)) const
+    /// Builds the labels and boxes of rows [first, last) inside parent, a label before its
+    /// box. A prefix goes into every name after its lbl, txt or cbo: two frames of one
+    /// table's boxes ("txtName" and "txtNewName").
+    void build(Form &f, QWidget *parent, size_t first = 0, size_t last = size_t(-1), const char *prefix = "") const
     {
         for (size_t i = first; i < std::min(last, m_rows.size()); ++i) {
             const Row &r = m_rows[i];
-            const QByteArray labelName = r.labelName ? QByteArray(r.labelName) : QByteArray("lbl") + r.stem;
+            QByteArray labelName = r.labelName ? QByteArray(r.labelName) : QByteArray("lbl") + r.stem;
+            labelName.insert(3, prefix);
             auto label = make<Label>(parent, labelName).caption(QStringView(r.caption));
             if (r.rightAligned)
                 label.right();
             f.*r.label = label.at(r.labelAt.left, r.labelAt.top, r.labelAt.width, 285);
-            r.box.build(f, parent, r.stem, r.boxAt.left, r.boxAt.top, r.boxAt.width, r.maxLength);
+            r.box.build(f, parent, prefix, r.stem, r.boxAt.left, r.boxAt.top, r.boxAt.width, r.maxLength);
         }
+    }
+
+    /// Gives each box of the other table the text of this table's box in the same row.
+    void copyTo(Form &f, const BoxTable &other) const
+    {
+        for (size_t i = 0; i < std::min(m_rows.size(), other.m_rows.size()); ++i)
+            other.m_rows[i].box.setText(f, m_rows[i].box.text(f));
     }
 
     /// Reads every box that has a field into the record.
