@@ -46,7 +46,7 @@ Boxes frameBoxes(const std::array<Members, 10> &m, int stateWidth)
         {"ZipCode", m[8].label, u"Zipcode:", {2150, row(7), 800}, m[8].box, {3000, row(7), 700}, 5, &W::zipCode,
          both, nullptr, nullptr, true},
         {"ZipCode2", m[9].label, u"-", {3730, row(7), 120}, m[9].box, {3880, row(7), 600}, 4, &W::zipCode2, both,
-         "lblZipDash", m[8].label},
+         "lblZipDash", u"Zipcode:"},
     };
 }
 

@@ -48,7 +48,7 @@ const Boxes &pcBoxes()
         {"ZipCode", &F::lblZipCode, u"Zipcode:", {120, row(10), lw}, &F::txtZipCode, {bx, row(10), 620}, 5,
          &W::zipCode},
         {"ZipCode2", &F::lblZipDash, u"-", {2000, row(10), 120}, &F::txtZipCode2, {2140, row(10), 520}, 4,
-         &W::zipCode2, both, "lblZipDash", &F::lblZipCode},
+         &W::zipCode2, both, "lblZipDash", u"Zipcode:"},
         {"State", &F::lblState, u"State:", {2700, row(10), 620}, &F::cboState, {3360, row(10), 1000}, 2, &W::state,
          both, nullptr, nullptr, true},
         {"City", &F::lblCity, u"City:", {120, row(11), lw}, &F::cboCity, {bx, row(11), bw}, 35, &W::city},

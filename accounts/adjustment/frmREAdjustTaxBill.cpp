@@ -41,7 +41,7 @@ const Boxes &reBoxes()
         {"ZipCode", &F::lblZipCode, u"Zipcode:", {2010, row(6), 720}, &F::txtZipCode, {2760, row(6), 620}, 5,
          &W::zipCode, both, nullptr, nullptr, true},
         {"ZipCode2", &F::lblZipDash, u"-", {3400, row(6), 120}, &F::txtZipCode2, {3530, row(6), 520}, 4, &W::zipCode2,
-         both, "lblZipDash", &F::lblZipCode},
+         both, "lblZipDash", u"Zipcode:"},
         {"Reason", &F::lblReason, u"Reason:", {120, row(7), lw}, &F::txtReason, {bx, row(7), bw}, 30, &W::reason,
          Boxes::Stored},
         {"Map", &F::lblMap, u"Map #:", {rl, row(0), rlw}, &F::txtMap, {rx, row(0), rw}, 50, &W::map},

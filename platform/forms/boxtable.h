@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -52,15 +53,19 @@ public:
         std::visit([&](auto m) { (f.*m)->setText(t); }, m_box);
     }
     /// Builds the box, disabled until the window opens it, named txt<prefix><stem>
-    /// (cbo<prefix><stem> for a combo box), 315 twips high.
+    /// (cbo<prefix><stem> for a combo box), 315 twips high; bold or not when asked, else
+    /// in its parent's font.
     void build(Form &f, QWidget *parent, const QByteArray &prefix, const char *stem, double left, double top,
-               double width, int maxLength) const
+               double width, int maxLength, std::optional<bool> bold) const
     {
         std::visit(
             [&](auto m) {
                 using Box = std::remove_pointer_t<std::remove_reference_t<decltype(f.*m)>>;
-                const QByteArray name = QByteArray(std::is_same_v<Box, ComboBox> ? "cbo" : "txt") + prefix + stem;
-                f.*m = make<Box>(parent, name).maxLength(maxLength).disabled().at(left, top, width, 315);
+                auto box = make<Box>(parent, QByteArray(std::is_same_v<Box, ComboBox> ? "cbo" : "txt") + prefix + stem);
+                box.maxLength(maxLength);
+                if (bold)
+                    box.bold(*bold);
+                f.*m = box.disabled().at(left, top, width, 315);
             },
             m_box);
     }
@@ -126,7 +131,7 @@ public:
     struct Row
     {
         const char *stem; ///< the column; the box is txt<stem> or cbo<stem>, its label lbl<stem>
-        Label *Form::*label;
+        Label *Form::*label; ///< none: the window keeps no pointer to it
         const char16_t *caption;
         At labelAt;
         Box box;
@@ -134,11 +139,12 @@ public:
         int maxLength;
         QString Record::*field = nullptr; ///< none: the window reads the box itself
         int use = Fill | Stored;
-        /// A label beside the box named otherwise than lbl<stem>, and the label the check
-        /// names the box by instead of its own.
+        /// A label beside the box named otherwise than lbl<stem>, and the caption the check
+        /// names the box by instead of its own label's.
         const char *labelName = nullptr;
-        Label *Form::*knownBy = nullptr;
+        const char16_t *knownAs = nullptr;
         bool rightAligned = false; ///< a caption that ends at its box
+        bool bold = false;         ///< the box in bold whatever its frame's boxes are
     };
 
     /// Columns in the order a window fills or checks their boxes.
@@ -149,8 +155,10 @@ public:
 
     /// Builds the labels and boxes of rows [first, last) inside parent, a label before its
     /// box. A prefix goes into every name after its lbl, txt or cbo: two frames of one
-    /// table's boxes ("txtName" and "txtNewName").
-    void build(Form &f, QWidget *parent, size_t first = 0, size_t last = size_t(-1), const char *prefix = "") const
+    /// table's boxes ("txtName" and "txtNewName"). bold: the boxes bold or not, else in
+    /// their parent's font.
+    void build(Form &f, QWidget *parent, size_t first = 0, size_t last = size_t(-1), const char *prefix = "",
+               std::optional<bool> bold = std::nullopt) const
     {
         for (size_t i = first; i < std::min(last, m_rows.size()); ++i) {
             const Row &r = m_rows[i];
@@ -159,8 +167,11 @@ public:
             auto label = make<Label>(parent, labelName).caption(QStringView(r.caption));
             if (r.rightAligned)
                 label.right();
-            f.*r.label = label.at(r.labelAt.left, r.labelAt.top, r.labelAt.width, 285);
-            r.box.build(f, parent, prefix, r.stem, r.boxAt.left, r.boxAt.top, r.boxAt.width, r.maxLength);
+            label.at(r.labelAt.left, r.labelAt.top, r.labelAt.width, 285);
+            if (r.label)
+                f.*r.label = label;
+            r.box.build(f, parent, prefix, r.stem, r.boxAt.left, r.boxAt.top, r.boxAt.width, r.maxLength,
+                        r.bold ? std::optional<bool>(true) : bold);
         }
     }
 
@@ -169,6 +180,13 @@ public:
     {
         for (size_t i = 0; i < std::min(m_rows.size(), other.m_rows.size()); ++i)
             other.m_rows[i].box.setText(f, m_rows[i].box.text(f));
+    }
+
+    /// Gives each box of the columns named, in that order, the text of its box in from.
+    void copy(const Form &from, Form &to, const Order &order) const
+    {
+        for (const Row *r : ordered(order, 0))
+            r->box.setText(to, r->box.text(from));
     }
 
     /// Reads every box that has a field into the record.
@@ -202,8 +220,12 @@ public:
     std::vector<StoredBox> storedBoxes(const Form &f, const Order &order = {}) const
     {
         std::vector<StoredBox> out;
-        for (const Row *r : ordered(order, Stored))
-            out.emplace_back(r->box.widget(f), f.*(r->knownBy ? r->knownBy : r->label));
+        for (const Row *r : ordered(order, Stored)) {
+            if (r->knownAs || !r->label)
+                out.emplace_back(r->box.widget(f), QString::fromUtf16(r->knownAs ? r->knownAs : r->caption));
+            else
+                out.emplace_back(r->box.widget(f), f.*r->label);
+        }
         return out;
     }
 
