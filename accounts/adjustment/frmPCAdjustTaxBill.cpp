@@ -407,13 +407,15 @@ AdjustForm::AcceptCheck frmPCAdjustTaxBill::checkAccept()
 {
     PCAcceptEntries in;
     in.adding = adding();
-    in.reason = txtReason->Text();
-    in.occuCode = cboOccuCode->Text();
-    in.birthdate = txtBirthdate->Text();
+    using E = PCAcceptEntries;
+    readBoxes(*this, in,
+              {{&F::txtReason, &E::reason},
+               {&F::cboOccuCode, &E::occuCode},
+               {&F::txtBirthdate, &E::birthdate},
+               {&F::txtControl, &E::control},
+               {&F::txtName, &E::name}});
     for (size_t i = 0; i < size_t(PCLineCount); ++i)
         in.faces[i] = m_amount[i]->Text();
-    in.control = txtControl->Text();
-    in.name = txtName->Text();
     const PCAcceptCheck check = checkPCAccept(MainConnection, m_rates, in);
     if (check.amounts) {
         CalculateDiscountPenalty();

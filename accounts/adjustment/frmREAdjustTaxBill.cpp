@@ -579,20 +579,22 @@ AdjustForm::AcceptCheck frmREAdjustTaxBill::checkAccept()
             b->setText(s("0"));
     REAcceptEntries in;
     in.adding = adding();
-    in.assLand = txtAssLand->Text();
-    in.assImpr = txtAssImpr->Text();
-    in.hs = txtHSExclusion->Text();
-    in.fs = txtFSExclusion->Text();
-    in.excFace = txtExcFace->Text();
+    using E = REAcceptEntries;
+    readBoxes(*this, in,
+              {{&F::txtAssLand, &E::assLand},
+               {&F::txtAssImpr, &E::assImpr},
+               {&F::txtHSExclusion, &E::hs},
+               {&F::txtFSExclusion, &E::fs},
+               {&F::txtExcFace, &E::excFace},
+               {&F::txtReason, &E::reason},
+               {&F::txtControl, &E::control},
+               {&F::txtName, &E::name}});
     for (size_t line = 0; line < size_t(LineCount); ++line)
         in.faces[line] = m_face[line]->Text();
     for (size_t i = 0; i < 3; ++i)
         in.payments[i] = m_payment[i]->Text();
     in.kept = kept();
     in.schoolTicked = chkSchool->Value() == 1;
-    in.reason = txtReason->Text();
-    in.control = txtControl->Text();
-    in.name = txtName->Text();
     const REAcceptCheck check = checkREAccept(MainConnection, m_rates, in);
     m_accepted = check.amounts;
     if (check.amounts) {
