@@ -26,7 +26,6 @@
 #include <optional>
 #include <span>
 #include <type_traits>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -54,7 +53,7 @@ public:
     }
     /// Builds the box, disabled until the window opens it, named txt<prefix><stem>
     /// (cbo<prefix><stem> for a combo box), 315 twips high; bold or not when asked, else
-    /// in its parent's font.
+    /// in the font it is built with.
     void build(Form &f, QWidget *parent, const QByteArray &prefix, const char *stem, double left, double top,
                double width, int maxLength, std::optional<bool> bold) const
     {
@@ -151,12 +150,11 @@ public:
     using Order = std::vector<const char *>;
 
     BoxTable(std::initializer_list<Row> rows) : m_rows(rows) {}
-    explicit BoxTable(std::vector<Row> rows) : m_rows(std::move(rows)) {}
 
     /// Builds the labels and boxes of rows [first, last) inside parent, a label before its
     /// box. A prefix goes into every name after its lbl, txt or cbo: two frames of one
     /// table's boxes ("txtName" and "txtNewName"). bold: the boxes bold or not, else in
-    /// their parent's font.
+    /// the font they are built with.
     void build(Form &f, QWidget *parent, size_t first = 0, size_t last = size_t(-1), const char *prefix = "",
                std::optional<bool> bold = std::nullopt) const
     {
@@ -208,7 +206,7 @@ public:
         }
     }
 
-    /// Empties the boxes the columns name, in that order.
+    /// Empties the boxes the columns name, in that order (none named: none).
     void clear(Form &f, const Order &order) const
     {
         for (const Row *r : ordered(order, 0))
@@ -228,8 +226,6 @@ public:
         }
         return out;
     }
-
-    std::span<const Row> rows() const { return m_rows; }
 
 private:
     /// The rows the columns name, in that order; with none named, the rows of the use.
