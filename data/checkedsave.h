@@ -19,14 +19,14 @@ namespace data {
 /// rows of other tables carry the same key.
 struct CheckedRows
 {
-    QString table, key;
+    QString table{}, key{};
     /// The columns compared; empty: every column of the row but those ignored.
-    QStringList columns;
-    QStringList ignored;
+    QStringList columns{};
+    QStringList ignored{};
     /// The tables whose rows of the key are counted.
-    QStringList counted;
+    QStringList counted{};
     /// A column of the row the lock writes back as it stands.
-    QString lockColumn;
+    QString lockColumn{};
 };
 
 /// What a checked save compares: the row's columns as "name=value" (none when there was

@@ -13,13 +13,11 @@ QString s(const char *t) { return QString::fromLatin1(t); }
 // The master row by its bill number, AdjFlag aside, with its snapshots and address rows.
 CheckedRows masterRows()
 {
-    CheckedRows rows;
-    rows.table = s("ZRMaster");
-    rows.key = s("BillNo");
-    rows.ignored = {s("AdjFlag")};
-    rows.counted = {s("ZRAdjust"), s("ZRAddress")};
-    rows.lockColumn = s("AdjFlag");
-    return rows;
+    return {.table = s("ZRMaster"),
+            .key = s("BillNo"),
+            .ignored = {s("AdjFlag")},
+            .counted = {s("ZRAdjust"), s("ZRAddress")},
+            .lockColumn = s("AdjFlag")};
 }
 
 struct SaveCase

@@ -24,13 +24,11 @@ QString masterQuery(const data::KindInfo &k, Key key)
 data::CheckedRows checkedRows(BillKind kind)
 {
     const data::KindInfo &k = data::info(kind);
-    data::CheckedRows rows;
-    rows.table = k.master;
-    rows.key = QStringLiteral("BillNo");
-    rows.columns = k.addressColumns + QStringList{QStringLiteral("CAddrFlag")};
-    rows.counted = {k.address};
-    rows.lockColumn = QStringLiteral("CAddrFlag");
-    return rows;
+    return {.table = k.master,
+            .key = QStringLiteral("BillNo"),
+            .columns = k.addressColumns + QStringList{QStringLiteral("CAddrFlag")},
+            .counted = {k.address},
+            .lockColumn = QStringLiteral("CAddrFlag")};
 }
 
 // Positions 1 to n present and digits.

@@ -70,13 +70,11 @@ namespace {
 data::CheckedRows checkedRows(BillKind kind)
 {
     const data::KindInfo &k = data::info(kind);
-    data::CheckedRows rows;
-    rows.table = k.master;
-    rows.key = QStringLiteral("BillNo");
-    rows.ignored = {QStringLiteral("AdjFlag")};
-    rows.counted = {k.adjust, k.address};
-    rows.lockColumn = QStringLiteral("AdjFlag");
-    return rows;
+    return {.table = k.master,
+            .key = QStringLiteral("BillNo"),
+            .ignored = {QStringLiteral("AdjFlag")},
+            .counted = {k.adjust, k.address},
+            .lockColumn = QStringLiteral("AdjFlag")};
 }
 
 } // namespace
