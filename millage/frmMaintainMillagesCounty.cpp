@@ -1,5 +1,6 @@
 #include "frmMaintainMillagesCounty.h"
 
+#include "boxtable.h"
 #include "builder.h"
 #include "dialogs.h"
 #include "districtcontext.h"
@@ -12,6 +13,27 @@ using namespace millage;
 namespace {
 
 const QString FormCaption = QStringLiteral("Maintain County Millages");
+
+using F = frmMaintainMillagesCounty;
+
+// The rate boxes and the tax name: what the window reads, their columns, what Clear
+// Screen empties.
+BoxFields<F, CountyScreen> rateBoxes()
+{
+    using S = CountyScreen;
+    static const BoxField<F, S> boxes[] = {
+        {&F::txtCMR, &S::cmr, u"SMR"},
+        {&F::txtC1MR, &S::c1mr, u"S1MR"},
+        {&F::txtC1TaxName, &S::c1TaxName, u"S1TaxName"},
+        {&F::txtCD, &S::cd, u"SD"},
+        {&F::txtCP, &S::cp, u"SP"},
+        {&F::txtCMO, &S::cmo, u"SMO"},
+        {&F::txtCPC, &S::cpc, u"SPC"},
+        {&F::txtPCCD, &S::pccd, u"PCSD"},
+        {&F::txtPCCP, &S::pccp, u"PCSP"},
+    };
+    return boxes;
+}
 
 } // namespace
 
@@ -152,7 +174,7 @@ void frmMaintainMillagesCounty::txtTaxYear_Change()
 
 void frmMaintainMillagesCounty::fill(const db::Recordset &row)
 {
-    const std::pair<TextBox *, const char16_t *> boxes[] = {
+    const std::pair<TextBox *, const char16_t *> dates[] = {
         {txtMailDate, u"MailDate"},
         {txtDiscDate, u"DiscDate"},
         {txtFaceDate1, u"FaceDate1"},
@@ -167,18 +189,10 @@ void frmMaintainMillagesCounty::fill(const db::Recordset &row)
         {txtPCPenDate, u"PCPenDate"},
         {txtPCLastDate, u"PCLastDate"},
         {txtPCTaxDate, u"PCTaxDate"},
-        {txtCMR, u"SMR"},
-        {txtC1MR, u"S1MR"},
-        {txtC1TaxName, u"S1TaxName"},
-        {txtCD, u"SD"},
-        {txtCP, u"SP"},
-        {txtCMO, u"SMO"},
-        {txtCPC, u"SPC"},
-        {txtPCCD, u"PCSD"},
-        {txtPCCP, u"PCSP"},
     };
-    for (const auto &[box, column] : boxes)
+    for (const auto &[box, column] : dates)
         box->setText(shownText(row, column));
+    fillBoxes(*this, rateBoxes(), [&](QStringView column) { return shownText(row, column); });
     selectByLetter(shownText(row, u"BillCounty"), optBillCountyEarly, optBillCountyLate);
     selectByLetter(shownText(row, u"BillCountyPC"), optBillCountyEarlyPC, optBillCountyLatePC);
 }
@@ -225,15 +239,7 @@ CountyScreen frmMaintainMillagesCounty::screen() const
 {
     CountyScreen s;
     s.taxYear = txtTaxYear->Text();
-    s.cmr = txtCMR->Text();
-    s.c1mr = txtC1MR->Text();
-    s.cd = txtCD->Text();
-    s.cp = txtCP->Text();
-    s.cmo = txtCMO->Text();
-    s.cpc = txtCPC->Text();
-    s.pccd = txtPCCD->Text();
-    s.pccp = txtPCCP->Text();
-    s.c1TaxName = txtC1TaxName->Text();
+    readBoxes(*this, s, rateBoxes());
     s.re = readDates(reDates());
     s.pc = readDates(pcDates());
     s.reEarly = optBillCountyEarly->Value();
@@ -267,9 +273,7 @@ void frmMaintainMillagesCounty::cmdClearScreen_Click()
     txtTaxYear->setEnabled(true);
     cmdAccept->setEnabled(false);
     // The date boxes keep their text and add mode stays as it was.
-    for (TextBox *box : std::initializer_list<TextBox *>{txtCMR, txtC1MR, txtC1TaxName, txtCD, txtCP, txtCMO, txtCPC,
-                                                         txtPCCD, txtPCCP})
-        box->setText(QString());
+    clearBoxes(*this, rateBoxes());
     for (OptionButton *o : {optBillCountyEarly, optBillCountyLate, optBillCountyEarlyPC, optBillCountyLatePC})
         o->setEnabled(false);
     txtTaxYear->setFocus(Qt::OtherFocusReason);

@@ -1,5 +1,6 @@
 #include "frmMaintainMillagesSchool.h"
 
+#include "boxtable.h"
 #include "builder.h"
 #include "dialogs.h"
 #include "districtcontext.h"
@@ -256,24 +257,27 @@ void frmMaintainMillagesSchool::txtTaxYear_LostFocus()
 SchoolScreen frmMaintainMillagesSchool::screen() const
 {
     SchoolScreen s;
-    s.taxYear = txtTaxYear->Text();
-    s.smr = txtSMR->Text();
-    s.s1mr = txtS1MR->Text();
-    s.sd = txtSD->Text();
-    s.sp = txtSP->Text();
-    s.stebRatio = txtStebRatio->Text();
-    s.marketRatio = txtMarketRatio->Text();
-    s.school1StebRatio = txtSchool1StebRatio->Text();
-    s.school1MarketRatio = txtSchool1MarketRatio->Text();
-    s.smo = txtSMO->Text();
-    s.spc = txtSPC->Text();
-    s.pcsd = txtPCSD->Text();
-    s.pcsp = txtPCSP->Text();
-    s.hsExclusion = txtHSExclusion->Text();
-    s.fsExclusion = txtFSExclusion->Text();
-    s.hsOverride = txtHSOverride->Text();
-    s.fsOverride = txtFSOverride->Text();
-    s.s1TaxName = txtS1TaxName->Text();
+    using F = frmMaintainMillagesSchool;
+    using S = SchoolScreen;
+    readBoxes(*this, s,
+              {{&F::txtTaxYear, &S::taxYear},
+               {&F::txtSMR, &S::smr},
+               {&F::txtS1MR, &S::s1mr},
+               {&F::txtSD, &S::sd},
+               {&F::txtSP, &S::sp},
+               {&F::txtStebRatio, &S::stebRatio},
+               {&F::txtMarketRatio, &S::marketRatio},
+               {&F::txtSchool1StebRatio, &S::school1StebRatio},
+               {&F::txtSchool1MarketRatio, &S::school1MarketRatio},
+               {&F::txtSMO, &S::smo},
+               {&F::txtSPC, &S::spc},
+               {&F::txtPCSD, &S::pcsd},
+               {&F::txtPCSP, &S::pcsp},
+               {&F::txtHSExclusion, &S::hsExclusion},
+               {&F::txtFSExclusion, &S::fsExclusion},
+               {&F::txtHSOverride, &S::hsOverride},
+               {&F::txtFSOverride, &S::fsOverride},
+               {&F::txtS1TaxName, &S::s1TaxName}});
     // A grayed box is written as not ticked.
     s.formula = chkFormula->Value() == 1;
     s.school1Formula = chkSchool1Formula->Value() == 1;

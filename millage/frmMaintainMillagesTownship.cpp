@@ -1,5 +1,6 @@
 #include "frmMaintainMillagesTownship.h"
 
+#include "boxtable.h"
 #include "builder.h"
 #include "dialogs.h"
 #include "districtcontext.h"
@@ -406,22 +407,25 @@ void frmMaintainMillagesTownship::txtTaxYear_LostFocus()
 TownshipScreen frmMaintainMillagesTownship::screen() const
 {
     TownshipScreen s;
-    s.tmr = txtTMR->Text();
-    s.lmr = txtLMR->Text();
-    s.td = txtTD->Text();
-    s.tp = txtTP->Text();
-    s.tmo = txtTMO->Text();
-    s.tpc = txtTPC->Text();
-    s.pctd = txtPCTD->Text();
-    s.pctp = txtPCTP->Text();
-    s.tolerance = txtTolerance->Text();
-    s.certFee = txtCertFee->Text();
+    using F = frmMaintainMillagesTownship;
+    using S = TownshipScreen;
+    readBoxes(*this, s,
+              {{&F::txtTMR, &S::tmr},
+               {&F::txtLMR, &S::lmr},
+               {&F::txtTD, &S::td},
+               {&F::txtTP, &S::tp},
+               {&F::txtTMO, &S::tmo},
+               {&F::txtTPC, &S::tpc},
+               {&F::txtPCTD, &S::pctd},
+               {&F::txtPCTP, &S::pctp},
+               {&F::txtTolerance, &S::tolerance},
+               {&F::txtCertFee, &S::certFee},
+               {&F::txtZRPhone, &S::phone},
+               {&F::txtLateZRPhone, &S::latePhone}});
     for (size_t i = 0; i < 7; ++i) {
         s.lines[i] = txtLine[i]->Text();
         s.lateLines[i] = txtLateLine[i]->Text();
     }
-    s.phone = txtZRPhone->Text();
-    s.latePhone = txtLateZRPhone->Text();
     s.printEscrow = chkPrintEscrow->Value() == 1;
     s.latePrintEscrow = chkLatePrintEscrow->Value() == 1;
     s.re = readDates(reDates());

@@ -19,15 +19,16 @@ QString masterQuery(const data::KindInfo &k, Key key)
         .arg(k.master, key == Key::BillNo ? QStringLiteral("BillNo") : QStringLiteral("Control"));
 }
 
-// What the window showed of the master row: the name and address columns and CAddrFlag.
-QStringList masterColumns(BillKind kind, const db::Recordset &master)
+// What the window showed of the master row: the name and address columns and CAddrFlag,
+// and the address rows.
+data::CheckedRows checkedRows(BillKind kind)
 {
-    QStringList out;
-    if (master.eof())
-        return out;
-    for (const QString &column : data::info(kind).addressColumns + QStringList{QStringLiteral("CAddrFlag")})
-        out << column + QLatin1Char('=') + master.field(column).toString();
-    return out;
+    const data::KindInfo &k = data::info(kind);
+    return {.table = k.master,
+            .key = QStringLiteral("BillNo"),
+            .columns = k.addressColumns + QStringList{QStringLiteral("CAddrFlag")},
+            .counted = {k.address},
+            .lockColumn = QStringLiteral("CAddrFlag")};
 }
 
 // Positions 1 to n present and digits.
@@ -73,17 +74,12 @@ AddressBill readAddressBill(db::Connection &c, BillKind kind, Key key, const QSt
 
 AddressStamp stampOf(BillKind kind, const AddressBill &bill)
 {
-    return AddressStamp{masterColumns(kind, bill.master), bill.addresses.recordCount()};
+    return data::rowsShown(checkedRows(kind), bill.master, {bill.addresses.recordCount()});
 }
 
 AddressStamp currentStamp(db::Connection &c, BillKind kind, const QString &billNo)
 {
-    const data::KindInfo &k = data::info(kind);
-    AddressStamp s;
-    s.master = masterColumns(kind, c.query(masterQuery(k, Key::BillNo), {billNo}));
-    s.addresses = int(
-        c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillNo = ?").arg(k.address), {billNo}).toInt());
-    return s;
+    return data::rowsNow(c, checkedRows(kind), billNo);
 }
 
 QString billChangedMessage()
@@ -282,17 +278,14 @@ Refusal writeAddressChange(db::Connection &c, BillKind kind, const db::Row &row,
 {
     const data::KindInfo &k = data::info(kind);
     const QString billNo = row.get(u"BillNo").toString();
-    db::Transaction tx(c);
-    // A write that changes nothing first: the write lock is taken before the rows are
-    // compared, the flag among them.
-    c.execute(QStringLiteral("UPDATE %1 SET CAddrFlag = CAddrFlag WHERE BillNo = ?").arg(k.master), {billNo});
-    if (!(currentStamp(c, kind, billNo) == stamp))
+    const bool saved = data::checkedSave(c, checkedRows(kind), billNo, stamp, [&] {
+        c.execute(QStringLiteral("UPDATE %1 SET CAddrFlag = ? WHERE BillNo = ?").arg(k.master),
+                  {QStringLiteral("A"), billNo});
+        c.insert(k.address, row);
+        data::notifyChange(c, {data::Change::What::AddressChange, kind, billNo, QString()});
+    });
+    if (!saved)
         return {billChangedMessage(), QStringLiteral("Change Address")};
-    c.execute(QStringLiteral("UPDATE %1 SET CAddrFlag = ? WHERE BillNo = ?").arg(k.master),
-              {QStringLiteral("A"), billNo});
-    c.insert(k.address, row);
-    data::notifyChange(c, {data::Change::What::AddressChange, kind, billNo, QString()});
-    tx.commit();
     return {};
 }
 

@@ -6,6 +6,7 @@
 // acting only on the rows as the window read them. No widget here.
 
 #include "billkind.h"
+#include "checkedsave.h"
 #include "currentbill.h"
 #include "database.h"
 
@@ -35,12 +36,7 @@ AddressBill readAddressBill(db::Connection &c, BillKind kind, Key key, const QSt
 /// What the save checks inside its transaction: what the window showed of the master
 /// row (the name and address columns and CAddrFlag) and the address rows there were.
 /// Other columns (pay flags, an adjustment's flag) are not the window's.
-struct AddressStamp
-{
-    QStringList master;
-    int addresses = 0;
-    bool operator==(const AddressStamp &) const = default;
-};
+using AddressStamp = data::RowsShown;
 AddressStamp stampOf(BillKind kind, const AddressBill &bill);
 AddressStamp currentStamp(db::Connection &c, BillKind kind, const QString &billNo);
 

@@ -1,5 +1,6 @@
 #include "frmPCAddressChange.h"
 
+#include "boxtable.h"
 #include "builder.h"
 #include "dates.h"
 #include "formcolours.h"
@@ -19,59 +20,67 @@ void paintBack(QWidget *w)
     windows::paintBack(w, windows::PerCapitaBack);
 }
 
+using B = frmPCAddressChange::AddressBoxes;
+using Boxes = BoxTable<B, PCAddress>;
+
+double row(int n)
+{
+    return 270.0 + 345.0 * n;
+}
+
+// The boxes of a frame, the Old and the New alike: the name in its parts and composed
+// down the left, the street, the composed street line, city, state and ZIP down the
+// right. The frame's labels are not kept.
+const Boxes &addressBoxes()
+{
+    constexpr double lx = 120, lw = 1250, bx = 1400, bw = 3300, rx = 4850, rw = 1200, rbx = 6100, rbw = 3100;
+    constexpr int both = Boxes::Fill | Boxes::Stored;
+    using W = PCAddress;
+    static const Boxes boxes{
+        {"Prefix", nullptr, u"Prefix:", {lx, row(0), lw}, &B::prefix, {bx, row(0), 1500}, 30, &W::prefix},
+        {"FName", nullptr, u"First Name:", {lx, row(1), lw}, &B::fName, {bx, row(1), bw}, 50, &W::fName},
+        {"MName", nullptr, u"Middle Name:", {lx, row(2), lw}, &B::mName, {bx, row(2), bw}, 50, &W::mName},
+        {"LName", nullptr, u"Last Name:", {lx, row(3), lw}, &B::lName, {bx, row(3), bw}, 50, &W::lName},
+        {"Suffix", nullptr, u"Suffix:", {lx, row(4), lw}, &B::suffix, {bx, row(4), 1500}, 30, &W::suffix},
+        {"Relationship", nullptr, u"Relationship:", {lx, row(5), lw}, &B::relationship, {bx, row(5), bw}, 50,
+         &W::relationship},
+        // The composed lines, always in bold, are not shown from a row: the parts compose them.
+        {"Name", nullptr, u"Name:", {lx, row(6), lw}, &B::name, {bx, row(6), bw}, 50, &W::name, Boxes::Stored,
+         nullptr, nullptr, false, true},
+        {"PrintName", nullptr, u"Print Name:", {lx, row(7), lw}, &B::printName, {bx, row(7), bw}, 50, nullptr, 0,
+         nullptr, nullptr, false, true},
+        {"Addr1", nullptr, u"Care Of:", {lx, row(8), lw}, &B::addr1, {bx, row(8), bw}, 50, &W::addr1},
+        {"StreetNumber", nullptr, u"Street #:", {rx, row(0), rw}, &B::streetNumber, {rbx, row(0), 1200}, 10,
+         &W::streetNumber},
+        {"StreetName", nullptr, u"Street Name:", {rx, row(1), rw}, &B::streetName, {rbx, row(1), rbw}, 50,
+         &W::streetName},
+        {"Addr2", nullptr, u"Print Addr:", {rx, row(2), rw}, &B::addr2, {rbx, row(2), rbw}, 50, &W::addr2,
+         Boxes::Stored, nullptr, nullptr, false, true},
+        // The New frame's lists take their widths once both frames are built.
+        {"City", nullptr, u"City:", {rx, row(3), rw}, &B::city, {rbx, row(3), rbw}, 0, &W::city},
+        {"State", nullptr, u"State:", {rx, row(4), rw}, &B::state, {rbx, row(4), 800}, 0, &W::state},
+        {"ZipCode", nullptr, u"Zipcode:", {6950, row(4), 800}, &B::zipCode, {7750, row(4), 700}, 5, &W::zipCode},
+        {"ZipCode2", nullptr, u"-", {8480, row(4), 120}, &B::zipCode2, {8620, row(4), 580}, 4, &W::zipCode2, both,
+         "lblZipDash", u"Zipcode:"},
+    };
+    return boxes;
+}
+
+// The boxes a row, a copy and a clear give text to, in that order; the composed lines follow.
+const Boxes::Order &partsOrder()
+{
+    static const Boxes::Order order{"Prefix", "FName",    "MName",      "LName",   "Suffix",   "Relationship", "Addr1",
+                                    "StreetNumber", "StreetName", "ZipCode", "ZipCode2", "City", "State"};
+    return order;
+}
+
 } // namespace
 
 frmPCAddressChange::AddressBoxes frmPCAddressChange::frame(Frame *f, const char *prefix, bool shownOnly)
 {
-    const auto id = [prefix](const char *kind, const char *name) { return QByteArray(kind) + prefix + name; };
-    const auto row = [](int n) { return 270.0 + 345.0 * n; };
-    const auto label = [&](const char *name, const char *caption, double left, int r, double width) {
-        make<Label>(f, id("lbl", name).constData()).caption(s(caption)).at(left, row(r), width, 285);
-    };
-    // The Old frame's boxes show the bill in bold.
-    const auto box = [&](const char *name, double left, int r, double width, int max) {
-        return make<TextBox>(f, id("txt", name).constData())
-            .maxLength(max)
-            .bold(shownOnly)
-            .disabled()
-            .at(left, row(r), width, 315)
-            .get();
-    };
     AddressBoxes b{};
-    const double lx = 120, lw = 1250, bx = 1400, bw = 3300, rx = 4850, rw = 1200, rbx = 6100, rbw = 3100;
-    label("Prefix", "Prefix:", lx, 0, lw);
-    b.prefix = box("Prefix", bx, 0, 1500, 30);
-    label("FName", "First Name:", lx, 1, lw);
-    b.fName = box("FName", bx, 1, bw, 50);
-    label("MName", "Middle Name:", lx, 2, lw);
-    b.mName = box("MName", bx, 2, bw, 50);
-    label("LName", "Last Name:", lx, 3, lw);
-    b.lName = box("LName", bx, 3, bw, 50);
-    label("Suffix", "Suffix:", lx, 4, lw);
-    b.suffix = box("Suffix", bx, 4, 1500, 30);
-    label("Relationship", "Relationship:", lx, 5, lw);
-    b.relationship = box("Relationship", bx, 5, bw, 50);
-    label("Name", "Name:", lx, 6, lw);
-    b.name = make<TextBox>(f, id("txt", "Name").constData()).maxLength(50).bold().disabled().at(bx, row(6), bw, 315);
-    label("PrintName", "Print Name:", lx, 7, lw);
-    b.printName =
-        make<TextBox>(f, id("txt", "PrintName").constData()).maxLength(50).bold().disabled().at(bx, row(7), bw, 315);
-    label("Addr1", "Care Of:", lx, 8, lw);
-    b.addr1 = box("Addr1", bx, 8, bw, 50);
-    label("StreetNumber", "Street #:", rx, 0, rw);
-    b.streetNumber = box("StreetNumber", rbx, 0, 1200, 10);
-    label("StreetName", "Street Name:", rx, 1, rw);
-    b.streetName = box("StreetName", rbx, 1, rbw, 50);
-    label("Addr2", "Print Addr:", rx, 2, rw);
-    b.addr2 = make<TextBox>(f, id("txt", "Addr2").constData()).maxLength(50).bold().disabled().at(rbx, row(2), rbw, 315);
-    label("City", "City:", rx, 3, rw);
-    b.city = make<ComboBox>(f, id("cbo", "City").constData()).bold(shownOnly).disabled().at(rbx, row(3), rbw, 315);
-    label("State", "State:", rx, 4, rw);
-    b.state = make<ComboBox>(f, id("cbo", "State").constData()).bold(shownOnly).disabled().at(rbx, row(4), 800, 315);
-    label("ZipCode", "Zipcode:", 6950, 4, 800);
-    b.zipCode = box("ZipCode", 7750, 4, 700, 5);
-    label("ZipDash", "-", 8480, 4, 120);
-    b.zipCode2 = box("ZipCode2", 8620, 4, 580, 4);
+    // The Old frame's boxes show the bill in bold.
+    addressBoxes().build(b, f, 0, size_t(-1), prefix, shownOnly);
     for (TextBox *t : {b.prefix, b.fName, b.mName, b.lName, b.suffix, b.streetNumber, b.streetName})
         t->Change = [this, b] { compose(b); };
     return b;
@@ -169,31 +178,12 @@ void frmPCAddressChange::compose(const AddressBoxes &b)
 
 void frmPCAddressChange::ShowAddressRow(const db::Recordset &row)
 {
-    old.prefix->setText(trimmed(row, "Prefix"));
-    old.fName->setText(trimmed(row, "FName"));
-    old.mName->setText(trimmed(row, "MName"));
-    old.lName->setText(trimmed(row, "LName"));
-    old.suffix->setText(trimmed(row, "Suffix"));
-    old.relationship->setText(trimmed(row, "Relationship"));
-    old.addr1->setText(trimmed(row, "Addr1"));
-    old.streetNumber->setText(trimmed(row, "StreetNumber"));
-    old.streetName->setText(trimmed(row, "StreetName"));
-    old.city->setText(trimmed(row, "City"));
-    old.state->setText(trimmed(row, "State"));
-    old.zipCode->setText(trimmed(row, "ZipCode"));
-    old.zipCode2->setText(trimmed(row, "ZipCode2"));
+    addressBoxes().fill(old, row);
 }
 
 void frmPCAddressChange::copyOldAddress()
 {
-    const TextBox *const from[] = {old.prefix, old.fName, old.mName, old.lName, old.suffix, old.relationship,
-                                   old.addr1, old.streetNumber, old.streetName, old.zipCode, old.zipCode2};
-    TextBox *const to[] = {neu.prefix, neu.fName, neu.mName, neu.lName, neu.suffix, neu.relationship,
-                           neu.addr1, neu.streetNumber, neu.streetName, neu.zipCode, neu.zipCode2};
-    for (size_t i = 0; i < std::size(from); ++i)
-        to[i]->setText(from[i]->Text());
-    neu.city->setText(old.city->Text());
-    neu.state->setText(old.state->Text());
+    addressBoxes().copy(old, neu, partsOrder());
 }
 
 // --- The new address -------------------------------------------------------------------------
@@ -242,46 +232,15 @@ Refusal frmPCAddressChange::checkNewZipCode(const QString &text) const
 
 std::vector<StoredBox> frmPCAddressChange::storedBoxes() const
 {
-    // Each box by the label the frame made beside it ("lblNew" and the box's stem).
-    const auto label = [this](const char *stem) {
-        return fraNewAddress->findChild<const Label *>(QStringLiteral("lblNew") + QLatin1String(stem));
-    };
-    return {{neu.prefix, label("Prefix")},
-            {neu.fName, label("FName")},
-            {neu.mName, label("MName")},
-            {neu.lName, label("LName")},
-            {neu.suffix, label("Suffix")},
-            {neu.relationship, label("Relationship")},
-            {neu.name, label("Name")},
-            {neu.addr1, label("Addr1")},
-            {neu.streetNumber, label("StreetNumber")},
-            {neu.streetName, label("StreetName")},
-            {neu.addr2, label("Addr2")},
-            {neu.city, label("City")},
-            {neu.state, label("State")},
-            {neu.zipCode, label("ZipCode")},
-            {neu.zipCode2, label("ZipCode")},
-            {txtReason, fraNewAddress->findChild<const Label *>(QStringLiteral("lblReason"))}};
+    std::vector<StoredBox> boxes = addressBoxes().storedBoxes(neu);
+    boxes.emplace_back(txtReason, fraNewAddress->findChild<const Label *>(QStringLiteral("lblReason")));
+    return boxes;
 }
 
 std::optional<db::Row> frmPCAddressChange::acceptedRow()
 {
     PCAddress a;
-    a.prefix = neu.prefix->Text();
-    a.fName = neu.fName->Text();
-    a.mName = neu.mName->Text();
-    a.lName = neu.lName->Text();
-    a.suffix = neu.suffix->Text();
-    a.relationship = neu.relationship->Text();
-    a.name = neu.name->Text();
-    a.addr1 = neu.addr1->Text();
-    a.streetNumber = neu.streetNumber->Text();
-    a.streetName = neu.streetName->Text();
-    a.addr2 = neu.addr2->Text();
-    a.city = neu.city->Text();
-    a.state = neu.state->Text();
-    a.zipCode = neu.zipCode->Text();
-    a.zipCode2 = neu.zipCode2->Text();
+    addressBoxes().read(neu, a);
     a.reason = txtReason->Text();
     a.reportable = chkReportable->Value() == 1;
     a.usps = chkUSPS->Value() == 1;
@@ -296,19 +255,11 @@ std::optional<db::Row> frmPCAddressChange::acceptedRow()
 void frmPCAddressChange::cmdClearAddress_Click()
 {
     ButtonPressedGuard pressed(ButtonPressed);
-    for (TextBox *t : {neu.addr1, neu.streetNumber, neu.streetName, neu.zipCode, neu.zipCode2})
-        t->setText(QString());
-    neu.city->setText(QString());
-    neu.state->setText(QString());
+    addressBoxes().clear(neu, {"Addr1", "StreetNumber", "StreetName", "ZipCode", "ZipCode2", "City", "State"});
 }
 
 void frmPCAddressChange::clearAddresses()
 {
-    for (const AddressBoxes *b : {&old, &neu}) {
-        for (TextBox *t : {b->prefix, b->fName, b->mName, b->lName, b->suffix, b->relationship, b->addr1,
-                           b->streetNumber, b->streetName, b->zipCode, b->zipCode2})
-            t->setText(QString());
-        b->city->setText(QString());
-        b->state->setText(QString());
-    }
+    for (AddressBoxes *b : {&old, &neu})
+        addressBoxes().clear(*b, partsOrder());
 }

@@ -1,5 +1,6 @@
 #include "frmREAddressChange.h"
 
+#include "boxtable.h"
 #include "builder.h"
 #include "dates.h"
 
@@ -10,6 +11,77 @@ namespace {
 QString s(const char *t)
 {
     return QString::fromUtf8(t);
+}
+
+using F = frmREAddressChange;
+using Boxes = BoxTable<F, REAddress>;
+
+double row(int n)
+{
+    return 270.0 + 345.0 * n;
+}
+constexpr double lx = 120, lw = 1100, bx = 1250, bw = 4300;
+
+// A frame's label and box of each row, in the rows' order.
+struct Members
+{
+    Label *F::*label;
+    Boxes::Box box;
+};
+
+// The two frames share their rows: a label and a box each, then the state and ZIP line.
+Boxes frameBoxes(const std::array<Members, 10> &m, int stateWidth)
+{
+    using W = REAddress;
+    constexpr int both = Boxes::Fill | Boxes::Stored;
+    return Boxes{
+        {"Name", m[0].label, u"Name:", {lx, row(0), lw}, m[0].box, {bx, row(0), bw}, 50, &W::name},
+        {"CoOwner", m[1].label, u"Co Owner:", {lx, row(1), lw}, m[1].box, {bx, row(1), bw}, 50, &W::coOwner},
+        {"CareOf", m[2].label, u"Care Of:", {lx, row(2), lw}, m[2].box, {bx, row(2), bw}, 50, &W::careOf},
+        {"Addr1", m[3].label, u"Address 1:", {lx, row(3), lw}, m[3].box, {bx, row(3), bw}, 50, &W::addr1},
+        {"Addr2", m[4].label, u"Address 2:", {lx, row(4), lw}, m[4].box, {bx, row(4), bw}, 50, &W::addr2},
+        {"Addr3", m[5].label, u"Address 3:", {lx, row(5), lw}, m[5].box, {bx, row(5), bw}, 50, &W::addr3},
+        {"City", m[6].label, u"City:", {lx, row(6), lw}, m[6].box, {bx, row(6), bw}, 35, &W::city},
+        {"State", m[7].label, u"State:", {lx, row(7), lw}, m[7].box, {bx, row(7), 800}, stateWidth, &W::state},
+        {"ZipCode", m[8].label, u"Zipcode:", {2150, row(7), 800}, m[8].box, {3000, row(7), 700}, 5, &W::zipCode,
+         both, nullptr, nullptr, true},
+        {"ZipCode2", m[9].label, u"-", {3730, row(7), 120}, m[9].box, {3880, row(7), 600}, 4, &W::zipCode2, both,
+         "lblZipDash", u"Zipcode:"},
+    };
+}
+
+// The Old frame shows the bill; its state list takes any text.
+const Boxes &oldBoxes()
+{
+    static const Boxes boxes = frameBoxes({{{&F::lblName, &F::txtName},
+                                            {&F::lblCoOwner, &F::txtCoOwner},
+                                            {&F::lblCareOf, &F::txtCareOf},
+                                            {&F::lblAddr1, &F::txtAddr1},
+                                            {&F::lblAddr2, &F::txtAddr2},
+                                            {&F::lblAddr3, &F::txtAddr3},
+                                            {&F::lblCity, &F::txtCity},
+                                            {&F::lblState, &F::cboState},
+                                            {&F::lblZipCode, &F::txtZipCode},
+                                            {&F::lblZipDash, &F::txtZipCode2}}},
+                                          0);
+    return boxes;
+}
+
+// The New frame: what Accept reads and writes.
+const Boxes &newBoxes()
+{
+    static const Boxes boxes = frameBoxes({{{&F::lblNewName, &F::txtNewName},
+                                            {&F::lblNewCoOwner, &F::txtNewCoOwner},
+                                            {&F::lblNewCareOf, &F::txtNewCareOf},
+                                            {&F::lblNewAddr1, &F::txtNewAddr1},
+                                            {&F::lblNewAddr2, &F::txtNewAddr2},
+                                            {&F::lblNewAddr3, &F::txtNewAddr3},
+                                            {&F::lblNewCity, &F::txtNewCity},
+                                            {&F::lblNewState, &F::cboNewState},
+                                            {&F::lblNewZipCode, &F::txtNewZipCode},
+                                            {&F::lblNewZipDash, &F::txtNewZipCode2}}},
+                                          2);
+    return boxes;
 }
 
 } // namespace
@@ -32,56 +104,15 @@ frmREAddressChange::frmREAddressChange()
     lblMap = label(this, "lblMap", s("Map #:"), 4350, 165, 650);
     txtMap = box(this, "txtMap", 5000, 120, 3000, 0);
 
-    // The two frames share their rows: label, box, and the state and ZIP line.
-    const auto row = [](int n) { return 270.0 + 345.0 * n; };
-    const double lx = 120, lw = 1100, bx = 1250, bw = 4300;
-    const auto addressRows = [&](Frame *f, const char *prefix, Label *(&labels)[11], TextBox *(&boxes)[9],
-                                 ComboBox *&state) {
-        const char *names[] = {"Name", "CoOwner", "CareOf", "Addr1", "Addr2", "Addr3", "City"};
-        const char *captions[] = {"Name:", "Co Owner:", "Care Of:", "Address 1:", "Address 2:", "Address 3:", "City:"};
-        const int widths[] = {50, 50, 50, 50, 50, 50, 35};
-        const auto id = [prefix](const char *kind, const char *name) { return QByteArray(kind) + prefix + name; };
-        for (int i = 0; i < 7; ++i) {
-            labels[i] = label(f, id("lbl", names[i]).constData(), s(captions[i]), lx, row(i), lw);
-            boxes[i] = box(f, id("txt", names[i]).constData(), bx, row(i), bw, widths[i]);
-        }
-        labels[7] = label(f, id("lbl", "State").constData(), s("State:"), lx, row(7), lw);
-        state = make<ComboBox>(f, id("cbo", "State").constData()).disabled().at(bx, row(7), 800, 315);
-        labels[8] = make<Label>(f, id("lbl", "ZipCode").constData())
-                        .caption(u"Zipcode:")
-                        .right()
-                        .at(2150, row(7), 800, 285);
-        boxes[7] = box(f, id("txt", "ZipCode").constData(), 3000, row(7), 700, 5);
-        labels[9] = label(f, id("lbl", "ZipDash").constData(), s("-"), 3730, row(7), 120);
-        boxes[8] = box(f, id("txt", "ZipCode2").constData(), 3880, row(7), 600, 4);
-    };
-
     fraAddress = make<Frame>(this, "fraAddress").caption(u"Old Address").at(120, 570, 8000, 3400);
-    Label *oldLabels[11] = {};
-    TextBox *oldBoxes[9] = {};
-    addressRows(fraAddress, "", oldLabels, oldBoxes, cboState);
-    lblName = oldLabels[0], lblCoOwner = oldLabels[1], lblCareOf = oldLabels[2], lblAddr1 = oldLabels[3];
-    lblAddr2 = oldLabels[4], lblAddr3 = oldLabels[5], lblCity = oldLabels[6], lblState = oldLabels[7];
-    lblZipCode = oldLabels[8], lblZipDash = oldLabels[9];
-    txtName = oldBoxes[0], txtCoOwner = oldBoxes[1], txtCareOf = oldBoxes[2], txtAddr1 = oldBoxes[3];
-    txtAddr2 = oldBoxes[4], txtAddr3 = oldBoxes[5], txtCity = oldBoxes[6], txtZipCode = oldBoxes[7];
-    txtZipCode2 = oldBoxes[8];
+    oldBoxes().build(*this, fraAddress);
     lblOldReason = label(fraAddress, "lblOldReason", s("Reason:"), lx, row(8), lw);
     txtOldReason = box(fraAddress, "txtOldReason", bx, row(8), 3500, 50);
     lblADate = label(fraAddress, "lblADate", s("Change Date:"), 4850, row(8), 1250);
     txtADate = box(fraAddress, "txtADate", 6150, row(8), 1200, 0);
 
     fraNewAddress = make<Frame>(this, "fraNewAddress").caption(u"New Address").at(120, 4050, 8000, 3400);
-    Label *newLabels[11] = {};
-    TextBox *newBoxes[9] = {};
-    addressRows(fraNewAddress, "New", newLabels, newBoxes, cboNewState);
-    cboNewState->setMaxLength(2);
-    lblNewName = newLabels[0], lblNewCoOwner = newLabels[1], lblNewCareOf = newLabels[2], lblNewAddr1 = newLabels[3];
-    lblNewAddr2 = newLabels[4], lblNewAddr3 = newLabels[5], lblNewCity = newLabels[6], lblNewState = newLabels[7];
-    lblNewZipCode = newLabels[8], lblNewZipDash = newLabels[9];
-    txtNewName = newBoxes[0], txtNewCoOwner = newBoxes[1], txtNewCareOf = newBoxes[2], txtNewAddr1 = newBoxes[3];
-    txtNewAddr2 = newBoxes[4], txtNewAddr3 = newBoxes[5], txtNewCity = newBoxes[6], txtNewZipCode = newBoxes[7];
-    txtNewZipCode2 = newBoxes[8];
+    newBoxes().build(*this, fraNewAddress, 0, size_t(-1), "New");
     cmdClearAddress =
         make<CommandButton>(fraNewAddress, "cmdClearAddress").caption(u"Clear A&ddress").at(lx, row(8) - 30, 1300, 360);
     lblReason = label(fraNewAddress, "lblReason", s("Reason:"), 1550, row(8), 800);
@@ -124,30 +155,12 @@ void frmREAddressChange::ShowMasterAddress(const db::Recordset &row)
 
 void frmREAddressChange::ShowAddressRow(const db::Recordset &row)
 {
-    txtName->setText(trimmed(row, "Name"));
-    txtCoOwner->setText(trimmed(row, "CoOwner"));
-    txtCareOf->setText(trimmed(row, "CareOf"));
-    txtAddr1->setText(trimmed(row, "Addr1"));
-    txtAddr2->setText(trimmed(row, "Addr2"));
-    txtAddr3->setText(trimmed(row, "Addr3"));
-    txtCity->setText(trimmed(row, "City"));
-    cboState->setText(trimmed(row, "State"));
-    txtZipCode->setText(trimmed(row, "ZipCode"));
-    txtZipCode2->setText(trimmed(row, "ZipCode2"));
+    oldBoxes().fill(*this, row);
 }
 
 void frmREAddressChange::copyOldAddress()
 {
-    txtNewName->setText(txtName->Text());
-    txtNewCoOwner->setText(txtCoOwner->Text());
-    txtNewCareOf->setText(txtCareOf->Text());
-    txtNewAddr1->setText(txtAddr1->Text());
-    txtNewAddr2->setText(txtAddr2->Text());
-    txtNewAddr3->setText(txtAddr3->Text());
-    txtNewCity->setText(txtCity->Text());
-    cboNewState->setText(cboState->Text());
-    txtNewZipCode->setText(txtZipCode->Text());
-    txtNewZipCode2->setText(txtZipCode2->Text());
+    oldBoxes().copyTo(*this, newBoxes());
 }
 
 // --- The new address -------------------------------------------------------------------------
@@ -207,16 +220,7 @@ Refusal frmREAddressChange::checkNewZipCode(const QString &text) const
 std::optional<db::Row> frmREAddressChange::acceptedRow()
 {
     REAddress a;
-    a.name = txtNewName->Text();
-    a.coOwner = txtNewCoOwner->Text();
-    a.careOf = txtNewCareOf->Text();
-    a.addr1 = txtNewAddr1->Text();
-    a.addr2 = txtNewAddr2->Text();
-    a.addr3 = txtNewAddr3->Text();
-    a.city = txtNewCity->Text();
-    a.state = cboNewState->Text();
-    a.zipCode = txtNewZipCode->Text();
-    a.zipCode2 = txtNewZipCode2->Text();
+    newBoxes().read(*this, a);
     a.reason = txtReason->Text();
     a.reportable = chkReportable->Value() == 1;
     a.usps = chkUSPS->Value() == 1;
@@ -230,27 +234,23 @@ std::optional<db::Row> frmREAddressChange::acceptedRow()
 
 std::vector<StoredBox> frmREAddressChange::storedBoxes() const
 {
-    return {{txtNewName, lblNewName},        {txtNewCoOwner, lblNewCoOwner}, {txtNewCareOf, lblNewCareOf},
-            {txtNewAddr1, lblNewAddr1},      {txtNewAddr2, lblNewAddr2},     {txtNewAddr3, lblNewAddr3},
-            {txtNewCity, lblNewCity},        {cboNewState, lblNewState},     {txtNewZipCode, lblNewZipCode},
-            {txtNewZipCode2, lblNewZipCode}, {txtReason, lblReason}};
+    std::vector<StoredBox> boxes = newBoxes().storedBoxes(*this);
+    boxes.emplace_back(txtReason, lblReason);
+    return boxes;
 }
 
 void frmREAddressChange::cmdClearAddress_Click()
 {
     ButtonPressedGuard pressed(ButtonPressed);
-    for (TextBox *t : {txtNewCoOwner, txtNewCareOf, txtNewAddr1, txtNewAddr2, txtNewAddr3, txtNewCity, txtNewZipCode,
-                       txtNewZipCode2})
-        t->setText(QString());
-    cboNewState->setText(QString());
+    newBoxes().clear(*this, {"CoOwner", "CareOf", "Addr1", "Addr2", "Addr3", "City", "ZipCode", "ZipCode2", "State"});
 }
 
 void frmREAddressChange::clearAddresses()
 {
-    for (TextBox *t : {txtMap, txtName, txtCoOwner, txtCareOf, txtAddr1, txtAddr2, txtAddr3, txtCity, txtZipCode,
-                       txtZipCode2, txtNewName, txtNewCoOwner, txtNewCareOf, txtNewAddr1, txtNewAddr2, txtNewAddr3,
-                       txtNewCity, txtNewZipCode, txtNewZipCode2})
-        t->setText(QString());
+    const Boxes::Order texts{"Name", "CoOwner", "CareOf", "Addr1", "Addr2", "Addr3", "City", "ZipCode", "ZipCode2"};
+    txtMap->setText(QString());
+    oldBoxes().clear(*this, texts);
+    newBoxes().clear(*this, texts);
     cboState->setText(QString());
     cboNewState->setText(QString());
 }

@@ -240,7 +240,7 @@ bool AdjustForm::lookUpBill()
             MsgBox(QStringLiteral("Address Change Encountered"), mb::OKOnly, AdjustTitle);
         }
     }
-    m_stamp = adjustment::stampOf(m_rows);
+    m_stamp = adjustment::stampOf(m_kind, m_rows);
     return true;
 }
 

@@ -67,37 +67,27 @@ namespace {
 
 // AdjFlag is left out: the save sets it itself, and every other save that sets it
 // also adds a snapshot, which the count shows.
-QStringList masterColumns(const db::Recordset &master)
+data::CheckedRows checkedRows(BillKind kind)
 {
-    QStringList out;
-    if (master.eof())
-        return out;
-    for (int i = 0; i < master.fieldCount(); ++i)
-        if (master.fieldName(i).compare(QLatin1String("AdjFlag"), Qt::CaseInsensitive) != 0)
-            out << master.fieldName(i) + QLatin1Char('=') + master.field(i).toString();
-    return out;
+    const data::KindInfo &k = data::info(kind);
+    return {.table = k.master,
+            .key = QStringLiteral("BillNo"),
+            .ignored = {QStringLiteral("AdjFlag")},
+            .counted = {k.adjust, k.address},
+            .lockColumn = QStringLiteral("AdjFlag")};
 }
 
 } // namespace
 
-BillStamp stampOf(const BillRows &rows)
+BillStamp stampOf(BillKind kind, const BillRows &rows)
 {
-    return {masterColumns(rows.master), rows.snapshots.recordCount(), rows.addresses.recordCount()};
+    return data::rowsShown(checkedRows(kind), rows.master,
+                           {rows.snapshots.recordCount(), rows.addresses.recordCount()});
 }
 
 BillStamp currentStamp(db::Connection &c, BillKind kind, const QString &billNo)
 {
-    const data::KindInfo &k = data::info(kind);
-    BillStamp s;
-    s.master = masterColumns(c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ?").arg(k.master), {billNo}));
-    s.snapshots = int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillNo = ?").arg(k.adjust), {billNo}).toInt());
-    s.addresses = int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillNo = ?").arg(k.address), {billNo}).toInt());
-    return s;
-}
-
-bool operator==(const BillStamp &a, const BillStamp &b)
-{
-    return a.master == b.master && a.snapshots == b.snapshots && a.addresses == b.addresses;
+    return data::rowsNow(c, checkedRows(kind), billNo);
 }
 
 QString billChangedMessage()
@@ -416,14 +406,13 @@ Refusal writeAdjustment(db::Connection &c, BillKind kind, const db::Row &snapsho
 {
     const data::KindInfo &k = data::info(kind);
     const QString billNo = snapshot.get(u"BillNo").toString();
-    db::Transaction tx(c);
-    // The flag first: the write lock is taken before the rows are compared.
-    c.execute(QStringLiteral("UPDATE %1 SET AdjFlag = 'A' WHERE BillNo = ?").arg(k.master), {billNo});
-    if (!(currentStamp(c, kind, billNo) == stamp))
+    const bool saved = data::checkedSave(c, checkedRows(kind), billNo, stamp, [&] {
+        c.execute(QStringLiteral("UPDATE %1 SET AdjFlag = 'A' WHERE BillNo = ?").arg(k.master), {billNo});
+        c.insert(k.adjust, snapshot);
+        data::notifyChange(c, {data::Change::What::Adjustment, kind, billNo, QString()});
+    });
+    if (!saved)
         return refusal(billChangedMessage(), AdjustTitle, Icon::Exclamation);
-    c.insert(k.adjust, snapshot);
-    data::notifyChange(c, {data::Change::What::Adjustment, kind, billNo, QString()});
-    tx.commit();
     return {};
 }
 

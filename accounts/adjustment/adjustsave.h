@@ -7,6 +7,7 @@
 // writes; their checks and rows have entry points of their own. No widget here.
 
 #include "adjustbill.h"
+#include "checkedsave.h"
 #include "conventions.h"
 #include "currentbill.h"
 #include "database.h"
@@ -28,16 +29,12 @@ struct BillRows
 };
 BillRows readBillRows(db::Connection &c, BillKind kind, const QString &billNo);
 
-/// What a save checks inside its transaction: the bill's rows as the window read them.
-struct BillStamp
-{
-    QStringList master;     ///< every column of the master row, as text
-    int snapshots = 0, addresses = 0;
-};
-BillStamp stampOf(const BillRows &rows);
+/// What a save checks inside its transaction: the bill's master row as the window read
+/// it (AdjFlag aside), then how many snapshots and address rows it read.
+using BillStamp = data::RowsShown;
+BillStamp stampOf(BillKind kind, const BillRows &rows);
 /// The stamp of the bill as it is now, read on c.
 BillStamp currentStamp(db::Connection &c, BillKind kind, const QString &billNo);
-bool operator==(const BillStamp &a, const BillStamp &b);
 
 /// The refusal a save gives when another workstation changed the bill meanwhile.
 QString billChangedMessage();

@@ -1,5 +1,6 @@
 #include "frmPCAdjustTaxBill.h"
 
+#include "boxtable.h"
 #include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
@@ -14,6 +15,74 @@ using data::BillKind;
 namespace {
 
 const QString Title = QStringLiteral("Adjust Tax Bill");
+
+using F = frmPCAdjustTaxBill;
+using Boxes = BoxTable<F, PCBillWrite>;
+
+// The address frame: the name and street rows down the left, the status and print rows
+// down the right, a label and its box each.
+double row(int n)
+{
+    return 300.0 + 340.0 * n;
+}
+constexpr double lw = 1200, bx = 1360, bw = 3000, rl = 4500, rlw = 1300, rx = 5840, rw = 3200;
+
+const Boxes &pcBoxes()
+{
+    constexpr int both = Boxes::Fill | Boxes::Stored;
+    using W = PCBillWrite;
+    static const Boxes boxes{
+        {"Prefix", &F::lblPrefix, u"Prefix:", {120, row(0), lw}, &F::txtPrefix, {bx, row(0), 1500}, 30, &W::prefix},
+        {"FName", &F::lblFName, u"First Name:", {120, row(1), lw}, &F::txtFName, {bx, row(1), bw}, 50, &W::fName},
+        {"MName", &F::lblMName, u"Middle Name:", {120, row(2), lw}, &F::txtMName, {bx, row(2), bw}, 50, &W::mName},
+        {"LName", &F::lblLName, u"Last Name:", {120, row(3), lw}, &F::txtLName, {bx, row(3), bw}, 50, &W::lName},
+        {"Suffix", &F::lblSuffix, u"Suffix:", {120, row(4), lw}, &F::txtSuffix, {bx, row(4), 1500}, 30, &W::suffix},
+        {"Relationship", &F::lblRelationship, u"Relationship:", {120, row(5), lw}, &F::txtRelationship,
+         {bx, row(5), bw}, 50, &W::relationship},
+        {"Name", &F::lblName, u"Name:", {120, row(6), lw}, &F::txtName, {bx, row(6), bw}, 50, &W::name},
+        {"Addr1", &F::lblAddr1, u"Care Of:", {120, row(7), lw}, &F::txtAddr1, {bx, row(7), bw}, 50, &W::addr1},
+        {"StreetNumber", &F::lblStreetNumber, u"Street #:", {120, row(8), lw}, &F::txtStreetNumber,
+         {bx, row(8), 1000}, 10, &W::streetNumber},
+        {"StreetName", &F::lblStreetName, u"Street Name:", {120, row(9), lw}, &F::txtStreetName, {bx, row(9), bw},
+         50, &W::streetName},
+        {"ZipCode", &F::lblZipCode, u"Zipcode:", {120, row(10), lw}, &F::txtZipCode, {bx, row(10), 620}, 5,
+         &W::zipCode},
+        {"ZipCode2", &F::lblZipDash, u"-", {2000, row(10), 120}, &F::txtZipCode2, {2140, row(10), 520}, 4,
+         &W::zipCode2, both, "lblZipDash", u"Zipcode:"},
+        {"State", &F::lblState, u"State:", {2700, row(10), 620}, &F::cboState, {3360, row(10), 1000}, 2, &W::state,
+         both, nullptr, nullptr, true},
+        {"City", &F::lblCity, u"City:", {120, row(11), lw}, &F::cboCity, {bx, row(11), bw}, 35, &W::city},
+        {"Control", &F::lblControl, u"Control #:", {rl, row(0), rlw}, &F::txtControl, {rx, row(0), 900}, 6,
+         &W::control, Boxes::AsStored | Boxes::Stored},
+        {"OccuCode", &F::lblOccuCode, u"Status Code:", {rl, row(1), rlw}, &F::cboOccuCode, {rx, row(1), 1000}, 10,
+         &W::occuCode},
+        {"OccuDesc", &F::lblOccuDesc, u"Description:", {rl, row(2), rlw}, &F::txtOccuDesc, {rx, row(2), rw}, 50,
+         &W::occuDesc},
+        {"OccuValue", &F::lblOccuValue, u"Value:", {rl, row(3), rlw}, &F::txtOccuValue, {rx, row(3), 1500}, 30,
+         &W::occuValue},
+        // Read as a date by ACCEPT's checks.
+        {"Birthdate", &F::lblBirthdate, u"Birthdate:", {rl, row(4), rlw}, &F::txtBirthdate, {rx, row(4), 1300}, 10,
+         nullptr, Boxes::Fill},
+        // Below the two check boxes.
+        {"PrintName", &F::lblPrintName, u"Print Name:", {rl, row(7), rlw}, &F::txtPrintName, {rx, row(7), rw}, 50,
+         nullptr, 0},
+        {"Addr2", &F::lblAddr2, u"Print Addr:", {rl, row(8), rlw}, &F::txtAddr2, {rx, row(8), rw}, 50, &W::addr2},
+        {"Reason", &F::lblReason, u"Reason:", {rl, row(10), rlw}, &F::txtReason, {rx, row(10), rw}, 30, &W::reason,
+         Boxes::Stored},
+    };
+    return boxes;
+}
+constexpr size_t CheckBoxesAfter = 19; // the rows above chkReportable and chkUSPS
+
+// A row's name parts rewrite the name and the street parts the print address as they
+// are set: the boxes are filled, and emptied, in this order.
+const Boxes::Order &shownOrder()
+{
+    static const Boxes::Order order{"Control", "Name", "Prefix", "LName", "FName", "MName", "Suffix",
+                                    "Relationship", "Addr1", "Addr2", "StreetNumber", "StreetName", "City", "State",
+                                    "ZipCode", "ZipCode2", "OccuCode", "OccuDesc", "OccuValue", "Birthdate"};
+    return order;
+}
 
 } // namespace
 
@@ -33,68 +102,15 @@ frmPCAdjustTaxBill::frmPCAdjustTaxBill() : AdjustForm(BillKind::PerCapita)
     txtAdjNo = box(this, "txtAdjNo", 5280, 540, 500, 2);
 
     fraAddress = make<Frame>(this, "fraAddress").caption(u"Add&ress").at(120, 1250, 9160, 4550);
-    const auto row = [](int n) { return 300.0 + 340.0 * n; };
-    const double lw = 1200, bx = 1360, bw = 3000, rl = 4500, rlw = 1300, rx = 5840, rw = 3200;
-    // The name and street rows, one label and box each, in tab order.
-    struct NameRow
-    {
-        const char *stem, *caption;
-        Label *frmPCAdjustTaxBill::*lbl;
-        TextBox *frmPCAdjustTaxBill::*txt;
-        double width;
-        int max;
-    };
-    const NameRow nameRows[] = {
-        {"Prefix", "Prefix:", &frmPCAdjustTaxBill::lblPrefix, &frmPCAdjustTaxBill::txtPrefix, 1500, 30},
-        {"FName", "First Name:", &frmPCAdjustTaxBill::lblFName, &frmPCAdjustTaxBill::txtFName, bw, 50},
-        {"MName", "Middle Name:", &frmPCAdjustTaxBill::lblMName, &frmPCAdjustTaxBill::txtMName, bw, 50},
-        {"LName", "Last Name:", &frmPCAdjustTaxBill::lblLName, &frmPCAdjustTaxBill::txtLName, bw, 50},
-        {"Suffix", "Suffix:", &frmPCAdjustTaxBill::lblSuffix, &frmPCAdjustTaxBill::txtSuffix, 1500, 30},
-        {"Relationship", "Relationship:", &frmPCAdjustTaxBill::lblRelationship, &frmPCAdjustTaxBill::txtRelationship,
-         bw, 50},
-        {"Name", "Name:", &frmPCAdjustTaxBill::lblName, &frmPCAdjustTaxBill::txtName, bw, 50},
-        {"Addr1", "Care Of:", &frmPCAdjustTaxBill::lblAddr1, &frmPCAdjustTaxBill::txtAddr1, bw, 50},
-        {"StreetNumber", "Street #:", &frmPCAdjustTaxBill::lblStreetNumber, &frmPCAdjustTaxBill::txtStreetNumber, 1000,
-         10},
-        {"StreetName", "Street Name:", &frmPCAdjustTaxBill::lblStreetName, &frmPCAdjustTaxBill::txtStreetName, bw, 50},
-    };
-    for (int n = 0; n < int(std::size(nameRows)); ++n) {
-        const NameRow &r = nameRows[n];
-        const QByteArray stem(r.stem);
-        this->*r.lbl = label(fraAddress, ("lbl" + stem).constData(), s(r.caption), 120, row(n), lw);
-        this->*r.txt = box(fraAddress, ("txt" + stem).constData(), bx, row(n), r.width, r.max);
-    }
-    lblZipCode = label(fraAddress, "lblZipCode", s("Zipcode:"), 120, row(10), lw);
-    txtZipCode = box(fraAddress, "txtZipCode", bx, row(10), 620, 5);
-    lblZipDash = label(fraAddress, "lblZipDash", s("-"), 2000, row(10), 120);
-    txtZipCode2 = box(fraAddress, "txtZipCode2", 2140, row(10), 520, 4);
-    lblState = make<Label>(fraAddress, "lblState").caption(u"State:").right().at(2700, row(10), 620, 285);
-    cboState = make<ComboBox>(fraAddress, "cboState").maxLength(2).disabled().at(3360, row(10), 1000, 315);
-    lblCity = label(fraAddress, "lblCity", s("City:"), 120, row(11), lw);
-    cboCity = make<ComboBox>(fraAddress, "cboCity").maxLength(35).disabled().at(bx, row(11), bw, 315);
-    lblControl = label(fraAddress, "lblControl", s("Control #:"), rl, row(0), rlw);
-    txtControl = box(fraAddress, "txtControl", rx, row(0), 900, 6);
-    lblOccuCode = label(fraAddress, "lblOccuCode", s("Status Code:"), rl, row(1), rlw);
-    cboOccuCode = make<ComboBox>(fraAddress, "cboOccuCode").maxLength(10).disabled().at(rx, row(1), 1000, 315);
+    pcBoxes().build(*this, fraAddress, 0, CheckBoxesAfter);
     for (const char *code : {"TAX", "NON", "CO", "BL", "US"})
         cboOccuCode->AddItem(s(code));
-    lblOccuDesc = label(fraAddress, "lblOccuDesc", s("Description:"), rl, row(2), rlw);
-    txtOccuDesc = box(fraAddress, "txtOccuDesc", rx, row(2), rw, 50);
-    lblOccuValue = label(fraAddress, "lblOccuValue", s("Value:"), rl, row(3), rlw);
-    txtOccuValue = box(fraAddress, "txtOccuValue", rx, row(3), 1500, 30);
-    lblBirthdate = label(fraAddress, "lblBirthdate", s("Birthdate:"), rl, row(4), rlw);
-    txtBirthdate = box(fraAddress, "txtBirthdate", rx, row(4), 1300, 10);
     chkReportable = make<CheckBox>(fraAddress, "chkReportable")
                         .caption(u"Reportable to Assessment")
                         .disabled()
                         .at(rx, row(5), 3000, 285);
     chkUSPS = make<CheckBox>(fraAddress, "chkUSPS").caption(u"USPS Address Change").disabled().at(rx, row(6), 3000, 285);
-    lblPrintName = label(fraAddress, "lblPrintName", s("Print Name:"), rl, row(7), rlw);
-    txtPrintName = box(fraAddress, "txtPrintName", rx, row(7), rw, 50);
-    lblAddr2 = label(fraAddress, "lblAddr2", s("Print Addr:"), rl, row(8), rlw);
-    txtAddr2 = box(fraAddress, "txtAddr2", rx, row(8), rw, 50);
-    lblReason = label(fraAddress, "lblReason", s("Reason:"), rl, row(10), rlw);
-    txtReason = box(fraAddress, "txtReason", rx, row(10), rw, 30);
+    pcBoxes().build(*this, fraAddress, CheckBoxesAfter);
     chkPrintBill =
         make<CheckBox>(fraAddress, "chkPrintBill").caption(u"Print A New Tax Bill").disabled().at(rx, row(11), 3000, 285);
 
@@ -321,50 +337,20 @@ void frmPCAdjustTaxBill::openBill(const std::array<bool, 3> &)
 
 void frmPCAdjustTaxBill::showRow(const db::Recordset &row)
 {
-    txtControl->setText(row.field(u"Control").toString());
-    txtName->setText(trimmed(row, "Name"));
-    txtPrefix->setText(trimmed(row, "Prefix"));
-    txtLName->setText(trimmed(row, "LName"));
-    txtFName->setText(trimmed(row, "FName"));
-    txtMName->setText(trimmed(row, "MName"));
-    txtSuffix->setText(trimmed(row, "Suffix"));
-    txtRelationship->setText(trimmed(row, "Relationship"));
-    txtAddr1->setText(trimmed(row, "Addr1"));
-    txtAddr2->setText(trimmed(row, "Addr2"));
-    txtStreetNumber->setText(trimmed(row, "StreetNumber"));
-    txtStreetName->setText(trimmed(row, "StreetName"));
-    cboCity->setText(trimmed(row, "City"));
-    cboState->setText(trimmed(row, "State"));
-    txtZipCode->setText(trimmed(row, "ZipCode"));
-    txtZipCode2->setText(trimmed(row, "ZipCode2"));
-    cboOccuCode->setText(trimmed(row, "OccuCode"));
-    txtOccuDesc->setText(trimmed(row, "OccuDesc"));
-    txtOccuValue->setText(trimmed(row, "OccuValue"));
-    txtBirthdate->setText(trimmed(row, "Birthdate"));
+    pcBoxes().fill(*this, row, shownOrder());
     FillAmountFields(row);
 }
 
 void frmPCAdjustTaxBill::FillAddressFields(const db::Recordset &row)
 {
     ButtonDown = true;
-    txtName->setText(trimmed(row, "Name"));
-    txtPrefix->setText(trimmed(row, "Prefix"));
-    txtLName->setText(trimmed(row, "LName"));
-    txtFName->setText(trimmed(row, "FName"));
-    txtMName->setText(trimmed(row, "MName"));
-    txtSuffix->setText(trimmed(row, "Suffix"));
+    pcBoxes().fill(*this, row, {"Name", "Prefix", "LName", "FName", "MName", "Suffix"});
     txtPrintName->setText(
         data::BuildFullName(txtPrefix->Text(), txtFName->Text(), txtMName->Text(), txtLName->Text(), txtSuffix->Text())
             .printName);
-    txtRelationship->setText(trimmed(row, "Relationship"));
-    txtAddr1->setText(trimmed(row, "Addr1"));
-    txtAddr2->setText(trimmed(row, "Addr2"));
-    txtStreetNumber->setText(trimmed(row, "StreetNumber"));
-    txtStreetName->setText(trimmed(row, "StreetName"));
-    cboCity->setText(trimmed(row, "City"));
-    cboState->setText(trimmed(row, "State"));
-    txtZipCode->setText(trimmed(row, "ZipCode"));
-    txtZipCode2->setText(trimmed(row, "ZipCode2"));
+    pcBoxes().fill(*this, row,
+                   {"Relationship", "Addr1", "Addr2", "StreetNumber", "StreetName", "City", "State", "ZipCode",
+                    "ZipCode2"});
     ButtonDown = false;
 }
 
@@ -379,16 +365,8 @@ void frmPCAdjustTaxBill::FillAmountFields(const db::Recordset &row)
 
 void frmPCAdjustTaxBill::clearBoxes()
 {
-    for (TextBox *t : {txtControl, txtName, txtPrefix, txtLName, txtFName, txtMName, txtSuffix, txtRelationship,
-                       txtAddr1, txtAddr2, txtStreetNumber, txtStreetName})
-        t->setText(QString());
-    cboCity->setText(QString());
-    cboState->setText(QString());
-    txtZipCode->setText(QString());
-    txtZipCode2->setText(QString());
-    cboOccuCode->setText(QString());
-    for (TextBox *t : {txtOccuDesc, txtOccuValue, txtBirthdate, txtReason})
-        t->setText(QString());
+    pcBoxes().clear(*this, shownOrder());
+    txtReason->setText(QString());
     for (CheckBox *c : {chkReportable, chkUSPS, chkPrintBill})
         c->setValue(0);
     for (MoneyBox *b : m_amount)
@@ -429,13 +407,15 @@ AdjustForm::AcceptCheck frmPCAdjustTaxBill::checkAccept()
 {
     PCAcceptEntries in;
     in.adding = adding();
-    in.reason = txtReason->Text();
-    in.occuCode = cboOccuCode->Text();
-    in.birthdate = txtBirthdate->Text();
+    using E = PCAcceptEntries;
+    readBoxes(*this, in,
+              {{&F::txtReason, &E::reason},
+               {&F::cboOccuCode, &E::occuCode},
+               {&F::txtBirthdate, &E::birthdate},
+               {&F::txtControl, &E::control},
+               {&F::txtName, &E::name}});
     for (size_t i = 0; i < size_t(PCLineCount); ++i)
         in.faces[i] = m_amount[i]->Text();
-    in.control = txtControl->Text();
-    in.name = txtName->Text();
     const PCAcceptCheck check = checkPCAccept(MainConnection, m_rates, in);
     if (check.amounts) {
         CalculateDiscountPenalty();
@@ -447,55 +427,19 @@ AdjustForm::AcceptCheck frmPCAdjustTaxBill::checkAccept()
 
 std::vector<StoredBox> frmPCAdjustTaxBill::storedBoxes() const
 {
-    return {{txtControl, lblControl},
-            {txtPrefix, lblPrefix},
-            {txtFName, lblFName},
-            {txtMName, lblMName},
-            {txtLName, lblLName},
-            {txtSuffix, lblSuffix},
-            {txtRelationship, lblRelationship},
-            {txtName, lblName},
-            {txtAddr1, lblAddr1},
-            {txtAddr2, lblAddr2},
-            {txtStreetNumber, lblStreetNumber},
-            {txtStreetName, lblStreetName},
-            {cboCity, lblCity},
-            {cboState, lblState},
-            {txtZipCode, lblZipCode},
-            {txtZipCode2, lblZipCode},
-            {cboOccuCode, lblOccuCode},
-            {txtOccuDesc, lblOccuDesc},
-            {txtOccuValue, lblOccuValue},
-            {txtReason, lblReason}};
+    return pcBoxes().storedBoxes(*this, {"Control", "Prefix", "FName", "MName", "LName", "Suffix", "Relationship",
+                                         "Name", "Addr1", "Addr2", "StreetNumber", "StreetName", "City", "State",
+                                         "ZipCode", "ZipCode2", "OccuCode", "OccuDesc", "OccuValue", "Reason"});
 }
 
 db::Row frmPCAdjustTaxBill::rowToWrite(bool add, const QDate &adjDate)
 {
     PCBillWrite w;
-    w.control = txtControl->Text();
+    pcBoxes().read(*this, w);
     w.billNo = txtBillNo->Text();
     w.adjNo = NextAdjNo;
-    w.name = txtName->Text();
-    w.prefix = txtPrefix->Text();
-    w.lName = txtLName->Text();
-    w.fName = txtFName->Text();
-    w.mName = txtMName->Text();
-    w.suffix = txtSuffix->Text();
-    w.relationship = txtRelationship->Text();
-    w.addr1 = txtAddr1->Text();
-    w.addr2 = txtAddr2->Text();
-    w.streetNumber = txtStreetNumber->Text();
-    w.streetName = txtStreetName->Text();
-    w.city = cboCity->Text();
-    w.state = cboState->Text();
-    w.zipCode = txtZipCode->Text();
-    w.zipCode2 = txtZipCode2->Text();
-    w.occuCode = cboOccuCode->Text();
-    w.occuDesc = txtOccuDesc->Text();
-    w.occuValue = txtOccuValue->Text();
     w.birthdate = m_birthdate;
     w.amounts = m_triples;
-    w.reason = txtReason->Text();
     w.adjDate = adjDate;
     return add ? pcAddedMasterRow(w, m_district) : pcSnapshotRow(w);
 }

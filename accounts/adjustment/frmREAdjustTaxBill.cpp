@@ -1,5 +1,6 @@
 #include "frmREAdjustTaxBill.h"
 
+#include "boxtable.h"
 #include "builder.h"
 #include "dates.h"
 #include "dialogs.h"
@@ -13,6 +14,50 @@ using data::BillKind;
 namespace {
 
 const QString Title = QStringLiteral("Adjust Tax Bill");
+
+using F = frmREAdjustTaxBill;
+using Boxes = BoxTable<F, REBillWrite>;
+
+// The property description: two columns of rows, a label and its box each.
+double row(int n)
+{
+    return 300.0 + 340.0 * n;
+}
+constexpr double lw = 1150, bx = 1300, bw = 2750, rl = 4150, rlw = 1250, rx = 5420, rw = 2660;
+
+const Boxes &reBoxes()
+{
+    constexpr int both = Boxes::Fill | Boxes::Stored;
+    using W = REBillWrite;
+    static const Boxes boxes{
+        {"Control", &F::lblControl, u"Control #:", {120, row(0), lw}, &F::txtControl, {bx, row(0), 900}, 6, &W::control,
+         Boxes::AsStored | Boxes::Stored},
+        {"Name", &F::lblName, u"Name:", {120, row(1), lw}, &F::txtName, {bx, row(1), bw}, 50, &W::name},
+        {"CoOwner", &F::lblCoOwner, u"Co Owner:", {120, row(2), lw}, &F::txtCoOwner, {bx, row(2), bw}, 50, &W::coOwner},
+        {"Addr1", &F::lblAddr1, u"Address 1:", {120, row(3), lw}, &F::txtAddr1, {bx, row(3), bw}, 50, &W::addr1},
+        {"Addr2", &F::lblAddr2, u"Address 2:", {120, row(4), lw}, &F::txtAddr2, {bx, row(4), bw}, 50, &W::addr2},
+        {"City", &F::lblCity, u"City:", {120, row(5), lw}, &F::txtCity, {bx, row(5), bw}, 35, &W::city},
+        {"State", &F::lblState, u"State:", {120, row(6), lw}, &F::cboState, {bx, row(6), 700}, 2, &W::state},
+        {"ZipCode", &F::lblZipCode, u"Zipcode:", {2010, row(6), 720}, &F::txtZipCode, {2760, row(6), 620}, 5,
+         &W::zipCode, both, nullptr, nullptr, true},
+        {"ZipCode2", &F::lblZipDash, u"-", {3400, row(6), 120}, &F::txtZipCode2, {3530, row(6), 520}, 4, &W::zipCode2,
+         both, "lblZipDash", u"Zipcode:"},
+        {"Reason", &F::lblReason, u"Reason:", {120, row(7), lw}, &F::txtReason, {bx, row(7), bw}, 30, &W::reason,
+         Boxes::Stored},
+        {"Map", &F::lblMap, u"Map #:", {rl, row(0), rlw}, &F::txtMap, {rx, row(0), rw}, 50, &W::map},
+        {"Desc1", &F::lblDesc1, u"Description 1:", {rl, row(1), rlw}, &F::txtDesc1, {rx, row(1), rw}, 50, &W::desc1},
+        {"Desc2", &F::lblDesc2, u"Description 2:", {rl, row(2), rlw}, &F::txtDesc2, {rx, row(2), rw}, 50, &W::desc2},
+        {"Desc3", &F::lblDesc3, u"Description 3:", {rl, row(3), rlw}, &F::txtDesc3, {rx, row(3), rw}, 50, &W::desc3},
+        {"SitusDesc1", &F::Label1, u"Situs Desc::", {rl, row(4), rlw}, &F::txtSitusDesc1, {rx, row(4), rw}, 50,
+         &W::situsDesc1, both, "Label1"},
+        {"DeedRef", &F::lblDeedRef, u"Deed Ref:", {rl, row(5), rlw}, &F::txtDeedRef, {rx, row(5), rw}, 25, &W::deedRef},
+        {"LandUse", &F::lblLandUse, u"Land Use:", {rl, row(6), rlw}, &F::cboLandUse, {rx, row(6), 1000}, 10,
+         &W::landUse},
+        {"Acreage", &F::lblAcreage, u"Acreage:", {rl, row(7), rlw}, &F::txtAcreage, {rx, row(7), 1000}, 10,
+         &W::acreage},
+    };
+    return boxes;
+}
 
 } // namespace
 
@@ -30,46 +75,8 @@ frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
     chkTwp = make<CheckBox>(fraAdjustCTS, "chkTwp").caption(u"Twp/Boro/City Payment").disabled().at(2040, 240, 2500, 285);
     chkSchool = make<CheckBox>(fraAdjustCTS, "chkSchool").caption(u"School Payment").disabled().at(4640, 240, 1800, 285);
 
-    // Property description: two columns of rows.
     fraAddress = make<Frame>(this, "fraAddress").caption(u"Property Description").at(120, 600, 8200, 4150);
-    const auto row = [](int n) { return 300.0 + 340.0 * n; };
-    const double lw = 1150, bx = 1300, bw = 2750, rl = 4150, rlw = 1250, rx = 5420, rw = 2660;
-    lblControl = label(fraAddress, "lblControl", s("Control #:"), 120, row(0), lw);
-    txtControl = box(fraAddress, "txtControl", bx, row(0), 900, 6);
-    lblName = label(fraAddress, "lblName", s("Name:"), 120, row(1), lw);
-    txtName = box(fraAddress, "txtName", bx, row(1), bw, 50);
-    lblCoOwner = label(fraAddress, "lblCoOwner", s("Co Owner:"), 120, row(2), lw);
-    txtCoOwner = box(fraAddress, "txtCoOwner", bx, row(2), bw, 50);
-    lblAddr1 = label(fraAddress, "lblAddr1", s("Address 1:"), 120, row(3), lw);
-    txtAddr1 = box(fraAddress, "txtAddr1", bx, row(3), bw, 50);
-    lblAddr2 = label(fraAddress, "lblAddr2", s("Address 2:"), 120, row(4), lw);
-    txtAddr2 = box(fraAddress, "txtAddr2", bx, row(4), bw, 50);
-    lblCity = label(fraAddress, "lblCity", s("City:"), 120, row(5), lw);
-    txtCity = box(fraAddress, "txtCity", bx, row(5), bw, 35);
-    lblState = label(fraAddress, "lblState", s("State:"), 120, row(6), lw);
-    cboState = make<ComboBox>(fraAddress, "cboState").maxLength(2).disabled().at(bx, row(6), 700, 315);
-    lblZipCode = make<Label>(fraAddress, "lblZipCode").caption(u"Zipcode:").right().at(2010, row(6), 720, 285);
-    txtZipCode = box(fraAddress, "txtZipCode", 2760, row(6), 620, 5);
-    lblZipDash = label(fraAddress, "lblZipDash", s("-"), 3400, row(6), 120);
-    txtZipCode2 = box(fraAddress, "txtZipCode2", 3530, row(6), 520, 4);
-    lblReason = label(fraAddress, "lblReason", s("Reason:"), 120, row(7), lw);
-    txtReason = box(fraAddress, "txtReason", bx, row(7), bw, 30);
-    lblMap = label(fraAddress, "lblMap", s("Map #:"), rl, row(0), rlw);
-    txtMap = box(fraAddress, "txtMap", rx, row(0), rw, 50);
-    lblDesc1 = label(fraAddress, "lblDesc1", s("Description 1:"), rl, row(1), rlw);
-    txtDesc1 = box(fraAddress, "txtDesc1", rx, row(1), rw, 50);
-    lblDesc2 = label(fraAddress, "lblDesc2", s("Description 2:"), rl, row(2), rlw);
-    txtDesc2 = box(fraAddress, "txtDesc2", rx, row(2), rw, 50);
-    lblDesc3 = label(fraAddress, "lblDesc3", s("Description 3:"), rl, row(3), rlw);
-    txtDesc3 = box(fraAddress, "txtDesc3", rx, row(3), rw, 50);
-    Label1 = label(fraAddress, "Label1", s("Situs Desc::"), rl, row(4), rlw);
-    txtSitusDesc1 = box(fraAddress, "txtSitusDesc1", rx, row(4), rw, 50);
-    lblDeedRef = label(fraAddress, "lblDeedRef", s("Deed Ref:"), rl, row(5), rlw);
-    txtDeedRef = box(fraAddress, "txtDeedRef", rx, row(5), rw, 25);
-    lblLandUse = label(fraAddress, "lblLandUse", s("Land Use:"), rl, row(6), rlw);
-    cboLandUse = make<ComboBox>(fraAddress, "cboLandUse").maxLength(10).disabled().at(rx, row(6), 1000, 315);
-    lblAcreage = label(fraAddress, "lblAcreage", s("Acreage:"), rl, row(7), rlw);
-    txtAcreage = box(fraAddress, "txtAcreage", rx, row(7), 1000, 10);
+    reBoxes().build(*this, fraAddress);
     const auto number = [](QWidget *parent, const char *name, double left, double top, double width, int max) {
         return make<NumberBox>(parent, name).maxLength(max).disabled().at(left, top, width, 315).get();
     };
@@ -320,24 +327,8 @@ void frmREAdjustTaxBill::openBill(const std::array<bool, 3> &)
 }
 void frmREAdjustTaxBill::showRow(const db::Recordset &row)
 {
-    txtControl->setText(stored(row, "Control"));
-    txtName->setText(trimmed(row, "Name"));
-    txtCoOwner->setText(trimmed(row, "CoOwner"));
-    txtAddr1->setText(trimmed(row, "Addr1"));
-    txtAddr2->setText(trimmed(row, "Addr2"));
-    txtCity->setText(trimmed(row, "City"));
-    cboState->setText(trimmed(row, "State"));
-    txtZipCode->setText(trimmed(row, "ZipCode"));
-    txtZipCode2->setText(trimmed(row, "ZipCode2"));
-    txtMap->setText(trimmed(row, "Map"));
-    txtDesc1->setText(trimmed(row, "Desc1"));
-    txtDesc2->setText(trimmed(row, "Desc2"));
-    txtDesc3->setText(trimmed(row, "Desc3"));
-    txtSitusDesc1->setText(trimmed(row, "SitusDesc1"));
-    txtDeedRef->setText(trimmed(row, "DeedRef"));
-    cboLandUse->setText(trimmed(row, "LandUse"));
+    reBoxes().fill(*this, row);
     LDesc = trimmed(row, "LDesc").leftJustified(50);
-    txtAcreage->setText(trimmed(row, "Acreage"));
     txtAssLand->setText(stored(row, "AssLand"));
     txtAssImpr->setText(stored(row, "AssImpr"));
     txtAssTotal->setText(QString::number(wholeNumber(stored(row, "AssLand")) + wholeNumber(stored(row, "AssImpr"))));
@@ -370,14 +361,7 @@ void frmREAdjustTaxBill::FillAmountFields(const db::Recordset &row)
 void frmREAdjustTaxBill::FillAddressFields(const db::Recordset &row)
 {
     ButtonDown = true;
-    txtName->setText(trimmed(row, "Name"));
-    txtCoOwner->setText(trimmed(row, "CoOwner"));
-    txtAddr1->setText(trimmed(row, "Addr1"));
-    txtAddr2->setText(trimmed(row, "Addr2"));
-    txtCity->setText(trimmed(row, "City"));
-    cboState->setText(trimmed(row, "State"));
-    txtZipCode->setText(trimmed(row, "ZipCode"));
-    txtZipCode2->setText(trimmed(row, "ZipCode2"));
+    reBoxes().fill(*this, row, {"Name", "CoOwner", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"});
     ButtonDown = false;
 }
 
@@ -595,20 +579,22 @@ AdjustForm::AcceptCheck frmREAdjustTaxBill::checkAccept()
             b->setText(s("0"));
     REAcceptEntries in;
     in.adding = adding();
-    in.assLand = txtAssLand->Text();
-    in.assImpr = txtAssImpr->Text();
-    in.hs = txtHSExclusion->Text();
-    in.fs = txtFSExclusion->Text();
-    in.excFace = txtExcFace->Text();
+    using E = REAcceptEntries;
+    readBoxes(*this, in,
+              {{&F::txtAssLand, &E::assLand},
+               {&F::txtAssImpr, &E::assImpr},
+               {&F::txtHSExclusion, &E::hs},
+               {&F::txtFSExclusion, &E::fs},
+               {&F::txtExcFace, &E::excFace},
+               {&F::txtReason, &E::reason},
+               {&F::txtControl, &E::control},
+               {&F::txtName, &E::name}});
     for (size_t line = 0; line < size_t(LineCount); ++line)
         in.faces[line] = m_face[line]->Text();
     for (size_t i = 0; i < 3; ++i)
         in.payments[i] = m_payment[i]->Text();
     in.kept = kept();
     in.schoolTicked = chkSchool->Value() == 1;
-    in.reason = txtReason->Text();
-    in.control = txtControl->Text();
-    in.name = txtName->Text();
     const REAcceptCheck check = checkREAccept(MainConnection, m_rates, in);
     m_accepted = check.amounts;
     if (check.amounts) {
@@ -628,36 +614,16 @@ void frmREAdjustTaxBill::acceptChecked()
 
 std::vector<StoredBox> frmREAdjustTaxBill::storedBoxes() const
 {
-    return {{txtControl, lblControl},  {txtName, lblName},      {txtCoOwner, lblCoOwner}, {txtAddr1, lblAddr1},
-            {txtAddr2, lblAddr2},      {txtCity, lblCity},      {cboState, lblState},     {txtZipCode, lblZipCode},
-            {txtZipCode2, lblZipCode}, {txtReason, lblReason},  {txtMap, lblMap},         {txtDesc1, lblDesc1},
-            {txtDesc2, lblDesc2},      {txtDesc3, lblDesc3},    {txtSitusDesc1, Label1},  {txtDeedRef, lblDeedRef},
-            {cboLandUse, lblLandUse},  {txtAcreage, lblAcreage}};
+    return reBoxes().storedBoxes(*this);
 }
 
 db::Row frmREAdjustTaxBill::rowToWrite(bool add, const QDate &adjDate)
 {
     REBillWrite w;
-    w.control = txtControl->Text();
+    reBoxes().read(*this, w);
     w.billNo = txtBillNo->Text();
     w.adjNo = NextAdjNo;
-    w.name = txtName->Text();
-    w.map = txtMap->Text();
-    w.coOwner = txtCoOwner->Text();
-    w.addr1 = txtAddr1->Text();
-    w.addr2 = txtAddr2->Text();
-    w.city = txtCity->Text();
-    w.state = cboState->Text();
-    w.zipCode = txtZipCode->Text();
-    w.zipCode2 = txtZipCode2->Text();
-    w.desc1 = txtDesc1->Text();
-    w.desc2 = txtDesc2->Text();
-    w.desc3 = txtDesc3->Text();
-    w.situsDesc1 = txtSitusDesc1->Text();
-    w.acreage = txtAcreage->Text();
-    w.landUse = cboLandUse->Text();
     w.lDesc = LDesc;
-    w.deedRef = txtDeedRef->Text();
     w.assLand = wholeNumber(txtAssLand->Text());
     w.assImpr = wholeNumber(txtAssImpr->Text());
     w.hs = wholeNumber(txtHSExclusion->Text());
@@ -670,7 +636,6 @@ db::Row frmREAdjustTaxBill::rowToWrite(bool add, const QDate &adjDate)
     w.pExcFace = PExcFace;
     w.hfTicked = chkHFFlag->Value() == 1;
     w.aaTicked = chkAAFlag->Value() == 1;
-    w.reason = txtReason->Text();
     w.adjDate = adjDate;
     return add ? reAddedMasterRow(w, m_district) : reSnapshotRow(w, m_rows.current(BillKind::RealEstate));
 }

@@ -26,21 +26,7 @@ frmPCReprintReceipt::frmPCReprintReceipt() : ReprintReceiptForm(data::BillKind::
     place(lblTwpBoro, 2880, 360, 3255, 285);
 
     place(fraAddress, 240, 1920, 10695, 1815);
-    const struct { QWidget *box; const char16_t *caption; double top; } left[] = {
-        {txtName, u"Name:", 240}, {txtAddr1, u"Address 1:", 600}, {txtAddr2, u"Address 2:", 960},
-    };
-    for (const auto &row : left) {
-        place(row.box, 1200, row.top, 3255, 285);
-        make<Label>(fraAddress, nullptr).caption(row.caption).right().at(60, row.top, 1080, 285);
-    }
-    place(txtCity, 1200, 1320, 2535, 285);
-    make<Label>(fraAddress, nullptr).caption(u"City:").right().at(60, 1320, 1080, 285);
-    place(cboState, 4440, 1320, 645, 315);
-    make<Label>(fraAddress, nullptr).caption(u"State:").right().at(3780, 1320, 600, 285);
-    place(txtZipCode, 5880, 1320, 735, 285);
-    make<Label>(fraAddress, nullptr).caption(u"Zipcode:").right().at(5085, 1320, 735, 285);
-    place(txtZipCode2, 6720, 1320, 615, 285);
-    make<Label>(fraAddress, nullptr).caption(u"-").align(Qt::AlignCenter).at(6615, 1320, 105, 285);
+    placeAddress({{txtName, u"Name:"}, {txtAddr1, u"Address 1:"}, {txtAddr2, u"Address 2:"}});
     txtOccuCode = make<TextBox>(fraAddress, "txtOccuCode").bold().display().at(7200, 240, 855, 285);
     make<Label>(fraAddress, nullptr).caption(u"Code:").right().at(6140, 240, 1000, 285);
     txtOccuDesc = make<TextBox>(fraAddress, "txtOccuDesc").bold().display().at(7200, 600, 3255, 285);

@@ -17,22 +17,8 @@ frmREReprintReceipt::frmREReprintReceipt() : ReprintReceiptForm(data::BillKind::
 
     place(fraAddress, 240, 1920, 10695, 2175);
     txtCoOwner = make<TextBox>(fraAddress, "txtCoOwner").bold().display().at(1200, 600, 3255, 285);
-    const struct { QWidget *box; const char16_t *caption; double top; } left[] = {
-        {txtName, u"Name:", 240}, {txtCoOwner, u"Co Owner:", 600}, {txtAddr1, u"Address 1:", 960},
-        {txtAddr2, u"Address 2:", 1320},
-    };
-    for (const auto &row : left) {
-        place(row.box, 1200, row.top, 3255, 285);
-        make<Label>(fraAddress, nullptr).caption(row.caption).right().at(60, row.top, 1080, 285);
-    }
-    place(txtCity, 1200, 1680, 2535, 285);
-    make<Label>(fraAddress, nullptr).caption(u"City:").right().at(60, 1680, 1080, 285);
-    place(cboState, 4440, 1680, 645, 315);
-    make<Label>(fraAddress, nullptr).caption(u"State:").right().at(3780, 1680, 600, 285);
-    place(txtZipCode, 5880, 1680, 735, 285);
-    make<Label>(fraAddress, nullptr).caption(u"Zipcode:").right().at(5085, 1680, 735, 285);
-    place(txtZipCode2, 6720, 1680, 615, 285);
-    make<Label>(fraAddress, nullptr).caption(u"-").align(Qt::AlignCenter).at(6615, 1680, 105, 285);
+    placeAddress(
+        {{txtName, u"Name:"}, {txtCoOwner, u"Co Owner:"}, {txtAddr1, u"Address 1:"}, {txtAddr2, u"Address 2:"}});
     txtDesc1 = make<TextBox>(fraAddress, "txtDesc1").bold().display().at(5880, 240, 3255, 285);
     make<Label>(fraAddress, nullptr).caption(u"Description 1:").right().at(4620, 240, 1200, 285);
     txtDesc2 = make<TextBox>(fraAddress, "txtDesc2").bold().display().at(5880, 600, 3255, 285);

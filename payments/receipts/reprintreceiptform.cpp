@@ -12,6 +12,24 @@
 #include "selectprinter.h"
 #include "windowdriver.h"
 
+void ReprintReceiptForm::placeAddress(std::initializer_list<CaptionedBox> rows)
+{
+    double top = 240;
+    for (const CaptionedBox &row : rows) {
+        place(row.box, 1200, top, 3255, 285);
+        make<Label>(fraAddress, nullptr).caption(row.caption).right().at(60, top, 1080, 285);
+        top += 360;
+    }
+    place(txtCity, 1200, top, 2535, 285);
+    make<Label>(fraAddress, nullptr).caption(u"City:").right().at(60, top, 1080, 285);
+    place(cboState, 4440, top, 645, 315);
+    make<Label>(fraAddress, nullptr).caption(u"State:").right().at(3780, top, 600, 285);
+    place(txtZipCode, 5880, top, 735, 285);
+    make<Label>(fraAddress, nullptr).caption(u"Zipcode:").right().at(5085, top, 735, 285);
+    place(txtZipCode2, 6720, top, 615, 285);
+    make<Label>(fraAddress, nullptr).caption(u"-").align(Qt::AlignCenter).at(6615, top, 105, 285);
+}
+
 void ReprintReceiptForm::showLine(Label *label, QWidget *box, bool shown)
 {
     label->setVisible(shown);

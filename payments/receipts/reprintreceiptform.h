@@ -13,6 +13,7 @@
 #include "form.h"
 
 #include <functional>
+#include <initializer_list>
 
 class ReprintReceiptForm : public Form
 {
@@ -114,6 +115,15 @@ protected:
     /// The owner's name and address boxes both windows have, from the master row.
     void showOwner();
     static void showLine(Label *label, QWidget *box, bool shown);
+    /// A box of the address frame's left column with the caption before it.
+    struct CaptionedBox
+    {
+        QWidget *box;
+        const char16_t *caption;
+    };
+    /// Places the left column's boxes one under another from the frame's top, each with
+    /// its caption, and below them the city, state and ZIP line.
+    void placeAddress(std::initializer_list<CaptionedBox> rows);
     /// A field of a row; null when the row is missing.
     static db::Value valueOf(const db::Recordset &rs, QStringView column);
     static QString textOf(const db::Recordset &rs, QStringView column) { return valueOf(rs, column).toString(); }
