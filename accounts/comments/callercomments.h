@@ -78,8 +78,9 @@ report::PageSetup commentsReportSetup(const DrawingSurface &printer);
 /// its document open prints nothing.
 void drawCommentsReport(report::PageFrame &frame, const CommentsReport &report);
 
-/// The report of the Print, the run of the comments window and of the report dump:
-/// "No Comments" without a row, otherwise the report of the rows as shown (those of
+/// The report of the Print, the run of the comments window and of the report dump (one
+/// bill's comments, few, gathered from the window's grid): "No Comments" without a row,
+/// otherwise the report of the rows as shown (those of
 /// commentRowsStatement, in their order) under tbl_County's name, the control as shown
 /// and the owner, printed now. The county and the time are read here, before the pages.
 report::Pages commentsPages(db::Connection &c, const QString &control, const QString &owner,

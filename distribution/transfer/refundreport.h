@@ -1,7 +1,9 @@
 #pragma once
 
 // The distributed refunds report: the refunds of one refund distribution, one
-// six-line block each, then their count and total. Rows first, then the pages.
+// six-line block each, then their count and total. Rows first, then the pages: a refund
+// distribution holds a few refunds, gathered in one statement when the run is made, and
+// every copy draws the same ones.
 
 #include "billkind.h"
 #include "database.h"
