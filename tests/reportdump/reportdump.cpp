@@ -14,7 +14,6 @@
 #include "dates.h"
 #include "daterange.h"
 #include "districtcontext.h"
-#include "fixedtext.h"
 #include "distreport.h"
 #include "noticerun.h"
 #include "pageframe.h"
@@ -360,12 +359,9 @@ void act169Report(Run &run, const QString &, Arguments &a)
         throw UsageError{QStringLiteral("the support documents go to the printer only")};
     const QString taxYear = distreports::reportTaxYear(run.district);
     const act169::ReportingPeriod period = act169::reportingPeriod(*month, taxYear);
-    // As the window shows them: the month's name, the municipality's in 30 characters and
-    // its title in 8.
-    const act169::Heading heading{w[0], period.ReportYear, core::FixedText<30>(run.district.municipalityName()),
-                                  core::FixedText<8>(act169::municipalityKind(run.district))};
     act169::Act169Figures figures;
-    const report::Pages pages = act169::act169Pages(run.c, body, heading, period, taxYear, figures);
+    const report::Pages pages =
+        act169::act169Pages(run.c, body, act169::heading(w[0], period, run.district), period, taxYear, figures);
     if (run.preview) {
         run.report(act169::PreviewFamily, PageOrientation::Landscape, BillKind::RealEstate, pages);
         return;
