@@ -238,8 +238,12 @@ TEST_F(Act1Test, LatePayersPastTheFirstBlockOfBillsAreJudgedByTheirOwnReceipts)
     const QList<int> late{1, data::RowCursor::BlockRows, data::RowCursor::BlockRows + 1, bills};
     for (int n = 1; n <= bills; ++n) {
         const QByteArray billNo = QByteArray::number(n).rightJustified(6, ' ');
-        master(billNo.constData(), "OWNER", {{"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"Pay2Flag", s("P")},
-                                             {"Pay3Flag", s("P")}, {"Payment1", 100.0}});
+        master(billNo.constData(), "OWNER",
+               {{"SPayFlag", s("I")},
+                {"Pay1Flag", s("F")},
+                {"Pay2Flag", s("P")},
+                {"Pay3Flag", s("P")},
+                {"Payment1", 100.0}});
         const int day = late.contains(n) ? 11 : 10;
         receipt(QByteArray("2022090").append(QByteArray::number(n).rightJustified(5, '0')).constData(),
                 billNo.constData(), "I", 2, QDate(2022, 9, day));

@@ -101,10 +101,7 @@ class CommentsPages
 {
 public:
     CommentsPages(report::PageFrame &frame, report::RowReader<CommentsHeading, ReportComment> &comments)
-        : m_comments(comments),
-          m_frame(frame),
-          p(frame.surface()),
-          m_paper(paperTwips(p.PaperSize(), p.Orientation()))
+        : m_comments(comments), m_frame(frame), p(frame.surface()), m_paper(paperTwips(p.PaperSize(), p.Orientation()))
     {
     }
 

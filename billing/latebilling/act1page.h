@@ -40,10 +40,9 @@ bool pageFull(const DrawingSurface &s, double margin);
 /// row and line(bill) for a listed one; after the last, the test for 5500 twips and
 /// closing(head). A bill given with a fault ends the pages with it before its line.
 template <class Head, class Bill, class Line, class Closing>
-report::DrawEnd drawBillPages(report::PageFrame &frame, report::RowReader<Head, Bill> &bills,
-                              const Progress &progress,
-                              void (*header)(report::PageFrame &, const Head &, const SurfaceFont &),
-                              const Line &line, const Closing &closing)
+report::DrawEnd drawBillPages(report::PageFrame &frame, report::RowReader<Head, Bill> &bills, const Progress &progress,
+                              void (*header)(report::PageFrame &, const Head &, const SurfaceFont &), const Line &line,
+                              const Closing &closing)
 {
     DrawingSurface &s = frame.surface();
     const SurfaceFont font = s.font();

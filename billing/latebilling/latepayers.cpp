@@ -108,13 +108,14 @@ bool LatePayerReader::nextSection(LatePayerHead &head)
         return false;
     m_started = true;
     head = m_head;
-    m_bills.emplace(m_c, data::RowCursor::Statement{QStringLiteral("SELECT BillNo FROM ZRMaster WHERE SPayFlag = ?"),
-                                                    {Instalments}},
-                    QList<data::RowCursor::OrderColumn>{{QStringLiteral("BillNo"), 0}},
-                    data::RowCursor::Statement{
-                        QStringLiteral("SELECT BillNo, Control, Map, Name, Pay1Flag, Pay2Flag, Pay3Flag, CAddrFlag, "
-                                       "AdjFlag, Payment1, Payment2, Payment3 FROM ZRMaster WHERE BillNo IN (%1)"),
-                        {}});
+    m_bills.emplace(
+        m_c,
+        data::RowCursor::Statement{QStringLiteral("SELECT BillNo FROM ZRMaster WHERE SPayFlag = ?"), {Instalments}},
+        QList<data::RowCursor::OrderColumn>{{QStringLiteral("BillNo"), 0}},
+        data::RowCursor::Statement{
+            QStringLiteral("SELECT BillNo, Control, Map, Name, Pay1Flag, Pay2Flag, Pay3Flag, CAddrFlag, "
+                           "AdjFlag, Payment1, Payment2, Payment3 FROM ZRMaster WHERE BillNo IN (%1)"),
+            {}});
     return true;
 }
 
@@ -132,11 +133,12 @@ void LatePayerReader::readBlockReceipts()
         places << QStringLiteral("?");
     }
     // The receipts that count: unvoided, in receipt order.
-    const db::Recordset paid = m_c.query(
-        QStringLiteral("SELECT BillNo, SPayFlag, Pay1Flag, Pay2Flag, Pay3Flag, RDate FROM ZRReceipt WHERE VDate IS NULL "
-                       "AND BillNo IN (%1) ORDER BY BillNo, Recnum")
-            .arg(places.join(u", ")),
-        params);
+    const db::Recordset paid =
+        m_c.query(QStringLiteral(
+                      "SELECT BillNo, SPayFlag, Pay1Flag, Pay2Flag, Pay3Flag, RDate FROM ZRReceipt WHERE VDate IS NULL "
+                      "AND BillNo IN (%1) ORDER BY BillNo, Recnum")
+                      .arg(places.join(u", ")),
+                  params);
     for (const db::RowView row : paid.rows()) {
         if (data::isBlankFlag(row[1])) // the receipt paid nothing of the school tax
             continue;
@@ -180,9 +182,10 @@ bool LatePayerReader::nextRow(LatePayer &p)
         }
         std::array<db::Value, 3> instalments{row.field(9), row.field(10), row.field(11)};
         if (row.field(8).toString() == Flagged) {
-            const db::Recordset snapshot = m_c.query(
-                QStringLiteral("SELECT Payment1, Payment2, Payment3 FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC"),
-                {billNo});
+            const db::Recordset snapshot =
+                m_c.query(QStringLiteral(
+                              "SELECT Payment1, Payment2, Payment3 FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC"),
+                          {billNo});
             if (snapshot.eof()) {
                 p.integrity = m_end = data::Integrity::IncompleteAdjustment;
                 return true;

@@ -60,14 +60,15 @@ bool ZeroAmountReader::nextSection(PageHeading &head)
     m_started = true;
     head = m_heading;
     // Numbered before "A": neither added bills nor the non-taxable "X" ones.
-    m_bills.emplace(m_c,
-                    data::RowCursor::Statement{QStringLiteral("SELECT BillNo FROM ZRMaster WHERE School = ? AND BillNo < ?"),
-                                               {0.0, QStringLiteral("A")}},
-                    QList<data::RowCursor::OrderColumn>{{QStringLiteral("BillNo"), 0}},
-                    data::RowCursor::Statement{
-                        QStringLiteral("SELECT BillNo, Control, Map, Name, AdjFlag, CAddrFlag, School, HFFlag, ExcFace, "
-                                       "AssLand, AssImpr FROM ZRMaster WHERE BillNo IN (%1)"),
-                        {}});
+    m_bills.emplace(
+        m_c,
+        data::RowCursor::Statement{QStringLiteral("SELECT BillNo FROM ZRMaster WHERE School = ? AND BillNo < ?"),
+                                   {0.0, QStringLiteral("A")}},
+        QList<data::RowCursor::OrderColumn>{{QStringLiteral("BillNo"), 0}},
+        data::RowCursor::Statement{
+            QStringLiteral("SELECT BillNo, Control, Map, Name, AdjFlag, CAddrFlag, School, HFFlag, ExcFace, "
+                           "AssLand, AssImpr FROM ZRMaster WHERE BillNo IN (%1)"),
+            {}});
     return true;
 }
 

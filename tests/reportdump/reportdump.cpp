@@ -205,9 +205,9 @@ void deposit(Run &run, const QString &name, Arguments &a)
         throw Refusal{check.message};
     const deposit::Span span = deposit::spanOf(check.checked);
     const BillKind kind = kindOf(name);
-    run.report(kind == BillKind::RealEstate ? report::family::ReceiptsForDepositRE
-                                            : report::family::ReceiptsForDepositPC,
-               PageOrientation::Landscape, kind, deposit::receiptReportPages(run.c, run.district, kind, span, code, options));
+    run.report(
+        kind == BillKind::RealEstate ? report::family::ReceiptsForDepositRE : report::family::ReceiptsForDepositPC,
+        PageOrientation::Landscape, kind, deposit::receiptReportPages(run.c, run.district, kind, span, code, options));
 }
 
 TaxingBody bodyOf(const QString &name)
