@@ -21,6 +21,7 @@
 #include "readtransaction.h"
 #include "receiptreport.h"
 #include "recordingsurface.h"
+#include "refundreport.h"
 #include "reportpages.h"
 #include "returnsproof.h"
 #include "summarypage.h"
@@ -440,6 +441,13 @@ void secondNotices(Run &run, const QString &name, Arguments &a)
     }
 }
 
+void refunds(Run &run, const QString &name, Arguments &a)
+{
+    const BillKind kind = kindOf(name);
+    run.report(report::family::DistributedRefunds, PageOrientation::Landscape, kind,
+               transfer::distributedRefundPages(run.c, run.district, kind, run.taxYear, a.words(1)[0]));
+}
+
 void commentsReport(Run &run, const QString &name, Arguments &a)
 {
     run.printerOnly(name);
@@ -519,6 +527,10 @@ const QList<Report> &reports()
                         "[--no-penalty county,municipal,school,instalment]"),
          QStringLiteral("second notices from a bill on (the printer only)"),
          secondNotices},
+        {{QStringLiteral("refunds-re"), QStringLiteral("refunds-pc")},
+         QStringLiteral("NUMBER"),
+         QStringLiteral("the distributed refunds of a refund distribution (0: those not distributed yet)"),
+         refunds},
         {{QStringLiteral("comments-re"), QStringLiteral("comments-pc")},
          QStringLiteral("BILL"),
          QStringLiteral("a bill's caller comments (the printer only)"),
