@@ -80,7 +80,7 @@ struct LatePayer
 };
 
 /// What the late payers' pages know before their first bill: the heading and the
-/// programme's figures. The late payers listed the pages count as they draw them.
+/// programme's figures. The pages count the late payers listed as they draw them.
 struct LatePayerHead
 {
     PageHeading heading;
