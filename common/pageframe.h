@@ -5,13 +5,11 @@
 // It knows no window, printer choice or public variable, so a report draws the same
 // pages on the printer, on the preview and, in tests, on a recording.
 //
-// A report is two functions: one gathers its rows from the connection and its
-// parameters into plain data, one draws them on a frame.
+// A report's pages are one function that draws the rows a reader gives (rowreader.h)
+// on a frame:
 //
-//     struct ExampleRows { QList<ExampleLine> lines; core::Money total; };
-//     ExampleRows exampleRows(db::Connection &c, const data::DistrictContext &district, const ExampleInput &in);
-//
-//     void drawExample(report::PageFrame &frame, const data::DistrictContext &district, const ExampleRows &rows)
+//     void drawExample(report::PageFrame &frame, const data::DistrictContext &district,
+//                      report::RowReader<ExampleHead, ExampleLine> &lines)
 //     {
 //         report::PageHeader header = report::districtHeader(district);
 //         header.title = QStringLiteral("    EXAMPLE REPORT    Page: ");
@@ -19,13 +17,20 @@
 //         header.columnHeadings = {QStringLiteral("Bill No  Name")};
 //         frame.setHeader(header);
 //         frame.beginPage();                    // the first page and its header
-//         for (const ExampleLine &line : rows.lines)
-//             frame.detailLine(line.text);      // a new page and header first when full
+//         core::Money total;
+//         ExampleHead head;
+//         ExampleLine line;
+//         while (lines.nextSection(head))
+//             while (lines.nextRow(line)) {
+//                 frame.detailLine(line.text);  // a new page and header first when full
+//                 total += line.amount;
+//             }
 //         frame.line();                         // totals never start a page of their own
-//         frame.line(QStringLiteral("TOTAL: ") + FormatRight(rows.total, u"$###,##0.00"));
+//         frame.line(QStringLiteral("TOTAL: ") + FormatRight(total, u"$###,##0.00"));
 //     }
 //
-// The window side (common/windows/reportframe.h) makes the frame on the letter printer
+// The report's run (reportpages.h) makes the reader for each copy and calls it. The
+// window side (common/windows/reportframe.h) makes the frame on the letter printer
 // or on the preview, runs the copies and shows the messages.
 
 #include "districtcontext.h"

@@ -10,12 +10,14 @@
 #include "frmREPrintAct1ZeroAmounts.h"
 #include "frmREPrintIneligibleAct1.h"
 #include "dumps.h"
+#include "gatheredrows.h"
 #include "golden.h"
 #include "previewpicture.h"
 #include "printers.h"
 #include "programtest.h"
 #include "publicvariables.h"
 #include "recordingsurface.h"
+#include "rowcursor.h"
 #include "testdb.h"
 #include "textdump.h"
 
@@ -226,6 +228,35 @@ TEST_F(Act1Test, LatePayersAreTheInstalmentPayersLateWithTwoOrMoreInstalments)
     EXPECT_EQ(r.eligible, 3);
     EXPECT_EQ(r.instalmentPayers, 9);
     EXPECT_EQ(r.listed, 3);
+}
+
+TEST_F(Act1Test, LatePayersPastTheFirstBlockOfBillsAreJudgedByTheirOwnReceipts)
+{
+    // Instalments 2 and 3 paid at penalty: a day after their grace dates on the bills
+    // listed, on the grace dates themselves on the others.
+    const int bills = data::RowCursor::BlockRows + 5;
+    const QList<int> late{1, data::RowCursor::BlockRows, data::RowCursor::BlockRows + 1, bills};
+    for (int n = 1; n <= bills; ++n) {
+        const QByteArray billNo = QByteArray::number(n).rightJustified(6, ' ');
+        master(billNo.constData(), "OWNER",
+               {{"SPayFlag", s("I")},
+                {"Pay1Flag", s("F")},
+                {"Pay2Flag", s("P")},
+                {"Pay3Flag", s("P")},
+                {"Payment1", 100.0}});
+        const int day = late.contains(n) ? 11 : 10;
+        receipt(QByteArray("2022090").append(QByteArray::number(n).rightJustified(5, '0')).constData(),
+                billNo.constData(), "I", 2, QDate(2022, 9, day));
+        receipt(QByteArray("2022110").append(QByteArray::number(n).rightJustified(5, '0')).constData(),
+                billNo.constData(), "I", 3, QDate(2022, 11, day));
+    }
+    const act1::LatePayerReport r = act1::latePayerRows(MainConnection, CurrentDistrict);
+    QList<int> listed;
+    for (const act1::LatePayer &p : r.bills)
+        if (p.listed)
+            listed << p.billNo.trimmed().toInt();
+    EXPECT_EQ(listed, late);
+    EXPECT_EQ(r.instalmentPayers, bills);
 }
 
 TEST_F(Act1Test, TheLatePayerReportPrintsItsListAndStatistics)

@@ -5,6 +5,7 @@
 #include "changenotice.h"
 #include "dates.h"
 #include "dialogs.h"
+#include "dumps.h"
 #include "form.h"
 #include "frmPCDistributeRefunds.h"
 #include "frmPCPrintDistributionRefunds.h"
@@ -12,6 +13,7 @@
 #include "frmREDistributeRefunds.h"
 #include "frmREPrintDistributionRefunds.h"
 #include "golden.h"
+#include "previewpicture.h"
 #include "printers.h"
 #include "programtest.h"
 #include "publicvariables.h"
@@ -440,6 +442,22 @@ TEST_P(RefundReportTest, PrintingEndsWithItsMessageAndCloses)
     const QStringList printed = printer.texts();
     EXPECT_TRUE(std::any_of(printed.begin(), printed.end(),
                             [](const QString &l) { return l.endsWith(s("Receipt #: 202405010001")); }));
+}
+
+TEST_P(RefundReportTest, TheReportDumpDrawsWhatTheWindowPrintsAndPreviews)
+{
+    refund("202405010001", 1, "202403");
+    refund("202405020001", 1, "202403", 5.0, "LAST PAYEE");
+    const QStringList report{kind() == BillKind::RealEstate ? s("refunds-re") : s("refunds-pc"), s("3")};
+    const QString printed = test::reportDump(*t, report), previewed = test::previewDump(*t, report);
+    PrintDistributionRefundsForm &f = printForm();
+    f.Show();
+    f.txtDisbNum->setText(s("3"));
+    f.cmdPrintPreview->pressFromKeyboard();
+    EXPECT_TRUE(test::sameText(previewed, print::textDump(instance<frmPrintPreview>().picPreview->commands())));
+    dialogs.answer(mb::OK);
+    f.cmdPrint->pressFromKeyboard();
+    EXPECT_TRUE(test::sameText(printed, print::textDump(printer.commands())));
 }
 
 TEST_P(RefundReportTest, ThePreviewLeavesTheWindowOpenOnTheLastRefund)

@@ -100,19 +100,18 @@ namespace {
 class CommentsPages
 {
 public:
-    CommentsPages(report::PageFrame &frame, const CommentsReport &report)
-        : m_report(report),
-          m_frame(frame),
-          p(frame.surface()),
-          m_paper(paperTwips(p.PaperSize(), p.Orientation()))
+    CommentsPages(report::PageFrame &frame, report::RowReader<CommentsHeading, ReportComment> &comments)
+        : m_comments(comments), m_frame(frame), p(frame.surface()), m_paper(paperTwips(p.PaperSize(), p.Orientation()))
     {
     }
 
     void draw()
     {
         m_frame.beginDocument();
+        m_comments.nextSection(m_report);
         heading();
-        for (const ReportComment &c : m_report.comments) {
+        ReportComment c;
+        while (m_comments.nextRow(c)) {
             if (p.CurrentY() > m_paper.height() - 1000)
                 heading();
             const auto at = core::parseStamp(c.stamp);
@@ -231,7 +230,8 @@ private:
         p.PrintLine();
     }
 
-    const CommentsReport &m_report;
+    report::RowReader<CommentsHeading, ReportComment> &m_comments;
+    CommentsHeading m_report;
     report::PageFrame &m_frame;
     DrawingSurface &p;
     QSizeF m_paper;
@@ -250,9 +250,15 @@ report::PageSetup commentsReportSetup(const DrawingSurface &printer)
     return s;
 }
 
+void drawCommentsReport(report::PageFrame &frame, report::RowReader<CommentsHeading, ReportComment> &comments)
+{
+    CommentsPages(frame, comments).draw();
+}
+
 void drawCommentsReport(report::PageFrame &frame, const CommentsReport &report)
 {
-    CommentsPages(frame, report).draw();
+    report::GatheredReader<CommentsHeading, ReportComment> comments({{report, report.comments}});
+    drawCommentsReport(frame, comments);
 }
 
 report::Pages commentsPages(db::Connection &c, const QString &control, const QString &owner,

@@ -9,6 +9,7 @@
 #include "pageframe.h"
 #include "reportpages.h"
 #include "resultset.h"
+#include "rowreader.h"
 
 #include <QDateTime>
 #include <QString>
@@ -56,12 +57,18 @@ struct ReportComment
     QString text;
 };
 
-struct CommentsReport
+/// What every page's heading shows.
+struct CommentsHeading
 {
     QString county;   ///< tbl_County's first row
     QString control;  ///< the control box, as shown
     QString owner;    ///< the master row's Name
     QDateTime printedAt;
+};
+
+/// The comments gathered before, under their heading.
+struct CommentsReport : CommentsHeading
+{
     QList<ReportComment> comments;
 };
 
@@ -72,14 +79,17 @@ QString countyName(db::Connection &c);
 /// (the report chooses none of them), 8 points.
 report::PageSetup commentsReportSetup(const DrawingSurface &printer);
 
-/// Draws the report on a frame on the printer: the document begun, the heading on every
-/// page, one entry per comment with one empty line after it, the text wrapped at blanks
-/// in its column. The caller ends the document through the frame; a frame dropped with
-/// its document open prints nothing.
+/// Draws the report on a frame on the printer from the reader's one section: the
+/// document begun, the section's heading on every page, one entry per comment with one
+/// empty line after it, the text wrapped at blanks in its column. The caller ends the
+/// document through the frame; a frame dropped with its document open prints nothing.
+void drawCommentsReport(report::PageFrame &frame, report::RowReader<CommentsHeading, ReportComment> &comments);
+/// The report of comments gathered before, through a report::GatheredReader.
 void drawCommentsReport(report::PageFrame &frame, const CommentsReport &report);
 
-/// The report of the Print, the run of the comments window and of the report dump:
-/// "No Comments" without a row, otherwise the report of the rows as shown (those of
+/// The report of the Print, the run of the comments window and of the report dump (one
+/// bill's comments, few, gathered from the window's grid): "No Comments" without a row,
+/// otherwise the report of the rows as shown (those of
 /// commentRowsStatement, in their order) under tbl_County's name, the control as shown
 /// and the owner, printed now. The county and the time are read here, before the pages.
 report::Pages commentsPages(db::Connection &c, const QString &control, const QString &owner,

@@ -34,33 +34,35 @@ void printDistrictTitlePage(DrawingSurface &s, const PageHeading &h, const QStri
 /// is less than margin twips above the surface's end.
 bool pageFull(const DrawingSurface &s, double margin);
 
-/// The pages of both reports on the frame, in the font it starts with: the first header
-/// (header(frame, r, font) draws a page's header and headings), then for each of r's
-/// bills the page test, the progress boxes with its master row and line(bill) for a
-/// listed one; after the last, the test for 5500 twips and closing(). The last bill of
-/// a run stopped by an integrity error ends the pages with that stop before its line.
-template <class Report, class Line, class Closing>
-report::DrawEnd drawBillPages(report::PageFrame &frame, const Report &r, const Progress &progress,
-                              void (*header)(report::PageFrame &, const Report &, const SurfaceFont &),
-                              const Line &line, const Closing &closing)
+/// The pages of both reports on the frame, in the font it starts with, from the reader's
+/// one section: the first header (header(frame, head, font) draws a page's header and
+/// headings), then for each bill given the page test, the progress boxes with its master
+/// row and line(bill) for a listed one; after the last, the test for 5500 twips and
+/// closing(head). A bill given with a fault ends the pages with it before its line.
+template <class Head, class Bill, class Line, class Closing>
+report::DrawEnd drawBillPages(report::PageFrame &frame, report::RowReader<Head, Bill> &bills, const Progress &progress,
+                              void (*header)(report::PageFrame &, const Head &, const SurfaceFont &), const Line &line,
+                              const Closing &closing)
 {
     DrawingSurface &s = frame.surface();
     const SurfaceFont font = s.font();
-    header(frame, r, font);
-    for (qsizetype i = 0; i < r.bills.size(); ++i) {
-        const auto &b = r.bills[i];
+    Head head{};
+    bills.nextSection(head);
+    header(frame, head, font);
+    Bill b;
+    while (bills.nextRow(b)) {
         if (pageFull(s, 3000))
-            header(frame, r, font);
+            header(frame, head, font);
         if (progress)
             progress(b.control, b.map, b.masterName);
-        if (i == r.bills.size() - 1 && r.stop != data::Integrity::Ok)
-            return r.stop;
+        if (b.integrity != data::Integrity::Ok)
+            return b.integrity;
         if (b.listed)
             line(b);
     }
     if (pageFull(s, 5500))
-        header(frame, r, font);
-    closing();
+        header(frame, head, font);
+    closing(head);
     return report::DrawEnd::Ok;
 }
 

@@ -3,8 +3,9 @@
 // The two Act 1 reports: the school instalment late payer report (the instalment payers
 // late with two or more instalments, then the programme's statistics) and the Act 1
 // zero amount properties (the parcels billed with no school tax after the exclusion).
-// Each is a rows function that reads the database into plain data and a pages function
-// that draws it at twip positions in Arial on any frame, printer or preview alike.
+// Each is a reader that reads the bills from the database a block at a time, as of one
+// moment, and a pages function that draws them at twip positions in Arial on any frame,
+// printer or preview alike.
 //
 // Of the current bill, each report takes its amounts from the latest snapshot and the
 // name from the latest address row, else from the master row; a snapshot never
@@ -15,15 +16,20 @@
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"
+#include "readtransaction.h"
 #include "reportpages.h"
+#include "rowcursor.h"
 #include "rowreader.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace act1 {
 
@@ -69,34 +75,66 @@ struct LatePayer
     QString billNo, control, map, masterName; ///< of the master row
     QString name;                             ///< of the name row, for the listed line
     bool listed = false;                      ///< its instalments add up to more than 0
+    /// Ok, or the fault the reading stopped at this bill with (its line is not drawn).
+    data::Integrity integrity = data::Integrity::Ok;
 };
 
-struct LatePayerReport
+/// What the late payers' pages know before their first bill: the heading and the
+/// programme's figures. The pages count the late payers listed as they draw them.
+struct LatePayerHead
 {
     PageHeading heading;
-    /// In bill order. When the run stops at an integrity error, the last one is the
-    /// bill it stopped at.
-    QList<LatePayer> bills;
-    data::Integrity stop = data::Integrity::Ok;
     long long eligible = 0;         ///< TotEligible: master rows with HFFlag "A"
     long long instalmentPayers = 0; ///< TotPayers: master rows with SPayFlag "I"
-    long long listed = 0;           ///< ListedCount
 };
 
-/// The late payers: every master row with SPayFlag "I", its unpaid instalments (a blank
-/// pay flag) and those its unvoided school receipts paid in the penalty period after the
-/// grace date; a bill with two or three is met, and listed when the instalments of its
-/// amount row add up to more than 0 (none of them null). A met bill whose address
-/// change or snapshot rows are missing stops the run there, the address first.
-LatePayerReport latePayerRows(db::Connection &c, const data::DistrictContext &district);
+/// The late payers, one section of them, read a block of master rows at a time with
+/// the unvoided school receipts of that block: every master row with SPayFlag "I", its
+/// unpaid instalments (a blank pay flag) and those its unvoided school receipts paid in
+/// the penalty period after the grace date; a bill with two or three is met and given,
+/// listed when the instalments of its amount row add up to more than 0 (none of them
+/// null). A met bill whose address change or snapshot rows are missing is the last one
+/// given, with its fault, the address first.
+class LatePayerReader : public report::RowReader<LatePayerHead, LatePayer>
+{
+public:
+    LatePayerReader(db::Connection &c, const data::DistrictContext &district);
+    ~LatePayerReader() override;
 
-/// The pages: header and headings, a line per listed bill (each met bill tested for a
+    bool nextSection(LatePayerHead &head) override;
+    bool nextRow(LatePayer &bill) override;
+    report::DrawEnd end() const override { return m_end; }
+
+private:
+    /// The unvoided school receipts of the current block's bills, by bill.
+    void readBlockReceipts();
+
+    db::Connection &m_c;
+    const db::ReadTransaction m_moment; ///< before anything is read
+    LatePayerHead m_head;
+    const std::array<QDate, 3> m_grace;
+    std::optional<data::RowCursor> m_bills;
+    struct SchoolReceipt
+    {
+        std::array<QString, 3> flags;
+        QDate received;
+    };
+    QHash<QString, QList<SchoolReceipt>> m_receipts;
+    std::uint64_t m_receiptsBlock = 0; ///< the block m_receipts holds
+    bool m_started = false;
+    report::DrawEnd m_end = report::DrawEnd::Ok;
+};
+
+/// The pages: header and headings, a line per listed bill (each bill given tested for a
 /// new page first, when less than 3000 twips remain), then the statistics block (on a
-/// new page when less than 5500 remain). Stops at the integrity stop's bill.
-report::DrawEnd drawLatePayerReport(report::PageFrame &frame, const LatePayerReport &r, const Progress &progress = {});
+/// new page when less than 5500 remain) with the listed bills counted. Stops at the
+/// bill given with a fault, before its line.
+report::DrawEnd drawLatePayerReport(report::PageFrame &frame, report::RowReader<LatePayerHead, LatePayer> &bills,
+                                    const Progress &progress = {});
 
 /// The late payers' run, for its window and the report dump: refused never; each copy
-/// gathers the bills (latePayerRows) and draws them, ending at the integrity stop.
+/// reads the bills with a LatePayerReader as it draws them, ending at the bill with a
+/// fault.
 report::Pages latePayerPages(db::Connection &c, const data::DistrictContext &district, const Progress &progress = {});
 
 // ---- Act 1 zero amount properties -----------------------------------------------------
@@ -108,35 +146,53 @@ struct ZeroAmountBill
     bool listed = false;
     Money assessment; ///< AssLand + AssImpr of the master row
     Money prevTax;    ///< School + ExcFace of the master row
+    /// Ok, or the fault the reading stopped at this bill with (its line is not drawn).
+    data::Integrity integrity = data::Integrity::Ok;
 };
 
-struct ZeroAmountReport
+/// The totals line of the listed bills.
+struct ZeroAmountTotals
 {
-    PageHeading heading;
-    /// The bills examined, in bill order; when the run stops at an integrity error, the
-    /// last one is the bill it stopped at.
-    QList<ZeroAmountBill> bills;
-    data::Integrity stop = data::Integrity::Ok;
     long long parcels = 0;
     long long totalAssessment = 0; ///< whole, each bill's assessment to the even whole number
     Money totalPrevTax;
+    void add(const ZeroAmountBill &listed);
 };
 
-/// The bills examined: master rows with School 0 numbered before "A" (neither added nor
+/// The bills examined, one section under the page heading, read a block of master rows
+/// at a time: master rows with School 0 numbered before "A" (neither added nor
 /// non-taxable bills), in bill order; listed when the amount row's School is 0 and its
 /// HFFlag is "A" (a null flag is not). An examined bill flagged adjusted without a
-/// snapshot, or a listed one flagged changed without an address row, stops the run.
-ZeroAmountReport zeroAmountRows(db::Connection &c, const data::DistrictContext &district);
+/// snapshot, or a listed one flagged changed without an address row, is the last one
+/// given, with its fault and not listed.
+class ZeroAmountReader : public report::RowReader<PageHeading, ZeroAmountBill>
+{
+public:
+    ZeroAmountReader(db::Connection &c, const data::DistrictContext &district);
+    ~ZeroAmountReader() override;
+
+    bool nextSection(PageHeading &head) override;
+    bool nextRow(ZeroAmountBill &bill) override;
+    report::DrawEnd end() const override { return m_end; }
+
+private:
+    db::Connection &m_c;
+    const db::ReadTransaction m_moment; ///< before the bills are read
+    const PageHeading m_heading;
+    std::optional<data::RowCursor> m_bills;
+    bool m_started = false;
+    report::DrawEnd m_end = report::DrawEnd::Ok;
+};
 
 /// The pages: header and headings, a line per listed bill (each examined bill tested
-/// for a new page first), then the totals (on a new page when less than 5500 twips
-/// remain). Stops at the integrity stop's bill.
-report::DrawEnd drawZeroAmountReport(report::PageFrame &frame, const ZeroAmountReport &r,
+/// for a new page first), then the totals of the listed bills (on a new page when less
+/// than 5500 twips remain). Stops at the bill given with a fault, before its line.
+report::DrawEnd drawZeroAmountReport(report::PageFrame &frame, report::RowReader<PageHeading, ZeroAmountBill> &bills,
                                      const Progress &progress = {});
 
 /// The zero amount properties' run, for its window and the report dump: refused never;
-/// each copy gathers the bills (zeroAmountRows) and draws them, ending at the integrity
-/// stop.
+/// each copy reads the bills with a ZeroAmountReader as it draws them, ending at the
+/// bill with a fault.
 report::Pages zeroAmountPages(db::Connection &c, const data::DistrictContext &district, const Progress &progress = {});
 
 } // namespace act1

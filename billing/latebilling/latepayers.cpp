@@ -3,6 +3,7 @@
 #include "readtransaction.h"
 
 #include <QHash>
+#include <QStringList>
 
 namespace act1 {
 
@@ -13,14 +14,7 @@ const QString Flagged = QStringLiteral("A");
 
 const QString Title = QStringLiteral("School Installment Late Payer Report");
 
-/// One school receipt of an instalment payer, as the late test reads it.
-struct SchoolReceipt
-{
-    std::array<QString, 3> flags;
-    QDate received;
-};
-
-void drawHeader(report::PageFrame &frame, const LatePayerReport &r, const SurfaceFont &font)
+void drawHeader(report::PageFrame &frame, const LatePayerHead &r, const SurfaceFont &font)
 {
     frame.startPage();
     DrawingSurface &s = frame.surface();
@@ -57,7 +51,7 @@ void labelled(DrawingSurface &s, double x, const QString &label, const QString &
     s.setFontBold(false);
 }
 
-void drawStatistics(DrawingSurface &s, const LatePayerReport &r)
+void drawStatistics(DrawingSurface &s, const LatePayerHead &r, long long listed)
 {
     const double y = s.CurrentY();
     s.setDrawWidth(3);
@@ -75,8 +69,8 @@ void drawStatistics(DrawingSurface &s, const LatePayerReport &r)
     s.PrintLine();
     labelled(s, 600, QStringLiteral("% Using Installments: "), percentage(r.instalmentPayers, r.eligible), true);
     s.PrintLine();
-    labelled(s, 600, QStringLiteral("Total Late Payers: "), countText(r.listed), false);
-    labelled(s, 5775, QStringLiteral("% Late Payers: "), percentage(r.listed, r.instalmentPayers), true);
+    labelled(s, 600, QStringLiteral("Total Late Payers: "), countText(listed), false);
+    labelled(s, 5775, QStringLiteral("% Late Payers: "), percentage(listed, r.instalmentPayers), true);
 }
 
 } // namespace
@@ -97,68 +91,104 @@ std::array<QDate, 3> graceDates(const data::DistrictContext &district)
     return out;
 }
 
-LatePayerReport latePayerRows(db::Connection &c, const data::DistrictContext &district)
+LatePayerReader::LatePayerReader(db::Connection &c, const data::DistrictContext &district)
+    : m_c(c), m_moment(c), m_grace(graceDates(district))
 {
-    const db::ReadTransaction moment(c);
-    LatePayerReport r;
-    r.heading = pageHeading(district);
-    const std::array<QDate, 3> grace = graceDates(district);
-    r.eligible = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ZRMaster WHERE HFFlag = ?"), {Flagged}).toInt();
+    m_head.heading = pageHeading(district);
+    m_head.eligible = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ZRMaster WHERE HFFlag = ?"), {Flagged}).toInt();
+    m_head.instalmentPayers =
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM ZRMaster WHERE SPayFlag = ?"), {Instalments}).toInt();
+}
 
-    // The receipts that count: unvoided, in receipt order, of the instalment payers.
-    QHash<QString, QList<SchoolReceipt>> receipts;
-    const db::Recordset paid = c.query(
-        QStringLiteral("SELECT BillNo, SPayFlag, Pay1Flag, Pay2Flag, Pay3Flag, RDate FROM ZRReceipt WHERE VDate IS NULL "
-                       "AND BillNo IN (SELECT BillNo FROM ZRMaster WHERE SPayFlag = ?) ORDER BY BillNo, Recnum"),
-        {Instalments});
+LatePayerReader::~LatePayerReader() = default;
+
+bool LatePayerReader::nextSection(LatePayerHead &head)
+{
+    if (m_started)
+        return false;
+    m_started = true;
+    head = m_head;
+    m_bills.emplace(
+        m_c,
+        data::RowCursor::Statement{QStringLiteral("SELECT BillNo FROM ZRMaster WHERE SPayFlag = ?"), {Instalments}},
+        QList<data::RowCursor::OrderColumn>{{QStringLiteral("BillNo"), 0}},
+        data::RowCursor::Statement{
+            QStringLiteral("SELECT BillNo, Control, Map, Name, Pay1Flag, Pay2Flag, Pay3Flag, CAddrFlag, "
+                           "AdjFlag, Payment1, Payment2, Payment3 FROM ZRMaster WHERE BillNo IN (%1)"),
+            {}});
+    return true;
+}
+
+void LatePayerReader::readBlockReceipts()
+{
+    m_receiptsBlock = m_bills->blocksRead();
+    m_receipts.clear();
+    const db::RowList &block = m_bills->block().rows();
+    if (block.empty())
+        return;
+    db::Params params;
+    QStringList places;
+    for (const db::RowView row : block) {
+        params.push_back(row[0].toString());
+        places << QStringLiteral("?");
+    }
+    // The receipts that count: unvoided, in receipt order.
+    const db::Recordset paid =
+        m_c.query(QStringLiteral(
+                      "SELECT BillNo, SPayFlag, Pay1Flag, Pay2Flag, Pay3Flag, RDate FROM ZRReceipt WHERE VDate IS NULL "
+                      "AND BillNo IN (%1) ORDER BY BillNo, Recnum")
+                      .arg(places.join(u", ")),
+                  params);
     for (const db::RowView row : paid.rows()) {
         if (data::isBlankFlag(row[1])) // the receipt paid nothing of the school tax
             continue;
-        receipts[row[0].toString().toUpper()].append(
+        m_receipts[row[0].toString().toUpper()].append(
             {{row[2].toString(), row[3].toString(), row[4].toString()}, row[5].toDate()});
     }
+}
 
-    const db::Recordset masters =
-        c.query(QStringLiteral("SELECT BillNo, Control, Map, Name, Pay1Flag, Pay2Flag, Pay3Flag, CAddrFlag, AdjFlag, "
-                               "Payment1, Payment2, Payment3 FROM ZRMaster WHERE SPayFlag = ? ORDER BY BillNo"),
-                {Instalments});
-    r.instalmentPayers = masters.recordCount();
-    for (const db::RowView row : masters.rows()) {
-        const QString billNo = row[0].toString();
+bool LatePayerReader::nextRow(LatePayer &p)
+{
+    if (!m_bills || m_end != report::DrawEnd::Ok)
+        return false;
+    while (m_bills->next()) {
+        if (m_bills->blocksRead() != m_receiptsBlock)
+            readBlockReceipts();
+        const db::Recordset &row = m_bills->row();
+        const QString billNo = row.field(0).toString();
         std::array<bool, 3> late{};
         for (size_t i = 0; i < 3; ++i)
-            late[i] = data::isBlankFlag(row[4 + i]); // unpaid
-        for (const SchoolReceipt &receipt : receipts.value(billNo.toUpper()))
+            late[i] = data::isBlankFlag(row.field(int(4 + i))); // unpaid
+        for (const SchoolReceipt &receipt : m_receipts.value(billNo.toUpper()))
             for (size_t i = 0; i < 3; ++i)
-                if (receipt.flags[i] == u"P" && receipt.received.isValid() && grace[i].isValid() &&
-                    receipt.received > grace[i])
+                if (receipt.flags[i] == u"P" && receipt.received.isValid() && m_grace[i].isValid() &&
+                    receipt.received > m_grace[i])
                     late[i] = true;
         if (int(late[0]) + int(late[1]) + int(late[2]) < 2)
             continue;
 
-        LatePayer p;
+        p = LatePayer{};
         p.billNo = billNo;
-        p.control = row[1].toString();
-        p.map = row[2].toString();
-        p.masterName = p.name = row[3].toString();
-        if (row[7].toString() == Flagged) {
-            const std::optional<QString> name = latestAddressName(c, billNo);
+        p.control = row.field(1).toString();
+        p.map = row.field(2).toString();
+        p.masterName = p.name = row.field(3).toString();
+        if (row.field(7).toString() == Flagged) {
+            const std::optional<QString> name = latestAddressName(m_c, billNo);
             if (!name) {
-                r.bills.append(p);
-                r.stop = data::Integrity::IncompleteAddress;
-                return r;
+                p.integrity = m_end = data::Integrity::IncompleteAddress;
+                return true;
             }
             p.name = *name;
         }
-        std::array<db::Value, 3> instalments{row[9], row[10], row[11]};
-        if (row[8].toString() == Flagged) {
-            const db::Recordset snapshot = c.query(
-                QStringLiteral("SELECT Payment1, Payment2, Payment3 FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC"),
-                {billNo});
+        std::array<db::Value, 3> instalments{row.field(9), row.field(10), row.field(11)};
+        if (row.field(8).toString() == Flagged) {
+            const db::Recordset snapshot =
+                m_c.query(QStringLiteral(
+                              "SELECT Payment1, Payment2, Payment3 FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC"),
+                          {billNo});
             if (snapshot.eof()) {
-                r.bills.append(p);
-                r.stop = data::Integrity::IncompleteAdjustment;
-                return r;
+                p.integrity = m_end = data::Integrity::IncompleteAdjustment;
+                return true;
             }
             instalments = {snapshot.field(0), snapshot.field(1), snapshot.field(2)};
         }
@@ -167,31 +197,33 @@ LatePayerReport latePayerRows(db::Connection &c, const data::DistrictContext &di
             const Money total = instalments[0].toMoney() + instalments[1].toMoney() + instalments[2].toMoney();
             p.listed = total > Money();
         }
-        if (p.listed)
-            ++r.listed;
-        r.bills.append(p);
+        return true;
     }
-    return r;
+    return false;
 }
 
-report::DrawEnd drawLatePayerReport(report::PageFrame &frame, const LatePayerReport &r, const Progress &progress)
+report::DrawEnd drawLatePayerReport(report::PageFrame &frame, report::RowReader<LatePayerHead, LatePayer> &bills,
+                                    const Progress &progress)
 {
     DrawingSurface &s = frame.surface();
+    long long listed = 0;
     return drawBillPages(
-        frame, r, progress, drawHeader,
+        frame, bills, progress, drawHeader,
         [&](const LatePayer &p) {
             printRight(s, headingEnd(s, LeftEdge, QStringLiteral("Bill #")), p.billNo);
             printAt(s, 3500, p.control);
             printAt(s, 6500, p.name);
             s.PrintLine();
+            ++listed;
         },
-        [&] { drawStatistics(s, r); });
+        [&](const LatePayerHead &head) { drawStatistics(s, head, listed); });
 }
 
 report::Pages latePayerPages(db::Connection &c, const data::DistrictContext &district, const Progress &progress)
 {
     return {{}, [&c, district, progress](report::PageFrame &frame) {
-                return drawLatePayerReport(frame, latePayerRows(c, district), progress);
+                LatePayerReader bills(c, district);
+                return drawLatePayerReport(frame, bills, progress);
             }};
 }
 

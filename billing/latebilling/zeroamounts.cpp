@@ -21,15 +21,15 @@ QString plain(Money m)
     return QString::number(m.toDouble(), 'g', 15);
 }
 
-void drawHeader(report::PageFrame &frame, const ZeroAmountReport &r, const SurfaceFont &font)
+void drawHeader(report::PageFrame &frame, const PageHeading &heading, const SurfaceFont &font)
 {
     frame.startPage();
     DrawingSurface &s = frame.surface();
     s.setFont(font);
     s.PrintLine();
-    printDistrictTitlePage(s, r.heading, Title, frame.pageNumber());
-    printAt(s, LeftEdge, r.heading.municipality);
-    printRight(s, RightEdge, fiscalYear(r.heading.taxYear));
+    printDistrictTitlePage(s, heading, Title, frame.pageNumber());
+    printAt(s, LeftEdge, heading.municipality);
+    printRight(s, RightEdge, fiscalYear(heading.taxYear));
     s.PrintLine();
     s.PrintLine();
     printRule(s);
@@ -46,63 +46,85 @@ void drawHeader(report::PageFrame &frame, const ZeroAmountReport &r, const Surfa
 
 } // namespace
 
-ZeroAmountReport zeroAmountRows(db::Connection &c, const data::DistrictContext &district)
+ZeroAmountReader::ZeroAmountReader(db::Connection &c, const data::DistrictContext &district)
+    : m_c(c), m_moment(c), m_heading(pageHeading(district))
 {
-    const db::ReadTransaction moment(c);
-    ZeroAmountReport r;
-    r.heading = pageHeading(district);
-    // Numbered before "A": neither added bills nor the non-taxable "X" ones.
-    const db::Recordset masters = c.query(
-        QStringLiteral("SELECT BillNo, Control, Map, Name, AdjFlag, CAddrFlag, School, HFFlag, ExcFace, AssLand, "
-                       "AssImpr FROM ZRMaster WHERE School = ? AND BillNo < ? ORDER BY BillNo"),
-        {0.0, QStringLiteral("A")});
-    for (const db::RowView row : masters.rows()) {
-        ZeroAmountBill b;
-        b.billNo = row[0].toString();
-        b.control = row[1].toString();
-        b.map = row[2].toString();
-        b.masterName = b.name = row[3].toString();
-        db::Value school = row[6], hfFlag = row[7];
-        if (row[4].toString() == Flagged) {
-            const db::Recordset snapshot = c.query(
-                QStringLiteral("SELECT School, HFFlag FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC"), {b.billNo});
-            if (snapshot.eof()) {
-                r.bills.append(b);
-                r.stop = data::Integrity::IncompleteAdjustment;
-                return r;
-            }
-            school = snapshot.field(0);
-            hfFlag = snapshot.field(1);
-        }
-        // A null flag is not an approved exclusion.
-        b.listed = school.toMoney().isZero() && hfFlag.toString() == Flagged;
-        if (b.listed && row[5].toString() == Flagged) {
-            const std::optional<QString> name = latestAddressName(c, b.billNo);
-            if (!name) {
-                b.listed = false;
-                r.bills.append(b);
-                r.stop = data::Integrity::IncompleteAddress;
-                return r;
-            }
-            b.name = *name;
-        }
-        if (b.listed) {
-            b.assessment = row[9].toMoney() + row[10].toMoney();
-            b.prevTax = row[6].toMoney() + row[8].toMoney();
-            ++r.parcels;
-            r.totalAssessment += std::llrint(b.assessment.toDouble()); // halves to even
-            r.totalPrevTax += b.prevTax;
-        }
-        r.bills.append(b);
-    }
-    return r;
 }
 
-report::DrawEnd drawZeroAmountReport(report::PageFrame &frame, const ZeroAmountReport &r, const Progress &progress)
+ZeroAmountReader::~ZeroAmountReader() = default;
+
+bool ZeroAmountReader::nextSection(PageHeading &head)
+{
+    if (m_started)
+        return false;
+    m_started = true;
+    head = m_heading;
+    // Numbered before "A": neither added bills nor the non-taxable "X" ones.
+    m_bills.emplace(
+        m_c,
+        data::RowCursor::Statement{QStringLiteral("SELECT BillNo FROM ZRMaster WHERE School = ? AND BillNo < ?"),
+                                   {0.0, QStringLiteral("A")}},
+        QList<data::RowCursor::OrderColumn>{{QStringLiteral("BillNo"), 0}},
+        data::RowCursor::Statement{
+            QStringLiteral("SELECT BillNo, Control, Map, Name, AdjFlag, CAddrFlag, School, HFFlag, ExcFace, "
+                           "AssLand, AssImpr FROM ZRMaster WHERE BillNo IN (%1)"),
+            {}});
+    return true;
+}
+
+bool ZeroAmountReader::nextRow(ZeroAmountBill &b)
+{
+    if (!m_bills || m_end != report::DrawEnd::Ok || !m_bills->next())
+        return false;
+    const db::Recordset &row = m_bills->row();
+    b = ZeroAmountBill{};
+    b.billNo = row.field(0).toString();
+    b.control = row.field(1).toString();
+    b.map = row.field(2).toString();
+    b.masterName = b.name = row.field(3).toString();
+    db::Value school = row.field(6), hfFlag = row.field(7);
+    if (row.field(4).toString() == Flagged) {
+        const db::Recordset snapshot = m_c.query(
+            QStringLiteral("SELECT School, HFFlag FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC"), {b.billNo});
+        if (snapshot.eof()) {
+            b.integrity = m_end = data::Integrity::IncompleteAdjustment;
+            return true;
+        }
+        school = snapshot.field(0);
+        hfFlag = snapshot.field(1);
+    }
+    // A null flag is not an approved exclusion.
+    b.listed = school.toMoney().isZero() && hfFlag.toString() == Flagged;
+    if (b.listed && row.field(5).toString() == Flagged) {
+        const std::optional<QString> name = latestAddressName(m_c, b.billNo);
+        if (!name) {
+            b.listed = false;
+            b.integrity = m_end = data::Integrity::IncompleteAddress;
+            return true;
+        }
+        b.name = *name;
+    }
+    if (b.listed) {
+        b.assessment = row.field(9).toMoney() + row.field(10).toMoney();
+        b.prevTax = row.field(6).toMoney() + row.field(8).toMoney();
+    }
+    return true;
+}
+
+void ZeroAmountTotals::add(const ZeroAmountBill &b)
+{
+    ++parcels;
+    totalAssessment += std::llrint(b.assessment.toDouble()); // halves to even
+    totalPrevTax += b.prevTax;
+}
+
+report::DrawEnd drawZeroAmountReport(report::PageFrame &frame, report::RowReader<PageHeading, ZeroAmountBill> &bills,
+                                     const Progress &progress)
 {
     DrawingSurface &s = frame.surface();
+    ZeroAmountTotals totals;
     return drawBillPages(
-        frame, r, progress, drawHeader,
+        frame, bills, progress, drawHeader,
         [&](const ZeroAmountBill &b) {
             printRight(s, headingEnd(s, LeftEdge, BillHeading), b.billNo);
             printAt(s, 1500, b.control);
@@ -110,13 +132,14 @@ report::DrawEnd drawZeroAmountReport(report::PageFrame &frame, const ZeroAmountR
             printRight(s, headingEnd(s, AssessmentX, AssessmentHeading), plain(b.assessment));
             printRight(s, RightEdge, FormatNumber(b.prevTax, TaxPattern));
             s.PrintLine();
+            totals.add(b);
         },
-        [&] {
+        [&](const PageHeading &) {
             s.PrintLine();
             printRule(s);
-            printAt(s, LeftEdge, QStringLiteral("Total Parcels: ") + countText(r.parcels));
-            printRight(s, headingEnd(s, AssessmentX, AssessmentHeading), QString::number(r.totalAssessment));
-            printRight(s, RightEdge, FormatNumber(r.totalPrevTax, TaxPattern));
+            printAt(s, LeftEdge, QStringLiteral("Total Parcels: ") + countText(totals.parcels));
+            printRight(s, headingEnd(s, AssessmentX, AssessmentHeading), QString::number(totals.totalAssessment));
+            printRight(s, RightEdge, FormatNumber(totals.totalPrevTax, TaxPattern));
             s.PrintLine();
         });
 }
@@ -124,7 +147,8 @@ report::DrawEnd drawZeroAmountReport(report::PageFrame &frame, const ZeroAmountR
 report::Pages zeroAmountPages(db::Connection &c, const data::DistrictContext &district, const Progress &progress)
 {
     return {{}, [&c, district, progress](report::PageFrame &frame) {
-                return drawZeroAmountReport(frame, zeroAmountRows(c, district), progress);
+                ZeroAmountReader bills(c, district);
+                return drawZeroAmountReport(frame, bills, progress);
             }};
 }
 

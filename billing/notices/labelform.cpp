@@ -99,19 +99,28 @@ void LabelForm::cmdPrint_Click()
     options.startLabel = check.startLabel;
     options.unpaidOnly = optPrintUnpaids->Value();
     options.printExempts = chkPrintExempts->Value() == 1;
-    options.progress = [this](long long printed) {
-        txtRecords->setText(QString::number(printed));
+    long long printed = 0;
+    options.progress = [this, &printed](long long count) {
+        printed = count;
+        txtRecords->setText(QString::number(count));
         txtRecords->repaint();
     };
-    // A job the queue is still printing says it once it has printed.
-    options.finishing = [](const QString &message) { ::print::setPrintedNotice(message); };
     ::print::setDocumentName(kindDocumentName(m_kind, Caption()));
-    const notices::LabelOutcome out = notices::runLabels(MainConnection, ::print::currentPrinter(), m_kind, options);
-    if (out.end == notices::LabelOutcome::End::IntegrityStop) {
-        MsgBox(out.message, mb::Critical, out.title);
+    const report::Pages pages = notices::labelPages(MainConnection, m_kind, options);
+    report::PageFrame frame(::print::currentPrinter(), notices::labelSetup());
+    frame.beginDocument();
+    const report::DrawEnd end = pages.draw(frame);
+    if (end != report::DrawEnd::Ok) {
+        // The labels laid out before the bill go out.
+        frame.endDocument();
+        MsgBox(data::integrityMessage(end), mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));
         Unload();
         return;
     }
+    const QString message = notices::labelsPrintedMessage(printed);
+    // A job the queue is still printing says it once it has printed.
+    ::print::setPrintedNotice(message);
+    frame.endDocument();
     if (!::print::lastJobFollowed())
-        MsgBox(out.message, mb::OKOnly, out.title);
+        MsgBox(message, mb::OKOnly, notices::LabelsPrintedTitle.toString());
 }

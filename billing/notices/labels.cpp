@@ -205,66 +205,67 @@ Selection labelSelection(BillKind kind, const QString &startBill, bool unpaidOnl
     return out;
 }
 
-LabelOutcome runLabels(db::Connection &c, DrawingSurface &p, BillKind kind, const LabelOptions &o)
+report::PageSetup labelSetup()
 {
-    // Every bill of the run as of one moment, whatever another workstation commits meanwhile.
-    const db::ReadTransaction moment(c);
-    // A preview before may have left the printer turned: the sheets are letter, upright.
-    p.setOrientation(PageOrientation::Portrait);
-    p.setPaperSize(Paper::Letter);
-    p.setPlacement(PagePlacement::Paper); // measured from the paper's corner
-    p.setFontName(QStringLiteral("Arial"));
-    p.setFontSize(9);
-    p.setFontBold(false);
-    p.setFontItalic(false);
-    p.setFontUnderline(false);
-    p.setFontStrikethru(false);
+    report::PageSetup setup;
+    setup.orientation = PageOrientation::Portrait;
+    setup.paper = Paper::Letter;
+    setup.font = {QStringLiteral("Arial"), 9};
+    return setup;
+}
 
-    const Selection selection = labelSelection(kind, o.startBill, o.unpaidOnly, o.printExempts);
-    // The bills a block at a time, as the sheets come to them.
-    data::RowCursor bills(c, {selection.sql, selection.params}, {{QStringLiteral("BillNo"), 0}},
-                          {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)")
-                               .arg(data::info(kind).master, QStringLiteral("%1")),
-                           {}});
-    LabelOutcome out;
-    if (o.progress)
-        o.progress(0);
-    LabelSheet sheet;
-    for (long long n = 1; n < o.startLabel; ++n)
-        SkipLabel(p, sheet);
+QString labelsPrintedMessage(long long printed)
+{
+    return QString::number(printed) + QStringLiteral(" Labels Printed.");
+}
 
-    taxbills::BillRunState pick;
-    pick.kind = kind;
-    while (bills.next()) {
-        pick.masterRows = bills.row();
-        QString problem;
-        // The address row is looked for first.
-        if (!taxbills::PickAddressRow(c, pick, problem) || !taxbills::PickBillRow(c, pick, problem)) {
-            p.EndDoc();
-            out.end = LabelOutcome::End::IntegrityStop;
-            out.message = problem;
-            out.title = QString::fromLatin1(data::IntegrityErrorTitle);
-            return out;
-        }
-        if (o.unpaidOnly) {
-            const Money owed = kind == BillKind::RealEstate ? realEstateLabelOwed(bills.row(), pick.billRow)
-                                                            : perCapitaLabelOwed(bills.row(), pick.billRow);
-            if (owed == Money())
-                continue;
-        }
-        ++out.printed;
-        if (o.progress)
-            o.progress(out.printed);
-        PrintLabel(p, sheet, kind, pick.addressRow);
-        if (out.printed >= o.labels)
-            break;
-    }
-    out.message = QString::number(out.printed) + QStringLiteral(" Labels Printed.");
-    out.title = QStringLiteral("Print Labels");
-    if (o.finishing)
-        o.finishing(out.message);
-    p.EndDoc();
-    return out;
+report::Pages labelPages(db::Connection &c, BillKind kind, const LabelOptions &o)
+{
+    return {{}, [&c, kind, o](report::PageFrame &frame) {
+                // Every bill of the run as of one moment, whatever another workstation
+                // commits meanwhile.
+                const db::ReadTransaction moment(c);
+                DrawingSurface &p = frame.surface();
+                p.setPlacement(PagePlacement::Paper); // measured from the paper's corner
+
+                const Selection selection = labelSelection(kind, o.startBill, o.unpaidOnly, o.printExempts);
+                // The bills a block at a time, as the sheets come to them.
+                data::RowCursor bills(c, {selection.sql, selection.params}, {{QStringLiteral("BillNo"), 0}},
+                                      {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)")
+                                           .arg(data::info(kind).master, QStringLiteral("%1")),
+                                       {}});
+                long long printed = 0;
+                if (o.progress)
+                    o.progress(0);
+                LabelSheet sheet;
+                for (long long n = 1; n < o.startLabel; ++n)
+                    SkipLabel(p, sheet);
+
+                taxbills::BillRunState pick;
+                pick.kind = kind;
+                while (bills.next()) {
+                    pick.masterRows = bills.row();
+                    QString problem;
+                    // The address row is looked for first.
+                    if (!taxbills::PickAddressRow(c, pick, problem))
+                        return report::DrawEnd::IncompleteAddress;
+                    if (!taxbills::PickBillRow(c, pick, problem))
+                        return report::DrawEnd::IncompleteAdjustment;
+                    if (o.unpaidOnly) {
+                        const Money owed = kind == BillKind::RealEstate ? realEstateLabelOwed(bills.row(), pick.billRow)
+                                                                        : perCapitaLabelOwed(bills.row(), pick.billRow);
+                        if (owed == Money())
+                            continue;
+                    }
+                    ++printed;
+                    if (o.progress)
+                        o.progress(printed);
+                    PrintLabel(p, sheet, kind, pick.addressRow);
+                    if (printed >= o.labels)
+                        break;
+                }
+                return report::DrawEnd::Ok;
+            }};
 }
 
 } // namespace notices

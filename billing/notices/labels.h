@@ -4,11 +4,20 @@
 // ten down, filled row by row from any place of the first sheet; one label a bill in
 // bill-number order from a start bill, for every taxpayer or only those who owe. The
 // run only reads the database.
+//
+//     const notices::LabelCheck check = notices::checkLabelInput(labels, start); // the window's refusal
+//     const report::Pages pages = notices::labelPages(c, kind, options);
+//     report::PageFrame frame(printer, notices::labelSetup());
+//     frame.beginDocument();
+//     const report::DrawEnd end = pages.draw(frame); // Ok, or the bill whose history is missing
+//     frame.endDocument();
 
 #include "billkind.h"
 #include "database.h"
 #include "money.h"
 #include "noticerun.h"
+#include "pageframe.h"
+#include "reportpages.h"
 
 #include <QString>
 
@@ -82,26 +91,24 @@ struct LabelOptions
     long long startLabel = 1;
     bool unpaidOnly = false;
     bool printExempts = false;
+    /// Hears the labels printed so far: 0 as the run starts, then after each label.
     std::function<void(long long printed)> progress;
-    /// Called with the run's message as a run that laid out every label it had to ends
-    /// its document (never at an integrity stop).
-    std::function<void(const QString &message)> finishing;
 };
 
-/// What became of a run: finished, or stopped at a bill whose history is missing, the
-/// labels already laid out sent with the document.
-struct LabelOutcome
-{
-    enum class End { Finished, IntegrityStop };
-    End end = End::Finished;
-    QString message, title;
-    long long printed = 0;
-};
+/// The labels' document: letter paper, portrait, Arial 9.
+report::PageSetup labelSetup();
 
-/// The run: letter paper, portrait, Arial 9; the places before the start label left
-/// empty; a label for each selected bill (with the unpaid choice, each that owes),
-/// stopping once the number of labels is reached (the first label prints whatever the
-/// number); ends the document.
-LabelOutcome runLabels(db::Connection &c, DrawingSurface &printer, data::BillKind kind, const LabelOptions &options);
+/// The message of a run that laid out every label it had to: "N Labels Printed.", under
+/// LabelsPrintedTitle.
+QString labelsPrintedMessage(long long printed);
+inline constexpr QStringView LabelsPrintedTitle = u"Print Labels";
+
+/// The run, for its window: refused never (the window's checkLabelInput refuses); the
+/// pages, measured from the paper's corner, with the places before the start label left
+/// empty and a label for each selected bill (with the unpaid choice, each that owes)
+/// read as of one moment, a block at a time, until the number of labels is reached (the
+/// first label prints whatever the number). They end Ok, or at a bill whose history is
+/// missing with its fault, the labels laid out before it kept.
+report::Pages labelPages(db::Connection &c, data::BillKind kind, const LabelOptions &options);
 
 } // namespace notices

@@ -107,9 +107,11 @@ QString refundBillField(const QString &billNo, long long adjNo)
 }
 
 void drawDistributedRefunds(report::PageFrame &frame, const data::DistrictContext &district, BillKind kind,
-                            const DistributedRefunds &rows,
+                            report::RowReader<QString, DistributedRefund> &refunds,
                             const std::function<void(const DistributedRefund &)> &progress)
 {
+    QString number;
+    refunds.nextSection(number);
     const QString rule(RuleWidth, u'-');
     const QString municipality = field(district.municipalityName(), 30);
     const auto header = [&] {
@@ -117,7 +119,7 @@ void drawDistributedRefunds(report::PageFrame &frame, const data::DistrictContex
         frame.line(QStringLiteral("Date: ") + core::shortDate(core::today()) + title(kind) +
                    FormatRight(frame.pageNumber(), u"###0"));
         frame.line(district.district + u'-' + district.ward + u' ' + municipality +
-                   QStringLiteral("      Distribution # ") + rows.number);
+                   QStringLiteral("      Distribution # ") + number);
         frame.line(rule);
         frame.line();
     };
@@ -128,7 +130,8 @@ void drawDistributedRefunds(report::PageFrame &frame, const data::DistrictContex
     core::Money total;
     // A block, and the totals, never split: past the foot less the margin, or running
     // below the paper's edge, they start the next page.
-    for (const DistributedRefund &r : rows.refunds) {
+    DistributedRefund r;
+    while (refunds.nextRow(r)) {
         if (frame.pageFull() || !fits(frame, BlockLines))
             header();
         if (progress)
@@ -149,6 +152,14 @@ void drawDistributedRefunds(report::PageFrame &frame, const data::DistrictContex
     frame.line();
     frame.line(QStringLiteral("Total Refunds Printed: ") + FormatRight(count, u"###,###,###,##0"));
     frame.line(QStringLiteral("  Total Refund Amount: ") + FormatRight(total, u"$###,###,###.00"));
+}
+
+void drawDistributedRefunds(report::PageFrame &frame, const data::DistrictContext &district, BillKind kind,
+                            const DistributedRefunds &rows,
+                            const std::function<void(const DistributedRefund &)> &progress)
+{
+    report::GatheredReader<QString, DistributedRefund> refunds({{rows.number, rows.refunds}});
+    drawDistributedRefunds(frame, district, kind, refunds, progress);
 }
 
 report::Pages distributedRefundPages(db::Connection &c, const data::DistrictContext &district, BillKind kind,

@@ -1,7 +1,9 @@
 #pragma once
 
 // The distributed refunds report: the refunds of one refund distribution, one
-// six-line block each, then their count and total. Rows first, then the pages.
+// six-line block each, then their count and total. Rows first, then the pages: a refund
+// distribution holds a few refunds, gathered in one statement when the run is made, and
+// every copy draws the same ones.
 
 #include "billkind.h"
 #include "database.h"
@@ -9,6 +11,7 @@
 #include "money.h"
 #include "pageframe.h"
 #include "reportpages.h"
+#include "rowreader.h"
 
 #include <QDate>
 #include <QList>
@@ -56,8 +59,13 @@ DistributedRefunds distributedRefundRows(db::Connection &c, data::BillKind kind,
 /// adjustment number when there is one, in nine characters.
 QString refundBillField(const QString &billNo, long long adjNo);
 
-/// Draws the report on the frame (its first page, the blocks with their page breaks,
-/// the count and total). progress hears each refund as its block is reached.
+/// Draws the report on the frame from the reader's one section, whose head is the number
+/// as the header shows it (its first page, the blocks with their page breaks, the count
+/// and total). progress hears each refund as its block is reached.
+void drawDistributedRefunds(report::PageFrame &frame, const data::DistrictContext &district, data::BillKind kind,
+                            report::RowReader<QString, DistributedRefund> &refunds,
+                            const std::function<void(const DistributedRefund &)> &progress = {});
+/// The pages of refunds gathered before, through a report::GatheredReader.
 void drawDistributedRefunds(report::PageFrame &frame, const data::DistrictContext &district, data::BillKind kind,
                             const DistributedRefunds &rows,
                             const std::function<void(const DistributedRefund &)> &progress = {});

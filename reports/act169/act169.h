@@ -203,6 +203,10 @@ void drawReport(report::PageFrame &frame, data::TaxingBody body, const Heading &
 /// or "City" (a flag that is none of them is a city).
 QString municipalityKind(const data::DistrictContext &district);
 
+/// The heading of a run, as the window shows it: the month box's text, the period's
+/// report year, the municipality's name in 30 characters and its title in 8.
+Heading heading(const QString &monthText, const ReportingPeriod &period, const data::DistrictContext &district);
+
 /// The printer's set-up of the report: landscape letter, Arial (the pages set their
 /// sizes).
 report::PageSetup printSetup();

@@ -1,4 +1,5 @@
 #include "act169.h"
+#include "fixedtext.h"
 
 #include "dates.h"
 #include "publicfunctions.h"
@@ -703,6 +704,12 @@ QString municipalityKind(const data::DistrictContext &district)
 {
     return district.municipalityWord(
         {QStringLiteral("Township"), QStringLiteral("Borough"), QStringLiteral("City"), QStringLiteral("City")});
+}
+
+Heading heading(const QString &monthText, const ReportingPeriod &period, const data::DistrictContext &district)
+{
+    return {monthText, period.ReportYear, core::FixedText<30>(district.municipalityName()),
+            core::FixedText<8>(municipalityKind(district))};
 }
 
 report::PageSetup printSetup()

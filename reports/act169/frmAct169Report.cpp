@@ -111,8 +111,9 @@ void frmAct169Report::drawPass(report::PageFrame &frame)
 {
     // The names as the district's rows stand at this run.
     takeDistrict(runDistrict());
-    const act169::Heading heading{cboMonth->Text(), m_period.ReportYear, m_twpboroName, m_municipalityKind};
-    act169::act169Pages(MainConnection, body(), heading, m_period, m_taxYear, m_figures).draw(frame);
+    act169::act169Pages(MainConnection, body(), act169::heading(cboMonth->Text(), m_period, m_district), m_period,
+                        m_taxYear, m_figures)
+        .draw(frame);
 }
 
 void frmAct169Report::cmdPrint_Click()

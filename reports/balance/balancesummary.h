@@ -1,7 +1,9 @@
 #pragma once
 
 // A balance summary of either kind as the window runs it: the pages gathered first, as
-// of one moment, then drawn from what was gathered.
+// of one moment, then drawn from what was gathered. Each page is a levy line's or a
+// body's sums over the whole duplicate, a dozen pages at most: gathering them holds no
+// bill rows.
 //
 //     balance::balancePages(c, district, kind).draw(run);
 

@@ -14,7 +14,6 @@
 #include "dates.h"
 #include "daterange.h"
 #include "districtcontext.h"
-#include "fixedtext.h"
 #include "distreport.h"
 #include "noticerun.h"
 #include "pageframe.h"
@@ -22,6 +21,7 @@
 #include "readtransaction.h"
 #include "receiptreport.h"
 #include "recordingsurface.h"
+#include "refundreport.h"
 #include "reportpages.h"
 #include "returnsproof.h"
 #include "summarypage.h"
@@ -141,9 +141,21 @@ struct Run
         frame.endPage();
         frame.endDocument();
     }
-    void report(const report::Family &family, PageOrientation orientation, const Body &body)
+    /// A report's run as the print or the preview run draws it: its refusal refuses,
+    /// its stop at a damaged bill stops with the window's message.
+    void report(const report::Family &family, PageOrientation printed, PageOrientation previewed, BillKind kind,
+                const report::Pages &pages)
     {
-        report(family, orientation, orientation, body);
+        if (pages.refused())
+            throw Refusal{pages.refusal};
+        report(family, printed, previewed, [&](report::PageFrame &frame) {
+            if (const report::DrawEnd end = pages.draw(frame); end != report::DrawEnd::Ok)
+                stop(report::stopMessage(kind, preview, end));
+        });
+    }
+    void report(const report::Family &family, PageOrientation orientation, BillKind kind, const report::Pages &pages)
+    {
+        report(family, orientation, orientation, kind, pages);
     }
     /// Only the printer takes this report.
     void printerOnly(const QString &name) const
@@ -194,10 +206,9 @@ void deposit(Run &run, const QString &name, Arguments &a)
         throw Refusal{check.message};
     const deposit::Span span = deposit::spanOf(check.checked);
     const BillKind kind = kindOf(name);
-    const report::Pages pages = deposit::receiptReportPages(run.c, run.district, kind, span, code, options);
-    run.report(kind == BillKind::RealEstate ? report::family::ReceiptsForDepositRE
-                                            : report::family::ReceiptsForDepositPC,
-               PageOrientation::Landscape, [&](report::PageFrame &frame) { pages.draw(frame); });
+    run.report(
+        kind == BillKind::RealEstate ? report::family::ReceiptsForDepositRE : report::family::ReceiptsForDepositPC,
+        PageOrientation::Landscape, kind, deposit::receiptReportPages(run.c, run.district, kind, span, code, options));
 }
 
 TaxingBody bodyOf(const QString &name)
@@ -225,9 +236,8 @@ void distribution(Run &run, BillKind kind, TaxingBody body, const QString &typed
     std::optional<db::ReadTransaction> moment;
     if (!run.preview)
         moment.emplace(run.c);
-    const report::Pages copy = distreports::reportPages(run.c, columns, taxYear, check.number, pages);
-    run.report(report::family::Distribution, PageOrientation::Landscape,
-               [&](report::PageFrame &frame) { copy.draw(frame); });
+    run.report(report::family::Distribution, PageOrientation::Landscape, kind,
+               distreports::reportPages(run.c, columns, taxYear, check.number, pages));
 }
 
 void distribution(Run &run, const QString &name, Arguments &a)
@@ -237,12 +247,8 @@ void distribution(Run &run, const QString &name, Arguments &a)
 
 void adjustments(Run &run, BillKind kind, const adjreports::Input &in)
 {
-    const report::Pages pages = adjreports::adjustmentPages(run.c, run.district, in);
     run.report(kind == BillKind::RealEstate ? report::family::AdjustmentRE : report::family::AdjustmentPC,
-               PageOrientation::Landscape, [&](report::PageFrame &frame) {
-                   if (pages.draw(frame) == report::DrawEnd::IncompleteAddress)
-                       run.stop(data::integrityMessage(data::Integrity::IncompleteAddress));
-               });
+               PageOrientation::Landscape, kind, adjreports::adjustmentPages(run.c, run.district, in));
 }
 
 void adjustments(Run &run, const QString &name, Arguments &a)
@@ -287,70 +293,53 @@ void addressChanges(Run &run, const QString &name, Arguments &a)
     request.reportableOnly = a.flag(QStringLiteral("--reportable"));
     const QStringList w = a.words(2);
     request.range = checkedRange(w[0], w[1]);
-    const auto pages = [&] {
-        const report::Pages p = addressreport::changePages(run.c, run.district, request);
-        if (p.refused())
-            throw Refusal{p.refusal};
-        return p;
-    };
+    const auto pages = [&] { return addressreport::changePages(run.c, run.district, request); };
     if (run.preview) {
         // The preview reads the changes inside its run and stays empty without them.
-        run.report(report::family::ChangeOfAddress, PageOrientation::Landscape,
-                   [&](report::PageFrame &frame) { pages().draw(frame); });
+        run.report(report::family::ChangeOfAddress, PageOrientation::Landscape, PageOrientation::Landscape,
+                   [&](report::PageFrame &frame) {
+                       const report::Pages p = pages();
+                       if (p.refused())
+                           throw Refusal{p.refusal};
+                       p.draw(frame);
+                   });
         return;
     }
     // The print reads them first and prints nothing without them.
-    const report::Pages print = pages();
-    run.report(report::family::ChangeOfAddress, PageOrientation::Landscape,
-               [&](report::PageFrame &frame) { print.draw(frame); });
+    run.report(report::family::ChangeOfAddress, PageOrientation::Landscape, request.kind, pages());
 }
 
 void balanceSummary(Run &run, const QString &name, Arguments &a)
 {
     a.words(0);
-    const report::Pages pages = balance::balancePages(run.c, run.district, kindOf(name));
-    run.report(report::family::BalanceSummary, PageOrientation::Landscape,
-               [&](report::PageFrame &frame) { pages.draw(frame); });
-}
-
-/// The stop of a report that reads bill after bill (common/windows/billprogressform.h).
-void billStop(Run &run, BillKind kind, data::Integrity stop)
-{
-    if (stop == data::Integrity::Ok)
-        return;
-    run.stop(report::stopMessage(kind, run.preview, stop));
+    const BillKind kind = kindOf(name);
+    run.report(report::family::BalanceSummary, PageOrientation::Landscape, kind,
+               balance::balancePages(run.c, run.district, kind));
 }
 
 void collection(Run &run, const QString &name, Arguments &a)
 {
     a.words(0);
     const BillKind kind = kindOf(name);
-    const report::Pages pages = collection::collectionPages(run.c, run.district, kind);
-    run.report(collection::CollectionFamily, PageOrientation::Portrait,
-               [&](report::PageFrame &frame) { billStop(run, kind, pages.draw(frame)); });
+    run.report(collection::CollectionFamily, PageOrientation::Portrait, kind,
+               collection::collectionPages(run.c, run.district, kind));
 }
 
 void returnsProof(Run &run, const QString &name, Arguments &a)
 {
     a.words(0);
     const BillKind kind = kindOf(name);
-    const report::Pages pages = yearend::proofPages(run.c, run.district, kind);
-    run.report(yearend::ProofFamily, PageOrientation::Landscape,
-               [&](report::PageFrame &frame) { billStop(run, kind, pages.draw(frame)); });
+    run.report(yearend::ProofFamily, PageOrientation::Landscape, kind, yearend::proofPages(run.c, run.district, kind));
 }
 
 void act1Report(Run &run, const QString &name, Arguments &a)
 {
     a.words(0);
     const bool latePayers = name == u"act1-late-payers";
-    // Printed upright, previewed across.
-    const report::Pages pages =
-        latePayers ? act1::latePayerPages(run.c, run.district) : act1::zeroAmountPages(run.c, run.district);
+    // Printed upright, previewed across; real estate only.
     run.report(latePayers ? act1::LatePayerFamily : act1::ZeroAmountFamily, PageOrientation::Portrait,
-               PageOrientation::Landscape, [&](report::PageFrame &frame) {
-                   if (const report::DrawEnd end = pages.draw(frame); end != report::DrawEnd::Ok)
-                       run.stop(data::integrityMessage(end));
-               });
+               PageOrientation::Landscape, BillKind::RealEstate,
+               latePayers ? act1::latePayerPages(run.c, run.district) : act1::zeroAmountPages(run.c, run.district));
 }
 
 void act169Report(Run &run, const QString &, Arguments &a)
@@ -371,21 +360,17 @@ void act169Report(Run &run, const QString &, Arguments &a)
         throw UsageError{QStringLiteral("the support documents go to the printer only")};
     const QString taxYear = distreports::reportTaxYear(run.district);
     const act169::ReportingPeriod period = act169::reportingPeriod(*month, taxYear);
-    // As the window shows them: the month's name, the municipality's in 30 characters and
-    // its title in 8.
-    const act169::Heading heading{w[0], period.ReportYear, core::FixedText<30>(run.district.municipalityName()),
-                                  core::FixedText<8>(act169::municipalityKind(run.district))};
     act169::Act169Figures figures;
-    const report::Pages pages = act169::act169Pages(run.c, body, heading, period, taxYear, figures);
-    const auto pass = [&](report::PageFrame &frame) { pages.draw(frame); };
+    const report::Pages pages =
+        act169::act169Pages(run.c, body, act169::heading(w[0], period, run.district), period, taxYear, figures);
     if (run.preview) {
-        run.report(act169::PreviewFamily, PageOrientation::Landscape, pass);
+        run.report(act169::PreviewFamily, PageOrientation::Landscape, BillKind::RealEstate, pages);
         return;
     }
     {
         report::PageFrame frame(run.printer, act169::printSetup());
         frame.beginDocument();
-        pass(frame);
+        pages.draw(frame);
         frame.endDocument();
     }
     // The support documents, each a document of its own, as the Act 169 batch prints them.
@@ -454,6 +439,13 @@ void secondNotices(Run &run, const QString &name, Arguments &a)
         run.say(out.message);
         break;
     }
+}
+
+void refunds(Run &run, const QString &name, Arguments &a)
+{
+    const BillKind kind = kindOf(name);
+    run.report(report::family::DistributedRefunds, PageOrientation::Landscape, kind,
+               transfer::distributedRefundPages(run.c, run.district, kind, run.taxYear, a.words(1)[0]));
 }
 
 void commentsReport(Run &run, const QString &name, Arguments &a)
@@ -535,6 +527,10 @@ const QList<Report> &reports()
                         "[--no-penalty county,municipal,school,instalment]"),
          QStringLiteral("second notices from a bill on (the printer only)"),
          secondNotices},
+        {{QStringLiteral("refunds-re"), QStringLiteral("refunds-pc")},
+         QStringLiteral("NUMBER"),
+         QStringLiteral("the distributed refunds of a refund distribution (0: those not distributed yet)"),
+         refunds},
         {{QStringLiteral("comments-re"), QStringLiteral("comments-pc")},
          QStringLiteral("BILL"),
          QStringLiteral("a bill's caller comments (the printer only)"),

@@ -139,3 +139,55 @@ ChangeReport changeReportRows(db::Connection &c, const Request &request)
 }
 
 } // namespace addressreport
+
+namespace act1 {
+
+LatePayerReport latePayerRows(db::Connection &c, const data::DistrictContext &district)
+{
+    LatePayerReader reader(c, district);
+    LatePayerHead head;
+    reader.nextSection(head);
+    LatePayerReport r;
+    r.heading = head.heading;
+    r.eligible = head.eligible;
+    r.instalmentPayers = head.instalmentPayers;
+    LatePayer p;
+    while (reader.nextRow(p)) {
+        r.bills.append(p);
+        if (p.listed)
+            ++r.listed;
+    }
+    r.stop = reader.end();
+    return r;
+}
+
+report::DrawEnd drawLatePayerReport(report::PageFrame &frame, const LatePayerReport &r, const Progress &progress)
+{
+    QList<LatePayer> bills = r.bills;
+    if (r.stop != data::Integrity::Ok && !bills.isEmpty())
+        bills.last().integrity = r.stop;
+    report::GatheredReader<LatePayerHead, LatePayer> reader({{{r.heading, r.eligible, r.instalmentPayers}, bills}},
+                                                            r.stop);
+    return drawLatePayerReport(frame, reader, progress);
+}
+
+ZeroAmountReport zeroAmountRows(db::Connection &c, const data::DistrictContext &district)
+{
+    ZeroAmountReader reader(c, district);
+    ZeroAmountReport r;
+    reader.nextSection(r.heading);
+    ZeroAmountTotals totals;
+    ZeroAmountBill b;
+    while (reader.nextRow(b)) {
+        if (b.listed)
+            totals.add(b);
+        r.bills.append(b);
+    }
+    r.stop = reader.end();
+    r.parcels = totals.parcels;
+    r.totalAssessment = totals.totalAssessment;
+    r.totalPrevTax = totals.totalPrevTax;
+    return r;
+}
+
+} // namespace act1

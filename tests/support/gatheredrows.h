@@ -3,6 +3,7 @@
 // Reports' rows gathered whole, for the tests and benchmarks that compare or time them:
 // the program reads them only as its pages take them (report::RowReader).
 
+#include "act1reports.h"
 #include "addressreport.h"
 #include "adjustmentreport.h"
 #include "collection.h"
@@ -98,3 +99,37 @@ namespace addressreport {
 ChangeReport changeReportRows(db::Connection &c, const Request &request);
 
 } // namespace addressreport
+
+namespace act1 {
+
+/// The late payers of a LatePayerReader gathered whole.
+struct LatePayerReport
+{
+    PageHeading heading;
+    /// In bill order. When the run stops at an integrity error, the last one is the
+    /// bill it stopped at.
+    QList<LatePayer> bills;
+    data::Integrity stop = data::Integrity::Ok;
+    long long eligible = 0;         ///< TotEligible: master rows with HFFlag "A"
+    long long instalmentPayers = 0; ///< TotPayers: master rows with SPayFlag "I"
+    long long listed = 0;           ///< ListedCount
+};
+LatePayerReport latePayerRows(db::Connection &c, const data::DistrictContext &district);
+/// drawLatePayerReport from bills gathered before (the last one the stop's).
+report::DrawEnd drawLatePayerReport(report::PageFrame &frame, const LatePayerReport &r, const Progress &progress = {});
+
+/// The bills a ZeroAmountReader examines gathered whole, with the totals of the listed.
+struct ZeroAmountReport
+{
+    PageHeading heading;
+    /// The bills examined, in bill order; when the run stops at an integrity error, the
+    /// last one is the bill it stopped at.
+    QList<ZeroAmountBill> bills;
+    data::Integrity stop = data::Integrity::Ok;
+    long long parcels = 0;
+    long long totalAssessment = 0;
+    Money totalPrevTax;
+};
+ZeroAmountReport zeroAmountRows(db::Connection &c, const data::DistrictContext &district);
+
+} // namespace act1
