@@ -1,4 +1,5 @@
-#include "database.h"
+#include "transaction.h"
+#include "preparedstatement.h"
 #include "readtransaction.h"
 #include "filefault.h"
 #include "relay.h"

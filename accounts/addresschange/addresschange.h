@@ -7,7 +7,7 @@
 
 #include "billkind.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 
 #include <QDate>
 #include <QStringList>

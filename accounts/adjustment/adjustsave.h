@@ -9,7 +9,7 @@
 #include "adjustbill.h"
 #include "conventions.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 
 namespace adjustment {
 

@@ -6,7 +6,7 @@
 // run only reads the database.
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "money.h"
 #include "noticerun.h"
 

@@ -4,7 +4,7 @@
 // six-line block each, then their count and total. Rows first, then the pages.
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"

@@ -1,4 +1,5 @@
-#include "database.h"
+#include "connection.h"
+#include "preparedstatement.h"
 #include "odbc.h"
 
 #include "storabletext.h"

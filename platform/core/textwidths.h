@@ -12,7 +12,7 @@
 // workstation adds meanwhile is not checked here until the next open; on a server the
 // server still refuses, in the same words (failTooLong).
 
-#include "database.h"
+#include "rows.h"
 
 #include <QHash>
 #include <QString>

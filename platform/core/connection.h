@@ -1,0 +1,188 @@
+#pragma once
+
+// One connection to the tax-year database over ODBC, with its transactions.
+
+#include "dberror.h"
+#include "rows.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class PreparedStatement;
+struct KeptStatements;
+class TextWidths;
+
+/// One ODBC connection (unixODBC's C API), with nested transactions: only the
+/// outermost begin/commit reach the database; a rollback anywhere rolls back all.
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    /// Opens with an ODBC connection string ("DSN=...; PASSWORD=..."); throws DbError.
+    /// The program's own connection opens by name instead (openDataSource), so that
+    /// no value can add a keyword to a string.
+    void open(const QString &connectionString);
+    /// Opens a data source by its name with a password, handed to the driver manager
+    /// as separate values (no connection string is parsed); throws DbError.
+    void openDataSource(const QString &dsn, const QString &password);
+    /// The same with a user name (none: the data source's own).
+    void openDataSource(const QString &dsn, const QString &user, const QString &password);
+    /// Closes; never throws. An open transaction is rolled back.
+    void close() noexcept;
+    /// Closes and opens again the way it was last opened.
+    void reopen();
+    /// Whether the connection was lost (DbError::isConnectionLost). The next statement,
+    /// begin or prepare outside a transaction opens it again first, once: when that
+    /// fails it throws the reason, and the one after tries again. On a server a commit
+    /// that the loss interrupted is looked up once the connection is open again: commit()
+    /// returns when the work stands, and throws a lost connection when it does not, or
+    /// isCommitUnknown() when the server cannot be reached to say.
+    bool isLost() const { return m_lost; }
+    /// The engine behind the data source, as the driver names it ("SQLite", ...).
+    QString engineName() const;
+    enum class Engine { None, SQLite, PostgreSQL, Other };
+    /// The engine, as the driver named it when the connection opened.
+    Engine engine() const { return m_engine; }
+    /// The width a text column declares (VARCHAR(n)), as the catalog gave it when the
+    /// connection opened: 0 for a column without one (TEXT, a number) or not known.
+    int textWidth(const QString &table, const QString &column) const;
+    /// Whether the database is a file the driver opens (SQLite), not a server's.
+    bool isFileEngine() const { return m_engine == Engine::SQLite; }
+
+    /// How long a statement waits for another connection's write lock before it fails
+    /// busy (DbError::isBusy). Set on the connection now and on every later open.
+    void setBusyWait(std::chrono::milliseconds wait);
+    std::chrono::milliseconds busyWait() const { return m_busyWait; }
+    /// Long enough for a payment to outwait a distribution run at another workstation.
+    static constexpr std::chrono::milliseconds DefaultBusyWait{30000};
+    bool isOpen() const;
+    QString connectionString() const { return m_connectionString; }
+
+    /// Runs a statement that returns no rows; the count of rows it changed.
+    long long execute(const QString &sql, const Params &params = {});
+    /// Runs a query and fetches every row.
+    Recordset query(const QString &sql, const Params &params = {});
+    /// The first field of the first row, or null when there is none.
+    Value scalar(const QString &sql, const Params &params = {});
+    /// Inserts a row; the table and column names come from the program, the values are bound.
+    long long insert(const QString &table, const Row &row);
+    /// The statement insert() runs for a row of these columns.
+    static QString insertStatement(const QString &table, const QStringList &columns);
+    /// A statement prepared once and run many times with new parameters.
+    PreparedStatement prepare(const QString &sql);
+    /// The connection's own prepared statement of sql, prepared at its first use and kept
+    /// for the connection's life (a close, or the reopening of a lost connection, drops
+    /// them all). For the statements a window runs again and again with new values; sql
+    /// is the program's text, never built from input.
+    PreparedStatement &prepared(const QString &sql);
+
+    /// A write: on a server the transaction's id is read as its first statement, sent
+    /// with the driver's BEGIN in one exchange, so that a commit whose answer is lost can
+    /// be looked up. A read (ReadTransaction) reads none and writes nothing.
+    enum class Access { ReadWrite, ReadOnly };
+    void begin(Access access = Access::ReadWrite);
+    /// Commits the outermost level; throws when an inner level rolled back, or when the
+    /// commit fails (the transaction is then rolled back, as rollback() does).
+    void commit();
+    /// Rolls the whole transaction back, never throws. Where the engine may have ended
+    /// the transaction by itself (a commit that failed, a rollback that failed, SQLite's
+    /// own rollback at a full disk), the connection is opened again, so that the next
+    /// statement is out of it for sure; when that fails, isLost() holds and the next call
+    /// tries again.
+    void rollback() noexcept;
+    bool inTransaction() const { return m_depth > 0; }
+    /// Runs f once the outermost transaction has committed, or at once when none is
+    /// open; a rollback or a close drops it. What others must hear of a write waits
+    /// here until the write stands. A commit whose outcome is not known (isCommitUnknown)
+    /// keeps it until the connection is open again and the server says: committed, it
+    /// runs then; not committed, it is dropped.
+    void afterCommit(std::function<void()> f);
+    /// Rolls back whatever is open, at every level (the error report of a handler).
+    void rollbackAll() noexcept;
+
+    /// The database file named by a data source's definition (its Database attribute).
+    static QString dataSourceDatabase(const QString &dsn);
+    /// Whether a data source of that name is defined.
+    static bool dataSourceExists(const QString &dsn);
+
+private:
+    friend class PreparedStatement;
+    void connected(void *dbc);
+    void applyBusyWait();
+    /// Runs f on the connection, opening a lost one again first; notes a loss f meets.
+    template <typename F> auto guarded(F &&f) -> decltype(f());
+    class WaitClock;
+    friend class WaitClock;
+    /// Sets what is left of a write's busy wait as its lock and statement timeout, or
+    /// throws busy when nothing is left.
+    void setWaitLeft();
+    /// Notes where the database lies (m_place), once the connection is open.
+    void findPlace();
+    /// Throws the failure that ended the open transaction on the engine's side.
+    void refuseEnded() const;
+    void reopenIfLost();
+    /// Notes a loss a failure shows, or that the connection's own state shows (the
+    /// failure is then marked as one).
+    void noteFailure(DbError &e) noexcept;
+    /// Whether the driver says the connection is gone (SQL_ATTR_CONNECTION_DEAD).
+    bool connectionDead() const noexcept;
+    /// Looks up the commits whose outcome was not known, on the connection just opened
+    /// again: runs what waited for those that committed, drops those that did not.
+    void settleUnknownCommits();
+    /// The commit of transaction xid lost its connection: returns when the server says it
+    /// committed (what waited for it runs), else throws.
+    void resolveLostCommit(const Value &xid, const DbError &lost);
+
+    void *m_dbc = nullptr;
+    unsigned m_getDataExtensions = 0; ///< the driver's SQL_GETDATA_EXTENSIONS
+    Engine m_engine = Engine::None;
+    QString m_connectionString;
+    QString m_dsn, m_user, m_password; ///< when opened by name
+    /// The folder of the database file, or the server's name: kept past a close, for the
+    /// failure of the next open.
+    QString m_place;
+    bool m_placeIsServer = false;
+    std::chrono::milliseconds m_busyWait = DefaultBusyWait;
+    /// A write's BEGIN exchange on a server, made for the busy wait.
+    QByteArray m_beginText;
+    /// The open write's busy wait on a server: what is left, and what the server was told.
+    bool m_waitCounted = false;
+    std::chrono::milliseconds m_waitLeft{0}, m_waitSet{0};
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+    /// The engine may have ended the open transaction by itself (a failed commit, or
+    /// SQLite's own rollback at a full disk): its rollback opens the connection again.
+    bool m_engineEnded = false;
+    /// The failure that ended it, told again to a statement that would follow.
+    std::unique_ptr<DbError> m_endedBy;
+    /// The open write transaction's id on a server (null on a file, or for a read).
+    Value m_xid;
+    bool m_lost = false;
+    /// Counts the opens: a statement prepared on an earlier one is gone with it.
+    unsigned m_generation = 0;
+    std::vector<std::function<void()>> m_afterCommit;
+    /// Commits whose answer was lost, with what waits for them.
+    struct UnknownCommit
+    {
+        Value xid;
+        std::vector<std::function<void()>> pending;
+    };
+    std::vector<UnknownCommit> m_unknownCommits;
+    /// prepared(): the statements by their text.
+    std::unique_ptr<KeptStatements> m_kept;
+    /// The widths of the text columns, checked before a statement writes (textwidths.h).
+    std::unique_ptr<TextWidths> m_textWidths;
+};
+
+} // namespace db
