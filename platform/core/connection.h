@@ -5,7 +5,6 @@
 #include "dberror.h"
 #include "rows.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <chrono>
@@ -16,8 +15,6 @@
 namespace db {
 
 class PreparedStatement;
-struct KeptStatements;
-class TextWidths;
 
 /// One ODBC connection (unixODBC's C API), with nested transactions: only the
 /// outermost begin/commit reach the database; a rollback anywhere rolls back all.
@@ -48,26 +45,26 @@ public:
     /// that the loss interrupted is looked up once the connection is open again: commit()
     /// returns when the work stands, and throws a lost connection when it does not, or
     /// isCommitUnknown() when the server cannot be reached to say.
-    bool isLost() const { return m_lost; }
+    bool isLost() const;
     /// The engine behind the data source, as the driver names it ("SQLite", ...).
     QString engineName() const;
     enum class Engine { None, SQLite, PostgreSQL, Other };
     /// The engine, as the driver named it when the connection opened.
-    Engine engine() const { return m_engine; }
+    Engine engine() const;
     /// The width a text column declares (VARCHAR(n)), as the catalog gave it when the
     /// connection opened: 0 for a column without one (TEXT, a number) or not known.
     int textWidth(const QString &table, const QString &column) const;
     /// Whether the database is a file the driver opens (SQLite), not a server's.
-    bool isFileEngine() const { return m_engine == Engine::SQLite; }
+    bool isFileEngine() const;
 
     /// How long a statement waits for another connection's write lock before it fails
     /// busy (DbError::isBusy). Set on the connection now and on every later open.
     void setBusyWait(std::chrono::milliseconds wait);
-    std::chrono::milliseconds busyWait() const { return m_busyWait; }
+    std::chrono::milliseconds busyWait() const;
     /// Long enough for a payment to outwait a distribution run at another workstation.
     static constexpr std::chrono::milliseconds DefaultBusyWait{30000};
     bool isOpen() const;
-    QString connectionString() const { return m_connectionString; }
+    QString connectionString() const;
 
     /// Runs a statement that returns no rows; the count of rows it changed.
     long long execute(const QString &sql, const Params &params = {});
@@ -101,7 +98,7 @@ public:
     /// statement is out of it for sure; when that fails, isLost() holds and the next call
     /// tries again.
     void rollback() noexcept;
-    bool inTransaction() const { return m_depth > 0; }
+    bool inTransaction() const;
     /// Runs f once the outermost transaction has committed, or at once when none is
     /// open; a rollback or a close drops it. What others must hear of a write waits
     /// here until the write stands. A commit whose outcome is not known (isCommitUnknown)
@@ -144,45 +141,10 @@ private:
     /// committed (what waited for it runs), else throws.
     void resolveLostCommit(const Value &xid, const DbError &lost);
 
-    void *m_dbc = nullptr;
-    unsigned m_getDataExtensions = 0; ///< the driver's SQL_GETDATA_EXTENSIONS
-    Engine m_engine = Engine::None;
-    QString m_connectionString;
-    QString m_dsn, m_user, m_password; ///< when opened by name
-    /// The folder of the database file, or the server's name: kept past a close, for the
-    /// failure of the next open.
-    QString m_place;
-    bool m_placeIsServer = false;
-    std::chrono::milliseconds m_busyWait = DefaultBusyWait;
-    /// A write's BEGIN exchange on a server, made for the busy wait.
-    QByteArray m_beginText;
-    /// The open write's busy wait on a server: what is left, and what the server was told.
-    bool m_waitCounted = false;
-    std::chrono::milliseconds m_waitLeft{0}, m_waitSet{0};
-    int m_depth = 0;
-    bool m_rollbackOnly = false;
-    /// The engine may have ended the open transaction by itself (a failed commit, or
-    /// SQLite's own rollback at a full disk): its rollback opens the connection again.
-    bool m_engineEnded = false;
-    /// The failure that ended it, told again to a statement that would follow.
-    std::unique_ptr<DbError> m_endedBy;
-    /// The open write transaction's id on a server (null on a file, or for a read).
-    Value m_xid;
-    bool m_lost = false;
-    /// Counts the opens: a statement prepared on an earlier one is gone with it.
-    unsigned m_generation = 0;
-    std::vector<std::function<void()>> m_afterCommit;
-    /// Commits whose answer was lost, with what waits for them.
-    struct UnknownCommit
-    {
-        Value xid;
-        std::vector<std::function<void()>> pending;
-    };
-    std::vector<UnknownCommit> m_unknownCommits;
-    /// prepared(): the statements by their text.
-    std::unique_ptr<KeptStatements> m_kept;
-    /// The widths of the text columns, checked before a statement writes (textwidths.h).
-    std::unique_ptr<TextWidths> m_textWidths;
+    /// Everything the connection holds (connectionstate.h): kept out of this header, so
+    /// that a change to it rebuilds only this library.
+    struct State;
+    std::unique_ptr<State> d;
 };
 
 } // namespace db

@@ -1,4 +1,5 @@
 #include "connection.h"
+#include "connectionstate.h"
 #include "preparedstatement.h"
 #include "odbc.h"
 
@@ -206,15 +207,7 @@ const Value *Row::find(QStringView column) const
 
 // --- Connection ----------------------------------------------------------------
 
-struct KeptStatements
-{
-    /// More texts than the program's windows run again and again: past it, the oldest go.
-    static constexpr qsizetype Most = 64;
-    QHash<QString, std::shared_ptr<PreparedStatement>> statements;
-    std::deque<QString> order; ///< the texts, oldest first
-};
-
-Connection::Connection() : m_textWidths(std::make_unique<TextWidths>()) {}
+Connection::Connection() : d(std::make_unique<State>()) {}
 
 Connection::~Connection()
 {
@@ -223,13 +216,43 @@ Connection::~Connection()
 
 bool Connection::isOpen() const
 {
-    return m_dbc != nullptr;
+    return d->dbc != nullptr;
+}
+
+bool Connection::isLost() const
+{
+    return d->lost;
+}
+
+Connection::Engine Connection::engine() const
+{
+    return d->engine;
+}
+
+bool Connection::isFileEngine() const
+{
+    return d->engine == Engine::SQLite;
+}
+
+std::chrono::milliseconds Connection::busyWait() const
+{
+    return d->busyWait;
+}
+
+QString Connection::connectionString() const
+{
+    return d->connectionString;
+}
+
+bool Connection::inTransaction() const
+{
+    return d->depth > 0;
 }
 
 void Connection::open(const QString &connectionString)
 {
     close();
-    m_unknownCommits.clear(); // another database's commits cannot be looked up here
+    d->unknownCommits.clear(); // another database's commits cannot be looked up here
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
         fail(QStringLiteral("Allocating a connection"), SQL_HANDLE_ENV, environment());
@@ -239,14 +262,14 @@ void Connection::open(const QString &connectionString)
     const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR *>(cs.data()), SQL_NTS, out,
                                           sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
-        auto d = diagnostics(SQL_HANDLE_DBC, dbc);
+        auto diag = diagnostics(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         // The password is never part of the message.
-        throw DbError(QStringLiteral("Opening the data source"), d);
+        throw DbError(QStringLiteral("Opening the data source"), diag);
     }
-    m_connectionString = connectionString;
-    m_dsn.clear();
-    m_password.clear();
+    d->connectionString = connectionString;
+    d->dsn.clear();
+    d->password.clear();
     connected(dbc);
 }
 
@@ -258,7 +281,7 @@ void Connection::openDataSource(const QString &dsn, const QString &password)
 void Connection::openDataSource(const QString &dsn, const QString &user, const QString &password)
 {
     close();
-    m_unknownCommits.clear(); // another database's commits cannot be looked up here
+    d->unknownCommits.clear(); // another database's commits cannot be looked up here
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
         fail(QStringLiteral("Allocating a connection"), SQL_HANDLE_ENV, environment());
@@ -268,35 +291,35 @@ void Connection::openDataSource(const QString &dsn, const QString &user, const Q
                    user.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR *>(uid.data()), user.isEmpty() ? 0 : SQL_NTS,
                    reinterpret_cast<SQLCHAR *>(pwd.data()), SQL_NTS);
     if (!SQL_SUCCEEDED(rc)) {
-        auto d = diagnostics(SQL_HANDLE_DBC, dbc);
+        auto diag = diagnostics(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        throw DbError(QStringLiteral("Opening the data source %1").arg(dsn), d);
+        throw DbError(QStringLiteral("Opening the data source %1").arg(dsn), diag);
     }
-    m_connectionString.clear();
-    m_dsn = dsn;
-    m_user = user;
-    m_password = password;
+    d->connectionString.clear();
+    d->dsn = dsn;
+    d->user = user;
+    d->password = password;
     connected(dbc);
 }
 
 void Connection::connected(void *dbc)
 {
-    m_dbc = dbc;
-    m_depth = 0;
-    m_rollbackOnly = false;
-    m_engineEnded = false;
-    m_endedBy.reset();
-    m_waitCounted = false;
-    m_lost = false;
-    ++m_generation;
+    d->dbc = dbc;
+    d->depth = 0;
+    d->rollbackOnly = false;
+    d->engineEnded = false;
+    d->endedBy.reset();
+    d->waitCounted = false;
+    d->lost = false;
+    ++d->generation;
     // What SQLGetData may do beside bound columns decides how rows are fetched.
     SQLUINTEGER extensions = 0;
     if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
         extensions = 0;
-    m_getDataExtensions = extensions;
+    d->getDataExtensions = extensions;
 
     const QString engine = engineName();
-    m_engine = engine == u"SQLite"       ? Engine::SQLite
+    d->engine = engine == u"SQLite"       ? Engine::SQLite
                : engine == u"PostgreSQL" ? Engine::PostgreSQL
                                          : Engine::Other;
     try {
@@ -304,12 +327,12 @@ void Connection::connected(void *dbc)
         findPlace();
         // SQLite's driver runs with synchronous NORMAL unless told otherwise: a power cut
         // could then lose a committed payment or damage the file.
-        if (m_engine == Engine::SQLite)
+        if (d->engine == Engine::SQLite)
             execute(QStringLiteral("PRAGMA synchronous = FULL"));
         // The pages a search reads (an index's count, the rows about the name) stay
         // between one search and the next on a database of any size: the driver's
         // default of 2 MB lets a large tax year's evict one another.
-        if (m_engine == Engine::SQLite)
+        if (d->engine == Engine::SQLite)
             execute(QStringLiteral("PRAGMA cache_size = -8192"));
         applyBusyWait();
         // Write-ahead logging: a report's read transaction reads one snapshot while other
@@ -317,11 +340,11 @@ void Connection::connected(void *dbc)
         // report ends). The mode is stored in the file; a file that is not there or is
         // empty is left as it is (setting the mode would write it). The pragma answers
         // with a row, which the driver steps to only when it is fetched.
-        if (m_engine == Engine::SQLite
+        if (d->engine == Engine::SQLite
             && scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) != 0
             && scalar(QStringLiteral("PRAGMA page_count")).toInt() > 0)
             scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
-        m_textWidths->load(dbc, m_engine == Engine::PostgreSQL);
+        d->textWidths->load(dbc, d->engine == Engine::PostgreSQL);
     } catch (...) {
         close();
         throw;
@@ -330,85 +353,85 @@ void Connection::connected(void *dbc)
 
 void Connection::findPlace()
 {
-    m_placeIsServer = m_engine != Engine::SQLite;
-    if (m_engine == Engine::SQLite) {
+    d->placeIsServer = d->engine != Engine::SQLite;
+    if (d->engine == Engine::SQLite) {
         for (Recordset files = query(QStringLiteral("PRAGMA database_list")); !files.eof(); files.moveNext())
             if (files.field(u"name").toString() == u"main")
-                m_place = QFileInfo(files.field(u"file").toString()).absolutePath();
+                d->place = QFileInfo(files.field(u"file").toString()).absolutePath();
         return;
     }
     SQLCHAR name[256] = {};
     SQLSMALLINT len = 0;
-    if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_SERVER_NAME, name, sizeof name, &len)))
-        m_place = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    if (SQL_SUCCEEDED(SQLGetInfo(d->dbc, SQL_SERVER_NAME, name, sizeof name, &len)))
+        d->place = QString::fromUtf8(reinterpret_cast<const char *>(name));
 }
 
 int Connection::textWidth(const QString &table, const QString &column) const
 {
-    return m_textWidths->width(table, column);
+    return d->textWidths->width(table, column);
 }
 
 void Connection::setBusyWait(std::chrono::milliseconds wait)
 {
-    m_busyWait = wait;
-    if (m_dbc)
+    d->busyWait = wait;
+    if (d->dbc)
         applyBusyWait();
 }
 
 void Connection::applyBusyWait()
 {
-    m_beginText.clear();
+    d->beginText.clear();
     // Neither statement takes a parameter: the number is the program's, never input.
-    if (m_engine == Engine::SQLite) {
+    if (d->engine == Engine::SQLite) {
         // SQLite's own wait for a lock, in place of the driver's handler. The trap: the
         // driver runs a statement that comes back busy once more, prepared afresh, and
         // again until its data source's Timeout has passed. With a Timeout no longer than
         // half the wait (the demo's is 1 ms) that is exactly two runs, so each waits half:
-        // one wait of m_busyWait in all.
-        execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64((m_busyWait.count() + 1) / 2)));
-    } else if (m_engine == Engine::PostgreSQL) {
+        // one wait of d->busyWait in all.
+        execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64((d->busyWait.count() + 1) / 2)));
+    } else if (d->engine == Engine::PostgreSQL) {
         // A server waits for a row lock without end unless told; the session keeps it.
-        execute(QStringLiteral("SET lock_timeout = %1").arg(qint64(m_busyWait.count())));
+        execute(QStringLiteral("SET lock_timeout = %1").arg(qint64(d->busyWait.count())));
     }
 }
 
 QString Connection::engineName() const
 {
-    if (!m_dbc)
+    if (!d->dbc)
         return {};
     SQLCHAR name[128] = {};
     SQLSMALLINT len = 0;
-    if (!SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_DBMS_NAME, name, sizeof name, &len)))
+    if (!SQL_SUCCEEDED(SQLGetInfo(d->dbc, SQL_DBMS_NAME, name, sizeof name, &len)))
         return {};
     return QString::fromUtf8(reinterpret_cast<const char *>(name));
 }
 
 void Connection::close() noexcept
 {
-    if (!m_dbc)
+    if (!d->dbc)
         return;
-    if (m_depth > 0) {
-        SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
-        m_depth = 0;
-        m_rollbackOnly = false;
-        m_engineEnded = false;
-        m_xid = Value();
+    if (d->depth > 0) {
+        SQLEndTran(SQL_HANDLE_DBC, d->dbc, SQL_ROLLBACK);
+        d->depth = 0;
+        d->rollbackOnly = false;
+        d->engineEnded = false;
+        d->xid = Value();
     }
-    m_afterCommit.clear();
+    d->afterCommit.clear();
     // The kept statements go with the connection (freed first, while it is there).
-    m_kept.reset();
-    SQLDisconnect(m_dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-    m_dbc = nullptr;
-    m_engine = Engine::None;
-    m_lost = false;
+    d->kept.reset();
+    SQLDisconnect(d->dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, d->dbc);
+    d->dbc = nullptr;
+    d->engine = Engine::None;
+    d->lost = false;
 }
 
 void Connection::reopen()
 {
-    const QString cs = m_connectionString, dsn = m_dsn, user = m_user, password = m_password;
+    const QString cs = d->connectionString, dsn = d->dsn, user = d->user, password = d->password;
     // The same database again: its commits of unknown outcome can be looked up there.
-    auto unknown = std::exchange(m_unknownCommits, {});
+    auto unknown = std::exchange(d->unknownCommits, {});
     close();
     try {
         if (!dsn.isEmpty())
@@ -416,26 +439,26 @@ void Connection::reopen()
         else
             open(cs);
     } catch (...) {
-        m_unknownCommits = std::move(unknown);
+        d->unknownCommits = std::move(unknown);
         throw;
     }
-    m_unknownCommits = std::move(unknown);
+    d->unknownCommits = std::move(unknown);
 }
 
 void Connection::reopenIfLost()
 {
     // Inside a transaction the loss took its earlier statements: the next one fails with
     // the driver's own lost state, and the transaction unwinds.
-    if (!m_lost || m_depth > 0)
+    if (!d->lost || d->depth > 0)
         return;
     try {
         reopen();
     } catch (DbError &e) {
-        m_lost = true; // the next call tries again
-        e.setPlace(m_place, m_placeIsServer);
+        d->lost = true; // the next call tries again
+        e.setPlace(d->place, d->placeIsServer);
         throw;
     } catch (...) {
-        m_lost = true;
+        d->lost = true;
         throw;
     }
     settleUnknownCommits();
@@ -443,7 +466,7 @@ void Connection::reopenIfLost()
 
 void Connection::settleUnknownCommits()
 {
-    auto unknown = std::exchange(m_unknownCommits, {});
+    auto unknown = std::exchange(d->unknownCommits, {});
     for (size_t i = 0; i < unknown.size(); ++i) {
         QString status;
         try {
@@ -451,7 +474,7 @@ void Connection::settleUnknownCommits()
         } catch (...) {
             // Lost again: asked at the next open.
             for (; i < unknown.size(); ++i)
-                m_unknownCommits.push_back(std::move(unknown[i]));
+                d->unknownCommits.push_back(std::move(unknown[i]));
             throw;
         }
         if (status == u"committed") {
@@ -459,7 +482,7 @@ void Connection::settleUnknownCommits()
                 f();
         } else if (status == u"in progress") {
             // The server has not yet seen the old session go.
-            m_unknownCommits.push_back(std::move(unknown[i]));
+            d->unknownCommits.push_back(std::move(unknown[i]));
         }
         // Aborted (or too old for the server to say): what waited for it is dropped.
     }
@@ -467,26 +490,26 @@ void Connection::settleUnknownCommits()
 
 bool Connection::connectionDead() const noexcept
 {
-    if (!m_dbc)
+    if (!d->dbc)
         return false;
     SQLUINTEGER dead = SQL_CD_FALSE;
-    return SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(d->dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
 }
 
 void Connection::noteFailure(DbError &e) noexcept
 {
     if (e.place().isEmpty())
-        e.setPlace(m_place, m_placeIsServer);
-    if (!m_dbc)
+        e.setPlace(d->place, d->placeIsServer);
+    if (!d->dbc)
         return;
     // SQLite rolls the whole transaction back by itself at a full disk, a disk error or
     // no memory, also from a statement inside it; its driver does not hear of it, and
     // would run every later statement of the transaction on its own.
-    if (m_depth > 0 && m_engine == Engine::SQLite && (e.isDiskFull() || e.isDiskError() || e.isOutOfMemory())) {
-        m_rollbackOnly = true;
-        m_engineEnded = true;
+    if (d->depth > 0 && d->engine == Engine::SQLite && (e.isDiskFull() || e.isDiskError() || e.isOutOfMemory())) {
+        d->rollbackOnly = true;
+        d->engineEnded = true;
         try {
-            m_endedBy = std::make_unique<DbError>(e);
+            d->endedBy = std::make_unique<DbError>(e);
         } catch (...) {
         }
     }
@@ -501,18 +524,18 @@ void Connection::noteFailure(DbError &e) noexcept
             return;
         }
     }
-    m_lost = true;
+    d->lost = true;
     // The server ended the open transaction with the session: nothing of it stands (but a
     // commit on its way is looked up first, with what waits for it).
-    if (m_depth > 0)
-        m_rollbackOnly = true;
+    if (d->depth > 0)
+        d->rollbackOnly = true;
 }
 
 void Connection::refuseEnded() const
 {
     // Nothing more of a transaction the engine has ended runs: it would be written alone.
-    if (m_engineEnded && m_depth > 0)
-        throw m_endedBy ? DbError(*m_endedBy) : DbError(QStringLiteral("The transaction was rolled back."), {});
+    if (d->engineEnded && d->depth > 0)
+        throw d->endedBy ? DbError(*d->endedBy) : DbError(QStringLiteral("The transaction was rolled back."), {});
 }
 
 template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
@@ -529,19 +552,19 @@ template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
 
 void Connection::resolveLostCommit(const Value &xid, const DbError &lost)
 {
-    m_depth = 0;
-    m_rollbackOnly = false;
-    m_engineEnded = false;
-    const auto pending = std::exchange(m_afterCommit, {});
+    d->depth = 0;
+    d->rollbackOnly = false;
+    d->engineEnded = false;
+    const auto pending = std::exchange(d->afterCommit, {});
     QString status;
     try {
         reopen();
         status = scalar(QStringLiteral("SELECT txid_status(?)"), {xid}).toString();
         settleUnknownCommits(); // earlier ones, on the connection open again
     } catch (const DbError &) {
-        m_lost = true;
+        d->lost = true;
         // Asked again once the connection opens.
-        m_unknownCommits.push_back({xid, pending});
+        d->unknownCommits.push_back({xid, pending});
         throw DbError(QStringLiteral("The connection was lost while a transaction was being committed; whether it "
                                      "was committed is not known."),
                       {{QStringLiteral("08007"), 0, lost.text()}});
@@ -554,7 +577,7 @@ void Connection::resolveLostCommit(const Value &xid, const DbError &lost)
     if (status == u"aborted" || status.isEmpty())
         throw DbError(QStringLiteral("Committing a transaction"), lost.diagnostics());
     // Still in progress: the server has not yet seen the old session go.
-    m_unknownCommits.push_back({xid, pending});
+    d->unknownCommits.push_back({xid, pending});
     throw DbError(QStringLiteral("The connection was lost while a transaction was being committed; whether it was "
                                  "committed is not known."),
                   {{QStringLiteral("08007"), 0, lost.text()}});
@@ -666,18 +689,18 @@ long long affected(SQLHSTMT h)
 class Connection::WaitClock
 {
 public:
-    explicit WaitClock(Connection &c) : m_c(c.m_waitCounted && c.m_depth > 0 ? &c : nullptr)
+    explicit WaitClock(Connection &c) : m_c(c.d->waitCounted && c.d->depth > 0 ? &c : nullptr)
     {
         if (!m_c)
             return;
-        if (m_c->m_waitSet - m_c->m_waitLeft >= Slack)
+        if (m_c->d->waitSet - m_c->d->waitLeft >= Slack)
             m_c->setWaitLeft();
         m_clock.start();
     }
     ~WaitClock()
     {
         if (m_c)
-            m_c->m_waitLeft -= std::chrono::milliseconds(m_clock.elapsed());
+            m_c->d->waitLeft -= std::chrono::milliseconds(m_clock.elapsed());
     }
     WaitClock(const WaitClock &) = delete;
     WaitClock &operator=(const WaitClock &) = delete;
@@ -692,28 +715,28 @@ private:
 
 void Connection::setWaitLeft()
 {
-    if (m_waitLeft <= std::chrono::milliseconds(0))
+    if (d->waitLeft <= std::chrono::milliseconds(0))
         throw DbError(QStringLiteral("The write waited its time for other workstations."),
                       {{QStringLiteral("55P03"), 0, QStringLiteral("The busy wait ran out.")}});
     // The program's own number, no input: run directly, in one exchange.
-    const QByteArray ms = QByteArray::number(qint64(m_waitLeft.count()));
+    const QByteArray ms = QByteArray::number(qint64(d->waitLeft.count()));
     QByteArray text = QByteArrayLiteral("SELECT set_config('lock_timeout', '") + ms
                       + QByteArrayLiteral("', true), set_config('statement_timeout', '") + ms
                       + QByteArrayLiteral("', true)");
-    Stmt s{allocStmt(m_dbc)};
+    Stmt s{allocStmt(d->dbc)};
     check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size())),
           QString::fromLatin1(text), SQL_HANDLE_STMT, s.h);
-    m_waitSet = m_waitLeft;
+    d->waitSet = d->waitLeft;
 }
 
 long long Connection::execute(const QString &sql, const Params &params)
 {
     return guarded([&] {
         const WaitClock clock(*this);
-        m_textWidths->check(sql, params);
-        Stmt s{allocStmt(m_dbc)};
+        d->textWidths->check(sql, params);
+        Stmt s{allocStmt(d->dbc)};
         run(s.h, sql, params, false);
-        m_textWidths->ran(m_dbc, m_engine == Engine::PostgreSQL, sql);
+        d->textWidths->ran(d->dbc, d->engine == Engine::PostgreSQL, sql);
         return affected(s.h);
     });
 }
@@ -722,11 +745,11 @@ Recordset Connection::query(const QString &sql, const Params &params)
 {
     return guarded([&] {
         const WaitClock clock(*this);
-        m_textWidths->check(sql, params);
-        Stmt s{allocStmt(m_dbc)};
+        d->textWidths->check(sql, params);
+        Stmt s{allocStmt(d->dbc)};
         const auto again = [&] { run(s.h, sql, params, false); };
         again();
-        return fetchAll(s.h, sql, m_getDataExtensions, again);
+        return fetchAll(s.h, sql, d->getDataExtensions, again);
     });
 }
 
@@ -756,13 +779,13 @@ long long Connection::insert(const QString &table, const Row &row)
 PreparedStatement Connection::prepare(const QString &sql)
 {
     return guarded([&] {
-        SQLHSTMT h = allocStmt(m_dbc);
+        SQLHSTMT h = allocStmt(d->dbc);
         QByteArray text = sql.toUtf8();
         const SQLRETURN rc = SQLPrepare(h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()));
         if (!SQL_SUCCEEDED(rc)) {
-            auto d = diagnostics(SQL_HANDLE_STMT, h);
+            auto diag = diagnostics(SQL_HANDLE_STMT, h);
             SQLFreeHandle(SQL_HANDLE_STMT, h);
-            throw DbError(sql, d);
+            throw DbError(sql, diag);
         }
         return PreparedStatement(*this, h, sql);
     });
@@ -772,50 +795,50 @@ PreparedStatement &Connection::prepared(const QString &sql)
 {
     // A lost connection is opened again first, which drops the statements it took.
     guarded([] {});
-    if (!m_kept)
-        m_kept = std::make_unique<KeptStatements>();
-    auto &kept = m_kept->statements;
+    if (!d->kept)
+        d->kept = std::make_unique<KeptStatements>();
+    auto &kept = d->kept->statements;
     if (const auto found = kept.constFind(sql); found != kept.constEnd())
         return **found;
     auto statement = std::make_shared<PreparedStatement>(prepare(sql));
     if (kept.size() >= KeptStatements::Most) {
-        kept.remove(m_kept->order.front());
-        m_kept->order.pop_front();
+        kept.remove(d->kept->order.front());
+        d->kept->order.pop_front();
     }
-    m_kept->order.push_back(sql);
+    d->kept->order.push_back(sql);
     return **kept.insert(sql, std::move(statement));
 }
 
 void Connection::begin(Access access)
 {
     guarded([&] {
-        if (!m_dbc)
+        if (!d->dbc)
             throw DbError(QStringLiteral("The database connection is not open."), {});
-        if (m_depth == 0) {
-            const SQLRETURN rc = SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
+        if (d->depth == 0) {
+            const SQLRETURN rc = SQLSetConnectAttr(d->dbc, SQL_ATTR_AUTOCOMMIT,
                                                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-            check(rc, QStringLiteral("Beginning a transaction"), SQL_HANDLE_DBC, m_dbc);
-            m_rollbackOnly = false;
-            m_engineEnded = false;
-            m_endedBy.reset();
-            m_xid = Value();
+            check(rc, QStringLiteral("Beginning a transaction"), SQL_HANDLE_DBC, d->dbc);
+            d->rollbackOnly = false;
+            d->engineEnded = false;
+            d->endedBy.reset();
+            d->xid = Value();
         }
-        ++m_depth;
+        ++d->depth;
     });
-    if (m_depth > 1 || access == Access::ReadOnly || m_engine != Engine::PostgreSQL)
+    if (d->depth > 1 || access == Access::ReadOnly || d->engine != Engine::PostgreSQL)
         return;
     // A statement without parameters, run directly: the driver sends its BEGIN in the
     // same exchange.
     try {
-        m_xid = guarded([&] {
+        d->xid = guarded([&] {
             // The write's statements have the busy wait in all (WaitClock): a statement
             // that waits for one lock after another is stopped at its end too.
-            if (m_beginText.isEmpty())
-                m_beginText = QByteArrayLiteral("SELECT txid_current(), set_config('statement_timeout', '")
-                              + QByteArray::number(qint64(m_busyWait.count())) + QByteArrayLiteral("', true)");
-            const QString sql = QString::fromLatin1(m_beginText);
-            Stmt s{allocStmt(m_dbc)};
-            check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(m_beginText.data()), SQLINTEGER(m_beginText.size())),
+            if (d->beginText.isEmpty())
+                d->beginText = QByteArrayLiteral("SELECT txid_current(), set_config('statement_timeout', '")
+                              + QByteArray::number(qint64(d->busyWait.count())) + QByteArrayLiteral("', true)");
+            const QString sql = QString::fromLatin1(d->beginText);
+            Stmt s{allocStmt(d->dbc)};
+            check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(d->beginText.data()), SQLINTEGER(d->beginText.size())),
                   sql, SQL_HANDLE_STMT, s.h);
             check(SQLFetch(s.h), sql, SQL_HANDLE_STMT, s.h);
             SQLBIGINT xid = 0;
@@ -827,21 +850,21 @@ void Connection::begin(Access access)
         rollback();
         throw;
     }
-    m_waitLeft = m_waitSet = m_busyWait;
-    m_waitCounted = true;
+    d->waitLeft = d->waitSet = d->busyWait;
+    d->waitCounted = true;
 }
 
 void Connection::commit()
 {
-    if (m_depth == 0)
+    if (d->depth == 0)
         throw DbError(QStringLiteral("No transaction is open."), {});
-    if (m_depth > 1) {
-        --m_depth;
+    if (d->depth > 1) {
+        --d->depth;
         return;
     }
-    if (m_rollbackOnly) {
-        const bool lost = m_lost;
-        std::unique_ptr<DbError> endedBy = std::move(m_endedBy);
+    if (d->rollbackOnly) {
+        const bool lost = d->lost;
+        std::unique_ptr<DbError> endedBy = std::move(d->endedBy);
         rollback();
         if (endedBy)
             throw DbError(*endedBy);
@@ -852,11 +875,11 @@ void Connection::commit()
     }
     // Should the connection go with the commit on its way, the server tells afterwards
     // whether the transaction of this id stands.
-    const Value xid = std::exchange(m_xid, Value());
-    m_waitCounted = false;
-    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
+    const Value xid = std::exchange(d->xid, Value());
+    d->waitCounted = false;
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, d->dbc, SQL_COMMIT);
     if (!SQL_SUCCEEDED(rc)) {
-        DbError error(QStringLiteral("Committing a transaction"), diagnostics(SQL_HANDLE_DBC, m_dbc));
+        DbError error(QStringLiteral("Committing a transaction"), diagnostics(SQL_HANDLE_DBC, d->dbc));
         noteFailure(error);
         if (error.isConnectionLost() && !xid.isNull()) {
             resolveLostCommit(xid, error);
@@ -865,62 +888,62 @@ void Connection::commit()
         // Whether the engine still holds the transaction is not known (SQLite has rolled
         // it back itself at a full disk, while its driver goes on as if it were open):
         // the connection is opened again, out of any transaction.
-        m_engineEnded = true;
+        d->engineEnded = true;
         rollback();
         throw error;
     }
-    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    m_depth = 0;
+    SQLSetConnectAttr(d->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    d->depth = 0;
     // The write stands: run what waited for it (a callback may begin a new transaction).
-    const auto pending = std::exchange(m_afterCommit, {});
+    const auto pending = std::exchange(d->afterCommit, {});
     for (const auto &f : pending)
         f();
 }
 
 void Connection::afterCommit(std::function<void()> f)
 {
-    if (m_depth == 0)
+    if (d->depth == 0)
         f();
     else
-        m_afterCommit.push_back(std::move(f));
+        d->afterCommit.push_back(std::move(f));
 }
 
 void Connection::rollback() noexcept
 {
-    if (m_depth == 0 || !m_dbc)
+    if (d->depth == 0 || !d->dbc)
         return;
-    if (m_depth > 1) {
-        --m_depth;
-        m_rollbackOnly = true;
+    if (d->depth > 1) {
+        --d->depth;
+        d->rollbackOnly = true;
         return;
     }
-    m_waitCounted = false;
-    const bool ended = !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK)) || m_engineEnded;
-    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    m_depth = 0;
-    m_rollbackOnly = false;
-    m_engineEnded = false;
-    m_xid = Value();
-    m_afterCommit.clear();
+    d->waitCounted = false;
+    const bool ended = !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, d->dbc, SQL_ROLLBACK)) || d->engineEnded;
+    SQLSetConnectAttr(d->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    d->depth = 0;
+    d->rollbackOnly = false;
+    d->engineEnded = false;
+    d->xid = Value();
+    d->afterCommit.clear();
     // A rollback that failed, or a transaction the engine ended by itself, leaves the
     // driver's idea of the transaction and the engine's apart: once apart, every later
     // statement commits on its own. Opened again, the connection is out of it for sure.
     // A lost connection opens again at its next call.
-    if (ended && !m_lost) {
+    if (ended && !d->lost) {
         try {
             reopen();
             settleUnknownCommits();
         } catch (...) {
-            m_lost = true; // the next call tries again, and says why it cannot
+            d->lost = true; // the next call tries again, and says why it cannot
         }
     }
 }
 
 void Connection::rollbackAll() noexcept
 {
-    if (m_depth == 0 || !m_dbc)
+    if (d->depth == 0 || !d->dbc)
         return;
-    m_depth = 1;
+    d->depth = 1;
     rollback();
 }
 
@@ -943,7 +966,7 @@ bool Connection::dataSourceExists(const QString &dsn)
 // --- PreparedStatement -----------------------------------------------------------
 
 PreparedStatement::PreparedStatement(Connection &c, void *stmt, QString sql)
-    : m_connection(&c), m_stmt(stmt), m_generation(c.m_generation), m_sql(std::move(sql))
+    : m_connection(&c), m_stmt(stmt), m_generation(c.d->generation), m_sql(std::move(sql))
 {
 }
 
@@ -956,14 +979,14 @@ PreparedStatement::PreparedStatement(PreparedStatement &&o) noexcept
 
 void PreparedStatement::checkCurrent() const
 {
-    if (!m_connection->m_dbc || m_connection->m_generation != m_generation)
+    if (!m_connection->d->dbc || m_connection->d->generation != m_generation)
         throw DbError(m_sql, {{QStringLiteral("08003"), 0, QStringLiteral("The connection of the statement is gone.")}});
 }
 
 void PreparedStatement::release() noexcept
 {
     // A connection closed or opened again since took its statements with it.
-    if (m_stmt && m_connection->m_dbc && m_connection->m_generation == m_generation)
+    if (m_stmt && m_connection->d->dbc && m_connection->d->generation == m_generation)
         SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
     m_stmt = nullptr;
     m_result.reset(); // its buffers were bound to the statement
@@ -993,7 +1016,7 @@ long long PreparedStatement::execute(const Params &params)
 {
     checkCurrent();
     m_connection->refuseEnded();
-    m_connection->m_textWidths->check(m_sql, params);
+    m_connection->d->textWidths->check(m_sql, params);
     try {
         const Connection::WaitClock clock(*m_connection);
         run(m_stmt, m_sql, params, true, &m_bound);
@@ -1010,7 +1033,7 @@ Recordset PreparedStatement::query(const Params &params)
 {
     checkCurrent();
     m_connection->refuseEnded();
-    m_connection->m_textWidths->check(m_sql, params);
+    m_connection->d->textWidths->check(m_sql, params);
     try {
         const Connection::WaitClock clock(*m_connection);
         const auto again = [&] { run(m_stmt, m_sql, params, true, &m_bound); };
@@ -1020,9 +1043,9 @@ Recordset PreparedStatement::query(const Params &params)
             // A server refuses to run a prepared statement whose result would change its
             // columns ("cached plan must not change result type"): the columns it described
             // once stand. SQLite's driver names the type of an expression by its value.
-            odbc::setFixedColumns(*m_result, m_connection->m_engine == Connection::Engine::PostgreSQL);
+            odbc::setFixedColumns(*m_result, m_connection->d->engine == Connection::Engine::PostgreSQL);
         }
-        return fetchAll(m_stmt, m_sql, m_connection->m_getDataExtensions, again, m_result.get());
+        return fetchAll(m_stmt, m_sql, m_connection->d->getDataExtensions, again, m_result.get());
     } catch (DbError &e) {
         m_connection->noteFailure(e);
         throw;
