@@ -15,6 +15,7 @@
 namespace db {
 
 class PreparedStatement;
+class KeptStatement;
 
 /// One ODBC connection (unixODBC's C API), with nested transactions: only the
 /// outermost begin/commit reach the database; a rollback anywhere rolls back all.
@@ -79,10 +80,12 @@ public:
     /// A statement prepared once and run many times with new parameters.
     PreparedStatement prepare(const QString &sql);
     /// The connection's own prepared statement of sql, prepared at its first use and kept
-    /// for the connection's life (a close, or the reopening of a lost connection, drops
-    /// them all). For the statements a window runs again and again with new values; sql
-    /// is the program's text, never built from input.
-    PreparedStatement &prepared(const QString &sql);
+    /// among the texts used last (past 64, the oldest goes; a close, or the reopening of
+    /// a lost connection, drops them all). For the statements a window runs again and
+    /// again with new values; sql is the program's text, never built from input. The
+    /// handle shares the statement: one the connection has let go stays whole while it is
+    /// held (and fails as gone once its connection closes or opens again).
+    KeptStatement prepared(const QString &sql);
 
     /// A write: on a server the transaction's id is read as its first statement, sent
     /// with the driver's BEGIN in one exchange, so that a commit whose answer is lost can

@@ -791,7 +791,7 @@ PreparedStatement Connection::prepare(const QString &sql)
     });
 }
 
-PreparedStatement &Connection::prepared(const QString &sql)
+KeptStatement Connection::prepared(const QString &sql)
 {
     // A lost connection is opened again first, which drops the statements it took.
     guarded([] {});
@@ -799,14 +799,14 @@ PreparedStatement &Connection::prepared(const QString &sql)
         d->kept = std::make_unique<KeptStatements>();
     auto &kept = d->kept->statements;
     if (const auto found = kept.constFind(sql); found != kept.constEnd())
-        return **found;
+        return KeptStatement(*found);
     auto statement = std::make_shared<PreparedStatement>(prepare(sql));
     if (kept.size() >= KeptStatements::Most) {
         kept.remove(d->kept->order.front());
         d->kept->order.pop_front();
     }
     d->kept->order.push_back(sql);
-    return **kept.insert(sql, std::move(statement));
+    return KeptStatement(*kept.insert(sql, std::move(statement)));
 }
 
 void Connection::begin(Access access)

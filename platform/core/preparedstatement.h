@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 namespace db {
 
@@ -43,6 +44,22 @@ private:
     };
     /// The columns of the last query run, bound to the statement for the next one.
     std::unique_ptr<odbc::KeptResult, KeptResultDeleter> m_result;
+};
+
+/// A statement the connection keeps (Connection::prepared), held with it: the
+/// statement lasts as long as either holds it.
+class KeptStatement
+{
+public:
+    long long execute(const Params &params) { return m_statement->execute(params); }
+    Recordset query(const Params &params) { return m_statement->query(params); }
+    /// The statement: the same one at each prepared() of its text while it is kept.
+    PreparedStatement &statement() const { return *m_statement; }
+
+private:
+    friend class Connection;
+    explicit KeptStatement(std::shared_ptr<PreparedStatement> statement) : m_statement(std::move(statement)) {}
+    std::shared_ptr<PreparedStatement> m_statement;
 };
 
 } // namespace db
