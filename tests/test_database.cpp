@@ -321,6 +321,27 @@ TEST(Database, ATextWithAControlCharacterIsRefusedByName)
              c.execute(QStringLiteral("UPDATE notes SET body = TRIM(?) WHERE id = ?"), {QStringLiteral("\x7f"), 1});
          },
          "A text holds a control character (code 127), which cannot be stored. Nothing was written."},
+        // Each mark by its own column: after a constant, after an expression's mark, beside
+        // a quoted "?", and a column a read compares.
+        {"insert_after_a_constant",
+         [&] {
+             c.execute(QStringLiteral("INSERT INTO notes (id, who, body) VALUES (2, ?, ?)"), {QStringLiteral("BANK"), nul});
+         },
+         "The body text holds a control character (code 0), which cannot be stored. Nothing was written."},
+        {"update_after_an_expression",
+         [&] {
+             c.execute(QStringLiteral("UPDATE notes SET body = TRIM(?), who = ? WHERE id = ?"),
+                       {QStringLiteral("B"), QStringLiteral("A\x1b"), 1});
+         },
+         "The who text holds a control character (code 27), which cannot be stored. Nothing was written."},
+        {"quoted_mark",
+         [&] {
+             c.execute(QStringLiteral("UPDATE notes SET who = ? WHERE body <> '?'"), {QStringLiteral("A\x1b")});
+         },
+         "The who text holds a control character (code 27), which cannot be stored. Nothing was written."},
+        {"compared_in_a_read",
+         [&] { c.query(QStringLiteral("SELECT COUNT(*) FROM notes WHERE who = ?"), {QStringLiteral("A\x1b")}); },
+         "The who text holds a control character (code 27), which cannot be stored. Nothing was written."},
     };
     c.execute(QStringLiteral("INSERT INTO notes (id, who, body) VALUES (1, 'BANK', 'KEPT')"));
     for (const auto &k : cases) {

@@ -3,6 +3,7 @@
 #include "preparedstatement.h"
 #include "odbc.h"
 
+#include "statementtargets.h"
 #include "storabletext.h"
 #include "textwidths.h"
 
@@ -55,8 +56,6 @@ struct BoundParams
     std::vector<SQLLEN> indicators;
 };
 
-QStringList parameterColumns(const QString &sql);
-
 /// A text holding a NUL or another control character is refused before anything is
 /// bound, naming its column where the statement says it: PostgreSQL's driver stops at a
 /// NUL on the way in, SQLite's keeps it and stops at it on the way back. Tab and line
@@ -70,9 +69,8 @@ void refuseUnstorableText(const Params &params, const QString &sql)
         const qsizetype at = core::unstorableCharacter(text, true);
         if (at < 0)
             continue;
-        const QStringList columns = parameterColumns(sql);
-        const QString what = qsizetype(i) < columns.size() ? QStringLiteral("The %1 text").arg(columns[qsizetype(i)])
-                                                           : QStringLiteral("A text");
+        const QString column = statementTargets(sql).columnOf(i);
+        const QString what = column.isEmpty() ? QStringLiteral("A text") : QStringLiteral("The %1 text").arg(column);
         throw DbError(QStringLiteral("%1 holds a control character (code %2), which cannot be stored. Nothing was "
                                      "written.")
                           .arg(what)
@@ -601,25 +599,6 @@ SQLHSTMT allocStmt(void *dbc)
     return h;
 }
 
-/// The columns a statement's parameters go to, in the order of its marks, where the
-/// statement says: an insert's column list, else every "column = ?".
-QStringList parameterColumns(const QString &sql)
-{
-    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+\\w+\\s*\\(([^)]*)\\)\\s*VALUES"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression assignment(QStringLiteral("(\\w+)\\s*=\\s*\\?"));
-    QStringList names;
-    if (const QRegularExpressionMatch m = insert.match(sql); m.hasMatch()) {
-        for (const QString &name : m.captured(1).split(u','))
-            names << name.trimmed();
-        return names;
-    }
-    for (auto it = assignment.globalMatch(sql); it.hasNext();)
-        names << it.next().captured(1);
-    // A mark elsewhere (in an expression) leaves the order unknown.
-    return names.size() == sql.count(u'?') ? names : QStringList();
-}
-
 /// A text longer than its column (a server refuses it, where SQLite stores it) as the
 /// words a window shows: the column and how many characters it holds.
 [[noreturn]] void failTooLong(const QString &sql, const Params &params, QList<Diagnostic> d)
@@ -630,11 +609,12 @@ QStringList parameterColumns(const QString &sql)
     for (const Diagnostic &x : d)
         if (const QRegularExpressionMatch m = width.match(x.text); m.hasMatch() && n == 0)
             n = m.captured(1).toInt();
-    const QStringList columns = parameterColumns(sql);
+    // Only a value written is measured against its column (a text compared is not).
+    const StatementTargets targets = statementTargets(sql);
     QString column;
     for (size_t i = 0; i < params.size() && column.isEmpty(); ++i)
-        if (params[i].kind() == Value::Kind::Text && params[i].toString().size() > n && qsizetype(i) < columns.size())
-            column = columns[qsizetype(i)];
+        if (params[i].kind() == Value::Kind::Text && params[i].toString().size() > n)
+            column = targets.columnOf(i, true);
     if (!column.isEmpty() && n > 0)
         throw DbError(tooLongMessage(column, n), std::move(d));
     const QString holds = n > 0 ? QStringLiteral("the %1 characters it can hold").arg(n) : QStringLiteral("its box");
