@@ -8,6 +8,7 @@
 #include "textwidths.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QHash>
 #include <QString>
 
@@ -42,29 +43,70 @@ struct Connection::State
     std::chrono::milliseconds busyWait = Connection::DefaultBusyWait;
     /// A write's BEGIN exchange on a server, made for the busy wait.
     QByteArray beginText;
-    /// The open write's busy wait on a server: what is left, and what the server was told.
+    /// The open write's busy wait on a server: whether it is counted, what is left, and
+    /// what the server was told.
     bool waitCounted = false;
     std::chrono::milliseconds waitLeft{0}, waitSet{0};
+
+    // The transaction and loss state, and the combinations that may hold between calls
+    // (checkRules() asserts them):
+    //
+    //   depth          0: no transaction (autocommit on). n > 0: n begins not yet ended;
+    //                  only the outermost reaches the engine. depth > 0 needs a handle.
+    //   rollbackOnly   the open transaction can only roll back (an inner level rolled
+    //                  back, the engine ended it, the connection went); commit() then
+    //                  rolls back and throws. Only while depth > 0.
+    //   engineEnded    the engine has already ended the open transaction by itself
+    //                  (SQLite's own rollback at a full disk, a failed commit): its
+    //                  statements are refused and its rollback opens the connection
+    //                  again. Only with rollbackOnly. endedBy, the failure to tell again,
+    //                  only with engineEnded (it may be missing: no memory to keep it).
+    //   xid            the open write's id on a server, taken with its BEGIN; null on a
+    //                  file and for a read. Only while depth > 0, only on PostgreSQL.
+    //   waitCounted    the open write's busy wait is counted (waitLeft, waitSet). Only
+    //                  while depth > 0, only on PostgreSQL.
+    //   afterCommit    what waits for the open transaction's commit. Empty at depth 0: a
+    //                  commit runs it, a rollback or a close drops it.
+    //   lost           the connection went. Outside a transaction the next call opens it
+    //                  again first (dbc null: the last try failed; the next tries again).
+    //                  Inside one its statements fail; rollbackOnly holds, and the
+    //                  rollback leaves the reopening to the next call.
+    //   generation     counts the opens; a statement prepared on another is gone.
+    //   unknownCommits commits of a server whose answer the loss took, each with its id
+    //                  and what waits for it. Any state: kept over a close and a reopen
+    //                  of the same database (looked up once it is open), dropped by an
+    //                  open of another.
+    //
+    // So never: rollbackOnly, engineEnded, endedBy, xid, waitCounted or afterCommit at
+    // depth 0; engineEnded without rollbackOnly; a transaction without a handle; lost
+    // inside a transaction that could still commit.
     int depth = 0;
     bool rollbackOnly = false;
-    /// The engine may have ended the open transaction by itself (a failed commit, or
-    /// SQLite's own rollback at a full disk): its rollback opens the connection again.
     bool engineEnded = false;
-    /// The failure that ended it, told again to a statement that would follow.
     std::unique_ptr<DbError> endedBy;
-    /// The open write transaction's id on a server (null on a file, or for a read).
     Value xid;
     bool lost = false;
-    /// Counts the opens: a statement prepared on an earlier one is gone with it.
     unsigned generation = 0;
     std::vector<std::function<void()>> afterCommit;
-    /// Commits whose answer was lost, with what waits for them.
     struct UnknownCommit
     {
         Value xid;
         std::vector<std::function<void()>> pending;
     };
     std::vector<UnknownCommit> unknownCommits;
+
+    /// Asserts the rules above (debug builds).
+    void checkRules() const
+    {
+        Q_ASSERT(depth >= 0);
+        Q_ASSERT(depth > 0 || (!rollbackOnly && !engineEnded && !endedBy && xid.isNull() && !waitCounted &&
+                               afterCommit.empty()));
+        Q_ASSERT(depth == 0 || dbc);
+        Q_ASSERT(!engineEnded || rollbackOnly);
+        Q_ASSERT(!endedBy || engineEnded);
+        Q_ASSERT((xid.isNull() && !waitCounted) || engine == Connection::Engine::PostgreSQL);
+        Q_ASSERT(!lost || depth == 0 || rollbackOnly);
+    }
     /// prepared(): the statements by their text.
     std::unique_ptr<KeptStatements> kept;
     /// The widths of the text columns, checked before a statement writes (textwidths.h).

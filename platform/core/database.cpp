@@ -205,6 +205,34 @@ const Value *Row::find(QStringView column) const
 
 // --- Connection ----------------------------------------------------------------
 
+namespace {
+
+/// What the server says became of a write whose commit lost its answer.
+enum class CommitStatus { Committed, Aborted, InProgress };
+
+/// Asks the server about transaction xid (txid_status); throws DbError when it cannot be
+/// asked. One too old for the server to remember counts as aborted; one in progress is
+/// of a session the server has not yet seen go.
+CommitStatus commitStatus(Connection &c, const Value &xid)
+{
+    const QString status = c.scalar(QStringLiteral("SELECT txid_status(?)"), {xid}).toString();
+    if (status == u"committed")
+        return CommitStatus::Committed;
+    if (status == u"in progress")
+        return CommitStatus::InProgress;
+    return CommitStatus::Aborted;
+}
+
+/// The failure of a commit whose outcome is not known (08007), with the loss that hid it.
+DbError commitNotKnown(const DbError &lost)
+{
+    return DbError(QStringLiteral("The connection was lost while a transaction was being committed; whether it was "
+                                  "committed is not known."),
+                   {{QStringLiteral("08007"), 0, lost.text()}});
+}
+
+} // namespace
+
 Connection::Connection() : d(std::make_unique<State>()) {}
 
 Connection::~Connection()
@@ -413,7 +441,9 @@ void Connection::close() noexcept
         d->depth = 0;
         d->rollbackOnly = false;
         d->engineEnded = false;
+        d->endedBy.reset();
         d->xid = Value();
+        d->waitCounted = false;
     }
     d->afterCommit.clear();
     // The kept statements go with the connection (freed first, while it is there).
@@ -423,6 +453,7 @@ void Connection::close() noexcept
     d->dbc = nullptr;
     d->engine = Engine::None;
     d->lost = false;
+    d->checkRules();
 }
 
 void Connection::reopen()
@@ -466,23 +497,22 @@ void Connection::settleUnknownCommits()
 {
     auto unknown = std::exchange(d->unknownCommits, {});
     for (size_t i = 0; i < unknown.size(); ++i) {
-        QString status;
+        CommitStatus status = CommitStatus::InProgress;
         try {
-            status = scalar(QStringLiteral("SELECT txid_status(?)"), {unknown[i].xid}).toString();
+            status = commitStatus(*this, unknown[i].xid);
         } catch (...) {
             // Lost again: asked at the next open.
             for (; i < unknown.size(); ++i)
                 d->unknownCommits.push_back(std::move(unknown[i]));
             throw;
         }
-        if (status == u"committed") {
+        if (status == CommitStatus::Committed) {
             for (const auto &f : unknown[i].pending)
                 f();
-        } else if (status == u"in progress") {
-            // The server has not yet seen the old session go.
+        } else if (status == CommitStatus::InProgress) {
             d->unknownCommits.push_back(std::move(unknown[i]));
         }
-        // Aborted (or too old for the server to say): what waited for it is dropped.
+        // Aborted: what waited for it is dropped.
     }
 }
 
@@ -527,6 +557,7 @@ void Connection::noteFailure(DbError &e) noexcept
     // commit on its way is looked up first, with what waits for it).
     if (d->depth > 0)
         d->rollbackOnly = true;
+    d->checkRules();
 }
 
 void Connection::refuseEnded() const
@@ -553,32 +584,28 @@ void Connection::resolveLostCommit(const Value &xid, const DbError &lost)
     d->depth = 0;
     d->rollbackOnly = false;
     d->engineEnded = false;
+    d->endedBy.reset();
     const auto pending = std::exchange(d->afterCommit, {});
-    QString status;
+    CommitStatus status = CommitStatus::InProgress;
     try {
         reopen();
-        status = scalar(QStringLiteral("SELECT txid_status(?)"), {xid}).toString();
+        status = commitStatus(*this, xid);
         settleUnknownCommits(); // earlier ones, on the connection open again
     } catch (const DbError &) {
         d->lost = true;
         // Asked again once the connection opens.
         d->unknownCommits.push_back({xid, pending});
-        throw DbError(QStringLiteral("The connection was lost while a transaction was being committed; whether it "
-                                     "was committed is not known."),
-                      {{QStringLiteral("08007"), 0, lost.text()}});
+        throw commitNotKnown(lost);
     }
-    if (status == u"committed") {
+    if (status == CommitStatus::Committed) {
         for (const auto &f : pending)
             f();
         return;
     }
-    if (status == u"aborted" || status.isEmpty())
+    if (status == CommitStatus::Aborted)
         throw DbError(QStringLiteral("Committing a transaction"), lost.diagnostics());
-    // Still in progress: the server has not yet seen the old session go.
     d->unknownCommits.push_back({xid, pending});
-    throw DbError(QStringLiteral("The connection was lost while a transaction was being committed; whether it was "
-                                 "committed is not known."),
-                  {{QStringLiteral("08007"), 0, lost.text()}});
+    throw commitNotKnown(lost);
 }
 
 namespace {
@@ -832,6 +859,7 @@ void Connection::begin(Access access)
     }
     d->waitLeft = d->waitSet = d->busyWait;
     d->waitCounted = true;
+    d->checkRules();
 }
 
 void Connection::commit()
@@ -868,6 +896,7 @@ void Connection::commit()
         // Whether the engine still holds the transaction is not known (SQLite has rolled
         // it back itself at a full disk, while its driver goes on as if it were open):
         // the connection is opened again, out of any transaction.
+        d->rollbackOnly = true;
         d->engineEnded = true;
         rollback();
         throw error;
@@ -876,6 +905,7 @@ void Connection::commit()
     d->depth = 0;
     // The write stands: run what waited for it (a callback may begin a new transaction).
     const auto pending = std::exchange(d->afterCommit, {});
+    d->checkRules();
     for (const auto &f : pending)
         f();
 }
@@ -903,6 +933,7 @@ void Connection::rollback() noexcept
     d->depth = 0;
     d->rollbackOnly = false;
     d->engineEnded = false;
+    d->endedBy.reset();
     d->xid = Value();
     d->afterCommit.clear();
     // A rollback that failed, or a transaction the engine ended by itself, leaves the
@@ -917,6 +948,7 @@ void Connection::rollback() noexcept
             d->lost = true; // the next call tries again, and says why it cannot
         }
     }
+    d->checkRules();
 }
 
 void Connection::rollbackAll() noexcept
