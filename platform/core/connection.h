@@ -118,34 +118,9 @@ public:
 
 private:
     friend class PreparedStatement;
-    void connected(void *dbc);
-    void applyBusyWait();
-    /// Runs f on the connection, opening a lost one again first; notes a loss f meets.
-    template <typename F> auto guarded(F &&f) -> decltype(f());
-    class WaitClock;
-    friend class WaitClock;
-    /// Sets what is left of a write's busy wait as its lock and statement timeout, or
-    /// throws busy when nothing is left.
-    void setWaitLeft();
-    /// Notes where the database lies (m_place), once the connection is open.
-    void findPlace();
-    /// Throws the failure that ended the open transaction on the engine's side.
-    void refuseEnded() const;
-    void reopenIfLost();
-    /// Notes a loss a failure shows, or that the connection's own state shows (the
-    /// failure is then marked as one).
-    void noteFailure(DbError &e) noexcept;
-    /// Whether the driver says the connection is gone (SQL_ATTR_CONNECTION_DEAD).
-    bool connectionDead() const noexcept;
-    /// Looks up the commits whose outcome was not known, on the connection just opened
-    /// again: runs what waited for those that committed, drops those that did not.
-    void settleUnknownCommits();
-    /// The commit of transaction xid lost its connection: returns when the server says it
-    /// committed (what waited for it runs), else throws.
-    void resolveLostCommit(const Value &xid, const DbError &lost);
 
-    /// Everything the connection holds (connectionstate.h): kept out of this header, so
-    /// that a change to it rebuilds only this library.
+    /// Everything the connection holds, and its own steps (connectionstate.h): kept out of
+    /// this header, so that a change to them rebuilds only this library.
     struct State;
     std::unique_ptr<State> d;
 };

@@ -31,6 +31,37 @@ struct KeptStatements
 
 struct Connection::State
 {
+    explicit State(Connection &connection) : q(connection) {}
+
+    // The connection's own steps.
+    /// Takes over a handle just opened, and sets the engine up (busy wait, journal).
+    void connected(void *handle);
+    void applyBusyWait();
+    /// Runs f on the connection, opening a lost one again first; notes a loss f meets.
+    template <typename F> auto guarded(F &&f) -> decltype(f());
+    class WaitClock;
+    /// Sets what is left of a write's busy wait as its lock and statement timeout, or
+    /// throws busy when nothing is left.
+    void setWaitLeft();
+    /// Notes where the database lies (place), once the connection is open.
+    void findPlace();
+    /// Throws the failure that ended the open transaction on the engine's side.
+    void refuseEnded() const;
+    void reopenIfLost();
+    /// Notes a loss a failure shows, or that the connection's own state shows (the
+    /// failure is then marked as one).
+    void noteFailure(DbError &e) noexcept;
+    /// Whether the driver says the connection is gone (SQL_ATTR_CONNECTION_DEAD).
+    bool connectionDead() const noexcept;
+    /// Looks up the commits whose outcome was not known, on the connection just opened
+    /// again: runs what waited for those that committed, drops those that did not.
+    void settleUnknownCommits();
+    /// The commit of transaction id lost its connection: returns when the server says it
+    /// committed (what waited for it runs), else throws.
+    void resolveLostCommit(const Value &id, const DbError &lost);
+
+    Connection &q; ///< the connection this is the state of
+
     void *dbc = nullptr;
     unsigned getDataExtensions = 0; ///< the driver's SQL_GETDATA_EXTENSIONS
     Connection::Engine engine = Connection::Engine::None;

@@ -233,7 +233,7 @@ DbError commitNotKnown(const DbError &lost)
 
 } // namespace
 
-Connection::Connection() : d(std::make_unique<State>()) {}
+Connection::Connection() : d(std::make_unique<State>(*this)) {}
 
 Connection::~Connection()
 {
@@ -296,7 +296,7 @@ void Connection::open(const QString &connectionString)
     d->connectionString = connectionString;
     d->dsn.clear();
     d->password.clear();
-    connected(dbc);
+    d->connected(dbc);
 }
 
 void Connection::openDataSource(const QString &dsn, const QString &password)
@@ -325,71 +325,71 @@ void Connection::openDataSource(const QString &dsn, const QString &user, const Q
     d->dsn = dsn;
     d->user = user;
     d->password = password;
-    connected(dbc);
+    d->connected(dbc);
 }
 
-void Connection::connected(void *dbc)
+void Connection::State::connected(void *handle)
 {
-    d->dbc = dbc;
-    d->depth = 0;
-    d->rollbackOnly = false;
-    d->engineEnded = false;
-    d->endedBy.reset();
-    d->waitCounted = false;
-    d->lost = false;
-    ++d->generation;
+    dbc = handle;
+    depth = 0;
+    rollbackOnly = false;
+    engineEnded = false;
+    endedBy.reset();
+    waitCounted = false;
+    lost = false;
+    ++generation;
     // What SQLGetData may do beside bound columns decides how rows are fetched.
     SQLUINTEGER extensions = 0;
     if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
         extensions = 0;
-    d->getDataExtensions = extensions;
+    getDataExtensions = extensions;
 
-    const QString engine = engineName();
-    d->engine = engine == u"SQLite"       ? Engine::SQLite
-               : engine == u"PostgreSQL" ? Engine::PostgreSQL
-                                         : Engine::Other;
+    const QString name = q.engineName();
+    engine = name == u"SQLite"       ? Engine::SQLite
+             : name == u"PostgreSQL" ? Engine::PostgreSQL
+                                     : Engine::Other;
     try {
         // First, so that a failure of what follows names where the database lies.
         findPlace();
         // SQLite's driver runs with synchronous NORMAL unless told otherwise: a power cut
         // could then lose a committed payment or damage the file.
-        if (d->engine == Engine::SQLite)
-            execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        if (engine == Engine::SQLite)
+            q.execute(QStringLiteral("PRAGMA synchronous = FULL"));
         // The pages a search reads (an index's count, the rows about the name) stay
         // between one search and the next on a database of any size: the driver's
         // default of 2 MB lets a large tax year's evict one another.
-        if (d->engine == Engine::SQLite)
-            execute(QStringLiteral("PRAGMA cache_size = -8192"));
+        if (engine == Engine::SQLite)
+            q.execute(QStringLiteral("PRAGMA cache_size = -8192"));
         applyBusyWait();
         // Write-ahead logging: a report's read transaction reads one snapshot while other
         // workstations commit (a rollback journal would hold their commits until the
         // report ends). The mode is stored in the file; a file that is not there or is
         // empty is left as it is (setting the mode would write it). The pragma answers
         // with a row, which the driver steps to only when it is fetched.
-        if (d->engine == Engine::SQLite
-            && scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) != 0
-            && scalar(QStringLiteral("PRAGMA page_count")).toInt() > 0)
-            scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
-        d->textWidths->load(dbc, d->engine == Engine::PostgreSQL);
+        if (engine == Engine::SQLite
+            && q.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) != 0
+            && q.scalar(QStringLiteral("PRAGMA page_count")).toInt() > 0)
+            q.scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+        textWidths->load(dbc, engine == Engine::PostgreSQL);
     } catch (...) {
-        close();
+        q.close();
         throw;
     }
 }
 
-void Connection::findPlace()
+void Connection::State::findPlace()
 {
-    d->placeIsServer = d->engine != Engine::SQLite;
-    if (d->engine == Engine::SQLite) {
-        for (Recordset files = query(QStringLiteral("PRAGMA database_list")); !files.eof(); files.moveNext())
+    placeIsServer = engine != Engine::SQLite;
+    if (engine == Engine::SQLite) {
+        for (Recordset files = q.query(QStringLiteral("PRAGMA database_list")); !files.eof(); files.moveNext())
             if (files.field(u"name").toString() == u"main")
-                d->place = QFileInfo(files.field(u"file").toString()).absolutePath();
+                place = QFileInfo(files.field(u"file").toString()).absolutePath();
         return;
     }
     SQLCHAR name[256] = {};
     SQLSMALLINT len = 0;
-    if (SQL_SUCCEEDED(SQLGetInfo(d->dbc, SQL_SERVER_NAME, name, sizeof name, &len)))
-        d->place = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    if (SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_SERVER_NAME, name, sizeof name, &len)))
+        place = QString::fromUtf8(reinterpret_cast<const char *>(name));
 }
 
 int Connection::textWidth(const QString &table, const QString &column) const
@@ -401,23 +401,23 @@ void Connection::setBusyWait(std::chrono::milliseconds wait)
 {
     d->busyWait = wait;
     if (d->dbc)
-        applyBusyWait();
+        d->applyBusyWait();
 }
 
-void Connection::applyBusyWait()
+void Connection::State::applyBusyWait()
 {
-    d->beginText.clear();
+    beginText.clear();
     // Neither statement takes a parameter: the number is the program's, never input.
-    if (d->engine == Engine::SQLite) {
+    if (engine == Engine::SQLite) {
         // SQLite's own wait for a lock, in place of the driver's handler. The trap: the
         // driver runs a statement that comes back busy once more, prepared afresh, and
         // again until its data source's Timeout has passed. With a Timeout no longer than
         // half the wait (the demo's is 1 ms) that is exactly two runs, so each waits half:
-        // one wait of d->busyWait in all.
-        execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64((d->busyWait.count() + 1) / 2)));
-    } else if (d->engine == Engine::PostgreSQL) {
+        // one wait of busyWait in all.
+        q.execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64((busyWait.count() + 1) / 2)));
+    } else if (engine == Engine::PostgreSQL) {
         // A server waits for a row lock without end unless told; the session keeps it.
-        execute(QStringLiteral("SET lock_timeout = %1").arg(qint64(d->busyWait.count())));
+        q.execute(QStringLiteral("SET lock_timeout = %1").arg(qint64(busyWait.count())));
     }
 }
 
@@ -474,70 +474,70 @@ void Connection::reopen()
     d->unknownCommits = std::move(unknown);
 }
 
-void Connection::reopenIfLost()
+void Connection::State::reopenIfLost()
 {
     // Inside a transaction the loss took its earlier statements: the next one fails with
     // the driver's own lost state, and the transaction unwinds.
-    if (!d->lost || d->depth > 0)
+    if (!lost || depth > 0)
         return;
     try {
-        reopen();
+        q.reopen();
     } catch (DbError &e) {
-        d->lost = true; // the next call tries again
-        e.setPlace(d->place, d->placeIsServer);
+        lost = true; // the next call tries again
+        e.setPlace(place, placeIsServer);
         throw;
     } catch (...) {
-        d->lost = true;
+        lost = true;
         throw;
     }
     settleUnknownCommits();
 }
 
-void Connection::settleUnknownCommits()
+void Connection::State::settleUnknownCommits()
 {
-    auto unknown = std::exchange(d->unknownCommits, {});
+    auto unknown = std::exchange(unknownCommits, {});
     for (size_t i = 0; i < unknown.size(); ++i) {
         CommitStatus status = CommitStatus::InProgress;
         try {
-            status = commitStatus(*this, unknown[i].xid);
+            status = commitStatus(q, unknown[i].xid);
         } catch (...) {
             // Lost again: asked at the next open.
             for (; i < unknown.size(); ++i)
-                d->unknownCommits.push_back(std::move(unknown[i]));
+                unknownCommits.push_back(std::move(unknown[i]));
             throw;
         }
         if (status == CommitStatus::Committed) {
             for (const auto &f : unknown[i].pending)
                 f();
         } else if (status == CommitStatus::InProgress) {
-            d->unknownCommits.push_back(std::move(unknown[i]));
+            unknownCommits.push_back(std::move(unknown[i]));
         }
         // Aborted: what waited for it is dropped.
     }
 }
 
-bool Connection::connectionDead() const noexcept
+bool Connection::State::connectionDead() const noexcept
 {
-    if (!d->dbc)
+    if (!dbc)
         return false;
     SQLUINTEGER dead = SQL_CD_FALSE;
-    return SQL_SUCCEEDED(SQLGetConnectAttr(d->dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
 }
 
-void Connection::noteFailure(DbError &e) noexcept
+void Connection::State::noteFailure(DbError &e) noexcept
 {
     if (e.place().isEmpty())
-        e.setPlace(d->place, d->placeIsServer);
-    if (!d->dbc)
+        e.setPlace(place, placeIsServer);
+    if (!dbc)
         return;
     // SQLite rolls the whole transaction back by itself at a full disk, a disk error or
     // no memory, also from a statement inside it; its driver does not hear of it, and
     // would run every later statement of the transaction on its own.
-    if (d->depth > 0 && d->engine == Engine::SQLite && (e.isDiskFull() || e.isDiskError() || e.isOutOfMemory())) {
-        d->rollbackOnly = true;
-        d->engineEnded = true;
+    if (depth > 0 && engine == Engine::SQLite && (e.isDiskFull() || e.isDiskError() || e.isOutOfMemory())) {
+        rollbackOnly = true;
+        engineEnded = true;
         try {
-            d->endedBy = std::make_unique<DbError>(e);
+            endedBy = std::make_unique<DbError>(e);
         } catch (...) {
         }
     }
@@ -552,22 +552,22 @@ void Connection::noteFailure(DbError &e) noexcept
             return;
         }
     }
-    d->lost = true;
+    lost = true;
     // The server ended the open transaction with the session: nothing of it stands (but a
     // commit on its way is looked up first, with what waits for it).
-    if (d->depth > 0)
-        d->rollbackOnly = true;
-    d->checkRules();
+    if (depth > 0)
+        rollbackOnly = true;
+    checkRules();
 }
 
-void Connection::refuseEnded() const
+void Connection::State::refuseEnded() const
 {
     // Nothing more of a transaction the engine has ended runs: it would be written alone.
-    if (d->engineEnded && d->depth > 0)
-        throw d->endedBy ? DbError(*d->endedBy) : DbError(QStringLiteral("The transaction was rolled back."), {});
+    if (engineEnded && depth > 0)
+        throw endedBy ? DbError(*endedBy) : DbError(QStringLiteral("The transaction was rolled back."), {});
 }
 
-template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
+template <typename F> auto Connection::State::guarded(F &&f) -> decltype(f())
 {
     reopenIfLost();
     refuseEnded();
@@ -579,23 +579,23 @@ template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
     }
 }
 
-void Connection::resolveLostCommit(const Value &xid, const DbError &lost)
+void Connection::State::resolveLostCommit(const Value &id, const DbError &loss)
 {
-    d->depth = 0;
-    d->rollbackOnly = false;
-    d->engineEnded = false;
-    d->endedBy.reset();
-    const auto pending = std::exchange(d->afterCommit, {});
+    depth = 0;
+    rollbackOnly = false;
+    engineEnded = false;
+    endedBy.reset();
+    const auto pending = std::exchange(afterCommit, {});
     CommitStatus status = CommitStatus::InProgress;
     try {
-        reopen();
-        status = commitStatus(*this, xid);
+        q.reopen();
+        status = commitStatus(q, id);
         settleUnknownCommits(); // earlier ones, on the connection open again
     } catch (const DbError &) {
-        d->lost = true;
+        lost = true;
         // Asked again once the connection opens.
-        d->unknownCommits.push_back({xid, pending});
-        throw commitNotKnown(lost);
+        unknownCommits.push_back({id, pending});
+        throw commitNotKnown(loss);
     }
     if (status == CommitStatus::Committed) {
         for (const auto &f : pending)
@@ -603,9 +603,9 @@ void Connection::resolveLostCommit(const Value &xid, const DbError &lost)
         return;
     }
     if (status == CommitStatus::Aborted)
-        throw DbError(QStringLiteral("Committing a transaction"), lost.diagnostics());
-    d->unknownCommits.push_back({xid, pending});
-    throw commitNotKnown(lost);
+        throw DbError(QStringLiteral("Committing a transaction"), loss.diagnostics());
+    unknownCommits.push_back({id, pending});
+    throw commitNotKnown(loss);
 }
 
 namespace {
@@ -693,21 +693,21 @@ long long affected(SQLHSTMT h)
 /// noticeable part of the wait, the rest is set as both the lock and the statement timeout
 /// for the transaction: the write waits the busy wait in all. Its own work counts as
 /// waiting, which only shortens the wait of a write that is slow by itself.
-class Connection::WaitClock
+class Connection::State::WaitClock
 {
 public:
-    explicit WaitClock(Connection &c) : m_c(c.d->waitCounted && c.d->depth > 0 ? &c : nullptr)
+    explicit WaitClock(State &s) : m_s(s.waitCounted && s.depth > 0 ? &s : nullptr)
     {
-        if (!m_c)
+        if (!m_s)
             return;
-        if (m_c->d->waitSet - m_c->d->waitLeft >= Slack)
-            m_c->setWaitLeft();
+        if (m_s->waitSet - m_s->waitLeft >= Slack)
+            m_s->setWaitLeft();
         m_clock.start();
     }
     ~WaitClock()
     {
-        if (m_c)
-            m_c->d->waitLeft -= std::chrono::milliseconds(m_clock.elapsed());
+        if (m_s)
+            m_s->waitLeft -= std::chrono::milliseconds(m_clock.elapsed());
     }
     WaitClock(const WaitClock &) = delete;
     WaitClock &operator=(const WaitClock &) = delete;
@@ -716,30 +716,30 @@ private:
     /// How far the wait set on the server may run ahead of what is left: most writes
     /// never come near it, and send nothing more.
     static constexpr std::chrono::milliseconds Slack{200};
-    Connection *m_c;
+    State *m_s;
     QElapsedTimer m_clock;
 };
 
-void Connection::setWaitLeft()
+void Connection::State::setWaitLeft()
 {
-    if (d->waitLeft <= std::chrono::milliseconds(0))
+    if (waitLeft <= std::chrono::milliseconds(0))
         throw DbError(QStringLiteral("The write waited its time for other workstations."),
                       {{QStringLiteral("55P03"), 0, QStringLiteral("The busy wait ran out.")}});
     // The program's own number, no input: run directly, in one exchange.
-    const QByteArray ms = QByteArray::number(qint64(d->waitLeft.count()));
+    const QByteArray ms = QByteArray::number(qint64(waitLeft.count()));
     QByteArray text = QByteArrayLiteral("SELECT set_config('lock_timeout', '") + ms
                       + QByteArrayLiteral("', true), set_config('statement_timeout', '") + ms
                       + QByteArrayLiteral("', true)");
-    Stmt s{allocStmt(d->dbc)};
+    Stmt s{allocStmt(dbc)};
     check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size())),
           QString::fromLatin1(text), SQL_HANDLE_STMT, s.h);
-    d->waitSet = d->waitLeft;
+    waitSet = waitLeft;
 }
 
 long long Connection::execute(const QString &sql, const Params &params)
 {
-    return guarded([&] {
-        const WaitClock clock(*this);
+    return d->guarded([&] {
+        const State::WaitClock clock(*d);
         d->textWidths->check(sql, params);
         Stmt s{allocStmt(d->dbc)};
         run(s.h, sql, params, false);
@@ -750,8 +750,8 @@ long long Connection::execute(const QString &sql, const Params &params)
 
 Recordset Connection::query(const QString &sql, const Params &params)
 {
-    return guarded([&] {
-        const WaitClock clock(*this);
+    return d->guarded([&] {
+        const State::WaitClock clock(*d);
         d->textWidths->check(sql, params);
         Stmt s{allocStmt(d->dbc)};
         const auto again = [&] { run(s.h, sql, params, false); };
@@ -785,7 +785,7 @@ long long Connection::insert(const QString &table, const Row &row)
 
 PreparedStatement Connection::prepare(const QString &sql)
 {
-    return guarded([&] {
+    return d->guarded([&] {
         SQLHSTMT h = allocStmt(d->dbc);
         QByteArray text = sql.toUtf8();
         const SQLRETURN rc = SQLPrepare(h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()));
@@ -801,7 +801,7 @@ PreparedStatement Connection::prepare(const QString &sql)
 KeptStatement Connection::prepared(const QString &sql)
 {
     // A lost connection is opened again first, which drops the statements it took.
-    guarded([] {});
+    d->guarded([] {});
     if (!d->kept)
         d->kept = std::make_unique<KeptStatements>();
     auto &kept = d->kept->statements;
@@ -818,7 +818,7 @@ KeptStatement Connection::prepared(const QString &sql)
 
 void Connection::begin(Access access)
 {
-    guarded([&] {
+    d->guarded([&] {
         if (!d->dbc)
             throw DbError(QStringLiteral("The database connection is not open."), {});
         if (d->depth == 0) {
@@ -837,7 +837,7 @@ void Connection::begin(Access access)
     // A statement without parameters, run directly: the driver sends its BEGIN in the
     // same exchange.
     try {
-        d->xid = guarded([&] {
+        d->xid = d->guarded([&] {
             // The write's statements have the busy wait in all (WaitClock): a statement
             // that waits for one lock after another is stopped at its end too.
             if (d->beginText.isEmpty())
@@ -888,9 +888,9 @@ void Connection::commit()
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, d->dbc, SQL_COMMIT);
     if (!SQL_SUCCEEDED(rc)) {
         DbError error(QStringLiteral("Committing a transaction"), diagnostics(SQL_HANDLE_DBC, d->dbc));
-        noteFailure(error);
+        d->noteFailure(error);
         if (error.isConnectionLost() && !xid.isNull()) {
-            resolveLostCommit(xid, error);
+            d->resolveLostCommit(xid, error);
             return;
         }
         // Whether the engine still holds the transaction is not known (SQLite has rolled
@@ -943,7 +943,7 @@ void Connection::rollback() noexcept
     if (ended && !d->lost) {
         try {
             reopen();
-            settleUnknownCommits();
+            d->settleUnknownCommits();
         } catch (...) {
             d->lost = true; // the next call tries again, and says why it cannot
         }
@@ -1027,13 +1027,13 @@ PreparedStatement::~PreparedStatement()
 long long PreparedStatement::execute(const Params &params)
 {
     checkCurrent();
-    m_connection->refuseEnded();
+    m_connection->d->refuseEnded();
     m_connection->d->textWidths->check(m_sql, params);
     try {
-        const Connection::WaitClock clock(*m_connection);
+        const Connection::State::WaitClock clock(*m_connection->d);
         run(m_stmt, m_sql, params, true, &m_bound);
     } catch (DbError &e) {
-        m_connection->noteFailure(e);
+        m_connection->d->noteFailure(e);
         throw;
     }
     const long long n = affected(m_stmt);
@@ -1044,10 +1044,10 @@ long long PreparedStatement::execute(const Params &params)
 Recordset PreparedStatement::query(const Params &params)
 {
     checkCurrent();
-    m_connection->refuseEnded();
+    m_connection->d->refuseEnded();
     m_connection->d->textWidths->check(m_sql, params);
     try {
-        const Connection::WaitClock clock(*m_connection);
+        const Connection::State::WaitClock clock(*m_connection->d);
         const auto again = [&] { run(m_stmt, m_sql, params, true, &m_bound); };
         again();
         if (!m_result) {
@@ -1059,7 +1059,7 @@ Recordset PreparedStatement::query(const Params &params)
         }
         return fetchAll(m_stmt, m_sql, m_connection->d->getDataExtensions, again, m_result.get());
     } catch (DbError &e) {
-        m_connection->noteFailure(e);
+        m_connection->d->noteFailure(e);
         throw;
     }
 }
