@@ -58,7 +58,7 @@ struct Connection::State
     void settleUnknownCommits();
     /// The commit of transaction id lost its connection: returns when the server says it
     /// committed (what waited for it runs), else throws.
-    void resolveLostCommit(const Value &id, const DbError &lost);
+    void resolveLostCommit(const Value &id, const DbError &loss);
 
     Connection &q; ///< the connection this is the state of
 
