@@ -17,7 +17,8 @@
 
 #include "benchdb.h"
 #include "conventions.h"
-#include "database.h"
+#include "transaction.h"
+#include "preparedstatement.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"
 #include "frmPCPrintSummaryReport.h"

@@ -9,7 +9,7 @@
 
 #include "benchdb.h"
 #include "callercomments.h"
-#include "database.h"
+#include "connection.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -8,7 +8,7 @@
 
 #include "benchdb.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -20,7 +20,7 @@
 
 #include "benchdb.h"
 #include "currentbill.h"
-#include "database.h"
+#include "transaction.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"

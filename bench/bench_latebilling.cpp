@@ -11,7 +11,7 @@
 // county exonerated, and has the municipality and the school district bill late.
 
 #include "benchdb.h"
-#include "database.h"
+#include "connection.h"
 #include "districtcontext.h"
 #include "latebilling.h"
 

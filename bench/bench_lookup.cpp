@@ -17,11 +17,13 @@
 #include "bareodbc.h"
 #include "benchdb.h"
 #include "dialogs.h"
+#include "preparedstatement.h"
 #include "scripteddialogs.h"
 #include "frmREQueryZR.h"
 #include "lookup.h"
 #include "publicvariables.h"
 #include "session.h"
+#include "transaction.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

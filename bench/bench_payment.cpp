@@ -20,7 +20,7 @@
 #include "benchdb.h"
 #include "conventions.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"

@@ -9,7 +9,7 @@
 
 #include "benchdb.h"
 #include "collection.h"
-#include "database.h"
+#include "connection.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"
 #include "districtcontext.h"

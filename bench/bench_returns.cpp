@@ -18,7 +18,7 @@
 // behind the run's snapshot.
 
 #include "benchdb.h"
-#include "database.h"
+#include "connection.h"
 #include "districtcontext.h"
 #include "returnsfile.h"
 

@@ -18,7 +18,7 @@
 // side scans, --reps times, for a profiler to look at it alone.
 
 #include "benchdb.h"
-#include "database.h"
+#include "connection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 
 #include "bareodbc.h"
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "pdfdeflate.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // Free procedures every window uses: number patterns, null handling, proper case,
 // the desktop folder. None keeps state, shows a message or catches an error.
 
-#include "database.h"
+#include "value.h"
 #include "money.h"
 #include "value.h"
 

@@ -1,4 +1,5 @@
 #include "billcursor.h"
+#include "preparedstatement.h"
 
 #include <QStringList>
 

@@ -24,7 +24,7 @@
 #include "billkind.h"
 #include "conventions.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 #include "readtransaction.h"
 #include "rowcursor.h"
 

@@ -6,7 +6,7 @@
 // subscribe and read again.
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 
 #include <QObject>
 #include <QString>

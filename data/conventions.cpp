@@ -1,4 +1,6 @@
 #include "conventions.h"
+#include "preparedstatement.h"
+#include "transaction.h"
 
 #include <cmath>
 #include <initializer_list>

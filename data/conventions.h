@@ -1,7 +1,7 @@
 #pragma once
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 
 #include <QDate>
 

@@ -4,7 +4,7 @@
 // loaded in one place (at start-up, after a reconnect and after a save that changes
 // them) and handed to the rules as a parameter. Rules never read the rows themselves.
 
-#include "database.h"
+#include "connection.h"
 
 #include <QString>
 

@@ -18,7 +18,7 @@
 // It reads inside a read transaction of its own (or its caller's), so every block is of
 // one moment, whatever another workstation commits meanwhile.
 
-#include "database.h"
+#include "connection.h"
 #include "readtransaction.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database.h"
+#include "connection.h"
 
 namespace data {
 

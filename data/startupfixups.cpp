@@ -1,4 +1,5 @@
 #include "startupfixups.h"
+#include "transaction.h"
 
 #include "billkind.h"
 

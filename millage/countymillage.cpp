@@ -1,4 +1,5 @@
 #include "countymillage.h"
+#include "transaction.h"
 
 namespace millage {
 

@@ -5,7 +5,7 @@
 // and number boxes. No widget here: the windows read their boxes into the plain
 // structs below and show what comes back.
 
-#include "database.h"
+#include "connection.h"
 #include "money.h"
 
 #include <QDate>

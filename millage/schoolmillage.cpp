@@ -1,4 +1,5 @@
 #include "schoolmillage.h"
+#include "transaction.h"
 
 #include "publicfunctions.h"
 #include "schema.h"

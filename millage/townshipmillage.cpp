@@ -1,4 +1,5 @@
 #include "townshipmillage.h"
+#include "transaction.h"
 
 #include "publicfunctions.h"
 

@@ -22,6 +22,7 @@
 #include "recordingsurface.h"
 #include "testdb.h"
 #include "textdump.h"
+#include "transaction.h"
 
 #include <QApplication>
 

@@ -24,6 +24,7 @@
 #include "summarypage.h"
 #include "testdb.h"
 #include "textdump.h"
+#include "transaction.h"
 
 #include <QCoreApplication>
 

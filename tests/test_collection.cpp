@@ -21,6 +21,7 @@
 #include "recordingsurface.h"
 #include "testdb.h"
 #include "textdump.h"
+#include "transaction.h"
 
 #include <QMap>
 #include <QTemporaryDir>

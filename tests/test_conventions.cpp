@@ -5,6 +5,7 @@
 #include "rowcursor.h"
 #include "schema.h"
 #include "testdb.h"
+#include "transaction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "database.h"
+#include "transaction.h"
+#include "preparedstatement.h"
 #include "readtransaction.h"
 #include "filefault.h"
 #include "relay.h"
@@ -320,6 +321,27 @@ TEST(Database, ATextWithAControlCharacterIsRefusedByName)
              c.execute(QStringLiteral("UPDATE notes SET body = TRIM(?) WHERE id = ?"), {QStringLiteral("\x7f"), 1});
          },
          "A text holds a control character (code 127), which cannot be stored. Nothing was written."},
+        // Each mark by its own column: after a constant, after an expression's mark, beside
+        // a quoted "?", and a column a read compares.
+        {"insert_after_a_constant",
+         [&] {
+             c.execute(QStringLiteral("INSERT INTO notes (id, who, body) VALUES (2, ?, ?)"), {QStringLiteral("BANK"), nul});
+         },
+         "The body text holds a control character (code 0), which cannot be stored. Nothing was written."},
+        {"update_after_an_expression",
+         [&] {
+             c.execute(QStringLiteral("UPDATE notes SET body = TRIM(?), who = ? WHERE id = ?"),
+                       {QStringLiteral("B"), QStringLiteral("A\x1b"), 1});
+         },
+         "The who text holds a control character (code 27), which cannot be stored. Nothing was written."},
+        {"quoted_mark",
+         [&] {
+             c.execute(QStringLiteral("UPDATE notes SET who = ? WHERE body <> '?'"), {QStringLiteral("A\x1b")});
+         },
+         "The who text holds a control character (code 27), which cannot be stored. Nothing was written."},
+        {"compared_in_a_read",
+         [&] { c.query(QStringLiteral("SELECT COUNT(*) FROM notes WHERE who = ?"), {QStringLiteral("A\x1b")}); },
+         "The who text holds a control character (code 27), which cannot be stored. Nothing was written."},
     };
     c.execute(QStringLiteral("INSERT INTO notes (id, who, body) VALUES (1, 'BANK', 'KEPT')"));
     for (const auto &k : cases) {
@@ -607,7 +629,7 @@ TEST(Database, AStatementRunAgainReadsEachRunsRows)
     test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
     auto &c = t.connection();
     makeMixTable(c);
-    db::PreparedStatement &kept =
+    db::KeptStatement kept =
         c.prepared(QStringLiteral("SELECT id, n, d, ts, s, u FROM mix WHERE id >= ? AND id < ? ORDER BY id"));
     const std::vector<std::pair<int, int>> runs = {{0, 1},     {0, MixRows}, {78, 250}, {5, 6},      {MixRows, 400},
                                                    {240, 260}, {78, 250},    {0, 1},    {0, MixRows}};
@@ -934,9 +956,9 @@ TEST(Database, KeptStatementsLastTheConnectionsLife)
     c.open(t.connectionString());
     const QString insert = QStringLiteral("INSERT INTO counter (n) VALUES (?)"),
                   count = QStringLiteral("SELECT COUNT(*) FROM counter WHERE n >= ?");
-    db::PreparedStatement &kept = c.prepared(insert);
-    EXPECT_EQ(&c.prepared(insert), &kept);
-    EXPECT_NE(&c.prepared(count), &kept);
+    const db::KeptStatement kept = c.prepared(insert);
+    EXPECT_EQ(&c.prepared(insert).statement(), &kept.statement());
+    EXPECT_NE(&c.prepared(count).statement(), &kept.statement());
     for (int n = 1; n <= 3; ++n)
         c.prepared(insert).execute({n});
     EXPECT_EQ(c.prepared(count).query({2}).field(0).toInt(), 2);
@@ -951,6 +973,21 @@ TEST(Database, KeptStatementsLastTheConnectionsLife)
     EXPECT_TRUE(c.isLost());
     EXPECT_EQ(c.prepared(count).query({1}).field(0).toInt(), 3);
     EXPECT_FALSE(c.isLost());
+}
+
+// A kept statement held while the connection lets it go for newer texts stays whole:
+// the holder runs it still.
+TEST(Database, AKeptStatementHeldPastTheNewestTextsStaysWhole)
+{
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    auto &c = t.connection();
+    c.execute(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
+    auto &&held = c.prepared(QStringLiteral("INSERT INTO counter (n) VALUES (?)"));
+    held.execute({1});
+    for (int i = 0; i < 64; ++i)
+        c.prepared(QStringLiteral("SELECT n AS n%1 FROM counter WHERE n = ?").arg(i)).query({i});
+    held.execute({2});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT SUM(n) FROM counter")).toInt(), 3);
 }
 
 // On a server a write's transaction id comes with its BEGIN, in one exchange, and its
@@ -998,7 +1035,7 @@ TEST(Database, AKeptStatementRunAgainTakesOnlyItsOwnValues)
     test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
     auto &c = t.connection();
     c.execute(QStringLiteral("CREATE TABLE pairs (a INTEGER, b INTEGER)"));
-    db::PreparedStatement &insert = c.prepared(QStringLiteral("INSERT INTO pairs (a, b) VALUES (?, ?)"));
+    db::KeptStatement insert = c.prepared(QStringLiteral("INSERT INTO pairs (a, b) VALUES (?, ?)"));
     insert.execute({1, 2});
     insert.execute({3, 4});
     try {

@@ -25,6 +25,7 @@
 #include "session.h"
 #include "testdb.h"
 #include "textdump.h"
+#include "transaction.h"
 
 #include <QApplication>
 

@@ -27,6 +27,7 @@
 #include "recordingsurface.h"
 #include "testdb.h"
 #include "textdump.h"
+#include "transaction.h"
 #include "windowdriver.h"
 
 #include <QCoreApplication>

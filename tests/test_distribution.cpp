@@ -17,6 +17,7 @@
 #include "runs.h"
 #include "testdb.h"
 #include "testfiles.h"
+#include "transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>

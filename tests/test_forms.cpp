@@ -2,7 +2,7 @@
 #include "controls.h"
 #include "dialogs.h"
 #include "fontfaces.h"
-#include "database.h"
+#include "transaction.h"
 #include "form.h"
 #include "programtest.h"
 #include "readtransaction.h"

@@ -20,6 +20,7 @@
 #include "publicvariables.h"
 #include "relay.h"
 #include "testdb.h"
+#include "transaction.h"
 #include "windowdriver.h"
 
 #include <QApplication>

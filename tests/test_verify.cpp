@@ -16,6 +16,7 @@
 #include "tabledefinitions.h"
 #include "testdb.h"
 #include "textdump.h"
+#include "transaction.h"
 #include "verify.h"
 #include "verifytexts.h"
 

@@ -12,6 +12,7 @@
 #include "startup.h"
 #include "programtest.h"
 #include "testdb.h"
+#include "transaction.h"
 #include "windowdriver.h"
 
 #include <QApplication>

@@ -28,6 +28,7 @@
 #include "testdb.h"
 #include "testfiles.h"
 #include "textdump.h"
+#include "transaction.h"
 
 #include <QDir>
 #include <QFile>

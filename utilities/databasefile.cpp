@@ -1,6 +1,6 @@
 #include "databasefile.h"
 
-#include "database.h"
+#include "connection.h"
 #include "files.h"
 #include "session.h"
 

@@ -5,7 +5,7 @@
 // setting. The twins differ in their caption and that setting.
 
 #include "controls.h"
-#include "database.h"
+#include "rows.h"
 #include "form.h"
 
 class EmailDataFileForm : public Form

@@ -1,6 +1,6 @@
 #include "reconnectform.h"
 
-#include "database.h"
+#include "dberror.h"
 #include "dialogs.h"
 #include "form.h"
 #include "publicvariables.h"

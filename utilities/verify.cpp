@@ -1,4 +1,5 @@
 #include "verify.h"
+#include "transaction.h"
 
 #include "conventions.h"
 #include "readtransaction.h"

@@ -17,7 +17,7 @@
 // would find.
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "districtcontext.h"
 #include "pageframe.h"
 

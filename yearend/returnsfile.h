@@ -16,7 +16,7 @@
 #include "billkind.h"
 #include "conventions.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 #include "districtcontext.h"
 #include "money.h"
 

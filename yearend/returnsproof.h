@@ -13,7 +13,7 @@
 
 #include "billcursor.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"

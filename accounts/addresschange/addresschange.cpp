@@ -1,4 +1,5 @@
 #include "addresschange.h"
+#include "transaction.h"
 
 #include "changenotice.h"
 

@@ -8,7 +8,7 @@
 #include "billkind.h"
 #include "checkedsave.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 
 #include <QDate>
 #include <QStringList>

@@ -1,4 +1,5 @@
 #include "adjustsave.h"
+#include "transaction.h"
 
 #include "changenotice.h"
 

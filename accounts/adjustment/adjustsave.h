@@ -10,7 +10,7 @@
 #include "checkedsave.h"
 #include "conventions.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 
 namespace adjustment {
 

@@ -1,4 +1,6 @@
 #include "callercomments.h"
+#include "preparedstatement.h"
+#include "transaction.h"
 
 #include "conventions.h"
 #include "dates.h"

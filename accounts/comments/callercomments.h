@@ -4,7 +4,7 @@
 // the "O" rule, the comments report's pages and the import of the prior year's rows.
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "drawingsurface.h"
 #include "pageframe.h"
 #include "reportpages.h"

@@ -1,4 +1,5 @@
 #include "certification.h"
+#include "transaction.h"
 
 #include "dates.h"
 #include "pageframe.h"

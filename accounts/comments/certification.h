@@ -4,7 +4,7 @@
 // the requesting companies, and the letter's page.
 
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 #include "districtcontext.h"
 #include "drawingsurface.h"
 

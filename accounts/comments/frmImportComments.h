@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls.h"
-#include "database.h"
+#include "connection.h"
 #include "form.h"
 
 /// "Import Comments": the prior tax year's caller comments copied onto this year's bills

@@ -5,7 +5,7 @@
 // amounts and identity are shown from.
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "money.h"
 
 #include <QDate>

@@ -9,7 +9,7 @@
 //     lookup::position(result, plan);
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "resultset.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 // character of the text as it stands; lengths are of the trimmed text.
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 
 #include <QString>
 

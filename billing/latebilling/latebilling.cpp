@@ -1,4 +1,6 @@
 #include "latebilling.h"
+#include "preparedstatement.h"
+#include "transaction.h"
 
 #include "changenotice.h"
 

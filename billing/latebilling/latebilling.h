@@ -12,7 +12,7 @@
 
 #include "billkind.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 #include "districtcontext.h"
 #include "levy.h"
 #include "money.h"

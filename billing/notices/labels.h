@@ -13,7 +13,7 @@
 //     frame.endDocument();
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "money.h"
 #include "noticerun.h"
 #include "pageframe.h"

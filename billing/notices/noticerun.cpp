@@ -3,7 +3,7 @@
 #include "billstate.h"
 #include "conventions.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 #include "drawingsurface.h"
 #include "fixedtext.h"
 #include "noticeamounts.h"

@@ -7,7 +7,7 @@
 // (noticepages) and the amounts table (noticeamounts) only read it.
 
 #include "billkind.h"
-#include "database.h"
+#include "rows.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 // PrintBillCopy (billcopy) reads it and moves the page positions on.
 
 #include "billkind.h"
-#include "database.h"
+#include "rows.h"
 #include "money.h"
 
 #include <QDate>

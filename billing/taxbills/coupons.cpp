@@ -1,6 +1,6 @@
 #include "coupons.h"
 
-#include "database.h"
+#include "rows.h"
 #include "drawingsurface.h"
 #include "publicfunctions.h"
 

@@ -1,6 +1,6 @@
 #include "mailerpage.h"
 
-#include "database.h"
+#include "rows.h"
 #include "drawingsurface.h"
 #include "names.h"
 #include "publicfunctions.h"

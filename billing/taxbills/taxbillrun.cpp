@@ -4,7 +4,7 @@
 #include "billcursor.h"
 #include "coupons.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 #include "dates.h"
 #include "drawingsurface.h"
 #include "fixedtext.h"

@@ -1,4 +1,5 @@
 #include "selectprinter.h"
+#include "transaction.h"
 
 #include "dialogs.h"
 #include "documentlayouts.h"

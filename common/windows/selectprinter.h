@@ -3,7 +3,7 @@
 // The printer assignment: one letter-size and one receipt printer, kept in
 // tbl_Printers of the tax-year database, and the selection every print routine makes.
 
-#include "database.h"
+#include "connection.h"
 #include "documentlayout.h"
 
 #include <QList>

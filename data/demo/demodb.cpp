@@ -1,4 +1,6 @@
 #include "demodb.h"
+#include "preparedstatement.h"
+#include "transaction.h"
 
 #include "conventions.h"
 #include "levy.h"

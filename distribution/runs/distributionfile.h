@@ -5,7 +5,7 @@
 // layout is fixed to the byte.
 
 #include "billkind.h"
-#include "database.h"
+#include "rows.h"
 #include "files.h"
 #include "money.h"
 

@@ -6,7 +6,7 @@
 // forms read their boxes into these structs and show what comes back.
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "distributionfile.h"
 #include "districtcontext.h"
 

@@ -1,4 +1,5 @@
 #include "refunddistribution.h"
+#include "transaction.h"
 
 #include "changenotice.h"
 #include "conventions.h"

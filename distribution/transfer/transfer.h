@@ -6,7 +6,7 @@
 // what comes back.
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "runs.h"
 
 #include <QList>

@@ -1,4 +1,5 @@
 #include "mortgageupdate.h"
+#include "transaction.h"
 
 #include "changenotice.h"
 #include "codepage.h"

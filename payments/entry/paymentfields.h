@@ -4,7 +4,7 @@
 // read, shared by the files of those rules (amounts, entry checks, the write). Not
 // part of the interface: receivepayment.h is.
 
-#include "database.h"
+#include "rows.h"
 #include "money.h"
 
 #include <QDate>

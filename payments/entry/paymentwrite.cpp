@@ -1,5 +1,7 @@
 // The write of a payment: the new pay flags, the receipt row, and the one transaction.
 #include "receivepayment.h"
+#include "preparedstatement.h"
+#include "transaction.h"
 
 #include "changenotice.h"
 #include "paymentfields.h"

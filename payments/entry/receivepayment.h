@@ -9,7 +9,7 @@
 #include "billkind.h"
 #include "conventions.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 #include "districtcontext.h"
 #include "money.h"
 

@@ -1,4 +1,5 @@
 #include "refunds.h"
+#include "transaction.h"
 
 #include "changenotice.h"
 #include "conventions.h"

@@ -4,7 +4,7 @@
 // checking a payee's amount and reason, the refund row, writing it.
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "money.h"
 
 #include <QDate>

@@ -6,7 +6,7 @@
 //
 //     PrintREPaymentInfo(m_district, MasterRow);
 
-#include "database.h"
+#include "rows.h"
 #include "districtcontext.h"
 
 /// Prints the real-estate record of the bill on billRow's current row (ZRMaster or a

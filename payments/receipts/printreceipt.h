@@ -10,7 +10,7 @@
 //     receipts::drawReceipt(frame, source, copies);
 
 #include "billkind.h"
-#include "database.h"
+#include "rows.h"
 #include "districtcontext.h"
 #include "pageframe.h"
 #include "receivepayment.h"

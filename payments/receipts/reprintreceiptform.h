@@ -9,7 +9,7 @@
 #include "districtcontext.h"
 #include "printreceipt.h"
 #include "controls.h"
-#include "database.h"
+#include "rows.h"
 #include "form.h"
 
 #include <functional>

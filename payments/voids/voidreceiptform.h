@@ -7,7 +7,6 @@
 
 #include "billkind.h"
 #include "controls.h"
-#include "database.h"
 #include "districtcontext.h"
 #include "form.h"
 #include "voids.h"

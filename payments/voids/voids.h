@@ -5,7 +5,7 @@
 // their own kind.
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "districtcontext.h"
 #include "money.h"
 

@@ -1,6 +1,9 @@
-#include "database.h"
+#include "connection.h"
+#include "connectionstate.h"
+#include "preparedstatement.h"
 #include "odbc.h"
 
+#include "statementtargets.h"
 #include "storabletext.h"
 #include "textwidths.h"
 
@@ -53,8 +56,6 @@ struct BoundParams
     std::vector<SQLLEN> indicators;
 };
 
-QStringList parameterColumns(const QString &sql);
-
 /// A text holding a NUL or another control character is refused before anything is
 /// bound, naming its column where the statement says it: PostgreSQL's driver stops at a
 /// NUL on the way in, SQLite's keeps it and stops at it on the way back. Tab and line
@@ -68,9 +69,8 @@ void refuseUnstorableText(const Params &params, const QString &sql)
         const qsizetype at = core::unstorableCharacter(text, true);
         if (at < 0)
             continue;
-        const QStringList columns = parameterColumns(sql);
-        const QString what = qsizetype(i) < columns.size() ? QStringLiteral("The %1 text").arg(columns[qsizetype(i)])
-                                                           : QStringLiteral("A text");
+        const QString column = statementTargets(sql).columnOf(i);
+        const QString what = column.isEmpty() ? QStringLiteral("A text") : QStringLiteral("The %1 text").arg(column);
         throw DbError(QStringLiteral("%1 holds a control character (code %2), which cannot be stored. Nothing was "
                                      "written.")
                           .arg(what)
@@ -205,15 +205,35 @@ const Value *Row::find(QStringView column) const
 
 // --- Connection ----------------------------------------------------------------
 
-struct KeptStatements
-{
-    /// More texts than the program's windows run again and again: past it, the oldest go.
-    static constexpr qsizetype Most = 64;
-    QHash<QString, std::shared_ptr<PreparedStatement>> statements;
-    std::deque<QString> order; ///< the texts, oldest first
-};
+namespace {
 
-Connection::Connection() : m_textWidths(std::make_unique<TextWidths>()) {}
+/// What the server says became of a write whose commit lost its answer.
+enum class CommitStatus { Committed, Aborted, InProgress };
+
+/// Asks the server about transaction xid (txid_status); throws DbError when it cannot be
+/// asked. One too old for the server to remember counts as aborted; one in progress is
+/// of a session the server has not yet seen go.
+CommitStatus commitStatus(Connection &c, const Value &xid)
+{
+    const QString status = c.scalar(QStringLiteral("SELECT txid_status(?)"), {xid}).toString();
+    if (status == u"committed")
+        return CommitStatus::Committed;
+    if (status == u"in progress")
+        return CommitStatus::InProgress;
+    return CommitStatus::Aborted;
+}
+
+/// The failure of a commit whose outcome is not known (08007), with the loss that hid it.
+DbError commitNotKnown(const DbError &lost)
+{
+    return DbError(QStringLiteral("The connection was lost while a transaction was being committed; whether it was "
+                                  "committed is not known."),
+                   {{QStringLiteral("08007"), 0, lost.text()}});
+}
+
+} // namespace
+
+Connection::Connection() : d(std::make_unique<State>(*this)) {}
 
 Connection::~Connection()
 {
@@ -222,13 +242,43 @@ Connection::~Connection()
 
 bool Connection::isOpen() const
 {
-    return m_dbc != nullptr;
+    return d->dbc != nullptr;
+}
+
+bool Connection::isLost() const
+{
+    return d->lost;
+}
+
+Connection::Engine Connection::engine() const
+{
+    return d->engine;
+}
+
+bool Connection::isFileEngine() const
+{
+    return d->engine == Engine::SQLite;
+}
+
+std::chrono::milliseconds Connection::busyWait() const
+{
+    return d->busyWait;
+}
+
+QString Connection::connectionString() const
+{
+    return d->connectionString;
+}
+
+bool Connection::inTransaction() const
+{
+    return d->depth > 0;
 }
 
 void Connection::open(const QString &connectionString)
 {
     close();
-    m_unknownCommits.clear(); // another database's commits cannot be looked up here
+    d->unknownCommits.clear(); // another database's commits cannot be looked up here
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
         fail(QStringLiteral("Allocating a connection"), SQL_HANDLE_ENV, environment());
@@ -238,15 +288,15 @@ void Connection::open(const QString &connectionString)
     const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR *>(cs.data()), SQL_NTS, out,
                                           sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
-        auto d = diagnostics(SQL_HANDLE_DBC, dbc);
+        auto diag = diagnostics(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         // The password is never part of the message.
-        throw DbError(QStringLiteral("Opening the data source"), d);
+        throw DbError(QStringLiteral("Opening the data source"), diag);
     }
-    m_connectionString = connectionString;
-    m_dsn.clear();
-    m_password.clear();
-    connected(dbc);
+    d->connectionString = connectionString;
+    d->dsn.clear();
+    d->password.clear();
+    d->connected(dbc);
 }
 
 void Connection::openDataSource(const QString &dsn, const QString &password)
@@ -257,7 +307,7 @@ void Connection::openDataSource(const QString &dsn, const QString &password)
 void Connection::openDataSource(const QString &dsn, const QString &user, const QString &password)
 {
     close();
-    m_unknownCommits.clear(); // another database's commits cannot be looked up here
+    d->unknownCommits.clear(); // another database's commits cannot be looked up here
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
         fail(QStringLiteral("Allocating a connection"), SQL_HANDLE_ENV, environment());
@@ -267,147 +317,150 @@ void Connection::openDataSource(const QString &dsn, const QString &user, const Q
                    user.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR *>(uid.data()), user.isEmpty() ? 0 : SQL_NTS,
                    reinterpret_cast<SQLCHAR *>(pwd.data()), SQL_NTS);
     if (!SQL_SUCCEEDED(rc)) {
-        auto d = diagnostics(SQL_HANDLE_DBC, dbc);
+        auto diag = diagnostics(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        throw DbError(QStringLiteral("Opening the data source %1").arg(dsn), d);
+        throw DbError(QStringLiteral("Opening the data source %1").arg(dsn), diag);
     }
-    m_connectionString.clear();
-    m_dsn = dsn;
-    m_user = user;
-    m_password = password;
-    connected(dbc);
+    d->connectionString.clear();
+    d->dsn = dsn;
+    d->user = user;
+    d->password = password;
+    d->connected(dbc);
 }
 
-void Connection::connected(void *dbc)
+void Connection::State::connected(void *handle)
 {
-    m_dbc = dbc;
-    m_depth = 0;
-    m_rollbackOnly = false;
-    m_engineEnded = false;
-    m_endedBy.reset();
-    m_waitCounted = false;
-    m_lost = false;
-    ++m_generation;
+    dbc = handle;
+    depth = 0;
+    rollbackOnly = false;
+    engineEnded = false;
+    endedBy.reset();
+    waitCounted = false;
+    lost = false;
+    ++generation;
     // What SQLGetData may do beside bound columns decides how rows are fetched.
     SQLUINTEGER extensions = 0;
     if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
         extensions = 0;
-    m_getDataExtensions = extensions;
+    getDataExtensions = extensions;
 
-    const QString engine = engineName();
-    m_engine = engine == u"SQLite"       ? Engine::SQLite
-               : engine == u"PostgreSQL" ? Engine::PostgreSQL
-                                         : Engine::Other;
+    const QString name = q.engineName();
+    engine = name == u"SQLite"       ? Engine::SQLite
+             : name == u"PostgreSQL" ? Engine::PostgreSQL
+                                     : Engine::Other;
     try {
         // First, so that a failure of what follows names where the database lies.
         findPlace();
         // SQLite's driver runs with synchronous NORMAL unless told otherwise: a power cut
         // could then lose a committed payment or damage the file.
-        if (m_engine == Engine::SQLite)
-            execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        if (engine == Engine::SQLite)
+            q.execute(QStringLiteral("PRAGMA synchronous = FULL"));
         // The pages a search reads (an index's count, the rows about the name) stay
         // between one search and the next on a database of any size: the driver's
         // default of 2 MB lets a large tax year's evict one another.
-        if (m_engine == Engine::SQLite)
-            execute(QStringLiteral("PRAGMA cache_size = -8192"));
+        if (engine == Engine::SQLite)
+            q.execute(QStringLiteral("PRAGMA cache_size = -8192"));
         applyBusyWait();
         // Write-ahead logging: a report's read transaction reads one snapshot while other
         // workstations commit (a rollback journal would hold their commits until the
         // report ends). The mode is stored in the file; a file that is not there or is
         // empty is left as it is (setting the mode would write it). The pragma answers
         // with a row, which the driver steps to only when it is fetched.
-        if (m_engine == Engine::SQLite
-            && scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) != 0
-            && scalar(QStringLiteral("PRAGMA page_count")).toInt() > 0)
-            scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
-        m_textWidths->load(dbc, m_engine == Engine::PostgreSQL);
+        if (engine == Engine::SQLite
+            && q.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) != 0
+            && q.scalar(QStringLiteral("PRAGMA page_count")).toInt() > 0)
+            q.scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+        textWidths->load(dbc, engine == Engine::PostgreSQL);
     } catch (...) {
-        close();
+        q.close();
         throw;
     }
 }
 
-void Connection::findPlace()
+void Connection::State::findPlace()
 {
-    m_placeIsServer = m_engine != Engine::SQLite;
-    if (m_engine == Engine::SQLite) {
-        for (Recordset files = query(QStringLiteral("PRAGMA database_list")); !files.eof(); files.moveNext())
+    placeIsServer = engine != Engine::SQLite;
+    if (engine == Engine::SQLite) {
+        for (Recordset files = q.query(QStringLiteral("PRAGMA database_list")); !files.eof(); files.moveNext())
             if (files.field(u"name").toString() == u"main")
-                m_place = QFileInfo(files.field(u"file").toString()).absolutePath();
+                place = QFileInfo(files.field(u"file").toString()).absolutePath();
         return;
     }
     SQLCHAR name[256] = {};
     SQLSMALLINT len = 0;
-    if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_SERVER_NAME, name, sizeof name, &len)))
-        m_place = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    if (SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_SERVER_NAME, name, sizeof name, &len)))
+        place = QString::fromUtf8(reinterpret_cast<const char *>(name));
 }
 
 int Connection::textWidth(const QString &table, const QString &column) const
 {
-    return m_textWidths->width(table, column);
+    return d->textWidths->width(table, column);
 }
 
 void Connection::setBusyWait(std::chrono::milliseconds wait)
 {
-    m_busyWait = wait;
-    if (m_dbc)
-        applyBusyWait();
+    d->busyWait = wait;
+    if (d->dbc)
+        d->applyBusyWait();
 }
 
-void Connection::applyBusyWait()
+void Connection::State::applyBusyWait()
 {
-    m_beginText.clear();
+    beginText.clear();
     // Neither statement takes a parameter: the number is the program's, never input.
-    if (m_engine == Engine::SQLite) {
+    if (engine == Engine::SQLite) {
         // SQLite's own wait for a lock, in place of the driver's handler. The trap: the
         // driver runs a statement that comes back busy once more, prepared afresh, and
         // again until its data source's Timeout has passed. With a Timeout no longer than
         // half the wait (the demo's is 1 ms) that is exactly two runs, so each waits half:
-        // one wait of m_busyWait in all.
-        execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64((m_busyWait.count() + 1) / 2)));
-    } else if (m_engine == Engine::PostgreSQL) {
+        // one wait of busyWait in all.
+        q.execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64((busyWait.count() + 1) / 2)));
+    } else if (engine == Engine::PostgreSQL) {
         // A server waits for a row lock without end unless told; the session keeps it.
-        execute(QStringLiteral("SET lock_timeout = %1").arg(qint64(m_busyWait.count())));
+        q.execute(QStringLiteral("SET lock_timeout = %1").arg(qint64(busyWait.count())));
     }
 }
 
 QString Connection::engineName() const
 {
-    if (!m_dbc)
+    if (!d->dbc)
         return {};
     SQLCHAR name[128] = {};
     SQLSMALLINT len = 0;
-    if (!SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_DBMS_NAME, name, sizeof name, &len)))
+    if (!SQL_SUCCEEDED(SQLGetInfo(d->dbc, SQL_DBMS_NAME, name, sizeof name, &len)))
         return {};
     return QString::fromUtf8(reinterpret_cast<const char *>(name));
 }
 
 void Connection::close() noexcept
 {
-    if (!m_dbc)
+    if (!d->dbc)
         return;
-    if (m_depth > 0) {
-        SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
-        m_depth = 0;
-        m_rollbackOnly = false;
-        m_engineEnded = false;
-        m_xid = Value();
+    if (d->depth > 0) {
+        SQLEndTran(SQL_HANDLE_DBC, d->dbc, SQL_ROLLBACK);
+        d->depth = 0;
+        d->rollbackOnly = false;
+        d->engineEnded = false;
+        d->endedBy.reset();
+        d->xid = Value();
+        d->waitCounted = false;
     }
-    m_afterCommit.clear();
+    d->afterCommit.clear();
     // The kept statements go with the connection (freed first, while it is there).
-    m_kept.reset();
-    SQLDisconnect(m_dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-    m_dbc = nullptr;
-    m_engine = Engine::None;
-    m_lost = false;
+    d->kept.reset();
+    SQLDisconnect(d->dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, d->dbc);
+    d->dbc = nullptr;
+    d->engine = Engine::None;
+    d->lost = false;
+    d->checkRules();
 }
 
 void Connection::reopen()
 {
-    const QString cs = m_connectionString, dsn = m_dsn, user = m_user, password = m_password;
+    const QString cs = d->connectionString, dsn = d->dsn, user = d->user, password = d->password;
     // The same database again: its commits of unknown outcome can be looked up there.
-    auto unknown = std::exchange(m_unknownCommits, {});
+    auto unknown = std::exchange(d->unknownCommits, {});
     close();
     try {
         if (!dsn.isEmpty())
@@ -415,77 +468,76 @@ void Connection::reopen()
         else
             open(cs);
     } catch (...) {
-        m_unknownCommits = std::move(unknown);
+        d->unknownCommits = std::move(unknown);
         throw;
     }
-    m_unknownCommits = std::move(unknown);
+    d->unknownCommits = std::move(unknown);
 }
 
-void Connection::reopenIfLost()
+void Connection::State::reopenIfLost()
 {
     // Inside a transaction the loss took its earlier statements: the next one fails with
     // the driver's own lost state, and the transaction unwinds.
-    if (!m_lost || m_depth > 0)
+    if (!lost || depth > 0)
         return;
     try {
-        reopen();
+        q.reopen();
     } catch (DbError &e) {
-        m_lost = true; // the next call tries again
-        e.setPlace(m_place, m_placeIsServer);
+        lost = true; // the next call tries again
+        e.setPlace(place, placeIsServer);
         throw;
     } catch (...) {
-        m_lost = true;
+        lost = true;
         throw;
     }
     settleUnknownCommits();
 }
 
-void Connection::settleUnknownCommits()
+void Connection::State::settleUnknownCommits()
 {
-    auto unknown = std::exchange(m_unknownCommits, {});
+    auto unknown = std::exchange(unknownCommits, {});
     for (size_t i = 0; i < unknown.size(); ++i) {
-        QString status;
+        CommitStatus status = CommitStatus::InProgress;
         try {
-            status = scalar(QStringLiteral("SELECT txid_status(?)"), {unknown[i].xid}).toString();
+            status = commitStatus(q, unknown[i].xid);
         } catch (...) {
             // Lost again: asked at the next open.
             for (; i < unknown.size(); ++i)
-                m_unknownCommits.push_back(std::move(unknown[i]));
+                unknownCommits.push_back(std::move(unknown[i]));
             throw;
         }
-        if (status == u"committed") {
+        if (status == CommitStatus::Committed) {
             for (const auto &f : unknown[i].pending)
                 f();
-        } else if (status == u"in progress") {
-            // The server has not yet seen the old session go.
-            m_unknownCommits.push_back(std::move(unknown[i]));
+        } else if (status == CommitStatus::InProgress) {
+            unknownCommits.push_back(std::move(unknown[i]));
         }
-        // Aborted (or too old for the server to say): what waited for it is dropped.
+        // Aborted: what waited for it is dropped.
     }
 }
 
-bool Connection::connectionDead() const noexcept
+bool Connection::State::connectionDead() const noexcept
 {
-    if (!m_dbc)
+    if (!dbc)
         return false;
     SQLUINTEGER dead = SQL_CD_FALSE;
-    return SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
 }
 
-void Connection::noteFailure(DbError &e) noexcept
+void Connection::State::noteFailure(DbError &e) noexcept
 {
     if (e.place().isEmpty())
-        e.setPlace(m_place, m_placeIsServer);
-    if (!m_dbc)
+        e.setPlace(place, placeIsServer);
+    if (!dbc)
         return;
     // SQLite rolls the whole transaction back by itself at a full disk, a disk error or
     // no memory, also from a statement inside it; its driver does not hear of it, and
     // would run every later statement of the transaction on its own.
-    if (m_depth > 0 && m_engine == Engine::SQLite && (e.isDiskFull() || e.isDiskError() || e.isOutOfMemory())) {
-        m_rollbackOnly = true;
-        m_engineEnded = true;
+    if (depth > 0 && engine == Engine::SQLite && (e.isDiskFull() || e.isDiskError() || e.isOutOfMemory())) {
+        rollbackOnly = true;
+        engineEnded = true;
         try {
-            m_endedBy = std::make_unique<DbError>(e);
+            endedBy = std::make_unique<DbError>(e);
         } catch (...) {
         }
     }
@@ -500,21 +552,22 @@ void Connection::noteFailure(DbError &e) noexcept
             return;
         }
     }
-    m_lost = true;
+    lost = true;
     // The server ended the open transaction with the session: nothing of it stands (but a
     // commit on its way is looked up first, with what waits for it).
-    if (m_depth > 0)
-        m_rollbackOnly = true;
+    if (depth > 0)
+        rollbackOnly = true;
+    checkRules();
 }
 
-void Connection::refuseEnded() const
+void Connection::State::refuseEnded() const
 {
     // Nothing more of a transaction the engine has ended runs: it would be written alone.
-    if (m_engineEnded && m_depth > 0)
-        throw m_endedBy ? DbError(*m_endedBy) : DbError(QStringLiteral("The transaction was rolled back."), {});
+    if (engineEnded && depth > 0)
+        throw endedBy ? DbError(*endedBy) : DbError(QStringLiteral("The transaction was rolled back."), {});
 }
 
-template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
+template <typename F> auto Connection::State::guarded(F &&f) -> decltype(f())
 {
     reopenIfLost();
     refuseEnded();
@@ -526,37 +579,33 @@ template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
     }
 }
 
-void Connection::resolveLostCommit(const Value &xid, const DbError &lost)
+void Connection::State::resolveLostCommit(const Value &id, const DbError &loss)
 {
-    m_depth = 0;
-    m_rollbackOnly = false;
-    m_engineEnded = false;
-    const auto pending = std::exchange(m_afterCommit, {});
-    QString status;
+    depth = 0;
+    rollbackOnly = false;
+    engineEnded = false;
+    endedBy.reset();
+    const auto pending = std::exchange(afterCommit, {});
+    CommitStatus status = CommitStatus::InProgress;
     try {
-        reopen();
-        status = scalar(QStringLiteral("SELECT txid_status(?)"), {xid}).toString();
+        q.reopen();
+        status = commitStatus(q, id);
         settleUnknownCommits(); // earlier ones, on the connection open again
     } catch (const DbError &) {
-        m_lost = true;
+        lost = true;
         // Asked again once the connection opens.
-        m_unknownCommits.push_back({xid, pending});
-        throw DbError(QStringLiteral("The connection was lost while a transaction was being committed; whether it "
-                                     "was committed is not known."),
-                      {{QStringLiteral("08007"), 0, lost.text()}});
+        unknownCommits.push_back({id, pending});
+        throw commitNotKnown(loss);
     }
-    if (status == u"committed") {
+    if (status == CommitStatus::Committed) {
         for (const auto &f : pending)
             f();
         return;
     }
-    if (status == u"aborted" || status.isEmpty())
-        throw DbError(QStringLiteral("Committing a transaction"), lost.diagnostics());
-    // Still in progress: the server has not yet seen the old session go.
-    m_unknownCommits.push_back({xid, pending});
-    throw DbError(QStringLiteral("The connection was lost while a transaction was being committed; whether it was "
-                                 "committed is not known."),
-                  {{QStringLiteral("08007"), 0, lost.text()}});
+    if (status == CommitStatus::Aborted)
+        throw DbError(QStringLiteral("Committing a transaction"), loss.diagnostics());
+    unknownCommits.push_back({id, pending});
+    throw commitNotKnown(loss);
 }
 
 namespace {
@@ -577,25 +626,6 @@ SQLHSTMT allocStmt(void *dbc)
     return h;
 }
 
-/// The columns a statement's parameters go to, in the order of its marks, where the
-/// statement says: an insert's column list, else every "column = ?".
-QStringList parameterColumns(const QString &sql)
-{
-    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+\\w+\\s*\\(([^)]*)\\)\\s*VALUES"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression assignment(QStringLiteral("(\\w+)\\s*=\\s*\\?"));
-    QStringList names;
-    if (const QRegularExpressionMatch m = insert.match(sql); m.hasMatch()) {
-        for (const QString &name : m.captured(1).split(u','))
-            names << name.trimmed();
-        return names;
-    }
-    for (auto it = assignment.globalMatch(sql); it.hasNext();)
-        names << it.next().captured(1);
-    // A mark elsewhere (in an expression) leaves the order unknown.
-    return names.size() == sql.count(u'?') ? names : QStringList();
-}
-
 /// A text longer than its column (a server refuses it, where SQLite stores it) as the
 /// words a window shows: the column and how many characters it holds.
 [[noreturn]] void failTooLong(const QString &sql, const Params &params, QList<Diagnostic> d)
@@ -606,11 +636,12 @@ QStringList parameterColumns(const QString &sql)
     for (const Diagnostic &x : d)
         if (const QRegularExpressionMatch m = width.match(x.text); m.hasMatch() && n == 0)
             n = m.captured(1).toInt();
-    const QStringList columns = parameterColumns(sql);
+    // Only a value written is measured against its column (a text compared is not).
+    const StatementTargets targets = statementTargets(sql);
     QString column;
     for (size_t i = 0; i < params.size() && column.isEmpty(); ++i)
-        if (params[i].kind() == Value::Kind::Text && params[i].toString().size() > n && qsizetype(i) < columns.size())
-            column = columns[qsizetype(i)];
+        if (params[i].kind() == Value::Kind::Text && params[i].toString().size() > n)
+            column = targets.columnOf(i, true);
     if (!column.isEmpty() && n > 0)
         throw DbError(tooLongMessage(column, n), std::move(d));
     const QString holds = n > 0 ? QStringLiteral("the %1 characters it can hold").arg(n) : QStringLiteral("its box");
@@ -662,21 +693,21 @@ long long affected(SQLHSTMT h)
 /// noticeable part of the wait, the rest is set as both the lock and the statement timeout
 /// for the transaction: the write waits the busy wait in all. Its own work counts as
 /// waiting, which only shortens the wait of a write that is slow by itself.
-class Connection::WaitClock
+class Connection::State::WaitClock
 {
 public:
-    explicit WaitClock(Connection &c) : m_c(c.m_waitCounted && c.m_depth > 0 ? &c : nullptr)
+    explicit WaitClock(State &s) : m_s(s.waitCounted && s.depth > 0 ? &s : nullptr)
     {
-        if (!m_c)
+        if (!m_s)
             return;
-        if (m_c->m_waitSet - m_c->m_waitLeft >= Slack)
-            m_c->setWaitLeft();
+        if (m_s->waitSet - m_s->waitLeft >= Slack)
+            m_s->setWaitLeft();
         m_clock.start();
     }
     ~WaitClock()
     {
-        if (m_c)
-            m_c->m_waitLeft -= std::chrono::milliseconds(m_clock.elapsed());
+        if (m_s)
+            m_s->waitLeft -= std::chrono::milliseconds(m_clock.elapsed());
     }
     WaitClock(const WaitClock &) = delete;
     WaitClock &operator=(const WaitClock &) = delete;
@@ -685,47 +716,47 @@ private:
     /// How far the wait set on the server may run ahead of what is left: most writes
     /// never come near it, and send nothing more.
     static constexpr std::chrono::milliseconds Slack{200};
-    Connection *m_c;
+    State *m_s;
     QElapsedTimer m_clock;
 };
 
-void Connection::setWaitLeft()
+void Connection::State::setWaitLeft()
 {
-    if (m_waitLeft <= std::chrono::milliseconds(0))
+    if (waitLeft <= std::chrono::milliseconds(0))
         throw DbError(QStringLiteral("The write waited its time for other workstations."),
                       {{QStringLiteral("55P03"), 0, QStringLiteral("The busy wait ran out.")}});
     // The program's own number, no input: run directly, in one exchange.
-    const QByteArray ms = QByteArray::number(qint64(m_waitLeft.count()));
+    const QByteArray ms = QByteArray::number(qint64(waitLeft.count()));
     QByteArray text = QByteArrayLiteral("SELECT set_config('lock_timeout', '") + ms
                       + QByteArrayLiteral("', true), set_config('statement_timeout', '") + ms
                       + QByteArrayLiteral("', true)");
-    Stmt s{allocStmt(m_dbc)};
+    Stmt s{allocStmt(dbc)};
     check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size())),
           QString::fromLatin1(text), SQL_HANDLE_STMT, s.h);
-    m_waitSet = m_waitLeft;
+    waitSet = waitLeft;
 }
 
 long long Connection::execute(const QString &sql, const Params &params)
 {
-    return guarded([&] {
-        const WaitClock clock(*this);
-        m_textWidths->check(sql, params);
-        Stmt s{allocStmt(m_dbc)};
+    return d->guarded([&] {
+        const State::WaitClock clock(*d);
+        d->textWidths->check(sql, params);
+        Stmt s{allocStmt(d->dbc)};
         run(s.h, sql, params, false);
-        m_textWidths->ran(m_dbc, m_engine == Engine::PostgreSQL, sql);
+        d->textWidths->ran(d->dbc, d->engine == Engine::PostgreSQL, sql);
         return affected(s.h);
     });
 }
 
 Recordset Connection::query(const QString &sql, const Params &params)
 {
-    return guarded([&] {
-        const WaitClock clock(*this);
-        m_textWidths->check(sql, params);
-        Stmt s{allocStmt(m_dbc)};
+    return d->guarded([&] {
+        const State::WaitClock clock(*d);
+        d->textWidths->check(sql, params);
+        Stmt s{allocStmt(d->dbc)};
         const auto again = [&] { run(s.h, sql, params, false); };
         again();
-        return fetchAll(s.h, sql, m_getDataExtensions, again);
+        return fetchAll(s.h, sql, d->getDataExtensions, again);
     });
 }
 
@@ -754,67 +785,67 @@ long long Connection::insert(const QString &table, const Row &row)
 
 PreparedStatement Connection::prepare(const QString &sql)
 {
-    return guarded([&] {
-        SQLHSTMT h = allocStmt(m_dbc);
+    return d->guarded([&] {
+        SQLHSTMT h = allocStmt(d->dbc);
         QByteArray text = sql.toUtf8();
         const SQLRETURN rc = SQLPrepare(h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()));
         if (!SQL_SUCCEEDED(rc)) {
-            auto d = diagnostics(SQL_HANDLE_STMT, h);
+            auto diag = diagnostics(SQL_HANDLE_STMT, h);
             SQLFreeHandle(SQL_HANDLE_STMT, h);
-            throw DbError(sql, d);
+            throw DbError(sql, diag);
         }
         return PreparedStatement(*this, h, sql);
     });
 }
 
-PreparedStatement &Connection::prepared(const QString &sql)
+KeptStatement Connection::prepared(const QString &sql)
 {
     // A lost connection is opened again first, which drops the statements it took.
-    guarded([] {});
-    if (!m_kept)
-        m_kept = std::make_unique<KeptStatements>();
-    auto &kept = m_kept->statements;
+    d->guarded([] {});
+    if (!d->kept)
+        d->kept = std::make_unique<KeptStatements>();
+    auto &kept = d->kept->statements;
     if (const auto found = kept.constFind(sql); found != kept.constEnd())
-        return **found;
+        return KeptStatement(*found);
     auto statement = std::make_shared<PreparedStatement>(prepare(sql));
     if (kept.size() >= KeptStatements::Most) {
-        kept.remove(m_kept->order.front());
-        m_kept->order.pop_front();
+        kept.remove(d->kept->order.front());
+        d->kept->order.pop_front();
     }
-    m_kept->order.push_back(sql);
-    return **kept.insert(sql, std::move(statement));
+    d->kept->order.push_back(sql);
+    return KeptStatement(*kept.insert(sql, std::move(statement)));
 }
 
 void Connection::begin(Access access)
 {
-    guarded([&] {
-        if (!m_dbc)
+    d->guarded([&] {
+        if (!d->dbc)
             throw DbError(QStringLiteral("The database connection is not open."), {});
-        if (m_depth == 0) {
-            const SQLRETURN rc = SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
+        if (d->depth == 0) {
+            const SQLRETURN rc = SQLSetConnectAttr(d->dbc, SQL_ATTR_AUTOCOMMIT,
                                                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-            check(rc, QStringLiteral("Beginning a transaction"), SQL_HANDLE_DBC, m_dbc);
-            m_rollbackOnly = false;
-            m_engineEnded = false;
-            m_endedBy.reset();
-            m_xid = Value();
+            check(rc, QStringLiteral("Beginning a transaction"), SQL_HANDLE_DBC, d->dbc);
+            d->rollbackOnly = false;
+            d->engineEnded = false;
+            d->endedBy.reset();
+            d->xid = Value();
         }
-        ++m_depth;
+        ++d->depth;
     });
-    if (m_depth > 1 || access == Access::ReadOnly || m_engine != Engine::PostgreSQL)
+    if (d->depth > 1 || access == Access::ReadOnly || d->engine != Engine::PostgreSQL)
         return;
     // A statement without parameters, run directly: the driver sends its BEGIN in the
     // same exchange.
     try {
-        m_xid = guarded([&] {
+        d->xid = d->guarded([&] {
             // The write's statements have the busy wait in all (WaitClock): a statement
             // that waits for one lock after another is stopped at its end too.
-            if (m_beginText.isEmpty())
-                m_beginText = QByteArrayLiteral("SELECT txid_current(), set_config('statement_timeout', '")
-                              + QByteArray::number(qint64(m_busyWait.count())) + QByteArrayLiteral("', true)");
-            const QString sql = QString::fromLatin1(m_beginText);
-            Stmt s{allocStmt(m_dbc)};
-            check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(m_beginText.data()), SQLINTEGER(m_beginText.size())),
+            if (d->beginText.isEmpty())
+                d->beginText = QByteArrayLiteral("SELECT txid_current(), set_config('statement_timeout', '")
+                              + QByteArray::number(qint64(d->busyWait.count())) + QByteArrayLiteral("', true)");
+            const QString sql = QString::fromLatin1(d->beginText);
+            Stmt s{allocStmt(d->dbc)};
+            check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(d->beginText.data()), SQLINTEGER(d->beginText.size())),
                   sql, SQL_HANDLE_STMT, s.h);
             check(SQLFetch(s.h), sql, SQL_HANDLE_STMT, s.h);
             SQLBIGINT xid = 0;
@@ -826,21 +857,22 @@ void Connection::begin(Access access)
         rollback();
         throw;
     }
-    m_waitLeft = m_waitSet = m_busyWait;
-    m_waitCounted = true;
+    d->waitLeft = d->waitSet = d->busyWait;
+    d->waitCounted = true;
+    d->checkRules();
 }
 
 void Connection::commit()
 {
-    if (m_depth == 0)
+    if (d->depth == 0)
         throw DbError(QStringLiteral("No transaction is open."), {});
-    if (m_depth > 1) {
-        --m_depth;
+    if (d->depth > 1) {
+        --d->depth;
         return;
     }
-    if (m_rollbackOnly) {
-        const bool lost = m_lost;
-        std::unique_ptr<DbError> endedBy = std::move(m_endedBy);
+    if (d->rollbackOnly) {
+        const bool lost = d->lost;
+        std::unique_ptr<DbError> endedBy = std::move(d->endedBy);
         rollback();
         if (endedBy)
             throw DbError(*endedBy);
@@ -851,75 +883,79 @@ void Connection::commit()
     }
     // Should the connection go with the commit on its way, the server tells afterwards
     // whether the transaction of this id stands.
-    const Value xid = std::exchange(m_xid, Value());
-    m_waitCounted = false;
-    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
+    const Value xid = std::exchange(d->xid, Value());
+    d->waitCounted = false;
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, d->dbc, SQL_COMMIT);
     if (!SQL_SUCCEEDED(rc)) {
-        DbError error(QStringLiteral("Committing a transaction"), diagnostics(SQL_HANDLE_DBC, m_dbc));
-        noteFailure(error);
+        DbError error(QStringLiteral("Committing a transaction"), diagnostics(SQL_HANDLE_DBC, d->dbc));
+        d->noteFailure(error);
         if (error.isConnectionLost() && !xid.isNull()) {
-            resolveLostCommit(xid, error);
+            d->resolveLostCommit(xid, error);
             return;
         }
         // Whether the engine still holds the transaction is not known (SQLite has rolled
         // it back itself at a full disk, while its driver goes on as if it were open):
         // the connection is opened again, out of any transaction.
-        m_engineEnded = true;
+        d->rollbackOnly = true;
+        d->engineEnded = true;
         rollback();
         throw error;
     }
-    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    m_depth = 0;
+    SQLSetConnectAttr(d->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    d->depth = 0;
     // The write stands: run what waited for it (a callback may begin a new transaction).
-    const auto pending = std::exchange(m_afterCommit, {});
+    const auto pending = std::exchange(d->afterCommit, {});
+    d->checkRules();
     for (const auto &f : pending)
         f();
 }
 
 void Connection::afterCommit(std::function<void()> f)
 {
-    if (m_depth == 0)
+    if (d->depth == 0)
         f();
     else
-        m_afterCommit.push_back(std::move(f));
+        d->afterCommit.push_back(std::move(f));
 }
 
 void Connection::rollback() noexcept
 {
-    if (m_depth == 0 || !m_dbc)
+    if (d->depth == 0 || !d->dbc)
         return;
-    if (m_depth > 1) {
-        --m_depth;
-        m_rollbackOnly = true;
+    if (d->depth > 1) {
+        --d->depth;
+        d->rollbackOnly = true;
         return;
     }
-    m_waitCounted = false;
-    const bool ended = !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK)) || m_engineEnded;
-    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    m_depth = 0;
-    m_rollbackOnly = false;
-    m_engineEnded = false;
-    m_xid = Value();
-    m_afterCommit.clear();
+    d->waitCounted = false;
+    const bool ended = !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, d->dbc, SQL_ROLLBACK)) || d->engineEnded;
+    SQLSetConnectAttr(d->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    d->depth = 0;
+    d->rollbackOnly = false;
+    d->engineEnded = false;
+    d->endedBy.reset();
+    d->xid = Value();
+    d->afterCommit.clear();
     // A rollback that failed, or a transaction the engine ended by itself, leaves the
     // driver's idea of the transaction and the engine's apart: once apart, every later
     // statement commits on its own. Opened again, the connection is out of it for sure.
     // A lost connection opens again at its next call.
-    if (ended && !m_lost) {
+    if (ended && !d->lost) {
         try {
             reopen();
-            settleUnknownCommits();
+            d->settleUnknownCommits();
         } catch (...) {
-            m_lost = true; // the next call tries again, and says why it cannot
+            d->lost = true; // the next call tries again, and says why it cannot
         }
     }
+    d->checkRules();
 }
 
 void Connection::rollbackAll() noexcept
 {
-    if (m_depth == 0 || !m_dbc)
+    if (d->depth == 0 || !d->dbc)
         return;
-    m_depth = 1;
+    d->depth = 1;
     rollback();
 }
 
@@ -942,7 +978,7 @@ bool Connection::dataSourceExists(const QString &dsn)
 // --- PreparedStatement -----------------------------------------------------------
 
 PreparedStatement::PreparedStatement(Connection &c, void *stmt, QString sql)
-    : m_connection(&c), m_stmt(stmt), m_generation(c.m_generation), m_sql(std::move(sql))
+    : m_connection(&c), m_stmt(stmt), m_generation(c.d->generation), m_sql(std::move(sql))
 {
 }
 
@@ -955,14 +991,14 @@ PreparedStatement::PreparedStatement(PreparedStatement &&o) noexcept
 
 void PreparedStatement::checkCurrent() const
 {
-    if (!m_connection->m_dbc || m_connection->m_generation != m_generation)
+    if (!m_connection->d->dbc || m_connection->d->generation != m_generation)
         throw DbError(m_sql, {{QStringLiteral("08003"), 0, QStringLiteral("The connection of the statement is gone.")}});
 }
 
 void PreparedStatement::release() noexcept
 {
     // A connection closed or opened again since took its statements with it.
-    if (m_stmt && m_connection->m_dbc && m_connection->m_generation == m_generation)
+    if (m_stmt && m_connection->d->dbc && m_connection->d->generation == m_generation)
         SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
     m_stmt = nullptr;
     m_result.reset(); // its buffers were bound to the statement
@@ -991,13 +1027,13 @@ PreparedStatement::~PreparedStatement()
 long long PreparedStatement::execute(const Params &params)
 {
     checkCurrent();
-    m_connection->refuseEnded();
-    m_connection->m_textWidths->check(m_sql, params);
+    m_connection->d->refuseEnded();
+    m_connection->d->textWidths->check(m_sql, params);
     try {
-        const Connection::WaitClock clock(*m_connection);
+        const Connection::State::WaitClock clock(*m_connection->d);
         run(m_stmt, m_sql, params, true, &m_bound);
     } catch (DbError &e) {
-        m_connection->noteFailure(e);
+        m_connection->d->noteFailure(e);
         throw;
     }
     const long long n = affected(m_stmt);
@@ -1008,10 +1044,10 @@ long long PreparedStatement::execute(const Params &params)
 Recordset PreparedStatement::query(const Params &params)
 {
     checkCurrent();
-    m_connection->refuseEnded();
-    m_connection->m_textWidths->check(m_sql, params);
+    m_connection->d->refuseEnded();
+    m_connection->d->textWidths->check(m_sql, params);
     try {
-        const Connection::WaitClock clock(*m_connection);
+        const Connection::State::WaitClock clock(*m_connection->d);
         const auto again = [&] { run(m_stmt, m_sql, params, true, &m_bound); };
         again();
         if (!m_result) {
@@ -1019,11 +1055,11 @@ Recordset PreparedStatement::query(const Params &params)
             // A server refuses to run a prepared statement whose result would change its
             // columns ("cached plan must not change result type"): the columns it described
             // once stand. SQLite's driver names the type of an expression by its value.
-            odbc::setFixedColumns(*m_result, m_connection->m_engine == Connection::Engine::PostgreSQL);
+            odbc::setFixedColumns(*m_result, m_connection->d->engine == Connection::Engine::PostgreSQL);
         }
-        return fetchAll(m_stmt, m_sql, m_connection->m_getDataExtensions, again, m_result.get());
+        return fetchAll(m_stmt, m_sql, m_connection->d->getDataExtensions, again, m_result.get());
     } catch (DbError &e) {
-        m_connection->noteFailure(e);
+        m_connection->d->noteFailure(e);
         throw;
     }
 }

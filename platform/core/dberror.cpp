@@ -1,4 +1,4 @@
-#include "database.h"
+#include "dberror.h"
 #include "odbc.h"
 
 #include <sqlext.h>

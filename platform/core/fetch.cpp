@@ -1,4 +1,6 @@
-#include "database.h"
+#include "preparedstatement.h"
+#include "dberror.h"
+#include "rows.h"
 #include "foldedhash.h"
 #include "odbc.h"
 

@@ -3,13 +3,17 @@
 // The layer's own ODBC calls, shared by its files (database.cpp, dberror.cpp,
 // fetch.cpp): nothing outside platform/core includes this.
 
-#include "database.h"
+#include "dberror.h"
+#include "rows.h"
 
 #include <sql.h>
 
 #include <functional>
 
 namespace db::odbc {
+
+/// The columns of a prepared statement's last query, kept bound for its next run (fetch.cpp).
+struct KeptResult;
 
 /// The driver's diagnostic records of a handle.
 QList<Diagnostic> diagnostics(SQLSMALLINT type, SQLHANDLE handle);

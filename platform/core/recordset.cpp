@@ -1,4 +1,5 @@
-#include "database.h"
+#include "dberror.h"
+#include "rows.h"
 #include "foldedhash.h"
 
 #include <memory>

@@ -12,7 +12,7 @@
 // bof() and eof() say when it stands there. Rows are shared with the recordsets
 // current() hands out, so reading a row costs no copy.
 
-#include "database.h"
+#include "connection.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "database.h"
+#include "rows.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>

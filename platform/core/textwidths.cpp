@@ -1,5 +1,6 @@
 #include "textwidths.h"
 #include "odbc.h"
+#include "statementtargets.h"
 #include "storabletext.h"
 
 #include <QRegularExpression>
@@ -21,147 +22,6 @@ QString folded(const QString &name)
 {
     return name.toLower();
 }
-
-/// Walks a statement's text outside its quoted literals and names, knowing the depth
-/// of parentheses: what the parser below asks of it.
-struct Scan
-{
-    QStringView s;
-
-    /// The end of a quoted run that starts at i, past its closing quote ('' and "" stay inside).
-    qsizetype skipQuoted(qsizetype i) const
-    {
-        const QChar q = s[i];
-        for (++i; i < s.size(); ++i) {
-            if (s[i] != q)
-                continue;
-            if (i + 1 < s.size() && s[i + 1] == q) {
-                ++i;
-                continue;
-            }
-            return i + 1;
-        }
-        return i;
-    }
-
-    /// Walks [from, to) outside quoted runs, asking at(i, depth) of each character, with
-    /// the depth of parentheses before it; where at says yes, or to.
-    template <class At> qsizetype walk(qsizetype from, qsizetype to, At at) const
-    {
-        int depth = 0;
-        for (qsizetype i = from; i < to;) {
-            const QChar c = s[i];
-            if (c == u'\'' || c == u'"') {
-                i = skipQuoted(i);
-                continue;
-            }
-            if (at(i, depth))
-                return i;
-            if (c == u'(')
-                ++depth;
-            else if (c == u')')
-                --depth;
-            ++i;
-        }
-        return to;
-    }
-
-    /// The parenthesis closing the one at open, or -1.
-    qsizetype closing(qsizetype open) const
-    {
-        const qsizetype at =
-            walk(open, s.size(), [this](qsizetype i, int depth) { return s[i] == u')' && depth == 1; });
-        return at < s.size() ? at : -1;
-    }
-
-    /// The pieces of [from, to) between commas at depth 0.
-    std::vector<QStringView> pieces(qsizetype from, qsizetype to) const
-    {
-        std::vector<QStringView> out;
-        qsizetype start = from;
-        walk(from, to, [&](qsizetype i, int depth) {
-            if (s[i] == u',' && depth == 0) {
-                out.push_back(s.sliced(start, i - start));
-                start = i + 1;
-            }
-            return false;
-        });
-        out.push_back(s.sliced(start, to - start));
-        return out;
-    }
-
-    /// The parameter marks of a piece.
-    static qsizetype marks(QStringView piece)
-    {
-        qsizetype n = 0;
-        Scan{piece}.walk(0, piece.size(), [&](qsizetype i, int) {
-            n += piece[i] == u'?' ? 1 : 0;
-            return false;
-        });
-        return n;
-    }
-
-    /// Where the word stands at depth 0 from from on, or the text's end.
-    qsizetype word(qsizetype from, QStringView w) const
-    {
-        const auto part = [this](qsizetype i) { return s[i].isLetterOrNumber() || s[i] == u'_'; };
-        return walk(from, s.size(), [&](qsizetype i, int depth) {
-            return depth == 0 && (i == 0 || !part(i - 1)) && s.sliced(i).startsWith(w, Qt::CaseInsensitive) &&
-                   (i + w.size() == s.size() || !part(i + w.size()));
-        });
-    }
-};
-
-} // namespace
-
-StatementTargets statementTargets(const QString &sql)
-{
-    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\\w+)\\s*\\("),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression values(QStringLiteral("^\\s*VALUES\\s*\\("),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression update(QStringLiteral("^\\s*UPDATE\\s+(\\w+)\\s+SET\\s"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression assignment(QStringLiteral("^\\s*(\\w+)\\s*=\\s*\\?\\s*$"));
-    static const QRegularExpression name(QStringLiteral("^\\s*(\\w+)\\s*$"));
-    StatementTargets out;
-    const Scan scan{sql};
-    size_t param = 0;
-    if (const QRegularExpressionMatch m = insert.match(sql); m.hasMatch()) {
-        const qsizetype open = m.capturedEnd() - 1, close = scan.closing(open);
-        if (close < 0)
-            return out;
-        const QRegularExpressionMatch v = values.match(QStringView(sql).sliced(close + 1));
-        if (!v.hasMatch())
-            return out; // INSERT ... SELECT: its marks are no column's value here
-        const qsizetype valuesOpen = close + 1 + v.capturedEnd() - 1, valuesClose = scan.closing(valuesOpen);
-        if (valuesClose < 0)
-            return out;
-        const std::vector<QStringView> columns = scan.pieces(open + 1, close);
-        const std::vector<QStringView> items = scan.pieces(valuesOpen + 1, valuesClose);
-        out.table = m.captured(1);
-        for (size_t i = 0; i < items.size(); ++i) {
-            const QRegularExpressionMatch column =
-                i < columns.size() ? name.match(columns[i]) : QRegularExpressionMatch();
-            if (items[i].trimmed() == u"?" && column.hasMatch())
-                out.columns.emplace_back(param, column.captured(1));
-            param += size_t(Scan::marks(items[i]));
-        }
-        return out;
-    }
-    if (const QRegularExpressionMatch m = update.match(sql); m.hasMatch()) {
-        const qsizetype from = m.capturedEnd(), to = scan.word(from, u"WHERE");
-        out.table = m.captured(1);
-        for (const QStringView piece : scan.pieces(from, to)) {
-            if (const QRegularExpressionMatch a = assignment.match(piece); a.hasMatch())
-                out.columns.emplace_back(param, a.captured(1));
-            param += size_t(Scan::marks(piece));
-        }
-    }
-    return out;
-}
-
-namespace {
 
 /// Runs a catalog call on a statement of its own and adds each row's table, column and
 /// width (result columns 1 to 3, or those named) to tables; a failure adds nothing.
@@ -262,9 +122,9 @@ const TextWidths::Limits &TextWidths::limitsOf(const QString &sql)
         const StatementTargets targets = statementTargets(sql);
         const auto table = m_tables.constFind(folded(targets.table));
         if (table != m_tables.constEnd())
-            for (const auto &[index, column] : targets.columns)
-                if (const int width = table->value(folded(column), 0); width > 0)
-                    it->limits.push_back({index, column, width});
+            for (const StatementTargets::Target &target : targets.columns)
+                if (const int width = table->value(folded(target.column), 0); target.written && width > 0)
+                    it->limits.push_back({target.param, target.column, width});
         it->version = m_version;
     }
     return *it;

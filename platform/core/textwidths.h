@@ -12,7 +12,7 @@
 // workstation adds meanwhile is not checked here until the next open; on a server the
 // server still refuses, in the same words (failTooLong).
 
-#include "database.h"
+#include "rows.h"
 
 #include <QHash>
 #include <QString>
@@ -25,16 +25,6 @@ namespace db {
 
 /// "The Map text is longer than the 50 characters it can hold. Nothing was written."
 QString tooLongMessage(const QString &column, int width);
-
-/// Which parameters of a statement are the values of which columns of one table: an
-/// INSERT's VALUES marks by its column list, an UPDATE's "column = ?" assignments
-/// (never its WHERE). A mark inside an expression is no column's value.
-struct StatementTargets
-{
-    QString table;
-    std::vector<std::pair<size_t, QString>> columns; ///< parameter index, column
-};
-StatementTargets statementTargets(const QString &sql);
 
 class TextWidths
 {

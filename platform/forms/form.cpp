@@ -2,7 +2,7 @@
 
 #include "accesskeys.h"
 #include "controls.h"
-#include "database.h"
+#include "transaction.h"
 #include "dialogs.h"
 
 #include <QApplication>

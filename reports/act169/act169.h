@@ -16,7 +16,7 @@
 // the tax year, and keeps the figures of a pass.
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "distreport.h"
 #include "money.h"
 #include "pageframe.h"

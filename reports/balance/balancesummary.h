@@ -8,7 +8,7 @@
 //     balance::balancePages(c, district, kind).draw(run);
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "districtcontext.h"
 #include "reportpages.h"
 #include "summarypage.h"

@@ -10,7 +10,7 @@
 //     const balance::BodySets county = balance::bodySets(c, BillKind::RealEstate, TaxingBody::County);
 
 #include "billkind.h"
-#include "database.h"
+#include "connection.h"
 #include "money.h"
 #include "summarypage.h"
 

@@ -10,7 +10,7 @@
 #include "collection.h"
 #include "conventions.h"
 #include "currentbill.h"
-#include "database.h"
+#include "connection.h"
 #include "dates.h"
 #include "daterange.h"
 #include "districtcontext.h"

@@ -4,7 +4,7 @@
 // then the values a test gives.
 
 #include "billkind.h"
-#include "database.h"
+#include "rows.h"
 
 #include <initializer_list>
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include "act169.h"
 #include "conventions.h"
-#include "database.h"
+#include "transaction.h"
 #include "dates.h"
 #include "demodb.h"
 #include "frmAct169Report.h"

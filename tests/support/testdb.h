@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database.h"
+#include "connection.h"
 
 #include <QDate>
 #include <QTemporaryDir>
