@@ -5,7 +5,8 @@
 // the window read, and writes only when nothing changed. The refusal's words are the
 // caller's.
 
-#include "database.h"
+#include "connection.h"
+#include "rows.h"
 
 #include <QList>
 #include <QString>

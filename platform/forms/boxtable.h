@@ -16,7 +16,7 @@
 // for the reading, the filling and the emptying alone.
 
 #include "builder.h"
-#include "database.h"
+#include "rows.h"
 #include "storedtext.h"
 
 #include <QLatin1StringView>
