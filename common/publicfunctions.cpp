@@ -97,7 +97,7 @@ void roundTo(Decimal &d, int decimals)
     if (d.scale > decimals) {
         const std::size_t keep = d.digits.size() - std::size_t(d.scale - decimals);
         const bool up = d.digits[keep] >= '5';
-        d.digits.resize(keep);
+        d.digits.erase(keep);
         if (up) {
             std::size_t i = keep;
             while (i > 0 && d.digits[i - 1] == '9')

@@ -1,4 +1,5 @@
 #include "checkedsave.h"
+#include "transaction.h"
 
 namespace data {
 
