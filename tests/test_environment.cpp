@@ -26,7 +26,9 @@ TEST(Environment, IsTheZoneAndLocaleTheRunAskedFor)
         EXPECT_EQ(local.offsetFromUtc(), asked.offsetFromUtc(local)) << day.toString(Qt::ISODate).toStdString();
     }
 
-    // The C library's locale (Qt's start-up takes the environment's) and Qt's own.
-    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), locale.constData());
+    // The C library's locale (Qt's start-up takes the environment's; its numbers go back
+    // to C's once a connection is made) and Qt's own.
+    for (const int category : {LC_CTYPE, LC_TIME, LC_COLLATE})
+        EXPECT_STREQ(std::setlocale(category, nullptr), locale.constData()) << category;
     EXPECT_EQ(QLocale::system().name(), QString::fromLatin1(locale).section(u'.', 0, 0));
 }
