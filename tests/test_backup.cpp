@@ -7,6 +7,7 @@
 #include "form.h"
 #include "frmBackupData.h"
 #include "frmRestoreData.h"
+#include "pinnedlocale.h"
 #include "programtest.h"
 #include "publicfunctions.h"
 #include "publicvariables.h"
@@ -423,6 +424,7 @@ TEST_F(UtilityTest, ACopyThatIsNotATaxYearDatabaseIsNotABackup)
 
 TEST(FileCopy, AFullDiskGivesTheSystemsReason)
 {
+    const test::PinnedLocale systemWords(LC_MESSAGES); // the system's reasons in C's words
     QTemporaryDir dir;
     const QString source = dir.filePath(s("source"));
     write(source, QByteArray(200000, 'x'));

@@ -2,6 +2,7 @@
 #include "preparedstatement.h"
 #include "readtransaction.h"
 #include "filefault.h"
+#include "pinnedlocale.h"
 #include "relay.h"
 #include "testdb.h"
 
@@ -810,7 +811,12 @@ TEST(Database, NumbersComeBackAsTheDriverReadsThem)
         for (const char *where : {"i < 400", "i >= 0"}) {
             const QString sql = QStringLiteral("SELECT %1 FROM Nums WHERE %2 ORDER BY i")
                                     .arg(QLatin1StringView(column), QLatin1StringView(where));
-            const auto want = driverDoubles(t.connectionString(), sql.toUtf8().constData());
+            // The driver reads a text by the locale's decimal point ("1,5" is 1.5 in a German
+            // one); the layer reads every number as the driver does in C, in any locale.
+            const auto want = [&] {
+                const test::PinnedLocale numbers(LC_NUMERIC);
+                return driverDoubles(t.connectionString(), sql.toUtf8().constData());
+            }();
             const db::Recordset rs = c.query(sql);
             ASSERT_EQ(size_t(rs.recordCount()), want.size()) << qPrintable(sql);
             ASSERT_GT(want.size(), size_t(Rows - 1));

@@ -10,6 +10,7 @@
 #include "frmPCDistributeReceiptsReversal.h"
 #include "frmREDistributeReceipts.h"
 #include "frmREDistributeReceiptsReversal.h"
+#include "pinnedlocale.h"
 #include "programtest.h"
 #include "relay.h"
 #include "publicfunctions.h"
@@ -841,6 +842,7 @@ class FileFault : public DistributionTest, public ::testing::WithParamInterface<
 
 TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
 {
+    const test::PinnedLocale systemWords(LC_MESSAGES); // the system's reasons in C's words
     seedRealEstate();
     const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
     if (GetParam().folderIsAFile) {
@@ -959,6 +961,7 @@ TEST_F(DistributionTest, AStoredTextThatWouldBreakItsLineStopsTheRunAndIsNamed)
 // the distribution stands, and its lines are kept where the message says.
 TEST_F(DistributionTest, FileThatCannotTakeItsNameKeepsItsLinesBesideIt)
 {
+    const test::PinnedLocale systemWords(LC_MESSAGES); // the system's reasons in C's words
     seedRealEstate();
     const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
     ASSERT_TRUE(QDir().mkpath(named + s("/inside")));
@@ -1162,6 +1165,7 @@ TEST_F(StoppedRunTest, LinesOfARunKilledBeforeItsCommitAreNeverNamed)
 // where they are, and kept there until they can.
 TEST_F(StoppedRunTest, LinesThatCannotTakeTheirNameAreToldAndKept)
 {
+    const test::PinnedLocale systemWords(LC_MESSAGES); // the system's reasons in C's words
     seedRealEstate();
     runKilledAtItsCommit(2, QDate(2022, 3, 15));
     const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");

@@ -1,6 +1,7 @@
 #include "codepage.h"
 #include "filefault.h"
 #include "files.h"
+#include "pinnedlocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,6 +95,7 @@ TEST(Windows1252, ReadsEveryByteAndWritesItBackTheSame)
 
 TEST(FileWrites, AFullDiskGivesTheSystemsReasonAndLeavesNoPartOfTheFile)
 {
+    const test::PinnedLocale systemWords(LC_MESSAGES); // the system's reasons in C's words
     QTemporaryDir dir;
     const QString target = dir.filePath(s("RE01County202201.txt"));
     write(target, "the earlier file\r\n");
@@ -263,6 +265,7 @@ TEST(FileWrites, AFileIsTheUsersAloneUntilNamedAndThenUnlessAGroupSharesItsFolde
 
 TEST(FileWrites, FoldersAreMadeDownToTheLastAndAFileInTheWayIsNamed)
 {
+    const test::PinnedLocale systemWords(LC_MESSAGES); // the system's reasons in C's words
     QTemporaryDir dir;
     EXPECT_EQ(core::makeFolder(dir.filePath(s("a/b/Distributions"))), QString());
     EXPECT_TRUE(QFileInfo(dir.filePath(s("a/b/Distributions"))).isDir());

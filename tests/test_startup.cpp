@@ -2,6 +2,7 @@
 #include "files.h"
 #include "form.h"
 #include "frmParvolen.h"
+#include "pinnedlocale.h"
 #include "publicvariables.h"
 #include "session.h"
 #include "settings.h"
@@ -207,6 +208,7 @@ TEST_F(StartupTest, TheConnectionWritesDurably)
 // server that cannot be reached gives the message of any data source that fails.
 TEST_F(StartupTest, AServerDataSourceIsNotTakenForAFile)
 {
+    const test::PinnedLocale systemWords(LC_MESSAGES); // the client library's words in C's
     if (!test::serverEngine())
         GTEST_SKIP() << "needs a server engine";
     {

@@ -17,6 +17,7 @@
 #include "golden.h"
 #include "integritystops.h"
 #include "mainmenu.h"
+#include "pinnedlocale.h"
 #include "previewpicture.h"
 #include "printers.h"
 #include "programtest.h"
@@ -538,6 +539,7 @@ TEST_F(YearEndTest, AnIntegrityStopOrAFullDiskLeavesAnEarlierFileAsItWasAndNoOth
 
 TEST_F(YearEndTest, ARunThatCannotMakeTheFileSaysSoAndWritesNothing)
 {
+    const test::PinnedLocale systemWords(LC_MESSAGES); // the system's reasons in C's words
     bill(s("     1"), {{"CPayFlag", s(" ")}, {"County", 10.0}});
     EXPECT_FALSE(yearend::returnsDestination(QString(), s("RETURNS05-2022.txt")).ok());
     // A file where the desktop folder would be.

@@ -8,6 +8,7 @@
 #include "form.h"
 #include "frmEmailDataFile.h"
 #include "frmEmailDataFileCounty.h"
+#include "pinnedlocale.h"
 #include "programtest.h"
 #include "publicvariables.h"
 #include "session.h"
@@ -183,6 +184,7 @@ struct ZipRefused : ZipClass, ::testing::WithParamInterface<RefusedCase>
 // A run that cannot take every file spec writes nothing: the archive stays as it was.
 TEST_P(ZipRefused, LeavesTheArchiveAsItWas)
 {
+    const test::PinnedLocale systemWords(LC_MESSAGES); // the system's reasons in C's words
     const RefusedCase &c = GetParam();
     archive::cZip z;
     z.setZipFile(path("out.zip"));

@@ -16,6 +16,7 @@
 #include <sqlext.h>
 #include <odbcinst.h>
 
+#include <clocale>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -34,6 +35,10 @@ namespace {
 SQLHENV environment()
 {
     static SQLHENV env = [] {
+        // The drivers turn numbers into text and back through the C library, in the
+        // locale Qt took from the desk at start-up: under a decimal comma the server's
+        // driver hands "100,05" for 100.05. Numbers stay in C's locale.
+        std::setlocale(LC_NUMERIC, "C");
         SQLHENV e = SQL_NULL_HENV;
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &e);
         SQLSetEnvAttr(e, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);

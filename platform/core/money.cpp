@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -81,16 +81,17 @@ std::optional<std::int64_t> unitsFromDecimal(const QString &text)
     return negative ? -v : v;
 }
 
-// The 15-significant-digit text of a double, without exponent.
+// The 15-significant-digit text of a double, without exponent, with a decimal point
+// whatever the desk's locale (printf would write its decimal comma).
 QString fifteenDigits(double value)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    QString s = QString::fromLatin1(buf);
-    if (s.contains(QLatin1Char('e')) || s.contains(QLatin1Char('E'))) {
+    char buf[512];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    QString s = QString::fromLatin1(buf, r.ptr - buf);
+    if (s.contains(QLatin1Char('e'))) {
         // Tiny or huge values: spell them out in full.
-        std::snprintf(buf, sizeof buf, "%.6f", value);
-        s = QString::fromLatin1(buf);
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+        s = QString::fromLatin1(buf, r.ptr - buf);
     }
     return s;
 }

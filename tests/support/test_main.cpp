@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ctime>
 
 int main(int argc, char **argv)
 {
@@ -13,6 +14,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("TAX_TEST_QPA") ? QByteArray("offscreen")
                                                                            : qgetenv("TAX_TEST_QPA"));
     test::setProgramPath(QString::fromLocal8Bit(argv[0]));
+    // ctest pins the zone and locale (TZ, LC_ALL); a run may ask for others, which the
+    // programs and what they start then see instead.
+    if (!qEnvironmentVariableIsEmpty("TAX_TEST_TZ"))
+        qputenv("TZ", qgetenv("TAX_TEST_TZ"));
+    if (!qEnvironmentVariableIsEmpty("TAX_TEST_LOCALE"))
+        qputenv("LC_ALL", qgetenv("TAX_TEST_LOCALE"));
+    tzset();
     std::setlocale(LC_ALL, "C");
     // Tests never read or write the user's own settings, data or documents.
     // The font cache stays where it was, or every test program would rebuild it.
