@@ -497,9 +497,10 @@ void bareUnwritableTexts(Bare &b, BillKind kind, Found &found)
         return;
     if (count > NamedRows)
         named << QStringLiteral("... and %1 more.").arg(count - NamedRows);
-    found.box(QStringLiteral("These stored texts hold a line break, or a double quote followed by a comma, which "
-                             "a distribution file or the returns file cannot carry: the file that would carry one "
-                             "is not written until it is corrected.\n\n")
+    found.box(QStringLiteral("These stored texts hold a line break, a double quote followed by a comma, or a "
+                             "character the files' code page does not have, which a distribution file or the "
+                             "returns file cannot carry: the file that would carry one is not written until it is "
+                             "corrected.\n\n")
               + named.join(u'\n'));
 }
 
