@@ -15,7 +15,7 @@ namespace {
 // One device unit is one twip on this image, so its metrics are twips.
 const QImage &twipDevice()
 {
-    static const QImage device = [] {
+    thread_local const QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
         const int dotsPerMeter = qRound(1440 / 0.0254);
         image.setDotsPerMeterX(dotsPerMeter);
@@ -36,8 +36,10 @@ const QFontMetricsF &metricsFor(const SurfaceFont &font)
         bool bold, italic;
         QFontMetricsF metrics;
     };
-    static std::deque<Entry> cache; // references stay valid as it grows
-    static size_t last = 0;
+    // Each thread its own: pages are painted on several threads, and a font's engine
+    // belongs to the thread that made it.
+    thread_local std::deque<Entry> cache; // references stay valid as it grows
+    thread_local size_t last = 0;
     const auto matches = [&font](const Entry &e) {
         return e.size == font.size && e.bold == font.bold && e.italic == font.italic && e.name == font.name;
     };
