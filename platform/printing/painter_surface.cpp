@@ -165,8 +165,8 @@ const QString PdfPartSuffix = QStringLiteral(".part");
 /// The pages a worker takes in a row: a bill's pages stay together, and every worker
 /// has pages soon.
 constexpr int FarmBatch = 8;
-/// Pages handed to a worker and not yet painted, at most: the drawing waits beyond.
-constexpr qsizetype FarmQueued = 2 * FarmBatch;
+/// Runs handed to a worker and not yet painted, at most: the drawing waits beyond.
+constexpr size_t FarmQueued = 2;
 /// Parts at most: each its own writer, fonts and pages in flight.
 constexpr int FarmParts = 8;
 
@@ -217,6 +217,7 @@ public:
     Parts finish()
     {
         add(std::exchange(m_current, Page{}));
+        handOn();
         stop(false);
         Parts out;
         out.order = m_order;
@@ -245,9 +246,21 @@ private:
         }
         m_order.append({int(k), w.added++});
         ++m_pages;
+        if (!m_run.empty() && m_runWorker != k)
+            handOn();
+        m_runWorker = k;
+        m_run.push_back(std::move(page));
+    }
+
+    /// Hands the run of pages gathered to its worker: one wake-up a run, not a page.
+    void handOn()
+    {
+        if (m_run.empty())
+            return;
+        Worker &w = m_workers[m_runWorker];
         std::unique_lock lock(w.mutex);
         w.room.wait(lock, [&w] { return w.queue.size() < FarmQueued; });
-        w.queue.push_back(std::move(page));
+        w.queue.push_back(std::exchange(m_run, {}));
         w.work.notify_one();
     }
 
@@ -256,7 +269,7 @@ private:
         std::thread thread;
         std::mutex mutex;
         std::condition_variable work, room;
-        std::deque<Page> queue;
+        std::deque<std::vector<Page>> queue; ///< runs of pages
         bool closing = false, dropping = false;
         std::unique_ptr<core::OwnTemporary> file;
         QString failure; ///< why its part is not whole: the system's reason, or the writer's
@@ -278,63 +291,75 @@ private:
         }
     }
 
+    /// A part's writer, made with its first page.
+    struct PartWriter
+    {
+        std::unique_ptr<PdfFileDevice> device;
+        std::unique_ptr<QPdfWriter> writer;
+        QPainter painter;
+    };
+
+    /// Paints a page as the part's next; false, with the failure said, when it cannot.
+    bool paintPage(Worker &w, PartWriter &part, const Page &page)
+    {
+        try {
+            if (!part.writer) {
+                part.device = std::make_unique<PdfFileDevice>(w.file->handle());
+                part.writer = std::make_unique<QPdfWriter>(part.device.get());
+                part.writer->setResolution(1440); // a device unit is a twip
+                part.writer->setTitle(m_title);
+                part.writer->setCreator(QCoreApplication::applicationName());
+                part.writer->setPageSize(qtPageSize(page.paper));
+                part.writer->setPageOrientation(qtOrientation(page.orientation));
+                part.writer->setPageMargins(QMarginsF(), QPageLayout::Point);
+                if (!part.painter.begin(part.writer.get())) {
+                    w.failure = QStringLiteral("its PDF writer would not start");
+                    return false;
+                }
+                part.painter.setRenderHint(QPainter::Antialiasing);
+            } else {
+                part.writer->setPageSize(qtPageSize(page.paper));
+                part.writer->setPageOrientation(qtOrientation(page.orientation));
+                part.writer->newPage();
+            }
+            for (const DrawCommand &c : page.commands)
+                paintCommand(part.painter, c);
+            return true;
+        } catch (const std::exception &e) {
+            w.failure = QString::fromLocal8Bit(e.what());
+            return false;
+        }
+    }
+
     /// A worker's thread: its part's pages on a writer of its own, the fonts of this
     /// thread's own.
     void paint(Worker &w)
     {
         const FastPdfDeflate fast;
-        std::unique_ptr<PdfFileDevice> device;
-        std::unique_ptr<QPdfWriter> writer;
-        QPainter painter;
+        PartWriter part;
         bool painting = w.failure.isEmpty();
         for (;;) {
-            Page page;
+            std::vector<Page> run;
             {
                 std::unique_lock lock(w.mutex);
                 w.work.wait(lock, [&w] { return !w.queue.empty() || w.closing; });
                 if (w.dropping || (w.queue.empty() && w.closing))
                     break;
-                page = std::move(w.queue.front());
+                run = std::move(w.queue.front());
                 w.queue.pop_front();
                 w.room.notify_one();
             }
-            if (!painting)
-                continue; // a part that cannot be whole: its pages go
-            try {
-                if (!writer) {
-                    device = std::make_unique<PdfFileDevice>(w.file->handle());
-                    writer = std::make_unique<QPdfWriter>(device.get());
-                    writer->setResolution(1440); // a device unit is a twip
-                    writer->setTitle(m_title);
-                    writer->setCreator(QCoreApplication::applicationName());
-                    writer->setPageSize(qtPageSize(page.paper));
-                    writer->setPageOrientation(qtOrientation(page.orientation));
-                    writer->setPageMargins(QMarginsF(), QPageLayout::Point);
-                    if (!painter.begin(writer.get())) {
-                        w.failure = QStringLiteral("its PDF writer would not start");
-                        painting = false;
-                        continue;
-                    }
-                    painter.setRenderHint(QPainter::Antialiasing);
-                } else {
-                    writer->setPageSize(qtPageSize(page.paper));
-                    writer->setPageOrientation(qtOrientation(page.orientation));
-                    writer->newPage();
-                }
-                for (const DrawCommand &c : page.commands)
-                    paintCommand(painter, c);
-            } catch (const std::exception &e) {
-                w.failure = QString::fromLocal8Bit(e.what());
-                painting = false;
-            }
+            // A part that cannot be whole takes its pages on and paints none.
+            for (const Page &page : run)
+                painting = painting && paintPage(w, part, page);
         }
         if (w.dropping)
             return; // its file goes with it
-        if (painter.isActive())
-            painter.end();
-        writer.reset();
-        if (device && w.failure.isEmpty())
-            w.failure = device->finish();
+        if (part.painter.isActive())
+            part.painter.end();
+        part.writer.reset();
+        if (part.device && w.failure.isEmpty())
+            w.failure = part.device->finish();
     }
 
     QString m_title;
@@ -343,6 +368,8 @@ private:
     QList<PartPage> m_order;
     qint64 m_pages = 0;
     Page m_current;
+    std::vector<Page> m_run; ///< pages gathered for m_runWorker
+    size_t m_runWorker = 0;
 };
 
 void paintCommand(QPainter &p, const DrawCommand &c)
