@@ -1045,13 +1045,22 @@ TEST_F(PrintersTest, ALongDocumentIsPaintedInPartsAndJoinedInItsOrder)
 
 TEST_F(PrintersTest, KillDocLeavesNoFile)
 {
-    ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
-    DrawingSurface &printer = print::currentPrinter();
-    printer.PrintLine(QStringLiteral("abandoned"));
-    printer.KillDoc();
-    printer.EndDoc(); // nothing left to end
-    EXPECT_TRUE(pdfFiles().isEmpty());
-    EXPECT_EQ(printer.Page(), 1);
+    // One page, and a document long enough to be painted in parts: none of them is left.
+    for (const int pages : {1, 40}) {
+        SCOPED_TRACE(pages);
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+        DrawingSurface &printer = print::currentPrinter();
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1)
+                printer.NewPage();
+            printer.PrintLine(QStringLiteral("abandoned"));
+        }
+        printer.KillDoc();
+        printer.EndDoc(); // nothing left to end
+        EXPECT_TRUE(pdfFiles().isEmpty());
+        EXPECT_EQ(QDir(m_pdfDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(printer.Page(), 1);
+    }
 }
 
 // A document "PDF File" cannot write whole (a full disk, a file larger than the system
