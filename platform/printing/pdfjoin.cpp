@@ -1,14 +1,12 @@
 #include "pdfjoin.h"
 
 #include <QFile>
-#include <QHash>
 #include <QIODevice>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace print {
@@ -176,40 +174,51 @@ int referenceAfter(QByteArrayView dict, QByteArrayView key)
     return 0;
 }
 
-/// One part being joined: its file, where its objects are and the numbers they take.
+/// One part being joined: its file, where its objects are and the page tree's pages.
+/// Its table of objects is held only while the part is read; a long run's parts have
+/// hundreds of thousands of objects.
 struct Part
 {
     QString path;
     QFile file;
     QByteArray versionLine;
     qint64 xref = 0;
-    std::map<qint64, int> byOffset;        ///< offset -> number, in file order
-    QHash<int, qint64> offsets;            ///< number -> offset
+    int size = 0;                          ///< its object numbers run below this
     int catalog = 0, info = 0, pages = 0;
+    int base = 0;                          ///< its object n is the joined file's base + n
     std::vector<int> kids;                 ///< its pages' numbers, in order
-    QHash<int, int> numbers;               ///< its numbers -> the joined file's
+    std::vector<std::pair<qint64, int>> inFileOrder; ///< offset and number of each object
+    std::vector<qint64> offsets;           ///< by number; 0: not in use
     qint64 readAt = -1;                    ///< where the file stands
 
-    QByteArray read(qint64 offset, qint64 size)
+    QByteArray read(qint64 offset, qint64 bytes)
     {
         if (readAt != offset && !file.seek(offset))
             refuse(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
-        const QByteArray bytes = file.read(size);
-        if (bytes.size() != size)
+        const QByteArray data = file.read(bytes);
+        if (data.size() != bytes)
             refuse(QStringLiteral("%1 cannot be read whole").arg(path));
-        readAt = offset + size;
-        return bytes;
+        readAt = offset + bytes;
+        return data;
     }
+
+    bool inUse(int number) const { return number > 0 && number < int(offsets.size()) && offsets[size_t(number)] > 0; }
 
     /// The text of an object: from its offset to the next object's (or the table's).
     QByteArray objectText(int number)
     {
-        const auto at = byOffset.find(offsets.value(number, -1));
-        if (at == byOffset.end())
+        if (!inUse(number))
             refuse(QStringLiteral("%1 has no object %2").arg(path).arg(number));
+        const qint64 offset = offsets[size_t(number)];
+        const auto at = std::lower_bound(inFileOrder.begin(), inFileOrder.end(), std::make_pair(offset, 0));
         const auto next = std::next(at);
-        const qint64 end = next == byOffset.end() ? xref : next->first;
-        return read(at->first, end - at->first);
+        return read(offset, (next == inFileOrder.end() ? xref : next->first) - offset);
+    }
+
+    void forgetTable()
+    {
+        inFileOrder = {};
+        offsets = {};
     }
 };
 
@@ -240,11 +249,14 @@ QByteArray plainBody(Part &part, int number)
     return text.mid(start, scan.stop - start);
 }
 
+/// Reads a part's cross-reference table and trailer (its catalog and information).
 void readTable(Part &part)
 {
-    part.file.setFileName(part.path);
-    if (!part.file.open(QIODevice::ReadOnly))
-        refuse(QStringLiteral("%1 cannot be read: %2").arg(part.path, part.file.errorString()));
+    if (!part.file.isOpen()) {
+        part.file.setFileName(part.path);
+        if (!part.file.open(QIODevice::ReadOnly))
+            refuse(QStringLiteral("%1 cannot be read: %2").arg(part.path, part.file.errorString()));
+    }
     const qint64 size = part.file.size();
     const QByteArray head = part.read(0, std::min<qint64>(size, 16));
     if (!head.startsWith("%PDF-"))
@@ -267,41 +279,57 @@ void readTable(Part &part)
     const auto token = [&]() {
         i = skipWhite(table, i);
         const qsizetype end = tokenEnd(table, i);
-        const QByteArray t = table.mid(i, end - i);
+        const QByteArrayView t = QByteArrayView(table).sliced(i, end - i);
         i = end;
         return t;
     };
-    for (QByteArray t = token(); t != "trailer"; t = token()) {
+    part.inFileOrder.clear();
+    part.offsets.clear();
+    for (QByteArrayView t = token(); t != "trailer"; t = token()) {
         if (!allDigits(t))
             refuse(QStringLiteral("%1: its cross-reference table cannot be read").arg(part.path));
         const int first = t.toInt();
         const int count = token().toInt();
+        if (first < 0 || count < 0 || first > (1 << 26) || count > (1 << 26))
+            refuse(QStringLiteral("%1: its cross-reference table cannot be read").arg(part.path));
+        if (part.offsets.size() < size_t(first + count))
+            part.offsets.resize(size_t(first + count), 0);
         for (int n = first; n < first + count; ++n) {
-            const QByteArray offset = token(), generation = token(), use = token();
+            const QByteArrayView offset = token(), generation = token(), use = token();
             if (use == "n") {
                 if (generation.toInt() != 0)
                     refuse(QStringLiteral("%1: object %2 has a later generation").arg(part.path).arg(n));
                 const qint64 at = offset.toLongLong();
-                if (at <= 0 || at >= part.xref || part.byOffset.count(at))
+                if (n == 0 || at <= 0 || at >= part.xref)
                     refuse(QStringLiteral("%1: object %2 has no place of its own").arg(part.path).arg(n));
-                part.byOffset[at] = n;
-                part.offsets.insert(n, at);
+                part.offsets[size_t(n)] = at;
+                part.inFileOrder.emplace_back(at, n);
             } else if (use != "f") {
                 refuse(QStringLiteral("%1: its cross-reference table cannot be read").arg(part.path));
             }
         }
     }
+    std::sort(part.inFileOrder.begin(), part.inFileOrder.end());
+    if (std::adjacent_find(part.inFileOrder.begin(), part.inFileOrder.end(), [](const auto &a, const auto &b) {
+            return a.first == b.first;
+        }) != part.inFileOrder.end())
+        refuse(QStringLiteral("%1: two objects have one place").arg(part.path));
+    part.size = int(part.offsets.size());
+
     const QByteArrayView trailer = QByteArrayView(table).sliced(i);
     if (trailer.contains("/Prev") || trailer.contains("/Encrypt"))
         refuse(QStringLiteral("%1 was updated or encrypted").arg(part.path));
     part.catalog = referenceAfter(trailer, "/Root");
     part.info = referenceAfter(trailer, "/Info");
-    if (!part.catalog)
+    if (!part.inUse(part.catalog))
         refuse(QStringLiteral("%1 has no catalog").arg(part.path));
+}
 
+/// Reads a part's page tree: one flat tree that gives its pages nothing to inherit.
+void readPageTree(Part &part)
+{
     part.pages = referenceAfter(plainBody(part, part.catalog), "/Pages");
     const QByteArray pages = plainBody(part, part.pages);
-    // One flat tree that gives its pages nothing to inherit.
     for (qsizetype at = pages.indexOf('/'); at >= 0; at = pages.indexOf('/', at + 1)) {
         const QByteArrayView name = QByteArrayView(pages).sliced(at + 1, tokenEnd(pages, at + 1) - at - 1);
         static const QByteArrayView known[] = {"Type", "Pages", "Kids", "Count", "ProcSet", "PDF", "Text", "ImageB", "ImageC"};
@@ -314,10 +342,9 @@ void readTable(Part &part)
     if (kids < 0 || open < 0 || close < 0)
         refuse(QStringLiteral("%1: its page tree has no pages").arg(part.path));
     scanObject(QByteArrayView(pages).sliced(open + 1, close - open - 1), 0, nullptr, {}, &part.kids);
-    for (int kid : part.kids) {
-        if (!plainBody(part, kid).contains("/Type /Page\n"))
+    for (int kid : part.kids)
+        if (!part.inUse(kid) || kid == part.pages || kid == part.catalog)
             refuse(QStringLiteral("%1: object %2 of its page tree is no page").arg(part.path).arg(kid));
-    }
 }
 
 /// Writes onto the device and counts where it is; a failed write ends the join.
@@ -345,30 +372,24 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
     try {
         if (paths.isEmpty())
             refuse(QStringLiteral("there are no parts to join"));
-        std::vector<Part> parts(size_t(paths.size()));
-        for (qsizetype k = 0; k < paths.size(); ++k) {
-            parts[size_t(k)].path = paths[k];
-            readTable(parts[size_t(k)]);
-        }
-
-        // Object 1 is the one page tree; then each part's objects in their order, without
-        // the page trees, and past the first part without the catalog and information.
+        // Object 1 is the one page tree; a part's object n is its base + n. The page
+        // trees, and past the first part the catalog and information, are left out:
+        // their numbers stay free.
         constexpr int Tree = 1;
+        std::vector<Part> parts(size_t(paths.size()));
         int next = Tree + 1;
-        int catalog = 0, info = 0;
-        for (size_t k = 0; k < parts.size(); ++k) {
-            Part &part = parts[k];
-            part.numbers.insert(part.pages, Tree);
-            for (const auto &[offset, number] : part.byOffset) {
-                if (number == part.pages || (k > 0 && (number == part.catalog || number == part.info)))
-                    continue;
-                part.numbers.insert(number, next++);
-            }
-            if (k == 0) {
-                catalog = part.numbers.value(part.catalog);
-                info = part.info ? part.numbers.value(part.info) : 0;
-            }
+        for (qsizetype k = 0; k < paths.size(); ++k) {
+            Part &part = parts[size_t(k)];
+            part.path = paths[k];
+            readTable(part);
+            readPageTree(part);
+            part.forgetTable();
+            part.base = next - 1;
+            next += part.size - 1;
         }
+        const Part &first = parts.front();
+        const int catalog = first.base + first.catalog;
+        const int info = first.info ? first.base + first.info : 0;
 
         // The joined order, each page of every part once.
         std::vector<int> kids;
@@ -385,44 +406,53 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
                 refuse(QStringLiteral("page %1 of part %2 is not there to join").arg(page.index + 1).arg(page.part + 1));
             used[size_t(page.part)][size_t(page.index)] = true;
             const Part &part = parts[size_t(page.part)];
-            kids.push_back(part.numbers.value(part.kids[size_t(page.index)]));
+            kids.push_back(part.base + part.kids[size_t(page.index)]);
         }
         if (kids.size() != total)
             refuse(QStringLiteral("the parts have %1 pages, not the %2 to join").arg(total).arg(kids.size()));
 
         Output file(out);
-        std::vector<qint64> offsets(size_t(next), 0);
-        file.write(parts[0].versionLine + "\n%\xE2\xE3\xCF\xD3\n");
-        for (Part &part : parts) {
-            const auto renumber = [&part](int number) {
-                const auto at = part.numbers.constFind(number);
-                if (at == part.numbers.cend())
-                    refuse(QStringLiteral("%1 refers to an object it does not have (%2)").arg(part.path).arg(number));
-                return *at;
+        std::vector<qint64> offsets(size_t(next), 0); // 0: a free number
+        file.write(first.versionLine + "\n%\xE2\xE3\xCF\xD3\n");
+        for (size_t k = 0; k < parts.size(); ++k) {
+            Part &part = parts[k];
+            readTable(part);
+            const auto left = [&](int number) {
+                return number == part.pages || (k > 0 && (number == part.catalog || number == part.info));
             };
-            for (const auto &[offset, number] : part.byOffset) {
-                const auto to = part.numbers.constFind(number);
-                if (to == part.numbers.cend() || *to == Tree)
+            const auto renumber = [&](int number) {
+                if (number == part.pages)
+                    return Tree;
+                if (!part.inUse(number) || left(number))
+                    refuse(QStringLiteral("%1 refers to an object it does not have (%2)").arg(part.path).arg(number));
+                return part.base + number;
+            };
+            for (size_t at = 0; at < part.inFileOrder.size(); ++at) {
+                const auto [offset, number] = part.inFileOrder[at];
+                if (left(number))
                     continue;
-                const QByteArray text = part.objectText(number);
+                const qint64 end = at + 1 < part.inFileOrder.size() ? part.inFileOrder[at + 1].first : part.xref;
+                const QByteArray text = part.read(offset, end - offset);
                 const qsizetype start = bodyStart(part, text, number);
-                QByteArray object = QByteArray::number(*to) + " 0 obj";
+                QByteArray object = QByteArray::number(part.base + number) + " 0 obj";
                 const Scan scan = scanObject(text, start, &object, renumber, nullptr);
                 if (scan.keyword == "stream") {
                     // The stream as it is, to the end of the object.
-                    const qsizetype end = text.lastIndexOf("endobj");
-                    if (end < scan.stop)
+                    const qsizetype last = text.lastIndexOf("endobj");
+                    if (last < scan.stop)
                         refuse(QStringLiteral("%1: object %2 has no end").arg(part.path).arg(number));
-                    object.append(QByteArrayView(text).sliced(scan.stop, end + 6 - scan.stop));
+                    object.append(QByteArrayView(text).sliced(scan.stop, last + 6 - scan.stop));
                 } else if (scan.keyword == "endobj") {
                     object.append("endobj");
                 } else {
                     refuse(QStringLiteral("%1: object %2 has no end").arg(part.path).arg(number));
                 }
                 object.append('\n');
-                offsets[size_t(*to)] = file.at();
+                offsets[size_t(part.base + number)] = file.at();
                 file.write(object);
             }
+            part.forgetTable();
+            part.kids = {};
             part.file.close();
         }
 
@@ -432,14 +462,23 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
             tree += QByteArray::number(kid) + " 0 R\n";
         tree += "]\n/Count " + QByteArray::number(qsizetype(kids.size())) + "\n/ProcSet [/PDF /Text /ImageB /ImageC]\n>>\nendobj\n";
         file.write(tree);
+        kids = {};
 
         const qint64 xref = file.at();
-        QByteArray table = "xref\n0 " + QByteArray::number(next) + "\n0000000000 65535 f \n";
-        table.reserve(table.size() + 20 * next);
+        file.write("xref\n0 " + QByteArray::number(next) + "\n0000000000 65535 f \n");
+        QByteArray table;
+        table.reserve(20 * 4096);
         char entry[32];
         for (int n = 1; n < next; ++n) {
-            std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offsets[size_t(n)]));
+            if (offsets[size_t(n)] > 0)
+                std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offsets[size_t(n)]));
+            else
+                std::snprintf(entry, sizeof entry, "0000000000 65535 f \n");
             table.append(entry, 20);
+            if (table.size() >= 20 * 4096) {
+                file.write(table);
+                table.clear();
+            }
         }
         table += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n";
         if (info)
