@@ -893,7 +893,13 @@ TEST_F(CupsTest, ALongDocumentIsOneJobOfEveryPageInItsOrder)
 {
     const QString queue = queues[s("legal")];
     ASSERT_TRUE(print::selectPrinter(queue));
-    const int before = printer().lastJob();
+    const auto jobsOnQueue = [&] {
+        cups_job_t *jobs = nullptr;
+        const int count = cupsGetJobs(&jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+        cupsFreeJobs(count, jobs);
+        return count;
+    };
+    const int before = jobsOnQueue();
     print::beginDocument(s("Tax Bills"), PageOrientation::Portrait, Paper::Letter, PagePlacement::Paper);
     DrawingSurface &p = print::currentPrinter();
     constexpr int Pages = 41;
@@ -906,10 +912,12 @@ TEST_F(CupsTest, ALongDocumentIsOneJobOfEveryPageInItsOrder)
         expected << int(top / 20);
     }
     p.EndDoc();
-    ASSERT_EQ(printer().lastJob(), before + 1);
+    EXPECT_EQ(jobsOnQueue(), before + 1);
+    const int job = printer().lastJob();
+    ASSERT_GT(job, 0);
     EXPECT_TRUE(pump([&] { return print::followedJobs() == 0; }, 120000));
     QStringList outputs;
-    ASSERT_TRUE(pump([&] { return !(outputs = outputsOf({before + 1})).isEmpty(); }, 120000));
+    ASSERT_TRUE(pump([&] { return !(outputs = outputsOf({job})).isEmpty(); }, 120000));
     const QList<QSizeF> sizes = pageSizes(outputs.first());
     EXPECT_EQ(sizes.size(), Pages);
     EXPECT_EQ(sizes.value(0), QSizeF(612, 792));
