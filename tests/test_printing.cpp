@@ -1078,7 +1078,8 @@ TEST_F(PrintersTest, APdfThatCannotBeWrittenWholeIsToldAndLeavesNothing)
     } cases[] = {
         {"fullDisk", "no space is left on the disk", 3, 0},
         {"fileLimit", "the file is larger than the system lets it grow", 3, 4096},
-        // Each part fits, the joined file does not.
+        // Painted in parts: no part fits; each part fits, the joined file does not.
+        {"partsPastTheLimit", "the file is larger than the system lets it grow", 40, 4096},
         {"joinedPastTheLimit", "the file is larger than the system lets it grow", 40, -1},
     };
     for (const auto &c : cases) {
