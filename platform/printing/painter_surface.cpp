@@ -232,7 +232,8 @@ public:
     }
 
 private:
-    /// Hands a page to its worker, waiting while that one has FarmQueued pages to paint.
+    /// Gathers a page for its worker (starting the worker with its first page); the run
+    /// gathered goes on once a page is another worker's.
     void add(Page page)
     {
         const size_t k = size_t(m_pages / FarmBatch) % m_workers.size();
@@ -252,7 +253,8 @@ private:
         m_run.push_back(std::move(page));
     }
 
-    /// Hands the run of pages gathered to its worker: one wake-up a run, not a page.
+    /// Hands the run of pages gathered to its worker, waiting while that one has
+    /// FarmQueued runs to paint: one wake-up a run, not a page.
     void handOn()
     {
         if (m_run.empty())
