@@ -39,6 +39,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTransform>
 
@@ -884,6 +885,49 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
                     qPrintable(plan[c].size() == every.size() ? s("every document") : names.join(s(", "))));
     }
     printTable(rows);
+}
+
+// A document long enough to be painted in parts goes to a queue without edges as one
+// job, its pages whole and in their order (each page's bar a little lower than the last).
+TEST_F(CupsTest, ALongDocumentIsOneJobOfEveryPageInItsOrder)
+{
+    const QString queue = queues[s("legal")];
+    ASSERT_TRUE(print::selectPrinter(queue));
+    const auto jobsOnQueue = [&] {
+        cups_job_t *jobs = nullptr;
+        const int count = cupsGetJobs(&jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+        cupsFreeJobs(count, jobs);
+        return count;
+    };
+    const int before = jobsOnQueue();
+    print::beginDocument(s("Tax Bills"), PageOrientation::Portrait, Paper::Letter, PagePlacement::Paper);
+    DrawingSurface &p = print::currentPrinter();
+    constexpr int Pages = 41;
+    QList<int> expected; // the bar's top in points
+    for (int page = 1; page <= Pages; ++page) {
+        if (page > 1)
+            p.NewPage();
+        const double top = 1440 + page * 240;
+        p.FilledBox(1440, top, 2880, top + 120, Qt::black);
+        expected << int(top / 20);
+    }
+    p.EndDoc();
+    EXPECT_EQ(jobsOnQueue(), before + 1);
+    const int job = printer().lastJob();
+    ASSERT_GT(job, 0);
+    EXPECT_TRUE(pump([&] { return print::followedJobs() == 0; }, 120000));
+    QStringList outputs;
+    ASSERT_TRUE(pump([&] { return !(outputs = outputsOf({job})).isEmpty(); }, 120000));
+    const QList<QSizeF> sizes = pageSizes(outputs.first());
+    EXPECT_EQ(sizes.size(), Pages);
+    EXPECT_EQ(sizes.value(0), QSizeF(612, 792));
+    QTemporaryDir pictures;
+    QList<int> tops;
+    for (const QImage &page : pagePictures(outputs.first(), pictures.path()))
+        tops << inkBox(page).top();
+    ASSERT_EQ(tops.size(), Pages);
+    for (int i = 0; i < Pages; ++i)
+        EXPECT_NEAR(tops[i], expected[i], 1) << "page " << i + 1;
 }
 
 TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)

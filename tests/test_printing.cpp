@@ -4,6 +4,7 @@
 #include "heapsurface.h"
 #include "painter_surface.h"
 #include "pdfdeflate.h"
+#include "pdfjoin.h"
 #include "previewpicture.h"
 #include "printers.h"
 #include "printjustified.h"
@@ -13,7 +14,11 @@
 #include "screenprint.h"
 #include "textdump.h"
 
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QThread>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QDir>
 #include <QFontInfo>
 #include <QPainter>
@@ -883,15 +888,179 @@ TEST_F(PrintersTest, PrintedBarcodeScansWithoutTheParenthesis)
     EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), QStringLiteral("CODE-39:2022011234AB"));
 }
 
+/// pdftotext's text of a PDF and what it said on its error channel (poppler tells a
+/// damaged cross-reference table there, though it reads on).
+struct PdfText
+{
+    QString text, errors;
+    QStringList pages() const
+    {
+        QStringList out = text.split(u'\f');
+        out.removeLast(); // after the last form feed
+        for (QString &page : out)
+            page = page.simplified();
+        return out;
+    }
+};
+PdfText pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    return {QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+/// A PDF as Qt's writer makes it, a line of text on each page, a bar beside.
+void writeTextPdf(const QString &path, const QString &title, const QStringList &pages)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1440);
+    writer.setTitle(title);
+    QPainter painter(&writer);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
+        painter.drawText(QPointF(1440, 1440), pages[i]);
+        painter.fillRect(QRectF(720, 720, 60, 2000), Qt::black);
+    }
+}
+
+// Parts joined give every page once, in the order asked, with its text; the file reads
+// without a fault, and keeps the first part's title.
+TEST_F(PrintersTest, JoinedPdfPartsGiveEveryPageInTheOrderAsked)
+{
+    for (const char *tool : {"pdftotext", "pdfinfo"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf")),
+                  c = dir.filePath(QStringLiteral("c.pdf"));
+    writeTextPdf(a, QStringLiteral("Tax Bills (2022) 1 0 R"), {QStringLiteral("Bill A1"), QStringLiteral("Bill A2"),
+                                                                  QStringLiteral("Bill A3")});
+    writeTextPdf(b, QStringLiteral("Other"), {QStringLiteral("Bill B1"), QStringLiteral("Bill B2")});
+    writeTextPdf(c, QStringLiteral("Other"), {QStringLiteral("Bill C1")});
+    QFile out(dir.filePath(QStringLiteral("joined.pdf")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    const QString refusal = print::joinPdfParts({a, b, c}, {{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}}, out);
+    out.close();
+    ASSERT_EQ(refusal, QString());
+
+    const PdfText read = pdfText(out.fileName());
+    EXPECT_EQ(read.errors, QString()) << read.errors.toStdString();
+    EXPECT_EQ(read.pages(), (QStringList{QStringLiteral("Bill A1"), QStringLiteral("Bill B1"), QStringLiteral("Bill A2"),
+                                         QStringLiteral("Bill C1"), QStringLiteral("Bill B2"), QStringLiteral("Bill A3")}));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {out.fileName()});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_EQ(QString::fromUtf8(info.readAllStandardError()), QString());
+    EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Pages: +6\n")))) << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Title: +Tax Bills \\(2022\\) 1 0 R\n"))))
+        << infoText.toStdString();
+}
+
+// What the join cannot make whole it refuses, saying why.
+TEST_F(PrintersTest, AJoinOfPartsItCannotMakeWholeIsRefused)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
+    writeTextPdf(a, QStringLiteral("Tax Bills"), {QStringLiteral("Bill A1"), QStringLiteral("Bill A2")});
+    writeTextPdf(b, QStringLiteral("Tax Bills"), {QStringLiteral("Bill B1")});
+    QFile whole(b);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    const auto writeFile = [&](const char *name, const QByteArray &content) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    };
+    const QString cut = writeFile("cut.pdf", bytes.left(bytes.size() / 2));
+    const QString noTable = writeFile("notable.pdf", bytes.left(bytes.lastIndexOf("xref")) + "startxref\n0\n%%EOF\n");
+    const QString text = writeFile("text.pdf", "Bill B1\n");
+    const struct
+    {
+        const char *name;
+        QStringList parts;
+        QList<print::PartPage> pages;
+    } cases[] = {
+        {"missing", {a, dir.filePath(QStringLiteral("gone.pdf"))}, {{0, 0}, {1, 0}, {0, 1}}},
+        {"cutShort", {a, cut}, {{0, 0}, {1, 0}, {0, 1}}},
+        {"noTable", {a, noTable}, {{0, 0}, {1, 0}, {0, 1}}},
+        {"notAPdf", {a, text}, {{0, 0}, {1, 0}, {0, 1}}},
+        {"pageTwice", {a, b}, {{0, 0}, {1, 0}, {0, 0}}},
+        {"pageLeftOut", {a, b}, {{0, 0}, {1, 0}}},
+        {"noSuchPage", {a, b}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {"noParts", {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        EXPECT_NE(print::joinPdfParts(c.parts, c.pages, out), QString());
+    }
+}
+
+// A long document is painted on several writers and joined: every page in its place,
+// the file whole, and nothing of the parts left in the folder.
+TEST_F(PrintersTest, ALongDocumentIsPaintedInPartsAndJoinedInItsOrder)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+    print::setDocumentName(QStringLiteral("Tax Bills"));
+    DrawingSurface &printer = print::currentPrinter();
+    constexpr int Pages = 61;
+    QStringList expected;
+    for (int page = 1; page <= Pages; ++page) {
+        printer.setFontName(QStringLiteral("Arial"));
+        printer.setFontSize(12);
+        printer.setCurrentX(1440);
+        printer.setCurrentY(1440);
+        if (page == 30) {
+            printer.NewPage(); // a blank page keeps its place
+            expected << QString();
+        }
+        printer.PrintLine(QStringLiteral("Bill %1").arg(page));
+        expected << QStringLiteral("Bill %1").arg(page);
+        printer.NewPage();
+    }
+    printer.EndDoc();
+    const QStringList all = QDir(m_pdfDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(all.size(), 1) << all.join(u'|').toStdString();
+    const QString path = QDir(m_pdfDir.path()).filePath(all.first());
+    const PdfText read = pdfText(path);
+    EXPECT_EQ(read.errors, QString()) << read.errors.toStdString();
+    EXPECT_EQ(read.pages(), expected);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qsizetype fonts = file.readAll().count("/FontFile2");
+    if (QThread::idealThreadCount() > 1) {
+        EXPECT_GT(fonts, 1); // a font of each writer's own
+    }
+}
+
 TEST_F(PrintersTest, KillDocLeavesNoFile)
 {
-    ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
-    DrawingSurface &printer = print::currentPrinter();
-    printer.PrintLine(QStringLiteral("abandoned"));
-    printer.KillDoc();
-    printer.EndDoc(); // nothing left to end
-    EXPECT_TRUE(pdfFiles().isEmpty());
-    EXPECT_EQ(printer.Page(), 1);
+    // One page, and a document long enough to be painted in parts: none of them is left.
+    for (const int pages : {1, 40}) {
+        SCOPED_TRACE(pages);
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+        DrawingSurface &printer = print::currentPrinter();
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1)
+                printer.NewPage();
+            printer.PrintLine(QStringLiteral("abandoned"));
+        }
+        printer.KillDoc();
+        printer.EndDoc(); // nothing left to end
+        EXPECT_TRUE(pdfFiles().isEmpty());
+        EXPECT_EQ(QDir(m_pdfDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(printer.Page(), 1);
+    }
 }
 
 // A document "PDF File" cannot write whole (a full disk, a file larger than the system
@@ -904,9 +1073,14 @@ TEST_F(PrintersTest, APdfThatCannotBeWrittenWholeIsToldAndLeavesNothing)
     {
         const char *name;
         const char *words;
+        int pages;
+        long long limit;
     } cases[] = {
-        {"fullDisk", "no space is left on the disk"},
-        {"fileLimit", "the file is larger than the system lets it grow"},
+        {"fullDisk", "no space is left on the disk", 3, 0},
+        {"fileLimit", "the file is larger than the system lets it grow", 3, 4096},
+        // Painted in parts: no part fits; each part fits, the joined file does not.
+        {"partsPastTheLimit", "the file is larger than the system lets it grow", 40, 4096},
+        {"joinedPastTheLimit", "the file is larger than the system lets it grow", 40, -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -923,7 +1097,25 @@ TEST_F(PrintersTest, APdfThatCannotBeWrittenWholeIsToldAndLeavesNothing)
             folder = disk->path() + QStringLiteral("/PDF");
             ASSERT_TRUE(QDir().mkpath(folder));
         } else {
-            limit = std::make_unique<test::FileLimit>(4096);
+            long long bytes = c.limit;
+            if (bytes < 0) {
+                // A byte short of the whole file.
+                ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+                DrawingSurface &printer = print::currentPrinter();
+                for (int page = 1; page <= c.pages; ++page) {
+                    printer.setFontName(QStringLiteral("Arial"));
+                    printer.setFontSize(12);
+                    for (int line = 0; line < 40; ++line)
+                        printer.PrintLine(QStringLiteral("Receipt 2022030100%1 paid in full").arg(line));
+                    printer.NewPage();
+                }
+                printer.EndDoc();
+                ASSERT_EQ(pdfFiles().size(), 1);
+                const QString whole = QDir(folder).filePath(pdfFiles().first());
+                bytes = QFileInfo(whole).size() - 1;
+                QFile::remove(whole);
+            }
+            limit = std::make_unique<test::FileLimit>(bytes);
         }
         setEnv("TAXCOLLECTOR_PDFFOLDER", folder.toUtf8());
         const auto all = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); };
@@ -931,7 +1123,7 @@ TEST_F(PrintersTest, APdfThatCannotBeWrittenWholeIsToldAndLeavesNothing)
         print::setDocumentName(QStringLiteral("Receipt Report"));
         DrawingSurface &printer = print::currentPrinter();
         const auto printPages = [&] {
-            for (int page = 1; page <= 3; ++page) {
+            for (int page = 1; page <= c.pages; ++page) {
                 printer.setFontName(QStringLiteral("Arial"));
                 printer.setFontSize(12);
                 for (int line = 0; line < 40; ++line)

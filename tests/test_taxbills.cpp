@@ -15,7 +15,9 @@
 #include "windowdriver.h"
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTemporaryDir>
@@ -412,6 +414,58 @@ TEST_F(TaxBillsTest, LateBillWithCouponsAndReliefNoticeToPdf)
             << QString::fromUtf16(expected).toStdString() << "\n"
                                                                  << text.toStdString();
     EXPECT_EQ(text.count(u'\f'), 3); // mailer page, the two copies, the coupons
+}
+
+// A run long enough to be painted in parts: the file's pages are the run's pages, each
+// bill's in its place.
+TEST_F(TaxBillsTest, ALongRunToPdfKeepsEveryPageInItsOrder)
+{
+    if (QStandardPaths::findExecutable(s(u"pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    constexpr int Bills = 15;
+    for (int n = 1; n <= Bills; ++n)
+        addBill(billNo(100 + n));
+    // The owner named on each page, as the run draws it.
+    const auto owners = [](const QString &pageText) {
+        static const QRegularExpression owner(s(u"OWNER (\\d+)"));
+        QStringList out;
+        for (auto it = owner.globalMatch(pageText); it.hasNext();)
+            out << it.next().captured(1);
+        out.removeDuplicates();
+        return out.join(u' ');
+    };
+    dialogs.answer(mb::OK);
+    runRE(QString::number(Bills), QString(), true);
+    ASSERT_EQ(dialogs.texts(), QStringList{s(u"Printing Complete.")});
+    dialogs.clear();
+    QMap<int, QString> drawn;
+    for (const DrawCommand &c : page.commands())
+        if (c.kind == DrawCommand::Kind::Text)
+            drawn[c.page] += c.text + u' ';
+    QStringList expected;
+    for (const QString &text : std::as_const(drawn))
+        expected << owners(text);
+    ASSERT_EQ(expected.size(), 2 * Bills); // a mailer page and a sheet a bill
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    setEnv("TAXCOLLECTOR_PDFFOLDER", folder.path().toUtf8());
+    print::setPrinterSurfaceForTesting(nullptr);
+    dialogs.answer(mb::OK);
+    runRE(QString::number(Bills), QString(), true);
+    ASSERT_EQ(dialogs.texts(), QStringList{s(u"Printing Complete.")});
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(files.size(), 1) << files.join(u'|').toStdString();
+    QProcess p;
+    p.start(s(u"pdftotext"), {QDir(folder.path()).filePath(files.first()), s(u"-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), QString());
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+    pages.removeLast();
+    QStringList got;
+    for (const QString &text : std::as_const(pages))
+        got << owners(text.simplified());
+    EXPECT_EQ(got, expected);
 }
 
 } // namespace

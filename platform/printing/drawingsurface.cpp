@@ -4,6 +4,7 @@
 #include "fontfaces.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTransform>
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 // One device unit is one twip on this image, so its metrics are twips.
 const QImage &twipDevice()
 {
-    static const QImage device = [] {
+    thread_local const QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
         const int dotsPerMeter = qRound(1440 / 0.0254);
         image.setDotsPerMeterX(dotsPerMeter);
@@ -27,34 +28,44 @@ const QImage &twipDevice()
 
 // Measuring constructs font engines; a handful of fonts is in use at any time, so a
 // short list searched from the last one found beats building a key per call.
-const QFontMetricsF &metricsFor(const SurfaceFont &font)
+struct FontMeasures
+{
+    QFontMetricsF metrics;
+    /// Widths measured, by text: the same labels and figures recur on every page, and
+    /// shaping a text to measure it is the dearest part of laying a page out.
+    QHash<QString, double> widths;
+};
+
+FontMeasures &metricsFor(const SurfaceFont &font)
 {
     struct Entry
     {
         QString name;
         double size;
         bool bold, italic;
-        QFontMetricsF metrics;
+        FontMeasures measures;
     };
-    static std::deque<Entry> cache; // references stay valid as it grows
-    static size_t last = 0;
+    // Each thread its own: pages are painted on several threads, and a font's engine
+    // belongs to the thread that made it.
+    thread_local std::deque<Entry> cache; // references stay valid as it grows
+    thread_local size_t last = 0;
     const auto matches = [&font](const Entry &e) {
         return e.size == font.size && e.bold == font.bold && e.italic == font.italic && e.name == font.name;
     };
     if (last < cache.size() && matches(cache[last]))
-        return cache[last].metrics;
+        return cache[last].measures;
     for (size_t i = 0; i < cache.size(); ++i) {
         if (matches(cache[i])) {
             last = i;
-            return cache[i].metrics;
+            return cache[i].measures;
         }
     }
     // Underline and strikeout do not change widths; keep them out of the key.
     SurfaceFont plain = font;
     plain.underline = plain.strikethru = false;
-    cache.push_back({font.name, font.size, font.bold, font.italic, QFontMetricsF(qtFontFor(plain), &twipDevice())});
+    cache.push_back({font.name, font.size, font.bold, font.italic, {QFontMetricsF(qtFontFor(plain), &twipDevice()), {}}});
     last = cache.size() - 1;
-    return cache[last].metrics;
+    return cache[last].measures;
 }
 
 struct Face
@@ -102,21 +113,30 @@ double surfaceTextWidth(const SurfaceFont &font, const QString &text)
 {
     if (code39::isBarcodeFont(font.name))
         return code39::textWidth(text, font.size);
-    return metricsFor(font).horizontalAdvance(text);
+    FontMeasures &m = metricsFor(font);
+    if (const auto known = m.widths.constFind(text); known != m.widths.cend())
+        return *known;
+    // Bounded: a run's names and figures are mostly its own.
+    constexpr qsizetype MostWidths = 512;
+    if (m.widths.size() >= MostWidths)
+        m.widths.clear();
+    const double width = m.metrics.horizontalAdvance(text);
+    m.widths.insert(text, width);
+    return width;
 }
 
 double surfaceTextHeight(const SurfaceFont &font)
 {
     if (code39::isBarcodeFont(font.name))
         return code39::lineHeight(font.size);
-    return metricsFor(font).height();
+    return metricsFor(font).metrics.height();
 }
 
 double surfaceTextAscent(const SurfaceFont &font)
 {
     if (code39::isBarcodeFont(font.name))
         return code39::barHeight(font.size);
-    return metricsFor(font).ascent();
+    return metricsFor(font).metrics.ascent();
 }
 
 QRectF commandInk(const DrawCommand &c)

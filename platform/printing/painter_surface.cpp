@@ -3,6 +3,7 @@
 #include "code39.h"
 #include "files.h"
 #include "pdfdeflate.h"
+#include "pdfjoin.h"
 #include "printqueues.h"
 #include "settings.h"
 
@@ -17,10 +18,14 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include <unistd.h>
@@ -89,8 +94,9 @@ const QFont &cachedQtFont(const SurfaceFont &font)
         SurfaceFont font;
         QFont qt;
     };
-    static std::deque<Entry> cache; // references stay valid as it grows
-    static size_t last = 0;
+    // Each thread its own: a font resolved on one thread is not for another.
+    thread_local std::deque<Entry> cache; // references stay valid as it grows
+    thread_local size_t last = 0;
     if (last < cache.size() && cache[last].font == font)
         return cache[last].qt;
     for (size_t i = 0; i < cache.size(); ++i) {
@@ -156,7 +162,217 @@ QString pdfStem(const QString &folder, const QString &documentName)
 const QString PdfPartPrefix = QStringLiteral(".pdf-");
 const QString PdfPartSuffix = QStringLiteral(".part");
 
+/// The pages a worker takes in a row: a bill's pages stay together, and every worker
+/// has pages soon.
+constexpr int FarmBatch = 8;
+/// Runs handed to a worker and not yet painted, at most: the drawing waits beyond.
+constexpr size_t FarmQueued = 2;
+/// Parts at most: each its own writer, fonts and pages in flight.
+constexpr int FarmParts = 8;
+
 } // namespace
+
+/// A document's pages painted on several threads: the pages go in runs of FarmBatch
+/// to one worker after another, each painting its own part on its own PDF writer (the
+/// first part into the document's own file), started as its first page comes, so a
+/// document of a few pages has one. finish() waits for every part to be whole.
+class PageFarm
+{
+public:
+    struct Page
+    {
+        Paper paper = Paper::Letter;
+        PageOrientation orientation = PageOrientation::Portrait;
+        std::vector<DrawCommand> commands;
+    };
+    /// Makes the file of a part past the first: empty reason, or the system's.
+    using MakePart = std::function<QString(core::OwnTemporary &file)>;
+
+    PageFarm(const QString &title, int workers, std::unique_ptr<core::OwnTemporary> first, MakePart makePart)
+        : m_title(title), m_makePart(std::move(makePart)), m_workers(size_t(std::max(1, workers)))
+    {
+        m_workers[0].file = std::move(first);
+    }
+    ~PageFarm() { stop(true); }
+    PageFarm(const PageFarm &) = delete;
+    PageFarm &operator=(const PageFarm &) = delete;
+
+    /// The document's first page begins: its paper and orientation.
+    void begin(Paper paper, PageOrientation orientation) { m_current = {paper, orientation, {}}; }
+    /// A call on the page being drawn.
+    void draw(const DrawCommand &command) { m_current.commands.push_back(command); }
+    /// The page being drawn is handed on; the next begins.
+    void nextPage(Paper paper, PageOrientation orientation)
+    {
+        add(std::exchange(m_current, Page{paper, orientation, {}}));
+    }
+
+    struct Parts
+    {
+        std::vector<std::unique_ptr<core::OwnTemporary>> files; ///< the parts that have pages
+        QList<PartPage> order;                                   ///< every page's place in them
+        QString failure;                                         ///< the first part's failure
+    };
+    /// Hands on the last page, waits for every worker to end its part, and gives the parts.
+    Parts finish()
+    {
+        add(std::exchange(m_current, Page{}));
+        handOn();
+        stop(false);
+        Parts out;
+        out.order = m_order;
+        for (Worker &w : m_workers) {
+            if (w.added == 0)
+                continue;
+            if (out.failure.isEmpty())
+                out.failure = w.failure;
+            out.files.push_back(std::move(w.file));
+        }
+        return out;
+    }
+
+private:
+    /// Gathers a page for its worker (starting the worker with its first page); the run
+    /// gathered goes on once a page is another worker's.
+    void add(Page page)
+    {
+        const size_t k = size_t(m_pages / FarmBatch) % m_workers.size();
+        Worker &w = m_workers[k];
+        if (!w.thread.joinable()) {
+            if (!w.file) {
+                w.file = std::make_unique<core::OwnTemporary>();
+                w.failure = m_makePart(*w.file);
+            }
+            w.thread = std::thread([this, &w] { paint(w); });
+        }
+        m_order.append({int(k), w.added++});
+        ++m_pages;
+        if (!m_run.empty() && m_runWorker != k)
+            handOn();
+        m_runWorker = k;
+        m_run.push_back(std::move(page));
+    }
+
+    /// Hands the run of pages gathered to its worker, waiting while that one has
+    /// FarmQueued runs to paint: one wake-up a run, not a page.
+    void handOn()
+    {
+        if (m_run.empty())
+            return;
+        Worker &w = m_workers[m_runWorker];
+        std::unique_lock lock(w.mutex);
+        w.room.wait(lock, [&w] { return w.queue.size() < FarmQueued; });
+        w.queue.push_back(std::exchange(m_run, {}));
+        w.work.notify_one();
+    }
+
+    struct Worker
+    {
+        std::thread thread;
+        std::mutex mutex;
+        std::condition_variable work, room;
+        std::deque<std::vector<Page>> queue; ///< runs of pages
+        bool closing = false, dropping = false;
+        std::unique_ptr<core::OwnTemporary> file;
+        QString failure; ///< why its part is not whole: the system's reason, or the writer's
+        int added = 0;   ///< pages handed to it
+    };
+
+    void stop(bool drop)
+    {
+        for (Worker &w : m_workers) {
+            if (!w.thread.joinable())
+                continue;
+            {
+                const std::lock_guard lock(w.mutex);
+                w.closing = true;
+                w.dropping = drop;
+            }
+            w.work.notify_one();
+            w.thread.join();
+        }
+    }
+
+    /// A part's writer, made with its first page.
+    struct PartWriter
+    {
+        std::unique_ptr<PdfFileDevice> device;
+        std::unique_ptr<QPdfWriter> writer;
+        QPainter painter;
+    };
+
+    /// Paints a page as the part's next; false, with the failure said, when it cannot.
+    bool paintPage(Worker &w, PartWriter &part, const Page &page)
+    {
+        try {
+            if (!part.writer) {
+                part.device = std::make_unique<PdfFileDevice>(w.file->handle());
+                part.writer = std::make_unique<QPdfWriter>(part.device.get());
+                part.writer->setResolution(1440); // a device unit is a twip
+                part.writer->setTitle(m_title);
+                part.writer->setCreator(QCoreApplication::applicationName());
+                part.writer->setPageSize(qtPageSize(page.paper));
+                part.writer->setPageOrientation(qtOrientation(page.orientation));
+                part.writer->setPageMargins(QMarginsF(), QPageLayout::Point);
+                if (!part.painter.begin(part.writer.get())) {
+                    w.failure = QStringLiteral("its PDF writer would not start");
+                    return false;
+                }
+                part.painter.setRenderHint(QPainter::Antialiasing);
+            } else {
+                part.writer->setPageSize(qtPageSize(page.paper));
+                part.writer->setPageOrientation(qtOrientation(page.orientation));
+                part.writer->newPage();
+            }
+            for (const DrawCommand &c : page.commands)
+                paintCommand(part.painter, c);
+            return true;
+        } catch (const std::exception &e) {
+            w.failure = QString::fromLocal8Bit(e.what());
+            return false;
+        }
+    }
+
+    /// A worker's thread: its part's pages on a writer of its own, the fonts of this
+    /// thread's own.
+    void paint(Worker &w)
+    {
+        const FastPdfDeflate fast;
+        PartWriter part;
+        bool painting = w.failure.isEmpty();
+        for (;;) {
+            std::vector<Page> run;
+            {
+                std::unique_lock lock(w.mutex);
+                w.work.wait(lock, [&w] { return !w.queue.empty() || w.closing; });
+                if (w.dropping || (w.queue.empty() && w.closing))
+                    break;
+                run = std::move(w.queue.front());
+                w.queue.pop_front();
+                w.room.notify_one();
+            }
+            // A part that cannot be whole takes its pages on and paints none.
+            for (const Page &page : run)
+                painting = painting && paintPage(w, part, page);
+        }
+        if (w.dropping)
+            return; // its file goes with it
+        if (part.painter.isActive())
+            part.painter.end();
+        part.writer.reset();
+        if (part.device && w.failure.isEmpty())
+            w.failure = part.device->finish();
+    }
+
+    QString m_title;
+    MakePart m_makePart;
+    std::vector<Worker> m_workers;
+    QList<PartPage> m_order;
+    qint64 m_pages = 0;
+    Page m_current;
+    std::vector<Page> m_run; ///< pages gathered for m_runWorker
+    size_t m_runWorker = 0;
+};
 
 void paintCommand(QPainter &p, const DrawCommand &c)
 {
@@ -319,7 +535,6 @@ void PrinterSurface::startDocument()
         if (const QString reason = m_pdfFile->create(folder, PdfPartPrefix, PdfPartSuffix, core::Access::UserAlone);
             !reason.isEmpty())
             throwUnwritten(reason);
-        m_pdfDevice = std::make_unique<PdfFileDevice>(m_pdfFile->handle());
     } else {
         // Nothing starts on a queue that would not print it, or not on its paper.
         const QueueState state = queueState(m_deviceName);
@@ -342,6 +557,31 @@ void PrinterSurface::startDocument()
                                  .toStdString());
         m_printable = *area;
         m_holding = m_printable != QRectF(QPointF(), paperTwips(PaperSize(), Orientation()));
+    }
+    if (!m_holding) {
+        // Painted as drawn: the pages are painted on several threads, each part a PDF of
+        // its own in the folder the document goes to, joined at the end.
+        const QString folder = isPdfPrinter() ? core::settings::pdfFolder() : QDir::tempPath();
+        const QString prefix = isPdfPrinter() ? PdfPartPrefix : QStringLiteral("print-job-");
+        const QString suffix = isPdfPrinter() ? PdfPartSuffix : QStringLiteral(".pdf");
+        std::unique_ptr<core::OwnTemporary> first = std::move(m_pdfFile);
+        if (!first) {
+            first = std::make_unique<core::OwnTemporary>();
+            if (const QString reason = first->create(folder, prefix, suffix, core::Access::UserAlone); !reason.isEmpty())
+                throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in "
+                                 + folder.toStdString() + ": " + reason.toStdString());
+        }
+        m_farm = std::make_unique<PageFarm>(m_title, std::clamp(QThread::idealThreadCount(), 1, FarmParts),
+                                            std::move(first), [folder, prefix, suffix](core::OwnTemporary &file) {
+                                                return file.create(folder, prefix, suffix, core::Access::UserAlone);
+                                            });
+        m_farm->begin(PaperSize(), Orientation());
+        m_pendingPages = m_page - 1;
+        return;
+    }
+    if (isPdfPrinter()) {
+        m_pdfDevice = std::make_unique<PdfFileDevice>(m_pdfFile->handle());
+    } else {
         // A name of its own, taken at once: other programs print through the same folder.
         QTemporaryFile job(QDir(QDir::tempPath()).filePath(QStringLiteral("print-job-XXXXXX.pdf")));
         job.setAutoRemove(false);
@@ -428,6 +668,8 @@ void PrinterSurface::startPendingPages()
         if (m_holding) {
             writeHeldPage();
             holdPage();
+        } else if (m_farm) {
+            m_farm->nextPage(PaperSize(), Orientation());
         } else {
             newPrinterPage();
         }
@@ -443,6 +685,8 @@ void PrinterSurface::drawCommand(const DrawCommand &command)
         m_ink |= commandInk(command);
         m_codec.encode(m_pageBytes, command);
         ++m_held.last().count;
+    } else if (m_farm) {
+        m_farm->draw(command);
     } else {
         paintCommand(*m_painter, command);
     }
@@ -532,6 +776,16 @@ void PrinterSurface::EndDoc()
     const QString again = std::exchange(m_again, QString());
     const QString printed = std::exchange(m_printed, QString());
     m_lastFollowed = false;
+    if (m_farm) {
+        std::unique_ptr<core::OwnTemporary> whole = finishFarm();
+        if (isPdfPrinter()) {
+            m_pdfFile = std::move(whole);
+            finishPdfFile();
+            return;
+        }
+        sendDocument(whole->path(), again, printed); // the file goes with whole
+        return;
+    }
     if (m_holding) {
         try {
             paintHeldPages();
@@ -559,8 +813,10 @@ void PrinterSurface::EndDoc()
 void PrinterSurface::finishPdfFile()
 {
     const QString stem = std::exchange(m_outputFile, QString());
-    if (const QString reason = m_pdfDevice->finish(); !reason.isEmpty())
-        throwUnwritten(reason);
+    if (m_pdfDevice) {
+        if (const QString reason = m_pdfDevice->finish(); !reason.isEmpty())
+            throwUnwritten(reason);
+    }
     m_pdfDevice.reset();
     // Its name only now that it is whole: the first the document's name and time leave free.
     QString path = stem + QStringLiteral(".pdf");
@@ -576,9 +832,52 @@ void PrinterSurface::finishPdfFile()
     m_lastFile = path;
 }
 
+std::unique_ptr<core::OwnTemporary> PrinterSurface::finishFarm()
+{
+    PageFarm::Parts parts = std::exchange(m_farm, nullptr)->finish();
+    if (!parts.failure.isEmpty())
+        throwUnfinished(parts.failure);
+    if (parts.files.size() == 1)
+        return std::move(parts.files.front());
+    // The parts go once joined, or when the join fails: no half file is left.
+    const QString folder = isPdfPrinter() ? core::settings::pdfFolder() : QDir::tempPath();
+    auto whole = std::make_unique<core::OwnTemporary>();
+    if (const QString reason =
+            whole->create(folder, isPdfPrinter() ? PdfPartPrefix : QStringLiteral("print-job-"),
+                          isPdfPrinter() ? PdfPartSuffix : QStringLiteral(".pdf"), core::Access::UserAlone);
+        !reason.isEmpty())
+        throwUnfinished(reason);
+    QStringList paths;
+    for (const auto &file : parts.files)
+        paths << file->path();
+    QString refusal;
+    QString reason;
+    {
+        PdfFileDevice device(whole->handle());
+        refusal = joinPdfParts(paths, parts.order, device);
+        reason = device.finish();
+    }
+    if (!reason.isEmpty())
+        throwUnfinished(reason);
+    if (!refusal.isEmpty())
+        throw PrintError(QStringLiteral("The printer %1 cannot join the pages of the document \"%2\": %3.")
+                             .arg(m_deviceName, m_title, refusal)
+                             .toStdString());
+    return whole;
+}
+
+void PrinterSurface::throwUnfinished(const QString &systemReason)
+{
+    if (isPdfPrinter())
+        throwUnwritten(systemReason);
+    m_outputFile.clear();
+    throw PrintError(PrintError::Kind::Unwritten, QDir::tempPath(), core::writeFailureWords(systemReason), m_title);
+}
+
 void PrinterSurface::throwUnwritten(const QString &systemReason)
 {
     // Nothing of it is left under any name.
+    m_farm.reset();
     m_pdfDevice.reset();
     m_pdfFile.reset();
     m_outputFile.clear();
@@ -621,6 +920,11 @@ void PrinterSurface::KillDoc()
     endDocumentState();
     if (!open)
         return;
+    if (m_farm) {
+        m_farm.reset(); // its parts go with it
+        m_outputFile.clear();
+        return;
+    }
     closeDocument();
     m_pdfDevice.reset();
     m_pdfFile.reset(); // "PDF File"'s goes with its temporary name

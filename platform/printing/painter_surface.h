@@ -22,6 +22,7 @@ class OwnTemporary;
 
 namespace print {
 
+class PageFarm;
 class PdfFileDevice;
 
 /// Paints one command on a painter whose coordinates are twips (the caller sets the
@@ -106,7 +107,7 @@ public:
     /// The move (and scale) the last document's pages were printed with on a queue with
     /// edges; none when they printed as drawn.
     QTransform lastPlacement() const { return m_lastPlacement; }
-    bool documentOpen() const { return m_painter != nullptr; }
+    bool documentOpen() const { return m_painter != nullptr || m_farm != nullptr; }
     /// How the collector prints the open (or next) document again should its job fail
     /// after the print has returned ("Print it again from Reprint Receipt."); the end of
     /// the document forgets it.
@@ -156,6 +157,8 @@ private:
     void closeDocument();
     void endDocumentState();
     void sendDocument(const QString &file, const QString &again, const QString &printed);
+    std::unique_ptr<core::OwnTemporary> finishFarm();
+    [[noreturn]] void throwUnfinished(const QString &systemReason);
 
     QString m_deviceName;
     QString m_lastFile;
@@ -174,6 +177,7 @@ private:
     std::unique_ptr<core::OwnTemporary> m_pdfFile; ///< "PDF File"'s document until it takes its name
     std::unique_ptr<PdfFileDevice> m_pdfDevice;    ///< writes into it
     std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<PageFarm> m_farm;              ///< paints the pages on several threads instead
     bool m_holding = false;        ///< the open document's pages are held until EndDoc
     QRectF m_printable;            ///< where held pages go, twips
     QRectF m_ink;                  ///< of every held page
