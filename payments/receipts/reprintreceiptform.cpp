@@ -210,13 +210,8 @@ void ReprintReceiptForm::txtRecnum_LostFocus()
     txtControl->setText(textOf(rsReceipt, u"Control"));
     showOwner();
     showBill();
-    txtPayor->setText(textOf(rsReceipt, u"Payor"));
-    txtPAddr1->setText(textOf(rsReceipt, u"PAddr1"));
-    txtPAddr2->setText(textOf(rsReceipt, u"PAddr2"));
-    txtPCity->setText(textOf(rsReceipt, u"PCity"));
-    cboPState->setText(textOf(rsReceipt, u"PState"));
-    txtPZipCode->setText(textOf(rsReceipt, u"PZipCode"));
-    txtPZipCode2->setText(textOf(rsReceipt, u"PZipCode2"));
+    fillBoxes(*this, receipts::payorBoxes<ReprintReceiptForm>(),
+              [&](QStringView column) { return textOf(rsReceipt, column); });
     txtChecknum->setText(textOf(rsReceipt, u"Checknum"));
     txtCDisbnum->setText(textOf(rsReceipt, u"CDisbNum"));
     txtTDisbnum->setText(textOf(rsReceipt, u"TDisbNum"));
@@ -333,13 +328,8 @@ void ReprintReceiptForm::txtRecnum_KeyPress(int &keyAscii)
 
 void ReprintReceiptForm::showOwner()
 {
-    txtName->setText(textOf(rsMaster, u"Name"));
-    txtAddr1->setText(textOf(rsMaster, u"Addr1"));
-    txtAddr2->setText(textOf(rsMaster, u"Addr2"));
-    txtCity->setText(textOf(rsMaster, u"City"));
-    cboState->setText(textOf(rsMaster, u"State"));
-    txtZipCode->setText(textOf(rsMaster, u"ZipCode"));
-    txtZipCode2->setText(textOf(rsMaster, u"ZipCode2"));
+    fillBoxes(*this, receipts::ownerBoxes<ReprintReceiptForm>(),
+              [&](QStringView column) { return textOf(rsMaster, column); });
 }
 
 receipts::ReceiptBoxes ReprintReceiptForm::receiptBoxes() const
