@@ -49,18 +49,26 @@ template <class Window> ReceiptBoxes receiptBoxesOf(const Window &w)
     return b;
 }
 
-/// The same with a real-estate window's co-owner, map, description and assessment boxes.
-template <class Window> ReceiptBoxes realEstateReceiptBoxesOf(const Window &w)
+/// A real-estate window's co-owner, description and assessment boxes, with the columns
+/// of the bill they show.
+template <class Window> BoxFields<Window, ReceiptBoxes> realEstateBoxes()
 {
     using W = Window;
     using B = ReceiptBoxes;
     static const BoxField<W, B> boxes[] = {
-        {&W::txtCoOwner, &B::coOwner}, {&W::txtMap, &B::map},         {&W::txtDesc1, &B::desc1},
-        {&W::txtDesc2, &B::desc2},     {&W::txtDesc3, &B::desc3},     {&W::txtAssLand, &B::assLand},
-        {&W::txtAssImpr, &B::assImpr},
+        {&W::txtCoOwner, &B::coOwner, u"CoOwner"}, {&W::txtDesc1, &B::desc1, u"Desc1"},
+        {&W::txtDesc2, &B::desc2, u"Desc2"},       {&W::txtDesc3, &B::desc3, u"Desc3"},
+        {&W::txtAssLand, &B::assLand, u"AssLand"}, {&W::txtAssImpr, &B::assImpr, u"AssImpr"},
     };
+    return boxes;
+}
+
+/// The same with a real-estate window's co-owner, map, description and assessment boxes.
+template <class Window> ReceiptBoxes realEstateReceiptBoxesOf(const Window &w)
+{
     ReceiptBoxes b = receiptBoxesOf(w);
-    readBoxes(w, b, BoxFields<W, B>(boxes));
+    readBoxes(w, b, realEstateBoxes<Window>());
+    b.map = w.txtMap->Text();
     return b;
 }
 
