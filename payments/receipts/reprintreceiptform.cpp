@@ -12,6 +12,36 @@
 #include "selectprinter.h"
 #include "windowdriver.h"
 
+namespace {
+
+using F = ReprintReceiptForm;
+using B = receipts::ReceiptBoxes;
+
+/// The pay flags and control, shown before the owner's boxes; the check and
+/// distribution numbers, after the payor's.
+BoxFields<F, B> flagBoxes()
+{
+    static const BoxField<F, B> boxes[] = {
+        {&F::txtCPayFlag, nullptr, u"CPayFlag"},
+        {&F::txtTPayFlag, nullptr, u"TPayFlag"},
+        {&F::txtSPayFlag, nullptr, u"SPayFlag"},
+        {&F::txtControl, &B::control, u"Control"},
+    };
+    return boxes;
+}
+BoxFields<F, B> paymentBoxes()
+{
+    static const BoxField<F, B> boxes[] = {
+        {&F::txtChecknum, &B::checknum, u"Checknum"},
+        {&F::txtCDisbnum, nullptr, u"CDisbNum"},
+        {&F::txtTDisbnum, nullptr, u"TDisbNum"},
+        {&F::txtSDisbnum, nullptr, u"SDisbNum"},
+    };
+    return boxes;
+}
+
+} // namespace
+
 void ReprintReceiptForm::placeAddress(std::initializer_list<CaptionedBox> rows)
 {
     double top = 240;
@@ -204,18 +234,12 @@ void ReprintReceiptForm::txtRecnum_LostFocus()
     lblTwp->setCaption(m_district.municipalityWord(
         {QStringLiteral("Twp:"), QStringLiteral("Boro:"), QStringLiteral("Boro:"), QStringLiteral("Boro:")}));
     refreshAfterLookup();
-    txtCPayFlag->setText(textOf(rsReceipt, u"CPayFlag"));
-    txtTPayFlag->setText(textOf(rsReceipt, u"TPayFlag"));
-    txtSPayFlag->setText(textOf(rsReceipt, u"SPayFlag"));
-    txtControl->setText(textOf(rsReceipt, u"Control"));
+    const auto fromReceipt = [&](QStringView column) { return textOf(rsReceipt, column); };
+    fillBoxes(*this, flagBoxes(), fromReceipt);
     showOwner();
     showBill();
-    fillBoxes(*this, receipts::payorBoxes<ReprintReceiptForm>(),
-              [&](QStringView column) { return textOf(rsReceipt, column); });
-    txtChecknum->setText(textOf(rsReceipt, u"Checknum"));
-    txtCDisbnum->setText(textOf(rsReceipt, u"CDisbNum"));
-    txtTDisbnum->setText(textOf(rsReceipt, u"TDisbNum"));
-    txtSDisbnum->setText(textOf(rsReceipt, u"SDisbNum"));
+    fillBoxes(*this, receipts::payorBoxes<ReprintReceiptForm>(), fromReceipt);
+    fillBoxes(*this, paymentBoxes(), fromReceipt);
     showAmounts();
     txtAmount->setText(txtTotal->Text());
     m_shownRecnum = typed;
