@@ -951,13 +951,7 @@ void ReceivePaymentForm::applyEntryCheck(const EntryCheck &check)
 void ReceivePaymentForm::rememberPayor()
 {
     const receipts::ReceiptBoxes b = receipts::receiptBoxesOf(*this);
-    PreviousPayor.payor = b.payor;
-    PreviousPayor.pAddr1 = b.pAddr1;
-    PreviousPayor.pAddr2 = b.pAddr2;
-    PreviousPayor.pCity = b.pCity;
-    PreviousPayor.pState = b.pState;
-    PreviousPayor.pZipCode = b.pZipCode;
-    PreviousPayor.pZipCode2 = b.pZipCode2;
+    PreviousPayor = {b.payor, b.pAddr1, b.pAddr2, b.pCity, b.pState, b.pZipCode, b.pZipCode2};
     PreviousChecknum = b.checknum;
 }
 
