@@ -135,17 +135,23 @@ TEST(BoxFields, ReadFillAndEmptyTheBoxesAWindowPlacedItself)
     QWidget parent;
     f.txtName = new TextBox(&parent);
     f.cboState = new ComboBox(&parent);
+    f.txtZipCode = new TextBox(&parent);
+    // The ZIP box is only shown: filled and emptied, never read.
     const BoxField<Frame2, Address> fields[] = {{&Frame2::txtName, &Address::name, u"Name"},
-                                                {&Frame2::cboState, &Address::state, u"State"}};
+                                                {&Frame2::cboState, &Address::state, u"State"},
+                                                {&Frame2::txtZipCode, nullptr, u"ZipCode"}};
     fillBoxes(f, BoxFields<Frame2, Address>(fields), [](QStringView column) { return column.toString() + u'!'; });
     EXPECT_EQ(f.txtName->Text(), s("Name!"));
     EXPECT_EQ(f.cboState->Text(), s("State!"));
+    EXPECT_EQ(f.txtZipCode->Text(), s("ZipCode!"));
     Address a;
     readBoxes(f, a, BoxFields<Frame2, Address>(fields));
     EXPECT_EQ(a.name, s("Name!"));
     EXPECT_EQ(a.state, s("State!"));
+    EXPECT_EQ(a.zipCode, QString());
     clearBoxes(f, BoxFields<Frame2, Address>(fields));
     EXPECT_EQ(f.txtName->Text(), QString());
+    EXPECT_EQ(f.txtZipCode->Text(), QString());
 }
 
 } // namespace

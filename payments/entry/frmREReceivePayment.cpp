@@ -1,5 +1,6 @@
 #include "frmREReceivePayment.h"
 
+#include "boxtable.h"
 #include "builder.h"
 #include "dates.h"
 #include "publicfunctions.h"
@@ -30,6 +31,32 @@ QString plain(core::Money m)
             t.chop(1);
     }
     return t;
+}
+
+using F = frmREReceivePayment;
+using B = receipts::ReceiptBoxes;
+
+/// The co-owner and property boxes a bill fills, with their columns: those before the
+/// assessed total, and those after it.
+BoxFields<F, B> propertyBoxes()
+{
+    static const BoxField<F, B> boxes[] = {
+        {&F::txtCoOwner, &B::coOwner, u"CoOwner"}, {&F::txtMap, &B::map, u"Map"},
+        {&F::txtDesc1, &B::desc1, u"Desc1"},       {&F::txtDesc2, &B::desc2, u"Desc2"},
+        {&F::txtDesc3, &B::desc3, u"Desc3"},       {&F::txtDeedRef, nullptr, u"DeedRef"},
+        {&F::cboLandUse, nullptr, u"LandUse"},     {&F::txtAcreage, nullptr, u"Acreage"},
+        {&F::txtAssLand, &B::assLand, u"AssLand"}, {&F::txtAssImpr, &B::assImpr, u"AssImpr"},
+    };
+    return boxes;
+}
+BoxFields<F, B> exclusionBoxes()
+{
+    static const BoxField<F, B> boxes[] = {
+        {&F::txtHSExclusion, nullptr, u"HSExclusion"},
+        {&F::txtFSExclusion, nullptr, u"FSExclusion"},
+        {&F::txtExcFace, nullptr, u"ExcFace"},
+    };
+    return boxes;
 }
 
 } // namespace
@@ -157,20 +184,10 @@ void frmREReceivePayment::applyLayoutCaptions(const LevyLayout &layout)
 
 void frmREReceivePayment::showBillDetails(const db::Recordset &row)
 {
-    txtCoOwner->setText(column(row, u"CoOwner"));
-    txtMap->setText(column(row, u"Map"));
-    txtDesc1->setText(column(row, u"Desc1"));
-    txtDesc2->setText(column(row, u"Desc2"));
-    txtDesc3->setText(column(row, u"Desc3"));
-    txtDeedRef->setText(column(row, u"DeedRef"));
-    cboLandUse->setText(column(row, u"LandUse"));
-    txtAcreage->setText(column(row, u"Acreage"));
-    txtAssLand->setText(column(row, u"AssLand"));
-    txtAssImpr->setText(column(row, u"AssImpr"));
+    const auto shown = [&](QStringView name) { return column(row, name); };
+    fillBoxes(*this, propertyBoxes(), shown);
     txtAssTotal->setText(plain(row.field(u"AssLand").toMoney() + row.field(u"AssImpr").toMoney()));
-    txtHSExclusion->setText(column(row, u"HSExclusion"));
-    txtFSExclusion->setText(column(row, u"FSExclusion"));
-    txtExcFace->setText(column(row, u"ExcFace"));
+    fillBoxes(*this, exclusionBoxes(), shown);
     chkHFFlag->setValue(column(row, u"HFFlag") == QLatin1String("A") ? 1 : 0);
 }
 
@@ -182,12 +199,9 @@ void frmREReceivePayment::showAddressDetails(const db::Recordset &row)
 void frmREReceivePayment::clearBillDetails()
 {
     chkHFFlag->setValue(0);
-    txtCoOwner->setText(QString());
-    for (TextBox *b : {txtMap, txtDesc1, txtDesc2, txtDesc3, txtDeedRef})
-        b->setText(QString());
-    cboLandUse->setText(QString());
-    for (TextBox *b : {txtAcreage, txtAssLand, txtAssImpr, txtAssTotal, txtHSExclusion, txtFSExclusion, txtExcFace})
-        b->setText(QString());
+    clearBoxes(*this, propertyBoxes());
+    txtAssTotal->setText(QString());
+    clearBoxes(*this, exclusionBoxes());
 }
 
 void frmREReceivePayment::setBackColor(int index, const QColor &c)

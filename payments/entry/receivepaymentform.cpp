@@ -388,20 +388,12 @@ void ReceivePaymentForm::cmdClearScreen_Click()
     txtBillNo->setText(QString());
     txtControl->setText(QString());
     clearBillDetails();
-    txtName->setText(QString());
-    txtAddr1->setText(QString());
-    txtAddr2->setText(QString());
-    txtCity->setText(QString());
-    cboState->setText(QString());
-    txtZipCode->setText(QString());
-    txtZipCode2->setText(QString());
+    clearBoxes(*this, receipts::ownerBoxes<ReceivePaymentForm>());
     for (TextBox *b : m_levyBox)
         b->setText(QString());
-    for (TextBox *b : {txtCTotal, txtTTotal, txtSTotal, txtTotal, txtPayor, txtPAddr1, txtPAddr2, txtPCity})
+    for (TextBox *b : {txtCTotal, txtTTotal, txtSTotal, txtTotal})
         b->setText(QString());
-    cboPState->setText(QString());
-    txtPZipCode->setText(QString());
-    txtPZipCode2->setText(QString());
+    clearBoxes(*this, receipts::payorBoxes<ReceivePaymentForm>());
     txtChecknum->setText(QString());
     txtAmount->setText(QString());
     ValidatedDate.clear();
@@ -560,13 +552,8 @@ void ReceivePaymentForm::lookUp()
 void ReceivePaymentForm::ShowBill(const db::Recordset &row, bool snapshot)
 {
     txtControl->setText(trimmedText(row, u"Control"));
-    txtName->setText(trimmedText(row, u"Name"));
-    txtAddr1->setText(trimmedText(row, u"Addr1"));
-    txtAddr2->setText(trimmedText(row, u"Addr2"));
-    txtCity->setText(trimmedText(row, u"City"));
-    cboState->setText(trimmedText(row, u"State"));
-    txtZipCode->setText(trimmedText(row, u"ZipCode"));
-    txtZipCode2->setText(trimmedText(row, u"ZipCode2"));
+    fillBoxes(*this, receipts::ownerBoxes<ReceivePaymentForm>(),
+              [&](QStringView column) { return trimmedText(row, column); });
     showBillDetails(row);
     txtAdjNo->setText(snapshot ? row.field(u"AdjNo").toString() : QString());
     ShowAmountsDue();
@@ -576,14 +563,12 @@ void ReceivePaymentForm::ShowBill(const db::Recordset &row, bool snapshot)
 
 void ReceivePaymentForm::ShowAddressRow(const db::Recordset &row)
 {
-    txtName->setText(trimmedText(row, u"Name"));
+    // The name before the twin's own address boxes, the address after them.
+    const auto owner = receipts::ownerBoxes<ReceivePaymentForm>();
+    const auto shown = [&](QStringView column) { return trimmedText(row, column); };
+    fillBoxes(*this, owner.first(1), shown);
     showAddressDetails(row);
-    txtAddr1->setText(trimmedText(row, u"Addr1"));
-    txtAddr2->setText(trimmedText(row, u"Addr2"));
-    txtCity->setText(trimmedText(row, u"City"));
-    cboState->setText(trimmedText(row, u"State"));
-    txtZipCode->setText(trimmedText(row, u"ZipCode"));
-    txtZipCode2->setText(trimmedText(row, u"ZipCode2"));
+    fillBoxes(*this, owner.subspan(1), shown);
 }
 
 // --- Amounts and totals --------------------------------------------------------------
@@ -925,16 +910,16 @@ AcceptInput ReceivePaymentForm::acceptInput(const QDate &received) const
     in.periods = m_periods;
     in.due = m_due;
     in.totals = m_totals;
+    const receipts::ReceiptBoxes b = receiptBoxes();
     in.amount = txtAmount->Text();
     in.billNo = txtBillNo->Text();
-    in.control = txtControl->Text();
-    in.name = txtName->Text();
-    in.map = receiptBoxes().map;
+    in.control = b.control;
+    in.name = b.name;
+    in.map = b.map;
     in.adjNo = txtAdjNo->Text();
     in.received = received;
-    in.payor = {txtPayor->Text(),  txtPAddr1->Text(),   txtPAddr2->Text(),   txtPCity->Text(),
-                cboPState->Text(), txtPZipCode->Text(), txtPZipCode2->Text()};
-    in.checknum = txtChecknum->Text();
+    in.payor = {b.payor, b.pAddr1, b.pAddr2, b.pCity, b.pState, b.pZipCode, b.pZipCode2};
+    in.checknum = b.checknum;
     in.flags = data::PayFlags::of(MasterRow);
     in.amounts = payments::shownAmounts(m_kind, currentRow(),
                                         m_currentIsSnapshot ? int(SnapshotRows.field(u"AdjNo").toInt()) : 0);
@@ -965,25 +950,17 @@ void ReceivePaymentForm::applyEntryCheck(const EntryCheck &check)
 
 void ReceivePaymentForm::rememberPayor()
 {
-    PreviousPayor.payor = txtPayor->Text();
-    PreviousPayor.pAddr1 = txtPAddr1->Text();
-    PreviousPayor.pAddr2 = txtPAddr2->Text();
-    PreviousPayor.pCity = txtPCity->Text();
-    PreviousPayor.pState = cboPState->Text();
-    PreviousPayor.pZipCode = txtPZipCode->Text();
-    PreviousPayor.pZipCode2 = txtPZipCode2->Text();
-    PreviousChecknum = txtChecknum->Text();
+    const receipts::ReceiptBoxes b = receipts::receiptBoxesOf(*this);
+    PreviousPayor = {b.payor, b.pAddr1, b.pAddr2, b.pCity, b.pState, b.pZipCode, b.pZipCode2};
+    PreviousChecknum = b.checknum;
 }
 
 void ReceivePaymentForm::handOverRefund(const QString &receiptNumber, const Payment &p)
 {
-    const payments::RefundAddress payor{txtPayor->Text(),  txtPAddr1->Text(),   txtPAddr2->Text(),
-                                        txtPCity->Text(),  cboPState->Text(),   txtPZipCode->Text(),
-                                        txtPZipCode2->Text()};
-    const payments::RefundAddress owner{txtName->Text(), txtAddr1->Text(),   txtAddr2->Text(),
-                                        txtCity->Text(), cboState->Text(),   txtZipCode->Text(),
-                                        txtZipCode2->Text()};
-    const payments::RefundHandOver handOver{txtControl->Text(), p.map, txtBillNo->Text(), txtAdjNo->Text(),
+    const receipts::ReceiptBoxes b = receipts::receiptBoxesOf(*this);
+    const payments::RefundAddress payor{b.payor, b.pAddr1, b.pAddr2, b.pCity, b.pState, b.pZipCode, b.pZipCode2};
+    const payments::RefundAddress owner{b.name, b.addr1, b.addr2, b.city, b.state, b.zipCode, b.zipCode2};
+    const payments::RefundHandOver handOver{b.control, p.map, txtBillNo->Text(), txtAdjNo->Text(),
                                             payor, owner, receiptNumber, p.refund};
     if (isRealEstate())
         frmRERefund::ShowRefund(handOver);

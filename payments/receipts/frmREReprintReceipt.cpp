@@ -121,12 +121,8 @@ void frmREReprintReceipt::refreshAfterLookup()
 void frmREReprintReceipt::showBill()
 {
     txtMap->setText(textOf(rsReceipt, u"Map"));
-    txtCoOwner->setText(textOf(rsMaster, u"CoOwner"));
-    txtDesc1->setText(textOf(rsMaster, u"Desc1"));
-    txtDesc2->setText(textOf(rsMaster, u"Desc2"));
-    txtDesc3->setText(textOf(rsMaster, u"Desc3"));
-    txtAssLand->setText(textOf(rsMaster, u"AssLand"));
-    txtAssImpr->setText(textOf(rsMaster, u"AssImpr"));
+    fillBoxes(*this, receipts::realEstateBoxes<frmREReprintReceipt>(),
+              [&](QStringView column) { return textOf(rsMaster, column); });
 }
 
 QList<TextBox *> frmREReprintReceipt::lineBoxes() const

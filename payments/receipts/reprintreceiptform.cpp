@@ -12,6 +12,36 @@
 #include "selectprinter.h"
 #include "windowdriver.h"
 
+namespace {
+
+using F = ReprintReceiptForm;
+using B = receipts::ReceiptBoxes;
+
+/// The pay flags and control, shown before the owner's boxes; the check and
+/// distribution numbers, after the payor's.
+BoxFields<F, B> flagBoxes()
+{
+    static const BoxField<F, B> boxes[] = {
+        {&F::txtCPayFlag, nullptr, u"CPayFlag"},
+        {&F::txtTPayFlag, nullptr, u"TPayFlag"},
+        {&F::txtSPayFlag, nullptr, u"SPayFlag"},
+        {&F::txtControl, &B::control, u"Control"},
+    };
+    return boxes;
+}
+BoxFields<F, B> paymentBoxes()
+{
+    static const BoxField<F, B> boxes[] = {
+        {&F::txtChecknum, &B::checknum, u"Checknum"},
+        {&F::txtCDisbnum, nullptr, u"CDisbNum"},
+        {&F::txtTDisbnum, nullptr, u"TDisbNum"},
+        {&F::txtSDisbnum, nullptr, u"SDisbNum"},
+    };
+    return boxes;
+}
+
+} // namespace
+
 void ReprintReceiptForm::placeAddress(std::initializer_list<CaptionedBox> rows)
 {
     double top = 240;
@@ -204,23 +234,12 @@ void ReprintReceiptForm::txtRecnum_LostFocus()
     lblTwp->setCaption(m_district.municipalityWord(
         {QStringLiteral("Twp:"), QStringLiteral("Boro:"), QStringLiteral("Boro:"), QStringLiteral("Boro:")}));
     refreshAfterLookup();
-    txtCPayFlag->setText(textOf(rsReceipt, u"CPayFlag"));
-    txtTPayFlag->setText(textOf(rsReceipt, u"TPayFlag"));
-    txtSPayFlag->setText(textOf(rsReceipt, u"SPayFlag"));
-    txtControl->setText(textOf(rsReceipt, u"Control"));
+    const auto fromReceipt = [&](QStringView column) { return textOf(rsReceipt, column); };
+    fillBoxes(*this, flagBoxes(), fromReceipt);
     showOwner();
     showBill();
-    txtPayor->setText(textOf(rsReceipt, u"Payor"));
-    txtPAddr1->setText(textOf(rsReceipt, u"PAddr1"));
-    txtPAddr2->setText(textOf(rsReceipt, u"PAddr2"));
-    txtPCity->setText(textOf(rsReceipt, u"PCity"));
-    cboPState->setText(textOf(rsReceipt, u"PState"));
-    txtPZipCode->setText(textOf(rsReceipt, u"PZipCode"));
-    txtPZipCode2->setText(textOf(rsReceipt, u"PZipCode2"));
-    txtChecknum->setText(textOf(rsReceipt, u"Checknum"));
-    txtCDisbnum->setText(textOf(rsReceipt, u"CDisbNum"));
-    txtTDisbnum->setText(textOf(rsReceipt, u"TDisbNum"));
-    txtSDisbnum->setText(textOf(rsReceipt, u"SDisbNum"));
+    fillBoxes(*this, receipts::payorBoxes<ReprintReceiptForm>(), fromReceipt);
+    fillBoxes(*this, paymentBoxes(), fromReceipt);
     showAmounts();
     txtAmount->setText(txtTotal->Text());
     m_shownRecnum = typed;
@@ -333,13 +352,8 @@ void ReprintReceiptForm::txtRecnum_KeyPress(int &keyAscii)
 
 void ReprintReceiptForm::showOwner()
 {
-    txtName->setText(textOf(rsMaster, u"Name"));
-    txtAddr1->setText(textOf(rsMaster, u"Addr1"));
-    txtAddr2->setText(textOf(rsMaster, u"Addr2"));
-    txtCity->setText(textOf(rsMaster, u"City"));
-    cboState->setText(textOf(rsMaster, u"State"));
-    txtZipCode->setText(textOf(rsMaster, u"ZipCode"));
-    txtZipCode2->setText(textOf(rsMaster, u"ZipCode2"));
+    fillBoxes(*this, receipts::ownerBoxes<ReprintReceiptForm>(),
+              [&](QStringView column) { return textOf(rsMaster, column); });
 }
 
 receipts::ReceiptBoxes ReprintReceiptForm::receiptBoxes() const

@@ -1,5 +1,6 @@
 #include "voidreceiptform.h"
 
+#include "boxtable.h"
 #include "builder.h"
 #include "currentbill.h"
 #include "dates.h"
@@ -21,6 +22,40 @@ using data::BillKind;
 void paintBack(QWidget *w)
 {
     windows::paintBack(w, windows::PerCapitaBack);
+}
+
+using F = VoidReceiptForm;
+using D = voids::Display;
+
+/// The boxes of the receipt looked up, with what each shows, before its levy lines.
+BoxFields<F, D> receiptBoxes()
+{
+    static const BoxField<F, D> boxes[] = {
+        {&F::txtControl, &D::control},   {&F::txtBillNo, &D::billNo},     {&F::txtAdjNo, &D::adjNo},
+        {&F::txtName, &D::name},         {&F::txtDate, &D::dateReceived}, {&F::txtCDisbnum, &D::cDisbnum},
+        {&F::txtTDisbnum, &D::tDisbnum}, {&F::txtSDisbnum, &D::sDisbnum}, {&F::txtPayor, &D::payor},
+        {&F::txtChecknum, &D::checknum}, {&F::txtAmount, &D::amount},
+    };
+    return boxes;
+}
+
+/// The body totals and the grand total, after the levy lines.
+BoxFields<F, D> totalBoxes()
+{
+    static const BoxField<F, D> boxes[] = {
+        {&F::txtCTotal, &D::cTotal},
+        {&F::txtTTotal, &D::tTotal},
+        {&F::txtSTotal, &D::sTotal},
+        {&F::txtTotal, &D::total},
+    };
+    return boxes;
+}
+
+/// Shows in each box its field of the receipt.
+void fillFrom(F &f, BoxFields<F, D> boxes, const D &d)
+{
+    for (const BoxField<F, D> &b : boxes)
+        b.box.setText(f, d.*b.field);
 }
 
 } // namespace
@@ -142,16 +177,14 @@ void VoidReceiptForm::Form_Load()
 void VoidReceiptForm::cmdClearScreen_Click()
 {
     ButtonPressed = true;
-    for (TextBox *t : {txtRecnum, txtReason, txtVDate, txtControl, txtBillNo, txtAdjNo, txtName})
+    for (TextBox *t : {txtRecnum, txtReason, txtVDate})
         t->setText(QString());
+    clearBoxes(*this, receiptBoxes());
     clearAccount();
-    for (TextBox *t : {txtDate, txtCDisbnum, txtTDisbnum, txtSDisbnum, txtPayor, txtChecknum, txtAmount})
-        t->setText(QString());
     lblTendered->setCaption(QString());
     for (TextBox *t : lineBoxes())
         t->setText(QString());
-    for (TextBox *t : {txtCTotal, txtTTotal, txtSTotal, txtTotal})
-        t->setText(QString());
+    clearBoxes(*this, totalBoxes());
     cmdAccept->setEnabled(false);
     if (!fromQuery())
         txtRecnum->setFocus(Qt::OtherFocusReason);
@@ -301,27 +334,14 @@ void VoidReceiptForm::lookUpReceipt()
 
 void VoidReceiptForm::showReceipt(const voids::Display &d)
 {
-    txtControl->setText(d.control);
-    txtBillNo->setText(d.billNo);
-    txtAdjNo->setText(d.adjNo);
+    fillFrom(*this, receiptBoxes(), d);
     showAccount(d);
-    txtName->setText(d.name);
-    txtDate->setText(d.dateReceived);
-    txtCDisbnum->setText(d.cDisbnum);
-    txtTDisbnum->setText(d.tDisbnum);
-    txtSDisbnum->setText(d.sDisbnum);
-    txtPayor->setText(d.payor);
-    txtChecknum->setText(d.checknum);
-    txtAmount->setText(d.amount);
     // A receipt without over- or underpayment leaves no line of an earlier one.
     lblTendered->setCaption(d.tendered);
     const QList<TextBox *> lines = lineBoxes();
     for (qsizetype i = 0; i < lines.size(); ++i)
         lines[i]->setText(d.lines.value(i));
-    txtCTotal->setText(d.cTotal);
-    txtTTotal->setText(d.tTotal);
-    txtSTotal->setText(d.sTotal);
-    txtTotal->setText(d.total);
+    fillFrom(*this, totalBoxes(), d);
 }
 
 void VoidReceiptForm::cmdAccept_Click()

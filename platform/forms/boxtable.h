@@ -78,16 +78,17 @@ private:
 template <class Form, class Record> struct BoxField
 {
     BoxRef<Form> box;
-    QString Record::*field;
+    QString Record::*field; ///< none: a box only shown, never read
     const char16_t *column = nullptr;
 };
 template <class Form, class Record> using BoxFields = std::span<const BoxField<Form, Record>>;
 
-/// Reads each box into its field.
+/// Reads each box that has a field into it.
 template <class Form, class Record> void readBoxes(const Form &f, Record &record, BoxFields<Form, Record> fields)
 {
     for (const BoxField<Form, Record> &b : fields)
-        record.*b.field = b.box.text(f);
+        if (b.field)
+            record.*b.field = b.box.text(f);
 }
 template <class Form, class Record>
 void readBoxes(const Form &f, Record &record, std::initializer_list<BoxField<Form, Record>> fields)
