@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 using data::BillKind;
 using data::TaxingBody;
@@ -148,50 +149,67 @@ Statement lockStatement(BillKind kind)
     return {QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag").arg(data::info(kind).master), {}};
 }
 
-Statement Walk::block(const db::Value &after, int rows) const
+data::RowCursor::Statement Walk::keys() const
 {
-    QStringList where = conditions;
-    db::Params values = params;
-    if (!after.isNull()) {
-        where << key + QStringLiteral(" > ?");
-        values.push_back(after);
+    QStringList columns = rowKey;
+    for (const QString &o : order)
+        if (!columns.contains(o))
+            columns << o;
+    return {QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                .arg(columns.join(QStringLiteral(", ")), table,
+                     conditions.isEmpty() ? QStringLiteral("1 = 1") : conditions.join(QStringLiteral(" AND "))),
+            params};
+}
+
+QList<data::RowCursor::OrderColumn> Walk::orderColumns() const
+{
+    QStringList columns = rowKey;
+    QList<data::RowCursor::OrderColumn> out;
+    for (const QString &o : order) {
+        if (!columns.contains(o))
+            columns << o;
+        out.append({o, int(columns.indexOf(o))});
     }
-    values.emplace_back(rows);
-    return {select + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")))
-                + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ?"),
-            values};
+    return out;
+}
+
+data::RowCursor::Statement Walk::rows() const
+{
+    return {select + QStringLiteral(" WHERE ") + rowKey.front() + QStringLiteral(" IN (%1)"), selectParams};
 }
 
 void walk(db::Connection &c, const Walk &w, const std::function<void(const db::Recordset &, int)> &each)
 {
-    db::Value after;
-    for (int rows = BlockRows;;) {
-        const Statement st = w.block(after, rows);
-        db::Recordset block = c.query(st.sql, st.params);
-        const int n = block.recordCount();
-        const bool more = n == rows;
-        const int key = block.indexOf(w.keyField);
-        if (n > 0 && key < 0)
-            throw std::logic_error("verify: a walk's key is missing from its rows");
-        int taken = n;
-        if (more && w.wholeGroups) {
-            // The last bill's rows may go on in the next block: it waits for that one.
-            const QString last = keyOf(block.rows()[size_t(n - 1)][size_t(key)]);
-            while (taken > 0 && keyOf(block.rows()[size_t(taken - 1)][size_t(key)]) == last)
-                --taken;
-            if (taken == 0) {
-                rows *= 2;
-                continue;
-            }
-        }
-        if (taken > 0) {
-            each(block, taken);
-            after = block.rows()[size_t(taken - 1)][size_t(key)];
-        }
-        if (!more)
+    data::RowCursor cursor(c, w.keys(), w.orderColumns(), w.rows(), int(w.rowKey.size()));
+    std::shared_ptr<const db::Recordset::Columns> columns;
+    db::RowList block;
+    int group = -1;
+    const auto hand = [&] {
+        if (block.empty())
             return;
-        rows = BlockRows;
+        const int n = int(block.size());
+        each(db::Recordset::fromRows(columns, std::exchange(block, db::RowList(block.columnCount()))), n);
+    };
+    while (cursor.next()) {
+        const db::Recordset &rs = cursor.row();
+        if (!columns) {
+            QStringList names;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                names << rs.fieldName(i);
+            columns = db::Recordset::columnsOf(names);
+            block = db::RowList(size_t(names.size()));
+            group = w.wholeGroups ? rs.indexOf(w.keyField) : 0;
+            if (group < 0)
+                throw std::logic_error("verify: a walk's key is missing from its rows");
+        }
+        const db::RowView row = rs.rows()[size_t(rs.position())];
+        if (int(block.size()) >= BlockRows
+            && (!w.wholeGroups || keyOf(row[size_t(group)]) != keyOf(block.back()[size_t(group)])))
+            hand();
+        for (const db::Value &v : row)
+            block.add(v);
     }
+    hand();
 }
 
 Walk repairWalk(BillKind kind)
@@ -209,8 +227,9 @@ Walk repairWalk(BillKind kind)
                    .arg(k.master, k.adjust, k.address, carried.arg(k.receipt, payFlagColumn(TaxingBody::County)),
                         carried.arg(k.receipt, payFlagColumn(TaxingBody::Municipality)),
                         carried.arg(k.receipt, payFlagColumn(TaxingBody::School)));
-    w.params = {QString(), QString(), QString()};
-    w.order = w.key = QStringLiteral("m.BillNo");
+    w.selectParams = {QString(), QString(), QString()};
+    w.table = k.master + QStringLiteral(" m");
+    w.rowKey = w.order = {QStringLiteral("m.BillNo")};
     w.keyField = QStringLiteral("BillNo");
     return w;
 }
@@ -225,13 +244,14 @@ Walk receiptWalk(BillKind kind)
     const data::KindInfo &k = data::info(kind);
     Walk w;
     w.select = QStringLiteral("SELECT r.BillNo, m.BillNo AS MasterBillNo, m.CPayFlag AS MasterFlag, "
-                              "CASE WHEN r.Recnum IN (SELECT v.Recnum FROM %3 v) THEN 1 ELSE 0 END AS Voided "
-                              "FROM %1 r LEFT JOIN %2 m ON m.BillNo = r.BillNo")
+                              "CASE WHEN r.Recnum IN (SELECT v.Recnum FROM %3 v) THEN 1 ELSE 0 END AS Voided, "
+                              "r.Recnum FROM %1 r LEFT JOIN %2 m ON m.BillNo = r.BillNo")
                    .arg(k.receipt, k.master, k.voidReceipt);
+    w.table = k.receipt + QStringLiteral(" r");
     w.conditions = {QStringLiteral("TRIM(r.CPayFlag) <> ?"), QStringLiteral("r.BillNo IS NOT NULL")};
     w.params = {QString()};
-    w.order = QStringLiteral("r.BillNo, r.Recnum");
-    w.key = QStringLiteral("r.BillNo");
+    w.rowKey = {QStringLiteral("r.Recnum")};
+    w.order = {QStringLiteral("r.BillNo"), QStringLiteral("r.Recnum")};
     w.keyField = QStringLiteral("BillNo");
     w.wholeGroups = true;
     return w;
@@ -248,11 +268,11 @@ Walk snapshotWalk(BillKind kind)
 {
     const data::KindInfo &k = data::info(kind);
     Walk w;
-    w.select = QStringLiteral("SELECT a.BillNo, m.BillNo AS MasterBillNo, m.AdjFlag AS MasterFlag, %3 FROM %1 a "
+    w.select = QStringLiteral("SELECT a.BillNo, m.BillNo AS MasterBillNo, m.AdjFlag AS MasterFlag, %3, a.AdjNo FROM %1 a "
                               "LEFT JOIN %2 m ON m.BillNo = a.BillNo")
                    .arg(k.adjust, k.master, facesOf(kind, QStringLiteral("a")));
-    w.order = QStringLiteral("a.BillNo, a.AdjNo");
-    w.key = QStringLiteral("a.BillNo");
+    w.table = k.adjust + QStringLiteral(" a");
+    w.rowKey = w.order = {QStringLiteral("a.BillNo"), QStringLiteral("a.AdjNo")};
     w.keyField = QStringLiteral("BillNo");
     w.wholeGroups = true;
     return w;
@@ -297,7 +317,8 @@ Walk distributedReceipts(BillKind kind)
     w.select = QStringLiteral("SELECT r.Recnum, r.BillNo, r.CDisbNum, r.TDisbNum, r.SDisbNum, r.CPayFlag, r.TPayFlag, "
                               "r.SPayFlag, %2 FROM %1 r")
                    .arg(data::info(kind).receipt, facesOf(kind, QStringLiteral("r")));
-    w.order = w.key = QStringLiteral("r.Recnum");
+    w.table = data::info(kind).receipt + QStringLiteral(" r");
+    w.rowKey = w.order = {QStringLiteral("r.Recnum")};
     w.keyField = QStringLiteral("Recnum");
     return w;
 }
@@ -320,15 +341,15 @@ Walk withoutBill(BillKind kind, const QString &table, const QString &number, boo
 {
     Walk w;
     w.select = QStringLiteral("SELECT h.%2, h.BillNo FROM %1 h").arg(table, number);
+    w.table = table + QStringLiteral(" h");
     w.conditions = {
         QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 m WHERE m.BillNo = h.BillNo)").arg(data::info(kind).master)};
     if (byBill) {
-        w.order = QStringLiteral("h.BillNo, h.") + number;
-        w.key = QStringLiteral("h.BillNo");
+        w.rowKey = w.order = {QStringLiteral("h.BillNo"), QStringLiteral("h.") + number};
         w.keyField = QStringLiteral("BillNo");
         w.wholeGroups = true;
     } else {
-        w.order = w.key = QStringLiteral("h.") + number;
+        w.rowKey = w.order = {QStringLiteral("h.") + number};
         w.keyField = number;
     }
     return w;
