@@ -35,10 +35,8 @@
 
 #include "bareodbc.h"
 
-#include <algorithm>
 #include <array>
 #include <functional>
-#include <numeric>
 #include <cstdio>
 #include <stdexcept>
 
@@ -58,7 +56,12 @@ public:
             fail();
         exec("PRAGMA synchronous = FULL"); // as the program's connection
     }
-    ~Bare() { bare::close(m_db); }
+    ~Bare()
+    {
+        for (bare::Stmt *st : std::as_const(m_kept))
+            bare::finalize(st);
+        bare::close(m_db);
+    }
     Bare(const Bare &) = delete;
     Bare &operator=(const Bare &) = delete;
 
@@ -72,6 +75,20 @@ public:
         bare::finalize(st);
         return rows;
     }
+    /// The same on a statement prepared at its first run and kept, as the program's walk keeps its own.
+    QList<QStringList> runKept(const QString &sql, const db::Params &params, QHash<QString, int> *columns = nullptr)
+    {
+        bare::Stmt *&st = m_kept[sql];
+        if (!st)
+            st = prepare(sql);
+        return run(st, params, columns);
+    }
+    QList<QStringList> run(const verify::Statement &s, QHash<QString, int> *columns = nullptr)
+    {
+        return run(s.sql, s.params, columns);
+    }
+
+private:
     bare::Stmt *prepare(const QString &sql)
     {
         bare::Stmt *st = nullptr;
@@ -80,10 +97,8 @@ public:
             fail();
         return st;
     }
-    /// Runs a prepared statement again with these values.
-    QList<QStringList> run(bare::Stmt *st, const db::Params &params, QHash<QString, int> *columns = nullptr)
+    QList<QStringList> run(bare::Stmt *st, const db::Params &params, QHash<QString, int> *columns)
     {
-        bare::reset(st);
         for (size_t i = 0; i < params.size(); ++i) {
             const QByteArray value = params[i].toString().toUtf8();
             bare::bind_text(st, int(i) + 1, value.constData(), int(value.size()), bare::TRANSIENT);
@@ -101,18 +116,14 @@ public:
                 row << QString::fromUtf8(reinterpret_cast<const char *>(bare::column_text(st, c)));
             rows << row;
         }
+        bare::reset(st);
         if (rc != bare::DONE)
             fail();
         return rows;
     }
-    QList<QStringList> run(const verify::Statement &s, QHash<QString, int> *columns = nullptr)
-    {
-        return run(s.sql, s.params, columns);
-    }
-
-private:
     [[noreturn]] void fail() const { throw std::runtime_error(bare::errmsg(m_db)); }
     bare::Db *m_db = nullptr;
+    QHash<QString, bare::Stmt *> m_kept;
 };
 
 /// Receipts, distributions, voids and snapshots, some damaged, written straight into the file.
@@ -217,100 +228,36 @@ struct Block
     int operator()(const char *name) const { return columns.value(QString::fromLatin1(name), -1); }
 };
 
-/// The walk bare: the cursor's statements, each block of keys after the last key of the
-/// one before, the rows of each block of keys by one statement prepared once (a shorter
-/// block repeats its last key); the rows handed on in blocks as the program's walk hands
-/// them, a bill's rows in one block.
+/// The walk bare: the same block statements, each prepared once and rebound, each block
+/// after the last row of the one before.
 void bareWalk(Bare &b, const verify::Walk &w, const std::function<void(const Block &, int)> &each)
 {
-    using Cursor = data::RowCursor;
-    const Cursor::Statement keys = w.keys(), rows = w.rows();
-    const QList<Cursor::OrderColumn> order = w.orderColumns();
-    QStringList orderBy;
-    for (const Cursor::OrderColumn &o : order)
-        orderBy << o.expression + QStringLiteral(" NULLS FIRST");
-    // The key columns' names in the rows, as the keys statement names them.
-    QStringList keyNames;
-    for (const QString &k : w.rowKey)
-        keyNames << k.mid(k.indexOf(u'.') + 1).toLower();
-    QStringList marks;
-    for (int i = 0; i < Cursor::BlockRows; ++i)
-        marks << QStringLiteral("?");
-    bare::Stmt *const blockStatement = b.prepare(rows.sql.arg(marks.join(u',')));
-
-    Block out;
-    int group = -1;
-    const auto hand = [&] {
-        if (!out.rows.isEmpty())
-            each(out, int(out.rows.size()));
-        out.rows.clear();
-    };
-    QStringList last;
-    for (bool more = true; more;) {
-        QString sql = keys.sql;
-        db::Params params = keys.params;
-        if (!last.isEmpty()) {
-            // After the last key: the first column's range, then each column alike up to
-            // one past it (no key column is null).
-            sql += QStringLiteral(" AND ") + order.front().expression + QStringLiteral(" >= ?");
-            params.emplace_back(last[order.front().place]);
-            QStringList alike, either;
-            db::Params alikeValues;
-            for (const Cursor::OrderColumn &o : order) {
-                either << u'(' + (QStringList(alike) << o.expression + QStringLiteral(" > ?")).join(QStringLiteral(" AND ")) + u')';
-                params.insert(params.end(), alikeValues.begin(), alikeValues.end());
-                params.emplace_back(last[o.place]);
-                alike << o.expression + QStringLiteral(" = ?");
-                alikeValues.emplace_back(last[o.place]);
-            }
-            sql += QStringLiteral(" AND (") + either.join(QStringLiteral(" OR ")) + u')';
-        }
-        sql += QStringLiteral(" ORDER BY ") + orderBy.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
-        params.emplace_back(Cursor::KeyBlockRows);
-        const QList<QStringList> keyRows = b.run(sql, params);
-        more = keyRows.size() == Cursor::KeyBlockRows;
-        if (keyRows.isEmpty())
-            break;
-        last = keyRows.back();
-        for (qsizetype first = 0; first < keyRows.size(); first += Cursor::BlockRows) {
-            const qsizetype end = std::min(keyRows.size(), first + Cursor::BlockRows);
-            db::Params values = rows.params;
-            for (qsizetype i = first; i < first + Cursor::BlockRows; ++i)
-                values.emplace_back(keyRows[std::min(i, end - 1)][0]);
-            QHash<QString, int> columns;
-            const QList<QStringList> got = b.run(blockStatement, values, &columns);
-            if (out.columns.isEmpty()) {
-                out.columns = columns;
-                group = columns.value(w.keyField.toLower(), -1);
-            }
-            std::vector<int> places;
-            for (const QString &name : keyNames)
-                places.push_back(columns.value(name, -1));
-            const auto keyText = [](const QStringList &fields, const std::vector<int> &at) {
-                QString text;
-                for (int i : at)
-                    text += fields[i] + QChar(0x1f);
-                return text;
-            };
-            QHash<QString, int> byKey;
-            for (int r = 0; r < int(got.size()); ++r)
-                byKey.insert(keyText(got[r], places), r);
-            std::vector<int> keyPlaces(keyNames.size());
-            std::iota(keyPlaces.begin(), keyPlaces.end(), 0);
-            for (qsizetype i = first; i < end; ++i) {
-                const auto row = byKey.constFind(keyText(keyRows[i], keyPlaces));
-                if (row == byKey.cend())
-                    continue;
-                const QStringList &next = got[*row];
-                if (out.rows.size() >= verify::BlockRows
-                    && (!w.wholeGroups || next[group].toCaseFolded() != out.rows.back()[group].toCaseFolded()))
-                    hand();
-                out.rows << next;
+    db::Value after;
+    for (int rows = verify::BlockRows;;) {
+        const verify::Statement st = w.block(after, rows);
+        Block block;
+        block.rows = b.runKept(st.sql, st.params, &block.columns);
+        const int n = int(block.rows.size());
+        const bool more = n == rows;
+        const int key = block.columns.value(w.keyField.toLower());
+        int taken = n;
+        if (more && w.wholeGroups) {
+            const QString last = block.rows[n - 1][key].toCaseFolded();
+            while (taken > 0 && block.rows[taken - 1][key].toCaseFolded() == last)
+                --taken;
+            if (taken == 0) {
+                rows *= 2;
+                continue;
             }
         }
+        if (taken > 0) {
+            each(block, taken);
+            after = block.rows[taken - 1][key];
+        }
+        if (!more)
+            return;
+        rows = verify::BlockRows;
     }
-    hand();
-    bare::finalize(blockStatement);
 }
 
 /// Where the rows of the bill at first end.

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
-#include <utility>
 
 using data::BillKind;
 using data::TaxingBody;
@@ -149,67 +148,35 @@ Statement lockStatement(BillKind kind)
     return {QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag").arg(data::info(kind).master), {}};
 }
 
-data::RowCursor::Statement Walk::keys() const
+data::RowCursor::Statement Walk::rows() const
 {
-    QStringList columns = rowKey;
-    for (const QString &o : order)
-        if (!columns.contains(o))
-            columns << o;
-    return {QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                .arg(columns.join(QStringLiteral(", ")), table,
-                     conditions.isEmpty() ? QStringLiteral("1 = 1") : conditions.join(QStringLiteral(" AND "))),
+    return {select + QStringLiteral(" WHERE ")
+                + (conditions.isEmpty() ? QStringLiteral("1 = 1") : conditions.join(QStringLiteral(" AND "))),
             params};
 }
 
-QList<data::RowCursor::OrderColumn> Walk::orderColumns() const
+data::RowCursor::Forward Walk::forward() const
 {
-    QStringList columns = rowKey;
-    QList<data::RowCursor::OrderColumn> out;
-    for (const QString &o : order) {
-        if (!columns.contains(o))
-            columns << o;
-        out.append({o, int(columns.indexOf(o))});
-    }
-    return out;
+    data::RowCursor::Forward f;
+    for (const QString &column : order)
+        f.order.append({column, f.order.isEmpty() ? keyField : QString()});
+    f.rows = BlockRows;
+    f.wholeGroups = wholeGroups;
+    return f;
 }
 
-data::RowCursor::Statement Walk::rows() const
+Statement Walk::block(const db::Value &after, int rows) const
 {
-    return {select + QStringLiteral(" WHERE ") + rowKey.front() + QStringLiteral(" IN (%1)"), selectParams};
+    const data::RowCursor::Statement st =
+        data::RowCursor::forwardBlock(this->rows(), forward(), after.isNull() ? db::Params() : db::Params{after}, rows);
+    return {st.sql, st.params};
 }
 
 void walk(db::Connection &c, const Walk &w, const std::function<void(const db::Recordset &, int)> &each)
 {
-    data::RowCursor cursor(c, w.keys(), w.orderColumns(), w.rows(), int(w.rowKey.size()));
-    std::shared_ptr<const db::Recordset::Columns> columns;
-    db::RowList block;
-    int group = -1;
-    const auto hand = [&] {
-        if (block.empty())
-            return;
-        const int n = int(block.size());
-        each(db::Recordset::fromRows(columns, std::exchange(block, db::RowList(block.columnCount()))), n);
-    };
-    while (cursor.next()) {
-        const db::Recordset &rs = cursor.row();
-        if (!columns) {
-            QStringList names;
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                names << rs.fieldName(i);
-            columns = db::Recordset::columnsOf(names);
-            block = db::RowList(size_t(names.size()));
-            group = w.wholeGroups ? rs.indexOf(w.keyField) : 0;
-            if (group < 0)
-                throw std::logic_error("verify: a walk's key is missing from its rows");
-        }
-        const db::RowView row = rs.rows()[size_t(rs.position())];
-        if (int(block.size()) >= BlockRows
-            && (!w.wholeGroups || keyOf(row[size_t(group)]) != keyOf(block.back()[size_t(group)])))
-            hand();
-        for (const db::Value &v : row)
-            block.add(v);
-    }
-    hand();
+    data::RowCursor cursor(c, w.rows(), w.forward());
+    while (const int taken = cursor.nextBlock())
+        each(cursor.block(), taken);
 }
 
 Walk repairWalk(BillKind kind)
@@ -227,9 +194,8 @@ Walk repairWalk(BillKind kind)
                    .arg(k.master, k.adjust, k.address, carried.arg(k.receipt, payFlagColumn(TaxingBody::County)),
                         carried.arg(k.receipt, payFlagColumn(TaxingBody::Municipality)),
                         carried.arg(k.receipt, payFlagColumn(TaxingBody::School)));
-    w.selectParams = {QString(), QString(), QString()};
-    w.table = k.master + QStringLiteral(" m");
-    w.rowKey = w.order = {QStringLiteral("m.BillNo")};
+    w.params = {QString(), QString(), QString()};
+    w.order = {QStringLiteral("m.BillNo")};
     w.keyField = QStringLiteral("BillNo");
     return w;
 }
@@ -244,13 +210,11 @@ Walk receiptWalk(BillKind kind)
     const data::KindInfo &k = data::info(kind);
     Walk w;
     w.select = QStringLiteral("SELECT r.BillNo, m.BillNo AS MasterBillNo, m.CPayFlag AS MasterFlag, "
-                              "CASE WHEN r.Recnum IN (SELECT v.Recnum FROM %3 v) THEN 1 ELSE 0 END AS Voided, "
-                              "r.Recnum FROM %1 r LEFT JOIN %2 m ON m.BillNo = r.BillNo")
+                              "CASE WHEN r.Recnum IN (SELECT v.Recnum FROM %3 v) THEN 1 ELSE 0 END AS Voided "
+                              "FROM %1 r LEFT JOIN %2 m ON m.BillNo = r.BillNo")
                    .arg(k.receipt, k.master, k.voidReceipt);
-    w.table = k.receipt + QStringLiteral(" r");
     w.conditions = {QStringLiteral("TRIM(r.CPayFlag) <> ?"), QStringLiteral("r.BillNo IS NOT NULL")};
     w.params = {QString()};
-    w.rowKey = {QStringLiteral("r.Recnum")};
     w.order = {QStringLiteral("r.BillNo"), QStringLiteral("r.Recnum")};
     w.keyField = QStringLiteral("BillNo");
     w.wholeGroups = true;
@@ -268,11 +232,10 @@ Walk snapshotWalk(BillKind kind)
 {
     const data::KindInfo &k = data::info(kind);
     Walk w;
-    w.select = QStringLiteral("SELECT a.BillNo, m.BillNo AS MasterBillNo, m.AdjFlag AS MasterFlag, %3, a.AdjNo FROM %1 a "
+    w.select = QStringLiteral("SELECT a.BillNo, m.BillNo AS MasterBillNo, m.AdjFlag AS MasterFlag, %3 FROM %1 a "
                               "LEFT JOIN %2 m ON m.BillNo = a.BillNo")
                    .arg(k.adjust, k.master, facesOf(kind, QStringLiteral("a")));
-    w.table = k.adjust + QStringLiteral(" a");
-    w.rowKey = w.order = {QStringLiteral("a.BillNo"), QStringLiteral("a.AdjNo")};
+    w.order = {QStringLiteral("a.BillNo"), QStringLiteral("a.AdjNo")};
     w.keyField = QStringLiteral("BillNo");
     w.wholeGroups = true;
     return w;
@@ -317,8 +280,7 @@ Walk distributedReceipts(BillKind kind)
     w.select = QStringLiteral("SELECT r.Recnum, r.BillNo, r.CDisbNum, r.TDisbNum, r.SDisbNum, r.CPayFlag, r.TPayFlag, "
                               "r.SPayFlag, %2 FROM %1 r")
                    .arg(data::info(kind).receipt, facesOf(kind, QStringLiteral("r")));
-    w.table = data::info(kind).receipt + QStringLiteral(" r");
-    w.rowKey = w.order = {QStringLiteral("r.Recnum")};
+    w.order = {QStringLiteral("r.Recnum")};
     w.keyField = QStringLiteral("Recnum");
     return w;
 }
@@ -341,15 +303,14 @@ Walk withoutBill(BillKind kind, const QString &table, const QString &number, boo
 {
     Walk w;
     w.select = QStringLiteral("SELECT h.%2, h.BillNo FROM %1 h").arg(table, number);
-    w.table = table + QStringLiteral(" h");
     w.conditions = {
         QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 m WHERE m.BillNo = h.BillNo)").arg(data::info(kind).master)};
     if (byBill) {
-        w.rowKey = w.order = {QStringLiteral("h.BillNo"), QStringLiteral("h.") + number};
+        w.order = {QStringLiteral("h.BillNo"), QStringLiteral("h.") + number};
         w.keyField = QStringLiteral("BillNo");
         w.wholeGroups = true;
     } else {
-        w.rowKey = w.order = {QStringLiteral("h.") + number};
+        w.order = {QStringLiteral("h.") + number};
         w.keyField = number;
     }
     return w;

@@ -11,8 +11,8 @@
 // database is locked. A phase that only reads reads as of one moment and hands each
 // block's findings on as soon as the block is walked: its read holds no lock.
 //
-// Each phase walks its rows a block at a time, in the walk's order (Walk): the keys of
-// a block after the last key of the one before, then the block's rows by key, so what a
+// Each phase walks its rows a block at a time, in the walk's order (Walk): a block is
+// one set-based query, each starting after the last row of the one before, so what a
 // run holds does not grow with the tables; what it finds is what the walk row by row
 // would find.
 
@@ -146,35 +146,33 @@ struct Statement
     db::Params params;
 };
 
-/// Rows a block of a walk hands on at least (a bill's rows are not split between two).
+/// Rows a block of a walk asks for.
 inline constexpr int BlockRows = 1000;
 
-/// A walk's rows read in its order through a data::RowCursor: its keys a block at a
-/// time, each block after the last key of the one before, as the grid's paging does,
-/// and the rows of each block of keys in one prepared statement: nothing the walk holds
-/// grows with its table.
+/// A walk's rows read a block at a time in its order through a forward data::RowCursor,
+/// each block starting after the last row taken from the block before, as the grid's
+/// paging does: nothing the walk holds grows with its table.
 struct Walk
 {
-    QString select;          ///< "SELECT ... FROM ...", without WHERE; its columns hold rowKey's and keyField
-    db::Params selectParams; ///< the select's own values
-    QString table;           ///< the table walked with its alias, as the select and the conditions name it
-    QStringList conditions;  ///< over the table walked alone, joined by AND
-    db::Params params;       ///< the conditions' values
-    QStringList rowKey;      ///< the columns that name a row; a block's rows are read by the first
-    QStringList order;       ///< the walk's order, unique over its rows: the columns of rowKey and others
-    QString keyField;        ///< the name in the result of the order's first column
-    /// A bill's rows (alike in the order's first column) come in one block.
+    QString select;         ///< "SELECT ... FROM ...", without WHERE
+    QStringList conditions; ///< joined by AND; the range's own is added after the first block
+    db::Params params;      ///< the conditions' values
+    QStringList order;      ///< the walk's order, unique over its rows; one column without wholeGroups
+    QString keyField;       ///< the name in the result of the order's first column
+    /// A block ends where the order's first column changes, so that the rows of one bill
+    /// come in one block (a bill whose rows fill a block is read in a larger one).
     bool wholeGroups = false;
 
-    /// The cursor's statements: the keys (rowKey, then the order's other columns), their
-    /// order, and the rows of a block of keys ("%1": its places).
-    data::RowCursor::Statement keys() const;
-    QList<data::RowCursor::OrderColumn> orderColumns() const;
+    /// The cursor's rows statement and its order.
     data::RowCursor::Statement rows() const;
+    data::RowCursor::Forward forward() const;
+    /// The statement of a block of at most rows, after the key of the last row taken
+    /// (null: the first block): the cursor's own.
+    Statement block(const db::Value &after, int rows) const;
 };
 
-/// Walks w: each(block, n) with the next n rows, n at least BlockRows but in the last
-/// block (with wholeGroups, a block ends only where a bill does).
+/// Walks w a block at a time: each(block, n) for the first n rows of each block
+/// (with wholeGroups, the last bill of a full block waits for the next one).
 void walk(db::Connection &c, const Walk &w, const std::function<void(const db::Recordset &, int)> &each);
 
 // The statements the phases run, each phase's in its order; the benchmark runs them bare.

@@ -43,8 +43,7 @@ Walk textWalk(const TextTable &t)
     Walk w;
     w.select = QStringLiteral("SELECT %1, BillNo AS RowBill, %2 FROM %3")
                    .arg(t.keys.join(QStringLiteral(", ")), t.texts.join(QStringLiteral(", ")), t.table);
-    w.table = t.table;
-    w.rowKey = w.order = t.keys;
+    w.order = t.keys;
     w.keyField = t.keys.front();
     w.wholeGroups = t.keys.size() > 1;
     return w;
