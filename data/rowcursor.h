@@ -106,14 +106,14 @@ public:
     /// last row taken (none: the first block). The cursor's own; the benchmark runs it bare.
     static Statement forwardBlock(const Statement &rows, const Forward &forward, const db::Params &after, int limit);
 
-    /// Whether the selection has a key (before the walk begins).
+    /// Whether the selection has a key (before the walk begins; a walk of keys only).
     bool hasKeys() const { return m_keyCount > 0; }
     /// Moves to the next row (the first at the first call); false past the last. A key
     /// whose row the block did not return is passed over.
     bool next();
     /// The current row of the block, positioned on it.
     const db::Recordset &row() const { return m_row; }
-    /// A column of the current row's key, by its place in the keys statement.
+    /// A column of the current row's key, by its place in the keys statement (a walk of keys only).
     const db::Value &key(int column) const { return m_keys.rows()[size_t(m_current)][size_t(column)]; }
     /// The block of rows the current row is in, and how many blocks were read so far:
     /// a caller that reads more for each block reads it when the count moves.
