@@ -56,7 +56,12 @@ public:
             fail();
         exec("PRAGMA synchronous = FULL"); // as the program's connection
     }
-    ~Bare() { bare::close(m_db); }
+    ~Bare()
+    {
+        for (bare::Stmt *st : std::as_const(m_kept))
+            bare::finalize(st);
+        bare::close(m_db);
+    }
     Bare(const Bare &) = delete;
     Bare &operator=(const Bare &) = delete;
 
@@ -65,10 +70,35 @@ public:
     /// Runs a statement with its values bound as the ODBC driver binds them; the rows, by column name.
     QList<QStringList> run(const QString &sql, const db::Params &params, QHash<QString, int> *columns = nullptr)
     {
+        bare::Stmt *st = prepare(sql);
+        QList<QStringList> rows = run(st, params, columns);
+        bare::finalize(st);
+        return rows;
+    }
+    /// The same on a statement prepared at its first run and kept, as the program's walk keeps its own.
+    QList<QStringList> runKept(const QString &sql, const db::Params &params, QHash<QString, int> *columns = nullptr)
+    {
+        bare::Stmt *&st = m_kept[sql];
+        if (!st)
+            st = prepare(sql);
+        return run(st, params, columns);
+    }
+    QList<QStringList> run(const verify::Statement &s, QHash<QString, int> *columns = nullptr)
+    {
+        return run(s.sql, s.params, columns);
+    }
+
+private:
+    bare::Stmt *prepare(const QString &sql)
+    {
         bare::Stmt *st = nullptr;
         const QByteArray text = sql.toUtf8();
         if (bare::prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr) != bare::OK)
             fail();
+        return st;
+    }
+    QList<QStringList> run(bare::Stmt *st, const db::Params &params, QHash<QString, int> *columns)
+    {
         for (size_t i = 0; i < params.size(); ++i) {
             const QByteArray value = params[i].toString().toUtf8();
             bare::bind_text(st, int(i) + 1, value.constData(), int(value.size()), bare::TRANSIENT);
@@ -86,19 +116,14 @@ public:
                 row << QString::fromUtf8(reinterpret_cast<const char *>(bare::column_text(st, c)));
             rows << row;
         }
-        bare::finalize(st);
+        bare::reset(st);
         if (rc != bare::DONE)
             fail();
         return rows;
     }
-    QList<QStringList> run(const verify::Statement &s, QHash<QString, int> *columns = nullptr)
-    {
-        return run(s.sql, s.params, columns);
-    }
-
-private:
     [[noreturn]] void fail() const { throw std::runtime_error(bare::errmsg(m_db)); }
     bare::Db *m_db = nullptr;
+    QHash<QString, bare::Stmt *> m_kept;
 };
 
 /// Receipts, distributions, voids and snapshots, some damaged, written straight into the file.
@@ -203,14 +228,15 @@ struct Block
     int operator()(const char *name) const { return columns.value(QString::fromLatin1(name), -1); }
 };
 
-/// The walk bare: the same block statements, each after the last row of the one before.
+/// The walk bare: the same block statements, each prepared once and rebound, each block
+/// after the last row of the one before.
 void bareWalk(Bare &b, const verify::Walk &w, const std::function<void(const Block &, int)> &each)
 {
     db::Value after;
     for (int rows = verify::BlockRows;;) {
         const verify::Statement st = w.block(after, rows);
         Block block;
-        block.rows = b.run(st.sql, st.params, &block.columns);
+        block.rows = b.runKept(st.sql, st.params, &block.columns);
         const int n = int(block.rows.size());
         const bool more = n == rows;
         const int key = block.columns.value(w.keyField.toLower());

@@ -20,6 +20,98 @@ RowCursor::RowCursor(db::Connection &c, const Statement &keys, QList<OrderColumn
     loadKeys();
 }
 
+RowCursor::RowCursor(db::Connection &c, Statement rows, Forward forward)
+    : m_c(c), m_moment(c), m_rows(std::move(rows)), m_forward(std::move(forward))
+{
+    if (m_forward->order.isEmpty())
+        throw std::logic_error("A row cursor needs the columns of its order.");
+    if (m_forward->rows < 1)
+        throw std::logic_error("A forward row cursor reads at least a row a block.");
+}
+
+RowCursor::Statement RowCursor::forwardBlock(const Statement &rows, const Forward &forward, const db::Params &after,
+                                             int limit)
+{
+    QStringList order, range, marks;
+    for (const Forward::Column &o : forward.order)
+        order << o.expression;
+    QString sql = rows.sql;
+    db::Params params = rows.params;
+    if (!after.empty()) {
+        // After the last row taken in the order: a row value compares its columns in turn,
+        // each under its own collation, as the ORDER BY does.
+        for (size_t i = 0; i < after.size(); ++i) {
+            range << order[qsizetype(i)];
+            marks << QStringLiteral("?");
+        }
+        sql += range.size() == 1 ? QStringLiteral(" AND %1 > ?").arg(range.front())
+                                 : QStringLiteral(" AND (%1) > (%2)").arg(range.join(QStringLiteral(", ")),
+                                                                           marks.join(QStringLiteral(", ")));
+        params.insert(params.end(), after.begin(), after.end());
+    }
+    params.emplace_back(limit);
+    return {sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?"), params};
+}
+
+int RowCursor::nextBlock()
+{
+    if (!m_forward)
+        throw std::logic_error("Only a forward row cursor reads its rows a block at a time.");
+    m_block = db::Recordset();
+    m_row = db::Recordset();
+    m_current = -1;
+    m_taken = 0;
+    if (m_lastKeys)
+        return 0;
+    const Forward &f = *m_forward;
+    const auto folded = [](const db::Value &v) { return v.toString().toCaseFolded(); };
+    for (int limit = f.rows;;) {
+        const Statement st = forwardBlock(m_rows, f, m_after, limit);
+        m_block = db::Recordset();
+        m_block = m_c.prepared(st.sql).query(st.params);
+        const int n = m_block.recordCount();
+        m_lastKeys = n < limit;
+        m_taken = n;
+        if (n == 0)
+            return 0;
+        const int first = m_block.indexOf(f.order.front().field);
+        if (first < 0)
+            throw std::logic_error("The rows of a forward block lack their order's first column.");
+        if (!m_lastKeys && f.wholeGroups) {
+            // The last value's rows may go on in the next block: they wait for it.
+            const QString last = folded(m_block.rows()[size_t(n - 1)][size_t(first)]);
+            while (m_taken > 0 && folded(m_block.rows()[size_t(m_taken - 1)][size_t(first)]) == last)
+                --m_taken;
+            if (m_taken == 0) {
+                limit *= 2;
+                continue;
+            }
+        }
+        break;
+    }
+    const db::RowView last = m_block.rows()[size_t(m_taken - 1)];
+    m_after.clear();
+    for (qsizetype i = 0; i < (f.wholeGroups ? 1 : f.order.size()); ++i) {
+        const int place = m_block.indexOf(f.order[i].field);
+        if (place < 0)
+            throw std::logic_error("The rows of a forward block lack a column of their order.");
+        if (last[size_t(place)].isNull())
+            throw std::logic_error("A forward row cursor met a null in its order.");
+        m_after.push_back(last[size_t(place)]);
+    }
+    ++m_blocksRead;
+    return m_taken;
+}
+
+bool RowCursor::nextForward()
+{
+    if (m_current + 1 >= m_taken && nextBlock() == 0)
+        return false;
+    m_row = m_block;
+    m_row.move(++m_current);
+    return true;
+}
+
 bool RowCursor::alikeInOrder(const db::RowView &a, const db::RowView &b) const
 {
     for (const OrderColumn &o : m_order)
@@ -112,6 +204,8 @@ bool RowCursor::loadKeys()
 
 bool RowCursor::next()
 {
+    if (m_forward)
+        return nextForward();
     for (;;) {
         if (m_next >= m_keyCount && !loadKeys()) {
             m_row = db::Recordset();

@@ -375,6 +375,79 @@ TEST(Cursors, BlocksOfKeysWalkTheWholeSelectionInItsOrder)
     EXPECT_FALSE(none.next());
 }
 
+// Whole rows read forward a block at a time: every row once in the order one statement
+// gives, a bill's rows (its number in either case) in one block when groups are kept
+// whole, a bill that fills a block read in a longer one, equal first keys split across a
+// block's end when they are not, the last block full or short, and no rows at all.
+TEST(Cursors, ForwardBlocksReadTheWholeRowsInTheirOrder)
+{
+    test::TestDatabase t;
+    t.seedMinimal();
+    auto &c = t.connection();
+    const struct
+    {
+        const char *bill;
+        int addr;
+    } fixture[] = {{"A00001", 1}, {"a00001", 2}, {"A00001", 3}, {"A00002", 4},  {"a00002", 5},
+                   {"A00003", 6}, {"A00003", 7}, {"a00003", 8}, {"A00003", 9},  {"A00003", 10},
+                   {"A00004", 11}, {"a00004", 12}, {"A00004", 13}};
+    {
+        db::Transaction tx(c);
+        for (const auto &f : fixture)
+            c.execute(s("INSERT INTO ZRAddress (BillNo, AddrID, Control) VALUES (?, ?, ?)"),
+                      {s(f.bill), f.addr, s("walk")});
+        tx.commit();
+    }
+    const struct
+    {
+        const char *title;
+        int rows;
+        bool wholeGroups;
+        QList<int> blocks; // the rows taken from each block
+    } cases[] = {
+        {"bills whole", 4, true, {3, 2, 5, 3}},
+        {"bills split", 4, false, {4, 4, 4, 1}},
+        {"the last block full", 13, false, {13}},
+        {"a row a block", 1, false, QList<int>(13, 1)},
+    };
+    const RowCursor::Statement rows{s("SELECT Name, AddrID, BillNo FROM ZRAddress WHERE Control = ?"), {s("walk")}};
+    for (const auto &k : cases) {
+        RowCursor cursor(c, rows, {{{s("BillNo"), s("BillNo")}, {s("AddrID"), s("AddrID")}}, k.rows, k.wholeGroups});
+        QList<int> walked, blocks;
+        QStringList billBlocks; // each bill with the block it came in
+        while (const int n = cursor.nextBlock()) {
+            blocks << n;
+            for (int r = 0; r < n; ++r) {
+                const db::RowView row = cursor.block().rows()[size_t(r)];
+                walked << row[1].toInt();
+                const QString entry = row[2].toString().toUpper() + u'/' + QString::number(blocks.size());
+                if (!billBlocks.contains(entry))
+                    billBlocks << entry;
+            }
+        }
+        EXPECT_EQ(walked.size(), 13) << k.title;
+        for (int i = 0; i < walked.size(); ++i)
+            EXPECT_EQ(walked[i], i + 1) << k.title;
+        EXPECT_EQ(blocks, k.blocks) << k.title;
+        if (k.wholeGroups) {
+            EXPECT_EQ(billBlocks, QStringList({s("A00001/1"), s("A00002/2"), s("A00003/3"), s("A00004/4")})) << k.title;
+        }
+        EXPECT_EQ(cursor.nextBlock(), 0) << k.title;
+    }
+
+    RowCursor byRow(c, rows, {{{s("BillNo"), s("BillNo")}, {s("AddrID"), s("AddrID")}}, 4, true});
+    QList<int> walked;
+    while (byRow.next())
+        walked << byRow.row().field(u"AddrID").toInt();
+    EXPECT_EQ(walked, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+
+    for (const bool whole : {false, true}) {
+        RowCursor none(c, {rows.sql, {s("none")}}, {{{s("BillNo"), s("BillNo")}, {s("AddrID"), s("AddrID")}}, 4, whole});
+        EXPECT_EQ(none.nextBlock(), 0);
+        EXPECT_FALSE(none.next());
+    }
+}
+
 TEST(Cursors, TheBillCursorWalksEveryBillPastItsBlocks)
 {
     test::TestDatabase t;

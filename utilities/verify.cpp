@@ -148,50 +148,35 @@ Statement lockStatement(BillKind kind)
     return {QStringLiteral("UPDATE %1 SET AdjFlag = AdjFlag").arg(data::info(kind).master), {}};
 }
 
+data::RowCursor::Statement Walk::rows() const
+{
+    return {select + QStringLiteral(" WHERE ")
+                + (conditions.isEmpty() ? QStringLiteral("1 = 1") : conditions.join(QStringLiteral(" AND "))),
+            params};
+}
+
+data::RowCursor::Forward Walk::forward() const
+{
+    data::RowCursor::Forward f;
+    for (const QString &column : order)
+        f.order.append({column, f.order.isEmpty() ? keyField : QString()});
+    f.rows = BlockRows;
+    f.wholeGroups = wholeGroups;
+    return f;
+}
+
 Statement Walk::block(const db::Value &after, int rows) const
 {
-    QStringList where = conditions;
-    db::Params values = params;
-    if (!after.isNull()) {
-        where << key + QStringLiteral(" > ?");
-        values.push_back(after);
-    }
-    values.emplace_back(rows);
-    return {select + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")))
-                + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ?"),
-            values};
+    const data::RowCursor::Statement st =
+        data::RowCursor::forwardBlock(this->rows(), forward(), after.isNull() ? db::Params() : db::Params{after}, rows);
+    return {st.sql, st.params};
 }
 
 void walk(db::Connection &c, const Walk &w, const std::function<void(const db::Recordset &, int)> &each)
 {
-    db::Value after;
-    for (int rows = BlockRows;;) {
-        const Statement st = w.block(after, rows);
-        db::Recordset block = c.query(st.sql, st.params);
-        const int n = block.recordCount();
-        const bool more = n == rows;
-        const int key = block.indexOf(w.keyField);
-        if (n > 0 && key < 0)
-            throw std::logic_error("verify: a walk's key is missing from its rows");
-        int taken = n;
-        if (more && w.wholeGroups) {
-            // The last bill's rows may go on in the next block: it waits for that one.
-            const QString last = keyOf(block.rows()[size_t(n - 1)][size_t(key)]);
-            while (taken > 0 && keyOf(block.rows()[size_t(taken - 1)][size_t(key)]) == last)
-                --taken;
-            if (taken == 0) {
-                rows *= 2;
-                continue;
-            }
-        }
-        if (taken > 0) {
-            each(block, taken);
-            after = block.rows()[size_t(taken - 1)][size_t(key)];
-        }
-        if (!more)
-            return;
-        rows = BlockRows;
-    }
+    data::RowCursor cursor(c, w.rows(), w.forward());
+    while (const int taken = cursor.nextBlock())
+        each(cursor.block(), taken);
 }
 
 Walk repairWalk(BillKind kind)
@@ -210,7 +195,7 @@ Walk repairWalk(BillKind kind)
                         carried.arg(k.receipt, payFlagColumn(TaxingBody::Municipality)),
                         carried.arg(k.receipt, payFlagColumn(TaxingBody::School)));
     w.params = {QString(), QString(), QString()};
-    w.order = w.key = QStringLiteral("m.BillNo");
+    w.order = {QStringLiteral("m.BillNo")};
     w.keyField = QStringLiteral("BillNo");
     return w;
 }
@@ -230,8 +215,7 @@ Walk receiptWalk(BillKind kind)
                    .arg(k.receipt, k.master, k.voidReceipt);
     w.conditions = {QStringLiteral("TRIM(r.CPayFlag) <> ?"), QStringLiteral("r.BillNo IS NOT NULL")};
     w.params = {QString()};
-    w.order = QStringLiteral("r.BillNo, r.Recnum");
-    w.key = QStringLiteral("r.BillNo");
+    w.order = {QStringLiteral("r.BillNo"), QStringLiteral("r.Recnum")};
     w.keyField = QStringLiteral("BillNo");
     w.wholeGroups = true;
     return w;
@@ -251,8 +235,7 @@ Walk snapshotWalk(BillKind kind)
     w.select = QStringLiteral("SELECT a.BillNo, m.BillNo AS MasterBillNo, m.AdjFlag AS MasterFlag, %3 FROM %1 a "
                               "LEFT JOIN %2 m ON m.BillNo = a.BillNo")
                    .arg(k.adjust, k.master, facesOf(kind, QStringLiteral("a")));
-    w.order = QStringLiteral("a.BillNo, a.AdjNo");
-    w.key = QStringLiteral("a.BillNo");
+    w.order = {QStringLiteral("a.BillNo"), QStringLiteral("a.AdjNo")};
     w.keyField = QStringLiteral("BillNo");
     w.wholeGroups = true;
     return w;
@@ -297,7 +280,7 @@ Walk distributedReceipts(BillKind kind)
     w.select = QStringLiteral("SELECT r.Recnum, r.BillNo, r.CDisbNum, r.TDisbNum, r.SDisbNum, r.CPayFlag, r.TPayFlag, "
                               "r.SPayFlag, %2 FROM %1 r")
                    .arg(data::info(kind).receipt, facesOf(kind, QStringLiteral("r")));
-    w.order = w.key = QStringLiteral("r.Recnum");
+    w.order = {QStringLiteral("r.Recnum")};
     w.keyField = QStringLiteral("Recnum");
     return w;
 }
@@ -323,12 +306,11 @@ Walk withoutBill(BillKind kind, const QString &table, const QString &number, boo
     w.conditions = {
         QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 m WHERE m.BillNo = h.BillNo)").arg(data::info(kind).master)};
     if (byBill) {
-        w.order = QStringLiteral("h.BillNo, h.") + number;
-        w.key = QStringLiteral("h.BillNo");
+        w.order = {QStringLiteral("h.BillNo"), QStringLiteral("h.") + number};
         w.keyField = QStringLiteral("BillNo");
         w.wholeGroups = true;
     } else {
-        w.order = w.key = QStringLiteral("h.") + number;
+        w.order = {QStringLiteral("h.") + number};
         w.keyField = number;
     }
     return w;

@@ -20,6 +20,7 @@
 #include "connection.h"
 #include "districtcontext.h"
 #include "pageframe.h"
+#include "rowcursor.h"
 
 #include <QList>
 #include <QString>
@@ -148,23 +149,25 @@ struct Statement
 /// Rows a block of a walk asks for.
 inline constexpr int BlockRows = 1000;
 
-/// A walk's rows read a block at a time in its order, each block starting after the
-/// last row taken from the block before, as the grid's paging does: nothing the walk
-/// holds grows with its table.
+/// A walk's rows read a block at a time in its order through a forward data::RowCursor,
+/// each block starting after the last row taken from the block before, as the grid's
+/// paging does: nothing the walk holds grows with its table.
 struct Walk
 {
     QString select;         ///< "SELECT ... FROM ...", without WHERE
-    QStringList conditions; ///< joined by AND; the key's own is added after the first block
+    QStringList conditions; ///< joined by AND; the range's own is added after the first block
     db::Params params;      ///< the conditions' values
-    QString order;          ///< the walk's order, unique over its rows
-    QString key;            ///< the order's first column: a block starts after its last value
-    QString keyField;       ///< that column's name in the result
-    /// A block ends where the key's first column changes, so that the rows of one bill
+    QStringList order;      ///< the walk's order, unique over its rows; one column without wholeGroups
+    QString keyField;       ///< the name in the result of the order's first column
+    /// A block ends where the order's first column changes, so that the rows of one bill
     /// come in one block (a bill whose rows fill a block is read in a larger one).
     bool wholeGroups = false;
 
-    /// The statement of a block of at most rows, after is the key of the last row taken
-    /// (null: the first block).
+    /// The cursor's rows statement and its order.
+    data::RowCursor::Statement rows() const;
+    data::RowCursor::Forward forward() const;
+    /// The statement of a block of at most rows, after the key of the last row taken
+    /// (null: the first block): the cursor's own.
     Statement block(const db::Value &after, int rows) const;
 };
 

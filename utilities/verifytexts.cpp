@@ -43,8 +43,8 @@ Walk textWalk(const TextTable &t)
     Walk w;
     w.select = QStringLiteral("SELECT %1, BillNo AS RowBill, %2 FROM %3")
                    .arg(t.keys.join(QStringLiteral(", ")), t.texts.join(QStringLiteral(", ")), t.table);
-    w.order = t.keys.join(QStringLiteral(", "));
-    w.key = w.keyField = t.keys.front();
+    w.order = t.keys;
+    w.keyField = t.keys.front();
     w.wholeGroups = t.keys.size() > 1;
     return w;
 }
