@@ -1,6 +1,7 @@
 #include "frmVerifyData.h"
 
 #include "builder.h"
+#include "connection.h"
 #include "databasefile.h"
 #include "dialogs.h"
 #include "printers.h"
