@@ -3,6 +3,7 @@
 #include "builder.h"
 #include "connection.h"
 #include "databasefile.h"
+#include "dberror.h"
 #include "dialogs.h"
 #include "printers.h"
 #include "publicvariables.h"
