@@ -1,5 +1,7 @@
 #include "frmParvolen.h"
 
+#include "connection.h"
+#include "dberror.h"
 #include "dialogs.h"
 #include "form.h"
 #include "frmBackupData.h"

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "connection.h"
 #include "dialogs.h"
 #include "form.h"
 #include "formcatalog.h"

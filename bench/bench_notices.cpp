@@ -16,6 +16,7 @@
 // same pages drawn bare.
 
 #include "benchdb.h"
+#include "connection.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"
 #include "frmREPrintSecondNotices.h"

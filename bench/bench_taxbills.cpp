@@ -14,6 +14,7 @@
 
 #include "benchdb.h"
 #include "code39.h"
+#include "connection.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"
 #include "frmREPrintTaxBills.h"

@@ -19,6 +19,7 @@
 // every other bill, beside the same run bare, each side in a process of its own.
 
 #include "benchdb.h"
+#include "connection.h"
 #include "databasefile.h"
 #include "printers.h"
 #include "publicvariables.h"

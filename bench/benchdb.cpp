@@ -1,5 +1,7 @@
 #include "benchdb.h"
 
+#include "connection.h"
+
 #include <sqlext.h>
 
 #include "demodb.h"

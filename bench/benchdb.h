@@ -5,7 +5,7 @@
 
 #include "bareodbc.h"
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "pdfdeflate.h"
 
 #include <QDir>

@@ -1,5 +1,7 @@
 #include "publicvariables.h"
 
+#include "connection.h"
+
 db::Connection MainConnection;
 
 core::FixedText<4> CurrentTaxYear;

@@ -3,7 +3,7 @@
 // The program's shared state: the public variables every window reads and sets.
 // The tax year keeps its width through core::FixedText.
 
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 #include "fixedtext.h"
 #include "money.h"

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "connection.h"
+#include "dberror.h"
 #include "publicvariables.h"
 #include "settings.h"
 

@@ -1,4 +1,5 @@
 #include "billcursor.h"
+#include "connection.h"
 #include "preparedstatement.h"
 
 #include <QStringList>

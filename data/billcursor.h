@@ -24,8 +24,8 @@
 #include "billkind.h"
 #include "conventions.h"
 #include "currentbill.h"
-#include "connection.h"
-#include "readtransaction.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "rowcursor.h"
 
 #include <QHash>

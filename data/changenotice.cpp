@@ -1,5 +1,7 @@
 #include "changenotice.h"
 
+#include "connection.h"
+
 namespace data {
 
 ChangeNotices &ChangeNotices::instance()

@@ -6,7 +6,7 @@
 // subscribe and read again.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
 
 #include <QObject>
 #include <QString>

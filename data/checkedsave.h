@@ -5,7 +5,7 @@
 // the window read, and writes only when nothing changed. The refusal's words are the
 // caller's.
 
-#include "connection.h"
+#include "dbfwd.h"
 #include "rows.h"
 
 #include <QList>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 
 #include <QDate>
 

@@ -1,4 +1,5 @@
 #include "currentbill.h"
+#include "connection.h"
 #include "preparedstatement.h"
 
 namespace data {

@@ -1,5 +1,7 @@
 #include "districtcontext.h"
 
+#include "connection.h"
+
 namespace data {
 
 namespace {

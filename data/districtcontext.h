@@ -4,7 +4,8 @@
 // loaded in one place (at start-up, after a reconnect and after a save that changes
 // them) and handed to the rules as a parameter. Rules never read the rows themselves.
 
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 
 #include <QString>
 

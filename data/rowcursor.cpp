@@ -1,4 +1,5 @@
 #include "rowcursor.h"
+#include "connection.h"
 #include "preparedstatement.h"
 
 #include <QStringList>

@@ -28,7 +28,8 @@
 // It reads inside a read transaction of its own (or its caller's), so every block is of
 // one moment, whatever another workstation commits meanwhile.
 
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "readtransaction.h"
 
 #include <QHash>

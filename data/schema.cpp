@@ -1,4 +1,5 @@
 #include "schema.h"
+#include "dberror.h"
 #include "transaction.h"
 
 #include <QFile>

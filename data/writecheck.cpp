@@ -1,4 +1,5 @@
 #include "writecheck.h"
+#include "dberror.h"
 #include "transaction.h"
 
 #include "files.h"

@@ -1,5 +1,6 @@
 #include "millage.h"
 
+#include "connection.h"
 #include "dates.h"
 #include "publicfunctions.h"
 

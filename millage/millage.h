@@ -5,7 +5,8 @@
 // and number boxes. No widget here: the windows read their boxes into the plain
 // structs below and show what comes back.
 
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "money.h"
 
 #include <QDate>

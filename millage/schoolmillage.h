@@ -4,6 +4,7 @@
 // lookup of a school district's row for a year, and Accept, which writes the same
 // school values into the year's row of every district and ward of the school.
 
+#include "dberror.h"
 #include "millage.h"
 
 #include <QStringList>

@@ -1,4 +1,5 @@
 #include "transaction.h"
+#include "dberror.h"
 #include "preparedstatement.h"
 #include "readtransaction.h"
 #include "filefault.h"

@@ -1,6 +1,7 @@
 #include "changenotice.h"
 #include "conventions.h"
 #include "dates.h"
+#include "dberror.h"
 #include "dialogs.h"
 #include "distributionfile.h"
 #include "filefault.h"

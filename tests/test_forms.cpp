@@ -1,5 +1,6 @@
 #include "builder.h"
 #include "controls.h"
+#include "dberror.h"
 #include "dialogs.h"
 #include "fontfaces.h"
 #include "transaction.h"

@@ -5,6 +5,7 @@
 #include "changenotice.h"
 #include "dates.h"
 #include "datagrid.h"
+#include "dberror.h"
 #include "dialogs.h"
 #include "form.h"
 #include "formcatalog.h"

@@ -1,6 +1,7 @@
 #include "billkind.h"
 #include "code39.h"
 #include "dates.h"
+#include "dberror.h"
 #include "dialogs.h"
 #include "golden.h"
 #include "frmPCReprintReceipt.h"

@@ -4,6 +4,7 @@
 
 #include "databasefile.h"
 #include "dates.h"
+#include "dberror.h"
 #include "dialogs.h"
 #include "filefault.h"
 #include "form.h"

@@ -1,6 +1,7 @@
 #include "databasefile.h"
 
 #include "connection.h"
+#include "dberror.h"
 #include "files.h"
 #include "session.h"
 

@@ -3,7 +3,7 @@
 // The database file that backup and restore work on, the names they give their
 // copies, and a copy that replaces its target whole or not at all.
 
-#include "connection.h"
+#include "dbfwd.h"
 
 #include <QDate>
 #include <QFileDevice>

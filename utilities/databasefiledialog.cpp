@@ -1,6 +1,7 @@
 #include "databasefiledialog.h"
 
 #include "builder.h"
+#include "connection.h"
 #include "publicvariables.h"
 
 #include <QStyle>

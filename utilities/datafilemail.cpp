@@ -4,6 +4,7 @@
 #include "databasefile.h"
 #include "files.h"
 #include "mail.h"
+#include "rows.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // into Merovin.zip in the data folder, checked, and sent as the one attachment of a
 // message to a recipient of the settings. No widget code.
 
-#include "connection.h"
+#include "dbfwd.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "emaildatafileform.h"
 
 #include "builder.h"
+#include "connection.h"
 #include "databasefile.h"
 #include "datafilemail.h"
 #include "dialogs.h"

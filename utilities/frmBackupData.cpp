@@ -1,6 +1,7 @@
 #include "frmBackupData.h"
 
 #include "builder.h"
+#include "connection.h"
 #include "databasefile.h"
 #include "dates.h"
 #include "dialogs.h"

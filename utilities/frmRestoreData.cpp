@@ -1,6 +1,7 @@
 #include "frmRestoreData.h"
 
 #include "builder.h"
+#include "connection.h"
 #include "dates.h"
 #include "dialogs.h"
 #include "publicfunctions.h"

@@ -1,7 +1,9 @@
 #include "frmVerifyData.h"
 
 #include "builder.h"
+#include "connection.h"
 #include "databasefile.h"
+#include "dberror.h"
 #include "dialogs.h"
 #include "printers.h"
 #include "publicvariables.h"

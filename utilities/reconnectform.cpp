@@ -1,5 +1,6 @@
 #include "reconnectform.h"
 
+#include "connection.h"
 #include "dberror.h"
 #include "dialogs.h"
 #include "form.h"

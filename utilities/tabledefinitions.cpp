@@ -1,5 +1,6 @@
 #include "tabledefinitions.h"
 
+#include "connection.h"
 #include "databasefile.h"
 
 #include <QFile>

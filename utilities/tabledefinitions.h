@@ -8,7 +8,7 @@
 // nulls replaced on the way, the old table dropped, the new one renamed, its indexes
 // and triggers made again. An engine-only step: callers test the engine first.
 
-#include "connection.h"
+#include "dbfwd.h"
 
 #include <QString>
 #include <QStringList>

@@ -17,7 +17,8 @@
 // would find.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "districtcontext.h"
 #include "pageframe.h"
 #include "rowcursor.h"

@@ -16,7 +16,7 @@
 #include "billkind.h"
 #include "conventions.h"
 #include "currentbill.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 #include "money.h"
 

@@ -13,7 +13,7 @@
 
 #include "billcursor.h"
 #include "currentbill.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"

@@ -8,7 +8,8 @@
 #include "billkind.h"
 #include "checkedsave.h"
 #include "currentbill.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 
 #include <QDate>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "addressreport.h"
 
+#include "connection.h"
 #include "dates.h"
 #include "fixedtext.h"
 #include "schema.h"

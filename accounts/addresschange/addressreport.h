@@ -16,7 +16,7 @@
 
 #include "billkind.h"
 #include "daterange.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 #include "pageframe.h"
 #include "readtransaction.h"

@@ -10,7 +10,8 @@
 #include "checkedsave.h"
 #include "conventions.h"
 #include "currentbill.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 
 namespace adjustment {
 

@@ -1,5 +1,6 @@
 #include "pcadjust.h"
 
+#include "connection.h"
 #include "dates.h"
 #include "names.h"
 

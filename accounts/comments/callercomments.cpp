@@ -1,4 +1,5 @@
 #include "callercomments.h"
+#include "dberror.h"
 #include "preparedstatement.h"
 #include "transaction.h"
 

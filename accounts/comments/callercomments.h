@@ -4,7 +4,8 @@
 // the "O" rule, the comments report's pages and the import of the prior year's rows.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "drawingsurface.h"
 #include "pageframe.h"
 #include "reportpages.h"

@@ -4,7 +4,8 @@
 // the requesting companies, and the letter's page.
 
 #include "currentbill.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "districtcontext.h"
 #include "drawingsurface.h"
 

@@ -2,6 +2,7 @@
 
 #include "builder.h"
 #include "callercomments.h"
+#include "dberror.h"
 #include "dialogs.h"
 #include "publicvariables.h"
 #include "session.h"

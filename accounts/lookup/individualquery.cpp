@@ -1,5 +1,6 @@
 #include "individualquery.h"
 
+#include "connection.h"
 #include "publicfunctions.h"
 #include "schema.h"
 

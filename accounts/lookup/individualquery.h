@@ -5,7 +5,8 @@
 // amounts and identity are shown from.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "money.h"
 
 #include <QDate>

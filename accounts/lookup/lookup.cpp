@@ -1,5 +1,6 @@
 #include "lookup.h"
 
+#include "connection.h"
 #include "dates.h"
 
 #include <QHash>

@@ -9,7 +9,8 @@
 //     lookup::position(result, plan);
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "resultset.h"
 
 #include <QString>

@@ -1,5 +1,7 @@
 #include "scan.h"
 
+#include "connection.h"
+
 namespace lookup {
 
 std::optional<ScanKind> scanKind(const QString &text)

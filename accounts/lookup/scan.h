@@ -7,7 +7,8 @@
 // character of the text as it stands; lengths are of the trimmed text.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "act1page.h"
 
+#include "connection.h"
 #include "publicfunctions.h"
 
 #include <cmath>

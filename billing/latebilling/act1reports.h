@@ -12,7 +12,7 @@
 // supplies the name, and the pay flags are the master row's.
 
 #include "currentbill.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"

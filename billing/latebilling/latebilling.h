@@ -12,7 +12,8 @@
 
 #include "billkind.h"
 #include "currentbill.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "dberror.h"
 #include "districtcontext.h"
 #include "levy.h"
 #include "money.h"

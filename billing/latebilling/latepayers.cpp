@@ -1,4 +1,5 @@
 #include "act1page.h"
+#include "connection.h"
 #include "conventions.h"
 #include "readtransaction.h"
 

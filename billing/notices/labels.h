@@ -13,7 +13,7 @@
 //     frame.endDocument();
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "money.h"
 #include "noticerun.h"
 #include "pageframe.h"

@@ -3,7 +3,7 @@
 // The printer assignment: one letter-size and one receipt printer, kept in
 // tbl_Printers of the tax-year database, and the selection every print routine makes.
 
-#include "connection.h"
+#include "dbfwd.h"
 #include "documentlayout.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection.h"
+#include "dbfwd.h"
 
 #include <QString>
 #include <QStringList>

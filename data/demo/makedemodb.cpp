@@ -1,6 +1,7 @@
 // makedemodb: writes a new demo tax-year database file through the SQLite ODBC driver.
 
 #include "demodb.h"
+#include "connection.h"
 #include "schema.h"
 
 #include <QCommandLineParser>

@@ -1,5 +1,6 @@
 #include "distreport.h"
 
+#include "connection.h"
 #include "conventions.h"
 #include "dates.h"
 #include "publicfunctions.h"

@@ -16,7 +16,7 @@
 // connection and the district over and show what comes back.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"

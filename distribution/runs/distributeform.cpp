@@ -2,6 +2,7 @@
 
 #include "builder.h"
 #include "dates.h"
+#include "dberror.h"
 #include "dialogs.h"
 #include "formcolours.h"
 #include "frmMessage.h"

@@ -1,4 +1,5 @@
 #include "runs.h"
+#include "dberror.h"
 #include "transaction.h"
 
 #include "changenotice.h"

@@ -6,7 +6,8 @@
 // forms read their boxes into these structs and show what comes back.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "distributionfile.h"
 #include "districtcontext.h"
 

@@ -5,7 +5,7 @@
 // (the tax year followed by two digits; "00" while pending).
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 // every copy draws the same ones.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"

@@ -6,7 +6,7 @@
 // what comes back.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "runs.h"
 
 #include <QList>

@@ -10,7 +10,7 @@
 // by which the update itself finds a bill it credited before.
 
 #include "currentbill.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 #include "money.h"
 

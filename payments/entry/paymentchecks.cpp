@@ -2,6 +2,7 @@
 // a payment, the boxes' checks, and the Accept's decision.
 #include "receivepayment.h"
 
+#include "connection.h"
 #include "dates.h"
 #include "paymentfields.h"
 #include "publicfunctions.h"

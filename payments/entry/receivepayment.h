@@ -9,7 +9,8 @@
 #include "billkind.h"
 #include "conventions.h"
 #include "currentbill.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "districtcontext.h"
 #include "money.h"
 

@@ -4,7 +4,8 @@
 // checking a payee's amount and reason, the refund row, writing it.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "money.h"
 
 #include <QDate>

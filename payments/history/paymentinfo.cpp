@@ -1,6 +1,7 @@
 #include "paymentinfo.h"
 
 #include "billkind.h"
+#include "connection.h"
 #include "conventions.h"
 #include "publicfunctions.h"
 

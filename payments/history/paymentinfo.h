@@ -4,7 +4,7 @@
 // body by body, built from the bill's pay flags and its receipts. Nothing is written.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 
 #include <QString>

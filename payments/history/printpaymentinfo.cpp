@@ -1,6 +1,7 @@
 #include "printpaymentinfo.h"
 
 #include "billkind.h"
+#include "connection.h"
 #include "conventions.h"
 #include "currentbill.h"
 #include "dates.h"

@@ -15,7 +15,7 @@
 //     paymentinfo::drawPaymentRecord(frame, *record);
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"

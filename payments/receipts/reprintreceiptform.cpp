@@ -1,6 +1,7 @@
 #include "reprintreceiptform.h"
 
 #include "builder.h"
+#include "connection.h"
 #include "dialogs.h"
 #include "printers.h"
 #include "receiptprintform.h"

@@ -5,7 +5,8 @@
 // their own kind.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "districtcontext.h"
 #include "money.h"
 

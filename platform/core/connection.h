@@ -2,7 +2,6 @@
 
 // One connection to the tax-year database over ODBC, with its transactions.
 
-#include "dberror.h"
 #include "rows.h"
 
 #include <QString>

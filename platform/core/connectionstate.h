@@ -4,6 +4,7 @@
 // knows of a loss. Private to this library (database.cpp); nothing else includes it.
 
 #include "connection.h"
+#include "dberror.h"
 #include "preparedstatement.h"
 #include "textwidths.h"
 

@@ -1,5 +1,7 @@
 #include "readtransaction.h"
 
+#include "connection.h"
+
 namespace db {
 
 ReadTransaction::ReadTransaction(Connection &c) : m_c(c)

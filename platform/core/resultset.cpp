@@ -1,5 +1,7 @@
 #include "resultset.h"
 
+#include "connection.h"
+#include "dberror.h"
 #include "readtransaction.h"
 
 #include <algorithm>

@@ -12,7 +12,8 @@
 // bof() and eof() say when it stands there. Rows are shared with the recordsets
 // current() hands out, so reading a row costs no copy.
 
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "datagrid.h"
 
 #include "dates.h"
+#include "dberror.h"
 
 #include "form.h"
 

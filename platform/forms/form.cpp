@@ -2,6 +2,7 @@
 
 #include "accesskeys.h"
 #include "controls.h"
+#include "dberror.h"
 #include "transaction.h"
 #include "dialogs.h"
 

@@ -16,7 +16,8 @@
 // the tax year, and keeps the figures of a pass.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "distreport.h"
 #include "money.h"
 #include "pageframe.h"

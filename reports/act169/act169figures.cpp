@@ -1,5 +1,6 @@
 #include "act169.h"
 
+#include "connection.h"
 #include "conventions.h"
 #include "publicfunctions.h"
 #include "readtransaction.h"

@@ -15,7 +15,7 @@
 
 #include "billkind.h"
 #include "daterange.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"

@@ -8,7 +8,7 @@
 //     balance::balancePages(c, district, kind).draw(run);
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 #include "reportpages.h"
 #include "summarypage.h"

@@ -1,5 +1,6 @@
 #include "realestatesummary.h"
 
+#include "connection.h"
 #include "readtransaction.h"
 
 #include <optional>

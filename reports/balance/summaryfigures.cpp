@@ -1,5 +1,7 @@
 #include "summaryfigures.h"
 
+#include "connection.h"
+
 #include <stdexcept>
 
 namespace balance {

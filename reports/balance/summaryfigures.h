@@ -10,7 +10,8 @@
 //     const balance::BodySets county = balance::bodySets(c, BillKind::RealEstate, TaxingBody::County);
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
+#include "rows.h"
 #include "money.h"
 #include "summarypage.h"
 

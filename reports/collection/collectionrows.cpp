@@ -1,5 +1,6 @@
 #include "collection.h"
 
+#include "connection.h"
 #include "publicfunctions.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 // it loaded and the order code of the run.
 
 #include "billkind.h"
-#include "connection.h"
+#include "dbfwd.h"
 #include "districtcontext.h"
 #include "money.h"
 #include "pageframe.h"

@@ -13,6 +13,7 @@
 #include "connection.h"
 #include "dates.h"
 #include "daterange.h"
+#include "dberror.h"
 #include "districtcontext.h"
 #include "distreport.h"
 #include "noticerun.h"

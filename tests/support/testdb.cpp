@@ -1,5 +1,6 @@
 #include "testdb.h"
 
+#include "dberror.h"
 #include "schema.h"
 
 #include <QCoreApplication>
