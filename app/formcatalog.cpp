@@ -90,10 +90,9 @@ namespace formcatalog {
 
 namespace {
 
-template<class T>
-FormOpener opener()
+template <class T> FormOpener opener()
 {
-    return [] () -> Form & { return instance<T>(); };
+    return []() -> Form & { return instance<T>(); };
 }
 
 const QHash<QString, FormOpener> &catalog()
@@ -184,8 +183,7 @@ const QHash<QString, FormOpener> &catalog()
 }
 
 /// A body's distribution report window as the Act 169 report's support document.
-template<class T>
-void distributionReport(data::BillKind kind, data::TaxingBody body)
+template <class T> void distributionReport(data::BillKind kind, data::TaxingBody body)
 {
     windows::setDistributionReport(kind, body, [](int number, windows::Batch batch) {
         return DistributionReportForm::printForAct169(instance<T>(), number, batch);
@@ -241,7 +239,8 @@ void registerWindowEntries()
         f.Refresh();
         f.SetFocus();
     };
-    setToolWindow(ToolWindow::TaxpayerQuery, BillKind::RealEstate, [showQuery] { showQuery(instance<frmREQueryZR>()); });
+    setToolWindow(ToolWindow::TaxpayerQuery, BillKind::RealEstate,
+                  [showQuery] { showQuery(instance<frmREQueryZR>()); });
     setToolWindow(ToolWindow::TaxpayerQuery, BillKind::PerCapita, [showQuery] { showQuery(instance<frmPCQueryZR>()); });
     setToolWindow(ToolWindow::ReceiptQuery, BillKind::RealEstate,
                   [showQuery] { showQuery(instance<frmREQueryReceipts>()); });
@@ -272,14 +271,12 @@ void registerWindowEntries()
     setAdjustmentReport(BillKind::PerCapita, [](QDate start, QDate end, Batch batch) {
         return AdjustmentReportForm::printDriven(instance<frmPCPrintAdjustmentReport>(), start, end, batch);
     });
-    setLateBillingTaxBills(BillKind::RealEstate,
-                           [](Batch batch) {
-                               return TaxBillForm::printForLateBilling(instance<frmREPrintTaxBills>(), batch);
-                           });
-    setLateBillingTaxBills(BillKind::PerCapita,
-                           [](Batch batch) {
-                               return TaxBillForm::printForLateBilling(instance<frmPCPrintTaxBills>(), batch);
-                           });
+    setLateBillingTaxBills(BillKind::RealEstate, [](Batch batch) {
+        return TaxBillForm::printForLateBilling(instance<frmREPrintTaxBills>(), batch);
+    });
+    setLateBillingTaxBills(BillKind::PerCapita, [](Batch batch) {
+        return TaxBillForm::printForLateBilling(instance<frmPCPrintTaxBills>(), batch);
+    });
     distributionReport<frmREPrintDistributionCounty>(BillKind::RealEstate, data::TaxingBody::County);
     distributionReport<frmREPrintDistributionTwp>(BillKind::RealEstate, data::TaxingBody::Municipality);
     distributionReport<frmREPrintDistributionSchool>(BillKind::RealEstate, data::TaxingBody::School);

@@ -43,14 +43,14 @@ frmParvolen::~frmParvolen()
 
 QString frmParvolen::firstTitle()
 {
-    return QStringLiteral("Brelwick County Tax Collector     Version ") + VersionText()
-           + QStringLiteral("     Tax Collector Systems Support  (555) 555-0142");
+    return QStringLiteral("Brelwick County Tax Collector     Version ") + VersionText() +
+           QStringLiteral("     Tax Collector Systems Support  (555) 555-0142");
 }
 
 QString frmParvolen::finalTitle(const QString &taxYear, const QString &municipality)
 {
-    return taxYear + QStringLiteral(" Brelwick County Tax Collector - ") + municipality
-           + QStringLiteral("     Version ") + VersionText();
+    return taxYear + QStringLiteral(" Brelwick County Tax Collector - ") + municipality +
+           QStringLiteral("     Version ") + VersionText();
 }
 
 void frmParvolen::setTitle(const QString &t)
@@ -102,7 +102,8 @@ bool frmParvolen::MDIForm_Load()
         // the write-ahead log cannot go in shows as a file that cannot be opened: the
         // folder is named instead.
         const QString why = file.isEmpty() ? QString() : data::unwritableFileReason(file);
-        MsgBox(QStringLiteral("Tax Collector Database Not Available\n") + (why.isEmpty() ? startupFailureReason(e) : why),
+        MsgBox(QStringLiteral("Tax Collector Database Not Available\n") +
+                   (why.isEmpty() ? startupFailureReason(e) : why),
                mb::OKOnly, QStringLiteral("Brelwick County Tax Collector System"));
         m_databaseOpened = false;
         close();
@@ -122,7 +123,8 @@ bool frmParvolen::MDIForm_Load()
         // A database that is not a tax-year database is refused before anything is
         // written to it.
         const QString year = ReadCurrentTaxYear();
-        const db::Recordset twp = MainConnection.query(QStringLiteral("SELECT Twpboro FROM tbl_Twpboro ORDER BY District, Ward"));
+        const db::Recordset twp =
+            MainConnection.query(QStringLiteral("SELECT Twpboro FROM tbl_Twpboro ORDER BY District, Ward"));
         if (twp.eof())
             throw db::DbError(QStringLiteral("The database holds no row in tbl_Twpboro."), {});
         data::runStartupFixups(MainConnection);

@@ -44,4 +44,3 @@ private:
     bool m_unloaded = false;
     QStringList m_titles;
 };
-

@@ -18,12 +18,12 @@ enum : int { Hidden = 1, Disabled = 2, F12 = 4 };
 struct Entry
 {
     enum Kind { Submenu, Separator, ShowRefreshFocus, ShowRefresh, Modal, Inert };
-    int level;              ///< 1 on the menu bar, deeper levels in submenus
-    QStringView caption;    ///< "&" marks the access key
-    QStringView item;       ///< the menu item's name
+    int level;           ///< 1 on the menu bar, deeper levels in submenus
+    QStringView caption; ///< "&" marks the access key
+    QStringView item;    ///< the menu item's name
     Kind kind;
-    QStringView form;       ///< the form a command opens
-    QStringView reportOrder;///< the order a command opens the receipts-for-deposit window in
+    QStringView form;        ///< the form a command opens
+    QStringView reportOrder; ///< the order a command opens the receipts-for-deposit window in
     int flags;
 };
 

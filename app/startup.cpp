@@ -42,7 +42,8 @@ void installProgramServices(const QString &commandLine)
     // box of its own; what a printer cannot print whole of a document is said before the
     // document starts.
     print::setJobWaiter([](const std::function<void()> &wait) {
-        runWaitingUnder(QStringLiteral("   ***  Printing  ***   ***  Please Wait  ***"), wait, QStringLiteral("Printing"));
+        runWaitingUnder(QStringLiteral("   ***  Printing  ***   ***  Please Wait  ***"), wait,
+                        QStringLiteral("Printing"));
     });
     print::setJobTeller(tellJobEnd);
     print::setPrintNotice([](const QString &text) { MsgBox(text, mb::Exclamation, QStringLiteral("Printer")); });

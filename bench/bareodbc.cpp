@@ -115,8 +115,8 @@ bool execute(Stmt *s)
         default:
             p.indicator = p.indicator == SQL_NULL_DATA ? SQL_NULL_DATA : SQLLEN(p.text.size());
             rc = SQLBindParameter(s->h, no, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                  SQLULEN(std::max<size_t>(1, p.text.size())), 0, p.text.data(),
-                                  SQLLEN(p.text.size()), &p.indicator);
+                                  SQLULEN(std::max<size_t>(1, p.text.size())), 0, p.text.data(), SQLLEN(p.text.size()),
+                                  &p.indicator);
             break;
         }
         if (!SQL_SUCCEEDED(rc)) {
@@ -293,8 +293,8 @@ int step(Stmt *s)
         f.clear();
         SQLLEN ind = 0;
         for (;;) {
-            const SQLRETURN r = SQLGetData(s->h, SQLUSMALLINT(c + 1), SQL_C_CHAR, s->buffer.data(),
-                                           SQLLEN(s->buffer.size()), &ind);
+            const SQLRETURN r =
+                SQLGetData(s->h, SQLUSMALLINT(c + 1), SQL_C_CHAR, s->buffer.data(), SQLLEN(s->buffer.size()), &ind);
             if (r == SQL_NO_DATA || !SQL_SUCCEEDED(r) || ind == SQL_NULL_DATA)
                 break;
             if (r == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= SQLLEN(s->buffer.size()))) {
@@ -358,10 +358,13 @@ int bind_null(Stmt *s, int no)
 int bind_value(Stmt *s, int no, const db::Value &v)
 {
     switch (v.kind()) {
-    case db::Value::Kind::Null: return bind_null(s, no);
-    case db::Value::Kind::Integer: return bind_int64(s, no, v.toInt());
+    case db::Value::Kind::Null:
+        return bind_null(s, no);
+    case db::Value::Kind::Integer:
+        return bind_int64(s, no, v.toInt());
     case db::Value::Kind::Number:
-    case db::Value::Kind::Money: return bind_double(s, no, v.toDouble());
+    case db::Value::Kind::Money:
+        return bind_double(s, no, v.toDouble());
     case db::Value::Kind::Date: {
         const QByteArray t = v.toDate().toString(Qt::ISODate).toUtf8();
         return bind_text(s, no, t.constData(), int(t.size()), TRANSIENT);
@@ -370,7 +373,8 @@ int bind_value(Stmt *s, int no, const db::Value &v)
         const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
         return bind_text(s, no, t.constData(), int(t.size()), TRANSIENT);
     }
-    case db::Value::Kind::Text: break;
+    case db::Value::Kind::Text:
+        break;
     }
     const QByteArray t = v.toString().toUtf8();
     return bind_text(s, no, t.constData(), int(t.size()), TRANSIENT);
@@ -379,10 +383,14 @@ int bind_value(Stmt *s, int no, const db::Value &v)
 int bind_column(Stmt *s, int no, Stmt *from, int i)
 {
     switch (column_type(from, i)) {
-    case NULL_TYPE: return bind_null(s, no);
-    case INTEGER: return bind_int64(s, no, column_int64(from, i));
-    case FLOAT: return bind_double(s, no, column_double(from, i));
-    default: return bind_text(s, no, from->fields[size_t(i)].data(), column_bytes(from, i), TRANSIENT);
+    case NULL_TYPE:
+        return bind_null(s, no);
+    case INTEGER:
+        return bind_int64(s, no, column_int64(from, i));
+    case FLOAT:
+        return bind_double(s, no, column_double(from, i));
+    default:
+        return bind_text(s, no, from->fields[size_t(i)].data(), column_bytes(from, i), TRANSIENT);
     }
 }
 

@@ -79,7 +79,7 @@ void insertReceipts(db::Connection &c, BillKind kind, int count)
                     .arg(realEstate ? QStringLiteral("Map, ") : QString(), faces.join(QStringLiteral(", ")), k.master));
     const size_t firstFace = realEstate ? 4 : 3;
     QStringList cols{QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("AdjNo"),
-                     QStringLiteral("Recnum"), QStringLiteral("Name"), QStringLiteral("RDate")};
+                     QStringLiteral("Recnum"),  QStringLiteral("Name"),   QStringLiteral("RDate")};
     if (realEstate)
         cols << QStringLiteral("Map");
     for (const data::LevyLine &l : k.levyLines)
@@ -91,9 +91,9 @@ void insertReceipts(db::Connection &c, BillKind kind, int count)
     for (qsizetype i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
     db::Transaction tx(c);
-    db::PreparedStatement ins = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(k.receipt, cols.join(QStringLiteral(", ")),
-                                                   marks.join(QStringLiteral(", "))));
+    db::PreparedStatement ins =
+        c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(k.receipt, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     const QDate first(2022, 3, 1);
     const qint64 days = first.daysTo(QDate(2022, 12, 31)) + 1;
     QHash<QDate, int> counters;
@@ -184,8 +184,7 @@ public:
 using Cents = std::vector<long long>;
 
 /// Texts bound in order, then one call per row.
-template <typename Row>
-void eachRow(bare::Db *db, const QString &sql, const QList<QByteArray> &binds, Row &&row)
+template <typename Row> void eachRow(bare::Db *db, const QString &sql, const QList<QByteArray> &binds, Row &&row)
 {
     bare::Stmt *s = nullptr;
     bare::prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
@@ -228,8 +227,8 @@ struct BareRemittance
 /// One kind's figures as the bare side adds them up, in the report's sets.
 struct BareFigures
 {
-    Cents original, addedBefore, adjustedBefore, faceBefore, addedInMonth, adjustedInMonth, zeroedInMonth,
-        faceInMonth, discountInMonth, penaltyInMonth;
+    Cents original, addedBefore, adjustedBefore, faceBefore, addedInMonth, adjustedInMonth, zeroedInMonth, faceInMonth,
+        discountInMonth, penaltyInMonth;
     std::array<std::vector<BareRemittance>, 3> remittances;
 };
 
@@ -317,8 +316,8 @@ struct BareGathering
                     const QString cts = columnText(s, 1);
                     for (TaxingBody b : Bodies)
                         if (cts == data::ctsCode(b))
-                            out.push_back({bare::column_int(s, 0), b,
-                                           QDate::fromString(columnText(s, 2).left(10), Qt::ISODate)});
+                            out.push_back(
+                                {bare::column_int(s, 0), b, QDate::fromString(columnText(s, 2).left(10), Qt::ISODate)});
                 });
         return out;
     }
@@ -328,8 +327,7 @@ struct BareGathering
         const size_t n = levies();
         BareFigures f;
         for (Cents *set : {&f.original, &f.addedBefore, &f.adjustedBefore, &f.faceBefore, &f.addedInMonth,
-                           &f.adjustedInMonth, &f.zeroedInMonth, &f.faceInMonth, &f.discountInMonth,
-                           &f.penaltyInMonth})
+                           &f.adjustedInMonth, &f.zeroedInMonth, &f.faceInMonth, &f.discountInMonth, &f.penaltyInMonth})
             set->assign(n, 0);
         const QByteArray start = isoDate(period.PeriodStart), end = isoDate(period.PeriodEnd);
         eachRow(db,
@@ -483,8 +481,8 @@ QString figureDifference(BillKind kind, const BareFigures &bare, const act169::K
 QString dollarsText(long long cents, bool minus = false)
 {
     const bool negative = cents < 0;
-    const unsigned long long a = negative ? 0ULL - static_cast<unsigned long long>(cents)
-                                          : static_cast<unsigned long long>(cents);
+    const unsigned long long a =
+        negative ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
     QString whole = QString::number(a / 100);
     for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, u',');
@@ -786,7 +784,8 @@ int bareReport(const QString &file, const std::array<BareFigures, 2> &figures, c
     };
     std::vector<Row> rows;
     size_t entries = 0;
-    for (const auto &[set, prefix] : {std::pair{&re, QStringLiteral("RE - ")}, std::pair{&pc, QStringLiteral("PC - ")}}) {
+    for (const auto &[set, prefix] :
+         {std::pair{&re, QStringLiteral("RE - ")}, std::pair{&pc, QStringLiteral("PC - ")}}) {
         for (const BareRemittance &r : set->remittances[size_t(body)]) {
             ++entries;
             if (r.amount != 0)
@@ -833,9 +832,9 @@ int bareReport(const QString &file, const std::array<BareFigures, 2> &figures, c
         const double ruleY = FormSheets::whole(p.y);
         p.rule(420, 14500);
         p.y += 100;
-        for (const auto &[t, left] : {std::pair{QStringLiteral("Date"), 420.0},
-                                      std::pair{QStringLiteral("Transaction #"), 3625.0},
-                                      std::pair{QStringLiteral("Amount"), 7250.0}})
+        for (const auto &[t, left] :
+             {std::pair{QStringLiteral("Date"), 420.0}, std::pair{QStringLiteral("Transaction #"), 3625.0},
+              std::pair{QStringLiteral("Amount"), 7250.0}})
             p.put(t, p.centredIn(t, left, left == 420 ? 3205 : 3625));
         const QString all = QStringLiteral("TOTAL ALL TAXES");
         p.end(all, p.centredIn(all, 10875, 3625));
@@ -912,7 +911,8 @@ int bareReport(const QString &file, const std::array<BareFigures, 2> &figures, c
     p.y += 100;
     p.rule(420, 10875);
     p.y += 100;
-    for (const auto &[t, left] : {std::pair{QStringLiteral("Parcel #"), 420.0}, std::pair{QStringLiteral("Name"), 3625.0}})
+    for (const auto &[t, left] :
+         {std::pair{QStringLiteral("Parcel #"), 420.0}, std::pair{QStringLiteral("Name"), 3625.0}})
         p.put(t, p.centredIn(t, left, left == 420 ? 3205 : 3625));
     p.end(QStringLiteral("Amount"), p.centredIn(QStringLiteral("Amount"), 7250, 3625));
     p.y += 100;
@@ -942,8 +942,9 @@ int bareReport(const QString &file, const std::array<BareFigures, 2> &figures, c
     p.end(use, p.centredIn(use, 420, 6830));
     p.underline(false);
     const QString field = QStringLiteral("$ ") + QString(18, u'_');
-    for (const QString &l : {QStringLiteral("Carryover from Previous Month"), QStringLiteral("Amount Collected This Month"),
-                             QStringLiteral("Less Amount Paid This Month"), QStringLiteral("Ending Balance")}) {
+    for (const QString &l :
+         {QStringLiteral("Carryover from Previous Month"), QStringLiteral("Amount Collected This Month"),
+          QStringLiteral("Less Amount Paid This Month"), QStringLiteral("Ending Balance")}) {
         p.emptyLine();
         p.put(l, 475);
         p.end(field, 4250);
@@ -1044,8 +1045,8 @@ SupportHeads supportHeads(const act169::Act169Figures &figures, const QString &t
         r.heading = adjreports::headingOf(Kinds[kind], CurrentDistrict);
         h.adjustmentPage[kind] = adjreports::pageHeadingLines(r, 1);
         for (size_t sec = 0; sec < 3; ++sec)
-            h.adjustmentColumns[kind][sec] = adjreports::columnHeadingLines(
-                Kinds[kind], adjreports::sectionCaption(adjreports::Section(sec)));
+            h.adjustmentColumns[kind][sec] =
+                adjreports::columnHeadingLines(Kinds[kind], adjreports::sectionCaption(adjreports::Section(sec)));
         h.adjustmentNames[kind] = r.heading;
     }
     return h;
@@ -1106,9 +1107,24 @@ constexpr int BillColumns = 17; // before the levies
 BareBill billAt(bare::Stmt *s, int base, size_t levies)
 {
     const bench::Fields f{s, base};
-    BareBill b{f.text(0), f.text(1), f.text(2), f.text(3), f.text(4), f.text(5), f.text(6), f.text(7),
-               f.text(8), f.text(9), f.text(10), f.text(11), f.text(12), f.text(13), f.text(14),
-               std::llround(f.d(15)), std::llround(f.d(16)), Cents(levies)};
+    BareBill b{f.text(0),
+               f.text(1),
+               f.text(2),
+               f.text(3),
+               f.text(4),
+               f.text(5),
+               f.text(6),
+               f.text(7),
+               f.text(8),
+               f.text(9),
+               f.text(10),
+               f.text(11),
+               f.text(12),
+               f.text(13),
+               f.text(14),
+               std::llround(f.d(15)),
+               std::llround(f.d(16)),
+               Cents(levies)};
     for (size_t i = 0; i < levies; ++i)
         b.levies[i] = f.c(BillColumns + int(i));
     return b;
@@ -1450,16 +1466,21 @@ int bareSupport(bare::Db *db, const std::array<BareFigures, 2> &figures, const S
         const data::KindInfo &k = data::info(Kinds[kind]);
         const distreports::BodyColumns columns = distreports::BodyColumns::of(Kinds[kind], TaxingBody::County);
         const bool re = Kinds[kind] == BillKind::RealEstate;
-        QStringList cols{QStringLiteral("d.Recnum"), QStringLiteral("d.BillNo"),  QStringLiteral("d.AdjNo"),
-                         QStringLiteral("d.Control"), re ? QStringLiteral("d.Map") : QStringLiteral("NULL"),
-                         QStringLiteral("d.Name"),    QStringLiteral("d.") + columns.payFlagColumn()};
+        QStringList cols{QStringLiteral("d.Recnum"),
+                         QStringLiteral("d.BillNo"),
+                         QStringLiteral("d.AdjNo"),
+                         QStringLiteral("d.Control"),
+                         re ? QStringLiteral("d.Map") : QStringLiteral("NULL"),
+                         QStringLiteral("d.Name"),
+                         QStringLiteral("d.") + columns.payFlagColumn()};
         for (const data::LevyLine &l : columns.levies)
-            cols << QStringLiteral("d.") + l.face << QStringLiteral("d.") + l.discount << QStringLiteral("d.") + l.penalty;
-        const QString sql = QStringLiteral("SELECT %1, CASE WHEN EXISTS (SELECT 1 FROM %3 p WHERE p.CTS = d.CTS AND "
-                                           "p.Recnum = d.Recnum AND p.%4 = d.%4) THEN 1 ELSE 0 END FROM %2 d WHERE "
-                                           "d.CTS = ? AND d.%4 = ? ORDER BY d.BillNo, d.AdjNo, d.Recnum")
-                                .arg(cols.join(QStringLiteral(", ")), QStringLiteral("%1"), QStringLiteral("%2"),
-                                     columns.keyColumn());
+            cols << QStringLiteral("d.") + l.face << QStringLiteral("d.") + l.discount
+                 << QStringLiteral("d.") + l.penalty;
+        const QString sql =
+            QStringLiteral("SELECT %1, CASE WHEN EXISTS (SELECT 1 FROM %3 p WHERE p.CTS = d.CTS AND "
+                           "p.Recnum = d.Recnum AND p.%4 = d.%4) THEN 1 ELSE 0 END FROM %2 d WHERE "
+                           "d.CTS = ? AND d.%4 = ? ORDER BY d.BillNo, d.AdjNo, d.Recnum")
+                .arg(cols.join(QStringLiteral(", ")), QStringLiteral("%1"), QStringLiteral("%2"), columns.keyColumn());
         const std::pair<QString, QString> sections[2] = {{k.distribution, k.voidDistribution},
                                                          {k.voidDistribution, k.distribution}};
         for (const BareRemittance &r : figures[kind].remittances[size_t(TaxingBody::County)]) {
@@ -1480,8 +1501,8 @@ int bareSupport(bare::Db *db, const std::array<BareFigures, 2> &figures, const S
             const QByteArray key = data::DistributionKey(taxYear, r.number).toUtf8();
             bench::BarePages out(QDir(folder).filePath(QStringLiteral("support%1.pdf").arg(++file)), 8);
             bench::countyPages(out, layout, [&](size_t h, const std::function<void(bare::Stmt *)> &row) {
-                eachRow(db, sql.arg(sections[h].first, sections[h].second), {data::ctsCode(TaxingBody::County).toUtf8(), key},
-                        [&](bare::Stmt *s) {
+                eachRow(db, sql.arg(sections[h].first, sections[h].second),
+                        {data::ctsCode(TaxingBody::County).toUtf8(), key}, [&](bare::Stmt *s) {
                             ++rows;
                             row(s);
                         });
@@ -1492,7 +1513,8 @@ int bareSupport(bare::Db *db, const std::array<BareFigures, 2> &figures, const S
         }
     }
     for (size_t kind = 0; kind < 2; ++kind) {
-        BareAdjustments report(db, kind, heads, period, QDir(folder).filePath(QStringLiteral("support%1.pdf").arg(++file)));
+        BareAdjustments report(db, kind, heads, period,
+                               QDir(folder).filePath(QStringLiteral("support%1.pdf").arg(++file)));
         pages += report.run();
         rows += report.rows;
         texts << report.texts();
@@ -1524,8 +1546,9 @@ BareRun bareRun(const QString &path, const QString &taxYear, const act169::Repor
     for (size_t kind = 0; kind < 2; ++kind)
         r.figures[kind] = BareGathering{db, Kinds[kind], period, taxYear}.run();
     Act169Words words{month, period.ReportYear, QString()};
-    eachRow(db, QStringLiteral("SELECT t.Twpboro FROM tbl_Twpboro t INNER JOIN tbl_District d ON d.District = t.District "
-                               "AND d.Ward = t.Ward"),
+    eachRow(db,
+            QStringLiteral("SELECT t.Twpboro FROM tbl_Twpboro t INNER JOIN tbl_District d ON d.District = t.District "
+                           "AND d.Ward = t.Ward"),
             {}, [&](bare::Stmt *s) { words.twpboro = columnText(s, 0).left(30).trimmed(); });
     r.pages = bareReport(QDir(folder).filePath(QStringLiteral("report.pdf")), r.figures, words, r.reportTexts);
     if (support)
@@ -1661,7 +1684,8 @@ int main(int argc, char **argv)
     if (bareSupportTexts.size() != programTexts.size() - 1)
         supportDifference = QStringLiteral("%1 documents bare").arg(bareSupportTexts.size());
     for (qsizetype d = 0; d < bareSupportTexts.size() && supportDifference == u"none"; ++d)
-        if (const QString diff = bench::firstDifference(programTexts.value(d + 1), bareSupportTexts[d]); diff != u"none")
+        if (const QString diff = bench::firstDifference(programTexts.value(d + 1), bareSupportTexts[d]);
+            diff != u"none")
             supportDifference = QStringLiteral("document %1: %2").arg(d + 1).arg(diff);
     std::printf("report alone: %lld PDF bytes a pass, bare %d page(s); texts unlike the report's: %s\n",
                 static_cast<long long>(measured[0].pdfBytes), measured[0].last.pages,

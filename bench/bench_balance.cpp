@@ -640,8 +640,9 @@ void measure(const char *name, ScriptedDialogs &dialogs, int runs, const QTempor
         previews.push_back(seconds(t));
         barePreviews.push_back(bare(QString()).seconds);
     }
-    std::printf("%s previewed: %d page(s); bare %d page(s), lines unlike the preview's: %s\n", name, instance<frmPrintPreview>().pages(),
-                barePdf.pages, qPrintable(bench::firstDifference(previewTexts(), barePdf.texts)));
+    std::printf("%s previewed: %d page(s); bare %d page(s), lines unlike the preview's: %s\n", name,
+                instance<frmPrintPreview>().pages(), barePdf.pages,
+                qPrintable(bench::firstDifference(previewTexts(), barePdf.texts)));
     instance<Window>().Unload();
     instance<frmPrintPreview>().Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -269,16 +269,30 @@ struct BareRun
 /// the master row or the bill's latest snapshot), the name and address (of the master
 /// row or its latest address row), then the master row's own.
 constexpr const char *AmountColumns[] = {
-    "County",   "C1Face",  "C2Face",  "Twp",      "S1Face",  "S2Face",  "S3Face",      "School",      "Sch1Face",
-    "PCounty",  "PC1Face", "PC2Face", "PTwp",     "PS1Face", "PS2Face", "PS3Face",     "PSchool",     "PSch1Face",
+    "County",   "C1Face",   "C2Face",   "Twp",         "S1Face",      "S2Face",  "S3Face",  "School",  "Sch1Face",
+    "PCounty",  "PC1Face",  "PC2Face",  "PTwp",        "PS1Face",     "PS2Face", "PS3Face", "PSchool", "PSch1Face",
     "Payment1", "Payment2", "Payment3", "PenPayment2", "PenPayment3", "AssLand", "AssImpr"};
 enum Amount { Pen = 9, Payment1 = 18, PenPayment2 = 21, PenPayment3 = 22, AssLand = 23, AssImpr = 24 };
 constexpr const char *NameColumns[] = {"Name", "CoOwner", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"};
 enum NameColumn { Name, CoOwner, Addr1, Addr2, City, State, ZipCode, ZipCode2 };
-constexpr const char *OwnColumns[] = {"Map",     "District", "Ward",     "Control",  "Desc1",    "Desc2",   "BillNo",
-                                      "CAddrFlag", "AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag",
-                                      "Pay3Flag"};
-enum Own { Map, District, Ward, Control, Desc1, Desc2, BillNo, CAddrFlag, AdjFlag, CPayFlag, TPayFlag, SPayFlag, Pay1Flag };
+constexpr const char *OwnColumns[] = {"Map",      "District", "Ward",      "Control",  "Desc1",
+                                      "Desc2",    "BillNo",   "CAddrFlag", "AdjFlag",  "CPayFlag",
+                                      "TPayFlag", "SPayFlag", "Pay1Flag",  "Pay2Flag", "Pay3Flag"};
+enum Own {
+    Map,
+    District,
+    Ward,
+    Control,
+    Desc1,
+    Desc2,
+    BillNo,
+    CAddrFlag,
+    AdjFlag,
+    CPayFlag,
+    TPayFlag,
+    SPayFlag,
+    Pay1Flag
+};
 constexpr int OwnCount = int(std::size(OwnColumns)), AmountCount = int(std::size(AmountColumns));
 
 using bench::columnList;
@@ -666,7 +680,8 @@ void recordReport(TextRecorder &recorded)
     db::Connection &c = MainConnection;
     const data::DistrictContext district = data::loadDistrictContext(c, CurrentTaxYear);
     collection::CollectionReader bills(c, district, data::BillKind::RealEstate);
-    report::PageFrame frame(recorded, report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
+    report::PageFrame frame(recorded,
+                            report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
     frame.beginDocument();
     collection::drawCollection(frame, bills.kind(), bills.heading(), bills);
 }

@@ -118,11 +118,14 @@ int bareImport(bare::Db *c, bare::Db *p)
         return byStamp != 0 ? byStamp < 0 : a.seq < b.seq;
     });
     bare::prepare_v2(c, "SELECT BillNo FROM ZRMaster WHERE Control = ? ORDER BY BillNo", -1, &bill, nullptr);
-    bare::prepare_v2(c, "SELECT COUNT(*) FROM ZRComments WHERE BillNo = ? AND CDateTime = ? AND Name = ? AND Comments = ?",
-                       -1, &already, nullptr);
-    bare::prepare_v2(c, "INSERT INTO ZRComments (BillNo, Control, CDateTime, Name, Comments, TaxYear, TaxYearBillNo, SeqNo) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                       -1, &insert, nullptr);
+    bare::prepare_v2(c,
+                     "SELECT COUNT(*) FROM ZRComments WHERE BillNo = ? AND CDateTime = ? AND Name = ? AND Comments = ?",
+                     -1, &already, nullptr);
+    bare::prepare_v2(
+        c,
+        "INSERT INTO ZRComments (BillNo, Control, CDateTime, Name, Comments, TaxYear, TaxYearBillNo, SeqNo) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        -1, &insert, nullptr);
     exec(c, "BEGIN");
     exec(c, "UPDATE ZRReceiptNum SET ReceiptNum = ReceiptNum");
     bare::prepare_v2(c, "SELECT MAX(SeqNo) FROM ZRComments", -1, &seqNo, nullptr);
@@ -178,7 +181,8 @@ int main(int argc, char **argv)
         return 1;
     const QString prior = folder.filePath(QStringLiteral("prior.db"));
     makeComments(demo, prior, comments);
-    const QString program = folder.filePath(QStringLiteral("program.db")), bare = folder.filePath(QStringLiteral("bare.db"));
+    const QString program = folder.filePath(QStringLiteral("program.db")),
+                  bare = folder.filePath(QStringLiteral("bare.db"));
     QFile::copy(demo, program);
     QFile::copy(demo, bare);
 

@@ -52,10 +52,17 @@ struct Direct
             const int n = bare::column_count(s);
             for (int i = 0; i < n; ++i) {
                 switch (bare::column_type(s, i)) {
-                case bare::INTEGER: (void)bare::column_int64(s, i); break;
-                case bare::FLOAT: (void)bare::column_double(s, i); break;
-                case bare::TEXT: (void)bare::column_text(s, i); break;
-                default: break;
+                case bare::INTEGER:
+                    (void)bare::column_int64(s, i);
+                    break;
+                case bare::FLOAT:
+                    (void)bare::column_double(s, i);
+                    break;
+                case bare::TEXT:
+                    (void)bare::column_text(s, i);
+                    break;
+                default:
+                    break;
                 }
                 ++cells;
             }
@@ -133,8 +140,8 @@ int main(int argc, char **argv)
     for (const QString &b : sample)
         direct.lookup(b.toUtf8());
     const double plain = seconds(t);
-    std::printf("current bill, %d random lookups: %.3f s here, %.3f s bare (ratio %.1f), %d found\n",
-                lookups, ours, plain, plain > 0 ? ours / plain : 0.0, found);
+    std::printf("current bill, %d random lookups: %.3f s here, %.3f s bare (ratio %.1f), %d found\n", lookups, ours,
+                plain, plain > 0 ? ours / plain : 0.0, found);
 
     t.restart();
     const db::Recordset all = c.query(QStringLiteral("SELECT * FROM ZRMaster"));

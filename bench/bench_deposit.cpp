@@ -254,9 +254,9 @@ BareRun barePages(const QString &path, const deposit::Span &span, const QString 
     std::vector<BareRow> voids;
     QHash<QString, size_t> voidOf;
     bare::Stmt *s = statement(QStringLiteral("SELECT %1 FROM ZRVoidReceipt WHERE SysDate >= ? AND SysDate <= ? "
-                                               "ORDER BY Recnum")
-                                    .arg(list.arg(QStringLiteral("VDate"))),
-                                {&fromDate, &toDate});
+                                             "ORDER BY Recnum")
+                                  .arg(list.arg(QStringLiteral("VDate"))),
+                              {&fromDate, &toDate});
     while (bare::step(s) == bare::ROW) {
         voids.push_back(readRow(s));
         voidOf.insert(voids.back().recnum, voids.size() - 1);
@@ -414,7 +414,10 @@ std::pair<QDate, QDate> takeReceipts(db::Connection &c, int receipts, int voidCo
     const db::Recordset masters = c.query(QStringLiteral("SELECT BillNo FROM ZRMaster ORDER BY BillNo"));
     for (const auto &row : masters.rows())
         bills.push_back(row[0].toString());
-    const QDate first = c.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toDate().addDays(-40);
+    const QDate first =
+        c.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1"))
+            .toDate()
+            .addDays(-40);
     std::printf("taking %d payments through writePayment ...\n", receipts);
     QElapsedTimer t;
     t.start();
@@ -510,15 +513,16 @@ frmREPrintReceiptReport &openReport(const QString &start, const QString &end)
 void openDatabase(const QString &path)
 {
     MainConnection.open(bench::connectionString(path));
-    CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
+    CurrentTaxYear =
+        MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1"))
+            .toString();
     LoadDistrictContext();
 }
 
 /// One side of a memory figure, in this process: "program" prints the span from the
 /// window, "bare" draws its pages bare. Prints "memory: X MB, P pages" (the program's
 /// pages are counted in its file afterwards: 0 here).
-int memoryChild(const QString &side, const QString &path, const QString &start, const QString &end,
-                const QString &pdf)
+int memoryChild(const QString &side, const QString &path, const QString &start, const QString &end, const QString &pdf)
 {
     openDatabase(path);
     int pages = 0;
@@ -553,8 +557,13 @@ int memoryFigures(const QStringList &args)
     for (const int pages : {100, 1000, 3000}) {
         const QString start = core::shortDate(first),
                       end = core::shortDate(first.addDays(pages * receiptsPerPage / perDay - 1));
-        const QStringList childArgs{QStringLiteral("--from"), start, QStringLiteral("--to"), end,
-                                    QStringLiteral("--pdf"), tmp.filePath(QStringLiteral("bare.pdf")), path};
+        const QStringList childArgs{QStringLiteral("--from"),
+                                    start,
+                                    QStringLiteral("--to"),
+                                    end,
+                                    QStringLiteral("--pdf"),
+                                    tmp.filePath(QStringLiteral("bare.pdf")),
+                                    path};
         const auto [printed, drawn] = bench::pdfMemoryFigure("deposit_pdf_" + std::to_string(pages), childArgs,
                                                              QDir(tmp.filePath(QStringLiteral("pdf"))));
         std::printf("Date Entered %s to %s: %d pages printed, %d drawn bare\n", qPrintable(start), qPrintable(end),

@@ -131,14 +131,15 @@ void eachRow(bare::Db *db, const QString &select, const QString &key, const std:
     for (;;) {
         QString seek;
         if (!first)
-            seek = adjNull ? QStringLiteral(" AND d.BillNo >= ? AND ((d.BillNo > ?) OR (d.BillNo = ? AND d.AdjNo IS NOT "
-                                            "NULL) OR (d.BillNo = ? AND d.AdjNo IS NULL AND d.Recnum > ?))")
-                           : QStringLiteral(" AND d.BillNo >= ? AND ((d.BillNo > ?) OR (d.BillNo = ? AND d.AdjNo > ?) "
-                                            "OR (d.BillNo = ? AND d.AdjNo = ? AND d.Recnum > ?))");
-        const QByteArray sql = (select + seek
-                                + QStringLiteral(" ORDER BY d.BillNo NULLS FIRST, d.AdjNo NULLS FIRST, d.Recnum NULLS "
-                                                 "FIRST LIMIT %1")
-                                      .arg(BareBlockRows))
+            seek = adjNull
+                       ? QStringLiteral(" AND d.BillNo >= ? AND ((d.BillNo > ?) OR (d.BillNo = ? AND d.AdjNo IS NOT "
+                                        "NULL) OR (d.BillNo = ? AND d.AdjNo IS NULL AND d.Recnum > ?))")
+                       : QStringLiteral(" AND d.BillNo >= ? AND ((d.BillNo > ?) OR (d.BillNo = ? AND d.AdjNo > ?) "
+                                        "OR (d.BillNo = ? AND d.AdjNo = ? AND d.Recnum > ?))");
+        const QByteArray sql = (select + seek +
+                                QStringLiteral(" ORDER BY d.BillNo NULLS FIRST, d.AdjNo NULLS FIRST, d.Recnum NULLS "
+                                               "FIRST LIMIT %1")
+                                    .arg(BareBlockRows))
                                    .toUtf8();
         bare::Stmt *s = nullptr;
         bare::prepare_v2(db, sql.constData(), -1, &s, nullptr);
@@ -146,7 +147,9 @@ void eachRow(bare::Db *db, const QString &select, const QString &key, const std:
         int no = 1;
         bare::bind_text(s, no++, k.constData(), int(k.size()), bare::TRANSIENT);
         if (!first) {
-            const auto text = [&](const std::string &t) { bare::bind_text(s, no++, t.data(), int(t.size()), bare::TRANSIENT); };
+            const auto text = [&](const std::string &t) {
+                bare::bind_text(s, no++, t.data(), int(t.size()), bare::TRANSIENT);
+            };
             text(bill);
             text(bill);
             text(bill);
@@ -255,7 +258,6 @@ BareRun barePages(const QString &path, const QString &key, const QString &pdf, c
     return run;
 }
 
-
 /// The county pages of distribution number and the heading lines of their page 1.
 struct CountyPages
 {
@@ -310,8 +312,8 @@ int memoryChild(const QString &side, const QString &path, int number, const QStr
         const CountyPages county = countyPagesOf(number);
         SelectAssignedPrinter(QStringLiteral("Letter"), QString());
         DrawingSurface &printer = print::currentPrinter();
-        report::PageFrame frame(printer, report::familySetup(report::family::Distribution,
-                                                             PageOrientation::Landscape, false));
+        report::PageFrame frame(printer,
+                                report::familySetup(report::family::Distribution, PageOrientation::Landscape, false));
         const distreports::BodyColumns columns =
             distreports::BodyColumns::of(data::BillKind::RealEstate, data::TaxingBody::County);
         frame.beginDocument();
@@ -339,7 +341,8 @@ int memoryChild(const QString &side, const QString &path, int number, const QStr
 /// Runs one side in a process of its own; its peak in megabytes and its pages.
 std::pair<double, int> measured(const QString &side, const QString &path, int number, const QString &pdf)
 {
-    return bench::memorySide(side, {QStringLiteral("--number"), QString::number(number), QStringLiteral("--pdf"), pdf, path});
+    return bench::memorySide(side,
+                             {QStringLiteral("--number"), QString::number(number), QStringLiteral("--pdf"), pdf, path});
 }
 
 /// The memory figures: distributions of about 100, 1,000, 3,000 and 10,000 pages.
@@ -376,8 +379,8 @@ int memoryFigures(const QStringList &args)
             distribution::lastDistribution(MainConnection, data::BillKind::RealEstate, data::TaxingBody::County);
         const int number = last ? last->number + 1 : 1;
         const distribution::RunResult run = distribution::runBody(
-            MainConnection, setup,
-            {data::BillKind::RealEstate, data::TaxingBody::County, day.addDays(-1), number}, {[] { return true; }, {}});
+            MainConnection, setup, {data::BillKind::RealEstate, data::TaxingBody::County, day.addDays(-1), number},
+            {[] { return true; }, {}});
         runs.push_back({pages, number, run.receipts});
     }
     MainConnection.close();
@@ -414,8 +417,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (const QString side = bench::textOption(args, "--memory-side"); !side.isEmpty())
-        return memoryChild(side, args.last(), bench::intOption(args, "--number", 1),
-                           bench::textOption(args, "--pdf"));
+        return memoryChild(side, args.last(), bench::intOption(args, "--number", 1), bench::textOption(args, "--pdf"));
     if (args.contains(QStringLiteral("--memory")))
         return memoryFigures(args);
     const int parcels = bench::intOption(args, "--parcels", 100000);

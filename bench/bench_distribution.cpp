@@ -44,8 +44,8 @@ void insertReceipts(db::Connection &c, int count)
                      QStringLiteral("Recnum"),  QStringLiteral("Name"),   QStringLiteral("Map"),
                      QStringLiteral("RDate")};
     cols << k.amountColumns << k.instalmentColumns << QStringLiteral("CPayFlag") << QStringLiteral("TPayFlag")
-         << QStringLiteral("SPayFlag") << k.instalmentFlags << QStringLiteral("CDisbNum")
-         << QStringLiteral("TDisbNum") << QStringLiteral("SDisbNum");
+         << QStringLiteral("SPayFlag") << k.instalmentFlags << QStringLiteral("CDisbNum") << QStringLiteral("TDisbNum")
+         << QStringLiteral("SDisbNum");
     QStringList marks;
     for (qsizetype i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
@@ -190,8 +190,8 @@ bool writeFile(const std::string &path, const std::string &content)
 /// The run through bare ODBC, its file included: every statement the program runs, in
 /// its order, the file's lines made from the selected rows and written before the
 /// commit, renamed after it.
-double bareRun(Bare &bare, const distribution::RunStatements &st,
-               const distribution::Setup &setup, const QString &key, const std::string &file, int &receipts)
+double bareRun(Bare &bare, const distribution::RunStatements &st, const distribution::Setup &setup, const QString &key,
+               const std::string &file, int &receipts)
 {
     int levies = 0;
     for (const data::LevyLine &l : data::info(data::BillKind::RealEstate).levyLines)
@@ -252,7 +252,8 @@ int main(int argc, char **argv)
     o.parcels = 2000;
     o.perCapita = 100;
     data::makeDemoDatabase(c, o);
-    CurrentTaxYear = c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
+    CurrentTaxYear =
+        c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
     QElapsedTimer t;
     t.start();
     insertReceipts(c, receipts);
@@ -265,8 +266,8 @@ int main(int argc, char **argv)
     const distribution::RunRequest request{data::BillKind::RealEstate, data::TaxingBody::County, QDate(2022, 6, 30), 1};
     const distribution::RunStatements statements = distribution::runStatements(setup, request);
     const QString key = data::DistributionKey(setup.taxYear, request.number);
-    const QString bareFile = tmp.filePath(QStringLiteral("bare-") + distribution::fileName(request.kind, setup.district,
-                                                                                          request.body, key));
+    const QString bareFile =
+        tmp.filePath(QStringLiteral("bare-") + distribution::fileName(request.kind, setup.district, request.body, key));
     std::vector<double> program, bare;
     for (int round = 0; round < 5; ++round) {
         t.restart();

@@ -92,7 +92,8 @@ void addBills(const QString &path, int reAdds, int pcAdds)
         int count;
         const char *prefix, *control;
     };
-    for (const Kind &k : {Kind{BillKind::RealEstate, reAdds, "A5", "L"}, Kind{BillKind::PerCapita, pcAdds, "A8", "M"}}) {
+    for (const Kind &k :
+         {Kind{BillKind::RealEstate, reAdds, "A5", "L"}, Kind{BillKind::PerCapita, pcAdds, "A8", "M"}}) {
         const data::KindInfo &info = data::info(k.kind);
         const bool re = k.kind == BillKind::RealEstate;
         const QStringList amounts = info.amountColumns;
@@ -106,10 +107,10 @@ void addBills(const QString &path, int reAdds, int pcAdds)
                     .arg(info.master, amounts.join(QStringLiteral(", ")),
                          re ? QStringLiteral("AssLand, AssImpr, MVLand, MVImpr") : QStringLiteral("OccuCode"),
                          marks.join(QStringLiteral(", ")), re ? QStringLiteral("?, ?, ?, ?") : QStringLiteral("?")));
-        bare::Stmt *snapshot = prepare(
-            db, QStringLiteral("INSERT INTO %1 (Control, BillNo, AdjNo, Name, AdjDate, Reason, AdjFlag, %2) "
-                               "VALUES (?, ?, 1, ?, '2022-08-01', 'ADDED', 'A', %3)")
-                    .arg(info.adjust, amounts.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        bare::Stmt *snapshot =
+            prepare(db, QStringLiteral("INSERT INTO %1 (Control, BillNo, AdjNo, Name, AdjDate, Reason, AdjFlag, %2) "
+                                       "VALUES (?, ?, 1, ?, '2022-08-01', 'ADDED', 'A', %3)")
+                            .arg(info.adjust, amounts.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
         for (int n = 0; n < k.count; ++n) {
             const QByteArray billNo = (QLatin1String(k.prefix) + QString::number(n).rightJustified(4, u'0')).toUtf8();
             const QByteArray control = (QLatin1String(k.control) + QString::number(n).rightJustified(5, u'0')).toUtf8();
@@ -172,7 +173,7 @@ void bareSteps(bare::Db *db, const data::DistrictContext &district, const QStrin
         "S3Face = ?, DS3Face = ?, PS3Face = ?, School = ?, DSchool = ?, PSchool = ?, Sch1Face = ?, DSch1Face = ?, "
         "PSch1Face = ?");
     bare::Stmt *bills = prepare(db, QStringLiteral("SELECT BillNo, Exempt, AssLand, AssImpr, MVLand, MVImpr FROM "
-                                                     "ZRMaster WHERE substr(BillNo, 1, 1) = 'A' ORDER BY BillNo"));
+                                                   "ZRMaster WHERE substr(BillNo, 1, 1) = 'A' ORDER BY BillNo"));
     bare::Stmt *master = prepare(db, QStringLiteral("UPDATE ZRMaster SET %1 WHERE BillNo = ?").arg(reSet));
     bare::Stmt *adjust = prepare(db, QStringLiteral("UPDATE ZRAdjust SET %1 WHERE BillNo = ?").arg(reSet));
     while (bare::step(bills) == bare::ROW) {
@@ -187,8 +188,7 @@ void bareSteps(bare::Db *db, const data::DistrictContext &district, const QStrin
         for (bare::Stmt *s : {master, adjust}) {
             int at = 1;
             bindValues(s, triples, 6, at);
-            bare::bind_text(s, at, reinterpret_cast<const char *>(bare::column_text(bills, 0)), -1,
-                              bare::TRANSIENT);
+            bare::bind_text(s, at, reinterpret_cast<const char *>(bare::column_text(bills, 0)), -1, bare::TRANSIENT);
             step(s);
         }
     }
@@ -209,8 +209,7 @@ void bareSteps(bare::Db *db, const data::DistrictContext &district, const QStrin
         for (bare::Stmt *s : {master, adjust}) {
             int at = 1;
             bindValues(s, triples, 4, at);
-            bare::bind_text(s, at, reinterpret_cast<const char *>(bare::column_text(bills, 0)), -1,
-                              bare::TRANSIENT);
+            bare::bind_text(s, at, reinterpret_cast<const char *>(bare::column_text(bills, 0)), -1, bare::TRANSIENT);
             step(s);
         }
     }
@@ -225,8 +224,8 @@ void bareSteps(bare::Db *db, const data::DistrictContext &district, const QStrin
     // The per-capita exonerations: the integrity query, the latest snapshots, a copy of
     // each qualifying one with the late amounts at 0.
     bare::Stmt *missing = prepare(db, QStringLiteral("SELECT BillNo FROM PCMaster m WHERE AdjFlag = 'A' AND NOT "
-                                                       "EXISTS (SELECT 1 FROM PCAdjust a WHERE a.BillNo = m.BillNo) "
-                                                       "ORDER BY BillNo"));
+                                                     "EXISTS (SELECT 1 FROM PCAdjust a WHERE a.BillNo = m.BillNo) "
+                                                     "ORDER BY BillNo"));
     if (bare::step(missing) == bare::ROW)
         std::fprintf(stderr, "an adjusted per-capita bill without a snapshot\n");
     bare::finalize(missing);
@@ -239,8 +238,9 @@ void bareSteps(bare::Db *db, const data::DistrictContext &district, const QStrin
                            "'A') AND a.AdjNo = (SELECT MAX(b.AdjNo) FROM PCAdjust b WHERE b.BillNo = a.BillNo) "
                            "ORDER BY a.BillNo"));
     bare::Stmt *insert = prepare(db, QStringLiteral("INSERT INTO PCAdjust (%1) VALUES (%2)")
-                                           .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    const QStringList lateColumns = pcSet.split(QStringLiteral(", ")).replaceInStrings(QStringLiteral(" = ?"), QString());
+                                         .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    const QStringList lateColumns =
+        pcSet.split(QStringLiteral(", ")).replaceInStrings(QStringLiteral(" = ?"), QString());
     const QByteArray reason = latebilling::exonerationReason().toUtf8(), date = today.toUtf8();
     const auto at = [&](const char *name) { return int(columns.indexOf(QLatin1String(name))); };
     const auto money = [&](const char *name) { return Money::fromDouble(bare::column_double(latest, at(name))); };
@@ -303,7 +303,8 @@ int main(int argc, char **argv)
     const QString demo = bench::databaseFor(args, folder, parcels);
     if (demo.isEmpty())
         return 1;
-    const QString program = folder.filePath(QStringLiteral("program.db")), bare = folder.filePath(QStringLiteral("bare.db"));
+    const QString program = folder.filePath(QStringLiteral("program.db")),
+                  bare = folder.filePath(QStringLiteral("bare.db"));
     QFile::copy(demo, program);
     addBills(program, reAdds, pcAdds);
     QFile::copy(program, bare);

@@ -133,7 +133,8 @@ struct BareSearch
             // The limits are bound after every text, in their places.
             selects << QStringLiteral("SELECT * FROM (%1 FROM %2 %3%4 ORDER BY %5 LIMIT %6) a%7")
                            .arg(a.select, a.tables, a.joins,
-                                where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                                where.isEmpty() ? QString()
+                                                : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                                 keys.join(QStringLiteral(", ")))
                            .arg(limit)
                            .arg(i);
@@ -161,7 +162,8 @@ struct BareSearch
                 const bool isNull = !key[j];
                 if (e.isEmpty()) {
                     if (descending && !isNull)
-                        either << (alike.isEmpty() ? QStringLiteral("1 = 1") : u'(' + alike.join(QStringLiteral(" AND ")) + u')'),
+                        either << (alike.isEmpty() ? QStringLiteral("1 = 1")
+                                                   : u'(' + alike.join(QStringLiteral(" AND ")) + u')'),
                             eitherValues.insert(eitherValues.end(), alikeValues.begin(), alikeValues.end());
                     alikeNever = !isNull;
                     continue;
@@ -187,8 +189,8 @@ struct BareSearch
             if (either.isEmpty()) {
                 p.sql = QStringLiteral("1 = 0");
             } else if (key.front()) {
-                p.sql = first + (descending ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?")) + QStringLiteral(" AND (")
-                        + either.join(QStringLiteral(" OR ")) + u')';
+                p.sql = first + (descending ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?")) +
+                        QStringLiteral(" AND (") + either.join(QStringLiteral(" OR ")) + u')';
                 p.values.push_back(key.front());
                 p.values.insert(p.values.end(), eitherValues.begin(), eitherValues.end());
             } else {
@@ -207,7 +209,8 @@ struct BareSearch
         std::vector<std::optional<QByteArray>> key;
         for (size_t i = 0; i < places.size(); ++i) {
             const std::string &v = row[size_t(places[i])];
-            key.push_back(nullable[i] && v.empty() ? std::nullopt : std::optional<QByteArray>(QByteArray::fromStdString(v)));
+            key.push_back(nullable[i] && v.empty() ? std::nullopt
+                                                   : std::optional<QByteArray>(QByteArray::fromStdString(v)));
         }
         return key;
     }
@@ -228,7 +231,8 @@ struct BareSearch
                 where << u'(' + a.where + u')';
             if (!condition.isEmpty())
                 where << condition;
-            return a.tables + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+            return a.tables +
+                   (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
         };
         exec("BEGIN");
         QStringList totalTerms, aboveTerms;
@@ -238,7 +242,8 @@ struct BareSearch
         std::vector<long long> caps;
         for (qsizetype i = 0; i < plan.arms.size(); ++i) {
             aboveTerms << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 AS One FROM %1 LIMIT %2) c)")
-                              .arg(from(plan.arms[i], plan.arms[i].keys.front() + QStringLiteral(" COLLATE NOCASE >= ?")))
+                              .arg(from(plan.arms[i],
+                                        plan.arms[i].keys.front() + QStringLiteral(" COLLATE NOCASE >= ?")))
                               .arg(std::stoll(totals.at(0).at(size_t(i))) / 2 + 1);
             caps.push_back(std::stoll(totals.at(0).at(size_t(i))) / 2);
         }
@@ -258,10 +263,9 @@ struct BareSearch
                                    from(a, a.keys.front() + QStringLiteral(" COLLATE NOCASE < ?")));
         }
         if (!belowTerms.isEmpty())
-            for (const std::string &n :
-                 run(QStringLiteral("SELECT ") + belowTerms.join(QStringLiteral(", ")),
-                     std::vector<std::optional<QByteArray>>(size_t(belowTerms.size()), typed))
-                     .at(0))
+            for (const std::string &n : run(QStringLiteral("SELECT ") + belowTerms.join(QStringLiteral(", ")),
+                                            std::vector<std::optional<QByteArray>>(size_t(belowTerms.size()), typed))
+                                            .at(0))
                 anchorCount += std::stoll(n);
         exec("COMMIT");
         const int anchor = int(anchorCount);
@@ -526,8 +530,8 @@ int main(int argc, char **argv)
     const int reps = std::max(1, bench::intOption(args, "--reps", 5));
     QTemporaryDir tmp;
     // One database when one is named (or its size given), else the small and the large.
-    const bool one = args.contains(QStringLiteral("--parcels")) || (args.size() > 1 && !args.last().startsWith(u'-')
-                                                                    && QFileInfo::exists(args.last()));
+    const bool one = args.contains(QStringLiteral("--parcels")) ||
+                     (args.size() > 1 && !args.last().startsWith(u'-') && QFileInfo::exists(args.last()));
     if (one) {
         const QString path = bench::databaseFor(args, tmp, bench::intOption(args, "--parcels", 100000));
         if (path.isEmpty())
@@ -542,8 +546,8 @@ int main(int argc, char **argv)
         figures[parcels] = measure(path, reps, parcels == 100000, "_" + std::to_string(parcels));
     }
     // How each grows from the small database to the large (within 1.5 the goal).
-    std::printf("lookup_search_growth: 100000 parcels %.6f s, 1000 parcels %.6f s, ratio %.2f\n", figures[100000].search,
-                figures[1000].search, figures[100000].search / figures[1000].search);
+    std::printf("lookup_search_growth: 100000 parcels %.6f s, 1000 parcels %.6f s, ratio %.2f\n",
+                figures[100000].search, figures[1000].search, figures[100000].search / figures[1000].search);
     std::printf("lookup_requery_growth: 100000 parcels %.6f s, 1000 parcels %.6f s, ratio %.2f\n",
                 figures[100000].requery, figures[1000].requery, figures[100000].requery / figures[1000].requery);
     return 0;

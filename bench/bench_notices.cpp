@@ -130,7 +130,10 @@ public:
         m_y += m_metrics->height();
     }
     void empty(int n = 1) { m_y += n * m_metrics->height(); }
-    void centred(const QString &text) { line((10550 - std::round(m_metrics->horizontalAdvance(text))) / 2 + 500, text); }
+    void centred(const QString &text)
+    {
+        line((10550 - std::round(m_metrics->horizontalAdvance(text))) / 2 + 500, text);
+    }
     void cell(double right, const QString &text, bool last = false)
     {
         m_p.drawText(QPointF(right - m_metrics->horizontalAdvance(text), m_y + m_metrics->ascent()), text);
@@ -169,7 +172,7 @@ District readDistrict(bare::Db *db, const QByteArray &district, const QByteArray
     District d;
     bare::Stmt *s = nullptr;
     bare::prepare_v2(db, "SELECT * FROM Millfile WHERE District = ? AND Ward = ? AND TaxYear = '2022'", -1, &s,
-                       nullptr);
+                     nullptr);
     bare::bind_text(s, 1, district.constData(), -1, bare::TRANSIENT);
     bare::bind_text(s, 2, ward.constData(), -1, bare::TRANSIENT);
     if (bare::step(s) == bare::ROW) {
@@ -189,8 +192,9 @@ District readDistrict(bare::Db *db, const QByteArray &district, const QByteArray
     if (bare::step(s) == bare::ROW) {
         const QString name = str(s, 0).trimmed();
         const QString flag = str(s, 1);
-        d.municipal = flag == u"C" ? QStringLiteral("CITY") : flag == u"B" ? QStringLiteral("BOROUGH")
-                                                                           : QStringLiteral("TOWNSHIP");
+        d.municipal = flag == u"C"   ? QStringLiteral("CITY")
+                      : flag == u"B" ? QStringLiteral("BOROUGH")
+                                     : QStringLiteral("TOWNSHIP");
         d.countyCity = str(s, 0).left(10) == u"Quarrytown";
         const auto proper = [](const QString &t) {
             QString out = t.toLower();
@@ -199,14 +203,15 @@ District readDistrict(bare::Db *db, const QByteArray &district, const QByteArray
                     out[i] = out[i].toUpper();
             return out;
         };
-        d.title = name.toLower().endsWith(u"township") ? proper(name.left(name.size() - 8)).trimmed()
-                                                             + QStringLiteral(" Twp Tax Coll.")
-                                                       : proper(name) + QStringLiteral(" Tax Coll.");
+        d.title = name.toLower().endsWith(u"township")
+                      ? proper(name.left(name.size() - 8)).trimmed() + QStringLiteral(" Twp Tax Coll.")
+                      : proper(name) + QStringLiteral(" Tax Coll.");
     }
     bare::finalize(s);
-    bare::prepare_v2(db, "SELECT Mill, Desc1 FROM Spectax WHERE District = ? AND Ward = ? AND TaxYear = '2022' "
-                           "ORDER BY TaxKey",
-                       -1, &s, nullptr);
+    bare::prepare_v2(db,
+                     "SELECT Mill, Desc1 FROM Spectax WHERE District = ? AND Ward = ? AND TaxYear = '2022' "
+                     "ORDER BY TaxKey",
+                     -1, &s, nullptr);
     bare::bind_text(s, 1, district.constData(), -1, bare::TRANSIENT);
     bare::bind_text(s, 2, ward.constData(), -1, bare::TRANSIENT);
     for (int n = 0; n < 3 && bare::step(s) == bare::ROW; ++n) {
@@ -228,8 +233,10 @@ double bareRun(const QString &path, const QString &pdf, QStringList &texts, long
     QElapsedTimer t;
     t.start();
     bare::Stmt *county = nullptr;
-    bare::prepare_v2(db, "SELECT SMR, S1MR, S1TaxName FROM Millfile WHERE District = '00' AND Ward = '0' AND "
-                           "TaxYear = '2022'", -1, &county, nullptr);
+    bare::prepare_v2(db,
+                     "SELECT SMR, S1MR, S1TaxName FROM Millfile WHERE District = '00' AND Ward = '0' AND "
+                     "TaxYear = '2022'",
+                     -1, &county, nullptr);
     bare::step(county);
     const double countyMill = bare::column_double(county, 0), countyDebtMill = bare::column_double(county, 1);
     const QString countyDebtName = str(county, 2).leftJustified(10, u' ', true);
@@ -318,14 +325,14 @@ double bareRun(const QString &path, const QString &pdf, QStringList &texts, long
         QString city = nameColumn("City");
         while (city.endsWith(u' '))
             city.chop(1);
-        const QString cityLine = city + u' ' + nameColumn("State") + QStringLiteral("  ") + nameColumn("ZipCode") + u' '
-                                 + nameColumn("ZipCode2");
+        const QString cityLine = city + u' ' + nameColumn("State") + QStringLiteral("  ") + nameColumn("ZipCode") +
+                                 u' ' + nameColumn("ZipCode2");
 
         // The mailer page.
         p.font(9, false);
         p.setY(1000);
-        p.line(1250, flag("District") + u'-' + flag("Ward") + u'-' + flag("Control") + QStringLiteral(" E RE ")
-                         + QString::fromUtf8(bill));
+        p.line(1250, flag("District") + u'-' + flag("Ward") + u'-' + flag("Control") + QStringLiteral(" E RE ") +
+                         QString::fromUtf8(bill));
         for (const QString &l : {d.line[0], d.title, d.line[1], d.line[2]})
             p.line(1250, l);
         p.font(14, true);
@@ -372,19 +379,19 @@ double bareRun(const QString &path, const QString &pdf, QStringList &texts, long
               QStringLiteral("YOUR REAL ESTATE TAXES HAVE NOT BEEN PAID ON TIME AND A PENALTY HAS"),
               QStringLiteral("BEEN ADDED TO THE AMOUNT YOU OWE. IF NOT PAID BY DECEMBER 31, YOUR"),
               QStringLiteral("REAL ESTATE TAXES WILL BE DELINQUENT. AFTER DECEMBER 31, DELINQUENT"),
-              QStringLiteral("TAXES MUST BE PAID TO ") + quote + QStringLiteral("TAX CLAIM BUREAU") + quote
-                  + QStringLiteral(". IF YOU HAVE ANY"),
+              QStringLiteral("TAXES MUST BE PAID TO ") + quote + QStringLiteral("TAX CLAIM BUREAU") + quote +
+                  QStringLiteral(". IF YOU HAVE ANY"),
               QStringLiteral("QUESTIONS, PLEASE CONTACT ") + d.line[0].trimmed() + QStringLiteral(" BY MAIL AT")})
             p.line(1000, l);
         p.empty();
         for (const QString &l : {d.line[0], d.title, d.line[1], d.line[2]})
             p.line(3000, l);
         p.empty();
-        for (const QString &l : {QStringLiteral("OR BY TELEPHONE AT ") + d.phone
-                                     + QStringLiteral(". IF YOUR REAL ESTATE TAXES ARE TO BE PAID"),
-                                 QStringLiteral("FROM AN ESCROW ACCOUNT ESTABLISHED IN CONNECTION WITH YOUR MORTGAGE,"),
-                                 QStringLiteral("YOU SHOULD CONTACT THE COMPANY MANAGING YOUR ESCROW ACCOUNT."),
-                                 QString()})
+        for (const QString &l :
+             {QStringLiteral("OR BY TELEPHONE AT ") + d.phone +
+                  QStringLiteral(". IF YOUR REAL ESTATE TAXES ARE TO BE PAID"),
+              QStringLiteral("FROM AN ESCROW ACCOUNT ESTABLISHED IN CONNECTION WITH YOUR MORTGAGE,"),
+              QStringLiteral("YOU SHOULD CONTACT THE COMPANY MANAGING YOUR ESCROW ACCOUNT."), QString()})
             p.line(1000, l);
         p.setY(8000);
         p.font(16, false);

@@ -392,7 +392,8 @@ private:
                 const unsigned char *v = bare::column_text(s, c);
                 if (first && c == 0)
                     m_first = QByteArray(v ? reinterpret_cast<const char *>(v) : "");
-                if (qstricmp(bare::column_name(s, c), "AdjFlag") == 0 && v && qstrcmp(reinterpret_cast<const char *>(v), "A") == 0)
+                if (qstricmp(bare::column_name(s, c), "AdjFlag") == 0 && v &&
+                    qstrcmp(reinterpret_cast<const char *>(v), "A") == 0)
                     m_adjusted = true;
             }
         }
@@ -406,7 +407,6 @@ private:
     bool m_adjusted = false;
     QString m_counter, m_counterRead, m_lockMaster, m_lockAdjust, m_flags, m_snapshots;
 };
-
 
 /// The payment window's boxes as plain Qt widgets, with no form layer: a plain QWidget
 /// holding a widget of the same Qt class (QLineEdit, QComboBox, QCheckBox, QLabel,
@@ -442,16 +442,26 @@ public:
             const QWidget *box;
             const char *field;
             bool address;
-        } fields[] = {{f.txtControl, "Control", false},   {f.txtName, "Name", true},
-                      {f.txtCoOwner, "CoOwner", true},    {f.txtAddr1, "Addr1", true},
-                      {f.txtAddr2, "Addr2", true},        {f.txtCity, "City", true},
-                      {f.cboState, "State", true},        {f.txtZipCode, "ZipCode", true},
-                      {f.txtZipCode2, "ZipCode2", true},  {f.txtMap, "Map", false},
-                      {f.txtDesc1, "Desc1", false},       {f.txtDesc2, "Desc2", false},
-                      {f.txtDesc3, "Desc3", false},       {f.txtDeedRef, "DeedRef", false},
-                      {f.cboLandUse, "LandUse", false},   {f.txtAcreage, "Acreage", false},
-                      {f.txtAssLand, "AssLand", false},   {f.txtAssImpr, "AssImpr", false},
-                      {f.txtHSExclusion, "HSExclusion", false}, {f.txtFSExclusion, "FSExclusion", false},
+        } fields[] = {{f.txtControl, "Control", false},
+                      {f.txtName, "Name", true},
+                      {f.txtCoOwner, "CoOwner", true},
+                      {f.txtAddr1, "Addr1", true},
+                      {f.txtAddr2, "Addr2", true},
+                      {f.txtCity, "City", true},
+                      {f.cboState, "State", true},
+                      {f.txtZipCode, "ZipCode", true},
+                      {f.txtZipCode2, "ZipCode2", true},
+                      {f.txtMap, "Map", false},
+                      {f.txtDesc1, "Desc1", false},
+                      {f.txtDesc2, "Desc2", false},
+                      {f.txtDesc3, "Desc3", false},
+                      {f.txtDeedRef, "DeedRef", false},
+                      {f.cboLandUse, "LandUse", false},
+                      {f.txtAcreage, "Acreage", false},
+                      {f.txtAssLand, "AssLand", false},
+                      {f.txtAssImpr, "AssImpr", false},
+                      {f.txtHSExclusion, "HSExclusion", false},
+                      {f.txtFSExclusion, "FSExclusion", false},
                       {f.txtExcFace, "ExcFace", false}};
         for (const auto &b : fields) {
             FieldBox box;
@@ -475,8 +485,9 @@ public:
         m_hf = static_cast<QCheckBox *>(twin(f.chkHFFlag));
 
         // What the window works out, and where it shows it.
-        m_workedSources = {f.txtAssTotal, f.txtCTotal, f.txtTTotal, f.txtSTotal, f.txtTotal, f.txtAmount,
-                           f.txtPayment1, f.txtPayment2, f.txtPayment3, f.txtInstDFP1, f.txtInstDFP2, f.txtInstDFP3,
+        m_workedSources = {f.txtAssTotal,   f.txtCTotal,     f.txtTTotal,     f.txtSTotal,
+                           f.txtTotal,      f.txtAmount,     f.txtPayment1,   f.txtPayment2,
+                           f.txtPayment3,   f.txtInstDFP1,   f.txtInstDFP2,   f.txtInstDFP3,
                            f.txtPayment1Pd, f.txtPayment2Pd, f.txtPayment3Pd, f.txtPaymentDate};
         for (int i = 0; i < int(data::info(data::BillKind::RealEstate).levyLines.size()); ++i) {
             m_workedSources.push_back(f.levyBox(i));
@@ -499,29 +510,29 @@ public:
         m_instCaptionSource = f.lblInstPeriod;
         m_instCaption = static_cast<QLabel *>(twin(f.lblInstPeriod));
         m_instalments = {m_checks[3], m_checks[4], m_checks[5]};
-        m_instBoxes = {line(f.txtPayment1), line(f.txtPayment2), line(f.txtPayment3), line(f.txtInstDFP1),
-                       line(f.txtInstDFP2), line(f.txtInstDFP3), line(f.txtPayment1Pd), line(f.txtPayment2Pd),
+        m_instBoxes = {line(f.txtPayment1),   line(f.txtPayment2),   line(f.txtPayment3),   line(f.txtInstDFP1),
+                       line(f.txtInstDFP2),   line(f.txtInstDFP3),   line(f.txtPayment1Pd), line(f.txtPayment2Pd),
                        line(f.txtPayment3Pd), line(f.txtPaymentDate)};
         for (const QWidget *w : std::initializer_list<const QWidget *>{
-                 f.cmdAccept, f.cmdPaymentInfo, f.cmdPrintPaymentInfo, f.txtPayor, f.txtPAddr1, f.txtPAddr2,
-                 f.txtPCity, f.cboPState, f.txtPZipCode, f.txtPZipCode2, f.txtChecknum, f.txtAmount,
-                 f.cmdPrevPayor, f.cmdPrevComments})
+                 f.cmdAccept, f.cmdPaymentInfo, f.cmdPrintPaymentInfo, f.txtPayor, f.txtPAddr1, f.txtPAddr2, f.txtPCity,
+                 f.cboPState, f.txtPZipCode, f.txtPZipCode2, f.txtChecknum, f.txtAmount, f.cmdPrevPayor,
+                 f.cmdPrevComments})
             m_opened.push_back(twin(w));
         m_query = twin(f.cmdQuery);
         m_queryEnabled = f.cmdQuery->isEnabled();
         m_focus = twin(f.txtPayor);
         // Clear Screen: the boxes it empties, and those it closes.
         for (const QWidget *w : std::initializer_list<const QWidget *>{
-                 f.txtBillNo, f.txtControl, f.txtCoOwner, f.txtMap, f.txtDesc1, f.txtDesc2, f.txtDesc3,
-                 f.txtDeedRef, f.cboLandUse, f.txtAcreage, f.txtAssLand, f.txtAssImpr, f.txtAssTotal,
-                 f.txtHSExclusion, f.txtFSExclusion, f.txtExcFace, f.txtName, f.txtAddr1, f.txtAddr2, f.txtCity,
-                 f.cboState, f.txtZipCode, f.txtZipCode2})
+                 f.txtBillNo,   f.txtControl,     f.txtCoOwner,     f.txtMap,     f.txtDesc1,   f.txtDesc2,
+                 f.txtDesc3,    f.txtDeedRef,     f.cboLandUse,     f.txtAcreage, f.txtAssLand, f.txtAssImpr,
+                 f.txtAssTotal, f.txtHSExclusion, f.txtFSExclusion, f.txtExcFace, f.txtName,    f.txtAddr1,
+                 f.txtAddr2,    f.txtCity,        f.cboState,       f.txtZipCode, f.txtZipCode2})
             m_cleared.push_back(twin(w));
         for (int i = 0; i < int(data::info(data::BillKind::RealEstate).levyLines.size()); ++i)
             m_cleared.push_back(twin(f.levyBox(i)));
         for (const QWidget *w : std::initializer_list<const QWidget *>{
-                 f.txtCTotal, f.txtTTotal, f.txtSTotal, f.txtTotal, f.txtPayor, f.txtPAddr1, f.txtPAddr2,
-                 f.txtPCity, f.cboPState, f.txtPZipCode, f.txtPZipCode2, f.txtChecknum, f.txtAmount})
+                 f.txtCTotal, f.txtTTotal, f.txtSTotal, f.txtTotal, f.txtPayor, f.txtPAddr1, f.txtPAddr2, f.txtPCity,
+                 f.cboPState, f.txtPZipCode, f.txtPZipCode2, f.txtChecknum, f.txtAmount})
             m_cleared.push_back(twin(w));
         for (const QWidget *w : std::initializer_list<const QWidget *>{
                  f.chkCounty, f.chkTwp, f.chkSchool, f.txtDate, f.txtPayor, f.txtPAddr1, f.txtPAddr2, f.txtPCity,
@@ -799,8 +810,12 @@ int main(int argc, char **argv)
     MainConnection.open(connection);
     const QString engine = MainConnection.engineName();
     const bool sqlite = engine == u"SQLite";
-    CurrentTaxYear = MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
-    core::setToday(MainConnection.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toDate());
+    CurrentTaxYear =
+        MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1"))
+            .toString();
+    core::setToday(
+        MainConnection.scalar(QStringLiteral("SELECT DiscDate FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1"))
+            .toDate());
     LoadDistrictContext();
 
     // Unpaid bills, shuffled: a third for the window, a third for the program's write
@@ -995,9 +1010,10 @@ int main(int argc, char **argv)
     // timed bills, whose window they would leave with other ticks.
     int checkedAdjusted = 0, checkedMoved = 0;
     for (const char *flag : {"AdjFlag", "CAddrFlag"}) {
-        const db::Recordset some = MainConnection.query(
-            QStringLiteral("SELECT BillNo FROM ZRMaster WHERE %1 = ? ORDER BY BillNo LIMIT 20").arg(QLatin1String(flag)),
-            {QStringLiteral("A")});
+        const db::Recordset some =
+            MainConnection.query(QStringLiteral("SELECT BillNo FROM ZRMaster WHERE %1 = ? ORDER BY BillNo LIMIT 20")
+                                     .arg(QLatin1String(flag)),
+                                 {QStringLiteral("A")});
         for (const auto &row : some.rows()) {
             const QString billNo = row[0].toString();
             dialogs.clear();
@@ -1031,8 +1047,8 @@ int main(int argc, char **argv)
                 "address change) and cleared, and on %d adjusted and %d address-changed bills besides; %s\n",
                 qPrintable(kinds.join(QStringLiteral(", "))), compared, withSnapshots, withAddresses, checkedAdjusted,
                 checkedMoved, firstCompared);
-    std::printf("  leave bill box -> bill shown:  median %.2f ms (bare %.3f ms, the reads bare %.3f ms", median(lookups),
-                median(bareShown), median(bareLookups));
+    std::printf("  leave bill box -> bill shown:  median %.2f ms (bare %.3f ms, the reads bare %.3f ms",
+                median(lookups), median(bareShown), median(bareLookups));
     if (dsn.isEmpty())
         std::printf(", through sqlite3 %.3f ms", median(directLookups));
     std::printf(")\n");

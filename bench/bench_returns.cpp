@@ -80,15 +80,15 @@ void amount(std::string &out, long long cents)
 /// amount row (the master row or the bill's latest snapshot), of the name row (the
 /// master row or its latest address row), then the master row's own.
 constexpr const char *AmountColumns[] = {
-    "County",   "C1Face",   "C2Face",   "Twp",        "S1Face",     "S2Face",     "S3Face",  "School",  "Sch1Face",
-    "PCounty",  "PC1Face",  "PC2Face",  "PTwp",       "PS1Face",    "PS2Face",    "PS3Face", "PSchool", "PSch1Face",
+    "County",   "C1Face",   "C2Face",   "Twp",         "S1Face",      "S2Face",      "S3Face",  "School",  "Sch1Face",
+    "PCounty",  "PC1Face",  "PC2Face",  "PTwp",        "PS1Face",     "PS2Face",     "PS3Face", "PSchool", "PSch1Face",
     "Payment1", "Payment2", "Payment3", "PenPayment1", "PenPayment2", "PenPayment3", "Acreage", "LandUse", "Trailer",
-    "Desc1",    "Desc2",    "Desc3",    "DeedRef",    "AssLand",    "AssImpr"};
+    "Desc1",    "Desc2",    "Desc3",    "DeedRef",     "AssLand",     "AssImpr"};
 enum Amount { Pen = 9, Payment1 = 18, PenPayment1 = 21, Acreage = 24, AssLand = 31, AssImpr = 32 };
 constexpr const char *NameColumns[] = {"Name", "CoOwner", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"};
-constexpr const char *OwnColumns[] = {"Control", "BillNo", "Map", "MVLand", "MVImpr", "Exempt", "CAddrFlag",
-                                      "AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag",
-                                      "Pay3Flag", "TaxYear"};
+constexpr const char *OwnColumns[] = {"Control",  "BillNo",    "Map",      "MVLand",   "MVImpr",
+                                      "Exempt",   "CAddrFlag", "AdjFlag",  "CPayFlag", "TPayFlag",
+                                      "SPayFlag", "Pay1Flag",  "Pay2Flag", "Pay3Flag", "TaxYear"};
 enum Own { Control, BillNo, Map, MVLand, MVImpr, Exempt, CAddrFlag, AdjFlag, CPayFlag, SPayFlag = 10, Pay1Flag };
 constexpr int OwnCount = int(std::size(OwnColumns)), AmountCount = int(std::size(AmountColumns));
 
@@ -159,9 +159,8 @@ double bareRun(const QString &path, const QString &out, long long &lines)
         const bool instalments = m.is(SPayFlag, 'I');
         const bool unpaid[3] = {instalments && m.blank(Pay1Flag), instalments && m.blank(Pay1Flag + 1),
                                 instalments && m.blank(Pay1Flag + 2)};
-        const bool owedI = (unpaid[0] || unpaid[1] || unpaid[2]) && !a.isNull(Payment1) &&
-                           !a.isNull(Payment1 + 1) && !a.isNull(Payment1 + 2) &&
-                           a.c(Payment1) + a.c(Payment1 + 1) + a.c(Payment1 + 2) > 0;
+        const bool owedI = (unpaid[0] || unpaid[1] || unpaid[2]) && !a.isNull(Payment1) && !a.isNull(Payment1 + 1) &&
+                           !a.isNull(Payment1 + 2) && a.c(Payment1) + a.c(Payment1 + 1) + a.c(Payment1 + 2) > 0;
         if (!owes[0] && !owes[1] && !owes[2] && !owedI)
             continue;
         long long face[9] = {}, pen[9] = {};
@@ -172,8 +171,7 @@ double bareRun(const QString &path, const QString &out, long long &lines)
                 pen[i] = a.c(Pen + i);
             }
         if (instalments && a.c(7) + a.c(8) > 0) {
-            const long long p1 =
-                a.c(Payment1) != 0 && a.c(PenPayment1) == 0 ? a.c(PenPayment1 + 1) : a.c(PenPayment1);
+            const long long p1 = a.c(Payment1) != 0 && a.c(PenPayment1) == 0 ? a.c(PenPayment1 + 1) : a.c(PenPayment1);
             const long long pens[3] = {p1, a.c(PenPayment1 + 1), a.c(PenPayment1 + 2)};
             for (int i = 0; i < 3; ++i)
                 if (unpaid[i]) {
@@ -232,8 +230,9 @@ public:
             for (long long i = 0; !m_stop; ++i) {
                 QElapsedTimer t;
                 t.start();
-                const std::string sql = "BEGIN IMMEDIATE; UPDATE ZRMaster SET Name = Name WHERE rowid = "
-                                        + std::to_string(1 + i % 1000) + "; COMMIT;";
+                const std::string sql =
+                    "BEGIN IMMEDIATE; UPDATE ZRMaster SET Name = Name WHERE rowid = " + std::to_string(1 + i % 1000) +
+                    "; COMMIT;";
                 if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
                     ++m_commits;
                 else

@@ -151,9 +151,8 @@ int main(int argc, char **argv)
     BareOdbc bare(connection);
     // The sqlite3 library reads the file itself: only for a file made or named here.
     sqlite3 *lite = nullptr;
-    if (!bare.isOpen() ||
-        (dsn.isEmpty() &&
-         sqlite3_open_v2(path.toUtf8().constData(), &lite, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)) {
+    if (!bare.isOpen() || (dsn.isEmpty() && sqlite3_open_v2(path.toUtf8().constData(), &lite, SQLITE_OPEN_READONLY,
+                                                            nullptr) != SQLITE_OK)) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(dsn.isEmpty() ? path : dsn));
         return 1;
     }

@@ -69,10 +69,10 @@ double peakMegabytes()
 /// (of the master row or the bill's latest snapshot), the name and address (of the
 /// master row or its latest address row), then the master row's own.
 constexpr const char *AmountColumns[] = {
-    "County",   "C1Face",   "C2Face",   "Twp",      "S1Face",   "S2Face",   "S3Face",    "School",      "Sch1Face",
-    "ExcFace",  "DCounty",  "DC1Face",  "DC2Face",  "DTwp",     "DS1Face",  "DS2Face",   "DS3Face",     "DSchool",
-    "DSch1Face", "DExcFace", "PCounty", "PC1Face",  "PC2Face",  "PTwp",     "PS1Face",   "PS2Face",     "PS3Face",
-    "PSchool",  "PSch1Face", "PExcFace", "AssLand", "AssImpr",  "HSExclusion", "FSExclusion"};
+    "County",    "C1Face",    "C2Face",   "Twp",     "S1Face",  "S2Face",      "S3Face",     "School",  "Sch1Face",
+    "ExcFace",   "DCounty",   "DC1Face",  "DC2Face", "DTwp",    "DS1Face",     "DS2Face",    "DS3Face", "DSchool",
+    "DSch1Face", "DExcFace",  "PCounty",  "PC1Face", "PC2Face", "PTwp",        "PS1Face",    "PS2Face", "PS3Face",
+    "PSchool",   "PSch1Face", "PExcFace", "AssLand", "AssImpr", "HSExclusion", "FSExclusion"};
 /// The face columns, then the discount (D) and penalty (P) columns of each in the same order.
 enum Amount { County, C1Face, C2Face, Twp, S1Face, S2Face, S3Face, School, Sch1Face, ExcFace, Faces };
 enum AmountTail { AssLand = 3 * Faces, AssImpr, HSExclusion, FSExclusion };
@@ -409,7 +409,7 @@ std::vector<Levy> levyRows(const DistrictValues &d, const Fields &b)
         }
         return sum != 0;
     };
-    const QString municipal = d.btFlag == u"C" ? QStringLiteral("CITY")
+    const QString municipal = d.btFlag == u"C"   ? QStringLiteral("CITY")
                               : d.btFlag == u"B" ? QStringLiteral("BOROUGH")
                                                  : QStringLiteral("TOWNSHIP");
     if (d.countyBilled) {
@@ -466,11 +466,11 @@ double billCopy(Sheets &p, const DistrictValues &d, const QString &today, const 
     p.at(QStringLiteral("Payable To:"), 500, top + 1025);
     const QString name = fixed(d.twpboro, 30).trimmed();
     const QString stored = d.twpboro.trimmed();
-    const QString collector =
-        fixed(name.size() >= 8 && properCase(name.right(8)) == u"Township"
-                  ? properCase(stored.left(std::max<qsizetype>(0, stored.size() - 8))) + QStringLiteral(" Twp Tax Coll.")
-                  : properCase(stored) + QStringLiteral(" Tax Coll."),
-              40);
+    const QString collector = fixed(name.size() >= 8 && properCase(name.right(8)) == u"Township"
+                                        ? properCase(stored.left(std::max<qsizetype>(0, stored.size() - 8))) +
+                                              QStringLiteral(" Twp Tax Coll.")
+                                        : properCase(stored) + QStringLiteral(" Tax Coll."),
+                                    40);
     p.line(collector, 600);
     for (int i = 0; i < 3; ++i)
         p.line(d.lines[size_t(i)], 600);
@@ -548,7 +548,7 @@ double billCopy(Sheets &p, const DistrictValues &d, const QString &today, const 
     p.font(false, 9, true);
     p.at(QStringLiteral("MAILING DATE: ") + d.mailDate, 7500, tableTop);
     p.font(true, 8, true);
-    const QString municipal = d.btFlag == u"C" ? QStringLiteral("City")
+    const QString municipal = d.btFlag == u"C"   ? QStringLiteral("City")
                               : d.btFlag == u"B" ? QStringLiteral("Boro")
                                                  : QStringLiteral("Twp");
     const bool countyCity = d.hasMunicipality && d.twpboro.left(10) == u"Quarrytown";
@@ -685,11 +685,12 @@ double billCopy(Sheets &p, const DistrictValues &d, const QString &today, const 
     const double escrowTop = b5 + 150;
     p.y = std::max(b5 - 100, lastLine);
     p.line(QStringLiteral("Pay Tax Collector before ") + d.lastDate, 500);
-    p.line(QStringLiteral("On or after ") + d.taxDate + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), 500);
+    p.line(QStringLiteral("On or after ") + d.taxDate + QStringLiteral(", taxes are payable to Tax Claim Bureau,"),
+           500);
     p.line(d.claimBureau, 500);
     const double labelLine = Sheets::whole(p.y);
     const QString label = labelLine < 15840 / 2 && !lower ? QStringLiteral("TAXPAYER OR MORTGAGE HOLDER COPY")
-                                                         : QStringLiteral("TAX COLLECTOR COPY");
+                                                          : QStringLiteral("TAX COLLECTOR COPY");
     const auto boxed = [&](const QString &t, double x, double y, double h) {
         p.box(x, y, x + Sheets::whole(p.width(t)) + 100, y + h, 3 * 2.4);
         p.at(t, x + 50, y + 25);
@@ -801,7 +802,8 @@ int main(int argc, char **argv)
 
     MainConnection.open(bench::connectionString(path));
     db::Connection &c = MainConnection;
-    CurrentTaxYear = c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
+    CurrentTaxYear =
+        c.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1")).toString();
     LoadDistrictContext();
     c.execute(QStringLiteral("DELETE FROM tbl_Printers"));
     c.execute(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES (?, ?)"),
@@ -842,8 +844,8 @@ int main(int argc, char **argv)
 
     QStringList bareTexts;
     long long sheets = 0;
-    const double bare = bareRun(path, tmp.filePath(QStringLiteral("bare.pdf")), std::min(bills, CheckedBills),
-                                bareTexts, sheets);
+    const double bare =
+        bareRun(path, tmp.filePath(QStringLiteral("bare.pdf")), std::min(bills, CheckedBills), bareTexts, sheets);
     std::printf("  bare: %lld sheets, %.0f sheets/s, peak memory %.0f MB\n", sheets, sheets / bare, peakMegabytes());
     std::printf("  first difference of the first %d bills' texts (%lld of the program's, %lld bare): %s\n",
                 std::min(bills, CheckedBills), static_cast<long long>(recording.texts().size()),

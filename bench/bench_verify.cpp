@@ -142,10 +142,11 @@ void addRows(const QString &path, int receipts, int snapshots)
             .arg(receipts));
     sql(QStringLiteral("UPDATE ZRMaster SET CPayFlag = 'F', TPayFlag = 'F', SPayFlag = 'D' WHERE BillNo IN (SELECT "
                        "BillNo FROM ZRReceipt)"));
-    sql(QStringLiteral("INSERT INTO PCReceipt (Recnum, BillNo, Control, Name, RDate, CPerCapita, TPerCapita, "
-                       "SPerCapita, CPayFlag, TPayFlag, SPayFlag, CDisbNum, TDisbNum, SDisbNum) SELECT '2022' || "
-                       "printf('%08d', rowid), BillNo, Control, Name, '2022-04-15', CPerCapita, TPerCapita, "
-                       "SPerCapita, 'F', 'F', 'F', '202201', '      ', '      ' FROM PCMaster ORDER BY rowid LIMIT 500"));
+    sql(QStringLiteral(
+        "INSERT INTO PCReceipt (Recnum, BillNo, Control, Name, RDate, CPerCapita, TPerCapita, "
+        "SPerCapita, CPayFlag, TPayFlag, SPayFlag, CDisbNum, TDisbNum, SDisbNum) SELECT '2022' || "
+        "printf('%08d', rowid), BillNo, Control, Name, '2022-04-15', CPerCapita, TPerCapita, "
+        "SPerCapita, 'F', 'F', 'F', '202201', '      ', '      ' FROM PCMaster ORDER BY rowid LIMIT 500"));
     sql(QStringLiteral("UPDATE PCMaster SET CPayFlag = 'F', TPayFlag = 'F', SPayFlag = 'F' WHERE BillNo IN (SELECT "
                        "BillNo FROM PCReceipt)"));
     // The county's distribution of four receipts in five.
@@ -155,7 +156,8 @@ void addRows(const QString &path, int receipts, int snapshots)
         const QString faces = re ? QStringLiteral("County, C1Face, C2Face") : QStringLiteral("CPerCapita");
         sql(QStringLiteral("INSERT INTO %1 (CTS, Recnum, BillNo, Control, CPayFlag, TPayFlag, SPayFlag, %2) SELECT "
                            "'C', Recnum, BillNo, Control, CPayFlag, ' ', ' ', %2 FROM %3 WHERE CDisbNum = '202201'")
-                .arg(QString::fromLatin1(table), faces, re ? QStringLiteral("ZRReceipt") : QStringLiteral("PCReceipt")));
+                .arg(QString::fromLatin1(table), faces,
+                     re ? QStringLiteral("ZRReceipt") : QStringLiteral("PCReceipt")));
     }
     // Damaged: distribution rows lost or at other amounts.
     sql(QStringLiteral("DELETE FROM ZRDistribution WHERE Recnum IN (SELECT Recnum FROM ZRDistribution ORDER BY Recnum "
@@ -208,8 +210,9 @@ struct Found
     }
     void finding(const QString &what, bool repaired, const QString &action)
     {
-        for (const QString &line : {what, repaired ? QStringLiteral("Status: REPAIRED") : QStringLiteral("Status: NOT REPAIRED"),
-                                    QStringLiteral("Action required by user: ") + action, QString()}) {
+        for (const QString &line :
+             {what, repaired ? QStringLiteral("Status: REPAIRED") : QStringLiteral("Status: NOT REPAIRED"),
+              QStringLiteral("Action required by user: ") + action, QString()}) {
             if (pages) {
                 if (pages->y() + pages->lineHeight() > pages->pageHeight())
                     pages->newPage();
@@ -275,7 +278,8 @@ int billEnd(const QList<QStringList> &rows, int first, int column, int taken)
 std::array<QStringList, 3> faces(BillKind kind)
 {
     if (kind == BillKind::PerCapita)
-        return {QStringList{QStringLiteral("cpercapita")}, {QStringLiteral("tpercapita")}, {QStringLiteral("spercapita")}};
+        return {
+            QStringList{QStringLiteral("cpercapita")}, {QStringLiteral("tpercapita")}, {QStringLiteral("spercapita")}};
     return {QStringList{QStringLiteral("county"), QStringLiteral("c1face"), QStringLiteral("c2face")},
             {QStringLiteral("twp"), QStringLiteral("s1face"), QStringLiteral("s2face"), QStringLiteral("s3face")},
             {QStringLiteral("school"), QStringLiteral("sch1face")}};
@@ -298,7 +302,8 @@ void bareRepairs(Bare &b, BillKind kind, Found &found)
 {
     const bool re = kind == BillKind::RealEstate;
     const QString prefix = kindPrefix(kind);
-    const std::array<QString, 3> body{QStringLiteral("COUNTY"), re ? QStringLiteral("TOWNSHIP") : QStringLiteral("Township"),
+    const std::array<QString, 3> body{QStringLiteral("COUNTY"),
+                                      re ? QStringLiteral("TOWNSHIP") : QStringLiteral("Township"),
                                       QStringLiteral("SCHOOL")};
     const std::array<QString, 3> action{QStringLiteral("Re-enter the county receipt."),
                                         QStringLiteral("Re-enter the township receipt."),
@@ -334,7 +339,8 @@ void bareRepairs(Bare &b, BillKind kind, Found &found)
                 if (value.isEmpty() || value.compare(u"X", Qt::CaseInsensitive) == 0 || r[carried[f]] != u"0")
                     continue;
                 clear(PayFlags[f], r[bill]);
-                findings << prefix + r[bill] + QStringLiteral(" has an incomplete ") + body[f] + QStringLiteral(" RECEIPT.")
+                findings << prefix + r[bill] + QStringLiteral(" has an incomplete ") + body[f] +
+                                QStringLiteral(" RECEIPT.")
                          << action[f];
             }
         }
@@ -346,8 +352,8 @@ void bareRepairs(Bare &b, BillKind kind, Found &found)
 
 void bareReceipts(Bare &b, BillKind kind, Found &found)
 {
-    const QString boxStart =
-        kind == BillKind::RealEstate ? QStringLiteral("Receipts for Bill # ") : QStringLiteral("PC Receipts for Bill # ");
+    const QString boxStart = kind == BillKind::RealEstate ? QStringLiteral("Receipts for Bill # ")
+                                                          : QStringLiteral("PC Receipts for Bill # ");
     b.exec("BEGIN");
     b.run(verify::receiptsWithoutBillNo(kind));
     bareWalk(b, verify::receiptWalk(kind), [&](const Block &k, int taken) {
@@ -376,8 +382,8 @@ void bareReceipts(Bare &b, BillKind kind, Found &found)
 
 void bareAdjustments(Bare &b, BillKind kind, Found &found)
 {
-    const QString boxStart =
-        kind == BillKind::RealEstate ? QStringLiteral("RE Receipts for Bill # ") : QStringLiteral("PC Receipts for Bill # ");
+    const QString boxStart = kind == BillKind::RealEstate ? QStringLiteral("RE Receipts for Bill # ")
+                                                          : QStringLiteral("PC Receipts for Bill # ");
     const std::array<QStringList, 3> compared = faces(kind);
     b.exec("BEGIN");
     b.run(verify::lockStatement(kind));
@@ -410,13 +416,13 @@ void bareAdjustments(Bare &b, BillKind kind, Found &found)
                     if (isBlank(receipt[receipts(PayFlags[f])]))
                         continue;
                     for (const QString &face : compared[f])
-                        differs = differs
-                                  || !sameAmount(snapshot[k.columns.value(face)], receipt[receipts.columns.value(face)]);
+                        differs = differs ||
+                                  !sameAmount(snapshot[k.columns.value(face)], receipt[receipts.columns.value(face)]);
                 }
                 if (differs)
                     for (int i = first; i < end; ++i)
-                        boxes << boxStart + k.rows[i][bill]
-                                     + QStringLiteral(" do not match adjusted amounts. Call Support.");
+                        boxes << boxStart + k.rows[i][bill] +
+                                     QStringLiteral(" do not match adjusted amounts. Call Support.");
             }
             first = end;
         }
@@ -453,8 +459,8 @@ void bareDistributions(Bare &b, BillKind kind, Found &found)
             const auto row = first.constFind(r[recnum].toCaseFolded());
             if (row == first.cend()) {
                 found.box((re ? QStringLiteral("Real Estate Distribution Record for Receipt # ")
-                              : QStringLiteral("Per Capita Distribution Record for Receipt # "))
-                          + r[recnum] + QStringLiteral(" can not be found in the Distribution File. Call Support."));
+                              : QStringLiteral("Per Capita Distribution Record for Receipt # ")) +
+                          r[recnum] + QStringLiteral(" can not be found in the Distribution File. Call Support."));
                 continue;
             }
             const QStringList &d = rows.rows[*row];
@@ -469,8 +475,8 @@ void bareDistributions(Bare &b, BillKind kind, Found &found)
                 differs = differs || (!r[flag].isNull() && !theirs.isNull() && r[flag] != theirs);
             }
             if (differs)
-                found.box((re ? QStringLiteral("RE Receipts for Bill # ") : QStringLiteral("PC Receipts for Bill # "))
-                          + r[bill] + QStringLiteral(" do not match distribution amounts. Call Support."));
+                found.box((re ? QStringLiteral("RE Receipts for Bill # ") : QStringLiteral("PC Receipts for Bill # ")) +
+                          r[bill] + QStringLiteral(" do not match distribution amounts. Call Support."));
         }
     });
     b.exec("COMMIT");
@@ -488,10 +494,10 @@ void bareRowsWithoutBill(Bare &b, BillKind kind, Found &found)
         bareWalk(b, w, [&](const Block &k, int taken) {
             for (int i = 0; i < taken; ++i) {
                 const QStringList &r = k.rows[i];
-                found.finding(words + what + r[0]
-                                  + (r[1].isNull() ? QStringLiteral(" has no bill number.")
-                                                   : QStringLiteral(" is for Bill # ") + r[1]
-                                                         + QStringLiteral(", which is not on file.")),
+                found.finding(words + what + r[0] +
+                                  (r[1].isNull() ? QStringLiteral(" has no bill number.")
+                                                 : QStringLiteral(" is for Bill # ") + r[1] +
+                                                       QStringLiteral(", which is not on file.")),
                               false, QStringLiteral("Call Support. Nothing was deleted."));
             }
         });
@@ -527,8 +533,8 @@ void bareUnwritableTexts(Bare &b, BillKind kind, Found &found)
     found.box(QStringLiteral("These stored texts hold a line break, a double quote followed by a comma, or a "
                              "character the files' code page does not have, which a distribution file or the "
                              "returns file cannot carry: the file that would carry one is not written until it is "
-                             "corrected.\n\n")
-              + named.join(u'\n'));
+                             "corrected.\n\n") +
+              named.join(u'\n'));
 }
 
 using BarePhase = void (*)(Bare &, BillKind, Found &);
@@ -538,7 +544,8 @@ const std::array<BarePhase, 6> BarePhases{bareRepairs,       bareReceipts,      
 
 struct Times
 {
-    std::vector<double> repairs, receipts, adjustments, distributions, orphans, texts, log, definitions, compaction, total;
+    std::vector<double> repairs, receipts, adjustments, distributions, orphans, texts, log, definitions, compaction,
+        total;
 };
 
 /// What the program found, as the window plays it: boxes' texts and the log's lines.
@@ -561,8 +568,10 @@ int memorySide(const QString &side, const QString &path, const QTemporaryDir &tm
         report::PageFrame log(print::currentPrinter(), verify::logSetup());
         verify::beginLog(log);
         verify::Counts counts;
-        const verify::Run run{MainConnection, counts, QStringLiteral("Township"), {},
-                              [&](const verify::Events &events) { verify::printFindings(log, events); }};
+        const verify::Run run{
+            MainConnection, counts, QStringLiteral("Township"), {}, [&](const verify::Events &events) {
+                verify::printFindings(log, events);
+            }};
         for (verify::Phase phase : verify::phases())
             for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
                 phase(run, kind);
@@ -650,7 +659,8 @@ int main(int argc, char **argv)
 
     Times program, bare;
     for (int round = 0; round < runs; ++round) {
-        const QString mine = tmp.filePath(QStringLiteral("program.db")), theirs = tmp.filePath(QStringLiteral("bare.db"));
+        const QString mine = tmp.filePath(QStringLiteral("program.db")),
+                      theirs = tmp.filePath(QStringLiteral("bare.db"));
         QFile::remove(mine);
         QFile::remove(theirs);
         if (!QFile::copy(made, mine) || !QFile::copy(made, theirs)) {
@@ -664,11 +674,11 @@ int main(int argc, char **argv)
         MainConnection.open(bench::connectionString(mine));
         verify::Counts counts;
         verify::Events events;
-        const verify::Run run{MainConnection, counts, QStringLiteral("Township"), {},
-                              [&](const verify::Events &e) { events << e; }};
-        const std::array<std::vector<double> *, 6> programTimes{&program.repairs,       &program.receipts,
-                                                                &program.adjustments,   &program.distributions,
-                                                                &program.orphans,       &program.texts};
+        const verify::Run run{
+            MainConnection, counts, QStringLiteral("Township"), {}, [&](const verify::Events &e) { events << e; }};
+        const std::array<std::vector<double> *, 6> programTimes{&program.repairs,     &program.receipts,
+                                                                &program.adjustments, &program.distributions,
+                                                                &program.orphans,     &program.texts};
         const QList<verify::Phase> phases = verify::phases();
         if (size_t(phases.size()) != programTimes.size() || size_t(phases.size()) != BarePhases.size()) {
             std::fprintf(stderr, "the verify has %lld phases, the bench times %zu\n", (long long)phases.size(),
@@ -713,9 +723,8 @@ int main(int argc, char **argv)
         Found theirFound;
         {
             Bare b(theirs);
-            const std::array<std::vector<double> *, 6> bareTimes{&bare.repairs,       &bare.receipts,
-                                                                 &bare.adjustments,   &bare.distributions,
-                                                                 &bare.orphans,       &bare.texts};
+            const std::array<std::vector<double> *, 6> bareTimes{&bare.repairs,       &bare.receipts, &bare.adjustments,
+                                                                 &bare.distributions, &bare.orphans,  &bare.texts};
             for (size_t p = 0; p < BarePhases.size(); ++p) {
                 t.restart();
                 for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})

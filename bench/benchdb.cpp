@@ -31,8 +31,8 @@ BareConnection::BareConnection(const QString &connectionString)
     SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
     QByteArray cs = connectionString.toUtf8();
-    m_open = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(cs.data()), SQL_NTS, nullptr,
-                                            0, nullptr, SQL_DRIVER_NOPROMPT));
+    m_open = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(cs.data()), SQL_NTS, nullptr, 0,
+                                            nullptr, SQL_DRIVER_NOPROMPT));
 }
 
 BareConnection::~BareConnection()
@@ -380,8 +380,9 @@ void countyPages(BarePages &out, const CountyLayout &layout, const SectionRows &
             if (const int adjNo = bare::column_int(s, 2); adjNo > 0)
                 bill += QStringLiteral("-%1").arg(adjNo, 2, 10, QLatin1Char('0'));
             QString detail = bill.leftJustified(11) + QStringLiteral("  ") + text(s, 3).leftJustified(6);
-            detail += layout.map ? QStringLiteral("  ") + text(s, 4).leftJustified(14, u' ', true) + QStringLiteral("  ")
-                                 : QString(18, u' ');
+            detail += layout.map
+                          ? QStringLiteral("  ") + text(s, 4).leftJustified(14, u' ', true) + QStringLiteral("  ")
+                          : QString(18, u' ');
             out.line(detail + text(s, 0).leftJustified(12) + QStringLiteral("   ") +
                      text(s, 5).leftJustified(30, u' ', true) + QStringLiteral("   ") + columns(line) +
                      amount(line.total(), 12));

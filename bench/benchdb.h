@@ -207,8 +207,7 @@ struct Fields
 };
 
 /// A select list of column names: "A, B, C".
-template <size_t N>
-std::string columnList(const char *const (&columns)[N])
+template <size_t N> std::string columnList(const char *const (&columns)[N])
 {
     std::string out;
     for (const char *c : columns)

@@ -47,8 +47,8 @@ QList<DocumentLayout> letterDocuments()
         // The window fitted to the paper's width.
         make("Print Screen", O::Portrait, P::Printable, span(0, 0, 12240, 9516)),
         // The township window, the tallest of the three, fitted to the paper's height.
-        make("a millage window's screen print on legal paper", O::Landscape, P::Printable,
-             span(0, 0, 19367, 12240), Paper::Legal),
+        make("a millage window's screen print on legal paper", O::Landscape, P::Printable, span(0, 0, 19367, 12240),
+             Paper::Legal),
     };
 }
 

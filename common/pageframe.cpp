@@ -21,7 +21,8 @@ QStringList headerLines(const PageHeader &header, int pageNumber)
 {
     const QString rule(header.ruleWidth, u'-');
     QStringList lines;
-    lines << QStringLiteral("Date: ") + core::shortDate(core::today()) + header.title + FormatRight(pageNumber, u"###0");
+    lines << QStringLiteral("Date: ") + core::shortDate(core::today()) + header.title +
+                 FormatRight(pageNumber, u"###0");
     const QString districtWard = header.districtWard ? header.district + u'-' + header.ward + u' ' : QString();
     lines << districtWard + header.municipality.leftJustified(30, u' ', true) + header.range;
     lines << rule;

@@ -48,12 +48,12 @@ namespace report {
 /// The settings in which the report families differ.
 struct Family
 {
-    double printerFontSize;              ///< points, bold
-    double previewFontSize;              ///< points, the same font on the preview
-    std::optional<double> bottomMargin;  ///< twips; none: the report lays out its own pages
-    double previewWidthFactor;           ///< the preview picture is the page width times this
+    double printerFontSize;             ///< points, bold
+    double previewFontSize;             ///< points, the same font on the preview
+    std::optional<double> bottomMargin; ///< twips; none: the report lays out its own pages
+    double previewWidthFactor;          ///< the preview picture is the page width times this
     QStringView completionMessage;
-    QStringView title;                   ///< of the completion message
+    QStringView title; ///< of the completion message
     /// Distribution reports: the copies question, and every copy a document of its own
     /// numbered from page 1.
     bool distribution = false;
@@ -74,15 +74,15 @@ inline constexpr Family BalanceSummary{9, 9, std::nullopt, 1.4, u"Printing Compl
 /// The texts of a report's page header.
 struct PageHeader
 {
-    QString title;          ///< follows the date; ends in "Page: "
-    QString district;       ///< of the district row
+    QString title;    ///< follows the date; ends in "Page: "
+    QString district; ///< of the district row
     QString ward;
-    QString municipality;   ///< padded or cut to 30 characters
-    QString range;          ///< distribution number and dates, transaction range
+    QString municipality; ///< padded or cut to 30 characters
+    QString range;        ///< distribution number and dates, transaction range
     /// The district, "-", the ward and a blank before the municipality; without them
     /// the municipality starts the line.
     bool districtWard = true;
-    int ruleWidth = 0;      ///< "-" characters of the two rules
+    int ruleWidth = 0; ///< "-" characters of the two rules
     QStringList columnHeadings;
 };
 
@@ -215,7 +215,7 @@ private:
     DrawingSurface &m_surface;
     const PageSetup m_setup;
     const bool m_picture;
-    QSizeF m_pageSize;          ///< the picture's page; a printer's is its own
+    QSizeF m_pageSize; ///< the picture's page; a printer's is its own
     double m_widthFactor = 1;
     std::optional<PageHeader> m_header;
     int m_pageNumber = 1;

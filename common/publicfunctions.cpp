@@ -20,7 +20,10 @@ struct Decimal
     std::string digits = "0"; // magnitude, most significant first
     int scale = 0;            // digits after the point
 
-    bool isZero() const { return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; }); }
+    bool isZero() const
+    {
+        return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+    }
 };
 
 Decimal fromInteger(long long value, int scale)
@@ -28,8 +31,8 @@ Decimal fromInteger(long long value, int scale)
     Decimal d;
     d.negative = value < 0;
     // Through unsigned, so the most negative value has a magnitude too.
-    const unsigned long long magnitude = d.negative ? 0ULL - static_cast<unsigned long long>(value)
-                                                    : static_cast<unsigned long long>(value);
+    const unsigned long long magnitude =
+        d.negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     d.digits = std::to_string(magnitude);
     d.scale = scale;
     return d;

@@ -26,8 +26,7 @@ QString FormatNumber(core::Money value, QStringView pattern);
 QString FormatNumber(double value, QStringView pattern);
 /// As above for a whole number, exactly.
 QString FormatNumber(long long value, QStringView pattern);
-template <std::integral T>
-QString FormatNumber(T value, QStringView pattern)
+template <std::integral T> QString FormatNumber(T value, QStringView pattern)
 {
     return FormatNumber(static_cast<long long>(value), pattern);
 }
@@ -39,8 +38,7 @@ QString FormatNumber(T value, QStringView pattern)
 QString FormatRight(core::Money value, QStringView pattern);
 QString FormatRight(double value, QStringView pattern);
 QString FormatRight(long long value, QStringView pattern);
-template <std::integral T>
-QString FormatRight(T value, QStringView pattern)
+template <std::integral T> QString FormatRight(T value, QStringView pattern)
 {
     return FormatRight(static_cast<long long>(value), pattern);
 }

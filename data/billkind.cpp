@@ -5,9 +5,12 @@ namespace data {
 QString ctsCode(TaxingBody body)
 {
     switch (body) {
-    case TaxingBody::County: return QStringLiteral("C");
-    case TaxingBody::Municipality: return QStringLiteral("T");
-    case TaxingBody::School: return QStringLiteral("S");
+    case TaxingBody::County:
+        return QStringLiteral("C");
+    case TaxingBody::Municipality:
+        return QStringLiteral("T");
+    case TaxingBody::School:
+        return QStringLiteral("S");
     }
     return QString();
 }
@@ -48,36 +51,51 @@ KindInfo makeRealEstate()
     k.comments = QStringLiteral("ZRComments");
     k.lateBillAddress = QStringLiteral("ZRLateBillAddress");
     using B = TaxingBody;
-    k.levyLines = {line("County", B::County), line("C1Face", B::County), line("C2Face", B::County),
-                   line("Twp", B::Municipality), line("S1Face", B::Municipality),
-                   line("S2Face", B::Municipality), line("S3Face", B::Municipality),
-                   line("School", B::School), line("Sch1Face", B::School)};
+    k.levyLines = {line("County", B::County),       line("C1Face", B::County),       line("C2Face", B::County),
+                   line("Twp", B::Municipality),    line("S1Face", B::Municipality), line("S2Face", B::Municipality),
+                   line("S3Face", B::Municipality), line("School", B::School),       line("Sch1Face", B::School)};
     k.amountColumns = amountColumnsOf(k.levyLines);
-    k.instalmentColumns = {QStringLiteral("Payment1"), QStringLiteral("Payment2"), QStringLiteral("Payment3"),
-                           QStringLiteral("PenPayment1"), QStringLiteral("PenPayment2"),
-                           QStringLiteral("PenPayment3")};
+    k.instalmentColumns = {QStringLiteral("Payment1"),    QStringLiteral("Payment2"),    QStringLiteral("Payment3"),
+                           QStringLiteral("PenPayment1"), QStringLiteral("PenPayment2"), QStringLiteral("PenPayment3")};
     k.instalmentFlags = {QStringLiteral("Pay1Flag"), QStringLiteral("Pay2Flag"), QStringLiteral("Pay3Flag")};
-    k.addressColumns = {QStringLiteral("Name"), QStringLiteral("CoOwner"), QStringLiteral("CareOf"),
-                        QStringLiteral("Addr1"), QStringLiteral("Addr2"), QStringLiteral("Addr3"),
-                        QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("ZipCode"),
+    k.addressColumns = {QStringLiteral("Name"),    QStringLiteral("CoOwner"), QStringLiteral("CareOf"),
+                        QStringLiteral("Addr1"),   QStringLiteral("Addr2"),   QStringLiteral("Addr3"),
+                        QStringLiteral("City"),    QStringLiteral("State"),   QStringLiteral("ZipCode"),
                         QStringLiteral("ZipCode2")};
-    k.snapshotColumns = QStringList{QStringLiteral("AdjNo"), QStringLiteral("Name"), QStringLiteral("Map"),
-                                    QStringLiteral("CoOwner"), QStringLiteral("CareOf"), QStringLiteral("Addr1"),
-                                    QStringLiteral("Addr2"), QStringLiteral("Addr3"), QStringLiteral("City"),
-                                    QStringLiteral("State"), QStringLiteral("ZipCode"), QStringLiteral("ZipCode2"),
-                                    QStringLiteral("Desc1"), QStringLiteral("Desc2"), QStringLiteral("Desc3"),
-                                    QStringLiteral("SitusDesc1"), QStringLiteral("SitusStreetNumber"),
-                                    QStringLiteral("SitusDirection"), QStringLiteral("SitusStreet"),
-                                    QStringLiteral("SitusSuffix"), QStringLiteral("Acreage"),
-                                    QStringLiteral("LandUse"), QStringLiteral("LDesc"), QStringLiteral("Trailer"),
-                                    QStringLiteral("Assland"), QStringLiteral("AssImpr"), QStringLiteral("DeedRef")}
-                        + k.amountColumns + k.instalmentColumns
-                        + QStringList{QStringLiteral("AdjDate"), QStringLiteral("Reason"), QStringLiteral("MapRef"),
-                                      QStringLiteral("Lot1"), QStringLiteral("AAFlag"), QStringLiteral("HFFlag"),
-                                      QStringLiteral("HomesteadFlag"), QStringLiteral("FarmsteadFlag"),
-                                      QStringLiteral("HSExclusion"), QStringLiteral("FSExclusion"),
-                                      QStringLiteral("ExcFace"), QStringLiteral("DExcFace"),
-                                      QStringLiteral("PExcFace")};
+    k.snapshotColumns =
+        QStringList{QStringLiteral("AdjNo"),
+                    QStringLiteral("Name"),
+                    QStringLiteral("Map"),
+                    QStringLiteral("CoOwner"),
+                    QStringLiteral("CareOf"),
+                    QStringLiteral("Addr1"),
+                    QStringLiteral("Addr2"),
+                    QStringLiteral("Addr3"),
+                    QStringLiteral("City"),
+                    QStringLiteral("State"),
+                    QStringLiteral("ZipCode"),
+                    QStringLiteral("ZipCode2"),
+                    QStringLiteral("Desc1"),
+                    QStringLiteral("Desc2"),
+                    QStringLiteral("Desc3"),
+                    QStringLiteral("SitusDesc1"),
+                    QStringLiteral("SitusStreetNumber"),
+                    QStringLiteral("SitusDirection"),
+                    QStringLiteral("SitusStreet"),
+                    QStringLiteral("SitusSuffix"),
+                    QStringLiteral("Acreage"),
+                    QStringLiteral("LandUse"),
+                    QStringLiteral("LDesc"),
+                    QStringLiteral("Trailer"),
+                    QStringLiteral("Assland"),
+                    QStringLiteral("AssImpr"),
+                    QStringLiteral("DeedRef")} +
+        k.amountColumns + k.instalmentColumns +
+        QStringList{QStringLiteral("AdjDate"),       QStringLiteral("Reason"),        QStringLiteral("MapRef"),
+                    QStringLiteral("Lot1"),          QStringLiteral("AAFlag"),        QStringLiteral("HFFlag"),
+                    QStringLiteral("HomesteadFlag"), QStringLiteral("FarmsteadFlag"), QStringLiteral("HSExclusion"),
+                    QStringLiteral("FSExclusion"),   QStringLiteral("ExcFace"),       QStringLiteral("DExcFace"),
+                    QStringLiteral("PExcFace")};
     return k;
 }
 
@@ -105,20 +123,17 @@ KindInfo makePerCapita()
                    line("TPerCapita", B::Municipality), line("TOccupation", B::Municipality),
                    line("SPerCapita", B::School),       line("SOccupation", B::School)};
     k.amountColumns = amountColumnsOf(k.levyLines);
-    const QStringList nameAndAddress{QStringLiteral("Name"),   QStringLiteral("Prefix"),
-                                     QStringLiteral("LName"),  QStringLiteral("FName"),
-                                     QStringLiteral("MName"),  QStringLiteral("Suffix"),
-                                     QStringLiteral("Relationship"), QStringLiteral("Addr1"),
-                                     QStringLiteral("Addr2"),  QStringLiteral("StreetNumber"),
-                                     QStringLiteral("StreetName"), QStringLiteral("City"),
-                                     QStringLiteral("State"),  QStringLiteral("ZipCode"),
-                                     QStringLiteral("ZipCode2")};
+    const QStringList nameAndAddress{
+        QStringLiteral("Name"),         QStringLiteral("Prefix"),     QStringLiteral("LName"),
+        QStringLiteral("FName"),        QStringLiteral("MName"),      QStringLiteral("Suffix"),
+        QStringLiteral("Relationship"), QStringLiteral("Addr1"),      QStringLiteral("Addr2"),
+        QStringLiteral("StreetNumber"), QStringLiteral("StreetName"), QStringLiteral("City"),
+        QStringLiteral("State"),        QStringLiteral("ZipCode"),    QStringLiteral("ZipCode2")};
     k.addressColumns = nameAndAddress;
-    k.snapshotColumns = QStringList{QStringLiteral("AdjNo")} + nameAndAddress
-                        + QStringList{QStringLiteral("OccuCode"), QStringLiteral("OccuDesc"),
-                                      QStringLiteral("OccuValue"), QStringLiteral("Birthdate")}
-                        + k.amountColumns
-                        + QStringList{QStringLiteral("AdjDate"), QStringLiteral("Reason")};
+    k.snapshotColumns = QStringList{QStringLiteral("AdjNo")} + nameAndAddress +
+                        QStringList{QStringLiteral("OccuCode"), QStringLiteral("OccuDesc"), QStringLiteral("OccuValue"),
+                                    QStringLiteral("Birthdate")} +
+                        k.amountColumns + QStringList{QStringLiteral("AdjDate"), QStringLiteral("Reason")};
     return k;
 }
 
@@ -133,21 +148,32 @@ const KindInfo &info(BillKind kind)
 
 const QStringList &payorColumns()
 {
-    static const QStringList cols{QStringLiteral("Payor"),  QStringLiteral("PAddr1"), QStringLiteral("PAddr2"),
-                                  QStringLiteral("PCity"),  QStringLiteral("PState"), QStringLiteral("PZipCode"),
+    static const QStringList cols{QStringLiteral("Payor"),    QStringLiteral("PAddr1"), QStringLiteral("PAddr2"),
+                                  QStringLiteral("PCity"),    QStringLiteral("PState"), QStringLiteral("PZipCode"),
                                   QStringLiteral("PZipCode2")};
     return cols;
 }
 
 const QStringList &billNumberTables()
 {
-    static const QStringList tables{
-        QStringLiteral("ZRMaster"),      QStringLiteral("ZRAdds"),          QStringLiteral("ZRAdjust"),
-        QStringLiteral("ZRAddress"),     QStringLiteral("ZRReceipt"),       QStringLiteral("ZRVoidReceipt"),
-        QStringLiteral("ZRDistribution"), QStringLiteral("ZRVoidDistribution"), QStringLiteral("ZRRefund"),
-        QStringLiteral("PCMaster"),      QStringLiteral("PCAdds"),          QStringLiteral("PCAdjust"),
-        QStringLiteral("PCAddress"),     QStringLiteral("PCReceipt"),       QStringLiteral("PCVoidReceipt"),
-        QStringLiteral("PCDistribution"), QStringLiteral("PCVoidDistribution"), QStringLiteral("PCRefund")};
+    static const QStringList tables{QStringLiteral("ZRMaster"),
+                                    QStringLiteral("ZRAdds"),
+                                    QStringLiteral("ZRAdjust"),
+                                    QStringLiteral("ZRAddress"),
+                                    QStringLiteral("ZRReceipt"),
+                                    QStringLiteral("ZRVoidReceipt"),
+                                    QStringLiteral("ZRDistribution"),
+                                    QStringLiteral("ZRVoidDistribution"),
+                                    QStringLiteral("ZRRefund"),
+                                    QStringLiteral("PCMaster"),
+                                    QStringLiteral("PCAdds"),
+                                    QStringLiteral("PCAdjust"),
+                                    QStringLiteral("PCAddress"),
+                                    QStringLiteral("PCReceipt"),
+                                    QStringLiteral("PCVoidReceipt"),
+                                    QStringLiteral("PCDistribution"),
+                                    QStringLiteral("PCVoidDistribution"),
+                                    QStringLiteral("PCRefund")};
     return tables;
 }
 

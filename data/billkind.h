@@ -27,16 +27,16 @@ struct LevyLine
 struct KindInfo
 {
     BillKind kind;
-    QString prefix;                 ///< "ZR" or "PC"
-    QString disbType;               ///< "RE" or "PC" in tbl_DisbDates
-    QString master, adjust, address, adds, billNum, receipt, receiptNum, voidReceipt, refund,
-        distribution, voidDistribution, comments, lateBillAddress;
+    QString prefix;   ///< "ZR" or "PC"
+    QString disbType; ///< "RE" or "PC" in tbl_DisbDates
+    QString master, adjust, address, adds, billNum, receipt, receiptNum, voidReceipt, refund, distribution,
+        voidDistribution, comments, lateBillAddress;
     QList<LevyLine> levyLines;
-    QStringList amountColumns;      ///< the 27 or 18 amount columns in stored order
-    QStringList instalmentColumns;  ///< Payment1..3, PenPayment1..3 (real estate only)
-    QStringList instalmentFlags;    ///< Pay1Flag..Pay3Flag (real estate only)
-    QStringList addressColumns;     ///< what an address row supplies over the snapshot
-    QStringList snapshotColumns;    ///< what a snapshot supplies over the master row
+    QStringList amountColumns;     ///< the 27 or 18 amount columns in stored order
+    QStringList instalmentColumns; ///< Payment1..3, PenPayment1..3 (real estate only)
+    QStringList instalmentFlags;   ///< Pay1Flag..Pay3Flag (real estate only)
+    QStringList addressColumns;    ///< what an address row supplies over the snapshot
+    QStringList snapshotColumns;   ///< what a snapshot supplies over the master row
 };
 
 const KindInfo &info(BillKind kind);

@@ -169,8 +169,8 @@ bool isExonerated(const PayFlags &f, ShownBodies shown)
     if (!shown.county && !shown.municipality && !shown.school)
         return false;
     const auto x = [](const QString &s) { return s.trimmed() == QLatin1String("X"); };
-    return (!shown.county || x(f.county)) && (!shown.municipality || x(f.municipality))
-           && (!shown.school || x(f.school));
+    return (!shown.county || x(f.county)) && (!shown.municipality || x(f.municipality)) &&
+           (!shown.school || x(f.school));
 }
 
 namespace {
@@ -319,14 +319,15 @@ void copyNegated(db::Row &out, const db::Recordset &from, const QStringList &col
 
 } // namespace
 
-db::Row NegatedVoidCopy(BillKind kind, const db::Recordset &receipt, const QDate &voidDate,
-                        const QString &reason, const QDate &entryDate)
+db::Row NegatedVoidCopy(BillKind kind, const db::Recordset &receipt, const QDate &voidDate, const QString &reason,
+                        const QDate &entryDate)
 {
     const KindInfo &k = info(kind);
     const bool re = kind == BillKind::RealEstate;
     db::Row row;
-    copyColumns(row, receipt, {QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("AdjNo"),
-                               QStringLiteral("Recnum"), QStringLiteral("Name")});
+    copyColumns(row, receipt,
+                {QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("AdjNo"), QStringLiteral("Recnum"),
+                 QStringLiteral("Name")});
     if (re)
         copyColumns(row, receipt, {QStringLiteral("Map")});
     copyColumns(row, receipt, {QStringLiteral("RDate")});
@@ -334,8 +335,9 @@ db::Row NegatedVoidCopy(BillKind kind, const db::Recordset &receipt, const QDate
     copyNegated(row, receipt, k.instalmentColumns);
     copyNegated(row, receipt, {QStringLiteral("Overage"), QStringLiteral("Refund")});
     copyColumns(row, receipt, payorColumns());
-    copyColumns(row, receipt, {QStringLiteral("Checknum"), QStringLiteral("CPayFlag"), QStringLiteral("TPayFlag"),
-                               QStringLiteral("SPayFlag")});
+    copyColumns(row, receipt,
+                {QStringLiteral("Checknum"), QStringLiteral("CPayFlag"), QStringLiteral("TPayFlag"),
+                 QStringLiteral("SPayFlag")});
     copyColumns(row, receipt, k.instalmentFlags);
     row.set(QStringLiteral("RCDisbNum"), receipt.field(u"CDisbNum"));
     row.set(QStringLiteral("RTDisbNum"), receipt.field(u"TDisbNum"));
@@ -355,8 +357,9 @@ db::Row DistributionRow(BillKind kind, TaxingBody body, const db::Recordset &fro
     const bool school = body == TaxingBody::School;
     db::Row row;
     row.set(QStringLiteral("CTS"), ctsCode(body));
-    copyColumns(row, from, {QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("AdjNo"),
-                            QStringLiteral("Recnum"), QStringLiteral("Name")});
+    copyColumns(row, from,
+                {QStringLiteral("Control"), QStringLiteral("BillNo"), QStringLiteral("AdjNo"), QStringLiteral("Recnum"),
+                 QStringLiteral("Name")});
     if (re)
         copyColumns(row, from, {QStringLiteral("Map")});
     for (const LevyLine &l : k.levyLines) {
@@ -364,13 +367,19 @@ db::Row DistributionRow(BillKind kind, TaxingBody body, const db::Recordset &fro
             row.set(col, l.body == body ? from.field(col).toMoney() : core::Money());
     }
     const QString blank = QStringLiteral(" ");
-    const struct { const char *flag; const char *key; TaxingBody body; } bodies[] = {
+    const struct
+    {
+        const char *flag;
+        const char *key;
+        TaxingBody body;
+    } bodies[] = {
         {"CPayFlag", "CDisbNum", TaxingBody::County},
         {"TPayFlag", "TDisbNum", TaxingBody::Municipality},
         {"SPayFlag", "SDisbNum", TaxingBody::School},
     };
     for (const auto &b : bodies)
-        row.set(QString::fromLatin1(b.flag), b.body == body ? from.field(QString::fromLatin1(b.flag)) : db::Value(blank));
+        row.set(QString::fromLatin1(b.flag),
+                b.body == body ? from.field(QString::fromLatin1(b.flag)) : db::Value(blank));
     for (const QString &f : k.instalmentFlags)
         row.set(f, school ? from.field(f) : db::Value(blank));
     for (const auto &b : bodies)

@@ -142,8 +142,8 @@ UnpaidBill unpaidBill(BillKind kind, const db::Recordset &master, const db::Reco
 
 /// The void row of a receipt: every amount negated, the distribution keys at void
 /// time kept in RCDisbNum/RTDisbNum/RSDisbNum, new keys blank.
-db::Row NegatedVoidCopy(BillKind kind, const db::Recordset &receipt, const QDate &voidDate,
-                        const QString &reason, const QDate &entryDate);
+db::Row NegatedVoidCopy(BillKind kind, const db::Recordset &receipt, const QDate &voidDate, const QString &reason,
+                        const QDate &entryDate);
 
 /// One receipt's (or void's) share for one body, stamped with the run's key.
 db::Row DistributionRow(BillKind kind, TaxingBody body, const db::Recordset &receiptOrVoid,

@@ -7,7 +7,8 @@ namespace data {
 QString integrityMessage(Integrity problem)
 {
     switch (problem) {
-    case Integrity::Ok: return QString();
+    case Integrity::Ok:
+        return QString();
     case Integrity::IncompleteAdjustment:
         return QStringLiteral("The system has detected an incomplete adjustment transaction. Please got to the "
                               "UTILITIES menu and run the VERIFY DATA INTEGRITY option to correct this issue.");
@@ -58,8 +59,8 @@ CurrentBillLookup loadCurrentBill(db::Connection &c, BillKind kind, const QStrin
     if (bill.master.eof())
         return out;
     if (bill.master.field(u"AdjFlag").toString() == QLatin1String("A")) {
-        bill.snapshots =
-            c.prepared(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AdjNo").arg(k.adjust)).query({billNo});
+        bill.snapshots = c.prepared(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AdjNo").arg(k.adjust))
+                             .query({billNo});
         if (bill.snapshots.recordCount() == 0) {
             out.integrity = Integrity::IncompleteAdjustment;
             return out;
@@ -67,8 +68,8 @@ CurrentBillLookup loadCurrentBill(db::Connection &c, BillKind kind, const QStrin
         bill.snapshots.moveLast();
     }
     if (bill.master.field(u"CAddrFlag").toString() == QLatin1String("A")) {
-        bill.addresses =
-            c.prepared(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AddrID").arg(k.address)).query({billNo});
+        bill.addresses = c.prepared(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AddrID").arg(k.address))
+                             .query({billNo});
         if (bill.addresses.recordCount() == 0) {
             out.integrity = Integrity::IncompleteAddress;
             return out;

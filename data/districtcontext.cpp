@@ -34,10 +34,14 @@ db::Recordset millfileRow(db::Connection &c, const QString &taxYear, const QStri
 QString municipalityWord(MunicipalityKind kind, const MunicipalityWords &words)
 {
     switch (kind) {
-    case MunicipalityKind::Township: return words.township;
-    case MunicipalityKind::Borough: return words.borough;
-    case MunicipalityKind::City: return words.city;
-    case MunicipalityKind::Unknown: break;
+    case MunicipalityKind::Township:
+        return words.township;
+    case MunicipalityKind::Borough:
+        return words.borough;
+    case MunicipalityKind::City:
+        return words.city;
+    case MunicipalityKind::Unknown:
+        break;
     }
     return words.unknown;
 }
@@ -71,10 +75,12 @@ DistrictContext loadDistrictContext(db::Connection &c, const QString &taxYear)
     x.ward = textOf(x.collectorDistrict, u"Ward");
     x.countyRow = millfileRow(c, x.taxYear, QStringLiteral("00"), QStringLiteral("0"));
     x.districtRow = millfileRow(c, x.taxYear, x.district, x.ward);
-    x.twpboroRow = c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?"),
-                           {x.district, x.ward});
-    x.specials = c.query(QStringLiteral("SELECT * FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey NULLS FIRST, Desc1 NULLS FIRST"),
-                         {x.district, x.ward});
+    x.twpboroRow =
+        c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?"), {x.district, x.ward});
+    x.specials = c.query(
+        QStringLiteral(
+            "SELECT * FROM Spectax WHERE District = ? AND Ward = ? ORDER BY TaxKey NULLS FIRST, Desc1 NULLS FIRST"),
+        {x.district, x.ward});
     x.btFlag = textOf(x.twpboroRow, u"BTFlag");
     x.municipality = municipalityKind(x.btFlag);
     return x;

@@ -9,8 +9,7 @@
 
 namespace data {
 
-RowCursor::RowCursor(db::Connection &c, const Statement &keys, QList<OrderColumn> order, Statement rows,
-                     int keyColumns)
+RowCursor::RowCursor(db::Connection &c, const Statement &keys, QList<OrderColumn> order, Statement rows, int keyColumns)
     : m_c(c), m_moment(c), m_keysStatement(keys), m_order(std::move(order)), m_rows(std::move(rows)),
       m_keyColumns(std::max(1, keyColumns))
 {
@@ -46,8 +45,8 @@ RowCursor::Statement RowCursor::forwardBlock(const Statement &rows, const Forwar
             marks << QStringLiteral("?");
         }
         sql += range.size() == 1 ? QStringLiteral(" AND %1 > ?").arg(range.front())
-                                 : QStringLiteral(" AND (%1) > (%2)").arg(range.join(QStringLiteral(", ")),
-                                                                           marks.join(QStringLiteral(", ")));
+                                 : QStringLiteral(" AND (%1) > (%2)")
+                                       .arg(range.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         params.insert(params.end(), after.begin(), after.end());
     }
     params.emplace_back(limit);
@@ -170,8 +169,8 @@ bool RowCursor::loadKeys()
     QStringList order;
     for (const OrderColumn &o : m_order)
         order << o.expression + (o.descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
-    const QString sql =
-        m_keysStatement.sql + after + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
+    const QString sql = m_keysStatement.sql + after + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
+                        QStringLiteral(" LIMIT ?");
     m_keys = db::Recordset();
     m_block = db::Recordset();
     m_row = db::Recordset();

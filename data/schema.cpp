@@ -77,9 +77,10 @@ bool ensureSearchIndexes(db::Connection &c)
         QStringList missing;
         for (const QString &s : statements) {
             const QString name = s.section(u' ', 5, 5);
-            const QString found = isServerEngine(c)
-                                      ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?")
-                                      : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+            const QString found =
+                isServerEngine(c)
+                    ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?")
+                    : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
             if (c.scalar(found, {isServerEngine(c) ? name.toLower() : name}).toInt() == 0)
                 missing << s;
         }

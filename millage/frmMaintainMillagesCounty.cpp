@@ -175,20 +175,11 @@ void frmMaintainMillagesCounty::txtTaxYear_Change()
 void frmMaintainMillagesCounty::fill(const db::Recordset &row)
 {
     const std::pair<TextBox *, const char16_t *> dates[] = {
-        {txtMailDate, u"MailDate"},
-        {txtDiscDate, u"DiscDate"},
-        {txtFaceDate1, u"FaceDate1"},
-        {txtFaceDate2, u"FaceDate2"},
-        {txtPenDate, u"PenDate"},
-        {txtLastDate, u"LastDate"},
-        {txtTaxDate, u"TaxDate"},
-        {txtPCMailDate, u"PCMailDate"},
-        {txtPCDiscDate, u"PCDiscDate"},
-        {txtPCFaceDate1, u"PCFaceDate1"},
-        {txtPCFaceDate2, u"PCFaceDate2"},
-        {txtPCPenDate, u"PCPenDate"},
-        {txtPCLastDate, u"PCLastDate"},
-        {txtPCTaxDate, u"PCTaxDate"},
+        {txtMailDate, u"MailDate"},       {txtDiscDate, u"DiscDate"},       {txtFaceDate1, u"FaceDate1"},
+        {txtFaceDate2, u"FaceDate2"},     {txtPenDate, u"PenDate"},         {txtLastDate, u"LastDate"},
+        {txtTaxDate, u"TaxDate"},         {txtPCMailDate, u"PCMailDate"},   {txtPCDiscDate, u"PCDiscDate"},
+        {txtPCFaceDate1, u"PCFaceDate1"}, {txtPCFaceDate2, u"PCFaceDate2"}, {txtPCPenDate, u"PCPenDate"},
+        {txtPCLastDate, u"PCLastDate"},   {txtPCTaxDate, u"PCTaxDate"},
     };
     for (const auto &[box, column] : dates)
         box->setText(shownText(row, column));

@@ -41,7 +41,7 @@ protected:
 private:
     void fill(const db::Recordset &row);
 
-    QString m_year; ///< the year an activation looks up again
+    QString m_year;        ///< the year an activation looks up again
     db::Recordset m_shown; ///< the county row as looked up or last saved; empty: a new row
     bool m_activating = false;
     bool m_lookingUp = false;

@@ -43,7 +43,7 @@ private:
     QList<QWidget *> editable() const;
     QList<TextBox *> editBoxes() const;
 
-    QString m_year; ///< the year an activation looks up again
+    QString m_year;               ///< the year an activation looks up again
     millage::SchoolStamp m_stamp; ///< the rows the lookup read, for the save's check
     bool m_activating = false;
     bool m_lookingUp = false;

@@ -146,8 +146,8 @@ std::vector<QString> blankBoxes(const std::vector<NumberEntry> &entries);
 /// The outcome of a save: the completion text, or why nothing was written.
 struct Saved
 {
-    QString message; ///< "Record Added", "Record Changed", "Record Updated"
-    Refusal refusal; ///< the row is not as the window found it
+    QString message;   ///< "Record Added", "Record Changed", "Record Updated"
+    Refusal refusal;   ///< the row is not as the window found it
     db::Recordset row; ///< written: the row as it now stands, what the window's next save is checked against
     bool ok() const { return !refusal.refused(); }
 };

@@ -35,8 +35,8 @@ const QStringList &schoolColumns()
         QStringList out;
         for (const NumberEntry &e : schoolNumbers(SchoolScreen{}))
             out << e.column;
-        for (const char *c : {"S1TaxName", "HSFSOverride", "BillSchool", "BillSchoolPC", "SchoolFormula",
-                              "School1Formula"})
+        for (const char *c :
+             {"S1TaxName", "HSFSOverride", "BillSchool", "BillSchoolPC", "SchoolFormula", "School1Formula"})
             out << QString::fromLatin1(c);
         for (const char *frame : {"Late", "PCLate"})
             for (const char *date :
@@ -244,8 +244,7 @@ SchoolAccept checkSchool(const SchoolScreen &s)
     return out;
 }
 
-SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const SchoolValues &v,
-                        const SchoolStamp &stamp)
+SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const SchoolValues &v, const SchoolStamp &stamp)
 {
     SchoolSaved out;
     // The program never changes tbl_Twpboro, so its rows are read before the transaction,

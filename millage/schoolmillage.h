@@ -26,7 +26,7 @@ extern const std::array<OverrideColumn, 3> OverrideColumns;
 /// What the additions did.
 struct OverrideAdditions
 {
-    QStringList added;  ///< the columns added, in order
+    QStringList added; ///< the columns added, in order
     /// Some were missing as the table was first read (added here, or by another
     /// workstation meanwhile): rows read of Millfile before lack them.
     bool wereMissing = false;
@@ -117,7 +117,7 @@ SchoolAccept checkSchool(const SchoolScreen &s);
 struct SchoolSaved
 {
     int updated = 0, inserted = 0;
-    Refusal refusal;  ///< the rows are not as the lookup read them: nothing written
+    Refusal refusal;   ///< the rows are not as the lookup read them: nothing written
     SchoolStamp stamp; ///< written: the rows as they now are, for the next save
     bool ok() const { return !refusal.refused(); }
 };
@@ -129,7 +129,6 @@ struct SchoolSaved
 /// the late set; the other set null). Nothing is written when another workstation
 /// added, removed or changed one of the rows since they were stamped. A database error
 /// rolls every row back and propagates as db::DbError.
-SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const SchoolValues &v,
-                        const SchoolStamp &stamp);
+SchoolSaved writeSchool(db::Connection &c, const QString &schoolName, const SchoolValues &v, const SchoolStamp &stamp);
 
 } // namespace millage

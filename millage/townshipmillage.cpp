@@ -34,8 +34,7 @@ void lockMunicipality(db::Connection &c, const QString &district, const QString 
 
 db::Recordset municipalityRow(db::Connection &c, const QString &district, const QString &ward)
 {
-    return c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?"),
-                   {district, ward});
+    return c.query(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?"), {district, ward});
 }
 
 SchoolTimeFrame schoolTimeFrame(db::Connection &c, const db::Value &schoolId, const QString &taxYear)

@@ -97,14 +97,10 @@ TEST(Act169Period, AWholeMonthOfTheTaxYearAndTheJanuaryAfterIt)
         const char *start, *end, *reportYear;
     } rows[] = {
         {"2022", 1, "01/01/2023", "01/31/2023", "2023"}, // the January after the tax year
-        {"2022", 2, "02/01/2022", "02/28/2022", "2022"},
-        {"2024", 2, "02/01/2024", "02/29/2024", "2024"}, // leap year
-        {"2022", 4, "04/01/2022", "04/30/2022", "2022"},
-        {"2022", 6, "06/01/2022", "06/30/2022", "2022"},
-        {"2022", 7, "07/01/2022", "07/31/2022", "2022"},
-        {"2022", 9, "09/01/2022", "09/30/2022", "2022"},
-        {"2022", 11, "11/01/2022", "11/30/2022", "2022"},
-        {"2022", 12, "12/01/2022", "12/31/2022", "2022"},
+        {"2022", 2, "02/01/2022", "02/28/2022", "2022"},  {"2024", 2, "02/01/2024", "02/29/2024", "2024"}, // leap year
+        {"2022", 4, "04/01/2022", "04/30/2022", "2022"},  {"2022", 6, "06/01/2022", "06/30/2022", "2022"},
+        {"2022", 7, "07/01/2022", "07/31/2022", "2022"},  {"2022", 9, "09/01/2022", "09/30/2022", "2022"},
+        {"2022", 11, "11/01/2022", "11/30/2022", "2022"}, {"2022", 12, "12/01/2022", "12/31/2022", "2022"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::to_string(row.month) + "/" + row.taxYear);
@@ -247,24 +243,59 @@ TEST_F(FiguresTest, AdjustmentsBeforeAndInTheMonthAndTheLeviesBroughtToZero)
         QList<Snap> snaps;
         double before, inMonth, zeroed, schoolInMonth;
     } cases[] = {
-        {"90 before, 70 in the month", true, {{"02/15/2022", "A", 90, 0, 50}, {"03/10/2022", "A", 70, 0, 50}}, -10,
-         -20, 0, 0},
-        {"100, 60, 0: zeroed once", true, {{"03/05/2022", "A", 60, 0, 50}, {"03/20/2022", "A", 0, 0, 50}}, 0, 0, -100,
+        {"90 before, 70 in the month",
+         true,
+         {{"02/15/2022", "A", 90, 0, 50}, {"03/10/2022", "A", 70, 0, 50}},
+         -10,
+         -20,
+         0,
          0},
-        {"100, 0, 50: the last row counts", true, {{"03/05/2022", "A", 0, 0, 50}, {"03/20/2022", "A", 50, 0, 50}}, 0,
-         -50, 0, 0},
+        {"100, 60, 0: zeroed once",
+         true,
+         {{"03/05/2022", "A", 60, 0, 50}, {"03/20/2022", "A", 0, 0, 50}},
+         0,
+         0,
+         -100,
+         0},
+        {"100, 0, 50: the last row counts",
+         true,
+         {{"03/05/2022", "A", 0, 0, 50}, {"03/20/2022", "A", 50, 0, 50}},
+         0,
+         -50,
+         0,
+         0},
         {"on the first day", true, {{"03/01/2022", "A", 80, 0, 50}}, 0, -20, 0, 0},
-        {"on the last day, after the month", true, {{"03/31/2022", "A", 80, 0, 50}, {"04/01/2022", "A", 10, 0, 50}},
-         0, -20, 0, 0},
-        {"an exoneration below the month's first row is its base", true,
-         {{"02/10/2022", "X", 40, 0, 50}, {"03/10/2022", "A", 30, 0, 50}}, 0, -10, 0, 0},
-        {"an exoneration in the month is not its last row", true,
-         {{"03/10/2022", "A", 70, 0, 50}, {"03/20/2022", "X", 0, 0, 0}}, 0, -30, 0, 0},
+        {"on the last day, after the month",
+         true,
+         {{"03/31/2022", "A", 80, 0, 50}, {"04/01/2022", "A", 10, 0, 50}},
+         0,
+         -20,
+         0,
+         0},
+        {"an exoneration below the month's first row is its base",
+         true,
+         {{"02/10/2022", "X", 40, 0, 50}, {"03/10/2022", "A", 30, 0, 50}},
+         0,
+         -10,
+         0,
+         0},
+        {"an exoneration in the month is not its last row",
+         true,
+         {{"03/10/2022", "A", 70, 0, 50}, {"03/20/2022", "X", 0, 0, 0}},
+         0,
+         -30,
+         0,
+         0},
         // The zero test is on the body's total; the school's change of the same row counts.
         {"the county's lines add up to zero", true, {{"03/10/2022", "A", 5, -5, 40}}, 0, 0, -100, -10},
         // Without a master row the first snapshot has no base; a later one has its predecessor.
-        {"no master row, a snapshot before the month", false,
-         {{"02/10/2022", "A", 70, 0, 50}, {"03/10/2022", "A", 60, 0, 50}}, 0, -10, 0, 0},
+        {"no master row, a snapshot before the month",
+         false,
+         {{"02/10/2022", "A", 70, 0, 50}, {"03/10/2022", "A", 60, 0, 50}},
+         0,
+         -10,
+         0,
+         0},
         {"no master row, the first snapshot in the month", false, {{"03/10/2022", "A", 60, 0, 50}}, 0, 0, 0, 0},
     };
     for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
@@ -332,8 +363,8 @@ TEST_F(FiguresTest, CollectionsCountByTheDistributionDateAndEveryRemittanceByIts
                            .arg(core::shortDate(r.RemittanceDate), r.RemittanceAmount.toString());
             return out;
         };
-        EXPECT_EQ(entries(f.remittances(C)), (QStringList{s("7 03/01/2022 98.00"), s("8 03/31/2022 110.00"),
-                                                           s("10 03/15/2022 -25.00")}));
+        EXPECT_EQ(entries(f.remittances(C)),
+                  (QStringList{s("7 03/01/2022 98.00"), s("8 03/31/2022 110.00"), s("10 03/15/2022 -25.00")}));
         EXPECT_EQ(entries(f.remittances(S)), QStringList{s("2 03/10/2022 55.00")});
         EXPECT_EQ(f.remittances(TaxingBody::Municipality).RemittanceCount(), 0);
 
@@ -618,11 +649,23 @@ TEST(Act169Pages, PageTwoListsUpToEightEntriesAndTheAddendumTheRest)
         QStringList addendum;
     } rows[] = {
         {"none", {}, {}, {}, false, {}},
-        {"three and two, the second zero", {100, 0, -5}, {20, 30},
-         {s("RE - 01"), s("RE - 03"), s("PC - 01"), s("PC - 02")}, false, {}},
-        {"eight, two of them zero", {1, 2, 0, 4, 5}, {6, 0, 8},
-         {s("RE - 01"), s("RE - 02"), s("RE - 04"), s("RE - 05"), s("PC - 01"), s("PC - 03")}, false, {}},
-        {"nine, five with an amount", {1, 0, 3, 0, 5, 0}, {0, 8, 9}, {}, true,
+        {"three and two, the second zero",
+         {100, 0, -5},
+         {20, 30},
+         {s("RE - 01"), s("RE - 03"), s("PC - 01"), s("PC - 02")},
+         false,
+         {}},
+        {"eight, two of them zero",
+         {1, 2, 0, 4, 5},
+         {6, 0, 8},
+         {s("RE - 01"), s("RE - 02"), s("RE - 04"), s("RE - 05"), s("PC - 01"), s("PC - 03")},
+         false,
+         {}},
+        {"nine, five with an amount",
+         {1, 0, 3, 0, 5, 0},
+         {0, 8, 9},
+         {},
+         true,
          {s("RE - 01"), s("RE - 03"), s("RE - 05"), s("PC - 02"), s("PC - 03")}},
         {"nine, all zero", {0, 0, 0, 0, 0}, {0, 0, 0, 0}, {}, true, {}},
     };
@@ -660,9 +703,9 @@ TEST(Act169Pages, PageTwoListsUpToEightEntriesAndTheAddendumTheRest)
 /// What an addendum's pages show: the rows of each part, where its Total row stands.
 struct AddendumParts
 {
-    QList<int> rows;      ///< per part (printed page, or band on the preview)
-    int totalPart = -1;   ///< the part whose frame holds the Total row
-    double lowest = 0;    ///< the lowest Y drawn
+    QList<int> rows;    ///< per part (printed page, or band on the preview)
+    int totalPart = -1; ///< the part whose frame holds the Total row
+    double lowest = 0;  ///< the lowest Y drawn
 };
 
 AddendumParts addendumParts(const QList<DrawCommand> &doc)
@@ -1083,7 +1126,8 @@ TEST_F(Act169WindowTest, TheReportStillPrintingIsSaidCompleteOnlyOnceItsLastJobH
             f.cmdPrint->pressFromKeyboard();
             EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
             EXPECT_EQ(queue.jobs, jobs + (support ? 6 : 1));
-            queue.end(test::StillPrintingQueue::completed(paper ? QStringList{} : QStringList{s("media-empty-report")}));
+            queue.end(
+                test::StillPrintingQueue::completed(paper ? QStringList{} : QStringList{s("media-empty-report")}));
             if (paper) {
                 EXPECT_EQ(queue.told, QStringList{s("Printing Complete.")});
             } else {

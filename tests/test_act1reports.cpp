@@ -135,21 +135,39 @@ struct Act1Test : test::ProgramTest
     {
         const db::Value hundred = 100.0;
         // 1: two instalments unpaid: listed.
-        master("     1", "FIRST OWNER", {{"SPayFlag", s("I")}, {"Pay3Flag", s("F")}, {"HFFlag", s("A")},
-                                         {"Payment1", hundred}, {"Payment2", hundred}, {"Payment3", hundred}});
+        master("     1", "FIRST OWNER",
+               {{"SPayFlag", s("I")},
+                {"Pay3Flag", s("F")},
+                {"HFFlag", s("A")},
+                {"Payment1", hundred},
+                {"Payment2", hundred},
+                {"Payment3", hundred}});
         // 2: instalment 2 paid at penalty on its grace date (on time), 3 a day after its own.
-        master("     2", "SECOND OWNER", {{"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"Pay2Flag", s("P")},
-                                          {"Pay3Flag", s("P")}, {"HFFlag", s("A")}, {"Payment1", hundred}});
+        master("     2", "SECOND OWNER",
+               {{"SPayFlag", s("I")},
+                {"Pay1Flag", s("F")},
+                {"Pay2Flag", s("P")},
+                {"Pay3Flag", s("P")},
+                {"HFFlag", s("A")},
+                {"Payment1", hundred}});
         receipt("202209100001", "     2", "I", 2, QDate(2022, 9, 10));
         receipt("202211110001", "     2", "I", 3, QDate(2022, 11, 11));
         // 3: instalments 2 and 3 each paid a day after their grace dates: listed.
-        master("     3", "THIRD OWNER", {{"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"Pay2Flag", s("P")},
-                                         {"Pay3Flag", s("P")}, {"Payment1", hundred}});
+        master("     3", "THIRD OWNER",
+               {{"SPayFlag", s("I")},
+                {"Pay1Flag", s("F")},
+                {"Pay2Flag", s("P")},
+                {"Pay3Flag", s("P")},
+                {"Payment1", hundred}});
         receipt("202209110001", "     3", "I", 2, QDate(2022, 9, 11));
         receipt("202211110002", "     3", "I", 3, QDate(2022, 11, 11));
         // 4: late receipts that do not count: voided, or paying nothing of the school tax.
-        master("     4", "FOURTH OWNER", {{"SPayFlag", s("I")}, {"Pay1Flag", s("P")}, {"Pay2Flag", s("P")},
-                                          {"Pay3Flag", s("P")}, {"Payment1", hundred}});
+        master("     4", "FOURTH OWNER",
+               {{"SPayFlag", s("I")},
+                {"Pay1Flag", s("P")},
+                {"Pay2Flag", s("P")},
+                {"Pay3Flag", s("P")},
+                {"Payment1", hundred}});
         receipt("202208010001", "     4", "I", 1, QDate(2022, 8, 1), QDate(2022, 8, 2));
         receipt("202210010001", "     4", " ", 2, QDate(2022, 10, 1));
         receipt("202212010001", "     4", "I", 3, QDate()); // no date: never late
@@ -170,8 +188,8 @@ struct Act1Test : test::ProgramTest
         // 9: not an instalment payer, but an approved exclusion.
         master("     9", "NINTH OWNER", {{"SPayFlag", s("F")}, {"HFFlag", s("A")}});
         // 10: one instalment unpaid, one paid late at face: face is never late.
-        master("    10", "TENTH OWNER", {{"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"Pay2Flag", s("F")},
-                                         {"Payment1", hundred}});
+        master("    10", "TENTH OWNER",
+               {{"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"Pay2Flag", s("F")}, {"Payment1", hundred}});
         c().execute(s("INSERT INTO ZRReceipt (Recnum, BillNo, SPayFlag, Pay1Flag, Pay2Flag, Pay3Flag, RDate) "
                       "VALUES ('202212010002', '    10', 'I', ' ', 'F', ' ', ?)"),
                     {QDate(2022, 12, 1)});
@@ -183,9 +201,9 @@ struct Act1Test : test::ProgramTest
         const db::Value a = s("A");
         master("     1", "FIRST OWNER",
                {{"HFFlag", a}, {"AssLand", 1000.0}, {"AssImpr", 234.5}, {"ExcFace", 1234.5}}); // listed
-        master("     2", "NULL FLAG", {{"HFFlag", db::Value()}, {"ExcFace", 10.0}});            // not listed
-        master("     3", "BLANK FLAG", {{"HFFlag", s(" ")}, {"ExcFace", 10.0}});                // not listed
-        master("     4", "NOTHING EXCLUDED", {{"HFFlag", a}, {"AssLand", 500.0}});                 // $.00
+        master("     2", "NULL FLAG", {{"HFFlag", db::Value()}, {"ExcFace", 10.0}});           // not listed
+        master("     3", "BLANK FLAG", {{"HFFlag", s(" ")}, {"ExcFace", 10.0}});               // not listed
+        master("     4", "NOTHING EXCLUDED", {{"HFFlag", a}, {"AssLand", 500.0}});             // $.00
         master("     5", "SCHOOL TAXED", {{"HFFlag", a}, {"School", 100.0}});                  // not examined
         master("A00001", "ADDED BILL", {{"HFFlag", a}});                                       // not examined
         master("X00001", "NON TAXABLE", {{"HFFlag", a}});                                      // not examined
@@ -391,8 +409,8 @@ TEST_F(Act1Test, TheZeroAmountReportPrintsAndItsPreviewListsTheSameBills)
     EXPECT_EQ(dialogs.shown()[0].title, s("Print Act 1 Zero Values"));
     EXPECT_FALSE(f.isLoaded());
     const QStringList printed = texts(printer.commands());
-    for (const char *text : {"$1,234.50", "$.00", "1234.5", "NEW OWNER", "MASTER EIGHT", "Total Parcels:  4 ",
-                             "3834", "$1,236.00"}) {
+    for (const char *text :
+         {"$1,234.50", "$.00", "1234.5", "NEW OWNER", "MASTER EIGHT", "Total Parcels:  4 ", "3834", "$1,236.00"}) {
         EXPECT_TRUE(printed.contains(s(text))) << text;
         EXPECT_TRUE(previewed.contains(s(text))) << text;
     }

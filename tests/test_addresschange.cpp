@@ -119,17 +119,30 @@ struct REAddressWindow : test::ProgramTest
 
     void insertBill(const char *billNo, const char *control, const char *flag = " ")
     {
-        t.insert(s("ZRMaster"), {{"District", s("01")}, {"Ward", s("1")}, {"BillNo", s(billNo)},
-                                 {"Control", s(control)}, {"Name", s("SMITH JOHN ")}, {"Addr1", s("1 MAIN ST")},
-                                 {"City", s("YORK")}, {"State", s("PA")}, {"ZipCode", s("17401")},
-                                 {"Map", s(" 12-34 ")}, {"CareOf", s(" ")}, {"Addr3", s(" ")},
-                                 {"AdjFlag", s(" ")}, {"CAddrFlag", s(flag)}});
+        t.insert(s("ZRMaster"), {{"District", s("01")},
+                                 {"Ward", s("1")},
+                                 {"BillNo", s(billNo)},
+                                 {"Control", s(control)},
+                                 {"Name", s("SMITH JOHN ")},
+                                 {"Addr1", s("1 MAIN ST")},
+                                 {"City", s("YORK")},
+                                 {"State", s("PA")},
+                                 {"ZipCode", s("17401")},
+                                 {"Map", s(" 12-34 ")},
+                                 {"CareOf", s(" ")},
+                                 {"Addr3", s(" ")},
+                                 {"AdjFlag", s(" ")},
+                                 {"CAddrFlag", s(flag)}});
     }
 
     void insertChange(const char *billNo, int id, const char *name, const char *reason, QDate date)
     {
-        t.insert(s("ZRAddress"), {{"BillNo", s(billNo)}, {"AddrID", id}, {"Name", s(name)}, {"City", s("LANCASTER")},
-                                  {"Reason", s(reason)}, {"ADate", date}});
+        t.insert(s("ZRAddress"), {{"BillNo", s(billNo)},
+                                  {"AddrID", id},
+                                  {"Name", s(name)},
+                                  {"City", s("LANCASTER")},
+                                  {"Reason", s(reason)},
+                                  {"ADate", date}});
     }
 
     frmREAddressChange &open()
@@ -453,14 +466,13 @@ const std::string Last45(45, 'L'), Long45Name = Last45 + ", JOH", Long45Print = 
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, PCNames,
-    ::testing::Values(NameCase{"allFive", "DR", "JOHN", "A", "SMITH", "JR", "SMITH JR, DR JOHN A", "DR JOHN A SMITH JR"},
-                      NameCase{"lastAlone", "", "", "", "SMITH", "", "SMITH", "SMITH"},
-                      NameCase{"suffixAndFirst", "", "JOHN", "", "", "JR", "JR, JOHN", "JOHN JR"},
-                      NameCase{"firstAlone", " ", " JOHN ", "", "", "", "JOHN", "JOHN"},
-                      NameCase{"none", "", "", "", "", "", "", ""},
-                      // 50 characters: the first name is cut in the name, the last name whole in the print name
-                      NameCase{"longLast", "", "JOHN", "", Last45.c_str(), "",
-                               Long45Name.c_str(), Long45Print.c_str()}),
+    ::testing::Values(
+        NameCase{"allFive", "DR", "JOHN", "A", "SMITH", "JR", "SMITH JR, DR JOHN A", "DR JOHN A SMITH JR"},
+        NameCase{"lastAlone", "", "", "", "SMITH", "", "SMITH", "SMITH"},
+        NameCase{"suffixAndFirst", "", "JOHN", "", "", "JR", "JR, JOHN", "JOHN JR"},
+        NameCase{"firstAlone", " ", " JOHN ", "", "", "", "JOHN", "JOHN"}, NameCase{"none", "", "", "", "", "", "", ""},
+        // 50 characters: the first name is cut in the name, the last name whole in the print name
+        NameCase{"longLast", "", "JOHN", "", Last45.c_str(), "", Long45Name.c_str(), Long45Print.c_str()}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(PCStreet, JoinsNumberAndName)
@@ -474,11 +486,20 @@ struct PCAddressWindow : REAddressWindow
 {
     void insertPCBill(const char *billNo, const char *flag = " ")
     {
-        t.insert(s("PCMaster"), {{"District", s("01")}, {"Ward", s("1")}, {"BillNo", s(billNo)},
-                                 {"Control", s("200001")}, {"LName", s("DOE")}, {"FName", s("JANE")},
-                                 {"Name", s("STORED NAME")}, {"StreetNumber", s("5")}, {"StreetName", s("OAK ST")},
-                                 {"City", s("YORK")}, {"State", s("PA")}, {"ZipCode", s("17401")},
-                                 {"AdjFlag", s(" ")}, {"CAddrFlag", s(flag)}});
+        t.insert(s("PCMaster"), {{"District", s("01")},
+                                 {"Ward", s("1")},
+                                 {"BillNo", s(billNo)},
+                                 {"Control", s("200001")},
+                                 {"LName", s("DOE")},
+                                 {"FName", s("JANE")},
+                                 {"Name", s("STORED NAME")},
+                                 {"StreetNumber", s("5")},
+                                 {"StreetName", s("OAK ST")},
+                                 {"City", s("YORK")},
+                                 {"State", s("PA")},
+                                 {"ZipCode", s("17401")},
+                                 {"AdjFlag", s(" ")},
+                                 {"CAddrFlag", s(flag)}});
     }
 };
 
@@ -486,8 +507,12 @@ TEST_F(PCAddressWindow, TwoChangesReplayAndTheThirdRowCarriesTheComposedLines)
 {
     insertPCBill("   123", "A");
     for (int id : {2, 1})
-        t.insert(s("PCAddress"), {{"BillNo", s("   123")}, {"AddrID", id}, {"LName", s("ROE %1").arg(id)},
-                                  {"City", s("YORK")}, {"Reason", s("R%1").arg(id)}, {"ADate", QDate(2021, 1, id)}});
+        t.insert(s("PCAddress"), {{"BillNo", s("   123")},
+                                  {"AddrID", id},
+                                  {"LName", s("ROE %1").arg(id)},
+                                  {"City", s("YORK")},
+                                  {"Reason", s("R%1").arg(id)},
+                                  {"ADate", QDate(2021, 1, id)}});
     ok(3);
     frmPCAddressChange &f = instance<frmPCAddressChange>();
     f.Show();

@@ -62,8 +62,8 @@ TEST(AddressReportRange, ChecksRewriteTheDatesAndRefuseTheFirstBadBox)
         const char16_t *message, *title, *startAfter, *endAfter;
     } cases[] = {
         {u"1/5/2024", u"1-6-24", Box::None, u"", u"", u"01/05/2024", u"01/06/2024"},
-        {u"13/01/2024", u"1/6/2024", Box::Start, u"Start Date Must Be A Valid Date", u"Enter Start Date",
-         u"13/01/2024", u"1/6/2024"},
+        {u"13/01/2024", u"1/6/2024", Box::Start, u"Start Date Must Be A Valid Date", u"Enter Start Date", u"13/01/2024",
+         u"1/6/2024"},
         // The start box stays rewritten when the end fails.
         {u"1/5/2024", u"02/30/2024", Box::End, u"End Date Must Be A Valid Date", u"Enter End Date", u"01/05/2024",
          u"02/30/2024"},
@@ -106,10 +106,10 @@ addressreport::Change change(const QString &control, int addrId, const QString &
     c.addrId = addrId;
     c.changeDate = QDate(2024, 1, 5);
     c.reason = s(u"MOVED");
-    c.after = {control, s(u"01-02-003"), QString(), name, QString(), s(u"PO BOX 7"), QString(), s(u"NEWTOWN"), s(u"PA"),
-               s(u"16001"), QString()};
-    c.before = {control, s(u"01-02-003"), s(u"MR-9"), s(u"SMITH JOHN"), s(u"SMITH MARY"), s(u"12 OLD RD"), QString(),
-                s(u"OLDTOWN"), s(u"PA"), s(u"17000"), s(u"0001")};
+    c.after = {control,   s(u"01-02-003"), QString(), name,        QString(), s(u"PO BOX 7"),
+               QString(), s(u"NEWTOWN"),   s(u"PA"),  s(u"16001"), QString()};
+    c.before = {control,   s(u"01-02-003"), s(u"MR-9"), s(u"SMITH JOHN"), s(u"SMITH MARY"), s(u"12 OLD RD"),
+                QString(), s(u"OLDTOWN"),   s(u"PA"),   s(u"17000"),      s(u"0001")};
     c.masterFound = true;
     c.addedBill = addedBill;
     return c;
@@ -301,7 +301,7 @@ TEST_F(AddressReportTest, TheRangeTakesBothEndDaysAndTheFilterTheReportableRows)
             {u"1/1/2024", u"1/6/2024", false, {s(u"000012/1"), s(u"000013/1"), s(u"000014/1")}},
             {u"1/1/2024", u"1/6/2024", true, {s(u"000012/1"), s(u"000013/1")}},
             {u"12/31/2023", u"01/01/2024", true, {s(u"000011/1"), s(u"000012/1")}}, // across the year end
-            {u"1/7/2024", u"1/1/2024", false, {}},                                 // start after end: nothing
+            {u"1/7/2024", u"1/1/2024", false, {}},                                  // start after end: nothing
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(QString::fromUtf16(c.start).toStdString());
@@ -347,9 +347,9 @@ TEST_F(AddressReportTest, EachOrderSortsByItsColumnThenByChangeNumber)
 // engine, SQLite's: without regard to case, by code point once the letters are folded.
 TEST_F(AddressReportTest, NamesListInOneCaseBlindOrderOnEveryEngine)
 {
-    const QStringList names{s(u"SMITH"),           s(u"SMITH  ANN"), s(u"Smith John"), s(u"SMITH&CO"),
-                            s(u"SMITH, JOHN"),     s(u"SMITH-JONES ANN"), s(u"SMITH.JR"), s(u"SMITH10"),
-                            s(u"SMITH9"),          s(u"SMITH_A"),   s(u"SMITHE"),     s(u"smithers")};
+    const QStringList names{s(u"SMITH"),       s(u"SMITH  ANN"),      s(u"Smith John"), s(u"SMITH&CO"),
+                            s(u"SMITH, JOHN"), s(u"SMITH-JONES ANN"), s(u"SMITH.JR"),   s(u"SMITH10"),
+                            s(u"SMITH9"),      s(u"SMITH_A"),         s(u"SMITHE"),     s(u"smithers")};
     const QDate day(2024, 1, 5);
     for (const int i : {7, 2, 11, 0, 5, 9, 3, 10, 1, 8, 6, 4}) {
         const QString control = QString::number(100 + i).rightJustified(6, u'0');
@@ -357,7 +357,8 @@ TEST_F(AddressReportTest, NamesListInOneCaseBlindOrderOnEveryEngine)
         change(BillKind::RealEstate, control, 1, day, names[i]);
     }
     QStringList listed;
-    for (const addressreport::Change &ch : rows(BillKind::RealEstate, s(u"1/5/2024"), s(u"1/5/2024"), Order::Name).changes)
+    for (const addressreport::Change &ch :
+         rows(BillKind::RealEstate, s(u"1/5/2024"), s(u"1/5/2024"), Order::Name).changes)
         listed << ch.after.name;
     EXPECT_EQ(listed, names) << "the change-of-address report";
 
@@ -368,8 +369,8 @@ TEST_F(AddressReportTest, NamesListInOneCaseBlindOrderOnEveryEngine)
     } searches[] = {{u"smith", 0}, {u"SMITH-", 5}, {u"smith_", 9}, {u"smith9", 8}};
     for (const auto &search : searches) {
         listed.clear();
-        for (db::Recordset rs = lookup::searchMasters(t.connection(), BillKind::RealEstate, lookup::SearchType::Name,
-                                                      s(search.typed));
+        for (db::Recordset rs =
+                 lookup::searchMasters(t.connection(), BillKind::RealEstate, lookup::SearchType::Name, s(search.typed));
              !rs.eof(); rs.moveNext())
             listed << rs.field(u"Name").toString();
         EXPECT_EQ(listed, names.mid(search.first)) << "the individual query from " << s(search.typed).toStdString();
@@ -404,14 +405,14 @@ TEST_F(AddressReportTest, PageHeadsCarryTheKindsTitleThePageAndTheOrderRightJust
         ASSERT_EQ(lines.size(), 6);
         const bool re = c.kind == BillKind::RealEstate;
         // Page 2 fills the line's last four columns.
-        EXPECT_EQ(lines[0], s(u"Date: 03/08/2024") + blanks(re ? 17 : 16)
-                                + (re ? s(u"Tax Collector Real Estate Address Change Report") + blanks(13)
-                                      : s(u"Tax Collector Per Capita Address Change Report") + blanks(14))
-                                + s(u"Page:    2"));
+        EXPECT_EQ(lines[0], s(u"Date: 03/08/2024") + blanks(re ? 17 : 16) +
+                                (re ? s(u"Tax Collector Real Estate Address Change Report") + blanks(13)
+                                    : s(u"Tax Collector Per Capita Address Change Report") + blanks(14)) +
+                                s(u"Page:    2"));
         EXPECT_EQ(lines[0].size(), re ? 103 : 102);
-        EXPECT_EQ(lines[1], s(u"01-1 ") + s(u"Test Township").leftJustified(30)
-                                + s(u" Transactions From 01/05/2024 To 01/06/2024") + blanks(4 + c.blanksBefore)
-                                + s(c.title));
+        EXPECT_EQ(lines[1], s(u"01-1 ") + s(u"Test Township").leftJustified(30) +
+                                s(u" Transactions From 01/05/2024 To 01/06/2024") + blanks(4 + c.blanksBefore) +
+                                s(c.title));
         EXPECT_EQ(lines[2], QString(103, u'-'));
         EXPECT_EQ(lines[3].indexOf(u"A F T E R    C H A N G E"), 56);
         EXPECT_EQ(lines[3], s(u"    B E F O R E   C H A N G E") + blanks(27) + s(u"A F T E R    C H A N G E"));
@@ -470,9 +471,9 @@ TEST_F(AddressReportWindowTest, WholeReportsAsDumps)
     for (const auto &c : cases) {
         SCOPED_TRACE(kindName(c.kind));
         seedReport(c.kind);
-        const QString dump = test::reportDump(
-            t, {c.kind == BillKind::RealEstate ? s(u"address-changes-re") : s(u"address-changes-pc"), s(u"1/5/2024"),
-                s(u"1/6/2024"), s(u"--order"), s(u"control"), s(u"--reportable")});
+        const QString dump =
+            test::reportDump(t, {c.kind == BillKind::RealEstate ? s(u"address-changes-re") : s(u"address-changes-pc"),
+                                 s(u"1/5/2024"), s(u"1/6/2024"), s(u"--order"), s(u"control"), s(u"--reportable")});
         EXPECT_TRUE(test::matchesGolden(s(c.golden), dump));
         printer.Cls();
         AddressReportForm &f = window(c.kind);
@@ -551,7 +552,8 @@ TEST_F(AddressReportWindowTest, DateBoxesAreCheckedRewrittenAndPrintedInTheHead)
     EXPECT_EQ(f.txtEndDate->Text(), s(u"01/06/2024"));
     const QStringList previewed = texts(instance<frmPrintPreview>().picPreview->commands());
     ASSERT_GT(previewed.size(), 2);
-    EXPECT_TRUE(previewed[1].contains(u" Transactions From 01/05/2024 To 01/06/2024    ")) << previewed[1].toStdString();
+    EXPECT_TRUE(previewed[1].contains(u" Transactions From 01/05/2024 To 01/06/2024    "))
+        << previewed[1].toStdString();
     // Opened as designed: Name order, every change.
     EXPECT_TRUE(previewed[1].endsWith(blanks(11) + s(u"Name Order")));
     EXPECT_EQ(f.txtBillNo->Text(), s(u"    30")); // the last change drawn, WHITE ANN
@@ -612,9 +614,9 @@ TEST_F(AddressReportWindowTest, ThePreviewStacksThePrintedPagesAndPrintNumbersIt
     const QStringList printedLines = numbered(printed, false);
     EXPECT_EQ(numbered(previewed, true), printedLines);
     EXPECT_EQ(printedLines.filter(u"Change #: ").size(), 12);
-    EXPECT_TRUE(printedLines.contains(s(u"2 Date: 03/08/2024") + blanks(17)
-                                      + s(u"Tax Collector Real Estate Address Change Report") + blanks(13)
-                                      + s(u"Page:    2")));
+    EXPECT_TRUE(printedLines.contains(s(u"2 Date: 03/08/2024") + blanks(17) +
+                                      s(u"Tax Collector Real Estate Address Change Report") + blanks(13) +
+                                      s(u"Page:    2")));
 }
 
 TEST_F(AddressReportWindowTest, TheMenuOpensBothWindowsAsDesigned)

@@ -183,16 +183,17 @@ TEST_P(ExclusionTest, CapsAndOverridesTheExclusion)
     EXPECT_EQ(str(a.faces[School]), str(millageFace(10, Money::fromDollars(c.total)) - m(c.exclusion)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Exclusions, ExclusionTest,
-                         ::testing::Values(ExclusionCase{"atCap", true, 20000, 30000, 20000, 0, "150", 20000, 0},
-                                           ExclusionCase{"belowCap", true, 20000, 30000, 12000, 0, "120", 12000, 0},
-                                           // 180.00 is not below the fixed 150.00
-                                           ExclusionCase{"aboveOverride", true, 20000, 30000, 18000, 0, "150", 18000, 0},
-                                           ExclusionCase{"plain", false, 20000, 30000, 12000, 3000, "150", 12000, 3000},
-                                           ExclusionCase{"hsOverAssessed", false, 20000, 30000, 40000, 5000, "300", 30000, 0},
-                                           // both fixed amounts above the gross face: the face
-                                           ExclusionCase{"cappedAtFace", true, 5000, 10000, 5000, 5000, "100", 5000, 5000}),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Exclusions, ExclusionTest,
+    ::testing::Values(ExclusionCase{"atCap", true, 20000, 30000, 20000, 0, "150", 20000, 0},
+                      ExclusionCase{"belowCap", true, 20000, 30000, 12000, 0, "120", 12000, 0},
+                      // 180.00 is not below the fixed 150.00
+                      ExclusionCase{"aboveOverride", true, 20000, 30000, 18000, 0, "150", 18000, 0},
+                      ExclusionCase{"plain", false, 20000, 30000, 12000, 3000, "150", 12000, 3000},
+                      ExclusionCase{"hsOverAssessed", false, 20000, 30000, 40000, 5000, "300", 30000, 0},
+                      // both fixed amounts above the gross face: the face
+                      ExclusionCase{"cappedAtFace", true, 5000, 10000, 5000, 5000, "100", 5000, 5000}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(RecalcTest, RatioFormulaAndUntickedExclusion)
 {
@@ -245,10 +246,10 @@ TEST(RecalcTest, TypedFacesKeepPaidInstalmentsAndComputeByLineConditions)
     r.specials[0].name = QStringLiteral("FIRE      ");
     std::array<Money, LineCount> faces{};
     faces[County] = m("1000");
-    faces[C1Face] = m("50");  // no library millage: 0
-    faces[Twp] = m("50");     // computed although the municipality levies no millage
+    faces[C1Face] = m("50"); // no library millage: 0
+    faces[Twp] = m("50");    // computed although the municipality levies no millage
     faces[S1Face] = m("10");
-    faces[S2Face] = m("10");  // no slot: 0
+    faces[S2Face] = m("10"); // no slot: 0
     faces[School] = m("100");
     faces[Sch1Face] = m("50");
     data::PayFlags paid;
@@ -286,11 +287,15 @@ TEST(RatesTest, PercentagesAreReadAsStoredAndLinesShownByTheirLevies)
     db::Connection &c = t.connection();
     c.execute(QStringLiteral("UPDATE Millfile SET SD = 2.5, PCSD = 2.5, SPC = 10 WHERE District = '00'"));
     c.execute(QStringLiteral("UPDATE Millfile SET S1TaxName = 'SDEBT', TPC = 5, PCTD = 1.5 WHERE District = '01'"));
-    t.insert(QStringLiteral("Spectax"), {{"District", QStringLiteral("01")}, {"Ward", QStringLiteral("1")},
-                                         {"TaxKey", QStringLiteral("1")}, {"Desc1", QStringLiteral("")},
+    t.insert(QStringLiteral("Spectax"), {{"District", QStringLiteral("01")},
+                                         {"Ward", QStringLiteral("1")},
+                                         {"TaxKey", QStringLiteral("1")},
+                                         {"Desc1", QStringLiteral("")},
                                          {"Mill", 2.0}});
-    t.insert(QStringLiteral("Spectax"), {{"District", QStringLiteral("01")}, {"Ward", QStringLiteral("1")},
-                                         {"TaxKey", QStringLiteral("2")}, {"Desc1", QStringLiteral("FIRE")},
+    t.insert(QStringLiteral("Spectax"), {{"District", QStringLiteral("01")},
+                                         {"Ward", QStringLiteral("1")},
+                                         {"TaxKey", QStringLiteral("2")},
+                                         {"Desc1", QStringLiteral("FIRE")},
                                          {"Mill", 0.0}});
     const data::DistrictContext d = data::loadDistrictContext(c, QStringLiteral("2022"));
     const RERates r = reRates(d);
@@ -300,8 +305,8 @@ TEST(RatesTest, PercentagesAreReadAsStoredAndLinesShownByTheirLevies)
     EXPECT_TRUE(l.lineShown[County]);
     EXPECT_TRUE(l.lineShown[C2Face]);
     EXPECT_EQ(l.countyDebtCaption, QStringLiteral("DEBT:"));
-    EXPECT_FALSE(l.lineShown[S1Face]);  // a slot is shown by its name...
-    EXPECT_TRUE(l.lineShown[S2Face]);   // ...not by its millage
+    EXPECT_FALSE(l.lineShown[S1Face]); // a slot is shown by its name...
+    EXPECT_TRUE(l.lineShown[S2Face]);  // ...not by its millage
     EXPECT_EQ(l.specialCaptions[1], QStringLiteral("FIRE:"));
     EXPECT_TRUE(l.lineShown[Sch1Face]);
     EXPECT_EQ(l.twpCaption, QStringLiteral("Township:"));

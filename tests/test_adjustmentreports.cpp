@@ -645,8 +645,7 @@ TEST_F(AdjustmentReportTest, BatchCallersPrintWithoutAMessageAndLateBillingTheAd
                         sections << adjreports::sectionCaption(sec).trimmed();
             EXPECT_EQ(sections, c.sections);
             // Under late billing the seeded range holds no zero-county snapshot.
-            EXPECT_EQ(printer.texts().contains(QString(67, u' ') + s(u"***  NO ADJUSTMENTS FOUND  ***")),
-                      lateBilling);
+            EXPECT_EQ(printer.texts().contains(QString(67, u' ') + s(u"***  NO ADJUSTMENTS FOUND  ***")), lateBilling);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }

@@ -81,32 +81,73 @@ TEST_P(REChecks, RefuseInTheirOrderWithTheirFocus)
 constexpr std::array<const char *, 9> Faces150{"$10.00", "0", "0", "0", "0", "0", "0", "$150.00", "0"};
 constexpr std::array<const char *, 3> Pays{"$100.00", "$25.00", "$25.00"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Accept, REChecks,
-    ::testing::Values(
-        CheckCase{"accepted", false, Faces150, Pays, "NEW ASSESSMENT", "", "", "", Focus::None, 0},
-        // county debt is checked before the library
-        CheckCase{"debtBeforeLibrary", false, {"1", "x", "y", "0", "0", "0", "0", "0", "0"}, Pays, "R", "", "",
-                  "Amounts must be numeric", Focus::Amount, C2Face},
-        CheckCase{"instalmentText", false, Faces150, {"$1.00", "abc", "0"}, "R", "", "",
-                  "Installment Amounts must be numeric", Focus::Payment, 1},
-        // an amount the printed pages cannot hold
-        CheckCase{"faceTooLarge", false, {"0", "0", "0", "0", "0", "0", "0", "$1,000,000,000.00", "0"}, Pays, "R", "",
-                  "", "Amounts must not be more than $999,999,999.99", Focus::Amount, School},
-        CheckCase{"instalmentTooLarge", false, Faces150, {"$1.00", "1000000000", "0"}, "R", "", "",
-                  "Installment Amounts must not be more than $999,999,999.99", Focus::Payment, 1},
-        // 90 with 100 paid splits to -5 and -5: refused before anything is written
-        CheckCase{"negativeAfterSplit", false, {"0", "0", "0", "0", "0", "0", "0", "$90.00", "0"}, Pays, "R", "",
-                  "", "Installment Amounts cannot be less than zero.", Focus::None, 0},
-        CheckCase{"blankReason", false, Faces150, Pays, "   ", "", "", "Reason must be specified", Focus::Reason, 0},
-        CheckCase{"fiveDigitControl", true, Faces150, Pays, "R", "12345", "DOE", "Invalid control number",
-                  Focus::Control, 0},
-        CheckCase{"letterControl", true, Faces150, Pays, "R", "12345A", "DOE", "Invalid control number",
-                  Focus::Control, 0},
-        CheckCase{"noName", true, Faces150, Pays, "R", "100001", " ", "Name must be specified", Focus::Name, 0},
-        CheckCase{"controlOnFile", true, Faces150, Pays, "R", "100001", "DOE",
-                  "Control number already exists in the file.", Focus::Control, 0}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Accept, REChecks,
+                         ::testing::Values(CheckCase{"accepted", false, Faces150, Pays, "NEW ASSESSMENT", "", "", "",
+                                                     Focus::None, 0},
+                                           // county debt is checked before the library
+                                           CheckCase{"debtBeforeLibrary",
+                                                     false,
+                                                     {"1", "x", "y", "0", "0", "0", "0", "0", "0"},
+                                                     Pays,
+                                                     "R",
+                                                     "",
+                                                     "",
+                                                     "Amounts must be numeric",
+                                                     Focus::Amount,
+                                                     C2Face},
+                                           CheckCase{"instalmentText",
+                                                     false,
+                                                     Faces150,
+                                                     {"$1.00", "abc", "0"},
+                                                     "R",
+                                                     "",
+                                                     "",
+                                                     "Installment Amounts must be numeric",
+                                                     Focus::Payment,
+                                                     1},
+                                           // an amount the printed pages cannot hold
+                                           CheckCase{"faceTooLarge",
+                                                     false,
+                                                     {"0", "0", "0", "0", "0", "0", "0", "$1,000,000,000.00", "0"},
+                                                     Pays,
+                                                     "R",
+                                                     "",
+                                                     "",
+                                                     "Amounts must not be more than $999,999,999.99",
+                                                     Focus::Amount,
+                                                     School},
+                                           CheckCase{"instalmentTooLarge",
+                                                     false,
+                                                     Faces150,
+                                                     {"$1.00", "1000000000", "0"},
+                                                     "R",
+                                                     "",
+                                                     "",
+                                                     "Installment Amounts must not be more than $999,999,999.99",
+                                                     Focus::Payment,
+                                                     1},
+                                           // 90 with 100 paid splits to -5 and -5: refused before anything is written
+                                           CheckCase{"negativeAfterSplit",
+                                                     false,
+                                                     {"0", "0", "0", "0", "0", "0", "0", "$90.00", "0"},
+                                                     Pays,
+                                                     "R",
+                                                     "",
+                                                     "",
+                                                     "Installment Amounts cannot be less than zero.",
+                                                     Focus::None,
+                                                     0},
+                                           CheckCase{"blankReason", false, Faces150, Pays, "   ", "", "",
+                                                     "Reason must be specified", Focus::Reason, 0},
+                                           CheckCase{"fiveDigitControl", true, Faces150, Pays, "R", "12345", "DOE",
+                                                     "Invalid control number", Focus::Control, 0},
+                                           CheckCase{"letterControl", true, Faces150, Pays, "R", "12345A", "DOE",
+                                                     "Invalid control number", Focus::Control, 0},
+                                           CheckCase{"noName", true, Faces150, Pays, "R", "100001", " ",
+                                                     "Name must be specified", Focus::Name, 0},
+                                           CheckCase{"controlOnFile", true, Faces150, Pays, "R", "100001", "DOE",
+                                                     "Control number already exists in the file.", Focus::Control, 0}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // --- The window -------------------------------------------------------------------------------
 
@@ -150,8 +191,8 @@ struct REAdjust : test::ProgramTest
         r.set(s("MapRef"), s("M-1")).set(s("Lot1"), s("L1")).set(s("AAFlag"), s("A"));
         r.set(s("County"), 90.0).set(s("C1Face"), 5.0).set(s("C2Face"), 10.0).set(s("Twp"), 30.0);
         r.set(s("School"), 400.0).set(s("Payment1"), 133.34).set(s("Payment2"), 133.33).set(s("Payment3"), 133.33);
-        for (const char *f : {"AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag",
-                              "CAddrFlag", "HFFlag"})
+        for (const char *f :
+             {"AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag", "CAddrFlag", "HFFlag"})
             r.set(s(f), s(" "));
         for (const auto &[col, v] : extra)
             r.set(s(col), v);
@@ -186,9 +227,14 @@ TEST_F(REAdjust, LookupReplaysSnapshotsAndAddressChangesInOrder)
 {
     insertBill("     7", {{"AdjFlag", s("A")}, {"CAddrFlag", s("A")}});
     for (int n : {1, 2})
-        t.insert(s("ZRAdjust"), {{"BillNo", s("     7")}, {"AdjNo", n}, {"Control", s("100007")},
-                                 {"Name", s("SNAP %1").arg(n)}, {"County", 80.0 + n}, {"AssLand", 5000},
-                                 {"AssImpr", 15000}, {"HFFlag", s(" ")}});
+        t.insert(s("ZRAdjust"), {{"BillNo", s("     7")},
+                                 {"AdjNo", n},
+                                 {"Control", s("100007")},
+                                 {"Name", s("SNAP %1").arg(n)},
+                                 {"County", 80.0 + n},
+                                 {"AssLand", 5000},
+                                 {"AssImpr", 15000},
+                                 {"HFFlag", s(" ")}});
     t.insert(s("ZRAddress"), {{"BillNo", s("     7")}, {"AddrID", 1}, {"Name", s("NEW OWNER")}});
     ok(4);
     frmREAdjustTaxBill &f = open();
@@ -206,8 +252,12 @@ TEST_F(REAdjust, LookupReplaysSnapshotsAndAddressChangesInOrder)
 
 TEST_F(REAdjust, RefusesABillPaidInFullAndClosesOnAFlagWithoutRows)
 {
-    insertBill("     1", {{"CPayFlag", s("D")}, {"TPayFlag", s("F")}, {"SPayFlag", s("I")}, {"Pay1Flag", s("F")},
-                          {"Pay2Flag", s("F")}, {"Pay3Flag", s("P")}});
+    insertBill("     1", {{"CPayFlag", s("D")},
+                          {"TPayFlag", s("F")},
+                          {"SPayFlag", s("I")},
+                          {"Pay1Flag", s("F")},
+                          {"Pay2Flag", s("F")},
+                          {"Pay3Flag", s("P")}});
     insertBill("     2", {{"AdjFlag", s("A")}});
     ok(1);
     frmREAdjustTaxBill &f = open();
@@ -302,8 +352,13 @@ TEST_F(REAdjust, PaidInstalmentStaysOnScreenAndInTheSnapshotCarriesWhatTheWindow
     // The exclusion's amounts belong to the exclusion written.
     EXPECT_EQ(snap.field(u"DExcFace").toMoney(), m("12.25"));
     EXPECT_EQ(snap.field(u"PExcFace").toMoney(), m("13.75"));
-    for (const auto &[col, value] : {std::pair{"CareOf", "C/O BANK"}, {"Addr3", "SUITE 5"}, {"SitusStreet", "MAIN"},
-                                     {"Trailer", "T9"}, {"MapRef", "M-1"}, {"Lot1", "L1"}, {"AAFlag", "A"}})
+    for (const auto &[col, value] : {std::pair{"CareOf", "C/O BANK"},
+                                     {"Addr3", "SUITE 5"},
+                                     {"SitusStreet", "MAIN"},
+                                     {"Trailer", "T9"},
+                                     {"MapRef", "M-1"},
+                                     {"Lot1", "L1"},
+                                     {"AAFlag", "A"}})
         EXPECT_EQ(snap.field(QString::fromLatin1(col)).toString(), s(value)) << col;
     const db::Recordset master = c().query(s("SELECT AdjFlag, SPayFlag, School FROM ZRMaster WHERE BillNo = '     3'"));
     EXPECT_EQ(master.field(u"AdjFlag").toString(), s("A"));
@@ -592,26 +647,49 @@ constexpr std::array<const char *, 6> PCFaces{"$10.00", "0", "$5.00", "0", "0", 
 
 INSTANTIATE_TEST_SUITE_P(
     Accept, PCChecks,
-    ::testing::Values(
-        PCCheckCase{"accepted", false, "R", "TAX", "2/3/1950", PCFaces, "", "", Focus::None, 0},
-        PCCheckCase{"blankReason", false, " ", "", "x", PCFaces, "", "Reason must be specified", Focus::Reason, 0},
-        PCCheckCase{"noCode", false, "R", " ", "", PCFaces, "", "Occupation Status Code must be specified.",
-                    Focus::OccuCode, 0},
-        PCCheckCase{"notADate", false, "R", "TAX", "2/30/1950", PCFaces, "", "Birthdate must be a valid date",
-                    Focus::Birthdate, 0},
-        // letters in one box are reported before a negative amount after it
-        PCCheckCase{"textBeforeNegative", false, "R", "TAX", "", {"0", "abc", "0", "0", "0", "-1"}, "",
-                    "Amounts must be numeric", Focus::Amount, COccupation},
-        PCCheckCase{"negative", false, "R", "TAX", "", {"0", "0", "0", "0", "0", "-1"}, "",
-                    "School Occupation Amounts must be positive", Focus::Amount, SOccupation},
-        PCCheckCase{"tooLarge", false, "R", "TAX", "", {"0", "0", "999999999.99", "1000000000", "0", "0"}, "",
-                    "Township/Borough/City Occupation Amounts must not be more than $999,999,999.99",
-                    Focus::Amount, TOccupation},
-        PCCheckCase{"fiveCharacterControl", true, "R", "TAX", "", PCFaces, "12345", "Invalid control number",
-                    Focus::Control, 0},
-        PCCheckCase{"controlOnFile", true, "R", "TAX", "", PCFaces, "100001",
-                    "Control number already exists in the file. Please enter a different control number.",
-                    Focus::Control, 0}),
+    ::testing::Values(PCCheckCase{"accepted", false, "R", "TAX", "2/3/1950", PCFaces, "", "", Focus::None, 0},
+                      PCCheckCase{"blankReason", false, " ", "", "x", PCFaces, "", "Reason must be specified",
+                                  Focus::Reason, 0},
+                      PCCheckCase{"noCode", false, "R", " ", "", PCFaces, "",
+                                  "Occupation Status Code must be specified.", Focus::OccuCode, 0},
+                      PCCheckCase{"notADate", false, "R", "TAX", "2/30/1950", PCFaces, "",
+                                  "Birthdate must be a valid date", Focus::Birthdate, 0},
+                      // letters in one box are reported before a negative amount after it
+                      PCCheckCase{"textBeforeNegative",
+                                  false,
+                                  "R",
+                                  "TAX",
+                                  "",
+                                  {"0", "abc", "0", "0", "0", "-1"},
+                                  "",
+                                  "Amounts must be numeric",
+                                  Focus::Amount,
+                                  COccupation},
+                      PCCheckCase{"negative",
+                                  false,
+                                  "R",
+                                  "TAX",
+                                  "",
+                                  {"0", "0", "0", "0", "0", "-1"},
+                                  "",
+                                  "School Occupation Amounts must be positive",
+                                  Focus::Amount,
+                                  SOccupation},
+                      PCCheckCase{"tooLarge",
+                                  false,
+                                  "R",
+                                  "TAX",
+                                  "",
+                                  {"0", "0", "999999999.99", "1000000000", "0", "0"},
+                                  "",
+                                  "Township/Borough/City Occupation Amounts must not be more than $999,999,999.99",
+                                  Focus::Amount,
+                                  TOccupation},
+                      PCCheckCase{"fiveCharacterControl", true, "R", "TAX", "", PCFaces, "12345",
+                                  "Invalid control number", Focus::Control, 0},
+                      PCCheckCase{"controlOnFile", true, "R", "TAX", "", PCFaces, "100001",
+                                  "Control number already exists in the file. Please enter a different control number.",
+                                  Focus::Control, 0}),
     [](const auto &row) { return std::string(row.param.name); });
 
 struct PCAdjust : test::ProgramTest
@@ -667,10 +745,21 @@ TEST_F(PCAdjust, AnAmountThePagesCannotPrintIsNotComputedWith)
 
 TEST_F(PCAdjust, AdjustsWithTheBirthDateAsADateAndAddsUnderTheNumberShown)
 {
-    t.insert(s("PCMaster"), {{"District", s("01")}, {"Ward", s("1")}, {"BillNo", s("    21")}, {"Control", s("200021")},
-                             {"LName", s("DOE")}, {"FName", s("JANE")}, {"Name", s("DOE, JANE")},
-                             {"OccuCode", s("TAX")}, {"CPerCapita", 10.0}, {"TPerCapita", 5.0}, {"SPerCapita", 12.0},
-                             {"AdjFlag", s(" ")}, {"CPayFlag", s(" ")}, {"TPayFlag", s("F")}, {"SPayFlag", s(" ")},
+    t.insert(s("PCMaster"), {{"District", s("01")},
+                             {"Ward", s("1")},
+                             {"BillNo", s("    21")},
+                             {"Control", s("200021")},
+                             {"LName", s("DOE")},
+                             {"FName", s("JANE")},
+                             {"Name", s("DOE, JANE")},
+                             {"OccuCode", s("TAX")},
+                             {"CPerCapita", 10.0},
+                             {"TPerCapita", 5.0},
+                             {"SPerCapita", 12.0},
+                             {"AdjFlag", s(" ")},
+                             {"CPayFlag", s(" ")},
+                             {"TPayFlag", s("F")},
+                             {"SPayFlag", s(" ")},
                              {"CAddrFlag", s(" ")}});
     frmPCAdjustTaxBill &f = instance<frmPCAdjustTaxBill>();
     f.Show();

@@ -28,7 +28,10 @@
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 struct AppTest : test::ProgramTest
 {
@@ -47,8 +50,10 @@ void seedBills(test::TestDatabase &t)
     int control = 0;
     for (const char *b : kBills) {
         const QString bill = s(b);
-        t.insert(s("ZRMaster"), {{"BillNo", bill}, {"Control", QStringLiteral("%1").arg(++control, 6, 10, QLatin1Char('0'))},
-                                 {"CareOf", db::Value()}, {"Addr3", db::Value()}});
+        t.insert(s("ZRMaster"), {{"BillNo", bill},
+                                 {"Control", QStringLiteral("%1").arg(++control, 6, 10, QLatin1Char('0'))},
+                                 {"CareOf", db::Value()},
+                                 {"Addr3", db::Value()}});
         t.insert(s("PCRefund"), {{"BillNo", bill}, {"RecNum", bill}, {"RecNumID", 1}});
         t.insert(s("ZRVoidDistribution"), {{"BillNo", bill}, {"CTS", s("C")}, {"Recnum", bill}});
     }
@@ -84,7 +89,8 @@ TEST_F(AppTest, StartUpRepairsBillNumbersAndSetsBothTitles)
     expected.sort();
     for (const char *table : {"ZRMaster", "PCRefund", "ZRVoidDistribution"})
         EXPECT_EQ(billsOf(t.connection(), s(table)), expected) << table;
-    EXPECT_EQ(t.connection().scalar(s("SELECT COUNT(*) FROM ZRMaster WHERE CareOf IS NULL OR Addr3 IS NULL")).toInt(), 0);
+    EXPECT_EQ(t.connection().scalar(s("SELECT COUNT(*) FROM ZRMaster WHERE CareOf IS NULL OR Addr3 IS NULL")).toInt(),
+              0);
     EXPECT_EQ(t.connection().scalar(s("SELECT CareOf FROM ZRAddress")).toString(), s("KEEP"));
     EXPECT_EQ(t.connection().scalar(s("SELECT Addr3 FROM ZRAddress")).kind(), db::Value::Kind::Text);
 
@@ -176,7 +182,10 @@ TEST_F(AppTest, ALostConnectionIsToldInWordsAndTheNextStepConnectsAgain)
     const auto session = [] { return MainConnection.scalar(s("SELECT pg_backend_pid()")).toInt(); };
     const long long before = session();
     t.connection().query(s("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {before});
-    for (int i = 0; i < 100 && t.connection().scalar(s("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {before}).toInt() > 0; ++i)
+    for (int i = 0;
+         i < 100 &&
+         t.connection().scalar(s("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {before}).toInt() > 0;
+         ++i)
         QThread::msleep(20);
 
     dialogs.answer(mb::OK);
@@ -229,7 +238,8 @@ TEST_F(AppTest, ADeskSetUpByTheReadmesServerStepsStartsOnTheServer)
     ASSERT_TRUE(main.MDIForm_Load()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(MainConnection.engine(), db::Connection::Engine::PostgreSQL);
     EXPECT_EQ(MainConnection.scalar(s("SELECT current_user")).toString(), s("collector"));
-    EXPECT_TRUE(main.windowTitle().startsWith(s("2022 Brelwick County Tax Collector - "))) << main.windowTitle().toStdString();
+    EXPECT_TRUE(main.windowTitle().startsWith(s("2022 Brelwick County Tax Collector - ")))
+        << main.windowTitle().toStdString();
     main.close();
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'|').toStdString(); // no backup question
 }
@@ -288,10 +298,19 @@ TEST_F(AppTest, MenuTree)
     int commands = 0, submenus = 0, separators = 0, inert = 0, bar = 0, hiddenSeparators = 0;
     for (const Entry &e : menu::entries()) {
         switch (e.kind) {
-        case Entry::Submenu: ++submenus; break;
-        case Entry::Separator: ++separators; hiddenSeparators += (e.flags & menu::MenuFlag::Hidden) ? 1 : 0; break;
-        case Entry::Inert: ++inert; break;
-        default: ++commands; break;
+        case Entry::Submenu:
+            ++submenus;
+            break;
+        case Entry::Separator:
+            ++separators;
+            hiddenSeparators += (e.flags & menu::MenuFlag::Hidden) ? 1 : 0;
+            break;
+        case Entry::Inert:
+            ++inert;
+            break;
+        default:
+            ++commands;
+            break;
         }
         bar += e.level == 1;
     }
@@ -311,15 +330,15 @@ TEST_F(AppTest, MenuTree)
     QStringList barCaptions;
     for (QAction *a : main.menuBar()->actions())
         barCaptions << a->text();
-    EXPECT_EQ(barCaptions, (QStringList{s("&Real Estate     "), s("&Per Capita     "), s("&Tax Certification"),
-                                        s("Act &169 Report"), s("&Utilities     "), s("&Scan     "),
-                                        s("Prin&ters     ")}));
+    EXPECT_EQ(barCaptions,
+              (QStringList{s("&Real Estate     "), s("&Per Capita     "), s("&Tax Certification"), s("Act &169 Report"),
+                           s("&Utilities     "), s("&Scan     "), s("Prin&ters     ")}));
     ASSERT_TRUE(action("mnuREPaymentsReceivePayments"));
     EXPECT_EQ(action("mnuREPaymentsReceivePayments")->text(), s("&Receive Payment"));
     EXPECT_EQ(action("mnuPCPaymentsReceivePayments")->text(), s("&Receive Payments"));
     EXPECT_EQ(action("mnuScanData")->shortcut(), QKeySequence(Qt::Key_F12));
-    for (const char *hidden : {"mnuREPaymentsMortgageCompanies", "mnuREPaymentsDash2", "mnuREReportsPrintVoidedReceipts",
-                               "mnuPCReportsPrintVoidedReceipts"})
+    for (const char *hidden : {"mnuREPaymentsMortgageCompanies", "mnuREPaymentsDash2",
+                               "mnuREReportsPrintVoidedReceipts", "mnuPCReportsPrintVoidedReceipts"})
         EXPECT_FALSE(action(hidden)->isVisible()) << hidden;
     EXPECT_FALSE(action("mnuREReportsPrintVoidedReceipts")->isEnabled());
     // Built forms are enabled; the others wait for their forms.

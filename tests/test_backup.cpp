@@ -42,7 +42,10 @@ extern char **environ;
 
 namespace {
 
-QString s(const char *text) { return QString::fromUtf8(text); }
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 QByteArray bytes(const QString &path)
 {
@@ -122,8 +125,7 @@ struct UtilityTest : test::ProgramTest
         EXPECT_TRUE(CurrentDistrict.hasDistrictRow()); // read again with the tax year
         EXPECT_EQ(MainWindowCaption(), ReconnectedCaption);
     }
-    template<class F>
-    void drive(const std::function<void(F &)> &steps)
+    template <class F> void drive(const std::function<void(F &)> &steps)
     {
         dialogs.drive([&](Form &f) { steps(static_cast<F &>(f)); });
         instance<F>().ShowModal();
@@ -225,7 +227,10 @@ struct BackupCase
     bool desktop;
     const char *desktopCopy; ///< nullptr: nothing on the desktop
 };
-void PrintTo(const BackupCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const BackupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class BackupCopies : public UtilityTest, public ::testing::WithParamInterface<BackupCase>
 {
@@ -273,7 +278,8 @@ TEST_P(BackupCopies, CopiesTheFileWhileClosedAndReconnects)
 INSTANTIATE_TEST_SUITE_P(Backup, BackupCopies,
                          ::testing::Values(BackupCase{"FolderOnly", "", false, nullptr},
                                            // The desktop copy carries the command line after ".bkp".
-                                           BackupCase{"AlsoDesktop", " TEST ", true, "Dist01taxyear-12142022.bkp-TEST"}),
+                                           BackupCase{"AlsoDesktop", " TEST ", true,
+                                                      "Dist01taxyear-12142022.bkp-TEST"}),
                          [](const auto &row) { return std::string(row.param.name); });
 
 struct FailedBackupCase
@@ -282,11 +288,14 @@ struct FailedBackupCase
     const char *fileName;
     bool desktop;
     bool removeDesktop;
-    bool refused;     ///< refused before anything closed; else failed copying
-    const char *text; ///< how the box begins; %1: the database folder, %2: the same without its last "/"
+    bool refused;            ///< refused before anything closed; else failed copying
+    const char *text;        ///< how the box begins; %1: the database folder, %2: the same without its last "/"
     long long fileLimit = 0; ///< the size past which no file may grow while the backup runs
 };
-void PrintTo(const FailedBackupCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FailedBackupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FailedBackup : public UtilityTest, public ::testing::WithParamInterface<FailedBackupCase>
 {
@@ -462,7 +471,8 @@ TEST(SafetyCopy, IsNamedByDateAndTimeAndNeverReplacesAnEarlierOne)
     const QString first = utilities::safetyCopyPath(folder, day, QTime(15, 25, 7));
     EXPECT_EQ(first, folder + s("Merovin 2022-12-14 03-25-07 PM.tmp"));
     write(first, "earlier");
-    EXPECT_EQ(utilities::safetyCopyPath(folder, day, QTime(15, 25, 7)), folder + s("Merovin 2022-12-14 03-25-07 PM (2).tmp"));
+    EXPECT_EQ(utilities::safetyCopyPath(folder, day, QTime(15, 25, 7)),
+              folder + s("Merovin 2022-12-14 03-25-07 PM (2).tmp"));
     EXPECT_EQ(utilities::safetyCopyPath(folder, day, QTime(0, 5, 9)), folder + s("Merovin 2022-12-14 12-05-09 AM.tmp"));
 }
 
@@ -474,7 +484,10 @@ struct RestoreCase
     bool fromDesktop;
     int pageSize; ///< the backup's page size; 0: as the backup made it
 };
-void PrintTo(const RestoreCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RestoreCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class RestoreFrom : public UtilityTest, public ::testing::WithParamInterface<RestoreCase>
 {
@@ -527,8 +540,8 @@ TEST_P(RestoreFrom, ReplacesTheDataBehindASafetyCopy)
     EXPECT_EQ(utilities::checkDatabaseCopy(MainConnection, folder() + safety[0]), QString());
     EXPECT_EQ(countyTaxYearIn(folder() + safety[0]), s("2023"));
     ASSERT_EQ(dialogs.shown().size(), 2);
-    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("Do you want to restore the file named '") + backup
-                                                    + s("' with a date of '")));
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("Do you want to restore the file named '") + backup +
+                                                   s("' with a date of '")));
     EXPECT_EQ(dialogs.shown()[0].style, mb::YesNo | mb::Question);
     EXPECT_EQ(dialogs.shown()[1].text, s("Your data has been restored successfully!"));
     EXPECT_EQ(dialogs.shown()[1].title, s("Restore Tax Collector Database"));
@@ -559,9 +572,11 @@ TEST_F(UtilityTest, ARestoreWritesIntoTheDatabaseAnotherWorkstationHasOpen)
     ASSERT_EQ(dialogs.texts().last(), s("Your data has been restored successfully!"));
     EXPECT_EQ(countyTaxYear(other), s("2022"));
     other.execute(s("UPDATE Millfile SET SMR = ? WHERE District = ?"), {33.0, s("01")});
-    EXPECT_DOUBLE_EQ(MainConnection.scalar(s("SELECT SMR FROM Millfile WHERE District = ?"), {s("01")}).toDouble(), 33.0);
+    EXPECT_DOUBLE_EQ(MainConnection.scalar(s("SELECT SMR FROM Millfile WHERE District = ?"), {s("01")}).toDouble(),
+                     33.0);
     MainConnection.reopen();
-    EXPECT_DOUBLE_EQ(MainConnection.scalar(s("SELECT SMR FROM Millfile WHERE District = ?"), {s("01")}).toDouble(), 33.0);
+    EXPECT_DOUBLE_EQ(MainConnection.scalar(s("SELECT SMR FROM Millfile WHERE District = ?"), {s("01")}).toDouble(),
+                     33.0);
     expectReconnected();
 }
 
@@ -570,7 +585,10 @@ struct FailedRestoreCase
     const char *name;
     const char *reason; ///< what the box says after "Your data has not been restored."; nullptr: the busy words
 };
-void PrintTo(const FailedRestoreCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FailedRestoreCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FailedRestore : public UtilityTest, public ::testing::WithParamInterface<FailedRestoreCase>
 {
@@ -685,7 +703,10 @@ struct RefusalCase
     std::vector<int> answers;
     std::vector<const char *> texts; ///< how each box begins; %1: the chosen file's full path
 };
-void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RefusalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class RestoreRefused : public UtilityTest, public ::testing::WithParamInterface<RefusalCase>
 {
@@ -726,19 +747,26 @@ const char *const NotRestored = "File Not Restored";
 
 INSTANTIATE_TEST_SUITE_P(
     Restore, RestoreRefused,
-    ::testing::Values(RefusalCase{"TemplateName", "Dist01taxyear-mmddyyyy.bkp", false, {mb::OK}, {Missing}},
-                      // A name that leads into another folder is refused as such.
-                      RefusalCase{"NameLeavesFolder", "sub/Dist01taxyear-12012022.bkp", true, {mb::OK},
-                                  {"The file name sub/Dist01taxyear-12012022.bkp leads out of its folder."}},
-                      RefusalCase{"Declined", "Dist01taxyear-12012022.bkp", true, {mb::No, mb::OK}, {Question, NotRestored}},
-                      RefusalCase{"OtherDistrictDeclined", "Dist07taxyear-12012022.bkp", true, {mb::Yes, mb::No, mb::OK},
-                                  {Question,
-                                   "WARNING - You have selected a file that has a different district number than "
-                                   "the file currently in use. Do you want to proceed with the restore operation "
-                                   "using the file 'Dist07taxyear-12012022.bkp' ?",
-                                   NotRestored}},
-                      // Too short to hold a district: always the warning.
-                      RefusalCase{"ShortName", "x.bkp", true, {mb::Yes, mb::No, mb::OK}, {Question, "WARNING - ", NotRestored}}),
+    ::testing::Values(
+        RefusalCase{"TemplateName", "Dist01taxyear-mmddyyyy.bkp", false, {mb::OK}, {Missing}},
+        // A name that leads into another folder is refused as such.
+        RefusalCase{"NameLeavesFolder",
+                    "sub/Dist01taxyear-12012022.bkp",
+                    true,
+                    {mb::OK},
+                    {"The file name sub/Dist01taxyear-12012022.bkp leads out of its folder."}},
+        RefusalCase{"Declined", "Dist01taxyear-12012022.bkp", true, {mb::No, mb::OK}, {Question, NotRestored}},
+        RefusalCase{"OtherDistrictDeclined",
+                    "Dist07taxyear-12012022.bkp",
+                    true,
+                    {mb::Yes, mb::No, mb::OK},
+                    {Question,
+                     "WARNING - You have selected a file that has a different district number than "
+                     "the file currently in use. Do you want to proceed with the restore operation "
+                     "using the file 'Dist07taxyear-12012022.bkp' ?",
+                     NotRestored}},
+        // Too short to hold a district: always the warning.
+        RefusalCase{"ShortName", "x.bkp", true, {mb::Yes, mb::No, mb::OK}, {Question, "WARNING - ", NotRestored}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // --- a copy killed half-way --------------------------------------------------------
@@ -766,7 +794,10 @@ struct KilledCase
     const char *step;
     const char *target; ///< in the folder of copies
 };
-void PrintTo(const KilledCase &c, std::ostream *os) { *os << c.step; }
+void PrintTo(const KilledCase &c, std::ostream *os)
+{
+    *os << c.step;
+}
 
 class KilledHalfWay : public UtilityTest, public ::testing::WithParamInterface<KilledCase>
 {
@@ -844,8 +875,7 @@ TEST_P(KilledHalfWay, LeavesItsCopyToTheUserAloneAndTheNextOfItsKindRemovesIt)
 INSTANTIATE_TEST_SUITE_P(Copies, KilledHalfWay,
                          ::testing::Values(KilledCase{"backup", "killed.bkp"},
                                            // The restore's safety copy of the database it replaces.
-                                           KilledCase{"restore", "safety.tmp"},
-                                           KilledCase{"zip", "killed.zip"}),
+                                           KilledCase{"restore", "safety.tmp"}, KilledCase{"zip", "killed.zip"}),
                          [](const auto &row) { return std::string(row.param.step); });
 
 // A typed name holding a NUL would reach the system as a shorter name: refused as the

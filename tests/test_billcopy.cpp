@@ -188,8 +188,8 @@ BillRunState state(const Bill &b, int copyTop = 50)
     st.timeFrame = b.frame;
     st.printDate = QDate(2023, 2, 14);
     st.districtRow = recordset(b.district);
-    st.municipalityRow = b.noMunicipalityRow ? db::Recordset::fromParts(b.municipality.keys(), {})
-                                             : recordset(b.municipality);
+    st.municipalityRow =
+        b.noMunicipalityRow ? db::Recordset::fromParts(b.municipality.keys(), {}) : recordset(b.municipality);
     st.municipalityName = b.municipality.value(s(u"Twpboro")).toString().leftJustified(30, u' ', true);
     st.countyName = b.county.value(s(u"County")).toString().leftJustified(30, u' ', true);
     st.countyTableRow = recordset(b.county);
@@ -776,8 +776,9 @@ TEST(CopyLabels, UpperCopyIsTheTaxpayersAndTheLargestBillKeepsBothCopiesOnThePag
 TEST(CopyLabels, ASheetTallerThanThePrintersPagePutsTheCollectorsCopyOnAPageOfItsOwn)
 {
     // A printer's printable height; the largest bill needs nearly the whole letter page.
-    for (const auto &[b, height, pages] : {std::tuple{largestBill(), 15360.0, 2}, std::tuple{realEstateBill(), 15360.0, 1},
-                                           std::tuple{largestBill(), 15840.0, 1}}) {
+    for (const auto &[b, height, pages] :
+         {std::tuple{largestBill(), 15360.0, 2}, std::tuple{realEstateBill(), 15360.0, 1},
+          std::tuple{largestBill(), 15840.0, 1}}) {
         const auto sheet = printSheet(b, height);
         const RecordingSurface &page = sheet->page;
         ASSERT_EQ(page.Page(), pages) << height;

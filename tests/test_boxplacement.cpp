@@ -36,8 +36,8 @@ struct Seen
 QRect managedFrame(QWidget *w)
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()),
-                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_FRAME_EXTENTS")});
     xprop.waitForFinished();
     // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
     const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
@@ -45,8 +45,7 @@ QRect managedFrame(QWidget *w)
     if (n.size() != 4)
         return {};
     const QRect g = w->geometry();
-    return g.adjusted(-n[0].trimmed().toInt(), -n[2].trimmed().toInt(), n[1].trimmed().toInt(),
-                      n[3].trimmed().toInt());
+    return g.adjusted(-n[0].trimmed().toInt(), -n[2].trimmed().toInt(), n[1].trimmed().toInt(), n[3].trimmed().toInt());
 }
 
 /// Waits for the modal box to show, framed and still for a while, notes its frame and

@@ -33,17 +33,55 @@ const Boxes &boxes()
 {
     constexpr int both = Boxes::Fill | Boxes::Stored;
     static const Boxes table{
-        {"Control", &Frame2::lblControl, u"Control #:", {120, 300, 1200}, &Frame2::txtControl, {1400, 300, 900}, 6,
-         &Address::control, Boxes::AsStored | Boxes::Stored},
-        {"Name", &Frame2::lblName, u"&Name:", {120, 640, 1200}, &Frame2::txtName, {1400, 640, 3000}, 50,
+        {"Control",
+         &Frame2::lblControl,
+         u"Control #:",
+         {120, 300, 1200},
+         &Frame2::txtControl,
+         {1400, 300, 900},
+         6,
+         &Address::control,
+         Boxes::AsStored | Boxes::Stored},
+        {"Name",
+         &Frame2::lblName,
+         u"&Name:",
+         {120, 640, 1200},
+         &Frame2::txtName,
+         {1400, 640, 3000},
+         50,
          &Address::name},
-        {"State", &Frame2::lblState, u"State:", {120, 980, 1200}, &Frame2::cboState, {1400, 980, 700}, 2,
-         &Address::state, both, nullptr, nullptr, true},
-        {"ZipCode", &Frame2::lblZipCode, u"Zipcode:", {2200, 980, 800}, &Frame2::txtZipCode, {3000, 980, 700}, 5,
+        {"State",
+         &Frame2::lblState,
+         u"State:",
+         {120, 980, 1200},
+         &Frame2::cboState,
+         {1400, 980, 700},
+         2,
+         &Address::state,
+         both,
+         nullptr,
+         nullptr,
+         true},
+        {"ZipCode",
+         &Frame2::lblZipCode,
+         u"Zipcode:",
+         {2200, 980, 800},
+         &Frame2::txtZipCode,
+         {3000, 980, 700},
+         5,
          &Address::zipCode},
         // No pointer kept to its label; the check names it by the ZIP code's caption.
-        {"ZipCode2", nullptr, u"-", {3720, 980, 120}, &Frame2::txtZipCode2, {3860, 980, 600}, 4, &Address::zipCode2,
-         both, "lblZipDash", u"Zipcode:"},
+        {"ZipCode2",
+         nullptr,
+         u"-",
+         {3720, 980, 120},
+         &Frame2::txtZipCode2,
+         {3860, 980, 600},
+         4,
+         &Address::zipCode2,
+         both,
+         "lblZipDash",
+         u"Zipcode:"},
     };
     return table;
 }
@@ -87,8 +125,8 @@ TEST(BoxTable, FillsReadsCopiesEmptiesAndNamesItsBoxes)
     boxes().build(neu, &parent, 0, size_t(-1), "New");
     // Trimmed, but the control number as stored; a column the row lacks empties its box.
     old.txtZipCode2->setText(s("9999"));
-    const db::Recordset row = t.connection().query(
-        s("SELECT ' 00007' AS Control, ' SMITH ' AS Name, 'PA ' AS State, '17401' AS ZipCode"));
+    const db::Recordset row =
+        t.connection().query(s("SELECT ' 00007' AS Control, ' SMITH ' AS Name, 'PA ' AS State, '17401' AS ZipCode"));
     boxes().fill(old, row);
     EXPECT_EQ(old.txtControl->Text(), s(" 00007"));
     EXPECT_EQ(old.txtName->Text(), s("SMITH"));

@@ -8,7 +8,10 @@ using data::RowsShown;
 
 namespace {
 
-QString s(const char *t) { return QString::fromLatin1(t); }
+QString s(const char *t)
+{
+    return QString::fromLatin1(t);
+}
 
 // The master row by its bill number, AdjFlag aside, with its snapshots and address rows.
 CheckedRows masterRows()
@@ -36,8 +39,11 @@ TEST_P(CheckedSave, WritesOnlyOverRowsAsShown)
     const SaveCase &sc = GetParam();
     test::TestDatabase t;
     t.seedMinimal();
-    t.insert(s("ZRMaster"), {{"BillNo", s("     7")}, {"Control", s("100007")}, {"Name", s("OLD NAME")},
-                             {"AdjFlag", s(" ")}, {"CAddrFlag", s(" ")}});
+    t.insert(s("ZRMaster"), {{"BillNo", s("     7")},
+                             {"Control", s("100007")},
+                             {"Name", s("OLD NAME")},
+                             {"AdjFlag", s(" ")},
+                             {"CAddrFlag", s(" ")}});
     db::Connection &c = t.connection();
     const CheckedRows rows = masterRows();
     const RowsShown shown =

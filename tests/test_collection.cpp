@@ -515,17 +515,31 @@ TEST_F(CollectionTest, TheLargestAmountsKeepABlankFromTheirNeighbours)
 {
     const double face = 909090909.08, largest = 999999999.99;
     for (const char *n : {"     1", "     2"}) {
-        bill(s(n), {{"CPayFlag", s(" ")}, {"TPayFlag", s(" ")}, {"SPayFlag", s(" ")}, {"County", face},
-                    {"PCounty", largest}, {"Twp", face}, {"PTwp", largest}, {"School", face}, {"PSchool", largest}});
-        pcBill(s(n), {{"CPayFlag", s(" ")}, {"TPayFlag", s(" ")}, {"SPayFlag", s(" ")}, {"CPerCapita", face},
-                      {"PCPerCapita", largest}, {"TPerCapita", face}, {"PTPerCapita", largest},
-                      {"SPerCapita", face}, {"PSPerCapita", largest}});
+        bill(s(n), {{"CPayFlag", s(" ")},
+                    {"TPayFlag", s(" ")},
+                    {"SPayFlag", s(" ")},
+                    {"County", face},
+                    {"PCounty", largest},
+                    {"Twp", face},
+                    {"PTwp", largest},
+                    {"School", face},
+                    {"PSchool", largest}});
+        pcBill(s(n), {{"CPayFlag", s(" ")},
+                      {"TPayFlag", s(" ")},
+                      {"SPayFlag", s(" ")},
+                      {"CPerCapita", face},
+                      {"PCPerCapita", largest},
+                      {"TPerCapita", face},
+                      {"PTPerCapita", largest},
+                      {"SPerCapita", face},
+                      {"PSPerCapita", largest}});
     }
     const double blank = surfaceTextWidth(SurfaceFont{s("Arial"), 8, true}, s(" "));
     for (const BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
         SCOPED_TRACE(kind == BillKind::RealEstate ? "RE" : "PC");
         RecordingSurface rec;
-        report::PageFrame frame(rec, report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
+        report::PageFrame frame(rec,
+                                report::familySetup(collection::CollectionFamily, PageOrientation::Portrait, false));
         frame.beginDocument();
         ASSERT_EQ(collection::drawCollection(frame, rows(kind)), report::DrawEnd::Ok);
         QMap<std::pair<int, double>, QList<const DrawCommand *>> lines;
@@ -545,8 +559,8 @@ TEST_F(CollectionTest, TheLargestAmountsKeepABlankFromTheirNeighbours)
             if (bodyLine && last.text == u"1,999,999,999.98") {
                 ++totals;
                 EXPECT_NEAR(last.x1 + surfaceTextWidth(last.font, last.text), 11000, 0.5);
-                EXPECT_NEAR(line[line.size() - 2]->x1 + surfaceTextWidth(line[line.size() - 2]->font,
-                                                                            line[line.size() - 2]->text),
+                EXPECT_NEAR(line[line.size() - 2]->x1 +
+                                surfaceTextWidth(line[line.size() - 2]->font, line[line.size() - 2]->text),
                             10000, 0.5);
             }
         }

@@ -72,15 +72,26 @@ struct CommentsTest : test::ProgramTest
 
     void insertBill(const char *table, const char *billNo, const char *control, const char *name)
     {
-        t.insert(s(table), {{"District", s("01")}, {"Ward", s("1")}, {"BillNo", s(billNo)}, {"Control", s(control)},
-                            {"Name", s(name)}, {"TaxYear", s("2022")}, {"AdjFlag", s(" ")}, {"CAddrFlag", s(" ")}});
+        t.insert(s(table), {{"District", s("01")},
+                            {"Ward", s("1")},
+                            {"BillNo", s(billNo)},
+                            {"Control", s(control)},
+                            {"Name", s(name)},
+                            {"TaxYear", s("2022")},
+                            {"AdjFlag", s(" ")},
+                            {"CAddrFlag", s(" ")}});
     }
     void insertComment(const char *table, const char *billNo, const char *stamp, const char *contact, const char *text,
                        int seq)
     {
-        t.insert(s(table), {{"BillNo", s(billNo)}, {"Control", s("100123")}, {"CDateTime", s(stamp)},
-                            {"Name", s(contact)}, {"Comments", s(text)}, {"TaxYear", s("2022")},
-                            {"TaxYearBillNo", s(billNo)}, {"SeqNo", seq}});
+        t.insert(s(table), {{"BillNo", s(billNo)},
+                            {"Control", s("100123")},
+                            {"CDateTime", s(stamp)},
+                            {"Name", s(contact)},
+                            {"Comments", s(text)},
+                            {"TaxYear", s("2022")},
+                            {"TaxYearBillNo", s(billNo)},
+                            {"SeqNo", seq}});
     }
 
     frmRECallerComments &openRE()
@@ -228,8 +239,8 @@ TEST_F(CommentsTest, ExitAsksForATypedCommentAndABlankContactKeepsTheWindowOpen)
     f.txtComment->setText(s("call back"));
     dialogs.answer(mb::Yes).answer(mb::OK);
     f.cmdExit_Click();
-    EXPECT_EQ(dialogs.texts(), (QStringList{s("Do you want to save this comment before exiting?"),
-                                            s("Contact must be specified")}));
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{s("Do you want to save this comment before exiting?"), s("Contact must be specified")}));
     EXPECT_TRUE(f.isLoaded());
     f.txtContact->setText(s("Owner"));
     dialogs.answer(mb::Yes).answer(mb::OK);
@@ -273,9 +284,10 @@ TEST(CommentsReport, WrapsAtBlanksKeepsLongWordsWholeAndGoesOnUnderANewHeading)
     EXPECT_TRUE(dump.contains(s("\"Page:    3\"")));
     EXPECT_FALSE(dump.contains(s("\"Page:    4\"")));
     for (const DrawCommand &cmd : printer.commands())
-        if (cmd.kind == DrawCommand::Kind::Text && !cmd.font.bold && cmd.font.size == 10
-            && cmd.text.trimmed() != QString(120, u'X')) {
-            EXPECT_LE(cmd.x1 + surfaceTextWidth(cmd.font, cmd.text.trimmed()), 12240 - 1000 + 1) << cmd.text.toStdString();
+        if (cmd.kind == DrawCommand::Kind::Text && !cmd.font.bold && cmd.font.size == 10 &&
+            cmd.text.trimmed() != QString(120, u'X')) {
+            EXPECT_LE(cmd.x1 + surfaceTextWidth(cmd.font, cmd.text.trimmed()), 12240 - 1000 + 1)
+                << cmd.text.toStdString();
         }
 }
 
@@ -389,8 +401,7 @@ struct CertificationTest : CommentsTest
         c().execute(s("UPDATE Millfile SET TD = 1.5, TP = 10, SD = 2, SP = 10, Line1 = 'JANE COLLECTOR', "
                       "Line2 = '1 HALL RD', Line3 = 'YORK PA 17401', ZRPhone = '555-0100', S1TaxName = 'SCH DEBT', "
                       "Payment1Penalty = 'N' WHERE District = '01'"));
-        c().execute(s("UPDATE Millfile SET SD = 2.5, SP = 10 WHERE District = '00'"),
-                    {});
+        c().execute(s("UPDATE Millfile SET SD = 2.5, SP = 10 WHERE District = '00'"), {});
         c().execute(s("UPDATE Millfile SET DiscDate = ?, FaceDate2 = ?, LastDate = ?, LateDiscDate = ?, "
                       "LateFaceDate2 = ?, LateLastDate = ?, LatePayment1Date = ?, LatePayment2Date = ?, "
                       "LatePayment3Date = ?"),
@@ -399,21 +410,55 @@ struct CertificationTest : CommentsTest
                      QDate(2022, 12, 31)});
         reloadDistrict();
         t.insert(s("ZRCompany"), {{"Name", s("O'Neil Abstract")}, {"City", s("York")}});
-        t.insert(s("ZRMaster"),
-                 {{"District", s("01")}, {"Ward", s("1")}, {"BillNo", s("   123")}, {"Control", s("100123")},
-                  {"TaxYear", s("2022")}, {"Name", s("SMITH JOHN")}, {"Addr1", s("1 MAIN ST")}, {"City", s("YORK")},
-                  {"State", s("PA")}, {"ZipCode", s("17401")}, {"ZipCode2", s("")}, {"Map", s("12-34")},
-                  {"SitusDesc1", s("1 MAIN ST")}, {"AssLand", 120}, {"AssImpr", 305}, {"HSExclusion", 0},
-                  {"FSExclusion", 0}, {"County", 1000.0}, {"DCounty", 980.0}, {"PCounty", 1100.0}, {"C1Face", 0.45},
-                  {"DC1Face", 0.44}, {"PC1Face", 0.5}, {"Twp", 200.0}, {"DTwp", 197.0}, {"PTwp", 220.0},
-                  {"School", 900.0}, {"Payment1", 300.0}, {"Payment2", 300.0}, {"Payment3", 300.0},
-                  {"PenPayment2", 330.0}, {"PenPayment3", 330.0}, {"CPayFlag", s("D")}, {"TPayFlag", s("X")},
-                  {"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"Pay2Flag", s(" ")}, {"Pay3Flag", s(" ")},
-                  {"AdjFlag", s(" ")}, {"CAddrFlag", s(" ")}});
-        t.insert(s("ZRReceipt"), {{"Recnum", s("202203010001")}, {"Control", s("100123")}, {"County", 1000.0}, {"DCounty", -20.0}, {"C1Face", 0.45},
+        t.insert(s("ZRMaster"), {{"District", s("01")},
+                                 {"Ward", s("1")},
+                                 {"BillNo", s("   123")},
+                                 {"Control", s("100123")},
+                                 {"TaxYear", s("2022")},
+                                 {"Name", s("SMITH JOHN")},
+                                 {"Addr1", s("1 MAIN ST")},
+                                 {"City", s("YORK")},
+                                 {"State", s("PA")},
+                                 {"ZipCode", s("17401")},
+                                 {"ZipCode2", s("")},
+                                 {"Map", s("12-34")},
+                                 {"SitusDesc1", s("1 MAIN ST")},
+                                 {"AssLand", 120},
+                                 {"AssImpr", 305},
+                                 {"HSExclusion", 0},
+                                 {"FSExclusion", 0},
+                                 {"County", 1000.0},
+                                 {"DCounty", 980.0},
+                                 {"PCounty", 1100.0},
+                                 {"C1Face", 0.45},
+                                 {"DC1Face", 0.44},
+                                 {"PC1Face", 0.5},
+                                 {"Twp", 200.0},
+                                 {"DTwp", 197.0},
+                                 {"PTwp", 220.0},
+                                 {"School", 900.0},
+                                 {"Payment1", 300.0},
+                                 {"Payment2", 300.0},
+                                 {"Payment3", 300.0},
+                                 {"PenPayment2", 330.0},
+                                 {"PenPayment3", 330.0},
+                                 {"CPayFlag", s("D")},
+                                 {"TPayFlag", s("X")},
+                                 {"SPayFlag", s("I")},
+                                 {"Pay1Flag", s("F")},
+                                 {"Pay2Flag", s(" ")},
+                                 {"Pay3Flag", s(" ")},
+                                 {"AdjFlag", s(" ")},
+                                 {"CAddrFlag", s(" ")}});
+        t.insert(s("ZRReceipt"), {{"Recnum", s("202203010001")},
+                                  {"Control", s("100123")},
+                                  {"County", 1000.0},
+                                  {"DCounty", -20.0},
+                                  {"C1Face", 0.45},
                                   {"Payment1", 300.0}});
-        t.insert(s("ZRReceipt"),
-                 {{"Recnum", s("202203010002")}, {"Control", s("100123")}, {"County", 500.0}, {"VDate", QDate(2022, 3, 1)}});
+        t.insert(
+            s("ZRReceipt"),
+            {{"Recnum", s("202203010002")}, {"Control", s("100123")}, {"County", 500.0}, {"VDate", QDate(2022, 3, 1)}});
         useLetterPrinter(t, printer);
     }
 
@@ -452,7 +497,8 @@ TEST_F(CertificationTest, TheLetterOfAnInstalmentBill)
         ADD_FAILURE() << text;
         return -1.0;
     };
-    for (const auto &[left, right] : {std::pair{"Owner:", "Assessed Land:"}, std::pair{"Requested by:", "Owner Address:"}}) {
+    for (const auto &[left, right] :
+         {std::pair{"Owner:", "Assessed Land:"}, std::pair{"Requested by:", "Owner Address:"}}) {
         EXPECT_EQ(yOf(left), std::nearbyint(yOf(left))) << left;
         EXPECT_EQ(yOf(right), yOf(left)) << right;
     }
@@ -470,7 +516,12 @@ TEST_F(CertificationTest, TheLetterAndTheCommentsStillPrintingAreSaidPrintedOnly
     // printed, never with the window's message.
     insertComment("ZRComments", "   123", "2022/03/01 09:00:00", "Clerk", "Called", 1);
     test::StillPrintingQueue queue;
-    const struct { const char *name; std::function<void()> print; QString said; } windows[] = {
+    const struct
+    {
+        const char *name;
+        std::function<void()> print;
+        QString said;
+    } windows[] = {
         {"certification",
          [&] {
              frmRECertification &f = open();
@@ -503,7 +554,8 @@ TEST_F(CertificationTest, TheLetterAndTheCommentsStillPrintingAreSaidPrintedOnly
             const int jobs = queue.jobs;
             w.print();
             EXPECT_EQ(queue.jobs, jobs + 1);
-            queue.end(test::StillPrintingQueue::completed(paper ? QStringList{} : QStringList{s("media-empty-report")}));
+            queue.end(
+                test::StillPrintingQueue::completed(paper ? QStringList{} : QStringList{s("media-empty-report")}));
             if (paper) {
                 EXPECT_EQ(queue.told, QStringList{w.said});
             } else {
@@ -591,7 +643,8 @@ TEST_F(CertificationTest, TheCopiesQuestion)
           s("Invalid Number Of Certifications. Number must be between 0 and 9."), s("Printing Complete.")}},
         {{s("3.5")}, 4, {s("Printing Complete.")}},
         {{s("0")}, 0, {s("Printing Complete.")}},
-        {{s("")}, -1,
+        {{s("")},
+         -1,
          {s("Are you sure you want to cancel the printing of this Certification?"), s("Certification NOT printed.")}},
     };
     for (const auto &k : cases) {
@@ -618,8 +671,9 @@ TEST_F(CertificationTest, TheCopiesQuestion)
                 ++pages;
         EXPECT_EQ(pages, std::max(0, k.pages));
         // One page a copy, no blank sheet after the last.
-        const auto newPages = std::count_if(printer.commands().begin(), printer.commands().end(),
-                                            [](const DrawCommand &cmd) { return cmd.kind == DrawCommand::Kind::NewPage; });
+        const auto newPages =
+            std::count_if(printer.commands().begin(), printer.commands().end(),
+                          [](const DrawCommand &cmd) { return cmd.kind == DrawCommand::Kind::NewPage; });
         EXPECT_EQ(newPages, std::max(0, k.pages - 1));
         EXPECT_EQ(printer.endDocCount() - docs, k.pages < 0 ? 0 : 1);
         if (f.isLoaded())
@@ -700,12 +754,14 @@ TEST_F(CertificationTest, TheQueryHandsABillOverAndTheBillBoxKeys)
 
 TEST_F(CertificationTest, TheCompanyDialogAddsAndRewritesByName)
 {
-    ASSERT_EQ(certification::saveCompany(c(), {s("Acme's Title"), s("1 A St"), QString(), s("York"), s("PA"),
-                                               s("17401"), QString(), QString(), QString()},
+    ASSERT_EQ(certification::saveCompany(c(),
+                                         {s("Acme's Title"), s("1 A St"), QString(), s("York"), s("PA"), s("17401"),
+                                          QString(), QString(), QString()},
                                          std::nullopt),
               QString());
-    ASSERT_EQ(certification::saveCompany(c(), {s("Acme's Title"), s("2 B St"), QString(), s("York"), s("PA"),
-                                               s("17402"), s("555"), QString(), QString()},
+    ASSERT_EQ(certification::saveCompany(c(),
+                                         {s("Acme's Title"), s("2 B St"), QString(), s("York"), s("PA"), s("17402"),
+                                          s("555"), QString(), QString()},
                                          certification::findCompany(c(), s("Acme's Title"))),
               QString());
     const auto k = certification::findCompany(c(), s("Acme's Title"));
@@ -773,7 +829,7 @@ TEST_F(CertificationTest, TheCertificationDateLiesInTheTaxYearsRange)
     struct Case
     {
         QDate today;
-        const char *date; ///< nullptr: the date the lookup filled in
+        const char *date;  ///< nullptr: the date the lookup filled in
         const char *range; ///< nullptr: it prints
     };
     const char *now = "01/01/2022 and 12/31/2023";
@@ -806,8 +862,8 @@ TEST_F(CertificationTest, TheCertificationDateLiesInTheTaxYearsRange)
         dialogs.answer(mb::OK);
         printer.Cls();
         f.cmdPrint_Click();
-        EXPECT_EQ(dialogs.texts().last(), c.range ? s("Certification date must be between ") + s(c.range)
-                                                  : s("Printing Complete."));
+        EXPECT_EQ(dialogs.texts().last(),
+                  c.range ? s("Certification date must be between ") + s(c.range) : s("Printing Complete."));
         EXPECT_EQ(printer.commands().isEmpty(), c.range != nullptr);
     }
 }
@@ -831,9 +887,13 @@ TEST_F(ImportTest, ALostConnectionIsToldInWordsAndALostCommitAnswerAsNotKnown)
     if (!test::serverEngine())
         GTEST_SKIP() << "a SQLite file has no connection to lose";
     test::TestDatabase prior(s("BrelMerovin202021"));
-    prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s("100123")},
-                                   {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")},
-                                   {"Comments", s("escrow")}, {"TaxYear", s("2020")}, {"TaxYearBillNo", s("   301")}});
+    prior.insert(s("ZRComments"), {{"BillNo", s("   401")},
+                                   {"Control", s("100123")},
+                                   {"CDateTime", s("2021/05/01 10:00:00")},
+                                   {"Name", s("Bank")},
+                                   {"Comments", s("escrow")},
+                                   {"TaxYear", s("2020")},
+                                   {"TaxYearBillNo", s("   301")}});
     test::Relay relay(test::serverPort(t));
     MainConnection.open(test::connectionThrough(t, relay.port()));
     frmImportComments &f = instance<frmImportComments>();
@@ -869,15 +929,27 @@ TEST_F(ImportTest, PriorCommentsGoOntoTheCurrentBillOfTheirControlOnce)
 {
     EXPECT_EQ(comments::priorDataSourceName(s("BrelMerovin2022-2"), s("2021")), s("BrelMerovin202021"));
     test::TestDatabase prior(s("BrelMerovin202021"));
-    prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s("100123")},
-                                   {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")},
-                                   {"Comments", s("escrow")}, {"TaxYear", s("2020")}, {"TaxYearBillNo", s("   301")}});
-    prior.insert(s("ZRComments"), {{"BillNo", s("   402")}, {"Control", s("999999")},
-                                   {"CDateTime", s("2021/05/02 10:00:00")}, {"Name", s("Nobody")},
-                                   {"Comments", s("gone")}, {"TaxYear", s("2021")}, {"TaxYearBillNo", s("   402")}});
-    prior.insert(s("PCComments"), {{"BillNo", s("    51")}, {"Control", s("200061")},
-                                   {"CDateTime", s("2021/6/3 9:04:05")}, {"Name", s("O'Brien")},
-                                   {"Comments", s("moved")}, {"TaxYear", s("2021")}, {"TaxYearBillNo", s("    51")}});
+    prior.insert(s("ZRComments"), {{"BillNo", s("   401")},
+                                   {"Control", s("100123")},
+                                   {"CDateTime", s("2021/05/01 10:00:00")},
+                                   {"Name", s("Bank")},
+                                   {"Comments", s("escrow")},
+                                   {"TaxYear", s("2020")},
+                                   {"TaxYearBillNo", s("   301")}});
+    prior.insert(s("ZRComments"), {{"BillNo", s("   402")},
+                                   {"Control", s("999999")},
+                                   {"CDateTime", s("2021/05/02 10:00:00")},
+                                   {"Name", s("Nobody")},
+                                   {"Comments", s("gone")},
+                                   {"TaxYear", s("2021")},
+                                   {"TaxYearBillNo", s("   402")}});
+    prior.insert(s("PCComments"), {{"BillNo", s("    51")},
+                                   {"Control", s("200061")},
+                                   {"CDateTime", s("2021/6/3 9:04:05")},
+                                   {"Name", s("O'Brien")},
+                                   {"Comments", s("moved")},
+                                   {"TaxYear", s("2021")},
+                                   {"TaxYearBillNo", s("    51")}});
     frmImportComments &f = instance<frmImportComments>();
     f.Show();
     EXPECT_EQ(f.txtYear->Text(), s("2021"));
@@ -923,10 +995,12 @@ TEST_F(ImportTest, APriorTableWithoutTheYearTakesTheYearShownAndThePriorBill)
     prior.connection().execute(
         s("CREATE TABLE ZRComments (BillNo VARCHAR(6), Control VARCHAR(6), CDateTime VARCHAR(19), Name VARCHAR(50), "
           "Comments VARCHAR(4000))"));
-    prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s("100123")},
-                                   {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")}, {"Comments", s("x")}});
-    const comments::ImportCount n =
-        comments::importComments(c(), prior.connection(), BillKind::RealEstate, s("2021"));
+    prior.insert(s("ZRComments"), {{"BillNo", s("   401")},
+                                   {"Control", s("100123")},
+                                   {"CDateTime", s("2021/05/01 10:00:00")},
+                                   {"Name", s("Bank")},
+                                   {"Comments", s("x")}});
+    const comments::ImportCount n = comments::importComments(c(), prior.connection(), BillKind::RealEstate, s("2021"));
     EXPECT_EQ(n.copied, 1);
     const db::Recordset re = c().query(s("SELECT * FROM ZRComments"));
     EXPECT_EQ(re.field(u"TaxYear").toString(), s("2021"));
@@ -937,7 +1011,8 @@ TEST_F(ImportTest, APriorTableWithoutTheYearTakesTheYearShownAndThePriorBill)
     f.chkPC->setValue(1);
     dialogs.answer(mb::OK);
     f.cmdImportComments_Click();
-    EXPECT_EQ(dialogs.texts(), QStringList{s("Per Capita - There is no COMMENTS table in the database for this tax year")});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{s("Per Capita - There is no COMMENTS table in the database for this tax year")});
 }
 
 TEST_F(ImportTest, AFailureInsideAKindWritesNothingOfItAndSaysWhy)
@@ -946,9 +1021,13 @@ TEST_F(ImportTest, AFailureInsideAKindWritesNothingOfItAndSaysWhy)
     insertBill("ZRMaster", "   502", "100124", "DOE JANE");
     test::TestDatabase prior(s("BrelMerovin202021"));
     for (const char *control : {"100123", "100124"})
-        prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s(control)},
-                                       {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")},
-                                       {"Comments", s("escrow")}, {"TaxYear", s("2021")}, {"TaxYearBillNo", s("   401")}});
+        prior.insert(s("ZRComments"), {{"BillNo", s("   401")},
+                                       {"Control", s(control)},
+                                       {"CDateTime", s("2021/05/01 10:00:00")},
+                                       {"Name", s("Bank")},
+                                       {"Comments", s("escrow")},
+                                       {"TaxYear", s("2021")},
+                                       {"TaxYearBillNo", s("   401")}});
     c().execute(s("CREATE TRIGGER refuse BEFORE INSERT ON ZRComments WHEN NEW.Control = '100124' "
                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     frmImportComments &f = instance<frmImportComments>();
@@ -973,9 +1052,13 @@ TEST_F(ImportTest, BehindAnotherWorkstationsWriteTheImportSaysItIsBusyAndWritesN
     c().execute(s("UPDATE ZRReceiptNum SET ReceiptNum = ReceiptNum"));
     MainConnection.setBusyWait(std::chrono::milliseconds(300));
     test::TestDatabase prior(s("BrelMerovin202021"));
-    prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s("100123")},
-                                   {"CDateTime", s("2021/05/01 10:00:00")}, {"Name", s("Bank")},
-                                   {"Comments", s("escrow")}, {"TaxYear", s("2021")}, {"TaxYearBillNo", s("   401")}});
+    prior.insert(s("ZRComments"), {{"BillNo", s("   401")},
+                                   {"Control", s("100123")},
+                                   {"CDateTime", s("2021/05/01 10:00:00")},
+                                   {"Name", s("Bank")},
+                                   {"Comments", s("escrow")},
+                                   {"TaxYear", s("2021")},
+                                   {"TaxYearBillNo", s("   401")}});
     frmImportComments &f = instance<frmImportComments>();
     f.Show();
     f.chkRE->setValue(1);

@@ -15,16 +15,23 @@ using namespace data;
 using core::Money;
 
 namespace {
-QString s(const char *t) { return QString::fromLatin1(t); }
+QString s(const char *t)
+{
+    return QString::fromLatin1(t);
 }
+} // namespace
 
 TEST(BillNumbers, Forms)
 {
-    struct Case { const char *typed; const char *stored; };
+    struct Case
+    {
+        const char *typed;
+        const char *stored;
+    };
     const Case cases[] = {
-        {"25", "    25"}, {" 25 ", "    25"}, {"123456", "123456"}, {"007", "     7"},
-        {"A00001", "A00001"}, // an added bill passes through
-        {"X123", "  X123"},   // not a number: padded on the left
+        {"25", "    25"},   {" 25 ", "    25"},   {"123456", "123456"},
+        {"007", "     7"},  {"A00001", "A00001"}, // an added bill passes through
+        {"X123", "  X123"},                       // not a number: padded on the left
     };
     for (const Case &c : cases)
         EXPECT_EQ(BillNumber(s(c.typed)), s(c.stored)) << c.typed;
@@ -36,10 +43,14 @@ TEST(BillNumbers, Forms)
 
 TEST(BillNumbers, AddedBillFixup)
 {
-    struct Case { const char *before; const char *after; };
+    struct Case
+    {
+        const char *before;
+        const char *after;
+    };
     const Case cases[] = {
-        {"A1234", "A01234"}, {"A1234 ", "A01234"},
-        {"A12345", "A12345"}, {"X1234", "X1234"}, {" A1234", " A1234"}, // first character untrimmed
+        {"A1234", "A01234"},  {"A1234 ", "A01234"}, {"A12345", "A12345"},
+        {"X1234", "X1234"},   {" A1234", " A1234"}, // first character untrimmed
         {"  1234", "  1234"}, {"A01234", "A01234"},
     };
     for (const Case &c : cases)
@@ -80,16 +91,22 @@ TEST(Keys, DistributionAndRefund)
 TEST(Periods, Boundaries)
 {
     const QDate disc(2022, 4, 30), pen(2022, 7, 1);
-    struct Case { QDate received; QDate d; QDate p; const char *code; };
+    struct Case
+    {
+        QDate received;
+        QDate d;
+        QDate p;
+        const char *code;
+    };
     const Case cases[] = {
         {QDate(2022, 4, 29), disc, pen, "D"},
-        {disc, disc, pen, "D"},                 // the discount date is inclusive
+        {disc, disc, pen, "D"}, // the discount date is inclusive
         {QDate(2022, 5, 1), disc, pen, "F"},
         {QDate(2022, 6, 30), disc, pen, "F"},
-        {pen, disc, pen, "P"},                  // so is the penalty date
+        {pen, disc, pen, "P"},                            // so is the penalty date
         {QDate(2022, 6, 1), QDate(2022, 8, 1), pen, "D"}, // discount tested first
-        {QDate(2022, 1, 1), QDate(), pen, "F"},  // no discount date: never D
-        {QDate(2023, 1, 1), disc, QDate(), "F"}, // no penalty date: never P
+        {QDate(2022, 1, 1), QDate(), pen, "F"},           // no discount date: never D
+        {QDate(2023, 1, 1), disc, QDate(), "F"},          // no penalty date: never P
     };
     for (const Case &c : cases)
         EXPECT_EQ(PeriodCode(c.received, c.d, c.p), s(c.code)) << c.received.toString().toStdString();
@@ -97,13 +114,15 @@ TEST(Periods, Boundaries)
 
 TEST(PayStatus, PaidInFullAndExonerated)
 {
-    struct Case { const char *c, *t, *sc, *p1, *p2, *p3; bool paid; };
+    struct Case
+    {
+        const char *c, *t, *sc, *p1, *p2, *p3;
+        bool paid;
+    };
     const Case cases[] = {
-        {"D", "F", "P", " ", " ", " ", true},
-        {"D", " ", "P", " ", " ", " ", false},
-        {"D", "D", "I", "F", "F", " ", false}, // instalments 1 and 2 only
-        {"D", "D", "I", "F", "F", "P", true},
-        {"D", "D", "", "", "", "", false},     // empty text is blank too
+        {"D", "F", "P", " ", " ", " ", true},  {"D", " ", "P", " ", " ", " ", false},
+        {"D", "D", "I", "F", "F", " ", false},                                    // instalments 1 and 2 only
+        {"D", "D", "I", "F", "F", "P", true},  {"D", "D", "", "", "", "", false}, // empty text is blank too
         {"X", "X", "X", " ", " ", " ", true},
     };
     for (const Case &c : cases) {
@@ -122,7 +141,12 @@ TEST(PayStatus, UnpaidConditionInSql)
 {
     test::TestDatabase t;
     auto &c = t.connection();
-    struct Case { const char *bill; db::Value cf, tf, sf, p1, p2, p3; bool unpaid; };
+    struct Case
+    {
+        const char *bill;
+        db::Value cf, tf, sf, p1, p2, p3;
+        bool unpaid;
+    };
     const db::Value blank(s(" ")), F(s("F")), I(s("I")), D(s("D")), null;
     const Case cases[] = {
         {"     1", D, D, D, blank, blank, blank, false},
@@ -132,8 +156,14 @@ TEST(PayStatus, UnpaidConditionInSql)
         {"     5", D, null, D, blank, blank, blank, true},
     };
     for (const Case &k : cases)
-        t.insert(s("ZRMaster"), {{"BillNo", s(k.bill)}, {"Control", s(k.bill)}, {"CPayFlag", k.cf}, {"TPayFlag", k.tf},
-                                 {"SPayFlag", k.sf}, {"Pay1Flag", k.p1}, {"Pay2Flag", k.p2}, {"Pay3Flag", k.p3}});
+        t.insert(s("ZRMaster"), {{"BillNo", s(k.bill)},
+                                 {"Control", s(k.bill)},
+                                 {"CPayFlag", k.cf},
+                                 {"TPayFlag", k.tf},
+                                 {"SPayFlag", k.sf},
+                                 {"Pay1Flag", k.p1},
+                                 {"Pay2Flag", k.p2},
+                                 {"Pay3Flag", k.p3}});
     const SqlCondition cond = unpaidBillCondition(BillKind::RealEstate);
     db::Recordset rs = c.query(s("SELECT BillNo FROM ZRMaster WHERE ") + cond.sql + s(" ORDER BY BillNo"), cond.params);
     QStringList got;
@@ -146,11 +176,21 @@ namespace {
 
 void insertBill(test::TestDatabase &t, const char *bill, const char *adjFlag, const char *addrFlag)
 {
-    t.insert(s("ZRMaster"), {{"BillNo", s(bill)}, {"Control", s("C") + s(bill).trimmed()}, {"Name", s("MASTER NAME")},
-                             {"Addr1", s("1 MASTER ST")}, {"County", 100.0}, {"Assland", 1000.0},
-                             {"CPayFlag", s(" ")}, {"TPayFlag", s("D")}, {"SPayFlag", s(" ")},
-                             {"AdjFlag", s(adjFlag)}, {"CAddrFlag", s(addrFlag)}, {"TaxYear", s("2022")},
-                             {"Exempt", s(" ")}, {"District", s("01")}, {"Ward", s("1")}});
+    t.insert(s("ZRMaster"), {{"BillNo", s(bill)},
+                             {"Control", s("C") + s(bill).trimmed()},
+                             {"Name", s("MASTER NAME")},
+                             {"Addr1", s("1 MASTER ST")},
+                             {"County", 100.0},
+                             {"Assland", 1000.0},
+                             {"CPayFlag", s(" ")},
+                             {"TPayFlag", s("D")},
+                             {"SPayFlag", s(" ")},
+                             {"AdjFlag", s(adjFlag)},
+                             {"CAddrFlag", s(addrFlag)},
+                             {"TaxYear", s("2022")},
+                             {"Exempt", s(" ")},
+                             {"District", s("01")},
+                             {"Ward", s("1")}});
 }
 
 } // namespace
@@ -160,8 +200,12 @@ TEST(CurrentBill, SnapshotsThenAddressOverlayTheMaster)
     test::TestDatabase t;
     insertBill(t, "    25", "A", "A");
     for (int adj : {2, 1}) // stored out of order: the highest AdjNo wins
-        t.insert(s("ZRAdjust"), {{"BillNo", s("    25")}, {"AdjNo", adj}, {"Name", s("SNAP %1").arg(adj)},
-                                 {"Addr1", s("SNAP ST")}, {"County", 50.0 * adj}, {"Assland", 500.0 * adj},
+        t.insert(s("ZRAdjust"), {{"BillNo", s("    25")},
+                                 {"AdjNo", adj},
+                                 {"Name", s("SNAP %1").arg(adj)},
+                                 {"Addr1", s("SNAP ST")},
+                                 {"County", 50.0 * adj},
+                                 {"Assland", 500.0 * adj},
                                  {"AdjFlag", s("A")}});
     t.insert(s("ZRAddress"), {{"BillNo", s("    25")}, {"AddrID", 1}, {"Name", s("ADDR 1")}, {"Addr1", s("1 ADDR")}});
     t.insert(s("ZRAddress"), {{"BillNo", s("    25")}, {"AddrID", 2}, {"Name", s("ADDR 2")}, {"Addr1", s("2 ADDR")}});
@@ -170,11 +214,11 @@ TEST(CurrentBill, SnapshotsThenAddressOverlayTheMaster)
     ASSERT_TRUE(r.bill);
     const CurrentBill &b = *r.bill;
     EXPECT_EQ(b.adjNo(), 2);
-    EXPECT_EQ(b.text(u"Name"), s("ADDR 2"));         // the last address row
+    EXPECT_EQ(b.text(u"Name"), s("ADDR 2")); // the last address row
     EXPECT_EQ(b.text(u"Addr1"), s("2 ADDR"));
     EXPECT_EQ(b.amount(u"County"), Money::fromDollars(100)); // the last snapshot
     EXPECT_EQ(b.field(u"Assland").toDouble(), 1000.0);
-    EXPECT_EQ(b.text(u"TPayFlag"), s("D"));          // flags from the master
+    EXPECT_EQ(b.text(u"TPayFlag"), s("D")); // flags from the master
     EXPECT_EQ(b.text(u"TaxYear"), s("2022"));
     EXPECT_EQ(b.text(u"AdjFlag"), s("A"));
 
@@ -205,15 +249,36 @@ TEST(ReceiptRows, VoidCopyAndDistributionRow)
 {
     test::TestDatabase t;
     auto &c = t.connection();
-    t.insert(s("ZRReceipt"),
-             {{"Control", s("000025")}, {"BillNo", s("    25")}, {"AdjNo", 0}, {"Recnum", s("202210030057")},
-              {"Name", s("SMITH")}, {"Map", s("M-1")}, {"RDate", QDate(2022, 4, 1)},
-              {"County", 100.0}, {"DCounty", -2.0}, {"PCounty", 0.0}, {"Twp", 30.0}, {"DTwp", -0.6},
-              {"School", 300.0}, {"DSchool", 0.0}, {"PSchool", 0.0}, {"Payment2", 100.0}, {"PenPayment2", 10.0},
-              {"Overage", 0.25}, {"Refund", 0.0}, {"Payor", s("SMITH")}, {"Checknum", s("CASH")},
-              {"CPayFlag", s("D")}, {"TPayFlag", s("D")}, {"SPayFlag", s("I")}, {"Pay2Flag", s("P")},
-              {"Pay1Flag", s(" ")}, {"Pay3Flag", s(" ")},
-              {"CDisbNum", s("202201")}, {"TDisbNum", s("      ")}, {"SDisbNum", s("      ")}});
+    t.insert(s("ZRReceipt"), {{"Control", s("000025")},
+                              {"BillNo", s("    25")},
+                              {"AdjNo", 0},
+                              {"Recnum", s("202210030057")},
+                              {"Name", s("SMITH")},
+                              {"Map", s("M-1")},
+                              {"RDate", QDate(2022, 4, 1)},
+                              {"County", 100.0},
+                              {"DCounty", -2.0},
+                              {"PCounty", 0.0},
+                              {"Twp", 30.0},
+                              {"DTwp", -0.6},
+                              {"School", 300.0},
+                              {"DSchool", 0.0},
+                              {"PSchool", 0.0},
+                              {"Payment2", 100.0},
+                              {"PenPayment2", 10.0},
+                              {"Overage", 0.25},
+                              {"Refund", 0.0},
+                              {"Payor", s("SMITH")},
+                              {"Checknum", s("CASH")},
+                              {"CPayFlag", s("D")},
+                              {"TPayFlag", s("D")},
+                              {"SPayFlag", s("I")},
+                              {"Pay2Flag", s("P")},
+                              {"Pay1Flag", s(" ")},
+                              {"Pay3Flag", s(" ")},
+                              {"CDisbNum", s("202201")},
+                              {"TDisbNum", s("      ")},
+                              {"SDisbNum", s("      ")}});
     db::Recordset receipt = c.query(s("SELECT * FROM ZRReceipt"));
 
     db::Row v = NegatedVoidCopy(BillKind::RealEstate, receipt, QDate(2022, 11, 2), s("BAD CHECK"), QDate(2022, 11, 3));
@@ -224,7 +289,7 @@ TEST(ReceiptRows, VoidCopyAndDistributionRow)
     EXPECT_EQ(vr["DTwp"].toMoney(), Money::fromCents(60));
     EXPECT_EQ(vr["PenPayment2"].toMoney(), Money::fromDollars(-10));
     EXPECT_EQ(vr["Overage"].toMoney(), Money::fromCents(-25));
-    EXPECT_EQ(vr["RCDisbNum"].toString(), s("202201"));  // distributed to the county before the void
+    EXPECT_EQ(vr["RCDisbNum"].toString(), s("202201")); // distributed to the county before the void
     EXPECT_EQ(vr["CDisbNum"].toString(), s("      "));
     EXPECT_EQ(vr["VDate"].toDate(), QDate(2022, 11, 2));
     EXPECT_EQ(vr["SysDate"].toDate(), QDate(2022, 11, 3));
@@ -240,7 +305,7 @@ TEST(ReceiptRows, VoidCopyAndDistributionRow)
     EXPECT_EQ(d["County"].toMoney(), Money::fromDollars(100));
     EXPECT_EQ(d["Twp"].toMoney(), Money());
     EXPECT_EQ(d["TPayFlag"].toString(), s(" "));
-    EXPECT_EQ(d["Pay2Flag"].toString(), s(" "));   // instalments only on school rows
+    EXPECT_EQ(d["Pay2Flag"].toString(), s(" ")); // instalments only on school rows
     EXPECT_EQ(d["PenPayment2"].toMoney(), Money());
     EXPECT_EQ(d["CDisbNum"].toString(), s("202202"));
     EXPECT_EQ(d["SDisbNum"].toString(), s("      "));
@@ -256,12 +321,19 @@ TEST(ReceiptRows, VoidCopyAndDistributionRow)
 TEST(DistrictContext, MunicipalityWords)
 {
     const MunicipalityWords words{s("Township:"), s("Borough:"), s("City:"), s("City:")};
-    struct Case { const char *flag; MunicipalityKind kind; const char *word; };
+    struct Case
+    {
+        const char *flag;
+        MunicipalityKind kind;
+        const char *word;
+    };
     const Case cases[] = {
-        {"T", MunicipalityKind::Township, "Township:"}, {"B", MunicipalityKind::Borough, "Borough:"},
+        {"T", MunicipalityKind::Township, "Township:"},
+        {"B", MunicipalityKind::Borough, "Borough:"},
         {"C", MunicipalityKind::City, "City:"},
         {"t", MunicipalityKind::Unknown, "City:"}, // the flag is compared exactly
-        {"", MunicipalityKind::Unknown, "City:"}, {"X", MunicipalityKind::Unknown, "City:"},
+        {"", MunicipalityKind::Unknown, "City:"},
+        {"X", MunicipalityKind::Unknown, "City:"},
     };
     for (const Case &c : cases) {
         DistrictContext x;
@@ -329,28 +401,33 @@ TEST(Cursors, BlocksOfKeysWalkTheWholeSelectionInItsOrder)
         QString expected;                    // the same order in one statement
         bool unique;                         // else only the order's first column is checked
     } cases[] = {
-        {"up", {{s("BillNo"), 1}, {s("AdjNo"), 2}, {s("Recnum"), 0}},
-         s("BillNo NULLS FIRST, AdjNo NULLS FIRST, Recnum NULLS FIRST"), true},
-        {"down", {{s("BillNo"), 1, true}, {s("AdjNo"), 2, true}, {s("Recnum"), 0, true}},
-         s("BillNo DESC NULLS LAST, AdjNo DESC NULLS LAST, Recnum DESC NULLS LAST"), true},
+        {"up",
+         {{s("BillNo"), 1}, {s("AdjNo"), 2}, {s("Recnum"), 0}},
+         s("BillNo NULLS FIRST, AdjNo NULLS FIRST, Recnum NULLS FIRST"),
+         true},
+        {"down",
+         {{s("BillNo"), 1, true}, {s("AdjNo"), 2, true}, {s("Recnum"), 0, true}},
+         s("BillNo DESC NULLS LAST, AdjNo DESC NULLS LAST, Recnum DESC NULLS LAST"),
+         true},
         {"case-blind", {{name, 3}, {s("Recnum"), 0}}, name + s(" NULLS FIRST, Recnum"), true},
         {"alike across blocks", {{s("BillNo"), 1}}, s("BillNo"), false},
         {"alike down, nulls last", {{s("AdjNo"), 2, true}}, s("AdjNo DESC NULLS LAST"), false},
         {"a whole block alike", {{s("CTS"), 4}}, s("CTS"), false},
     };
     for (const auto &k : cases) {
-        const db::Recordset all = c.query(
-            s("SELECT Recnum, BillNo, AdjNo, %1, CTS FROM ZRDistribution WHERE CTS = ? ORDER BY %2").arg(name, k.expected),
-            {s("C")});
+        const db::Recordset all =
+            c.query(s("SELECT Recnum, BillNo, AdjNo, %1, CTS FROM ZRDistribution WHERE CTS = ? ORDER BY %2")
+                        .arg(name, k.expected),
+                    {s("C")});
         const size_t first = size_t(k.order.front().place);
         QStringList expected, expectedFirst;
         for (const db::RowView r : all.rows()) {
             expected << r[0].toString();
             expectedFirst << r[first].toString();
         }
-        RowCursor cursor(c,
-                         {s("SELECT Recnum, BillNo, AdjNo, %1, CTS FROM ZRDistribution WHERE CTS = ?").arg(name), {s("C")}},
-                         k.order, {s("SELECT Recnum, Name FROM ZRDistribution WHERE Recnum IN (%1)"), {}});
+        RowCursor cursor(
+            c, {s("SELECT Recnum, BillNo, AdjNo, %1, CTS FROM ZRDistribution WHERE CTS = ?").arg(name), {s("C")}},
+            k.order, {s("SELECT Recnum, Name FROM ZRDistribution WHERE Recnum IN (%1)"), {}});
         EXPECT_TRUE(cursor.hasKeys()) << k.title;
         QStringList walked, walkedFirst;
         while (cursor.next()) {
@@ -388,8 +465,8 @@ TEST(Cursors, ForwardBlocksReadTheWholeRowsInTheirOrder)
     {
         const char *bill;
         int addr;
-    } fixture[] = {{"A00001", 1}, {"a00001", 2}, {"A00001", 3}, {"A00002", 4},  {"a00002", 5},
-                   {"A00003", 6}, {"A00003", 7}, {"a00003", 8}, {"A00003", 9},  {"A00003", 10},
+    } fixture[] = {{"A00001", 1},  {"a00001", 2},  {"A00001", 3}, {"A00002", 4}, {"a00002", 5},
+                   {"A00003", 6},  {"A00003", 7},  {"a00003", 8}, {"A00003", 9}, {"A00003", 10},
                    {"A00004", 11}, {"a00004", 12}, {"A00004", 13}};
     {
         db::Transaction tx(c);
@@ -442,7 +519,8 @@ TEST(Cursors, ForwardBlocksReadTheWholeRowsInTheirOrder)
     EXPECT_EQ(walked, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
 
     for (const bool whole : {false, true}) {
-        RowCursor none(c, {rows.sql, {s("none")}}, {{{s("BillNo"), s("BillNo")}, {s("AddrID"), s("AddrID")}}, 4, whole});
+        RowCursor none(c, {rows.sql, {s("none")}},
+                       {{{s("BillNo"), s("BillNo")}, {s("AddrID"), s("AddrID")}}, 4, whole});
         EXPECT_EQ(none.nextBlock(), 0);
         EXPECT_FALSE(none.next());
     }

@@ -220,33 +220,72 @@ const QueueCase queueCases[] = {
     {"legal", "legal by default: every job names letter paper", Docs::OneOfEach, QMarginsF()},
     {"half", "0.5 in edges: what is larger fitted whole, a cut named", Docs::OneOfEach, QMarginsF(36, 36, 36, 36)},
     {"uneven", "edges unlike on each side: each moved its own way", Docs::OneOfEach, QMarginsF(18, 36, 28.8, 54)},
-    {"pool", "a pool of half and uneven: the widest edges of its members", Docs::OneOfEach,
-     QMarginsF(36, 36, 36, 54)},
+    {"pool", "a pool of half and uneven: the widest edges of its members", Docs::OneOfEach, QMarginsF(36, 36, 36, 54)},
     {"twoup", "two pages a sheet by default: one page a sheet", Docs::Paged, QMarginsF(18, 18, 18, 18)},
-    {"a4only", "no letter paper: named before the job", Docs::Few, {}, "has no letter paper", Then::GoOn, nullptr,
+    {"a4only",
+     "no letter paper: named before the job",
+     Docs::Few,
+     {},
+     "has no letter paper",
+     Then::GoOn,
+     nullptr,
      true},
     // The failing backend leaves the printer saying it has no paper: loaded again after each.
-    {"failstop", "the backend fails and the printer stops: the job told waiting", Docs::Few, {},
-     "is waiting on %1, which has stopped: Printer is out of paper", Then::Restart},
-    {"failabort", "the backend fails and the job is aborted: told not printed", Docs::Few, {},
-     "did not print on %1: Printer is out of paper", Then::Restart},
+    {"failstop",
+     "the backend fails and the printer stops: the job told waiting",
+     Docs::Few,
+     {},
+     "is waiting on %1, which has stopped: Printer is out of paper",
+     Then::Restart},
+    {"failabort",
+     "the backend fails and the job is aborted: told not printed",
+     Docs::Few,
+     {},
+     "did not print on %1: Printer is out of paper",
+     Then::Restart},
     // The printer's no-paper reasons stay after the job: the next document is named before its job.
-    {"runsout", "completed with no paper at the printer: told not printed, the next named before its job",
-     Docs::Few, {}, "did not print on %1: out of paper, paper needed", Then::AwaitEnd,
+    {"runsout",
+     "completed with no paper at the printer: told not printed, the next named before its job",
+     Docs::Few,
+     {},
+     "did not print on %1: out of paper, paper needed",
+     Then::AwaitEnd,
      "printer %1 has no paper (media-empty-report, media-needed-report). Load paper in it"},
-    {"switchedoff", "completed with no record at the printer: told not known", Docs::Few, {},
+    {"switchedoff",
+     "completed with no record at the printer: told not known",
+     Docs::Few,
+     {},
      "printed on %1 is not known: the printer kept no record of the job"},
-    {"receipt", "an 80 mm roll: the receipt named before the job", Docs::Receipt, {},
+    {"receipt",
+     "an 80 mm roll: the receipt named before the job",
+     Docs::Receipt,
+     {},
      "The receipt printer %1 cannot print the receipt: it has no letter paper. Choose one in Select Printer.",
-     Then::GoOn, nullptr, true},
+     Then::GoOn,
+     nullptr,
+     true},
     // The defaults an office sets on its driverless printers: every job overrides them.
     {"pagerange", "page range 1 by default: every page", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr, false, true},
-    {"twosided", "two-sided by default: one-sided, a sheet a page", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr,
-     false, true},
+    {"twosided",
+     "two-sided by default: one-sided, a sheet a page",
+     Docs::Defaults,
+     {},
+     nullptr,
+     Then::GoOn,
+     nullptr,
+     false,
+     true},
     {"copies", "two copies by default: one copy", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr, false, true},
     {"banner", "a banner sheet by default: none", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr, false, true},
-    {"emptytray", "the printer says it has no paper: named before the job", Docs::Defaults, {},
-     " has no paper (media-empty-warning, media-needed-warning). Load paper in it", Then::GoOn, nullptr, true, true},
+    {"emptytray",
+     "the printer says it has no paper: named before the job",
+     Docs::Defaults,
+     {},
+     " has no paper (media-empty-warning, media-needed-warning). Load paper in it",
+     Then::GoOn,
+     nullptr,
+     true,
+     true},
 };
 
 /// What the program must tell of a queue's document at the turn (its place among them).
@@ -282,8 +321,8 @@ struct CupsTest : test::DocumentsTest
         DocumentsTest::TearDown();
     }
 
-    QStringList told;     ///< what was told of jobs after their prints returned
-    QList<int> toldJobs;  ///< the job each was told of
+    QStringList told;    ///< what was told of jobs after their prints returned
+    QList<int> toldJobs; ///< the job each was told of
 
     /// Pumps the window's events until done, ms at most; whether it is done.
     static bool pump(const std::function<bool()> &done, int ms)
@@ -323,7 +362,8 @@ struct CupsTest : test::DocumentsTest
         doc.print(dialogs);
         dialogs.clear();
         QStringList out;
-        for (const QFileInfo &f : QDir(pdfFolder()).entryInfoList({s("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
+        for (const QFileInfo &f :
+             QDir(pdfFolder()).entryInfoList({s("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
             out << f.filePath();
         return out;
     }
@@ -366,13 +406,13 @@ struct Reference
 struct Row
 {
     const QueueCase *queue = nullptr;
-    qsizetype turn = 0;         ///< its place among the queue's documents
+    qsizetype turn = 0; ///< its place among the queue's documents
     test::PrintedDocument doc;
-    QString name;               ///< its job's name
-    QList<int> jobs;            ///< the jobs the print handed to the queue
-    QTransform placement;       ///< the program's placement of its last document
-    qint64 deskMs = 0;          ///< how long the print held the desk
-    QStringList said;           ///< what the window said, then what was told of its jobs
+    QString name;         ///< its job's name
+    QList<int> jobs;      ///< the jobs the print handed to the queue
+    QTransform placement; ///< the program's placement of its last document
+    qint64 deskMs = 0;    ///< how long the print held the desk
+    QStringList said;     ///< what the window said, then what was told of its jobs
     QString pages = QStringLiteral("0"), sheets = QStringLiteral("-"), sides = QStringLiteral("-"),
             copies = QStringLiteral("-"), paper = QStringLiteral("-"), orientation = QStringLiteral("-"),
             lost = QStringLiteral("-"), moved = QStringLiteral("-"), fitted = QStringLiteral("-"),
@@ -387,10 +427,10 @@ void printTable(const QList<Row> &rows)
                 "pages", "sheets", "sides", "copies", "paper", "turned", "lost", "moved (pt)", "fitted", "banner",
                 "desk", "the program said");
     for (const Row &r : rows)
-        std::printf("%-26s %-11s %-8s %-6s %-9s %-6s %-6s %-10s %-5s %-10s %-8s %-9s %-6s %s\n",
-                    qPrintable(r.doc.name), r.queue->kind, qPrintable(r.pages), qPrintable(r.sheets),
-                    qPrintable(r.sides), qPrintable(r.copies), qPrintable(r.paper), qPrintable(r.orientation),
-                    qPrintable(r.lost), qPrintable(r.moved), qPrintable(r.fitted), qPrintable(r.banner),
+        std::printf("%-26s %-11s %-8s %-6s %-9s %-6s %-6s %-10s %-5s %-10s %-8s %-9s %-6s %s\n", qPrintable(r.doc.name),
+                    r.queue->kind, qPrintable(r.pages), qPrintable(r.sheets), qPrintable(r.sides), qPrintable(r.copies),
+                    qPrintable(r.paper), qPrintable(r.orientation), qPrintable(r.lost), qPrintable(r.moved),
+                    qPrintable(r.fitted), qPrintable(r.banner),
                     qPrintable(QStringLiteral("%1 s").arg(r.deskMs / 1000.0, 0, 'f', 1)), qPrintable(said(r.said)));
     std::fflush(stdout);
 }
@@ -399,8 +439,8 @@ void printTable(const QList<Row> &rows)
 struct Received
 {
     QString name;
-    int pages = 0;          ///< in the file
-    QString ranges;         ///< the job's page ranges ("1-3,5-5"), empty for all
+    int pages = 0;  ///< in the file
+    QString ranges; ///< the job's page ranges ("1-3,5-5"), empty for all
     QString sides;
     int copies = 1;
 
@@ -542,8 +582,8 @@ QList<test::PrintedDocument> defaultsDocuments(const test::DocumentData &data)
                 return (re ? s("Real Estate Receipt ") : s("Per Capita Receipt ")) + recnum;
             };
             out << two;
-        } else if (name == u"tax bills" || name == u"second notices" || name == u"labels"
-                   || name == u"balance summary") {
+        } else if (name == u"tax bills" || name == u"second notices" || name == u"labels" ||
+                   name == u"balance summary") {
             out << doc;
         }
     }
@@ -608,9 +648,8 @@ void checkPrinted(Row &row, const Reference &reference, const QStringList &files
                 // Back from the sheet: whichever quarter turn puts its ink on the document's.
                 const QImage cw = got[p].transformed(QTransform().rotate(90));
                 const QImage ccw = got[p].transformed(QTransform().rotate(-90));
-                const bool clockwise = inkDifference(ref[p], cw, inkBox(cw).topLeft() - inkBox(ref[p]).topLeft())
-                                       <= inkDifference(ref[p], ccw,
-                                                        inkBox(ccw).topLeft() - inkBox(ref[p]).topLeft());
+                const bool clockwise = inkDifference(ref[p], cw, inkBox(cw).topLeft() - inkBox(ref[p]).topLeft()) <=
+                                       inkDifference(ref[p], ccw, inkBox(ccw).topLeft() - inkBox(ref[p]).topLeft());
                 got[p] = clockwise ? cw : ccw;
                 // Turned back clockwise: the page lay a quarter counter-clockwise, its
                 // top on the sheet's left edge, its left on the sheet's foot.
@@ -640,19 +679,17 @@ void checkPrinted(Row &row, const Reference &reference, const QStringList &files
             scale = 1;
         const QRect &area = areas[widest];
         const double needed =
-            doc.onPaper ? 1.0
-                        : std::min({1.0, double(area.width()) / docInk.width(),
-                                    double(area.height()) / docInk.height()});
+            doc.onPaper
+                ? 1.0
+                : std::min({1.0, double(area.width()) / docInk.width(), double(area.height()) / docInk.height()});
         const double wholePaper =
             doc.onPaper ? 1.0
-                        : std::min({1.0, double(area.width()) / sheet.width(),
-                                    double(area.height()) / sheet.height()});
+                        : std::min({1.0, double(area.width()) / sheet.width(), double(area.height()) / sheet.height()});
         EXPECT_LE(scale, needed + pixel) << "document " << f + 1;
         EXPECT_GE(scale, wholePaper - pixel) << "document " << f + 1;
         fitted = std::min(fitted, scale);
         if (f == files.size() - 1) {
-            EXPECT_NEAR(placement.isIdentity() ? 1.0 : placement.m11(), scale,
-                        pixel + 0.001)
+            EXPECT_NEAR(placement.isIdentity() ? 1.0 : placement.m11(), scale, pixel + 0.001)
                 << "the placement the program says it printed";
         }
         for (qsizetype p = 0; p < got.size(); ++p) {
@@ -739,18 +776,18 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
         ASSERT_GT(ref.pages, 0) << doc.name.toStdString();
         reference[doc.name] = ref;
     }
-    const QStringList fewDocuments{s("receipt"),     s("tax bills"),           s("second notices"), s("labels"),
-                                   s("Act 169"),     s("certification letter"), s("payment record"),
-                                   s("comments report")};
+    const QStringList fewDocuments{s("receipt"),        s("tax bills"),      s("second notices"),
+                                   s("labels"),         s("Act 169"),        s("certification letter"),
+                                   s("payment record"), s("comments report")};
     const auto documentsOf = [&](Docs docs) {
         if (docs == Docs::Defaults)
             return defaults;
         QList<test::PrintedDocument> out;
         for (const test::PrintedDocument &doc : docs == Docs::Every ? every : oneOfEach) {
-            const bool take = docs == Docs::Every || docs == Docs::OneOfEach
-                              || (docs == Docs::Paged && reference[doc.name].pages > 1)
-                              || (docs == Docs::Few && fewDocuments.contains(doc.name))
-                              || (docs == Docs::Receipt && doc.name == u"receipt");
+            const bool take = docs == Docs::Every || docs == Docs::OneOfEach ||
+                              (docs == Docs::Paged && reference[doc.name].pages > 1) ||
+                              (docs == Docs::Few && fewDocuments.contains(doc.name)) ||
+                              (docs == Docs::Receipt && doc.name == u"receipt");
             if (take)
                 out << doc;
         }
@@ -825,9 +862,9 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
         }
     }
     // Each job followed to its end, by the program and by the test.
-    EXPECT_TRUE(pump([&] {
-        return print::followedJobs() == 0 && std::none_of(rows.begin(), rows.end(), going);
-    }, 300000)) << print::followedJobs() << " jobs still followed";
+    EXPECT_TRUE(
+        pump([&] { return print::followedJobs() == 0 && std::none_of(rows.begin(), rows.end(), going); }, 300000))
+        << print::followedJobs() << " jobs still followed";
 
     for (Row &row : rows) {
         const QueueCase &q = *row.queue;
@@ -939,14 +976,19 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
     run(s("lpadmin"), {s("-x"), gone}); // deleted after it was assigned
     restart(stop);
     restart(abort);
-    const struct { QString queue, why; bool asksCopies, reprint; } rows[] = {
+    const struct
+    {
+        QString queue, why;
+        bool asksCopies, reprint;
+    } rows[] = {
         {refusing, s("The receipt printer %1 is not accepting jobs: Rejecting Jobs.").arg(refusing), false, false},
         {gone, s("The receipt printer %1 is not installed. Choose one in Select Printer.").arg(gone), false, false},
-        {abort, s("did not print on %1: Printer is out of paper. Print it again from Reprint Receipt.").arg(abort), true,
-         true},
-        {stop, s("is waiting on %1, which has stopped: Printer is out of paper. It prints when the printer is started "
-                 "again.")
-                   .arg(stop),
+        {abort, s("did not print on %1: Printer is out of paper. Print it again from Reprint Receipt.").arg(abort),
+         true, true},
+        {stop,
+         s("is waiting on %1, which has stopped: Printer is out of paper. It prints when the printer is started "
+           "again.")
+             .arg(stop),
          true, false},
     };
     for (const auto &row : rows) {
@@ -1002,8 +1044,9 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
             dialogs.type(s("1")).answer(mb::OK);
             reprint.cmdPrint_Click();
             // Said once its job has printed (at once, or told when the queue has done).
-            EXPECT_TRUE(pump([&] { return dialogs.texts().value(1) == u"Receipt Printed" || told.contains(s("Receipt Printed")); },
-                             30000))
+            EXPECT_TRUE(pump(
+                [&] { return dialogs.texts().value(1) == u"Receipt Printed" || told.contains(s("Receipt Printed")); },
+                30000))
                 << (dialogs.texts() + told).join(u'|').toStdString();
             dialogs.clear();
             reprint.Unload();
@@ -1041,7 +1084,10 @@ TEST_F(CupsTest, ThePreviewPlacesEachPageAsTheUnevenQueuePrintsIt)
 
 TEST_F(CupsTest, SelectPrinterNamesTheDefaultsEveryJobOverrides)
 {
-    const struct { const char *kind, *setting; } rows[] = {
+    const struct
+    {
+        const char *kind, *setting;
+    } rows[] = {
         {"pagerange", "pages 1"},
         {"twosided", "two-sided"},
         {"copies", "2 copies"},

@@ -42,8 +42,8 @@ TEST(Database, BoundTextKeepsApostrophesAndUnicode)
     test::TestDatabase t;
     auto &c = t.connection();
     const QString name = QStringLiteral("O'Brien's \u00c9milie \u4e2d -- '; DROP TABLE ZRMaster; --");
-    t.insert(QStringLiteral("ZRMaster"), {{"BillNo", QStringLiteral("    25")}, {"Control", QStringLiteral("000025")},
-                                          {"Name", name}});
+    t.insert(QStringLiteral("ZRMaster"),
+             {{"BillNo", QStringLiteral("    25")}, {"Control", QStringLiteral("000025")}, {"Name", name}});
     db::Recordset rs = c.query(QStringLiteral("SELECT Name FROM ZRMaster WHERE Name = ?"), {name});
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs["name"].toString(), name); // names match without case
@@ -55,9 +55,12 @@ TEST(Database, ValuesComeBackWithTheirTypes)
 {
     test::TestDatabase t;
     auto &c = t.connection();
-    t.insert(QStringLiteral("ZRReceipt"),
-             {{"Recnum", QStringLiteral("202210030057")}, {"AdjNo", 3}, {"County", core::Money::fromCents(10005)},
-              {"RDate", QDate(2022, 10, 3)}, {"VDate", Value()}, {"Name", QStringLiteral("Smith")}});
+    t.insert(QStringLiteral("ZRReceipt"), {{"Recnum", QStringLiteral("202210030057")},
+                                           {"AdjNo", 3},
+                                           {"County", core::Money::fromCents(10005)},
+                                           {"RDate", QDate(2022, 10, 3)},
+                                           {"VDate", Value()},
+                                           {"Name", QStringLiteral("Smith")}});
     db::Recordset rs = c.query(QStringLiteral("SELECT AdjNo, County, RDate, VDate, Name FROM ZRReceipt"));
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(rs["AdjNo"].kind(), Value::Kind::Integer);
@@ -78,8 +81,9 @@ TEST(Database, DatesCompareAsDates)
     t.insert(QStringLiteral("ZRReceipt"), {{"Recnum", QStringLiteral("a")}, {"RDate", QDate(2022, 9, 30)}});
     t.insert(QStringLiteral("ZRReceipt"), {{"Recnum", QStringLiteral("b")}, {"RDate", QDate(2022, 10, 1)}});
     t.insert(QStringLiteral("ZRReceipt"), {{"Recnum", QStringLiteral("c")}, {"RDate", QDate(2023, 1, 15)}});
-    db::Recordset rs = c.query(QStringLiteral("SELECT Recnum FROM ZRReceipt WHERE RDate >= ? AND RDate <= ? ORDER BY RDate"),
-                               {QDate(2022, 9, 15), QDate(2022, 12, 31)});
+    db::Recordset rs =
+        c.query(QStringLiteral("SELECT Recnum FROM ZRReceipt WHERE RDate >= ? AND RDate <= ? ORDER BY RDate"),
+                {QDate(2022, 9, 15), QDate(2022, 12, 31)});
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs["Recnum"].toString(), QStringLiteral("a"));
 }
@@ -252,7 +256,8 @@ TEST(Database, ATextLongerThanItsColumnIsRefusedByName)
             }
             c.rollback();
             EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM narrow")).toInt(), 1) << k.name;
-            EXPECT_EQ(c.scalar(QStringLiteral("SELECT code || name FROM narrow")).toString(), QStringLiteral("ABSHORT"));
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT code || name FROM narrow")).toString(),
+                      QStringLiteral("ABSHORT"));
         } else {
             EXPECT_NO_THROW(k.write()) << k.name;
             c.rollback();
@@ -327,7 +332,8 @@ TEST(Database, ATextWithAControlCharacterIsRefusedByName)
         // a quoted "?", and a column a read compares.
         {"insert_after_a_constant",
          [&] {
-             c.execute(QStringLiteral("INSERT INTO notes (id, who, body) VALUES (2, ?, ?)"), {QStringLiteral("BANK"), nul});
+             c.execute(QStringLiteral("INSERT INTO notes (id, who, body) VALUES (2, ?, ?)"),
+                       {QStringLiteral("BANK"), nul});
          },
          "The body text holds a control character (code 0), which cannot be stored. Nothing was written."},
         {"update_after_an_expression",
@@ -337,9 +343,7 @@ TEST(Database, ATextWithAControlCharacterIsRefusedByName)
          },
          "The who text holds a control character (code 27), which cannot be stored. Nothing was written."},
         {"quoted_mark",
-         [&] {
-             c.execute(QStringLiteral("UPDATE notes SET who = ? WHERE body <> '?'"), {QStringLiteral("A\x1b")});
-         },
+         [&] { c.execute(QStringLiteral("UPDATE notes SET who = ? WHERE body <> '?'"), {QStringLiteral("A\x1b")}); },
          "The who text holds a control character (code 27), which cannot be stored. Nothing was written."},
         {"compared_in_a_read",
          [&] { c.query(QStringLiteral("SELECT COUNT(*) FROM notes WHERE who = ?"), {QStringLiteral("A\x1b")}); },
@@ -686,8 +690,8 @@ TEST(Database, TextsOfEveryLengthComeBackWhole)
     db::Connection &c = t.connection();
     c.execute(QStringLiteral("CREATE TABLE Lengths (i INTEGER, s VARCHAR(40))"));
     QStringList texts;
-    for (const QString &unit : {QStringLiteral("a"), QStringLiteral("\u00e9"), QStringLiteral("\u4e2d"),
-                                QStringLiteral("\U0001F600")})
+    for (const QString &unit :
+         {QStringLiteral("a"), QStringLiteral("\u00e9"), QStringLiteral("\u4e2d"), QStringLiteral("\U0001F600")})
         for (int n = 0; n <= 30 / int(unit.toUtf8().size()) + 1; ++n)
             texts << QStringLiteral("x").repeated(n % 4) + unit.repeated(n);
     texts << QStringLiteral(" 42") << QStringLiteral("12.5") << QStringLiteral("2022-03-01");
@@ -786,8 +790,8 @@ TEST(Database, NumbersComeBackAsTheDriverReadsThem)
         0.1, 1.0 / 3, -0.0, 123456789.125, 1e300, -2.5e-300, 5e-324, 9007199254740993.0, 42, Value(),
         core::Money::fromCents(123456), QStringLiteral(" 12.5"), QStringLiteral("12abc"), QStringLiteral("abc"),
         QStringLiteral("0x1A"), QStringLiteral("+7"), QStringLiteral("1e400"), QStringLiteral("-1e-400"),
-        QStringLiteral(""), QStringLiteral("  "), QStringLiteral("1,5"), QStringLiteral("inf"),
-        QStringLiteral("NaN"), QStringLiteral("1.5e"), QStringLiteral("."), QStringLiteral("-"),
+        QStringLiteral(""), QStringLiteral("  "), QStringLiteral("1,5"), QStringLiteral("inf"), QStringLiteral("NaN"),
+        QStringLiteral("1.5e"), QStringLiteral("."), QStringLiteral("-"),
         // About the edges of a whole number below 2^53 times a power of ten up to 22.
         QStringLiteral("9007199254740993"), QStringLiteral("12345678901234567890"), QStringLiteral("1e22"),
         QStringLiteral("1e23"), QStringLiteral("4.35e-22"), QStringLiteral("4.35e-23"),
@@ -1125,7 +1129,8 @@ TEST(Database, AfterAFailedCommitTheNextWriteIsATransactionAgain)
     auto &check = t.connection();
     check.execute(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
     check.execute(QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"));
-    check.execute(QStringLiteral("CREATE TABLE child (p INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)"));
+    check.execute(
+        QStringLiteral("CREATE TABLE child (p INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)"));
     check.execute(QStringLiteral("CREATE TABLE big (b TEXT)"));
     db::Connection c;
     c.open(t.connectionString());
@@ -1272,8 +1277,8 @@ TEST(Database, AWriteWaitsTheBusyWaitInAllHoweverManyLocksItMeets)
         const char *name;
         int rows; ///< the rows the waiting write updates, one statement each
     };
-    for (const Case &k : {Case{"one row, a second holder takes it during the wait", 1},
-                          Case{"two rows, each held", 2}}) {
+    for (const Case &k :
+         {Case{"one row, a second holder takes it during the wait", 1}, Case{"two rows, each held", 2}}) {
         SCOPED_TRACE(k.name);
         db::Connection first, second, waiter;
         for (db::Connection *c : {&first, &second, &waiter})

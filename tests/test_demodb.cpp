@@ -22,7 +22,10 @@ using db::Value;
 
 namespace {
 
-QString s(const char *t) { return QString::fromLatin1(t); }
+QString s(const char *t)
+{
+    return QString::fromLatin1(t);
+}
 
 const DemoOptions SuiteOptions{300, 200, 77};
 
@@ -42,10 +45,19 @@ public:
 };
 const auto *const demoEnvironment = ::testing::AddGlobalTestEnvironment(new DemoEnvironment);
 
-db::Connection &conn() { return DemoEnvironment::db->connection(); }
+db::Connection &conn()
+{
+    return DemoEnvironment::db->connection();
+}
 
-db::Recordset query(const QString &sql, const db::Params &params = {}) { return conn().query(sql, params); }
-long long count(const QString &sql, const db::Params &params = {}) { return conn().scalar(sql, params).toInt(); }
+db::Recordset query(const QString &sql, const db::Params &params = {})
+{
+    return conn().query(sql, params);
+}
+long long count(const QString &sql, const db::Params &params = {})
+{
+    return conn().scalar(sql, params).toInt();
+}
 
 db::Recordset collectorRow()
 {
@@ -57,7 +69,10 @@ db::Recordset millfileRow(const QString &district, const QString &ward)
     return query(s("SELECT * FROM Millfile WHERE District = ? AND Ward = ? ORDER BY TaxYear"), {district, ward});
 }
 
-db::Recordset countyRow() { return millfileRow(s("00"), s("0")); }
+db::Recordset countyRow()
+{
+    return millfileRow(s("00"), s("0"));
+}
 
 db::Recordset districtRow()
 {
@@ -81,7 +96,10 @@ Money withPercent(Money face, double percent)
     return core::roundHalfAway(face.times((100.0 + percent) / 100.0), 2);
 }
 
-bool wholeCents(Money m) { return m.units() % 100 == 0; }
+bool wholeCents(Money m)
+{
+    return m.units() % 100 == 0;
+}
 
 struct Percents
 {
@@ -123,11 +141,16 @@ QString everything(db::Connection &c)
 {
     QString out;
     // Each table in the order of its key (the added bills and special taxes by what names a row).
-    const std::pair<const char *, const char *> tables[] = {
-        {"ZRMaster", "BillNo"},         {"ZRAdjust", "BillNo, AdjNo"},     {"ZRAddress", "BillNo, AddrID"},
-        {"ZRAdds", "BillNo, AdjDate"},  {"PCMaster", "BillNo"},            {"PCAdjust", "BillNo, AdjNo"},
-        {"PCAddress", "BillNo, AddrID"}, {"PCAdds", "BillNo, AdjDate"},    {"Millfile", "District, Ward, TaxYear"},
-        {"Spectax", "District, Ward, TaxKey"}};
+    const std::pair<const char *, const char *> tables[] = {{"ZRMaster", "BillNo"},
+                                                            {"ZRAdjust", "BillNo, AdjNo"},
+                                                            {"ZRAddress", "BillNo, AddrID"},
+                                                            {"ZRAdds", "BillNo, AdjDate"},
+                                                            {"PCMaster", "BillNo"},
+                                                            {"PCAdjust", "BillNo, AdjNo"},
+                                                            {"PCAddress", "BillNo, AddrID"},
+                                                            {"PCAdds", "BillNo, AdjDate"},
+                                                            {"Millfile", "District, Ward, TaxYear"},
+                                                            {"Spectax", "District, Ward, TaxKey"}};
     for (const auto &[table, order] : tables)
         out += dump(c, s("SELECT * FROM %1 ORDER BY %2").arg(s(table), s(order))) + QLatin1Char('\n');
     return out;
@@ -174,10 +197,13 @@ TEST(DemoDatabase, RowsThatMustExist)
     ASSERT_EQ(count(s("SELECT COUNT(*) FROM tbl_County")), 1);
     EXPECT_FALSE(conn().scalar(s("SELECT County FROM tbl_County")).toString().trimmed().isEmpty());
 
-    struct Counter { const char *table, *column, *billTable; };
-    for (const Counter &k : {Counter{"ZRBillNum", "BillNum", "ZRMaster"}, Counter{"PCBillNum", "BillNum", "PCMaster"},
-                             Counter{"ZRReceiptNum", "ReceiptNum", nullptr},
-                             Counter{"PCReceiptNum", "ReceiptNum", nullptr}}) {
+    struct Counter
+    {
+        const char *table, *column, *billTable;
+    };
+    for (const Counter &k :
+         {Counter{"ZRBillNum", "BillNum", "ZRMaster"}, Counter{"PCBillNum", "BillNum", "PCMaster"},
+          Counter{"ZRReceiptNum", "ReceiptNum", nullptr}, Counter{"PCReceiptNum", "ReceiptNum", nullptr}}) {
         SCOPED_TRACE(k.table);
         ASSERT_EQ(count(s("SELECT COUNT(*) FROM %1").arg(s(k.table))), 1);
         const long long value = count(s("SELECT %1 FROM %2").arg(s(k.column), s(k.table)));
@@ -211,9 +237,9 @@ TEST(DemoDatabase, RowsThatMustExist)
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM PCMaster WHERE State NOT IN (SELECT State FROM tbl_States)")), 0);
 
     // No money has moved yet.
-    for (const char *empty : {"ZRReceipt", "PCReceipt", "ZRVoidReceipt", "PCVoidReceipt", "ZRRefund", "PCRefund",
-                              "ZRDistribution", "ZRVoidDistribution", "PCDistribution", "PCVoidDistribution",
-                              "tbl_DisbDates"})
+    for (const char *empty :
+         {"ZRReceipt", "PCReceipt", "ZRVoidReceipt", "PCVoidReceipt", "ZRRefund", "PCRefund", "ZRDistribution",
+          "ZRVoidDistribution", "PCDistribution", "PCVoidDistribution", "tbl_DisbDates"})
         EXPECT_EQ(count(s("SELECT COUNT(*) FROM %1").arg(s(empty))), 0) << empty;
     // Both printers are the built-in PDF printer, so the first receipt prints.
     for (const char *type : {"Letter", "Receipt"})
@@ -296,8 +322,11 @@ protected:
     const KindInfo &k() const { return info(GetParam()); }
     QString sql(const char *text) const
     {
-        return s(text).replace(s("{master}"), k().master).replace(s("{adjust}"), k().adjust)
-            .replace(s("{address}"), k().address).replace(s("{adds}"), k().adds);
+        return s(text)
+            .replace(s("{master}"), k().master)
+            .replace(s("{adjust}"), k().adjust)
+            .replace(s("{address}"), k().address)
+            .replace(s("{adds}"), k().adds);
     }
 };
 
@@ -334,10 +363,10 @@ TEST_P(DemoBills, AmountTriplesFollowTheDiscountAndPenaltyRule)
 TEST_P(DemoBills, KeysBillNumbersAndFlags)
 {
     const db::Recordset collector = collectorRow();
-    const QStringList payFlags = GetParam() == BillKind::RealEstate
-                                     ? QStringList{s("CPayFlag"), s("TPayFlag"), s("SPayFlag"), s("Pay1Flag"),
-                                                   s("Pay2Flag"), s("Pay3Flag")}
-                                     : QStringList{s("CPayFlag"), s("TPayFlag"), s("SPayFlag")};
+    const QStringList payFlags =
+        GetParam() == BillKind::RealEstate
+            ? QStringList{s("CPayFlag"), s("TPayFlag"), s("SPayFlag"), s("Pay1Flag"), s("Pay2Flag"), s("Pay3Flag")}
+            : QStringList{s("CPayFlag"), s("TPayFlag"), s("SPayFlag")};
     static const QRegularExpression sixDigits(s("^\\d{6}$")), added(s("^A\\d{5}$")), nonTaxable(s("^X\\d{5}$"));
     std::set<QString> bills, controls;
     int numeric = 0;
@@ -356,8 +385,8 @@ TEST_P(DemoBills, KeysBillNumbersAndFlags)
             EXPECT_LE(previousName, rs["Name"].toString());
             previousName = rs["Name"].toString();
         } else {
-            EXPECT_TRUE(added.match(bill).hasMatch()
-                        || (GetParam() == BillKind::RealEstate && nonTaxable.match(bill).hasMatch()));
+            EXPECT_TRUE(added.match(bill).hasMatch() ||
+                        (GetParam() == BillKind::RealEstate && nonTaxable.match(bill).hasMatch()));
         }
         for (const QString &flag : payFlags)
             EXPECT_EQ(rs[flag].toString(), s(" ")) << flag.toStdString();
@@ -369,14 +398,18 @@ TEST_P(DemoBills, KeysBillNumbersAndFlags)
         EXPECT_FALSE(rs["Name"].toString().trimmed().isEmpty());
     }
     const int delivered = GetParam() == BillKind::RealEstate ? SuiteOptions.parcels : SuiteOptions.perCapita;
-    EXPECT_EQ(numeric + count(sql("SELECT COUNT(*) FROM {master} WHERE SUBSTR(BillNo, 1, 1) = ?"), {s("X")}), delivered);
+    EXPECT_EQ(numeric + count(sql("SELECT COUNT(*) FROM {master} WHERE SUBSTR(BillNo, 1, 1) = ?"), {s("X")}),
+              delivered);
 }
 
 TEST_P(DemoBills, HistoryRowsMatchTheMasterFlags)
 {
-    struct History { const char *table, *flag, *number, *date; };
-    for (const History &h : {History{"{adjust}", "AdjFlag", "AdjNo", "AdjDate"},
-                             History{"{address}", "CAddrFlag", "AddrID", "ADate"}}) {
+    struct History
+    {
+        const char *table, *flag, *number, *date;
+    };
+    for (const History &h :
+         {History{"{adjust}", "AdjFlag", "AdjNo", "AdjDate"}, History{"{address}", "CAddrFlag", "AddrID", "ADate"}}) {
         SCOPED_TRACE(sql(h.table).toStdString());
         const QString table = sql(h.table);
         // Every row belongs to a master row and repeats its control number.
@@ -423,11 +456,12 @@ TEST_P(DemoBills, HistoryRowsMatchTheMasterFlags)
     const long long addedBills = count(sql("SELECT COUNT(*) FROM {master} WHERE SUBSTR(BillNo, 1, 1) = ?"), {s("A")});
     EXPECT_GE(addedBills, 2);
     EXPECT_EQ(count(sql("SELECT COUNT(*) FROM {adds}")), addedBills);
-    EXPECT_EQ(count(sql("SELECT COUNT(*) FROM {master} m JOIN {adds} a ON a.BillNo = m.BillNo AND a.Control = m.Control "
-                        "JOIN {adjust} j ON j.BillNo = m.BillNo AND j.AdjNo = ? AND j.AdjDate = a.AdjDate "
-                        "WHERE SUBSTR(m.BillNo, 1, 1) = ? AND m.AdjFlag = ?"),
-                    {1, s("A"), s("A")}),
-              addedBills);
+    EXPECT_EQ(
+        count(sql("SELECT COUNT(*) FROM {master} m JOIN {adds} a ON a.BillNo = m.BillNo AND a.Control = m.Control "
+                  "JOIN {adjust} j ON j.BillNo = m.BillNo AND j.AdjNo = ? AND j.AdjDate = a.AdjDate "
+                  "WHERE SUBSTR(m.BillNo, 1, 1) = ? AND m.AdjFlag = ?"),
+              {1, s("A"), s("A")}),
+        addedBills);
     for (db::Recordset rs = query(sql("SELECT AdjDate FROM {adds}")); !rs.eof(); rs.moveNext())
         EXPECT_EQ(rs.field(0).kind(), Value::Kind::Date);
     const QString lastAdded = AddedBill(addedBills);
@@ -481,9 +515,9 @@ TEST(DemoRealEstate, FacesFollowAssessmentAndMillage)
             EXPECT_EQ(rs["FarmsteadFlag"].toString(), fs > 0 ? s("F") : s(" "));
             if (!rs["MasterExempt"].toString().trimmed().isEmpty()) {
                 ++exempt;
-                for (const QString &column : info(BillKind::RealEstate).amountColumns
-                                                 + info(BillKind::RealEstate).instalmentColumns
-                                                 + QStringList{s("ExcFace")})
+                for (const QString &column : info(BillKind::RealEstate).amountColumns +
+                                                 info(BillKind::RealEstate).instalmentColumns +
+                                                 QStringList{s("ExcFace")})
                     EXPECT_EQ(rs[column].toMoney(), Money()) << column.toStdString();
                 continue;
             }
@@ -553,7 +587,8 @@ TEST(DemoRealEstate, TheMixOfBills)
     EXPECT_LE(exempt * 100, all * 4);
     // Non-taxable bills are exempt too, so no notice or label goes to them.
     EXPECT_GT(count(s("SELECT COUNT(*) FROM ZRMaster WHERE SUBSTR(BillNo, 1, 1) = ?"), {s("X")}), 0);
-    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE SUBSTR(BillNo, 1, 1) = ? AND Exempt = ?"), {s("X"), s(" ")}), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE SUBSTR(BillNo, 1, 1) = ? AND Exempt = ?"), {s("X"), s(" ")}),
+              0);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRMaster WHERE Exempt NOT IN (?, ?, ?)"), {s(" "), s("E"), s("N")}), 0);
     const long long claims = count(s("SELECT COUNT(*) FROM ZRMaster WHERE TaxClaimFlag = ?"), {s("Y")});
     EXPECT_GE(claims, 1);
@@ -579,7 +614,11 @@ TEST(DemoRealEstate, TheMixOfBills)
 TEST(DemoPerCapita, OccupationCodesAmountsAndBirthdates)
 {
     const db::Recordset county = countyRow(), district = districtRow();
-    const struct { const char *face; Money amount; } lines[] = {
+    const struct
+    {
+        const char *face;
+        Money amount;
+    } lines[] = {
         {"CPerCapita", county["SPC"].toMoney()},   {"COccupation", county["SMO"].toMoney()},
         {"TPerCapita", district["TPC"].toMoney()}, {"TOccupation", district["TMO"].toMoney()},
         {"SPerCapita", district["SPC"].toMoney()}, {"SOccupation", district["SMO"].toMoney()},
@@ -630,11 +669,14 @@ TEST(DemoOptionsTest, TheSameSeedGivesTheSameDatabase)
 
 TEST(DemoOptionsTest, CountsOutOfRangeAreRefusedBeforeAnythingIsWritten)
 {
-    struct Case { int parcels, perCapita; bool ok; };
+    struct Case
+    {
+        int parcels, perCapita;
+        bool ok;
+    };
     const Case cases[] = {
-        {MinDemoParcels, MinDemoPerCapita, true}, {MaxDemoBills, MaxDemoBills, true},
-        {MinDemoParcels - 1, 100, false},         {100, MinDemoPerCapita - 1, false},
-        {MaxDemoBills + 1, 100, false},           {100, -5, false},
+        {MinDemoParcels, MinDemoPerCapita, true}, {MaxDemoBills, MaxDemoBills, true}, {MinDemoParcels - 1, 100, false},
+        {100, MinDemoPerCapita - 1, false},       {MaxDemoBills + 1, 100, false},     {100, -5, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(whyNotDemoOptions({c.parcels, c.perCapita, 1}).isEmpty(), c.ok) << c.parcels << ' ' << c.perCapita;
@@ -687,10 +729,10 @@ TEST(MakeDemoDb, WritesANewFileAndNeverOverwrites)
 
     // Refusals leave no file behind.
     const QString other = dir.filePath(s("other.db"));
-    for (const QStringList &args : {QStringList{s("--parcels"), s("many"), other}, QStringList{s("--parcels"), s("5"), other},
-                                    QStringList{s("--seed"), s("-1"), other}, QStringList{},
-                                    QStringList{other, dir.filePath(s("third.db"))},
-                                    QStringList{dir.filePath(s("missing/folder.db"))}}) {
+    for (const QStringList &args :
+         {QStringList{s("--parcels"), s("many"), other}, QStringList{s("--parcels"), s("5"), other},
+          QStringList{s("--seed"), s("-1"), other}, QStringList{}, QStringList{other, dir.filePath(s("third.db"))},
+          QStringList{dir.filePath(s("missing/folder.db"))}}) {
         const test::ProgramRun r = makedemodb(args);
         EXPECT_EQ(r.exitCode, 1) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(r.err.isEmpty());

@@ -762,8 +762,8 @@ TEST_F(DepositWindowTest, EmptySpanWithTheVoidPageAsADump)
 {
     // The window opened without an order from the menu: no order title.
     const QString dump = test::reportDump(
-        t, {s(u"deposit-re"), s(u"entered"), s(u"03/05/2024"), s(u"03/05/2024"), s(u"--voids-page"), s(u"--order"),
-            {}});
+        t,
+        {s(u"deposit-re"), s(u"entered"), s(u"03/05/2024"), s(u"03/05/2024"), s(u"--voids-page"), s(u"--order"), {}});
     EXPECT_TRUE(test::matchesGolden(u"deposit/re_empty", dump));
     auto &f = instance<frmREPrintReceiptReport>();
     f.Show();

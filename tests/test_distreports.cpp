@@ -1528,8 +1528,9 @@ TEST_F(DistReportTest, TheAct169DriverPrintsOneCopyAndLearnsOfAClosedWindow)
     open();
     // The municipality has no distribution: its window says so, closes, and the driver goes on.
     dialogs.answer(mb::OK);
-    EXPECT_EQ(windows::printDistributionReport(BillKind::RealEstate, TaxingBody::Municipality, 1, windows::Batch::Act169),
-              windows::DrivenReport::ClosedAtOpening);
+    EXPECT_EQ(
+        windows::printDistributionReport(BillKind::RealEstate, TaxingBody::Municipality, 1, windows::Batch::Act169),
+        windows::DrivenReport::ClosedAtOpening);
     EXPECT_EQ(dialogs.texts(), QStringList{NoDistributions});
     EXPECT_FALSE(isLoaded<frmREPrintDistributionTwp>());
     EXPECT_EQ(printer->endDocCount(), 0);
@@ -1678,7 +1679,8 @@ TEST_F(DistReportTest, ANumberWithoutItsOwnDistributionIsRefusedByName)
         // The Act 169 report learns that the window refused it.
         dialogs.clear();
         dialogs.answer(mb::OK);
-        EXPECT_EQ(windows::printDistributionReport(row.kind, row.body, 3, windows::Batch::Act169), windows::DrivenReport::Refused);
+        EXPECT_EQ(windows::printDistributionReport(row.kind, row.body, 3, windows::Batch::Act169),
+                  windows::DrivenReport::Refused);
         EXPECT_EQ(dialogs.texts(), QStringList{missing});
         EXPECT_EQ(printer->endDocCount(), 0);
 

@@ -46,7 +46,10 @@ using data::BillKind;
 using data::TaxingBody;
 using namespace distribution;
 
-QString s(const char *text) { return QString::fromUtf8(text); }
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 QByteArray bytes(const QString &path)
 {
@@ -104,7 +107,9 @@ struct DistributionTest : test::ProgramTest
     }
     QString keyOf(const QString &table, const char *column, const QString &recnum)
     {
-        return c().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Recnum = ?").arg(s(column), table), {recnum}).toString();
+        return c()
+            .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Recnum = ?").arg(s(column), table), {recnum})
+            .toString();
     }
     long long count(const QString &sql, const db::Params &p = {}) { return c().scalar(sql, p).toInt(); }
     QString path(BillKind kind, TaxingBody body, const char *key)
@@ -120,14 +125,24 @@ struct DistributionTest : test::ProgramTest
     /// Real-estate county distribution 1 made earlier; receipts of several bodies since.
     void seedRealEstate()
     {
-        t->insert(s("tbl_DisbDates"), {{"Disbnum", 1}, {"DisbDate", QDate(2022, 3, 1)}, {"CTS", s("C")},
-                                       {"DisbType", s("RE")}});
+        t->insert(s("tbl_DisbDates"),
+                  {{"Disbnum", 1}, {"DisbDate", QDate(2022, 3, 1)}, {"CTS", s("C")}, {"DisbType", s("RE")}});
         const BillKind re = BillKind::RealEstate;
         // County at discount, township at face, school by instalment 1.
         receipt(re, s("202203150001"),
-                {{"Name", s("O'BRIEN, PAT")}, {"Map", s("01-02-003")}, {"County", 250.0}, {"DCounty", -5.0},
-                 {"C1Face", 12.5}, {"DC1Face", -0.25}, {"CPayFlag", s("D")}, {"Twp", 40.0}, {"TPayFlag", s("F")},
-                 {"School", 100.0}, {"SPayFlag", s("I")}, {"Payment1", 100.0}, {"Pay1Flag", s("F")}});
+                {{"Name", s("O'BRIEN, PAT")},
+                 {"Map", s("01-02-003")},
+                 {"County", 250.0},
+                 {"DCounty", -5.0},
+                 {"C1Face", 12.5},
+                 {"DC1Face", -0.25},
+                 {"CPayFlag", s("D")},
+                 {"Twp", 40.0},
+                 {"TPayFlag", s("F")},
+                 {"School", 100.0},
+                 {"SPayFlag", s("I")},
+                 {"Payment1", 100.0},
+                 {"Pay1Flag", s("F")}});
         // Entered the day after the distribution date.
         receipt(re, s("202203160001"), {{"County", 10.0}, {"CPayFlag", s("F")}});
         // School only.
@@ -135,8 +150,13 @@ struct DistributionTest : test::ProgramTest
         // Already in county distribution 1.
         receipt(re, s("202203010003"), {{"County", 5.0}, {"CPayFlag", s("F")}, {"CDisbNum", s("202201")}});
         // Voided before it was distributed, within the date: receipt and void cancel out.
-        receipt(re, s("202203020004"), {{"Name", s("SMITH \"JR\"")}, {"Map", s("")}, {"AdjNo", 1}, {"County", 100.0},
-                                        {"PCounty", 10.0}, {"CPayFlag", s("P")}});
+        receipt(re, s("202203020004"),
+                {{"Name", s("SMITH \"JR\"")},
+                 {"Map", s("")},
+                 {"AdjNo", 1},
+                 {"County", 100.0},
+                 {"PCounty", 10.0},
+                 {"CPayFlag", s("P")}});
         voidReceipt(re, s("202203020004"), QDate(2022, 3, 10));
         // Voided after the distribution date: the void waits.
         receipt(re, s("202203030005"), {{"County", 20.0}, {"CPayFlag", s("F")}, {"CDisbNum", s("202201")}});
@@ -145,8 +165,10 @@ struct DistributionTest : test::ProgramTest
 };
 
 const QByteArray CountyFile2 =
-    "\"01\",\"1\",\"000004\",\"   004\",1,\"202203020004\",\"SMITH \"JR\"\",\"\",100.00,10.00,.00,.00,.00,.00,\"P\",\"202202\"\r\n"
-    "\"01\",\"1\",\"000001\",\"   001\",0,\"202203150001\",\"O'BRIEN, PAT\",\"01-02-003\",250.00,-5.00,12.50,-.25,.00,.00,"
+    "\"01\",\"1\",\"000004\",\"   004\",1,\"202203020004\",\"SMITH "
+    "\"JR\"\",\"\",100.00,10.00,.00,.00,.00,.00,\"P\",\"202202\"\r\n"
+    "\"01\",\"1\",\"000001\",\"   001\",0,\"202203150001\",\"O'BRIEN, "
+    "PAT\",\"01-02-003\",250.00,-5.00,12.50,-.25,.00,.00,"
     "\"D\",\"202202\"\r\n"
     "\"01\",\"1\",\"000004\",\"   004\",1,\"202203020004\",\"SMITH \"JR\"\",\"\",-100.00,-10.00,.00,.00,.00,.00,\"P\","
     "\"202202\"\r\n";
@@ -158,7 +180,7 @@ struct CheckCase
     const char *name;
     TaxingBody body;
     const char *date, *number, *lastDate, *lastNumber;
-    const char *message; ///< empty: accepted
+    const char *message;         ///< empty: accepted
     const char *date2, *number2; ///< the boxes afterwards
 };
 
@@ -176,8 +198,8 @@ const CheckCase checkCases[] = {
      "03/05/2022", "x"},
     {"earlierDate", TaxingBody::County, "02/28/2022", "6", "03/01/2022", "05",
      "County Distribution Date Must Later Than Previous Distribution Date", "02/28/2022", "6"},
-    {"noDate", TaxingBody::School, "02/30/2022", "6", "03/01/2022", "05", "School Distribution Date Must Be A Valid Date",
-     "02/30/2022", "6"},
+    {"noDate", TaxingBody::School, "02/30/2022", "6", "03/01/2022", "05",
+     "School Distribution Date Must Be A Valid Date", "02/30/2022", "6"},
     // Number 99 is the last: the 100th (which the two-character box shows as 10) is refused.
     {"rerun99", TaxingBody::County, "03/15/2022", "99", "03/01/2022", "99", "", "03/15/2022", "99"},
     {"hundredth", TaxingBody::County, "03/15/2022", "10", "03/01/2022", "99",
@@ -191,7 +213,8 @@ const CheckCase checkCases[] = {
 };
 
 class NumberingCheck : public ::testing::TestWithParam<CheckCase>
-{};
+{
+};
 
 TEST_P(NumberingCheck, RefusesOrRewrites)
 {
@@ -216,14 +239,14 @@ TEST(Numbering, ProposesTheNextNumberUntil99AndCutsOffAtTheDay)
 
 TEST_F(DistributionTest, RunRefusesNumbersOutOfSequenceAndThe100thBeforeWriting)
 {
-    t->insert(s("tbl_DisbDates"), {{"Disbnum", 99}, {"DisbDate", QDate(2022, 3, 1)}, {"CTS", s("C")},
-                                   {"DisbType", s("RE")}});
+    t->insert(s("tbl_DisbDates"),
+              {{"Disbnum", 99}, {"DisbDate", QDate(2022, 3, 1)}, {"CTS", s("C")}, {"DisbType", s("RE")}});
     receipt(BillKind::RealEstate, s("202203150001"), {{"County", 10.0}, {"CPayFlag", s("F")}});
     const distribution::Setup setup = loadSetup(CurrentDistrict, BillKind::RealEstate);
     for (int number : {100, 98, 0}) {
-        EXPECT_THROW(runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), number},
-                             {}),
-                     std::invalid_argument)
+        EXPECT_THROW(
+            runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), number}, {}),
+            std::invalid_argument)
             << number;
     }
     // A re-run of 99 before the last date is refused too.
@@ -261,8 +284,8 @@ db::Recordset rowOf(const std::vector<std::pair<const char *, db::Value>> &value
 TEST(DistributionFile, LinesAreWrittenByteForByte)
 {
     const std::vector<std::pair<const char *, db::Value>> head{
-        {"Control", s("004512")}, {"BillNo", s("  1234")}, {"AdjNo", 0}, {"Recnum", s("202203150012")},
-        {"Name", s("SAMPLE TAXPAYER")}, {"Map", s("07-12-034")}};
+        {"Control", s("004512")},      {"BillNo", s("  1234")},        {"AdjNo", 0},
+        {"Recnum", s("202203150012")}, {"Name", s("SAMPLE TAXPAYER")}, {"Map", s("07-12-034")}};
     auto with = [&](std::vector<std::pair<const char *, db::Value>> more) {
         auto all = head;
         all.insert(all.end(), more.begin(), more.end());
@@ -270,35 +293,84 @@ TEST(DistributionFile, LinesAreWrittenByteForByte)
     };
     const LineCase cases[] = {
         {"countyReceipt", BillKind::RealEstate, TaxingBody::County, "202201",
-         with({{"County", 250.0}, {"DCounty", -5.0}, {"PCounty", 0.0}, {"C1Face", 12.5}, {"DC1Face", -0.25},
-               {"PC1Face", 0.0}, {"C2Face", 0.0}, {"DC2Face", 0.0}, {"PC2Face", 0.0}, {"CPayFlag", s("D")}}),
+         with({{"County", 250.0},
+               {"DCounty", -5.0},
+               {"PCounty", 0.0},
+               {"C1Face", 12.5},
+               {"DC1Face", -0.25},
+               {"PC1Face", 0.0},
+               {"C2Face", 0.0},
+               {"DC2Face", 0.0},
+               {"PC2Face", 0.0},
+               {"CPayFlag", s("D")}}),
          "\"07\",\"1\",\"004512\",\"  1234\",0,\"202203150012\",\"SAMPLE TAXPAYER\",\"07-12-034\",250.00,-5.00,12.50,"
          "-.25,.00,.00,\"D\",\"202201\"\r\n"},
         {"schoolVoid", BillKind::RealEstate, TaxingBody::School, "202203",
-         with({{"School", -980.0}, {"DSchool", 19.6}, {"PSchool", 0.0}, {"Sch1Face", -45.0}, {"DSch1Face", 0.9},
-               {"PSch1Face", 0.0}, {"SPayFlag", s("D")}, {"Pay1Flag", s(" ")}, {"Pay2Flag", s(" ")},
+         with({{"School", -980.0},
+               {"DSchool", 19.6},
+               {"PSchool", 0.0},
+               {"Sch1Face", -45.0},
+               {"DSch1Face", 0.9},
+               {"PSch1Face", 0.0},
+               {"SPayFlag", s("D")},
+               {"Pay1Flag", s(" ")},
+               {"Pay2Flag", s(" ")},
                {"Pay3Flag", s(" ")}}),
          "\"07\",\"1\",\"004512\",\"  1234\",0,\"202203150012\",\"SAMPLE TAXPAYER\",\"07-12-034\",-980.00,19.60,-45.00,"
          ".90,\"D\",\" \",\" \",\" \",\"202203\"\r\n"},
         {"townshipLargeAndPenalty", BillKind::RealEstate, TaxingBody::Municipality, "202204",
-         with({{"Twp", 1234567.89}, {"DTwp", 0.0}, {"PTwp", 0.0}, {"S1Face", 0.25}, {"DS1Face", 0.0},
-               {"PS1Face", 0.025}, {"S2Face", 0.0}, {"DS2Face", 0.0}, {"PS2Face", 0.0}, {"S3Face", -0.25},
-               {"DS3Face", 0.0}, {"PS3Face", 0.0}, {"TPayFlag", s("P")}}),
+         with({{"Twp", 1234567.89},
+               {"DTwp", 0.0},
+               {"PTwp", 0.0},
+               {"S1Face", 0.25},
+               {"DS1Face", 0.0},
+               {"PS1Face", 0.025},
+               {"S2Face", 0.0},
+               {"DS2Face", 0.0},
+               {"PS2Face", 0.0},
+               {"S3Face", -0.25},
+               {"DS3Face", 0.0},
+               {"PS3Face", 0.0},
+               {"TPayFlag", s("P")}}),
          "\"07\",\"1\",\"004512\",\"  1234\",0,\"202203150012\",\"SAMPLE TAXPAYER\",\"07-12-034\",1234567.89,.00,.25,"
          ".03,.00,.00,-.25,.00,\"P\",\"202204\"\r\n"},
-        {"perCapitaTownship", BillKind::PerCapita, TaxingBody::Municipality, "202202",
-         {{"Control", s("000231")}, {"BillNo", s("   415")}, {"AdjNo", 0}, {"Recnum", s("202204020003")},
-          {"Name", s("SAMPLE TAXPAYER")}, {"TPerCapita", 10.0}, {"DTPerCapita", 0.0}, {"PTPerCapita", 0.0},
-          {"TOccupation", 5.0}, {"DTOccupation", 0.0}, {"PTOccupation", 0.0}, {"TPayFlag", s("F")}},
+        {"perCapitaTownship",
+         BillKind::PerCapita,
+         TaxingBody::Municipality,
+         "202202",
+         {{"Control", s("000231")},
+          {"BillNo", s("   415")},
+          {"AdjNo", 0},
+          {"Recnum", s("202204020003")},
+          {"Name", s("SAMPLE TAXPAYER")},
+          {"TPerCapita", 10.0},
+          {"DTPerCapita", 0.0},
+          {"PTPerCapita", 0.0},
+          {"TOccupation", 5.0},
+          {"DTOccupation", 0.0},
+          {"PTOccupation", 0.0},
+          {"TPayFlag", s("F")}},
          "\"07\",\"1\",\"000231\",\"   415\",0,\"202204020003\",\"SAMPLE TAXPAYER\",10.00,.00,5.00,.00,\"F\","
          "\"202202\"\r\n"},
         // The Windows code page: a curly apostrophe is its byte 0x92; what it lacks is "?".
-        {"perCapitaCodePage", BillKind::PerCapita, TaxingBody::County, "202201",
-         {{"Control", s("000231")}, {"BillNo", s("   415")}, {"AdjNo", 0}, {"Recnum", s("202204020003")},
-          {"Name", s("O\u2019BRIEN \u00c9MILE \u0141UKASZ")}, {"CPerCapita", 10.0}, {"DCPerCapita", 0.0},
-          {"PCPerCapita", 0.0}, {"COccupation", 0.0}, {"DCOccupation", 0.0}, {"PCOccupation", 0.0},
+        {"perCapitaCodePage",
+         BillKind::PerCapita,
+         TaxingBody::County,
+         "202201",
+         {{"Control", s("000231")},
+          {"BillNo", s("   415")},
+          {"AdjNo", 0},
+          {"Recnum", s("202204020003")},
+          {"Name", s("O\u2019BRIEN \u00c9MILE \u0141UKASZ")},
+          {"CPerCapita", 10.0},
+          {"DCPerCapita", 0.0},
+          {"PCPerCapita", 0.0},
+          {"COccupation", 0.0},
+          {"DCOccupation", 0.0},
+          {"PCOccupation", 0.0},
           {"CPayFlag", s("F")}},
-         "\"07\",\"1\",\"000231\",\"   415\",0,\"202204020003\",\"O\x92" "BRIEN \xc9MILE ?UKASZ\",10.00,.00,.00,"
+         "\"07\",\"1\",\"000231\",\"   415\",0,\"202204020003\",\"O\x92"
+         "BRIEN \xc9MILE ?UKASZ\",10.00,.00,.00,"
          ".00,\"F\",\"202201\"\r\n"},
     };
     for (const LineCase &k : cases)
@@ -306,8 +378,7 @@ TEST(DistributionFile, LinesAreWrittenByteForByte)
     // Amounts as the number format "######.00" writes them, at the edges of its rounding.
     for (const qint64 units : {0LL, 49LL, 50LL, -49LL, -50LL, -51LL, 2500LL, -2500LL, 9949LL, 9950LL, -9950LL, 10000LL,
                                99999999LL, 12345678912345LL, -12345678912345LL})
-        EXPECT_EQ(amountField(core::Money::fromUnits(units)),
-                  FormatNumber(core::Money::fromUnits(units), u"######.00"))
+        EXPECT_EQ(amountField(core::Money::fromUnits(units)), FormatNumber(core::Money::fromUnits(units), u"######.00"))
             << units;
     EXPECT_EQ(fileName(BillKind::RealEstate, s("07"), TaxingBody::County, s("202201")), s("RE07County202201.txt"));
     EXPECT_EQ(fileName(BillKind::PerCapita, s("07"), TaxingBody::School, s("202201")), s("PC07School202201.txt"));
@@ -404,7 +475,8 @@ TEST_F(DistributionTest, CountyRunMovesOnlyTheCountyShareAndWritesItsFile)
 // Every distribution row is the row data::DistributionRow makes of its receipt or void,
 // value for value and of the same stored type, for each kind and body.
 class RowsOfEachKind : public DistributionTest, public ::testing::WithParamInterface<BillKind>
-{};
+{
+};
 
 TEST_P(RowsOfEachKind, AreTheRowsOfTheirReceiptsAndVoids)
 {
@@ -458,8 +530,8 @@ TEST_P(RowsOfEachKind, AreTheRowsOfTheirReceiptsAndVoids)
             c().execute(QStringLiteral("CREATE TABLE Expected (LIKE %1)").arg(target));
         } else {
             // SQLite keeps the table's own text: the twin has the same declared types.
-            QString ddl = c().scalar(s("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {target})
-                              .toString();
+            QString ddl =
+                c().scalar(s("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {target}).toString();
             ddl.replace(ddl.indexOf(target), target.size(), s("Expected"));
             c().execute(ddl);
         }
@@ -613,8 +685,8 @@ TEST_F(DistributionTest, ReRunThatFailsAtItsLastStatementLeavesTheEarlierRunAndI
     EXPECT_THROW(runBody(MainConnection, setup, {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 17), 2}, {}),
                  db::DbError);
     EXPECT_EQ(bytes(named), CountyFile2);
-    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{fileName(BillKind::RealEstate, s("01"),
-                                                                          TaxingBody::County, s("202202"))});
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files),
+              QStringList{fileName(BillKind::RealEstate, s("01"), TaxingBody::County, s("202202"))});
     EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203170001")), data::blankDistributionKey());
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 2);
     EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->date, QDate(2022, 3, 15));
@@ -630,7 +702,8 @@ struct RerunCase
 };
 
 class Rerun : public DistributionTest, public ::testing::WithParamInterface<RerunCase>
-{};
+{
+};
 
 TEST_P(Rerun, FileHoldsOnlyTheLinesOfTheRerun)
 {
@@ -646,7 +719,10 @@ TEST_P(Rerun, FileHoldsOnlyTheLinesOfTheRerun)
     const distribution::Setup setup = loadSetup(CurrentDistrict, kind);
     RunHooks hooks;
     int asked = 0;
-    hooks.distributeEmpty = [&] { ++asked; return GetParam().yesToEmpty; };
+    hooks.distributeEmpty = [&] {
+        ++asked;
+        return GetParam().yesToEmpty;
+    };
 
     RunResult r = runBody(MainConnection, setup, {kind, TaxingBody::County, QDate(2022, 3, 15), 1}, hooks);
     ASSERT_TRUE(r.file && r.file->ok());
@@ -735,8 +811,8 @@ TEST_F(DistributionTest, FileIsWrittenBeforeTheRowsAndNamedOnceTheyStand)
     EXPECT_EQ(calls, 2); // receipts, then voids
     EXPECT_TRUE(r.distributed);
     EXPECT_EQ(bytes(named), CountyFile2);
-    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{fileName(BillKind::RealEstate, s("01"),
-                                                                          TaxingBody::County, s("202202"))});
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files),
+              QStringList{fileName(BillKind::RealEstate, s("01"), TaxingBody::County, s("202202"))});
 }
 
 // Another workstation cannot take a payment while the run writes (its first statement
@@ -839,7 +915,8 @@ struct FileFaultCase
 };
 
 class FileFault : public DistributionTest, public ::testing::WithParamInterface<FileFaultCase>
-{};
+{
+};
 
 TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
 {
@@ -866,7 +943,8 @@ TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
     EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Critical);
     const QString text = dialogs.shown()[0].text;
     EXPECT_TRUE(text.startsWith(s("County distribution 02 has not been made: its distribution file could not be "
-                                  "written:\n") + named + u'\n'))
+                                  "written:\n") +
+                                named + u'\n'))
         << text.toStdString();
     // In the program's words, naming the folder, never the system's own.
     const QString words = s(GetParam().reason);
@@ -920,10 +998,11 @@ TEST_F(DistributionTest, AStoredTextThatWouldBreakItsLineStopsTheRunAndIsNamed)
     const struct
     {
         const char *column, *text, *holds;
-    } cases[] = {{"Name", "O'BRIEN\nPAT", "a line break"},
-                 {"Map", "01-02\r", "a line break"},
-                 {"Name", "O'BRIEN \"PAT\", SR", "a double quote followed by a comma"},
-                 {"Name", "O'BRIEN \u0141UKASZ", "a character the files' code page does not have (\"\u0141\", U+0141)"}};
+    } cases[] = {
+        {"Name", "O'BRIEN\nPAT", "a line break"},
+        {"Map", "01-02\r", "a line break"},
+        {"Name", "O'BRIEN \"PAT\", SR", "a double quote followed by a comma"},
+        {"Name", "O'BRIEN \u0141UKASZ", "a character the files' code page does not have (\"\u0141\", U+0141)"}};
     for (const auto &k : cases) {
         const QString sql = s("UPDATE ZRReceipt SET %1 = ? WHERE Recnum = '202203150001'").arg(s(k.column));
         const QString was = keyOf(s("ZRReceipt"), k.column, s("202203150001"));
@@ -974,7 +1053,8 @@ TEST_F(DistributionTest, FileThatCannotTakeItsNameKeepsItsLinesBesideIt)
     EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Critical);
     EXPECT_EQ(dialogs.shown()[0].text,
               s("County distribution 02 has been made and recorded, but its distribution file could not be given "
-                "its name:\n") + named + s("\nIs a directory\n\nIts lines are in ") + named + s(".part."));
+                "its name:\n") +
+                  named + s("\nIs a directory\n\nIts lines are in ") + named + s(".part."));
     EXPECT_EQ(dialogs.shown()[1].text, s("Distibution Complete."));
     EXPECT_EQ(bytes(named + s(".part")), CountyFile2);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 2);
@@ -1045,8 +1125,8 @@ TEST_F(StoppedRunTest, TheNextRunNamesTheLinesOfARunKilledAfterItsCommit)
     const QString leftover = folder() + u'/' + left[0];
     EXPECT_EQ(hidden(), (QStringList{left[0], left[0] + s(".commit")}));
     EXPECT_EQ(bytes(leftover), CountyFile2);
-    EXPECT_EQ(QFileInfo(leftover).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
-                                                   QFileDevice::WriteGroup | QFileDevice::WriteOther),
+    EXPECT_EQ(QFileInfo(leftover).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
 
     receipt(BillKind::RealEstate, s("202203170001"), {{"County", 7.0}, {"CPayFlag", s("F")}});
@@ -1058,7 +1138,8 @@ TEST_F(StoppedRunTest, TheNextRunNamesTheLinesOfARunKilledAfterItsCommit)
     ASSERT_EQ(dialogs.shown().size(), 2) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(dialogs.shown()[0].text,
               s("County distribution 02 was made and recorded, but the program was stopped before its distribution "
-                "file took its name:\n") + named + s("\n\nThe 3 lines its run wrote have now taken that name."));
+                "file took its name:\n") +
+                  named + s("\n\nThe 3 lines its run wrote have now taken that name."));
     EXPECT_EQ(dialogs.shown()[1].text, s("Distibution Complete."));
     EXPECT_EQ(bytes(named), CountyFile2);
     EXPECT_TRUE(bytes(path(BillKind::RealEstate, TaxingBody::County, "202203")).contains("202203170001"));
@@ -1127,7 +1208,8 @@ TEST_F(StoppedRunTest, ARecoveryIsToldWhenTheNextRunIsEmpty)
     EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("There are no COUNTY receipts")));
     EXPECT_EQ(dialogs.shown()[1].text,
               s("County distribution 02 was made and recorded, but the program was stopped before its distribution "
-                "file took its name:\n") + named + s("\n\nThe 3 lines its run wrote have now taken that name."));
+                "file took its name:\n") +
+                  named + s("\n\nThe 3 lines its run wrote have now taken that name."));
     EXPECT_EQ(dialogs.shown()[2].text, s("Distibution Complete."));
     EXPECT_EQ(bytes(named), CountyFile2);
     EXPECT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202203")), QByteArray());
@@ -1151,13 +1233,14 @@ TEST_F(StoppedRunTest, LinesOfARunKilledBeforeItsCommitAreNeverNamed)
         ASSERT_TRUE(runBody(MainConnection, loadSetup(CurrentDistrict, BillKind::RealEstate),
                             {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2}, {})
                         .distributed);
-        ASSERT_EQ(bytes(path(BillKind::RealEstate, TaxingBody::County, "202202").replace(dataFolder.path(),
-                                                                                        otherDesk.path())),
-                  CountyFile2);
+        ASSERT_EQ(
+            bytes(
+                path(BillKind::RealEstate, TaxingBody::County, "202202").replace(dataFolder.path(), otherDesk.path())),
+            CountyFile2);
         setEnv("TAXCOLLECTOR_DATAFOLDER", dataFolder.path().toUtf8());
     }
-    EXPECT_TRUE(recoverFiles(MainConnection, loadSetup(CurrentDistrict, BillKind::RealEstate), BillKind::RealEstate)
-                    .isEmpty());
+    EXPECT_TRUE(
+        recoverFiles(MainConnection, loadSetup(CurrentDistrict, BillKind::RealEstate), BillKind::RealEstate).isEmpty());
     EXPECT_FALSE(QFile::exists(path(BillKind::RealEstate, TaxingBody::County, "202202")));
     EXPECT_TRUE(hidden().isEmpty());
 }
@@ -1179,9 +1262,11 @@ TEST_F(StoppedRunTest, LinesThatCannotTakeTheirNameAreToldAndKept)
         ASSERT_EQ(r.size(), 1);
         EXPECT_EQ(recoveredMessage(r[0]),
                   s("County distribution 02 was made and recorded, but the program was stopped before its "
-                    "distribution file took its name:\n") + named + s("\n\nThe lines its run wrote could not take "
-                                                                      "that name: Is a directory\n\nThey are in ")
-                      + leftover + s("."));
+                    "distribution file took its name:\n") +
+                      named +
+                      s("\n\nThe lines its run wrote could not take "
+                        "that name: Is a directory\n\nThey are in ") +
+                      leftover + s("."));
         EXPECT_EQ(bytes(leftover), CountyFile2);
     }
     ASSERT_TRUE(QDir(named).removeRecursively());
@@ -1291,7 +1376,8 @@ TEST_F(DistributionTest, ADeskRecoversNoFileItsOwnRunsDidNotLeave)
     ASSERT_TRUE(QFile::remove(folder() + u'/' + county));
     EXPECT_EQ(startUp(), QStringList());
     EXPECT_EQ(distribute(TaxingBody::Municipality, "", "03/18/2022", true), QStringList());
-    EXPECT_EQ(files(), (QStringList{name(TaxingBody::Municipality, "202201"), name(TaxingBody::Municipality, "202202")}));
+    EXPECT_EQ(files(),
+              (QStringList{name(TaxingBody::Municipality, "202201"), name(TaxingBody::Municipality, "202202")}));
 
     // Desk B: its own file still alone.
     atDesk(otherDesk);

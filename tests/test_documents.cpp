@@ -106,12 +106,9 @@ TEST_F(PdfDocumentsTest, EveryPdfIsNamedAfterItsDocumentNotItsWindow)
     {
         const char *document, *named;
     } expected[] = {
-        {"tax bills", "Real Estate Tax Bills "},
-        {"PC tax bills", "Per Capita Tax Bills "},
-        {"Act 169", "Act 169 Report "},
-        {"certification letter", "Real Estate Tax Certification "},
-        {"receipt", "Real Estate Receipt "},
-        {"PC second notices", "Per Capita Second Notices "},
+        {"tax bills", "Real Estate Tax Bills "}, {"PC tax bills", "Per Capita Tax Bills "},
+        {"Act 169", "Act 169 Report "},          {"certification letter", "Real Estate Tax Certification "},
+        {"receipt", "Real Estate Receipt "},     {"PC second notices", "Per Capita Second Notices "},
     };
     const QList<test::PrintedDocument> docs = test::printedDocuments(data);
     for (const auto &e : expected) {
@@ -185,8 +182,9 @@ TEST_F(PdfDocumentsTest, EveryDocumentOnAFullDiskIsToldAndLeavesNothing)
         const QStringList boxes = dialogs.texts();
         dialogs.clear();
         EXPECT_EQ(boxes.filter(told).size(), 1) << boxes.join(u'|').toStdString();
-        EXPECT_EQ(boxes.filter(QRegularExpression(s("Printing Complete|Receipt Printed"),
-                                                  QRegularExpression::CaseInsensitiveOption))
+        EXPECT_EQ(boxes
+                      .filter(QRegularExpression(s("Printing Complete|Receipt Printed"),
+                                                 QRegularExpression::CaseInsensitiveOption))
                       .size(),
                   0)
             << boxes.join(u'|').toStdString();

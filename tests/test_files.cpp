@@ -19,7 +19,10 @@
 
 namespace {
 
-QString s(const char *text) { return QString::fromUtf8(text); }
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 QByteArray bytes(const QString &path)
 {
@@ -43,12 +46,14 @@ TEST(Windows1252, WritesTheCodePagesOwnBytesAndAQuestionMarkForTheRest)
         const char *text; // UTF-8
         QByteArray bytes;
     } cases[] = {
-        {"O\u2019BRIEN", "O\x92" "BRIEN"},      // the curly apostrophe of a typed name
-        {"\u201cJR\u201d \u2013 \u20ac5", "\x93JR\x94 \x96 \x80" "5"},
+        {"O\u2019BRIEN", "O\x92"
+                         "BRIEN"}, // the curly apostrophe of a typed name
+        {"\u201cJR\u201d \u2013 \u20ac5", "\x93JR\x94 \x96 \x80"
+                                          "5"},
         {"Mu\u00f1oz \u00e9\u00ff\u00a0", "Mu\xf1oz \xe9\xff\xa0"}, // the Latin-1 half is itself
         {"\u0160\u017e\u0178\u0192\u2122", "\x8a\x9e\x9f\x83\x99"},
-        {"\u0100 \u4e2d", "? ?"},               // not in the code page
-        {"a\U0001F600b", "a?b"},                // one character outside the basic plane: one "?"
+        {"\u0100 \u4e2d", "? ?"}, // not in the code page
+        {"a\U0001F600b", "a?b"},  // one character outside the basic plane: one "?"
         {"plain, \"quoted\"\r\n", "plain, \"quoted\"\r\n"},
     };
     for (const auto &c : cases)
@@ -66,8 +71,8 @@ TEST(Windows1252, SaysWhereATextFirstHoldsACharacterItCannotCarry)
         qsizetype at;
     } cases[] = {
         {"O\u2019BRIEN \u20ac \u00ff", -1}, // the code page's own
-        {"a question? mark", -1},            // a "?" is itself
-        {"DOE \U0001F600", 4},                // outside the basic plane
+        {"a question? mark", -1},           // a "?" is itself
+        {"DOE \U0001F600", 4},              // outside the basic plane
         {"\u0100BC", 0},
         {"MU\u00d1OZ \u4e2d", 6},
     };
@@ -247,8 +252,8 @@ TEST(FileWrites, AFileIsTheUsersAloneUntilNamedAndThenUnlessAGroupSharesItsFolde
         ASSERT_EQ(left.free.size(), 1);
         EXPECT_EQ(modeOf(left.free[0]), mode_t(0600));
         QString reason;
-        ASSERT_TRUE(core::takeLeftover(left.free[0], other, core::Access::Usual, [](const QByteArray &) { return true; },
-                                       &reason))
+        ASSERT_TRUE(core::takeLeftover(
+            left.free[0], other, core::Access::Usual, [](const QByteArray &) { return true; }, &reason))
             << reason.toStdString();
         EXPECT_EQ(modeOf(other), c.named);
 

@@ -112,10 +112,7 @@ class frmTestModal : public Form
 {
     Q_OBJECT
 public:
-    frmTestModal() : Form(Placement::TopLevel)
-    {
-        txtName = new TextBox(this);
-    }
+    frmTestModal() : Form(Placement::TopLevel) { txtName = new TextBox(this); }
     TextBox *txtName;
 };
 
@@ -158,9 +155,18 @@ protected:
         setHeight(2000);
     }
 };
-class frmTestChildA : public frmTestChild { Q_OBJECT };
-class frmTestChildB : public frmTestChild { Q_OBJECT };
-class frmTestChildC : public frmTestChild { Q_OBJECT };
+class frmTestChildA : public frmTestChild
+{
+    Q_OBJECT
+};
+class frmTestChildB : public frmTestChild
+{
+    Q_OBJECT
+};
+class frmTestChildC : public frmTestChild
+{
+    Q_OBJECT
+};
 
 /// The class names of the shown child windows, back to front.
 QStringList stackOf(QMdiArea &area)
@@ -273,7 +279,10 @@ TEST_F(FormTest, AnErrorAtTheHandlerBoundaryIsRolledBackAndReported)
     static int *counter = nullptr;
     counter = &cleanups;
     if (!registered) {
-        Form::addErrorCleanup([] { if (counter) ++*counter; });
+        Form::addErrorCleanup([] {
+            if (counter)
+                ++*counter;
+        });
         registered = true;
     }
     auto &f = instance<frmTestEvents>();
@@ -308,8 +317,9 @@ TEST_F(FormTest, AWindowThatCouldNotLoadCloses)
             instance<frmTestFailingLoad>().Show();
         EXPECT_FALSE(isLoaded<frmTestFailingLoad>());
         ASSERT_EQ(dialogs.shown().size(), 1);
-        EXPECT_EQ(dialogs.shown()[0].text, Form::errorMessage(db::DbError(QString(), {{QStringLiteral("57P01"), 0, QString()}}),
-                                                              Form::Failed::Read));
+        EXPECT_EQ(
+            dialogs.shown()[0].text,
+            Form::errorMessage(db::DbError(QString(), {{QStringLiteral("57P01"), 0, QString()}}), Form::Failed::Read));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         instance<frmTestFailingLoad>().Show();
         EXPECT_TRUE(isLoaded<frmTestFailingLoad>());
@@ -323,8 +333,9 @@ TEST_F(FormTest, AWindowThatCouldNotLoadCloses)
 // the statement.
 TEST(FormErrors, ALostConnectionIsToldInTheProgramsWords)
 {
-    const QString lost = QStringLiteral("The connection to the Tax Collector database was lost, and nothing was written. "
-                                        "The program connects again with your next step: try it again then.");
+    const QString lost =
+        QStringLiteral("The connection to the Tax Collector database was lost, and nothing was written. "
+                       "The program connects again with your next step: try it again then.");
     const struct
     {
         const char *state, *text;
@@ -380,7 +391,8 @@ TEST(FormErrors, ALostConnectionIsToldInTheProgramsWords)
          QStringLiteral("SELECT 1 FROM nosuch\n[42P01] relation \"nosuch\" does not exist")},
     };
     for (const auto &c : cases) {
-        db::DbError e(QStringLiteral("SELECT 1 FROM nosuch"), {{QString::fromLatin1(c.state), 0, QString::fromUtf8(c.text)}});
+        db::DbError e(QStringLiteral("SELECT 1 FROM nosuch"),
+                      {{QString::fromLatin1(c.state), 0, QString::fromUtf8(c.text)}});
         e.setPlace(QString::fromUtf8(c.place), c.server);
         EXPECT_EQ(Form::errorMessage(e, c.failed), c.expected) << c.state << ' ' << c.text;
     }
@@ -412,7 +424,12 @@ TEST_F(FormTest, ALostConnectionTellsAFailedReadFromAFailedWrite)
         QString expected;
     } cases[] = {
         {"a lookup", "57P01", [](const auto &f) { f(); }, lostRead},
-        {"a report", "08S01", [&](const auto &f) { db::ReadTransaction read(c); f(); }, lostRead},
+        {"a report", "08S01",
+         [&](const auto &f) {
+             db::ReadTransaction read(c);
+             f();
+         },
+         lostRead},
         {"a write", "57P01",
          [&](const auto &f) {
              db::Transaction tx(c);
@@ -504,14 +521,14 @@ TEST_F(FormTest, WindowsStayInFrontOfTheBackgroundWhenAnotherUnloadsItself)
     auto &c = instance<frmTestChildC>();
     c.Show();
     ASSERT_EQ(stackOf(*area), (QStringList{QStringLiteral("frmTestBackground"), QStringLiteral("frmTestChildA"),
-                                          QStringLiteral("frmTestChildB"), QStringLiteral("frmTestChildC")}));
+                                           QStringLiteral("frmTestChildB"), QStringLiteral("frmTestChildC")}));
 
     dialogs.answer(mb::OK);
     c.cmdDone->pressFromKeyboard();
     QApplication::processEvents();
     EXPECT_FALSE(isLoaded<frmTestChildC>());
     EXPECT_EQ(stackOf(*area), (QStringList{QStringLiteral("frmTestBackground"), QStringLiteral("frmTestChildA"),
-                                          QStringLiteral("frmTestChildB")}));
+                                           QStringLiteral("frmTestChildB")}));
     EXPECT_EQ(Form::activeForm(), &b); // the one in front takes over
 
     // The background stays behind even when it is activated (a click on the picture).

@@ -90,8 +90,8 @@ struct RECase
 
 TEST(ComputeREAddTaxes, Table)
 {
-    using latebilling::RERates;
     using latebilling::REAddBill;
+    using latebilling::RERates;
     const RECase cases[] = {
         {"county_city_small",
          [](RERates &r, REAddBill &b) {
@@ -131,7 +131,7 @@ TEST(ComputeREAddTaxes, Table)
              r.tmr = 1.5;
              r.specialSlots[0] = {1, s("FIRE  "), s(" ")};
              r.specialSlots[1] = {2, s("      "), s(" ")}; // no tax in the slot
-             r.specialSlots[2] = {3, s("LIGHT "), s("Y")};  // left at 0 by its flag
+             r.specialSlots[2] = {3, s("LIGHT "), s("Y")}; // left at 0 by its flag
              b.assessed = Money::fromDollars(10000);
          },
          "twp 15.00 14.70 16.50 | s1 10.00 9.80 11.00 | s2 0.00 0.00 0.00 | s3 0.00 0.00 0.00 | school 0.00 0.00 "
@@ -213,7 +213,7 @@ TEST(ComputeREAddTaxes, Table)
 
 TEST(ComputeREAddTaxes, RoundToFifty)
 {
-    const std::pair<long long, long long> cases[] = {{225, 200}, {226, 250}, {275, 250}, {276, 300}, {7, 0},
+    const std::pair<long long, long long> cases[] = {{225, 200}, {226, 250}, {275, 250}, {276, 300},  {7, 0},
                                                      {30, 50},   {99, 100},  {0, 0},     {1250, 1250}};
     for (const auto &[v, expected] : cases)
         EXPECT_EQ(latebilling::RoundToFifty(v), expected) << v;
@@ -234,7 +234,7 @@ TEST(ComputePCAddTaxes, Table)
     const QString taxed = s("tpc 10.00 9.80 11.00 | tocc 0.00 0.00 0.00 | spc 5.00 4.95 5.25 | socc 12.34 12.22 12.96");
     const QString none = s("tpc 0.00 0.00 0.00 | tocc 0.00 0.00 0.00 | spc 0.00 0.00 0.00 | socc 0.00 0.00 0.00");
     const std::pair<db::Value, QString> cases[] = {
-        {s("TAX"), taxed}, {s(" TAX "), taxed}, {s(""), taxed}, {db::Value(), taxed}, // a null code is taxed
+        {s("TAX"), taxed}, {s(" TAX "), taxed}, {s(""), taxed},  {db::Value(), taxed}, // a null code is taxed
         {s("NON"), none},  {s("CO"), none},     {s("BL"), none}, {s("US"), none},
         {s("tax"), none}, // letter case counts
     };
@@ -260,11 +260,16 @@ struct LateBillingData : test::ProgramTest
         ProgramTest::SetUp();
         core::setToday(QDate(2022, 9, 14));
         t.seedMinimal();
-        c().execute(s("UPDATE Millfile SET TMR = 1.5, TD = 2, TP = 10, SMR = 20, S1MR = 2, SD = 2, SP = 10, "
-                      "SchoolFormula = 'N', School1Formula = 'N', TPC = 10, TMO = 5, PCTD = 2, PCTP = 10, "
-                      "SPC = 10, SMO = 20, PCSD = 2, PCSP = 10, BillTwp = 'L', BillSchool = 'L' WHERE District = '01'"));
-        t.insert(s("Spectax"), {{"District", s("01")}, {"Ward", s("1")}, {"Mill", 1.0}, {"TaxKey", s("FIRE")},
-                                {"Desc1", s("FIRE")}, {"SpecFlag", s("N")}});
+        c().execute(
+            s("UPDATE Millfile SET TMR = 1.5, TD = 2, TP = 10, SMR = 20, S1MR = 2, SD = 2, SP = 10, "
+              "SchoolFormula = 'N', School1Formula = 'N', TPC = 10, TMO = 5, PCTD = 2, PCTP = 10, "
+              "SPC = 10, SMO = 20, PCSD = 2, PCSP = 10, BillTwp = 'L', BillSchool = 'L' WHERE District = '01'"));
+        t.insert(s("Spectax"), {{"District", s("01")},
+                                {"Ward", s("1")},
+                                {"Mill", 1.0},
+                                {"TaxKey", s("FIRE")},
+                                {"Desc1", s("FIRE")},
+                                {"SpecFlag", s("N")}});
     }
 
     db::Connection &c() { return t.connection(); }
@@ -280,7 +285,8 @@ struct LateBillingData : test::ProgramTest
         for (const QString &column : data::info(kind).amountColumns)
             row.set(column, value);
     }
-    void master(BillKind kind, const char *billNo, double amount, std::initializer_list<std::pair<const char *, db::Value>> extra = {})
+    void master(BillKind kind, const char *billNo, double amount,
+                std::initializer_list<std::pair<const char *, db::Value>> extra = {})
     {
         db::Row row;
         row.set(s("District"), s("01")).set(s("Ward"), s("1")).set(s("BillNo"), s(billNo));
@@ -316,9 +322,9 @@ struct LateBillingData : test::ProgramTest
     QString row(const QString &table, const char *billNo, int adjNo, const QStringList &columns)
     {
         const bool snapshot = adjNo > 0;
-        const db::Recordset rs = c().query(
-            s("SELECT * FROM %1 WHERE BillNo = ?%2").arg(table, snapshot ? s(" AND AdjNo = ?") : QString()),
-            snapshot ? db::Params{s(billNo), adjNo} : db::Params{s(billNo)});
+        const db::Recordset rs =
+            c().query(s("SELECT * FROM %1 WHERE BillNo = ?%2").arg(table, snapshot ? s(" AND AdjNo = ?") : QString()),
+                      snapshot ? db::Params{s(billNo), adjNo} : db::Params{s(billNo)});
         if (rs.eof())
             return s("missing");
         QStringList out;
@@ -444,9 +450,10 @@ TEST_F(LateBillingData, OnlyANameBeginningQuarrytownIsTheCountyCity)
         SCOPED_TRACE(x.name);
         c().execute(s("DELETE FROM tbl_Twpboro"));
         if (!x.noRow)
-            t.insert(s("tbl_Twpboro"), {{"District", s("01")},
-                                        {"Ward", s("1")},
-                                        {"Twpboro", x.twpboro ? db::Value(QString::fromUtf16(x.twpboro)) : db::Value()}});
+            t.insert(s("tbl_Twpboro"),
+                     {{"District", s("01")},
+                      {"Ward", s("1")},
+                      {"Twpboro", x.twpboro ? db::Value(QString::fromUtf16(x.twpboro)) : db::Value()}});
         EXPECT_EQ(latebilling::reRates(district()).countyCity, x.lateCountyCity);
         latebilling::UpdateREAdds(c(), district());
         EXPECT_EQ(row(s("ZRMaster"), "A00001", 0, {s("Twp")}), x.lateCountyCity ? s("Twp=8.77") : s("Twp=15.00"));
@@ -468,7 +475,11 @@ TEST_F(LateBillingData, TheSchoolAmountsOfEveryAdjustedMasterGoIntoAllItsSnapsho
 {
     setFlags(s("L"), s("E")); // the copy does not follow BillSchool
     master(BillKind::RealEstate, "    10", 1.23,
-           {{"School", 300.0}, {"DSchool", 294.0}, {"PSchool", 330.0}, {"Sch1Face", 30.0}, {"DSch1Face", 29.4},
+           {{"School", 300.0},
+            {"DSchool", 294.0},
+            {"PSchool", 330.0},
+            {"Sch1Face", 30.0},
+            {"DSch1Face", 29.4},
             {"PSch1Face", 33.0}});
     for (int adjNo = 1; adjNo <= 3; ++adjNo)
         snapshot(BillKind::RealEstate, "    10", adjNo, adjNo * 10.0, {{"AdjFlag", adjNo == 2 ? s("X") : s("A")}});
@@ -485,8 +496,8 @@ TEST_F(LateBillingData, TheSchoolAmountsOfEveryAdjustedMasterGoIntoAllItsSnapsho
                   s("School=300.00 DSchool=294.00 PSchool=330.00 Sch1Face=30.00 DSch1Face=29.40 PSch1Face=33.00"));
         EXPECT_EQ(row(s("ZRAdjust"), "    10", adjNo, {s("Twp"), s("County")}),
                   QStringLiteral("Twp=%1.00 County=%1.00").arg(adjNo * 10));
-        const db::Recordset rs =
-            c().query(s("SELECT AdjDate, Reason, AdjFlag FROM ZRAdjust WHERE BillNo = '    10' AND AdjNo = ?"), {adjNo});
+        const db::Recordset rs = c().query(
+            s("SELECT AdjDate, Reason, AdjFlag FROM ZRAdjust WHERE BillNo = '    10' AND AdjNo = ?"), {adjNo});
         EXPECT_EQ(rs.field(0).toDate(), QDate(2022, 5, adjNo));
         EXPECT_EQ(rs.field(1).toString(), s("CHANGE %1").arg(adjNo));
         EXPECT_EQ(rs.field(2).toString(), adjNo == 2 ? s("X") : s("A"));
@@ -499,7 +510,7 @@ TEST_F(LateBillingData, PerCapitaBillsWithTheirCountyExoneratedGetASnapshotWitho
 {
     setFlags(s("L"), s("E"));
     const auto zeroCounty = std::initializer_list<std::pair<const char *, db::Value>>{
-        {"CPerCapita", 0.0}, {"DCPerCapita", 0.0}, {"PCPerCapita", 0.0},
+        {"CPerCapita", 0.0},  {"DCPerCapita", 0.0},  {"PCPerCapita", 0.0},
         {"COccupation", 0.0}, {"DCOccupation", 0.0}, {"PCOccupation", 0.0}};
     // P1: its latest snapshot (3) has the county at 0 and TPerCapita 10: exonerated.
     master(BillKind::PerCapita, "     1", 5.0);
@@ -645,7 +656,8 @@ struct LateBillingWindow : LateBillingData
         const auto state = [this](windows::Batch batch) {
             return QStringLiteral("%1 twp=%2")
                 .arg(batch == windows::Batch::LateBilling ? s("batch") : s("no batch"))
-                .arg(MainConnection.scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney().toString(2));
+                .arg(
+                    MainConnection.scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney().toString(2));
         };
         for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
             const QString name = kind == BillKind::RealEstate ? s("RE") : s("PC");
@@ -858,7 +870,8 @@ TEST_F(LateBillingWindow, AFailingStepRollsTheWritingStepsBackAndNothingPrintsAf
     f.cmdRunRoutines_Click();
     EXPECT_EQ(calls, QStringList{s("RE exonerations 01/01/2022-09/14/2022 batch twp=1.23")});
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("\"Calculate Per Capita Taxes For Added Bills\" did not complete.")))
+    EXPECT_TRUE(
+        dialogs.shown()[0].text.startsWith(s("\"Calculate Per Capita Taxes For Added Bills\" did not complete.")))
         << dialogs.shown()[0].text.toStdString();
     EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
     EXPECT_EQ(c().scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(), Money::fromCents(123));
@@ -900,7 +913,8 @@ TEST_F(LateBillingWindow, NoBoxTickedChangesNothingAndSucceeds)
 TEST_F(LateBillingWindow, DrivenWindowsThatDidNotPrintAreNamedInTheEndMessage)
 {
     recordDriverEntries(windows::DrivenReport::Stopped, windows::DrivenReport::Refused);
-    windows::setAdjustmentReport(BillKind::PerCapita, [](QDate, QDate, windows::Batch) { return windows::DrivenReport::ClosedAtOpening; });
+    windows::setAdjustmentReport(BillKind::PerCapita,
+                                 [](QDate, QDate, windows::Batch) { return windows::DrivenReport::ClosedAtOpening; });
     frmLateBillingRoutines &f = open();
     dialogs.clear();
     for (Step step : {Step::REPrintYear, Step::PCPrintYear, Step::PCTaxBills})
@@ -960,13 +974,15 @@ TEST_F(LateBillingWindow, TheRealWindowsPrintTheBatchAndSayWhenTheyCannot)
 
     // The tax-bill window on its own: no bill of the batch to print is no refusal.
     c().execute(s("DELETE FROM ZRMaster WHERE BillNo = 'A00001'"));
-    EXPECT_EQ(windows::printLateBillingTaxBills(BillKind::RealEstate, windows::Batch::LateBilling), windows::DrivenReport::Ran);
+    EXPECT_EQ(windows::printLateBillingTaxBills(BillKind::RealEstate, windows::Batch::LateBilling),
+              windows::DrivenReport::Ran);
     flush();
     // No master row: its refusal, the window left open.
     c().execute(s("DELETE FROM ZRMaster"));
     dialogs.clear();
     dialogs.answer(mb::OK);
-    EXPECT_EQ(windows::printLateBillingTaxBills(BillKind::RealEstate, windows::Batch::LateBilling), windows::DrivenReport::Refused);
+    EXPECT_EQ(windows::printLateBillingTaxBills(BillKind::RealEstate, windows::Batch::LateBilling),
+              windows::DrivenReport::Refused);
     EXPECT_TRUE(dialogs.texts().value(0).startsWith(s("There are no tax bills for the selected districts")));
     EXPECT_TRUE(isLoaded<frmREPrintTaxBills>());
     instance<frmREPrintTaxBills>().Unload();

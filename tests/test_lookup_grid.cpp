@@ -39,7 +39,10 @@ using data::BillKind;
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 struct LookupTest : test::ProgramTest
 {
@@ -70,8 +73,8 @@ struct LookupTest : test::ProgramTest
         db::Row r;
         r.set(s("District"), s("01")).set(s("Ward"), s("1")).set(s("TaxYear"), s("2022"));
         r.set(s("BillNo"), s(billNo)).set(s("Control"), s(control)).set(s("Name"), s(name));
-        for (const char *f : {"AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "CAddrFlag", "Pay1Flag", "Pay2Flag",
-                              "Pay3Flag", "HFFlag"})
+        for (const char *f :
+             {"AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "CAddrFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag", "HFFlag"})
             r.set(s(f), s(" "));
         r.set(s("County"), 100.0).set(s("DCounty"), 98.0).set(s("PCounty"), 110.0);
         for (const auto &[c, v] : extra)
@@ -165,8 +168,8 @@ struct LookupTest : test::ProgramTest
         int first = whole.recordCount();
         const int k = whole.indexOf(plan.criterion.column);
         for (int i = 0; i < whole.recordCount() && first == whole.recordCount(); ++i)
-            if (!whole.rows()[size_t(i)][size_t(k)].isNull()
-                && db::compareFields(whole.rows()[size_t(i)][size_t(k)], plan.criterion.value) >= 0)
+            if (!whole.rows()[size_t(i)][size_t(k)].isNull() &&
+                db::compareFields(whole.rows()[size_t(i)][size_t(k)], plan.criterion.value) >= 0)
                 first = i;
         EXPECT_EQ(found, first < whole.recordCount());
         EXPECT_EQ(rs.position(), found ? first : whole.recordCount() - 1);
@@ -187,7 +190,8 @@ struct LookupTest : test::ProgramTest
         for (int i : walk)
             for (int f = 0; f < names.size(); ++f)
                 if (!same(rs.value(i, f), whole.rows()[size_t(i)][size_t(whole.indexOf(names[f]))]))
-                    FAIL() << "row " << i << ", " << qPrintable(names[f]) << ": " << qPrintable(rs.value(i, f).toString());
+                    FAIL() << "row " << i << ", " << qPrintable(names[f]) << ": "
+                           << qPrintable(rs.value(i, f).toString());
         // A row handed over is the row shown, before the place and after it.
         for (int i : {0, rs.position() / 2, whole.recordCount() - 1}) {
             rs.move(i);
@@ -232,18 +236,25 @@ TEST_F(LookupTest, RealEstateRowsCarryTheLatestSnapshotAndEveryOtherName)
 {
     reBill("     1", "000001", "SMITH JOHN", {{"AdjFlag", s("A")}});
     for (int n = 1; n <= 2; ++n)
-        t.insert(s("ZRAdjust"), {{"BillNo", s("     1")}, {"Control", s("000001")}, {"AdjNo", n},
-                                 {"County", 50.0 + n * 10}, {"DCounty", 49.0 + n * 10}, {"PCounty", 55.0 + n * 10},
+        t.insert(s("ZRAdjust"), {{"BillNo", s("     1")},
+                                 {"Control", s("000001")},
+                                 {"AdjNo", n},
+                                 {"County", 50.0 + n * 10},
+                                 {"DCounty", 49.0 + n * 10},
+                                 {"PCounty", 55.0 + n * 10},
                                  {"HFFlag", s(n == 2 ? "A" : " ")}});
     reBill("     2", "000002", "DOE JANE", {{"CAddrFlag", s("A")}, {"Sch1Face", db::Value()}});
     int id = 0;
     for (const char *name : {"ROE JANE", "POE JANE", "doe jane"}) // the last is the master's name
-        t.insert(s("ZRAddress"), {{"BillNo", s("     2")}, {"Control", s("000002")}, {"AddrID", ++id},
-                                  {"Name", s(name)}, {"Addr1", s("2 OAK ST")}});
+        t.insert(s("ZRAddress"), {{"BillNo", s("     2")},
+                                  {"Control", s("000002")},
+                                  {"AddrID", ++id},
+                                  {"Name", s(name)},
+                                  {"Addr1", s("2 OAK ST")}});
 
     db::ResultSet rs;
-    ASSERT_TRUE(lookup::open(rs, MainConnection, lookup::taxpayerSearch(BillKind::RealEstate,
-                                                                        lookup::TaxpayerSearch::Name, QString())));
+    ASSERT_TRUE(lookup::open(rs, MainConnection,
+                             lookup::taxpayerSearch(BillKind::RealEstate, lookup::TaxpayerSearch::Name, QString())));
     EXPECT_EQ(rowsOf(rs, "     1", "Face"), QStringList{s("$70.00")});
     EXPECT_EQ(rowsOf(rs, "     1", "Discount"), QStringList{s("$69.00")});
     EXPECT_EQ(rowsOf(rs, "     1", "Penalty"), QStringList{s("$75.00")});
@@ -255,19 +266,27 @@ TEST_F(LookupTest, RealEstateRowsCarryTheLatestSnapshotAndEveryOtherName)
 
 TEST_F(LookupTest, AHandedOverRealEstateRowCarriesTheOwnerBlockOfItsOwnRow)
 {
-    reBill("     3", "000003", "KING ANN", {{"CoOwner", s("KING BOB")}, {"Addr1", s("3 ASH ST")},
-                                             {"City", s("TOWN")}, {"State", s("PA")}, {"ZipCode", s("17000")}});
+    reBill("     3", "000003", "KING ANN",
+           {{"CoOwner", s("KING BOB")},
+            {"Addr1", s("3 ASH ST")},
+            {"City", s("TOWN")},
+            {"State", s("PA")},
+            {"ZipCode", s("17000")}});
     // Two address rows under one other name that differ in the address give two rows;
     // a third alike to the second adds none.
     int id = 0;
     for (const char *addr : {"7 FIR ST", "8 YEW ST", "8 YEW ST"})
-        t.insert(s("ZRAddress"), {{"BillNo", s("     3")}, {"Control", s("000003")}, {"AddrID", ++id},
-                                  {"Name", s("LANE ANN")}, {"Addr1", s(addr)}, {"City", s("CITY")},
+        t.insert(s("ZRAddress"), {{"BillNo", s("     3")},
+                                  {"Control", s("000003")},
+                                  {"AddrID", ++id},
+                                  {"Name", s("LANE ANN")},
+                                  {"Addr1", s(addr)},
+                                  {"City", s("CITY")},
                                   {"ZipCode2", s("0001")}});
 
     db::ResultSet rs;
-    ASSERT_TRUE(lookup::open(rs, MainConnection, lookup::taxpayerSearch(BillKind::RealEstate,
-                                                                        lookup::TaxpayerSearch::Name, QString())));
+    ASSERT_TRUE(lookup::open(rs, MainConnection,
+                             lookup::taxpayerSearch(BillKind::RealEstate, lookup::TaxpayerSearch::Name, QString())));
     QStringList owners;
     for (int i = 0; i < rs.recordCount(); ++i) {
         rs.move(i);
@@ -291,16 +310,24 @@ TEST_F(LookupTest, PerCapitaRowsShowTheBilledAmountsAndEachDifferingAddressRow)
     pcBill("    21", "000021", "DOE JANE", {{"AdjFlag", s("A")}});
     t.insert(s("PCAdjust"), {{"BillNo", s("    21")}, {"Control", s("000021")}, {"AdjNo", 1}, {"CPerCapita", 5.0}});
     // Identical to its master in every column: adds nothing.
-    t.insert(s("PCAddress"), {{"BillNo", s("    21")}, {"Control", s("000021")}, {"AddrID", 1}, {"Name", s("DOE JANE")},
-                              {"Addr1", s("1 MAIN ST")}, {"City", s("TOWN")}});
+    t.insert(s("PCAddress"), {{"BillNo", s("    21")},
+                              {"Control", s("000021")},
+                              {"AddrID", 1},
+                              {"Name", s("DOE JANE")},
+                              {"Addr1", s("1 MAIN ST")},
+                              {"City", s("TOWN")}});
     pcBill("    22", "000022", "ROE RAY");
     // Differs only in the address: the bill is listed twice.
-    t.insert(s("PCAddress"), {{"BillNo", s("    22")}, {"Control", s("000022")}, {"AddrID", 1}, {"Name", s("ROE RAY")},
-                              {"Addr1", s("9 ELM ST")}, {"City", s("TOWN")}});
+    t.insert(s("PCAddress"), {{"BillNo", s("    22")},
+                              {"Control", s("000022")},
+                              {"AddrID", 1},
+                              {"Name", s("ROE RAY")},
+                              {"Addr1", s("9 ELM ST")},
+                              {"City", s("TOWN")}});
 
     db::ResultSet rs;
-    ASSERT_TRUE(lookup::open(rs, MainConnection, lookup::taxpayerSearch(BillKind::PerCapita,
-                                                                        lookup::TaxpayerSearch::Bill, QString())));
+    ASSERT_TRUE(lookup::open(rs, MainConnection,
+                             lookup::taxpayerSearch(BillKind::PerCapita, lookup::TaxpayerSearch::Bill, QString())));
     EXPECT_EQ(rowsOf(rs, "    21", "Face"), QStringList{s("$10.00")});
     EXPECT_EQ(rowsOf(rs, "    21", "AdjFlag"), QStringList{s("A")});
     EXPECT_EQ(rowsOf(rs, "    22", "Addr1"), (QStringList{s("1 MAIN ST"), s("9 ELM ST")}));
@@ -329,7 +356,7 @@ TEST_F(LookupTest, SearchesPositionTheGridAsTheCollectorTypes)
         {Name, "", "     2", ""},               // empty: the first row
         {Bill, "12", "    12", "    12"},       // right-justified before the search
         {Bill, "a0", "A00001", "A0"},
-        {Control, "x", "A00001", "x"},  // the database compares without case
+        {Control, "x", "A00001", "x"}, // the database compares without case
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -400,17 +427,22 @@ TEST_F(LookupTest, ASearchReadsItsRowsFromTheEngineInBlocksInTheGridsOrder)
         for (int i = 1; i <= 1100; ++i) {
             const QByteArray bill = QString::number(i).rightJustified(6).toLatin1();
             const QByteArray control = QString::number(i).rightJustified(6, u'0').toLatin1();
-            QString name = QStringLiteral("%1%2 TAXPAYER %3").arg(QChar(u'A' + i % 26)).arg(QChar(u'a' + i % 7)).arg(i % 5);
+            QString name =
+                QStringLiteral("%1%2 TAXPAYER %3").arg(QChar(u'A' + i % 26)).arg(QChar(u'a' + i % 7)).arg(i % 5);
             if (i % 20 == 0)
                 name = marked[(i / 20) % marked.size()];
-            reBill(bill.constData(), control.constData(), "", {{"Name", i % 150 == 0 ? db::Value() : db::Value(i % 2 ? name : name.toLower())},
-                                                               {"SitusStreet", s(i % 3 ? "MAIN ST" : "oak st")},
-                                                               {"SitusDesc1", QStringLiteral("%1 STREET").arg(i % 11)},
-                                                               {"Map", QStringLiteral("%1-%2").arg(i % 13).arg(i % 4)}});
+            reBill(bill.constData(), control.constData(), "",
+                   {{"Name", i % 150 == 0 ? db::Value() : db::Value(i % 2 ? name : name.toLower())},
+                    {"SitusStreet", s(i % 3 ? "MAIN ST" : "oak st")},
+                    {"SitusDesc1", QStringLiteral("%1 STREET").arg(i % 11)},
+                    {"Map", QStringLiteral("%1-%2").arg(i % 13).arg(i % 4)}});
             if (i % 40 == 0)
                 for (int a = 1; a <= 2; ++a)
-                    t.insert(s("ZRAddress"), {{"BillNo", QString::fromLatin1(bill)}, {"Control", QString::fromLatin1(control)},
-                                              {"AddrID", a}, {"Name", s("MM NEW OWNER")}, {"Addr1", QStringLiteral("%1 ELM").arg(a)}});
+                    t.insert(s("ZRAddress"), {{"BillNo", QString::fromLatin1(bill)},
+                                              {"Control", QString::fromLatin1(control)},
+                                              {"AddrID", a},
+                                              {"Name", s("MM NEW OWNER")},
+                                              {"Addr1", QStringLiteral("%1 ELM").arg(a)}});
         }
         for (int i = 1; i <= 600; ++i)
             pcBill(QString::number(i).rightJustified(6).toLatin1().constData(),
@@ -424,10 +456,10 @@ TEST_F(LookupTest, ASearchReadsItsRowsFromTheEngineInBlocksInTheGridsOrder)
         BillKind kind;
         T type;
         const char *typed;
-    } cases[] = {{BillKind::RealEstate, T::Name, "mm"},   {BillKind::RealEstate, T::Name, ""},
-                 {BillKind::RealEstate, T::Name, "zzz"},  {BillKind::RealEstate, T::Situs, "n"},
+    } cases[] = {{BillKind::RealEstate, T::Name, "mm"},     {BillKind::RealEstate, T::Name, ""},
+                 {BillKind::RealEstate, T::Name, "zzz"},    {BillKind::RealEstate, T::Situs, "n"},
                  {BillKind::RealEstate, T::Bill, "   700"}, {BillKind::RealEstate, T::Control, "000999"},
-                 {BillKind::RealEstate, T::Map, "4"},     {BillKind::PerCapita, T::Name, "m"},
+                 {BillKind::RealEstate, T::Map, "4"},       {BillKind::PerCapita, T::Name, "m"},
                  {BillKind::RealEstate, T::Name, "smith-"}, {BillKind::RealEstate, T::Name, "SMITH_"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.type)).arg(s(c.typed)).toStdString());
@@ -497,10 +529,9 @@ TEST_F(LookupTest, AHandOverRunsTheTargetOnceWithTheQueryFlagSet)
 {
     reBill("     1", "000001", "SMITH JOHN");
     QStringList handed;
-    windows::setBillWindow(windows::BillWindow::Certification, BillKind::RealEstate,
-                           [&](const QString &billNo, bool fromQuery) {
-                               handed << billNo + (fromQuery ? s(" set") : s(" clear"));
-                           });
+    windows::setBillWindow(
+        windows::BillWindow::Certification, BillKind::RealEstate,
+        [&](const QString &billNo, bool fromQuery) { handed << billNo + (fromQuery ? s(" set") : s(" clear")); });
     auto &f = instance<frmREQueryZR>();
     search(f, 0, QString());
     ASSERT_TRUE(f.action("cmdPrintTaxCertification")->isEnabled());
@@ -638,7 +669,9 @@ TEST_F(LookupTest, TheSearchWindowKeepsTheFocusWhenItsCriteriaClose)
     EXPECT_EQ(f.dtgMasterList->text(s("Map")), s("01-03-001"));
 }
 
-struct VoidFromGrid : LookupTest, ::testing::WithParamInterface<BillKind> {};
+struct VoidFromGrid : LookupTest, ::testing::WithParamInterface<BillKind>
+{
+};
 
 TEST_P(VoidFromGrid, TheVoidWindowLooksUpOnceAndTheGridShowsTheVoidDate)
 {
@@ -692,7 +725,8 @@ TEST(DataGrid, DollarsShowTheWholeAmountWithTwoDecimals)
     {
         double v;
         const char *shown;
-    } cases[] = {{0, "$0.00"}, {1234.5, "$1,234.50"}, {-12, "-$12.00"}, {1234567.891, "$1,234,567.89"}, {0.005, "$0.01"}};
+    } cases[] = {
+        {0, "$0.00"}, {1234.5, "$1,234.50"}, {-12, "-$12.00"}, {1234567.891, "$1,234,567.89"}, {0.005, "$0.01"}};
     for (const auto &c : cases)
         EXPECT_EQ(DataGrid::dollars(db::Value(c.v)), s(c.shown)) << c.v;
 }
@@ -705,25 +739,33 @@ TEST_F(LookupTest, ASearchReadsByKeyOverNamesThatRepeatAcrossBlocks)
     {
         db::Transaction tx(t.connection());
         for (int i = 1; i <= 700; ++i) {
-            const QString bill = QString::number(i).rightJustified(6), control = QString::number(i).rightJustified(6, u'0');
-            const db::Value name = i % 97 == 0 ? db::Value()
+            const QString bill = QString::number(i).rightJustified(6),
+                          control = QString::number(i).rightJustified(6, u'0');
+            const db::Value name = i % 97 == 0  ? db::Value()
                                    : i % 3 == 0 ? db::Value(s("OTHER NAME"))
                                                 : db::Value(i % 2 ? s("SAME NAME") : s("Same Name"));
             reBill(bill.toLatin1().constData(), control.toLatin1().constData(), "", {{"Name", name}});
             if (i % 3 == 0)
                 for (int a = 1; a <= 3; ++a)
-                    t.insert(s("ZRAddress"), {{"BillNo", bill}, {"Control", control}, {"AddrID", a},
+                    t.insert(s("ZRAddress"), {{"BillNo", bill},
+                                              {"Control", control},
+                                              {"AddrID", a},
                                               {"Name", s(a == 3 ? "same name" : "SAME NAME")},
                                               {"Addr1", s(a == 3 ? "2 ELM" : "1 ELM")}});
         }
         for (int i = 1; i <= 400; ++i) {
-            const QString bill = QString::number(i).rightJustified(6), control = QString::number(i).rightJustified(6, u'0');
+            const QString bill = QString::number(i).rightJustified(6),
+                          control = QString::number(i).rightJustified(6, u'0');
             pcBill(bill.toLatin1().constData(), control.toLatin1().constData(), "SAME");
             // Alike to the master: no row; another address: a row, once for two alike.
             for (int a = 1; a <= 3; ++a)
                 if (i % 2 == 0 || a == 1)
-                    t.insert(s("PCAddress"), {{"BillNo", bill}, {"Control", control}, {"AddrID", a}, {"Name", s("same")},
-                                              {"Addr1", s(a == 1 ? "1 MAIN ST" : "5 OAK ST")}, {"City", s("TOWN")}});
+                    t.insert(s("PCAddress"), {{"BillNo", bill},
+                                              {"Control", control},
+                                              {"AddrID", a},
+                                              {"Name", s("same")},
+                                              {"Addr1", s(a == 1 ? "1 MAIN ST" : "5 OAK ST")},
+                                              {"City", s("TOWN")}});
         }
         tx.commit();
     }
@@ -756,7 +798,8 @@ TEST_F(LookupTest, AScrollGoesOnFromTheRowsShownWhateverAnotherDeskAdds)
         }
         tx.commit();
     }
-    const lookup::SearchPlan plan = lookup::taxpayerSearch(BillKind::RealEstate, lookup::TaxpayerSearch::Name, s("N0400"));
+    const lookup::SearchPlan plan =
+        lookup::taxpayerSearch(BillKind::RealEstate, lookup::TaxpayerSearch::Name, s("N0400"));
     db::ResultSet rs;
     ASSERT_TRUE(lookup::open(rs, MainConnection, plan));
     lookup::position(rs, plan);
@@ -769,8 +812,8 @@ TEST_F(LookupTest, AScrollGoesOnFromTheRowsShownWhateverAnotherDeskAdds)
     for (int i = 0; i < 10; ++i)
         for (const char *after : {"N0400", "N0399"}) {
             const QString n = s(after) + QChar(u'A' + i);
-            t.insert(s("ZRMaster"), {{"BillNo", n.right(6)}, {"Control", QStringLiteral("X%1").arg(n.right(5))},
-                                     {"Name", n}});
+            t.insert(s("ZRMaster"),
+                     {{"BillNo", n.right(6)}, {"Control", QStringLiteral("X%1").arg(n.right(5))}, {"Name", n}});
         }
     QStringList forward, backward;
     for (int i = 399; i < 800; ++i)

@@ -32,7 +32,10 @@ using data::BillKind;
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 const char *const ScanTitle = "Scan Data";
 
@@ -150,7 +153,8 @@ struct LookupTest : test::ProgramTest
         return run;
     }
     /// The box given the text, then processed by a key or by Accept.
-    static std::function<void(frmScanData &)> entered(const QString &text, bool byKey, OptionButton *frmScanData::*option)
+    static std::function<void(frmScanData &)> entered(const QString &text, bool byKey,
+                                                      OptionButton *frmScanData::*option)
     {
         return [=](frmScanData &w) {
             (w.*option)->setValue(true);
@@ -213,10 +217,20 @@ TEST_F(LookupTest, ScanCodesAreProcessedRefusedOrIgnoredAsTheirKindAndLengthSay)
         {"leadingBlank", s(" ") + code, Accept, {}, {}, BillKind::RealEstate, {}},
         {"leadingBlankByKey", s(" ") + code, SetThenKey, {}, {}, BillKind::RealEstate, {}},
         {"unknownControl", s("202201ZZZZZZ"), Accept, {}, {s("Bill Number Not On File")}, BillKind::RealEstate, {}},
-        {"otherYearYes", billCode("20", re[0], "21"), Accept, {mb::Yes}, {question}, BillKind::RealEstate,
+        {"otherYearYes",
+         billCode("20", re[0], "21"),
+         Accept,
+         {mb::Yes},
+         {question},
+         BillKind::RealEstate,
          re[0].billNo},
-        {"otherYearNo", billCode("20", re[0], "23"), Accept, {mb::No}, {question, s("Tax bill processing ABORTED!")},
-         BillKind::RealEstate, {}},
+        {"otherYearNo",
+         billCode("20", re[0], "23"),
+         Accept,
+         {mb::No},
+         {question, s("Tax bill processing ABORTED!")},
+         BillKind::RealEstate,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,8 +297,10 @@ TEST_F(LookupTest, AReceiptCodeWithReceivePaymentDrivesTheBillOfTheReceiptsContr
 {
     const QList<Bill> bills = plainBills(BillKind::RealEstate);
     // The receipt row names another bill number: the master row of its control number counts.
-    t.insert(s("ZRReceipt"), {{"Recnum", s("202204200001")}, {"BillNo", bills[1].billNo},
-                              {"Control", bills[0].control}, {"RDate", QDate(2022, 4, 20)}});
+    t.insert(s("ZRReceipt"), {{"Recnum", s("202204200001")},
+                              {"BillNo", bills[1].billNo},
+                              {"Control", bills[0].control},
+                              {"RDate", QDate(2022, 4, 20)}});
     const ScanRun run = scan(entered(s("40202204200001"), true, &frmScanData::optPayment));
     EXPECT_TRUE(run.scanBoxes.isEmpty());
     EXPECT_EQ(paymentBill(BillKind::RealEstate), bills[0].billNo);
@@ -383,8 +399,9 @@ TEST_F(LookupTest, EachDrivenWindowLooksTheScannedBillUpOnce)
 
         // Paid to the county only: the adjustment window shows the payments once and opens the bill.
         const Bill partly = plainBills(kind).first();
-        MainConnection.execute(QStringLiteral("UPDATE %1 SET CPayFlag = 'F' WHERE BillNo = ?").arg(data::info(kind).master),
-                               {partly.billNo});
+        MainConnection.execute(
+            QStringLiteral("UPDATE %1 SET CPayFlag = 'F' WHERE BillNo = ?").arg(data::info(kind).master),
+            {partly.billNo});
         dialogs.answer(mb::OK).answer(mb::OK);
         const ScanRun run = scan(entered(billCode(code, partly), false, &frmScanData::optAdjust));
         EXPECT_EQ(run.targetBoxes.size(), 1) << run.targetBoxes.join(u'\n').toStdString();
@@ -494,7 +511,9 @@ TEST_F(LookupTest, TheFirstSearchTakesThePeriodFromTheDistrictsDates)
             f.Show();
             f.cmdSearch_Click();
             EXPECT_EQ(f.displayPeriod(), s(r.period));
-            OptionButton *expected = s(r.period) == u"D" ? f.optDiscount : s(r.period) == u"F" ? f.optFace : f.optPenalty;
+            OptionButton *expected = s(r.period) == u"D"   ? f.optDiscount
+                                     : s(r.period) == u"F" ? f.optFace
+                                                           : f.optPenalty;
             EXPECT_TRUE(expected->Value());
             // A later search on another day keeps the period chosen.
             core::setToday(face.addDays(30));
@@ -520,8 +539,8 @@ TEST_F(LookupTest, TheBillNumberIsPaddedAndTheEndsOfTheSetAreSaid)
         f.txtBillNo_LostFocus();
         EXPECT_EQ(f.txtBillNo->Text(), s("    12"));
 
-        db::Recordset last = MainConnection.query(
-            QStringLiteral("SELECT BillNo FROM %1 ORDER BY BillNo").arg(data::info(kind).master));
+        db::Recordset last =
+            MainConnection.query(QStringLiteral("SELECT BillNo FROM %1 ORDER BY BillNo").arg(data::info(kind).master));
         last.moveLast();
         const QString lastBill = last.field(0).toString();
         last.movePrevious();
@@ -621,13 +640,14 @@ TEST_F(LookupTest, APeriodChosenAfterASearchThatFoundNothingDrawsNothing)
 
 TEST_F(LookupTest, AnAdjustedBillShowsItsLatestSnapshotAndTheMastersFlags)
 {
-    const QString billNo = MainConnection.scalar(s("SELECT BillNo FROM ZRMaster WHERE AdjFlag = 'A' AND "
-                                                   "(SELECT COUNT(*) FROM ZRAdjust a WHERE a.BillNo = ZRMaster.BillNo) "
-                                                   "> 0 ORDER BY BillNo"))
+    const QString billNo = MainConnection
+                               .scalar(s("SELECT BillNo FROM ZRMaster WHERE AdjFlag = 'A' AND "
+                                         "(SELECT COUNT(*) FROM ZRAdjust a WHERE a.BillNo = ZRMaster.BillNo) "
+                                         "> 0 ORDER BY BillNo"))
                                .toString();
     ASSERT_FALSE(billNo.isEmpty());
-    db::Recordset snap =
-        MainConnection.query(s("SELECT Name, DCounty, DSchool FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC"), {billNo});
+    db::Recordset snap = MainConnection.query(
+        s("SELECT Name, DCounty, DSchool FROM ZRAdjust WHERE BillNo = ? ORDER BY AdjNo DESC"), {billNo});
     auto &f = instance<frmREQueryIndividual>();
     f.Show();
     f.optBill->setValue(true);

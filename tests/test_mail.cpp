@@ -133,9 +133,8 @@ TEST_F(MailTest, TheLogOnNeverReachesTheProgramsOutput)
     ASSERT_EQ(sink.accepted().size(), 1);
     captured.seek(0);
     const QByteArray out = captured.readAll();
-    for (const QByteArray &secret :
-         {QByteArray("pa55-w0rd!"), QByteArray("pa55-w0rd!").toBase64(),
-          QByteArray("\0collector\0pa55-w0rd!", 21).toBase64()})
+    for (const QByteArray &secret : {QByteArray("pa55-w0rd!"), QByteArray("pa55-w0rd!").toBase64(),
+                                     QByteArray("\0collector\0pa55-w0rd!", 21).toBase64()})
         EXPECT_FALSE(out.contains(secret)) << out.toStdString();
     EXPECT_FALSE(out.contains("AUTH")) << out.toStdString();
 }

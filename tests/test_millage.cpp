@@ -649,27 +649,26 @@ TEST_P(AmountLimitTest, AmountsBeyondThePrintedPagesAreRefusedInTheBoxsOwnWords)
 
 INSTANTIATE_TEST_SUITE_P(
     Millage, AmountLimitTest,
-    ::testing::Values(
-        AmountLimitCase{"CountyHighest", "txtCPC", "$999,999,999.99", ""},
-        AmountLimitCase{"CountyPerCapita", "txtCPC", "1000000000",
-                        "County Per Capita Rate cannot be greater than $999,999,999.99"},
-        AmountLimitCase{"CountyOccupation", "txtCMO", "850000000000000",
-                        "County Occupation Rate cannot be greater than $999,999,999.99"},
-        AmountLimitCase{"CountyLowest", "txtCMO", "-99,999,999.99", ""},
-        AmountLimitCase{"CountyBelow", "txtCMO", "-100000000",
-                        "County Occupation Rate cannot be less than -$99,999,999.99"},
-        AmountLimitCase{"TownshipPerCapita", "txtTPC", "500000000000000",
-                        "Twp/Boro/City Per Capita Rate cannot be greater than $999,999,999.99"},
-        AmountLimitCase{"TownshipOccupation", "txtTMO", "1,000,000,000.00",
-                        "Twp/Boro/City Occupation Rate cannot be greater than $999,999,999.99"},
-        AmountLimitCase{"SchoolPerCapita", "txtSPC", "1000000000",
-                        "School Per Capita Rate cannot be greater than $999,999,999.99"},
-        AmountLimitCase{"SchoolOccupation", "txtSMO", "-850000000000000",
-                        "School Occupation Rate cannot be less than -$99,999,999.99"},
-        AmountLimitCase{"HomesteadOverride", "txtHSOverride", "1000000000",
-                        "Homestead Override Amount cannot be greater than $999,999,999.99"},
-        AmountLimitCase{"FarmsteadOverride", "txtFSOverride", "$1,000,000,000.00",
-                        "Farmstead Override Amount cannot be greater than $999,999,999.99"}),
+    ::testing::Values(AmountLimitCase{"CountyHighest", "txtCPC", "$999,999,999.99", ""},
+                      AmountLimitCase{"CountyPerCapita", "txtCPC", "1000000000",
+                                      "County Per Capita Rate cannot be greater than $999,999,999.99"},
+                      AmountLimitCase{"CountyOccupation", "txtCMO", "850000000000000",
+                                      "County Occupation Rate cannot be greater than $999,999,999.99"},
+                      AmountLimitCase{"CountyLowest", "txtCMO", "-99,999,999.99", ""},
+                      AmountLimitCase{"CountyBelow", "txtCMO", "-100000000",
+                                      "County Occupation Rate cannot be less than -$99,999,999.99"},
+                      AmountLimitCase{"TownshipPerCapita", "txtTPC", "500000000000000",
+                                      "Twp/Boro/City Per Capita Rate cannot be greater than $999,999,999.99"},
+                      AmountLimitCase{"TownshipOccupation", "txtTMO", "1,000,000,000.00",
+                                      "Twp/Boro/City Occupation Rate cannot be greater than $999,999,999.99"},
+                      AmountLimitCase{"SchoolPerCapita", "txtSPC", "1000000000",
+                                      "School Per Capita Rate cannot be greater than $999,999,999.99"},
+                      AmountLimitCase{"SchoolOccupation", "txtSMO", "-850000000000000",
+                                      "School Occupation Rate cannot be less than -$99,999,999.99"},
+                      AmountLimitCase{"HomesteadOverride", "txtHSOverride", "1000000000",
+                                      "Homestead Override Amount cannot be greater than $999,999,999.99"},
+                      AmountLimitCase{"FarmsteadOverride", "txtFSOverride", "$1,000,000,000.00",
+                                      "Farmstead Override Amount cannot be greater than $999,999,999.99"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(MillageTest, ACountyYearNotOnFileIsAddedOnceThenChanged)
@@ -973,7 +972,8 @@ TEST_F(MillageTest, ASchoolSaveAfterAnotherWorkstationsSaveWritesNothing)
     EXPECT_EQ(f.txtSMR->Text(), s("25"));
     c().execute(s("DELETE FROM Millfile WHERE District = '02' AND TaxYear = '2022'"));
     lookUpAgain();
-    ASSERT_TRUE(writeTownship(c(), {s("02"), s("1"), s("2022")}, db::Recordset(), db::Row().set(s("TMR"), 1.5), {}).ok());
+    ASSERT_TRUE(
+        writeTownship(c(), {s("02"), s("1"), s("2022")}, db::Recordset(), db::Row().set(s("TMR"), 1.5), {}).ok());
     fill("21.5");
     dialogs.clear();
     dialogs.answer(mb::OK);

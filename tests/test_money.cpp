@@ -18,7 +18,7 @@ TEST(Money, FromDoubleFollowsTheDecimalText)
     EXPECT_EQ(Money::fromDouble(0.1 + 0.2).units(), 3000);
     EXPECT_EQ(Money::fromDouble(-12.34).units(), -123400);
     EXPECT_EQ(Money::fromDouble(123456789.12).units(), 1234567891200);
-    EXPECT_EQ(Money::fromDouble(0.00005).units(), 1);   // half a unit rounds away
+    EXPECT_EQ(Money::fromDouble(0.00005).units(), 1); // half a unit rounds away
     EXPECT_EQ(Money::fromDouble(-0.00005).units(), -1);
 }
 
@@ -32,13 +32,16 @@ TEST(Money, RoundTripThroughDouble)
 
 TEST(Money, RoundHalfAwayToCents)
 {
-    struct Case { std::int64_t units; std::int64_t expected; };
+    struct Case
+    {
+        std::int64_t units;
+        std::int64_t expected;
+    };
     const Case cases[] = {
-        {10050, 10100},   // 1.005 -> 1.01
-        {10049, 10000},   // 1.0049 -> 1.00
-        {-10050, -10100}, // -1.005 -> -1.01
-        {-10049, -10000},
-        {12345, 12300},   // 1.2345 -> 1.23
+        {10050, 10100},                   // 1.005 -> 1.01
+        {10049, 10000},                   // 1.0049 -> 1.00
+        {-10050, -10100},                 // -1.005 -> -1.01
+        {-10049, -10000}, {12345, 12300}, // 1.2345 -> 1.23
         {0, 0},
     };
     for (const Case &c : cases)

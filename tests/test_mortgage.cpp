@@ -27,7 +27,10 @@
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 const QDate Today(2022, 10, 3);
 
@@ -44,11 +47,24 @@ struct MortgageTest : test::ProgramTest
         t.insert(s("tbl_Printers"), {{"PrinterType", s("Letter")}, {"DeviceName", s("PDF File")}});
         // A bill whose six lines total 156.80 at discount, 160.00 at face, 176.00 at penalty,
         // with a school line the credit does not pay.
-        t.insert(s("ZRMaster"), {{"BillNo", s("    11")}, {"Control", s("000011")}, {"Name", s(" SMITH JOHN ")},
-                                 {"Map", s("01-02-003")}, {"County", 100.0}, {"DCounty", 98.0}, {"PCounty", 110.0},
-                                 {"C1Face", 10.0}, {"DC1Face", 9.8}, {"PC1Face", 11.0}, {"Twp", 50.0},
-                                 {"DTwp", 49.0}, {"PTwp", 55.0}, {"School", 900.0}, {"DSchool", 882.0},
-                                 {"PSchool", 990.0}, {"PayFlag", s(" ")}, {"CPayFlag", s(" ")}});
+        t.insert(s("ZRMaster"), {{"BillNo", s("    11")},
+                                 {"Control", s("000011")},
+                                 {"Name", s(" SMITH JOHN ")},
+                                 {"Map", s("01-02-003")},
+                                 {"County", 100.0},
+                                 {"DCounty", 98.0},
+                                 {"PCounty", 110.0},
+                                 {"C1Face", 10.0},
+                                 {"DC1Face", 9.8},
+                                 {"PC1Face", 11.0},
+                                 {"Twp", 50.0},
+                                 {"DTwp", 49.0},
+                                 {"PTwp", 55.0},
+                                 {"School", 900.0},
+                                 {"DSchool", 882.0},
+                                 {"PSchool", 990.0},
+                                 {"PayFlag", s(" ")},
+                                 {"CPayFlag", s(" ")}});
         t.connection().execute(
             s("UPDATE ZRMaster SET District = '01', Ward = '1', TaxYear = '2022', AdjFlag = ' ', CAddrFlag = ' ', "
               "TPayFlag = ' ', SPayFlag = ' ', Pay1Flag = ' ', Pay2Flag = ' ', Pay3Flag = ' ', C2Face = 0, "
@@ -119,11 +135,10 @@ TEST(DisketteFile, IsReadInTheWindowsCodePage)
 // and a cut-off record: one credited, the others listed and counted.
 TEST_F(MortgageTest, CreditsTheGoodRecordAndReportsEveryOther)
 {
-    writeFile(diskette.filePath(s("incoming.dat")),
-              "000011   11000015680CHK123FIRST MORTGAGE CO\r\n"
-              "000012   1200001X680CHK124SECOND MORTGAGE\r\n"
-              "000099   99000010000CHK999OTHER\r\n"
-              "000011   11000015680CHK125CUT OFF");
+    writeFile(diskette.filePath(s("incoming.dat")), "000011   11000015680CHK123FIRST MORTGAGE CO\r\n"
+                                                    "000012   1200001X680CHK124SECOND MORTGAGE\r\n"
+                                                    "000099   99000010000CHK999OTHER\r\n"
+                                                    "000011   11000015680CHK125CUT OFF");
     writeFile(dataFolder.filePath(s("RenFile.sh")),
               "mv \"$TAXCOLLECTOR_DISKETTEFOLDER/incoming.dat\" \"$TAXCOLLECTOR_DISKETTEFOLDER/merovin.txt\"\n");
 
@@ -171,8 +186,12 @@ TEST_F(MortgageTest, CreditsTheGoodRecordAndReportsEveryOther)
     ASSERT_EQ(printed.size(), 4);
     EXPECT_EQ(printed[0], mortgage::exceptionHeading());
     EXPECT_TRUE(printed[1].startsWith(s(" Line 2 cannot be read"))) << printed[1].toStdString();
-    EXPECT_EQ(printed[2], s(" 000099     " "    99" "    " "      $100.00" "     ") + s("OTHER").leftJustified(50, u' ')
-                              + s("     CHK999    "));
+    EXPECT_EQ(printed[2], s(" 000099     "
+                            "    99"
+                            "    "
+                            "      $100.00"
+                            "     ") +
+                              s("OTHER").leftJustified(50, u' ') + s("     CHK999    "));
     EXPECT_TRUE(printed[3].startsWith(s(" Line 4 cannot be read"))) << printed[3].toStdString();
     EXPECT_EQ(printer.endDocCount(), 1);
     EXPECT_EQ(printer.Orientation(), PageOrientation::Landscape);
@@ -305,8 +324,8 @@ TEST_F(MortgageTest, ACreditAndItsVoidAreEachDistributedOnce)
         voids::lookupReceipt(MainConnection, CurrentDistrict, data::BillKind::RealEstate, recnum);
     ASSERT_TRUE(lookup.found());
     EXPECT_EQ(lookup.receipt[u"TDisbNum"].toString(), s("202201"));
-    ASSERT_TRUE(voids::voidReceipt(MainConnection, data::BillKind::RealEstate, lookup, s("BOUNCED"), Today, Today)
-                    .voided);
+    ASSERT_TRUE(
+        voids::voidReceipt(MainConnection, data::BillKind::RealEstate, lookup, s("BOUNCED"), Today, Today).voided);
     EXPECT_EQ(masterFlags(), s("____"));
     for (const B body : {B::County, B::Municipality})
         EXPECT_EQ(run(body, 2).voids, 1) << int(body);
@@ -351,10 +370,9 @@ TEST_F(MortgageTest, AfterACreditTheReportsShowOnlyTheSchoolDue)
             if (p.header.title.trimmed() != s(want.title))
                 continue;
             ++found;
-            const balance::LevyPageFigures &figures =
-                std::holds_alternative<balance::SchoolPageFigures>(p.figures)
-                    ? std::get<balance::SchoolPageFigures>(p.figures).page
-                    : std::get<balance::LevyPageFigures>(p.figures);
+            const balance::LevyPageFigures &figures = std::holds_alternative<balance::SchoolPageFigures>(p.figures)
+                                                          ? std::get<balance::SchoolPageFigures>(p.figures).page
+                                                          : std::get<balance::LevyPageFigures>(p.figures);
             EXPECT_EQ(figures.receiptsDiscount, want.discountReceipts) << want.title;
         }
     EXPECT_EQ(found, 3);

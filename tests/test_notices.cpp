@@ -92,19 +92,19 @@ db::Recordset rowOf(const QStringList &columns, Columns given)
     return db::Recordset::fromParts(columns, {values});
 }
 
-const QStringList MasterColumns{s(u"District"), s(u"Ward"),     s(u"CPayFlag"), s(u"TPayFlag"), s(u"SPayFlag"),
-                                s(u"Pay1Flag"), s(u"Pay2Flag"), s(u"Pay3Flag")};
+const QStringList MasterColumns{s(u"District"), s(u"Ward"),     s(u"CPayFlag"), s(u"TPayFlag"),
+                                s(u"SPayFlag"), s(u"Pay1Flag"), s(u"Pay2Flag"), s(u"Pay3Flag")};
 const QStringList AmountColumns = [] {
     QStringList out;
-    for (const char16_t *face : {u"County", u"C1Face", u"C2Face", u"Twp", u"S1Face", u"S2Face", u"S3Face", u"School",
-                                 u"Sch1Face", u"CPerCapita", u"COccupation", u"TPerCapita", u"TOccupation",
-                                 u"SPerCapita", u"SOccupation"})
+    for (const char16_t *face :
+         {u"County", u"C1Face", u"C2Face", u"Twp", u"S1Face", u"S2Face", u"S3Face", u"School", u"Sch1Face",
+          u"CPerCapita", u"COccupation", u"TPerCapita", u"TOccupation", u"SPerCapita", u"SOccupation"})
         out << s(face) << s(u"P") + s(face);
     for (int n = 1; n <= 3; ++n)
         out << s(u"Payment%1").arg(n) << s(u"PenPayment%1").arg(n);
     return out;
 }();
-const QStringList DistrictColumns{s(u"LMR"), s(u"TMR"), s(u"SMR"),  s(u"S1MR"), s(u"S1TaxName"),
+const QStringList DistrictColumns{s(u"LMR"), s(u"TMR"), s(u"SMR"), s(u"S1MR"), s(u"S1TaxName"),
                                   s(u"TPC"), s(u"TMO"), s(u"SPC"), s(u"SMO")};
 
 struct TableCase
@@ -135,8 +135,8 @@ QStringList linesOf(const TableCase &c)
     st.noPenalty = c.boxes;
     QStringList out;
     for (const notices::AmountLine &l : notices::amountLines(st))
-        out << l.title + u'|' + notices::NoticeAmount(l.face) + u'|' + notices::NoticeAmount(l.penalty) + u'|'
-                   + notices::NoticeAmount(l.total);
+        out << l.title + u'|' + notices::NoticeAmount(l.face) + u'|' + notices::NoticeAmount(l.penalty) + u'|' +
+                   notices::NoticeAmount(l.total);
     return out;
 }
 
@@ -144,58 +144,159 @@ TEST(NoticeAmounts, RowsOfTheTable)
 {
     const db::Value paid = s(u"F"), unpaid = s(u" ");
     // Paid county and municipality: the school rows alone.
-    const Columns instalments{{"CPayFlag", paid}, {"TPayFlag", paid}, {"SPayFlag", s(u"I")}, {"Pay1Flag", s(u"P")},
-                              {"Pay2Flag", unpaid}, {"Pay3Flag", db::Value()}};
-    const Columns instalmentAmounts{{"School", 300.0}, {"Payment1", 100.0}, {"Payment2", 100.0}, {"Payment3", 100.0},
-                                    {"PenPayment1", 110.0}, {"PenPayment2", 110.0}, {"PenPayment3", 110.0}};
+    const Columns instalments{{"CPayFlag", paid},    {"TPayFlag", paid},   {"SPayFlag", s(u"I")},
+                              {"Pay1Flag", s(u"P")}, {"Pay2Flag", unpaid}, {"Pay3Flag", db::Value()}};
+    const Columns instalmentAmounts{{"School", 300.0},     {"Payment1", 100.0},    {"Payment2", 100.0},
+                                    {"Payment3", 100.0},   {"PenPayment1", 110.0}, {"PenPayment2", 110.0},
+                                    {"PenPayment3", 110.0}};
     const Columns municipal{{"Twp", 50.0}, {"PTwp", 55.0}, {"S1Face", 10.0}, {"PS1Face", 11.0}};
     const TableCase cases[] = {
-        {"instalments_2_and_3", BillKind::RealEstate, instalments, instalmentAmounts, {}, {}, u"Elm Township", u"T",
+        {"instalments_2_and_3",
+         BillKind::RealEstate,
+         instalments,
+         instalmentAmounts,
+         {},
+         {},
+         u"Elm Township",
+         u"T",
          {s(u"SCHOOL (I)|$200.00|$20.00|$220.00")}},
-        {"instalment_box", BillKind::RealEstate, instalments, instalmentAmounts, {}, {false, false, false, true},
-         u"Elm Township", u"T", {s(u"SCHOOL (I)|$200.00|$0.00|$200.00")}},
-        {"school_box_leaves_instalments", BillKind::RealEstate, instalments, instalmentAmounts, {},
-         {false, false, true, false}, u"Elm Township", u"T", {s(u"SCHOOL (I)|$200.00|$20.00|$220.00")}},
+        {"instalment_box",
+         BillKind::RealEstate,
+         instalments,
+         instalmentAmounts,
+         {},
+         {false, false, false, true},
+         u"Elm Township",
+         u"T",
+         {s(u"SCHOOL (I)|$200.00|$0.00|$200.00")}},
+        {"school_box_leaves_instalments",
+         BillKind::RealEstate,
+         instalments,
+         instalmentAmounts,
+         {},
+         {false, false, true, false},
+         u"Elm Township",
+         u"T",
+         {s(u"SCHOOL (I)|$200.00|$20.00|$220.00")}},
         // Kept as it stands: the first instalment's own penalty amount, 0.
-        {"first_instalment_penalty_0", BillKind::RealEstate,
+        {"first_instalment_penalty_0",
+         BillKind::RealEstate,
          {{"CPayFlag", paid}, {"TPayFlag", paid}, {"SPayFlag", s(u"I")}, {"Pay2Flag", paid}, {"Pay3Flag", paid}},
-         {{"School", 300.0}, {"Payment1", 100.0}, {"PenPayment1", 0.0}}, {}, {}, u"Elm Township", u"T",
+         {{"School", 300.0}, {"Payment1", 100.0}, {"PenPayment1", 0.0}},
+         {},
+         {},
+         u"Elm Township",
+         u"T",
          {s(u"SCHOOL (I)|$100.00|-$100.00|$0.00")}},
-        {"special_tax_1_own_row", BillKind::RealEstate,
-         {{"District", s(u"13")}, {"Ward", s(u"1")}, {"CPayFlag", paid}, {"SPayFlag", paid}}, municipal, {}, {},
-         u"Elm Township", u"T", {s(u"TOWNSHIP|$50.00|$5.00|$55.00"), s(u"STREETS|$10.00|$1.00|$11.00")}},
-        {"130_folds_special_tax_1", BillKind::RealEstate,
-         {{"District", s(u"13")}, {"Ward", s(u"0")}, {"CPayFlag", paid}, {"SPayFlag", paid}}, municipal, {}, {},
-         u"Elm Borough", u"B", {s(u"BOROUGH|$60.00|$6.00|$66.00")}},
-        {"county_box_rows_1_and_2", BillKind::RealEstate, {{"SPayFlag", paid}},
-         {{"County", 100.0}, {"PCounty", 110.0}, {"C2Face", 1000.0}, {"PC2Face", 1100.0}, {"Twp", 50.0},
+        {"special_tax_1_own_row",
+         BillKind::RealEstate,
+         {{"District", s(u"13")}, {"Ward", s(u"1")}, {"CPayFlag", paid}, {"SPayFlag", paid}},
+         municipal,
+         {},
+         {},
+         u"Elm Township",
+         u"T",
+         {s(u"TOWNSHIP|$50.00|$5.00|$55.00"), s(u"STREETS|$10.00|$1.00|$11.00")}},
+        {"130_folds_special_tax_1",
+         BillKind::RealEstate,
+         {{"District", s(u"13")}, {"Ward", s(u"0")}, {"CPayFlag", paid}, {"SPayFlag", paid}},
+         municipal,
+         {},
+         {},
+         u"Elm Borough",
+         u"B",
+         {s(u"BOROUGH|$60.00|$6.00|$66.00")}},
+        {"county_box_rows_1_and_2",
+         BillKind::RealEstate,
+         {{"SPayFlag", paid}},
+         {{"County", 100.0},
+          {"PCounty", 110.0},
+          {"C2Face", 1000.0},
+          {"PC2Face", 1100.0},
+          {"Twp", 50.0},
           {"PTwp", 55.0}},
-         {}, {true, false, false, false}, u"Elm City", u"C",
+         {},
+         {true, false, false, false},
+         u"Elm City",
+         u"C",
          {s(u"COUNTY|$100.00|$0.00|$100.00"), s(u"DEBT      |$1,000.00|$0.00|$1,000.00"),
           s(u"CITY|$50.00|$5.00|$55.00")}},
         // The county city: no municipal row, its special taxes still print.
-        {"county_city", BillKind::RealEstate, {{"CPayFlag", paid}, {"SPayFlag", paid}}, municipal, {}, {},
-         u"Quarrytown City", u"C", {s(u"STREETS|$10.00|$1.00|$11.00")}},
-        {"county_city_name_case_counts", BillKind::RealEstate, {{"CPayFlag", paid}, {"SPayFlag", paid}},
-         {{"Twp", 50.0}, {"PTwp", 55.0}}, {}, {}, u"QUARRYTOWN CITY", u"C", {s(u"CITY|$50.00|$5.00|$55.00")}},
+        {"county_city",
+         BillKind::RealEstate,
+         {{"CPayFlag", paid}, {"SPayFlag", paid}},
+         municipal,
+         {},
+         {},
+         u"Quarrytown City",
+         u"C",
+         {s(u"STREETS|$10.00|$1.00|$11.00")}},
+        {"county_city_name_case_counts",
+         BillKind::RealEstate,
+         {{"CPayFlag", paid}, {"SPayFlag", paid}},
+         {{"Twp", 50.0}, {"PTwp", 55.0}},
+         {},
+         {},
+         u"QUARRYTOWN CITY",
+         u"C",
+         {s(u"CITY|$50.00|$5.00|$55.00")}},
         // Levied but nothing on the bill: the row prints its penalty-period amount.
-        {"levied_face_0", BillKind::RealEstate, {{"TPayFlag", paid}, {"SPayFlag", paid}}, {{"PCounty", 5.0}},
-         {{"LMR", 0.25}}, {}, u"Elm Township", u"T", {s(u"COUNTY|$0.00|$5.00|$5.00")}},
-        {"paid_flags_print_nothing", BillKind::RealEstate,
+        {"levied_face_0",
+         BillKind::RealEstate,
+         {{"TPayFlag", paid}, {"SPayFlag", paid}},
+         {{"PCounty", 5.0}},
+         {{"LMR", 0.25}},
+         {},
+         u"Elm Township",
+         u"T",
+         {s(u"COUNTY|$0.00|$5.00|$5.00")}},
+        {"paid_flags_print_nothing",
+         BillKind::RealEstate,
          {{"CPayFlag", s(u"D")}, {"TPayFlag", s(u"P")}, {"SPayFlag", s(u"X")}},
-         {{"County", 1.0}, {"Twp", 1.0}, {"School", 1.0}, {"Sch1Face", 1.0}}, {}, {}, u"Elm Township", u"T", {}},
-        {"pc_every_row", BillKind::PerCapita, {{"CPayFlag", s(u"")}},
-         {{"CPerCapita", 5.0}, {"PCPerCapita", 5.5}, {"COccupation", 1.0}, {"PCOccupation", 1.1}, {"TPerCapita", 5.0},
-          {"PTPerCapita", 5.5}, {"TOccupation", 2.0}, {"PTOccupation", 2.2}, {"SPerCapita", 5.0},
-          {"PSPerCapita", 5.5}, {"SOccupation", 3.0}, {"PSOccupation", 3.3}},
-         {}, {}, u"Elm Borough", u"B",
+         {{"County", 1.0}, {"Twp", 1.0}, {"School", 1.0}, {"Sch1Face", 1.0}},
+         {},
+         {},
+         u"Elm Township",
+         u"T",
+         {}},
+        {"pc_every_row",
+         BillKind::PerCapita,
+         {{"CPayFlag", s(u"")}},
+         {{"CPerCapita", 5.0},
+          {"PCPerCapita", 5.5},
+          {"COccupation", 1.0},
+          {"PCOccupation", 1.1},
+          {"TPerCapita", 5.0},
+          {"PTPerCapita", 5.5},
+          {"TOccupation", 2.0},
+          {"PTOccupation", 2.2},
+          {"SPerCapita", 5.0},
+          {"PSPerCapita", 5.5},
+          {"SOccupation", 3.0},
+          {"PSOccupation", 3.3}},
+         {},
+         {},
+         u"Elm Borough",
+         u"B",
          {s(u"COUNTY P/C|$5.00|$0.50|$5.50"), s(u"COUNTY OCC|$1.00|$0.10|$1.10"), s(u"BOROUGH P/C|$5.00|$0.50|$5.50"),
-          s(u"BOROUGH OCC|$2.00|$0.20|$2.20"), s(u"SCHOOL P/C|$5.00|$0.50|$5.50"),
-          s(u"SCHOOL OCC|$3.00|$0.30|$3.30")}},
-        {"pc_county_city_levied", BillKind::PerCapita, {{"CPayFlag", paid}, {"SPayFlag", paid}},
-         {{"TPerCapita", 5.0}, {"PTPerCapita", 5.5}}, {{"TPC", 5.0}, {"TMO", 2.0}}, {}, u"Quarrytown", u"C", {}},
-        {"pc_levied_occupation_face_0", BillKind::PerCapita, {{"CPayFlag", paid}, {"SPayFlag", paid}},
-         {{"PTOccupation", 2.0}}, {{"TMO", 2.0}}, {}, u"Elm Township", u"T",
+          s(u"BOROUGH OCC|$2.00|$0.20|$2.20"), s(u"SCHOOL P/C|$5.00|$0.50|$5.50"), s(u"SCHOOL OCC|$3.00|$0.30|$3.30")}},
+        {"pc_county_city_levied",
+         BillKind::PerCapita,
+         {{"CPayFlag", paid}, {"SPayFlag", paid}},
+         {{"TPerCapita", 5.0}, {"PTPerCapita", 5.5}},
+         {{"TPC", 5.0}, {"TMO", 2.0}},
+         {},
+         u"Quarrytown",
+         u"C",
+         {}},
+        {"pc_levied_occupation_face_0",
+         BillKind::PerCapita,
+         {{"CPayFlag", paid}, {"SPayFlag", paid}},
+         {{"PTOccupation", 2.0}},
+         {{"TMO", 2.0}},
+         {},
+         u"Elm Township",
+         u"T",
          {s(u"TOWNSHIP OCC|$0.00|$2.00|$2.00")}},
     };
     for (const TableCase &c : cases)
@@ -274,8 +375,12 @@ protected:
     /// A real-estate bill owing its county face of 100.00; pay flags null.
     void addRE(const QString &number, const Columns &extra = {})
     {
-        Columns values{{"Name", s(u"Owner ") + number.trimmed()}, {"Addr1", s(u"1 Main St")}, {"State", s(u"PA")},
-                       {"ZipCode", s(u"17401")}, {"County", 100.0}, {"PCounty", 110.0}};
+        Columns values{{"Name", s(u"Owner ") + number.trimmed()},
+                       {"Addr1", s(u"1 Main St")},
+                       {"State", s(u"PA")},
+                       {"ZipCode", s(u"17401")},
+                       {"County", 100.0},
+                       {"PCounty", 110.0}};
         values.insert(values.end(), extra.begin(), extra.end());
         addBill(BillKind::RealEstate, number, values);
     }
@@ -403,10 +508,18 @@ TEST_F(NoticesTest, NumberOfMailers)
 TEST_F(NoticesTest, RowsOfTheTypedYearOnly)
 {
     addRE(billNo(1), {{"S1Face", 7.0}, {"PS1Face", 7.7}});
-    db.insert(s(u"Spectax"), {{"District", s(u"01")}, {"Ward", s(u"1")}, {"TaxYear", s(u"2021")}, {"TaxKey", s(u"1")},
-                              {"Desc1", s(u"old")}, {"Mill", 1.0}});
-    db.insert(s(u"Spectax"), {{"District", s(u"01")}, {"Ward", s(u"1")}, {"TaxYear", s(u"2022")}, {"TaxKey", s(u"2")},
-                              {"Desc1", s(u"streets")}, {"Mill", 1.0}});
+    db.insert(s(u"Spectax"), {{"District", s(u"01")},
+                              {"Ward", s(u"1")},
+                              {"TaxYear", s(u"2021")},
+                              {"TaxKey", s(u"1")},
+                              {"Desc1", s(u"old")},
+                              {"Mill", 1.0}});
+    db.insert(s(u"Spectax"), {{"District", s(u"01")},
+                              {"Ward", s(u"1")},
+                              {"TaxYear", s(u"2022")},
+                              {"TaxKey", s(u"2")},
+                              {"Desc1", s(u"streets")},
+                              {"Mill", 1.0}});
     dialogs.answer(mb::OK);
     runRE(s(u"1"));
     EXPECT_TRUE(page.texts().contains(s(u"STREETS")));
@@ -442,12 +555,24 @@ TEST_F(NoticesTest, CountyCityOwesWhatItsTableShows)
     MainConnection.execute(s(u"UPDATE tbl_Twpboro SET Twpboro = ?, BTFlag = ?"), {s(u"Quarrytown City"), s(u"C")});
     // Bill 1 owes only the municipal tax, bill 2 a special tax besides.
     addRE(billNo(1), {{"CPayFlag", s(u"F")}, {"SPayFlag", s(u"F")}, {"Twp", 50.0}, {"PTwp", 55.0}});
-    addRE(billNo(2), {{"CPayFlag", s(u"F")}, {"SPayFlag", s(u"F")}, {"Twp", 50.0}, {"PTwp", 55.0}, {"S2Face", 5.0},
+    addRE(billNo(2), {{"CPayFlag", s(u"F")},
+                      {"SPayFlag", s(u"F")},
+                      {"Twp", 50.0},
+                      {"PTwp", 55.0},
+                      {"S2Face", 5.0},
                       {"PS2Face", 5.5}});
-    db.insert(s(u"Spectax"), {{"District", s(u"01")}, {"Ward", s(u"1")}, {"TaxYear", s(u"2022")}, {"TaxKey", s(u"1")},
-                              {"Desc1", s(u"Fire")}, {"Mill", 0.5}});
-    db.insert(s(u"Spectax"), {{"District", s(u"01")}, {"Ward", s(u"1")}, {"TaxYear", s(u"2022")}, {"TaxKey", s(u"2")},
-                              {"Desc1", s(u"Hydrant")}, {"Mill", 0.0}});
+    db.insert(s(u"Spectax"), {{"District", s(u"01")},
+                              {"Ward", s(u"1")},
+                              {"TaxYear", s(u"2022")},
+                              {"TaxKey", s(u"1")},
+                              {"Desc1", s(u"Fire")},
+                              {"Mill", 0.5}});
+    db.insert(s(u"Spectax"), {{"District", s(u"01")},
+                              {"Ward", s(u"1")},
+                              {"TaxYear", s(u"2022")},
+                              {"TaxKey", s(u"2")},
+                              {"Desc1", s(u"Hydrant")},
+                              {"Mill", 0.0}});
     dialogs.answer(mb::OK);
     runRE(s(u"1"));
     EXPECT_EQ(noticeBills(), QStringList{billNo(2)});
@@ -458,7 +583,8 @@ TEST_F(NoticesTest, CountyCityOwesWhatItsTableShows)
     EXPECT_TRUE(page.texts().contains(s(u"TOTAL DUE: $5.50")));
 
     // Per capita: the municipal per capita and occupation are left out alike.
-    MainConnection.execute(s(u"UPDATE Millfile SET BillCountyPC = 'E', BillTwpPC = 'E', TPC = 10 WHERE District = '01'"));
+    MainConnection.execute(
+        s(u"UPDATE Millfile SET BillCountyPC = 'E', BillTwpPC = 'E', TPC = 10 WHERE District = '01'"));
     MainConnection.execute(s(u"UPDATE Millfile SET SPC = 5 WHERE District = '00'"));
     addPC(billNo(1), {{"CPayFlag", s(u"F")}, {"TPerCapita", 10.0}, {"TOccupation", 2.0}});
     addPC(billNo(2));
@@ -473,14 +599,16 @@ TEST_F(NoticesTest, CountyCityOwesWhatItsTableShows)
 TEST_F(NoticesTest, NameFromTheAddressRowNeverTheSnapshot)
 {
     addRE(billNo(1), {{"AdjFlag", s(u"A")}});
-    db.insert(s(u"ZRAdjust"), {{"BillNo", billNo(1)}, {"AdjNo", 1}, {"Name", s(u"Snapshot Name")}, {"County", 80.0},
-                               {"PCounty", 88.0}});
-    db.insert(s(u"ZRAdjust"), {{"BillNo", billNo(1)}, {"AdjNo", 2}, {"Name", s(u"Later Name")}, {"County", 90.0},
-                               {"PCounty", 99.0}});
+    db.insert(
+        s(u"ZRAdjust"),
+        {{"BillNo", billNo(1)}, {"AdjNo", 1}, {"Name", s(u"Snapshot Name")}, {"County", 80.0}, {"PCounty", 88.0}});
+    db.insert(s(u"ZRAdjust"),
+              {{"BillNo", billNo(1)}, {"AdjNo", 2}, {"Name", s(u"Later Name")}, {"County", 90.0}, {"PCounty", 99.0}});
     addRE(billNo(2), {{"CAddrFlag", s(u"A")}});
     db.insert(s(u"ZRAddress"), {{"BillNo", billNo(2)}, {"AddrID", 1}, {"Name", s(u"Moved Once")}});
-    db.insert(s(u"ZRAddress"), {{"BillNo", billNo(2)}, {"AddrID", 2}, {"Name", s(u"Moved Twice")}, {"City", s(u"Far")},
-                                {"State", s(u"OH")}});
+    db.insert(
+        s(u"ZRAddress"),
+        {{"BillNo", billNo(2)}, {"AddrID", 2}, {"Name", s(u"Moved Twice")}, {"City", s(u"Far")}, {"State", s(u"OH")}});
     dialogs.answer(mb::OK);
     runRE(s(u"1"), QString(), true);
     const QStringList names = textsAt(page, 1500);
@@ -489,7 +617,7 @@ TEST_F(NoticesTest, NameFromTheAddressRowNeverTheSnapshot)
     EXPECT_TRUE(names.contains(s(u"Moved Twice")));
     EXPECT_TRUE(names.contains(s(u"Far OH   ")));
     EXPECT_TRUE(textsAt(page, 2000).contains(s(u"Moved Twice"))); // the mailer page too
-    EXPECT_TRUE(page.texts().contains(s(u"TOTAL DUE: $99.00")));   // the latest snapshot's amounts
+    EXPECT_TRUE(page.texts().contains(s(u"TOTAL DUE: $99.00")));  // the latest snapshot's amounts
 }
 
 TEST_F(NoticesTest, IntegrityStopEndsTheDocumentWithTheNoticesDrawn)
@@ -513,8 +641,12 @@ TEST_F(NoticesTest, IntegrityStopEndsTheDocumentWithTheNoticesDrawn)
 TEST_F(NoticesTest, DistrictWithNothingBilled)
 {
     // District 02-1 bills nothing in any time frame.
-    db.insert(s(u"Millfile"), {{"District", s(u"02")}, {"Ward", s(u"1")}, {"TaxYear", s(u"2022")},
-                               {"BillCounty", s(u" ")}, {"BillTwp", s(u" ")}, {"BillSchool", s(u" ")}});
+    db.insert(s(u"Millfile"), {{"District", s(u"02")},
+                               {"Ward", s(u"1")},
+                               {"TaxYear", s(u"2022")},
+                               {"BillCounty", s(u" ")},
+                               {"BillTwp", s(u" ")},
+                               {"BillSchool", s(u" ")}});
     addRE(billNo(1));
     addRE(billNo(2), {{"District", s(u"02")}});
     addRE(billNo(3));
@@ -527,7 +659,8 @@ TEST_F(NoticesTest, DistrictWithNothingBilled)
     dialogs.answer(mb::OK);
     runRE(s(u"1"));
     EXPECT_EQ(noticeBills(), QStringList{billNo(1)});
-    EXPECT_EQ(dialogs.texts(), QStringList{s(u"There are no Early Billing municipalities for this district and tax year.")});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{s(u"There are no Early Billing municipalities for this district and tax year.")});
     EXPECT_EQ(page.endDocCount(), 1);
     EXPECT_TRUE(w.isLoaded());
     EXPECT_EQ(w.txtSBillNo->Text(), billNo(1)); // the boxes stay as they were
@@ -628,7 +761,8 @@ TEST_F(NoticesTest, MailerTags)
         w.chkPrintAddr->setValue(1);
         w.cmdOK_Click();
         const QStringList refs = textsAt(page, 1250);
-        ASSERT_FALSE(refs.isEmpty()) << QString::fromUtf16(c.line).toStdString() << dialogs.texts().join(u'|').toStdString();
+        ASSERT_FALSE(refs.isEmpty()) << QString::fromUtf16(c.line).toStdString()
+                                     << dialogs.texts().join(u'|').toStdString();
         EXPECT_EQ(refs.first(), s(c.line));
         EXPECT_EQ(dialogs.texts(), QStringList{s(u"Printing Complete.")});
     }
@@ -636,17 +770,32 @@ TEST_F(NoticesTest, MailerTags)
 
 TEST_F(NoticesTest, GoldenNotices)
 {
-    MainConnection.execute(s(u"UPDATE Millfile SET Line1 = ?, Line2 = ?, Line3 = ?, ZRPhone = ?, BillCountyPC = 'E', "
-                             u"BillTwpPC = 'E', BillSchoolPC = 'E', TPC = 10, SPC = 5, SMO = 2, S1TaxName = ? "
-                             u"WHERE District = '01'"),
-                           {s(u"MARY COLLECTOR"), s(u"12 HILL RD"), s(u"ELM HOLLOW PA 17401"), s(u" 555-0100 "),
-                            s(u"SCH DEBT")});
-    db.insert(s(u"Spectax"), {{"District", s(u"01")}, {"Ward", s(u"1")}, {"TaxYear", s(u"2022")}, {"TaxKey", s(u"1")},
-                              {"Desc1", s(u"Streets")}, {"Mill", 0.5}});
-    addRE(billNo(1), {{"CoOwner", s(u"Jo Owner")}, {"Addr2", s(u"Box 9")}, {"ZipCode2", s(u"1234")},
-                      {"C1Face", 10.0}, {"PC1Face", 11.0}, {"C2Face", 5.0}, {"PC2Face", 5.5}, {"Twp", 30.0},
-                      {"PTwp", 33.0}, {"S1Face", 10.0}, {"PS1Face", 11.0}, {"School", 1200.0}, {"PSchool", 1320.0},
-                      {"Sch1Face", 50.0}, {"PSch1Face", 55.0}});
+    MainConnection.execute(
+        s(u"UPDATE Millfile SET Line1 = ?, Line2 = ?, Line3 = ?, ZRPhone = ?, BillCountyPC = 'E', "
+          u"BillTwpPC = 'E', BillSchoolPC = 'E', TPC = 10, SPC = 5, SMO = 2, S1TaxName = ? "
+          u"WHERE District = '01'"),
+        {s(u"MARY COLLECTOR"), s(u"12 HILL RD"), s(u"ELM HOLLOW PA 17401"), s(u" 555-0100 "), s(u"SCH DEBT")});
+    db.insert(s(u"Spectax"), {{"District", s(u"01")},
+                              {"Ward", s(u"1")},
+                              {"TaxYear", s(u"2022")},
+                              {"TaxKey", s(u"1")},
+                              {"Desc1", s(u"Streets")},
+                              {"Mill", 0.5}});
+    addRE(billNo(1), {{"CoOwner", s(u"Jo Owner")},
+                      {"Addr2", s(u"Box 9")},
+                      {"ZipCode2", s(u"1234")},
+                      {"C1Face", 10.0},
+                      {"PC1Face", 11.0},
+                      {"C2Face", 5.0},
+                      {"PC2Face", 5.5},
+                      {"Twp", 30.0},
+                      {"PTwp", 33.0},
+                      {"S1Face", 10.0},
+                      {"PS1Face", 11.0},
+                      {"School", 1200.0},
+                      {"PSchool", 1320.0},
+                      {"Sch1Face", 50.0},
+                      {"PSch1Face", 55.0}});
     const QString reDump =
         test::reportDump(db, {s(u"notices-re"), s(u"1"), s(u"--address"), s(u"--no-penalty"), s(u"municipal")});
     EXPECT_TRUE(test::matchesGolden(u"notices/re_notice", reDump));
@@ -656,8 +805,14 @@ TEST_F(NoticesTest, GoldenNotices)
     runRE(s(u"1"), QString(), true);
     EXPECT_TRUE(test::sameText(reDump, print::textDump(page.commands())));
 
-    addPC(billNo(1), {{"COccupation", 1.0}, {"PCOccupation", 1.1}, {"TPerCapita", 10.0}, {"PTPerCapita", 11.0},
-                      {"SPerCapita", 5.0}, {"PSPerCapita", 5.5}, {"SOccupation", 2.0}, {"PSOccupation", 2.2}});
+    addPC(billNo(1), {{"COccupation", 1.0},
+                      {"PCOccupation", 1.1},
+                      {"TPerCapita", 10.0},
+                      {"PTPerCapita", 11.0},
+                      {"SPerCapita", 5.0},
+                      {"PSPerCapita", 5.5},
+                      {"SOccupation", 2.0},
+                      {"PSOccupation", 2.2}});
     const QString pcDump = test::reportDump(db, {s(u"notices-pc"), s(u"1"), s(u"--address")});
     EXPECT_TRUE(test::matchesGolden(u"notices/pc_notice", pcDump));
     page.Cls();
@@ -798,10 +953,22 @@ TEST_F(LabelsTest, StartBillAndSelection)
     addRE(billNo(12), {{"CPayFlag", s(u"F")}, {"TPayFlag", s(u"F")}, {"SPayFlag", s(u"F")}}); // paid
     addRE(billNo(13), {{"Exempt", s(u"E")}});
     addRE(billNo(14), {{"CPayFlag", s(u"F")}, {"SPayFlag", s(u"F")}}); // only the municipality, owing 0
-    addRE(billNo(15), {{"CPayFlag", s(u"F")}, {"TPayFlag", s(u"F")}, {"SPayFlag", s(u"I")}, {"Pay1Flag", s(u"P")},
-                       {"Pay2Flag", s(u" ")}, {"Pay3Flag", s(u"P")}, {"School", 300.0}, {"Payment2", 100.0}});
-    addRE(billNo(16), {{"CPayFlag", s(u"F")}, {"TPayFlag", s(u"F")}, {"SPayFlag", s(u"I")}, {"Pay1Flag", s(u"P")},
-                       {"Pay2Flag", s(u"P")}, {"Pay3Flag", s(u"P")}, {"School", 300.0}, {"Payment2", 100.0}});
+    addRE(billNo(15), {{"CPayFlag", s(u"F")},
+                       {"TPayFlag", s(u"F")},
+                       {"SPayFlag", s(u"I")},
+                       {"Pay1Flag", s(u"P")},
+                       {"Pay2Flag", s(u" ")},
+                       {"Pay3Flag", s(u"P")},
+                       {"School", 300.0},
+                       {"Payment2", 100.0}});
+    addRE(billNo(16), {{"CPayFlag", s(u"F")},
+                       {"TPayFlag", s(u"F")},
+                       {"SPayFlag", s(u"I")},
+                       {"Pay1Flag", s(u"P")},
+                       {"Pay2Flag", s(u"P")},
+                       {"Pay3Flag", s(u"P")},
+                       {"School", 300.0},
+                       {"Payment2", 100.0}});
     addRE(s(u"X00001"), {{"Exempt", s(u"N")}});
     const struct
     {
@@ -810,7 +977,9 @@ TEST_F(LabelsTest, StartBillAndSelection)
         QStringList owners;
     } cases[] = {
         {"all", false, false, {s(u"Owner 12"), s(u"Owner 14"), s(u"Owner 15"), s(u"Owner 16")}},
-        {"all_with_exempts", false, true,
+        {"all_with_exempts",
+         false,
+         true,
          {s(u"Owner 12"), s(u"Owner 13"), s(u"Owner 14"), s(u"Owner 15"), s(u"Owner 16"), s(u"Owner X00001")}},
         {"unpaid", true, false, {s(u"Owner 15")}},
         {"unpaid_with_exempts", true, true, {s(u"Owner 13"), s(u"Owner 15"), s(u"Owner X00001")}},
@@ -837,8 +1006,9 @@ TEST_F(LabelsTest, StartBillAndSelection)
 
 TEST_F(LabelsTest, LabelLines)
 {
-    addRE(billNo(1), {{"CoOwner", s(u"Jo Owner")}, {"Addr2", s(u"Box 9")}, {"City", s(u"Elm Hollow  ")},
-                      {"ZipCode2", s(u"1234")}});
+    addRE(
+        billNo(1),
+        {{"CoOwner", s(u"Jo Owner")}, {"Addr2", s(u"Box 9")}, {"City", s(u"Elm Hollow  ")}, {"ZipCode2", s(u"1234")}});
     addRE(billNo(2), {{"CoOwner", db::Value()}, {"Addr2", s(u" ")}});
     printLabels("2");
     const double h = line9();
@@ -848,10 +1018,13 @@ TEST_F(LabelsTest, LabelLines)
         double x, y;
     };
     const Expected expected[] = {
-        {u"Owner 1", 100, 600 + h},           {u"Jo Owner", 100, 600 + 2 * h},
-        {u"1 Main St", 100, 600 + 3 * h},     {u"Box 9", 100, 600 + 4 * h},
+        {u"Owner 1", 100, 600 + h},
+        {u"Jo Owner", 100, 600 + 2 * h},
+        {u"1 Main St", 100, 600 + 3 * h},
+        {u"Box 9", 100, 600 + 4 * h},
         {u"Elm Hollow, PA.  17401 1234", 100, 600 + 5 * h},
-        {u"Owner 2", 4050, 600 + h},          {u"1 Main St", 4050, 600 + 2 * h},
+        {u"Owner 2", 4050, 600 + h},
+        {u"1 Main St", 4050, 600 + 2 * h},
         {u"Elm Hollow, PA.  17401 ", 4050, 600 + 3 * h},
     };
     QList<const DrawCommand *> drawn;
@@ -939,7 +1112,8 @@ TEST_F(LabelsTest, EachKindsLabelsAndNoticesNameTheirKind)
     addRE(billNo(1));
     addPC(billNo(1));
     // The district bills its per capita early.
-    MainConnection.execute(s(u"UPDATE Millfile SET BillCountyPC = 'E', BillTwpPC = 'E', TPC = 10 WHERE District = '01'"));
+    MainConnection.execute(
+        s(u"UPDATE Millfile SET BillCountyPC = 'E', BillTwpPC = 'E', TPC = 10 WHERE District = '01'"));
     MainConnection.execute(s(u"UPDATE Millfile SET SPC = 5 WHERE District = '00'"));
     const struct
     {
@@ -948,8 +1122,16 @@ TEST_F(LabelsTest, EachKindsLabelsAndNoticesNameTheirKind)
     } cases[] = {
         {[this] { printLabels<frmREPrint3UpLabels>("1"); }, "Real Estate 3 Up Labels"},
         {[this] { printLabels<frmPCPrint3UpLabels>("1"); }, "Per Capita 3 Up Labels"},
-        {[this] { dialogs.answer(mb::OK); run<frmREPrintSecondNotices>(s(u"1")); }, "Real Estate Second Notices"},
-        {[this] { dialogs.answer(mb::OK); run<frmPCPrintSecondNotices>(s(u"1")); }, "Per Capita Second Notices"},
+        {[this] {
+             dialogs.answer(mb::OK);
+             run<frmREPrintSecondNotices>(s(u"1"));
+         },
+         "Real Estate Second Notices"},
+        {[this] {
+             dialogs.answer(mb::OK);
+             run<frmPCPrintSecondNotices>(s(u"1"));
+         },
+         "Per Capita Second Notices"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.document);
@@ -1028,8 +1210,18 @@ TEST_F(LabelsTest, NoticesAndLabelsStillPrintingAreSaidPrintedOnlyOnceTheirJobHa
     // printed, never with the window's message.
     addBills(3);
     test::StillPrintingQueue queue;
-    const struct { const char *name; std::function<void()> print; QString said; } windows[] = {
-        {"notices", [&] { dialogs.answer(mb::OK); runRE(s(u"1")); }, s(u"Printing Complete.")},
+    const struct
+    {
+        const char *name;
+        std::function<void()> print;
+        QString said;
+    } windows[] = {
+        {"notices",
+         [&] {
+             dialogs.answer(mb::OK);
+             runRE(s(u"1"));
+         },
+         s(u"Printing Complete.")},
         {"labels", [&] { printLabels("2"); }, s(u"2 Labels Printed.")},
     };
     for (const auto &w : windows) {
@@ -1041,7 +1233,8 @@ TEST_F(LabelsTest, NoticesAndLabelsStillPrintingAreSaidPrintedOnlyOnceTheirJobHa
             w.print();
             EXPECT_EQ(queue.jobs, jobs + 1);
             EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
-            queue.end(test::StillPrintingQueue::completed(paper ? QStringList{} : QStringList{s(u"media-empty-report")}));
+            queue.end(
+                test::StillPrintingQueue::completed(paper ? QStringList{} : QStringList{s(u"media-empty-report")}));
             if (paper) {
                 EXPECT_EQ(queue.told, QStringList{w.said});
             } else {
@@ -1050,7 +1243,7 @@ TEST_F(LabelsTest, NoticesAndLabelsStillPrintingAreSaidPrintedOnlyOnceTheirJobHa
                     << queue.told.value(0).toStdString();
             }
         }
-    }    // A run with nothing to print sends no job: its message at once, whatever became of
+    } // A run with nothing to print sends no job: its message at once, whatever became of
     // the job before it.
     addRE(billNo(900), {{"County", 0.0}, {"PCounty", 0.0}});
     dialogs.clear();

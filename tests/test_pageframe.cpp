@@ -93,7 +93,8 @@ TEST_F(PageFrameTest, DetailLinesBreakThePageAndPlainLinesDoNot)
     expected << s("1:at the limit") << s("1:TOTAL") << s("1:NOT FOUND");
     for (int page = 2; page <= 3; ++page) {
         for (const QString &line : header1)
-            expected << QString::number(page) + line.mid(1).replace(s("Page:    1"), QStringLiteral("Page:    %1").arg(page));
+            expected << QString::number(page) +
+                            line.mid(1).replace(s("Page:    1"), QStringLiteral("Page:    %1").arg(page));
         expected << (page == 2 ? s("2:next page") : s("3:in pieces"));
     }
     EXPECT_EQ(pagedTexts(printer), expected);

@@ -12,7 +12,10 @@
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 /// Lines joined by the history texts' line break (line feed, carriage return); the last
 /// line gets none.
@@ -66,20 +69,51 @@ struct PaymentInfoTest : test::ProgramTest
 // The Part's own example, word for word.
 TEST_F(PaymentInfoTest, RealEstateExampleOfThePart)
 {
-    receipt("ZRReceipt", {{"Recnum", s("202403150001")}, {"BillNo", s("   101")}, {"Control", s("000101")},
-                          {"RDate", QDate(2024, 3, 15)}, {"Payor", s("SAMPLE PAYOR")}, {"Checknum", s("512")},
-                          {"CPayFlag", s("D")}, {"TPayFlag", s("D")}, {"SPayFlag", s("I")},
-                          {"Pay1Flag", s("F")}, {"Pay2Flag", s(" ")}, {"Pay3Flag", s(" ")},
-                          {"County", 300.0}, {"DCounty", -6.0}, {"PCounty", 0.0},
-                          {"C2Face", 10.0}, {"DC2Face", -0.2}, {"PC2Face", 0.0},
-                          {"C1Face", 20.0}, {"DC1Face", -0.4}, {"PC1Face", 0.0},
-                          {"Twp", 150.0}, {"DTwp", -3.0}, {"S1Face", 25.0}, {"DS1Face", -0.5},
-                          {"School", 400.0}, {"Payment1", 400.0}, {"Overage", 0.0}, {"Refund", 0.0}});
-    receipt("ZRReceipt", {{"Recnum", s("202408200417")}, {"BillNo", s("   101")}, {"Control", s("000101")},
-                          {"RDate", QDate(2024, 8, 19)}, {"Payor", s("SAMPLE PAYOR")}, {"Checknum", s("577")},
-                          {"CPayFlag", s(" ")}, {"TPayFlag", s(" ")}, {"SPayFlag", s("I")},
-                          {"Pay1Flag", s(" ")}, {"Pay2Flag", s("P")}, {"Pay3Flag", s(" ")},
-                          {"School", 400.0}, {"PSchool", 40.0}, {"Payment2", 400.0}, {"PenPayment2", 40.0}});
+    receipt("ZRReceipt", {{"Recnum", s("202403150001")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000101")},
+                          {"RDate", QDate(2024, 3, 15)},
+                          {"Payor", s("SAMPLE PAYOR")},
+                          {"Checknum", s("512")},
+                          {"CPayFlag", s("D")},
+                          {"TPayFlag", s("D")},
+                          {"SPayFlag", s("I")},
+                          {"Pay1Flag", s("F")},
+                          {"Pay2Flag", s(" ")},
+                          {"Pay3Flag", s(" ")},
+                          {"County", 300.0},
+                          {"DCounty", -6.0},
+                          {"PCounty", 0.0},
+                          {"C2Face", 10.0},
+                          {"DC2Face", -0.2},
+                          {"PC2Face", 0.0},
+                          {"C1Face", 20.0},
+                          {"DC1Face", -0.4},
+                          {"PC1Face", 0.0},
+                          {"Twp", 150.0},
+                          {"DTwp", -3.0},
+                          {"S1Face", 25.0},
+                          {"DS1Face", -0.5},
+                          {"School", 400.0},
+                          {"Payment1", 400.0},
+                          {"Overage", 0.0},
+                          {"Refund", 0.0}});
+    receipt("ZRReceipt", {{"Recnum", s("202408200417")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000101")},
+                          {"RDate", QDate(2024, 8, 19)},
+                          {"Payor", s("SAMPLE PAYOR")},
+                          {"Checknum", s("577")},
+                          {"CPayFlag", s(" ")},
+                          {"TPayFlag", s(" ")},
+                          {"SPayFlag", s("I")},
+                          {"Pay1Flag", s(" ")},
+                          {"Pay2Flag", s("P")},
+                          {"Pay3Flag", s(" ")},
+                          {"School", 400.0},
+                          {"PSchool", 40.0},
+                          {"Payment2", 400.0},
+                          {"PenPayment2", 40.0}});
     const QString expected = lines({
         "The COUNTY portion of this bill has been paid in full at DISCOUNT.",
         "          Paid By: SAMPLE PAYOR",
@@ -112,26 +146,66 @@ TEST_F(PaymentInfoTest, RealEstateExampleOfThePart)
 // penalty on a later receipt; an overage on the first receipt is not told.
 TEST_F(PaymentInfoTest, RealEstatePaidPartlyByInstalments)
 {
-    t->insert(s("ZRMaster"), {{"BillNo", s("    77")}, {"Control", s("000077")}, {"CPayFlag", s("D")},
-                              {"TPayFlag", s("F")}, {"SPayFlag", s("I")}, {"Pay1Flag", s("F")},
-                              {"Pay2Flag", s("P")}, {"Pay3Flag", s(" ")}});
-    receipt("ZRReceipt", {{"Recnum", s("202203010004")}, {"BillNo", s("    77")}, {"Control", s("000077")},
-                          {"RDate", QDate(2022, 2, 28)}, {"Payor", s("O'NEILL MORTGAGE CO")}, {"Checknum", s("CASH")},
-                          {"CPayFlag", s("D")}, {"TPayFlag", s("F")}, {"SPayFlag", s("I")},
-                          {"Pay1Flag", s("F")}, {"Pay2Flag", s(" ")}, {"Pay3Flag", s(" ")},
-                          {"County", 1000.0}, {"DCounty", -20.0}, {"C1Face", 50.0}, {"DC1Face", -1.0},
-                          {"C2Face", 100.0}, {"DC2Face", -2.0},
-                          {"Twp", 200.0}, {"DTwp", 0.0}, {"S1Face", 12.34}, {"S2Face", 0.5}, {"S3Face", 0.0},
-                          {"School", 1234.56}, {"Payment1", 1234.56}, {"Overage", 0.75}, {"Refund", 0.0}});
-    receipt("ZRReceipt", {{"Recnum", s("202209150100")}, {"BillNo", s("    77")}, {"Control", s("000077")},
-                          {"RDate", QDate(2022, 9, 15)}, {"Payor", s("O'NEILL MORTGAGE CO")}, {"Checknum", s("")},
-                          {"CPayFlag", s(" ")}, {"TPayFlag", s(" ")}, {"SPayFlag", s("I")},
-                          {"Pay1Flag", s(" ")}, {"Pay2Flag", s("P")}, {"Pay3Flag", s(" ")},
-                          {"School", 1234.56}, {"PSchool", 123.46}, {"Payment2", 1234.56},
-                          {"PenPayment2", 123.46}, {"Refund", 10.0}});
+    t->insert(s("ZRMaster"), {{"BillNo", s("    77")},
+                              {"Control", s("000077")},
+                              {"CPayFlag", s("D")},
+                              {"TPayFlag", s("F")},
+                              {"SPayFlag", s("I")},
+                              {"Pay1Flag", s("F")},
+                              {"Pay2Flag", s("P")},
+                              {"Pay3Flag", s(" ")}});
+    receipt("ZRReceipt", {{"Recnum", s("202203010004")},
+                          {"BillNo", s("    77")},
+                          {"Control", s("000077")},
+                          {"RDate", QDate(2022, 2, 28)},
+                          {"Payor", s("O'NEILL MORTGAGE CO")},
+                          {"Checknum", s("CASH")},
+                          {"CPayFlag", s("D")},
+                          {"TPayFlag", s("F")},
+                          {"SPayFlag", s("I")},
+                          {"Pay1Flag", s("F")},
+                          {"Pay2Flag", s(" ")},
+                          {"Pay3Flag", s(" ")},
+                          {"County", 1000.0},
+                          {"DCounty", -20.0},
+                          {"C1Face", 50.0},
+                          {"DC1Face", -1.0},
+                          {"C2Face", 100.0},
+                          {"DC2Face", -2.0},
+                          {"Twp", 200.0},
+                          {"DTwp", 0.0},
+                          {"S1Face", 12.34},
+                          {"S2Face", 0.5},
+                          {"S3Face", 0.0},
+                          {"School", 1234.56},
+                          {"Payment1", 1234.56},
+                          {"Overage", 0.75},
+                          {"Refund", 0.0}});
+    receipt("ZRReceipt", {{"Recnum", s("202209150100")},
+                          {"BillNo", s("    77")},
+                          {"Control", s("000077")},
+                          {"RDate", QDate(2022, 9, 15)},
+                          {"Payor", s("O'NEILL MORTGAGE CO")},
+                          {"Checknum", s("")},
+                          {"CPayFlag", s(" ")},
+                          {"TPayFlag", s(" ")},
+                          {"SPayFlag", s("I")},
+                          {"Pay1Flag", s(" ")},
+                          {"Pay2Flag", s("P")},
+                          {"Pay3Flag", s(" ")},
+                          {"School", 1234.56},
+                          {"PSchool", 123.46},
+                          {"Payment2", 1234.56},
+                          {"PenPayment2", 123.46},
+                          {"Refund", 10.0}});
     // Another bill's receipt, which is not read.
-    receipt("ZRReceipt", {{"Recnum", s("202209150101")}, {"BillNo", s("    78")}, {"Control", s("000078")},
-                          {"CPayFlag", s("F")}, {"TPayFlag", s("F")}, {"SPayFlag", s("F")}, {"County", 5.0}});
+    receipt("ZRReceipt", {{"Recnum", s("202209150101")},
+                          {"BillNo", s("    78")},
+                          {"Control", s("000078")},
+                          {"CPayFlag", s("F")},
+                          {"TPayFlag", s("F")},
+                          {"SPayFlag", s("F")},
+                          {"County", 5.0}});
 
     db::Recordset master = MainConnection.query(s("SELECT * FROM ZRMaster WHERE BillNo = ?"), {s("    77")});
     const data::DistrictContext &municipality = CurrentDistrict;
@@ -169,14 +243,29 @@ TEST_F(PaymentInfoTest, RealEstateVoidedReceiptLeftOut)
 {
     // The county was paid on 0001; 0002 paid it again and was voided (its row stays in
     // ZRReceipt with a ZRVoidReceipt row): the newest unvoided receipt tells the body.
-    receipt("ZRReceipt", {{"Recnum", s("202204010001")}, {"BillNo", s("   101")}, {"Control", s("000101")},
-                          {"RDate", QDate(2022, 4, 1)}, {"Payor", s("FIRST PAYOR")}, {"Checknum", s("100")},
-                          {"CPayFlag", s("D")}, {"TPayFlag", s(" ")}, {"SPayFlag", s(" ")},
-                          {"County", 100.0}, {"DCounty", -2.0}});
-    receipt("ZRReceipt", {{"Recnum", s("202205010002")}, {"BillNo", s("   101")}, {"Control", s("000101")},
-                          {"RDate", QDate(2022, 5, 1)}, {"Payor", s("VOIDED PAYOR")}, {"Checknum", s("200")},
-                          {"CPayFlag", s("F")}, {"TPayFlag", s("F")}, {"SPayFlag", s(" ")},
-                          {"County", 100.0}, {"Twp", 30.0}, {"VDate", QDate(2022, 5, 2)}});
+    receipt("ZRReceipt", {{"Recnum", s("202204010001")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000101")},
+                          {"RDate", QDate(2022, 4, 1)},
+                          {"Payor", s("FIRST PAYOR")},
+                          {"Checknum", s("100")},
+                          {"CPayFlag", s("D")},
+                          {"TPayFlag", s(" ")},
+                          {"SPayFlag", s(" ")},
+                          {"County", 100.0},
+                          {"DCounty", -2.0}});
+    receipt("ZRReceipt", {{"Recnum", s("202205010002")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000101")},
+                          {"RDate", QDate(2022, 5, 1)},
+                          {"Payor", s("VOIDED PAYOR")},
+                          {"Checknum", s("200")},
+                          {"CPayFlag", s("F")},
+                          {"TPayFlag", s("F")},
+                          {"SPayFlag", s(" ")},
+                          {"County", 100.0},
+                          {"Twp", 30.0},
+                          {"VDate", QDate(2022, 5, 2)}});
     voidReceipt("ZRVoidReceipt", "202205010002");
     const QString text =
         BuildREPaymentInfo(MainConnection, districtOf(s("T")), billRow("   101", "000101", "D", " ", " "));
@@ -212,10 +301,19 @@ TEST_F(PaymentInfoTest, RealEstateExoneratedBodies)
 
 TEST_F(PaymentInfoTest, ExoneratedBodyBesidePaidOnes)
 {
-    receipt("ZRReceipt", {{"Recnum", s("202206300009")}, {"BillNo", s("   101")}, {"Control", s("000101")},
-                          {"RDate", QDate(2022, 6, 30)}, {"Payor", s("PAYOR")}, {"Checknum", s("9")},
-                          {"CPayFlag", s(" ")}, {"TPayFlag", s(" ")}, {"SPayFlag", s("P")},
-                          {"School", 0.4}, {"PSchool", 0.04}, {"Sch1Face", 0.05}, {"PSch1Face", 0.01}});
+    receipt("ZRReceipt", {{"Recnum", s("202206300009")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000101")},
+                          {"RDate", QDate(2022, 6, 30)},
+                          {"Payor", s("PAYOR")},
+                          {"Checknum", s("9")},
+                          {"CPayFlag", s(" ")},
+                          {"TPayFlag", s(" ")},
+                          {"SPayFlag", s("P")},
+                          {"School", 0.4},
+                          {"PSchool", 0.04},
+                          {"Sch1Face", 0.05},
+                          {"PSch1Face", 0.01}});
     EXPECT_EQ(BuildREPaymentInfo(MainConnection, districtOf(s("B")), billRow("   101", "000101", "X", " ", "P")),
               lines({
                   "The COUNTY portion of this bill has been exonerated.",
@@ -232,23 +330,32 @@ TEST_F(PaymentInfoTest, ExoneratedBodyBesidePaidOnes)
 TEST_F(PaymentInfoTest, EmptyWhenNothingWasPaid)
 {
     // Receipts on file do not matter: the bill's flags decide.
-    receipt("ZRReceipt", {{"Recnum", s("202204010001")}, {"BillNo", s("   101")}, {"Control", s("000101")},
-                          {"CPayFlag", s("D")}, {"County", 100.0}});
+    receipt("ZRReceipt", {{"Recnum", s("202204010001")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000101")},
+                          {"CPayFlag", s("D")},
+                          {"County", 100.0}});
     EXPECT_EQ(BuildREPaymentInfo(MainConnection, districtOf(s("T")), billRow("   101", "000101", " ", "", " ")),
               QString());
     EXPECT_EQ(BuildPCPaymentInfo(MainConnection, districtOf(s("T")), billRow("   101", "000101", " ", " ", " ")),
               QString());
-    db::Recordset null = db::Recordset::fromParts({s("BillNo"), s("Control"), s("CPayFlag"), s("TPayFlag"), s("SPayFlag")},
-                                                  {{s("   101"), s("000101"), db::Value(), db::Value(), db::Value()}});
+    db::Recordset null =
+        db::Recordset::fromParts({s("BillNo"), s("Control"), s("CPayFlag"), s("TPayFlag"), s("SPayFlag")},
+                                 {{s("   101"), s("000101"), db::Value(), db::Value(), db::Value()}});
     EXPECT_EQ(BuildREPaymentInfo(MainConnection, data::DistrictContext(), null), QString());
 }
 
 TEST_F(PaymentInfoTest, BillFlagChoosesThePeriodWord)
 {
     // The receipt says D, the bill says P: the heading follows the bill.
-    receipt("ZRReceipt", {{"Recnum", s("202204010001")}, {"BillNo", s("   101")}, {"Control", s("000101")},
-                          {"RDate", QDate(2022, 4, 1)}, {"Payor", s("P")}, {"Checknum", s("1")},
-                          {"CPayFlag", s("D")}, {"County", 100.0}});
+    receipt("ZRReceipt", {{"Recnum", s("202204010001")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000101")},
+                          {"RDate", QDate(2022, 4, 1)},
+                          {"Payor", s("P")},
+                          {"Checknum", s("1")},
+                          {"CPayFlag", s("D")},
+                          {"County", 100.0}});
     EXPECT_TRUE(BuildREPaymentInfo(MainConnection, districtOf(s("T")), billRow("   101", "000101", "P", " ", " "))
                     .startsWith(s("The COUNTY portion of this bill has been paid in full at PENALTY.\n\r")));
 }
@@ -256,9 +363,15 @@ TEST_F(PaymentInfoTest, BillFlagChoosesThePeriodWord)
 TEST_F(PaymentInfoTest, FlaggedBodyWithoutReceiptStillGivesAText)
 {
     // An interrupted payment: the bill says paid, no receipt paid the body.
-    receipt("ZRReceipt", {{"Recnum", s("202204010001")}, {"BillNo", s("   101")}, {"Control", s("000101")},
-                          {"RDate", QDate(2022, 4, 1)}, {"Payor", s("PAYOR")}, {"Checknum", s("1")},
-                          {"CPayFlag", s("F")}, {"TPayFlag", s(" ")}, {"County", 10.0}});
+    receipt("ZRReceipt", {{"Recnum", s("202204010001")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000101")},
+                          {"RDate", QDate(2022, 4, 1)},
+                          {"Payor", s("PAYOR")},
+                          {"Checknum", s("1")},
+                          {"CPayFlag", s("F")},
+                          {"TPayFlag", s(" ")},
+                          {"County", 10.0}});
     EXPECT_EQ(BuildREPaymentInfo(MainConnection, districtOf(s("T")), billRow("   101", "000101", "F", "F", " ")),
               lines({
                   "The COUNTY portion of this bill has been paid in full at FACE.",
@@ -279,18 +392,40 @@ TEST_F(PaymentInfoTest, FlaggedBodyWithoutReceiptStillGivesAText)
 // later receipt; the school FACE block's check label has no blank after the colon.
 TEST_F(PaymentInfoTest, PerCapitaExampleOfThePart)
 {
-    receipt("PCReceipt", {{"Recnum", s("202309150007")}, {"BillNo", s("   101")}, {"Control", s("000101")},
-                          {"RDate", QDate(2023, 9, 14)}, {"Payor", s("PAYOR ONE")}, {"Checknum", s("512")},
-                          {"CPayFlag", s("D")}, {"TPayFlag", s(" ")}, {"SPayFlag", s(" ")},
-                          {"CPerCapita", 5.0}, {"DCPerCapita", -0.1}, {"COccupation", 0.0}});
-    receipt("PCReceipt", {{"Recnum", s("202311020003")}, {"BillNo", s("   101")}, {"Control", s("000101")},
-                          {"RDate", QDate(2023, 11, 2)}, {"Payor", s("PAYOR TWO")}, {"Checknum", s("877")},
-                          {"CPayFlag", s(" ")}, {"TPayFlag", s(" ")}, {"SPayFlag", s("F")},
-                          {"SPerCapita", 5.0}, {"SOccupation", 10.0}, {"Overage", 2.0}});
+    receipt("PCReceipt", {{"Recnum", s("202309150007")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000101")},
+                          {"RDate", QDate(2023, 9, 14)},
+                          {"Payor", s("PAYOR ONE")},
+                          {"Checknum", s("512")},
+                          {"CPayFlag", s("D")},
+                          {"TPayFlag", s(" ")},
+                          {"SPayFlag", s(" ")},
+                          {"CPerCapita", 5.0},
+                          {"DCPerCapita", -0.1},
+                          {"COccupation", 0.0}});
+    receipt("PCReceipt", {{"Recnum", s("202311020003")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000101")},
+                          {"RDate", QDate(2023, 11, 2)},
+                          {"Payor", s("PAYOR TWO")},
+                          {"Checknum", s("877")},
+                          {"CPayFlag", s(" ")},
+                          {"TPayFlag", s(" ")},
+                          {"SPayFlag", s("F")},
+                          {"SPerCapita", 5.0},
+                          {"SOccupation", 10.0},
+                          {"Overage", 2.0}});
     // Same BillNo, other Control: not read.
-    receipt("PCReceipt", {{"Recnum", s("202311020004")}, {"BillNo", s("   101")}, {"Control", s("000999")},
-                          {"RDate", QDate(2023, 11, 2)}, {"Payor", s("SOMEONE ELSE")}, {"Checknum", s("1")},
-                          {"CPayFlag", s("F")}, {"SPayFlag", s("F")}, {"SPerCapita", 99.0}});
+    receipt("PCReceipt", {{"Recnum", s("202311020004")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000999")},
+                          {"RDate", QDate(2023, 11, 2)},
+                          {"Payor", s("SOMEONE ELSE")},
+                          {"Checknum", s("1")},
+                          {"CPayFlag", s("F")},
+                          {"SPayFlag", s("F")},
+                          {"SPerCapita", 99.0}});
     db::Recordset bill = billRow("   101", "000101", "D", "X", "F");
     const data::DistrictContext municipality = districtOf(s("B"));
     EXPECT_EQ(BuildPCPaymentInfo(MainConnection, municipality, bill),
@@ -315,16 +450,34 @@ TEST_F(PaymentInfoTest, PerCapitaExampleOfThePart)
 
 TEST_F(PaymentInfoTest, PerCapitaPaidAgainAfterAVoid)
 {
-    receipt("PCReceipt", {{"Recnum", s("202204010001")}, {"BillNo", s("   101")}, {"Control", s("000101")},
-                          {"RDate", QDate(2022, 4, 1)}, {"Payor", s("FIRST")}, {"Checknum", s("1")},
-                          {"CPayFlag", s("D")}, {"TPayFlag", s("D")}, {"SPayFlag", s(" ")},
-                          {"CPerCapita", 5.0}, {"TPerCapita", 5.0}, {"VDate", QDate(2022, 4, 2)}});
+    receipt("PCReceipt", {{"Recnum", s("202204010001")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000101")},
+                          {"RDate", QDate(2022, 4, 1)},
+                          {"Payor", s("FIRST")},
+                          {"Checknum", s("1")},
+                          {"CPayFlag", s("D")},
+                          {"TPayFlag", s("D")},
+                          {"SPayFlag", s(" ")},
+                          {"CPerCapita", 5.0},
+                          {"TPerCapita", 5.0},
+                          {"VDate", QDate(2022, 4, 2)}});
     voidReceipt("PCVoidReceipt", "202204010001");
-    receipt("PCReceipt", {{"Recnum", s("202208010002")}, {"BillNo", s("   101")}, {"Control", s("000101")},
-                          {"RDate", QDate(2022, 8, 1)}, {"Payor", s("SECOND")}, {"Checknum", s("")},
-                          {"CPayFlag", s("P")}, {"TPayFlag", s("P")}, {"SPayFlag", s(" ")},
-                          {"CPerCapita", 5.0}, {"PCPerCapita", 0.5}, {"TPerCapita", 5.0}, {"PTPerCapita", 0.5},
-                          {"TOccupation", 1.0}, {"PTOccupation", 0.1}});
+    receipt("PCReceipt", {{"Recnum", s("202208010002")},
+                          {"BillNo", s("   101")},
+                          {"Control", s("000101")},
+                          {"RDate", QDate(2022, 8, 1)},
+                          {"Payor", s("SECOND")},
+                          {"Checknum", s("")},
+                          {"CPayFlag", s("P")},
+                          {"TPayFlag", s("P")},
+                          {"SPayFlag", s(" ")},
+                          {"CPerCapita", 5.0},
+                          {"PCPerCapita", 0.5},
+                          {"TPerCapita", 5.0},
+                          {"PTPerCapita", 0.5},
+                          {"TOccupation", 1.0},
+                          {"PTOccupation", 0.1}});
     EXPECT_EQ(BuildPCPaymentInfo(MainConnection, districtOf(s("T")), billRow("   101", "000101", "P", "P", " ")),
               lines({
                   "The COUNTY portion of this bill has been paid in full at PENALTY.",

@@ -43,7 +43,11 @@ namespace {
 TEST(Code39, StandardPatterns)
 {
     // A few rows of the published table, one from each group of the wide space.
-    const struct { QChar c; const char16_t *elements; } rows[] = {
+    const struct
+    {
+        QChar c;
+        const char16_t *elements;
+    } rows[] = {
         {u'1', u"wnnwnnnnw"}, {u'0', u"nnnwwnwnn"}, {u'A', u"wnnnnwnnw"}, {u'K', u"wnnnnnnww"},
         {u'U', u"wwnnnnnnw"}, {u'*', u"nwnnwnwnn"}, {u' ', u"nwwnnnwnn"}, {u'$', u"nwnwnwnnn"},
     };
@@ -68,8 +72,13 @@ TEST(Code39, EveryCharacterHasNineElementsThreeWide)
 
 TEST(Code39, TextPatternAndWidth)
 {
-    EXPECT_EQ(code39::pattern(u"*A1*"),
-              QStringLiteral("nwnnwnwnn" "g" "wnnnnwnnw" "g" "wnnwnnnnw" "g" "nwnnwnwnn"));
+    EXPECT_EQ(code39::pattern(u"*A1*"), QStringLiteral("nwnnwnwnn"
+                                                       "g"
+                                                       "wnnnnwnnw"
+                                                       "g"
+                                                       "wnnwnnnnw"
+                                                       "g"
+                                                       "nwnnwnwnn"));
     // Four characters of 6 narrow + 3 wide (3 modules each) and three gaps: 63 modules,
     // 15 twips each at 12 points.
     EXPECT_DOUBLE_EQ(code39::textWidth(u"*A1*", 12), 63 * 15.0);
@@ -175,15 +184,16 @@ TEST(TextDump, OneLineForEveryCallInAFixedForm)
     s.PrintRotated(10440, 9600, 180, QStringLiteral("upside down"), QStringLiteral("Arial"), 10);
     s.PaintPicture(QImage(4, 3, QImage::Format_RGB32), 0, 0, 12240, 8160);
     s.NewPage();
-    EXPECT_EQ(print::textDump(s.commands()),
-              QStringLiteral("1 text 1000.0 0.0 \"MS Sans Serif\" 8.25 \"Say \\\"when\\\" \\\\ now \"\n"
-                             "1 text 500.0 250.3 \"Arial\" 12 bold italic underline strikethru opaque color=#ff0000 \"ALL\"\n"
-                             "1 line 500.0 1000.0 11050.0 1000.0 width=10\n"
-                             "1 box 500.0 250.0 11050.0 1960.0\n"
-                             "1 filledbox 0.0 0.0 100.0 50.0 color=#a0a0a4\n"
-                             "1 rotated 10440.0 9600.0 180.0 \"Arial\" 10 \"upside down\"\n"
-                             "1 picture 0.0 0.0 12240.0 8160.0 image=4x3\n"
-                             "2 newpage\n"));
+    EXPECT_EQ(
+        print::textDump(s.commands()),
+        QStringLiteral("1 text 1000.0 0.0 \"MS Sans Serif\" 8.25 \"Say \\\"when\\\" \\\\ now \"\n"
+                       "1 text 500.0 250.3 \"Arial\" 12 bold italic underline strikethru opaque color=#ff0000 \"ALL\"\n"
+                       "1 line 500.0 1000.0 11050.0 1000.0 width=10\n"
+                       "1 box 500.0 250.0 11050.0 1960.0\n"
+                       "1 filledbox 0.0 0.0 100.0 50.0 color=#a0a0a4\n"
+                       "1 rotated 10440.0 9600.0 180.0 \"Arial\" 10 \"upside down\"\n"
+                       "1 picture 0.0 0.0 12240.0 8160.0 image=4x3\n"
+                       "2 newpage\n"));
 }
 
 TEST(GoldenFiles, AMissingOrDifferingFileFailsWithTheCommandThatWritesIt)
@@ -238,7 +248,11 @@ TEST(RecordingSurface, PageSizeFollowsPaperAndOrientation)
 
 TEST(Fonts, NamesMapToMetricCompatibleFaces)
 {
-    const struct { const char16_t *name; const char16_t *family; } rows[] = {
+    const struct
+    {
+        const char16_t *name;
+        const char16_t *family;
+    } rows[] = {
         {u"Arial", u"Liberation Sans"},
         {u"ARIAL", u"Liberation Sans"},
         {u"Arial Narrow", u"Liberation Sans Narrow"},
@@ -267,7 +281,7 @@ const JustifyCase justifyCases[] = {
     {"natural_width", 1500, 3000, u"the tax is due", -1},
     {"spread", 1500, 3000, u"a b c", 3050},
     {"long_line", 500, 2000, u"you have a right to appeal this per capita bill", 3550},
-    {"double_space", 500, 2000, u"a  b", 2000},       // an empty word between the spaces
+    {"double_space", 500, 2000, u"a  b", 2000},           // an empty word between the spaces
     {"x_rounds_half_even", 2500.5, 1000.5, u"x y", 1000}, // X0 2500, Y0 1000
 };
 
@@ -339,8 +353,8 @@ protected:
         ProgramTest::SetUp();
         ASSERT_TRUE(m_pdfDir.isValid());
         setEnv("TAXCOLLECTOR_PDFFOLDER", m_pdfDir.path().toUtf8());
-        print::setInstalledPrintersForTesting(QStringList{QStringLiteral("Office Laser"),
-                                                          QStringLiteral("Receipt 80mm")});
+        print::setInstalledPrintersForTesting(
+            QStringList{QStringLiteral("Office Laser"), QStringLiteral("Receipt 80mm")});
     }
     void TearDown() override
     {
@@ -354,11 +368,16 @@ protected:
 
 TEST_F(PrintersTest, SelectionMatchesDeviceNamesExactly)
 {
-    EXPECT_EQ(print::installedPrinters(),
-              (QStringList{QStringLiteral("Office Laser"), QStringLiteral("Receipt 80mm"), QStringLiteral("PDF File")}));
+    EXPECT_EQ(print::installedPrinters(), (QStringList{QStringLiteral("Office Laser"), QStringLiteral("Receipt 80mm"),
+                                                       QStringLiteral("PDF File")}));
     EXPECT_EQ(print::currentPrinterName(), QStringLiteral("PDF File")); // no system default among them
 
-    const struct { const char16_t *name; bool found; const char16_t *current; } rows[] = {
+    const struct
+    {
+        const char16_t *name;
+        bool found;
+        const char16_t *current;
+    } rows[] = {
         {u"Receipt 80mm", true, u"Receipt 80mm"},
         {u"office laser", false, u"Receipt 80mm"}, // letter case differs: stays
         {u"Office", false, u"Receipt 80mm"},
@@ -442,9 +461,8 @@ TEST_F(PrintersTest, PdfFilePrinterWritesTheDocument)
 QList<QRect> pdfPageInk(const QString &pdf, const QString &folder)
 {
     const QString stem = QDir(folder).filePath(QStringLiteral("ink"));
-    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
-                                                       QStringLiteral("-gray"), pdf, stem})
-        != 0)
+    if (QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), pdf, stem}) != 0)
         return {};
     QList<QRect> out;
     QStringList pages = QDir(folder).entryList({QStringLiteral("ink-*.pgm")}, QDir::Files, QDir::Name);
@@ -530,7 +548,11 @@ TEST_F(PrintersTest, PrintedPagesAreDeflatedAtTheFastestLevelAndReadTheSame)
     // The file on "PDF File" and the one a queue spools, bills held for their placement too.
     FakeQueue queue{QMarginsF(360, 360, 360, 360), m_pdfDir.path(), {}, {}};
     print::setQueueSystemForTesting(queue.system());
-    const struct { const char *printer; PagePlacement placement; } rows[] = {
+    const struct
+    {
+        const char *printer;
+        PagePlacement placement;
+    } rows[] = {
         {"PDF File", PagePlacement::Printable},
         {"Office Laser", PagePlacement::Printable},
         {"Office Laser", PagePlacement::Paper},
@@ -617,7 +639,8 @@ TEST_F(PrintersTest, TheFastestLevelChangesNothingDrawnOnAPage)
         writer.setResolution(1440);
         writer.setCreator(QStringLiteral("test"));
         writer.setTitle(QStringLiteral("sheet"));
-        writer.setDocumentXmpMetadata(QByteArrayLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>")); // no date in a stream
+        writer.setDocumentXmpMetadata(
+            QByteArrayLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>")); // no date in a stream
         QPainter p(&writer);
         QImage stub(64, 32, QImage::Format_RGB32);
         for (int y = 0; y < stub.height(); ++y)
@@ -628,7 +651,8 @@ TEST_F(PrintersTest, TheFastestLevelChangesNothingDrawnOnAPage)
                 writer.newPage();
             p.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
             for (int line = 0; line < 40; ++line)
-                p.drawText(QPointF(1440, 1440 + line * 300), QStringLiteral("Bill %1 line %2 $1,234.56").arg(page).arg(line));
+                p.drawText(QPointF(1440, 1440 + line * 300),
+                           QStringLiteral("Bill %1 line %2 $1,234.56").arg(page).arg(line));
             p.drawRect(QRectF(720, 720, 4000, 2000));
             p.drawLine(QPointF(720, 14000), QPointF(11000, 14000));
             p.drawImage(QRectF(6000, 720, 2880, 1440), stub);
@@ -659,7 +683,12 @@ TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndEveryOptionThatMoves
     print::setQueueSystemForTesting(queue.system());
     ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
     DrawingSurface &printer = print::currentPrinter();
-    const struct { PageOrientation orientation; Paper paper; const char *media, *turn; } rows[] = {
+    const struct
+    {
+        PageOrientation orientation;
+        Paper paper;
+        const char *media, *turn;
+    } rows[] = {
         {PageOrientation::Portrait, Paper::Letter, "na_letter_8.5x11in", "3"},
         {PageOrientation::Landscape, Paper::Legal, "na_legal_8.5x14in", "4"},
     };
@@ -676,9 +705,10 @@ TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndEveryOptionThatMoves
         EXPECT_TRUE(options.contains({"media", rows[i].media})) << i;
         EXPECT_TRUE(options.contains({"orientation-requested", rows[i].turn})) << i;
         // Whatever the queue's defaults: one page a sheet, no border, no mirror.
-        for (const QPair<QByteArray, QByteArray> &option :
-             {QPair<QByteArray, QByteArray>{"print-scaling", "none"}, {"number-up", "1"}, {"page-border", "none"},
-              {"mirror", "false"}})
+        for (const QPair<QByteArray, QByteArray> &option : {QPair<QByteArray, QByteArray>{"print-scaling", "none"},
+                                                            {"number-up", "1"},
+                                                            {"page-border", "none"},
+                                                            {"mirror", "false"}})
             EXPECT_TRUE(options.contains(option)) << i << " " << option.first.toStdString();
     }
     print::setQueueSystemForTesting(print::QueueSystem{});
@@ -691,7 +721,11 @@ TEST_F(PrintersTest, AQueueJobNamesAllItsPagesOneSidedOneCopyAndNoBannerSheets)
     print::setQueueSystemForTesting(queue.system());
     ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
     DrawingSurface &printer = print::currentPrinter();
-    const struct { int pages; const char *range; } rows[] = {{1, "1-1"}, {3, "1-3"}};
+    const struct
+    {
+        int pages;
+        const char *range;
+    } rows[] = {{1, "1-1"}, {3, "1-3"}};
     for (const auto &row : rows) {
         print::beginDocument(QStringLiteral("Tax Bills"), PageOrientation::Portrait, Paper::Letter);
         for (int page = 1; page <= row.pages; ++page) {
@@ -704,9 +738,10 @@ TEST_F(PrintersTest, AQueueJobNamesAllItsPagesOneSidedOneCopyAndNoBannerSheets)
     ASSERT_EQ(queue.jobs.size(), 2);
     for (qsizetype i = 0; i < queue.jobs.size(); ++i) {
         const auto &options = queue.jobs[i].options;
-        for (const QPair<QByteArray, QByteArray> &option :
-             {QPair<QByteArray, QByteArray>{"page-ranges", rows[i].range}, {"sides", "one-sided"}, {"copies", "1"},
-              {"job-sheets", "none,none"}})
+        for (const QPair<QByteArray, QByteArray> &option : {QPair<QByteArray, QByteArray>{"page-ranges", rows[i].range},
+                                                            {"sides", "one-sided"},
+                                                            {"copies", "1"},
+                                                            {"job-sheets", "none,none"}})
             EXPECT_TRUE(options.contains(option)) << rows[i].pages << " " << option.first.toStdString();
     }
     print::setQueueSystemForTesting(print::QueueSystem{});
@@ -715,14 +750,21 @@ TEST_F(PrintersTest, AQueueJobNamesAllItsPagesOneSidedOneCopyAndNoBannerSheets)
 TEST_F(PrintersTest, AQueueWithoutPaperIsNamedBeforeAnyJobIsSent)
 {
     FakeQueue queue{QMarginsF(), m_pdfDir.path(), {}, {}};
-    const struct { const char *name; QStringList reasons; const char *refusal; } rows[] = {
+    const struct
+    {
+        const char *name;
+        QStringList reasons;
+        const char *refusal;
+    } rows[] = {
         {"ready", {}, ""},
         {"low on paper and toner", {QStringLiteral("media-low-warning"), QStringLiteral("toner-low-report")}, ""},
-        {"tray empty", {QStringLiteral("media-empty-warning"), QStringLiteral("media-needed-warning")},
+        {"tray empty",
+         {QStringLiteral("media-empty-warning"), QStringLiteral("media-needed-warning")},
          "The printer Office Laser has no paper (media-empty-warning, media-needed-warning). Load paper in it, or "
          "choose another in Select Printer."},
         // As the server leaves it after a job the printer threw away for want of paper.
-        {"after a job without paper", {QStringLiteral("media-empty-report")},
+        {"after a job without paper",
+         {QStringLiteral("media-empty-report")},
          "The printer Office Laser has no paper (media-empty-report). Load paper in it, or choose another in Select "
          "Printer."},
     };
@@ -767,26 +809,47 @@ TEST_F(PrintersTest, OnAQueueWithEdgesNothingIsLostAndBillsMoveOnlyOffTheEdges)
 
     // Each layout as drawn (twips), a second page of it, and where its ink must come
     // out on the paper (points: a twentieth of a twip).
-    const struct Case {
+    const struct Case
+    {
         const char *name;
         PagePlacement placement;
         QRectF first, second;
         QRect inkFirst, inkSecond;
     } rows[] = {
         // A report from the paper's corner moves a quarter inch, both pages alike.
-        {"report at the corner", PagePlacement::Printable, {0, 0, 6000, 3000}, {2000, 2000, 2000, 2000},
-         {18, 18, 302, 152}, {118, 118, 102, 102}},
+        {"report at the corner",
+         PagePlacement::Printable,
+         {0, 0, 6000, 3000},
+         {2000, 2000, 2000, 2000},
+         {18, 18, 302, 152},
+         {118, 118, 102, 102}},
         // Wider than the printable area: made just small enough, from its corner.
-        {"report wider than the area", PagePlacement::Printable, {0, 100, 12240, 2000}, {0, 100, 6120, 2000},
-         {18, 18, 576, 96}, {18, 18, 289, 96}},
-        {"report inside the area", PagePlacement::Printable, {1440, 1440, 5760, 5760}, {1440, 1440, 2880, 2880},
-         {71, 71, 290, 290}, {71, 71, 146, 146}},
+        {"report wider than the area",
+         PagePlacement::Printable,
+         {0, 100, 12240, 2000},
+         {0, 100, 6120, 2000},
+         {18, 18, 576, 96},
+         {18, 18, 289, 96}},
+        {"report inside the area",
+         PagePlacement::Printable,
+         {1440, 1440, 5760, 5760},
+         {1440, 1440, 2880, 2880},
+         {71, 71, 290, 290},
+         {71, 71, 146, 146}},
         // A bill inside the area stays where it is drawn on the paper; one with ink in
         // the edge moves just off it, and keeps its size.
-        {"bill inside the area", PagePlacement::Paper, {500, 1000, 10500, 13000}, {1000, 1000, 2000, 2000},
-         {24, 49, 527, 652}, {49, 49, 101, 101}},
-        {"bill in the edge", PagePlacement::Paper, {280, 1000, 10000, 13000}, {280, 400, 2000, 2000},
-         {18, 49, 501, 652}, {18, 19, 101, 101}},
+        {"bill inside the area",
+         PagePlacement::Paper,
+         {500, 1000, 10500, 13000},
+         {1000, 1000, 2000, 2000},
+         {24, 49, 527, 652},
+         {49, 49, 101, 101}},
+        {"bill in the edge",
+         PagePlacement::Paper,
+         {280, 1000, 10000, 13000},
+         {280, 400, 2000, 2000},
+         {18, 49, 501, 652},
+         {18, 19, 101, 101}},
     };
     for (const Case &row : rows) {
         SCOPED_TRACE(row.name);
@@ -821,9 +884,10 @@ TEST_F(PrintersTest, OnAQueueWithEdgesNothingIsLostAndBillsMoveOnlyOffTheEdges)
     const qsizetype jobs = queue.jobs.size();
     printer.EndDoc();
     print::setPrintNotice({});
-    EXPECT_EQ(notices, QStringList{QStringLiteral("The printer Office Laser cannot print the document \"Wide Bill\" "
-                                                  "whole: its letter paper prints 8.00 x 10.50 in of the 8.52 x 1.41 in "
-                                                  "it needs, so 0.26 in at each side is cut.")});
+    EXPECT_EQ(notices,
+              QStringList{QStringLiteral("The printer Office Laser cannot print the document \"Wide Bill\" "
+                                         "whole: its letter paper prints 8.00 x 10.50 in of the 8.52 x 1.41 in "
+                                         "it needs, so 0.26 in at each side is cut.")});
     EXPECT_EQ(queue.jobs.size(), jobs + 1);
     print::setQueueSystemForTesting(print::QueueSystem{});
 }
@@ -877,11 +941,11 @@ TEST_F(PrintersTest, PrintedBarcodeScansWithoutTheParenthesis)
     ASSERT_EQ(pdfFiles().size(), 1);
 
     const QString image = QDir(m_pdfDir.path()).filePath(QStringLiteral("page"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
-                                {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
-                                 QStringLiteral("-singlefile"),
-                                 QDir(m_pdfDir.path()).filePath(pdfFiles().first()), image}),
-              0);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), QDir(m_pdfDir.path()).filePath(pdfFiles().first()), image}),
+        0);
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), image + QStringLiteral(".png")});
     ASSERT_TRUE(zbar.waitForFinished(30000));
@@ -937,8 +1001,8 @@ TEST_F(PrintersTest, JoinedPdfPartsGiveEveryPageInTheOrderAsked)
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf")),
                   c = dir.filePath(QStringLiteral("c.pdf"));
-    writeTextPdf(a, QStringLiteral("Tax Bills (2022) 1 0 R"), {QStringLiteral("Bill A1"), QStringLiteral("Bill A2"),
-                                                                  QStringLiteral("Bill A3")});
+    writeTextPdf(a, QStringLiteral("Tax Bills (2022) 1 0 R"),
+                 {QStringLiteral("Bill A1"), QStringLiteral("Bill A2"), QStringLiteral("Bill A3")});
     writeTextPdf(b, QStringLiteral("Other"), {QStringLiteral("Bill B1"), QStringLiteral("Bill B2")});
     writeTextPdf(c, QStringLiteral("Other"), {QStringLiteral("Bill C1")});
     QFile out(dir.filePath(QStringLiteral("joined.pdf")));
@@ -949,8 +1013,9 @@ TEST_F(PrintersTest, JoinedPdfPartsGiveEveryPageInTheOrderAsked)
 
     const PdfText read = pdfText(out.fileName());
     EXPECT_EQ(read.errors, QString()) << read.errors.toStdString();
-    EXPECT_EQ(read.pages(), (QStringList{QStringLiteral("Bill A1"), QStringLiteral("Bill B1"), QStringLiteral("Bill A2"),
-                                         QStringLiteral("Bill C1"), QStringLiteral("Bill B2"), QStringLiteral("Bill A3")}));
+    EXPECT_EQ(read.pages(),
+              (QStringList{QStringLiteral("Bill A1"), QStringLiteral("Bill B1"), QStringLiteral("Bill A2"),
+                           QStringLiteral("Bill C1"), QStringLiteral("Bill B2"), QStringLiteral("Bill A3")}));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {out.fileName()});
     ASSERT_TRUE(info.waitForFinished(30000));
@@ -1137,9 +1202,10 @@ TEST_F(PrintersTest, APdfThatCannotBeWrittenWholeIsToldAndLeavesNothing)
             ADD_FAILURE() << "the document was told written: " << all().join(u'|').toStdString();
         } catch (const print::PrintError &e) {
             EXPECT_EQ(e.kind(), print::PrintError::Kind::Unwritten);
-            EXPECT_EQ(QString::fromUtf8(e.what()),
-                      QStringLiteral("The document \"Receipt Report\" could not be written to %1: %2. Nothing was saved.")
-                          .arg(folder, QString::fromUtf8(c.words)));
+            EXPECT_EQ(
+                QString::fromUtf8(e.what()),
+                QStringLiteral("The document \"Receipt Report\" could not be written to %1: %2. Nothing was saved.")
+                    .arg(folder, QString::fromUtf8(c.words)));
             EXPECT_EQ(e.told(QStringLiteral("The receipt for receipt 202203010001")),
                       QStringLiteral("The receipt for receipt 202203010001 could not be written to %1: %2. Nothing was "
                                      "saved.")
@@ -1253,20 +1319,50 @@ TEST(PrintJobs, AJobCountsAsPrintedOnlyWhenNeitherItsNorItsPrintersReasonsSayOth
         const char *reason;
     } rows[] = {
         {"completed", State::Completed, {u"job-completed-successfully"_s}, none, "", false, Kind::Completed, ""},
-        {"with errors", State::Completed, {u"job-completed-with-errors"_s}, none, "", false, Kind::Failed,
+        {"with errors",
+         State::Completed,
+         {u"job-completed-with-errors"_s},
+         none,
+         "",
+         false,
+         Kind::Failed,
          "the job completed with errors"},
         // A printer that threw the job away for want of paper: completed all the same.
-        {"no paper", State::Completed, none, {u"media-empty-report"_s, u"media-needed-report"_s}, "", false,
-         Kind::Failed, "out of paper, paper needed"},
-        {"its own words", State::Completed, none, {u"media-empty-error"_s}, "Out of paper.", false, Kind::Failed,
+        {"no paper",
+         State::Completed,
+         none,
+         {u"media-empty-report"_s, u"media-needed-report"_s},
+         "",
+         false,
+         Kind::Failed,
+         "out of paper, paper needed"},
+        {"its own words",
+         State::Completed,
+         none,
+         {u"media-empty-error"_s},
+         "Out of paper.",
+         false,
+         Kind::Failed,
          "Out of paper"},
         {"any error", State::Completed, none, {u"door-open-error"_s}, "", false, Kind::Failed, "door-open-error"},
         {"a warning only", State::Completed, none, {u"toner-low-warning"_s}, "", false, Kind::Completed, ""},
         // The printer no longer holds the job's record: printed or not, nobody knows.
-        {"no record", State::Completed, none, {u"cups-ipp-missing-job-history"_s}, "", false, Kind::Unknown,
+        {"no record",
+         State::Completed,
+         none,
+         {u"cups-ipp-missing-job-history"_s},
+         "",
+         false,
+         Kind::Unknown,
          "the printer kept no record of the job"},
-        {"no record, no paper", State::Completed, none,
-         {u"cups-ipp-missing-job-history"_s, u"media-empty-report"_s}, "", false, Kind::Failed, "out of paper"},
+        {"no record, no paper",
+         State::Completed,
+         none,
+         {u"cups-ipp-missing-job-history"_s, u"media-empty-report"_s},
+         "",
+         false,
+         Kind::Failed,
+         "out of paper"},
         {"aborted", State::Aborted, none, none, "Printer is out of paper", false, Kind::Failed,
          "Printer is out of paper"},
         {"gone from the server", State::Unknown, none, none, "", false, Kind::Unknown,
@@ -1313,7 +1409,13 @@ TEST(PreviewPicture, GrowsAndClears)
 
 TEST(PreviewPicture, PaintsWhereTheTwipsSay)
 {
-    const struct { const char *name; const char16_t *font; const char16_t *text; double angle; } rows[] = {
+    const struct
+    {
+        const char *name;
+        const char16_t *font;
+        const char16_t *text;
+        double angle;
+    } rows[] = {
         {"text", u"Courier New", u"ABCDEF", 0},
         {"barcode", u"IDAutomationHC39M", u"*(40123*", 0},
         {"upside_down", u"Arial", u"NOTICE", 180},
@@ -1362,13 +1464,13 @@ TEST(PreviewPicture, KeepsEachPagesCommandsForItsPaint)
     for (int page = 0; page < 3; ++page) {
         picture.setCurrentX(100);
         picture.setCurrentY(page * 2000 + 300);
-        picture.PrintLine(QStringLiteral("Page %1").arg(page + 1)); // 0, 2, 4
+        picture.PrintLine(QStringLiteral("Page %1").arg(page + 1));    // 0, 2, 4
         picture.Line(100, page * 2000 + 600, 2900, page * 2000 + 600); // 1, 3, 5
     }
     picture.setDrawWidth(10);
-    picture.Box(50, 1900, 2950, 2100);                                                      // 6: over pages 1 and 2
+    picture.Box(50, 1900, 2950, 2100);                                                        // 6: over pages 1 and 2
     picture.PrintRotated(1500, 3990, 180, QStringLiteral("UP"), QStringLiteral("Arial"), 10); // 7: reaches up into 2
-    picture.NewPage();                                                                       // draws nothing
+    picture.NewPage();                                                                        // draws nothing
 
     const auto band = [&](double top, double bottom) {
         QList<qsizetype> out;
@@ -1377,7 +1479,7 @@ TEST(PreviewPicture, KeepsEachPagesCommandsForItsPaint)
         return out;
     };
     EXPECT_EQ(band(0, 1500), (QList<qsizetype>{0, 1, 6}));
-    EXPECT_EQ(band(2000, 2200), (QList<qsizetype>{3, 6, 7}));      // the page's text lies below the band
+    EXPECT_EQ(band(2000, 2200), (QList<qsizetype>{3, 6, 7}));       // the page's text lies below the band
     EXPECT_EQ(band(1500, 2500), (QList<qsizetype>{1, 2, 3, 6, 7})); // two pages, each command once, in order
     EXPECT_EQ(band(4000, 6000), (QList<qsizetype>{4, 5, 7}));
     EXPECT_TRUE(band(9000, 9999).isEmpty());
@@ -1461,9 +1563,13 @@ TEST(PreviewPicture, HoldsItsPagesInATemporaryFileOrAFewKilobytesAPage)
     const QString notAFolder = writable.filePath(QStringLiteral("file"));
     QFile(notAFolder).open(QIODevice::WriteOnly);
     const QByteArray tmpdir = qgetenv("TMPDIR");
-    const struct { QString folder; double bytesAPage; } rows[] = {
-        {writable.path(), 1024},  // the packed pages in the file
-        {notAFolder, 10 * 1024},  // no file: the packed pages in memory
+    const struct
+    {
+        QString folder;
+        double bytesAPage;
+    } rows[] = {
+        {writable.path(), 1024}, // the packed pages in the file
+        {notAFolder, 10 * 1024}, // no file: the packed pages in memory
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.folder.toStdString());
@@ -1600,7 +1706,8 @@ TEST(PrintQueues, APoolHasNoPaperOnlyWhenEveryMemberHasNone)
     // not count, its members' do once none of them has paper.
     const QString empty = QStringLiteral("media-empty-warning"), needed = QStringLiteral("media-needed-warning"),
                   thrown = QStringLiteral("media-empty-report"), toner = QStringLiteral("toner-low-report");
-    const struct {
+    const struct
+    {
         const char *name;
         QStringList pool, first, second;
         bool outOfPaper;
@@ -1613,20 +1720,21 @@ TEST(PrintQueues, APoolHasNoPaperOnlyWhenEveryMemberHasNone)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        print::setQueueSystemForTesting(print::QueueSystem{{}, {}, [&](const QString &queue) {
-                                                               print::QueueState state;
-                                                               if (queue == u"Pool") {
-                                                                   state.pool = true;
-                                                                   state.members = {QStringLiteral("First"),
-                                                                                    QStringLiteral("Second")};
-                                                                   state.reasons = row.pool;
-                                                               } else {
-                                                                   state.reasons =
-                                                                       queue == u"First" ? row.first : row.second;
-                                                               }
-                                                               return state;
-                                                           },
-                                                           {}});
+        print::setQueueSystemForTesting(
+            print::QueueSystem{{},
+                               {},
+                               [&](const QString &queue) {
+                                   print::QueueState state;
+                                   if (queue == u"Pool") {
+                                       state.pool = true;
+                                       state.members = {QStringLiteral("First"), QStringLiteral("Second")};
+                                       state.reasons = row.pool;
+                                   } else {
+                                       state.reasons = queue == u"First" ? row.first : row.second;
+                                   }
+                                   return state;
+                               },
+                               {}});
         const print::QueueState state = print::queueState(QStringLiteral("Pool"));
         EXPECT_EQ(state.outOfPaper(), row.outOfPaper);
         EXPECT_EQ(state.reasons, row.reasons);

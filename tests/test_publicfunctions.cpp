@@ -168,7 +168,8 @@ TEST(FormatNumber, ShowsPatternWithoutPadding)
         {u"###,###.000", 1234567.0005, u"1,234,567.001"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FormatNumber(c.value, c.pattern), QStringView(c.expected)) << QStringView(c.pattern).toString().toStdString();
+        EXPECT_EQ(FormatNumber(c.value, c.pattern), QStringView(c.expected))
+            << QStringView(c.pattern).toString().toStdString();
 
     EXPECT_EQ(FormatNumber(Money::fromUnits(-49), u"###,##0.00"), QStringLiteral("0.00")); // rounds to zero: no sign
     EXPECT_EQ(FormatNumber(Money::fromUnits(-12345), u"$###,##0.00"), QStringLiteral("-$1.23"));
@@ -183,10 +184,9 @@ TEST(FormatPct, DropsPointBeforePercent)
         const char16_t *expected;
     };
     const Case cases[] = {
-        {0.05, u"5%"},       {0.0525, u"5.25%"}, {0, u"0%"},
-        {0.125, u"12.5%"},   {1.5, u"150%"},     {-0.05, u"-5%"},
-        {0.12345, u"12.35%"}, // binary 0.12345 * 100 lies below the half
-        {-0.00004, u"0%"},    // rounds to zero: no sign
+        {0.05, u"5%"},     {0.0525, u"5.25%"}, {0, u"0%"},           {0.125, u"12.5%"},
+        {1.5, u"150%"},    {-0.05, u"-5%"},    {0.12345, u"12.35%"}, // binary 0.12345 * 100 lies below the half
+        {-0.00004, u"0%"},                                           // rounds to zero: no sign
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormatPct(c.fraction, u"#0.##%"), QStringView(c.expected)) << c.fraction;

@@ -60,9 +60,9 @@ struct TableRow
 
 std::ostream &operator<<(std::ostream &os, const TableRow &r)
 {
-    return os << '[' << r.year.toStdString() << '|' << r.description.toStdString() << '|' << r.rate.toStdString()
-              << '|' << r.face.toStdString() << '|' << r.discount.toStdString() << '|' << r.penalty.toStdString()
-              << '|' << r.total.toStdString() << ']';
+    return os << '[' << r.year.toStdString() << '|' << r.description.toStdString() << '|' << r.rate.toStdString() << '|'
+              << r.face.toStdString() << '|' << r.discount.toStdString() << '|' << r.penalty.toStdString() << '|'
+              << r.total.toStdString() << ']';
 }
 
 /// The body rows of the amounts tables on a page: the 10-point plain lines whose year
@@ -108,16 +108,17 @@ QList<TableRow> tableRows(const RecordingSurface &page, int pageNumber = 1)
 QString grandTotal(const RecordingSurface &page)
 {
     for (const DrawCommand &c : page.commands())
-        if (c.kind == DrawCommand::Kind::Text && c.font.bold && c.font.size == 10
-            && std::abs(c.x1 + surfaceTextWidth(c.font, c.text) - 10900) < 0.5)
+        if (c.kind == DrawCommand::Kind::Text && c.font.bold && c.font.size == 10 &&
+            std::abs(c.x1 + surfaceTextWidth(c.font, c.text) - 10900) < 0.5)
             return c.text;
     return QString();
 }
 
 core::Money cellMoney(const QString &cell)
 {
-    return core::Money::parse(QString(cell).remove(u'$').trimmed().replace(QStringLiteral("-"), QString())).value_or(core::Money())
-           * (cell.contains(u'-') ? -1 : 1);
+    return core::Money::parse(QString(cell).remove(u'$').trimmed().replace(QStringLiteral("-"), QString()))
+               .value_or(core::Money()) *
+           (cell.contains(u'-') ? -1 : 1);
 }
 
 class ReceiptsTest : public test::ProgramTest
@@ -130,35 +131,50 @@ protected:
         db::Connection &c = t.connection();
         c.execute(QStringLiteral("UPDATE Millfile SET Line1 = ?, Line2 = ?, Line3 = ?, S1MR = ?, S1TaxName = ?, "
                                  "TPC = ?, TMO = ?, SPC = ?, SMO = ? WHERE District = '01'"),
-                  {s(u"Jane Collector"), s(u"12 Main Street"), s(u"Millton, PA 17000"), 1.25, s(u"SCH DEBT"), 5.0,
-                   0.0, 10.0, 10.0});
+                  {s(u"Jane Collector"), s(u"12 Main Street"), s(u"Millton, PA 17000"), 1.25, s(u"SCH DEBT"), 5.0, 0.0,
+                   10.0, 10.0});
         c.execute(QStringLiteral("UPDATE Millfile SET SPC = ?, SMO = ? WHERE District = '00'"), {10.0, 5.0});
         t.insert(QStringLiteral("tbl_Printers"), {{"PrinterType", s(u"Letter")}, {"DeviceName", LetterPrinter}});
         t.insert(QStringLiteral("tbl_Printers"), {{"PrinterType", s(u"Receipt")}, {"DeviceName", ReceiptPrinter}});
         for (int n = 1; n <= 3; ++n)
-            t.insert(QStringLiteral("Spectax"), {{"District", s(u"01")}, {"Ward", s(u"1")},
+            t.insert(QStringLiteral("Spectax"), {{"District", s(u"01")},
+                                                 {"Ward", s(u"1")},
                                                  {"TaxKey", QStringLiteral("K%1").arg(n)},
-                                                 {"Desc1", QStringLiteral("SPEC%1 ").arg(n)}, {"Mill", 0.5 * n}});
+                                                 {"Desc1", QStringLiteral("SPEC%1 ").arg(n)},
+                                                 {"Mill", 0.5 * n}});
         t.insert(QStringLiteral("ZRMaster"),
-                 {{"District", s(u"01")}, {"Ward", s(u"1")}, {"Control", s(u"000123")}, {"BillNo", s(u"   101")},
-                  {"Name", s(u"SMITH JOHN")}, {"CoOwner", s(u"SMITH MARY")}, {"Addr1", s(u"1 Oak Lane")},
-                  {"Addr2", s(u"")}, {"City", s(u"Millton")}, {"State", s(u"PA")}, {"ZipCode", s(u"17000")},
-                  {"ZipCode2", s(u"")}, {"Desc1", s(u"LOT 4")}, {"Desc2", s(u"")}, {"Desc3", s(u"")},
-                  {"AssLand", 12000}, {"AssImpr", 30500}, {"SitusDesc1", s(u"1 OAK LANE")},
-                  {"CPayFlag", s(u" ")}, {"TPayFlag", s(u" ")}, {"SPayFlag", s(u" ")}, {"CAddrFlag", s(u" ")}});
-        t.insert(QStringLiteral("PCMaster"),
-                 {{"District", s(u"01")}, {"Ward", s(u"1")}, {"Control", s(u"000777")}, {"BillNo", s(u"   501")},
-                  {"Name", s(u"DOE JANE")}, {"Addr1", s(u"")}, {"Addr2", s(u"")}, {"City", s(u"Millton")},
-                  {"State", s(u"PA")}, {"ZipCode", s(u"17000")}, {"ZipCode2", s(u"1234")},
-                  {"OccuCode", s(u"12")}, {"OccuDesc", s(u"CLERK")}, {"OccuValue", 100},
-                  {"CPayFlag", s(u" ")}, {"TPayFlag", s(u" ")}, {"SPayFlag", s(u" ")}, {"CAddrFlag", s(u" ")}});
+                 {{"District", s(u"01")},      {"Ward", s(u"1")},          {"Control", s(u"000123")},
+                  {"BillNo", s(u"   101")},    {"Name", s(u"SMITH JOHN")}, {"CoOwner", s(u"SMITH MARY")},
+                  {"Addr1", s(u"1 Oak Lane")}, {"Addr2", s(u"")},          {"City", s(u"Millton")},
+                  {"State", s(u"PA")},         {"ZipCode", s(u"17000")},   {"ZipCode2", s(u"")},
+                  {"Desc1", s(u"LOT 4")},      {"Desc2", s(u"")},          {"Desc3", s(u"")},
+                  {"AssLand", 12000},          {"AssImpr", 30500},         {"SitusDesc1", s(u"1 OAK LANE")},
+                  {"CPayFlag", s(u" ")},       {"TPayFlag", s(u" ")},      {"SPayFlag", s(u" ")},
+                  {"CAddrFlag", s(u" ")}});
+        t.insert(QStringLiteral("PCMaster"), {{"District", s(u"01")},
+                                              {"Ward", s(u"1")},
+                                              {"Control", s(u"000777")},
+                                              {"BillNo", s(u"   501")},
+                                              {"Name", s(u"DOE JANE")},
+                                              {"Addr1", s(u"")},
+                                              {"Addr2", s(u"")},
+                                              {"City", s(u"Millton")},
+                                              {"State", s(u"PA")},
+                                              {"ZipCode", s(u"17000")},
+                                              {"ZipCode2", s(u"1234")},
+                                              {"OccuCode", s(u"12")},
+                                              {"OccuDesc", s(u"CLERK")},
+                                              {"OccuValue", 100},
+                                              {"CPayFlag", s(u" ")},
+                                              {"TPayFlag", s(u" ")},
+                                              {"SPayFlag", s(u" ")},
+                                              {"CAddrFlag", s(u" ")}});
 
         openProgram(t);
         core::setToday(QDate(2022, 10, 3));
         print::setInstalledPrintersForTesting(QStringList{LetterPrinter, ReceiptPrinter});
         print::setPrinterSurfaceForTesting(&page);
     }
-
 
     /// A receipt row with every amount 0 and every flag blank; set() adds the rest.
     static db::Row receiptRow(BillKind kind, const QString &recnum = Recnum)
@@ -192,10 +208,7 @@ protected:
 
     static db::Row fullRealEstateReceipt();
 
-    void insertReceipt(BillKind kind, const db::Row &row)
-    {
-        t.connection().insert(data::info(kind).receipt, row);
-    }
+    void insertReceipt(BillKind kind, const db::Row &row) { t.connection().insert(data::info(kind).receipt, row); }
 
     /// The real-estate bill's receipts: the county at discount with the first instalment;
     /// the second instalment on a receipt then voided, and again at penalty on 07/01/2022,
@@ -415,13 +428,14 @@ TEST_F(ReceiptsTest, CountyOnlyAndPerCapitaTables)
     pc.set(QStringLiteral("TPerCapita"), 5.0);
     pc.set(QStringLiteral("SPerCapita"), 10.0);
     draw(BillKind::PerCapita, pc);
-    EXPECT_EQ(tableRows(page), (QList<TableRow>{
-                                   {s(u"2022"), s(u"COUNTY"), s(u"  10.00"), m(u"$10.00"), m(u"-$.20"), {}, m(u"$9.80")},
-                                   {s(u"2022"), s(u"COUNTY"), s(u"   5.00"), m(u"$5.00"), m(u"-$.10"), {}, m(u"$4.90")},
-                                   // An unknown municipal flag prints a fixed word.
-                                   {s(u"2022"), s(u"MUNICIPALITY"), s(u"   5.00"), m(u"$5.00"), {}, {}, m(u"$5.00")},
-                                   {s(u"2022"), s(u"SCHOOL"), s(u"  10.00"), m(u"$10.00"), {}, {}, m(u"$10.00")},
-                               }));
+    EXPECT_EQ(tableRows(page),
+              (QList<TableRow>{
+                  {s(u"2022"), s(u"COUNTY"), s(u"  10.00"), m(u"$10.00"), m(u"-$.20"), {}, m(u"$9.80")},
+                  {s(u"2022"), s(u"COUNTY"), s(u"   5.00"), m(u"$5.00"), m(u"-$.10"), {}, m(u"$4.90")},
+                  // An unknown municipal flag prints a fixed word.
+                  {s(u"2022"), s(u"MUNICIPALITY"), s(u"   5.00"), m(u"$5.00"), {}, {}, m(u"$5.00")},
+                  {s(u"2022"), s(u"SCHOOL"), s(u"  10.00"), m(u"$10.00"), {}, {}, m(u"$10.00")},
+              }));
     EXPECT_EQ(grandTotal(page), m(u"$29.70"));
     EXPECT_TRUE(page.texts().contains(s(u"PER CAPITA TAX PAYMENT - TAX YEAR 2022")));
     EXPECT_TRUE(page.texts().contains(s(u"RATE")));
@@ -442,16 +456,28 @@ TEST_F(ReceiptsTest, CopiesQuestionTakesZeroToNineAndAsksAgainOtherwise)
     } cases[] = {
         {"zero", {s(u"t0")}, true, 0, {}},
         {"two", {s(u"t2")}, true, 2, {}},
-        {"ten_then_one", {s(u"t10"), s(u"b1"), s(u"t1")}, true, 1,
+        {"ten_then_one",
+         {s(u"t10"), s(u"b1"), s(u"t1")},
+         true,
+         1,
          {s(u"Invalid Number Of Receipts. Number must be between 0 and 9.")}},
-        {"negative_then_large", {s(u"t-1"), s(u"b1"), s(u"t99999"), s(u"b1"), s(u"t3")}, true, 3,
+        {"negative_then_large",
+         {s(u"t-1"), s(u"b1"), s(u"t99999"), s(u"b1"), s(u"t3")},
+         true,
+         3,
          {s(u"Invalid Number Of Receipts. Number must be between 0 and 9."),
           s(u"Invalid Number Of Receipts. Number must be between 0 and 9.")}},
         {"letters", {s(u"tabc"), s(u"b1"), s(u"t4")}, true, 4, {s(u"Number Of Receipts Must Be Numeric.")}},
         {"half_to_even", {s(u"t2.5")}, true, 2, {}},
-        {"cancel_no_then_one", {s(u"t"), QStringLiteral("b%1").arg(mb::No), s(u"t1")}, true, 1,
+        {"cancel_no_then_one",
+         {s(u"t"), QStringLiteral("b%1").arg(mb::No), s(u"t1")},
+         true,
+         1,
          {s(u"Are you sure you want to cancel the printing of this receipt?")}},
-        {"cancel_yes", {s(u"t"), QStringLiteral("b%1").arg(mb::Yes), s(u"b1")}, false, 7,
+        {"cancel_yes",
+         {s(u"t"), QStringLiteral("b%1").arg(mb::Yes), s(u"b1")},
+         false,
+         7,
          {s(u"Are you sure you want to cancel the printing of this receipt?"), s(u"Receipt NOT printed.")}},
     };
     for (const auto &c : cases) {
@@ -490,7 +516,8 @@ TEST_F(ReceiptsTest, TwoCopiesAreTwoWholePagesOnTheReceiptPrinter)
     r.set(QStringLiteral("CPayFlag"), s(u"F"));
     r.set(QStringLiteral("County"), 100.0);
     insertReceipt(BillKind::RealEstate, r);
-    EXPECT_TRUE(PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), 2));
+    EXPECT_TRUE(
+        PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), 2));
     EXPECT_EQ(print::currentPrinterName(), ReceiptPrinter);
     EXPECT_EQ(page.endDocCount(), 1);
     int pages = 0;
@@ -513,7 +540,8 @@ TEST_F(ReceiptsTest, TwoCopiesAreTwoWholePagesOnTheReceiptPrinter)
     page.Cls();
     MainConnection.execute(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = 'Receipt'"));
     dialogs.answer(mb::OK);
-    EXPECT_FALSE(PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), 2));
+    EXPECT_FALSE(
+        PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), boxes(), readReceipt(BillKind::RealEstate), 2));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().text, s(u"There is currently no receipt printer assigned."));
     EXPECT_EQ(dialogs.shown().first().title, s(u"Printer Error"));
@@ -534,10 +562,10 @@ TEST_F(ReceiptsTest, ReprintOfAVoidedReceiptIsADuplicateWithItsVoidMark)
 {
     // Another district's municipality stored first: the lookup must not take it.
     MainConnection.execute(QStringLiteral("DELETE FROM tbl_Twpboro"));
-    t.insert(QStringLiteral("tbl_Twpboro"), {{"District", s(u"02")}, {"Ward", s(u"1")}, {"Twpboro", s(u"Other Borough")},
-                                             {"BTFlag", s(u"B")}});
-    t.insert(QStringLiteral("tbl_Twpboro"), {{"District", s(u"01")}, {"Ward", s(u"1")}, {"Twpboro", s(u"Test Township")},
-                                             {"BTFlag", s(u"T")}});
+    t.insert(QStringLiteral("tbl_Twpboro"),
+             {{"District", s(u"02")}, {"Ward", s(u"1")}, {"Twpboro", s(u"Other Borough")}, {"BTFlag", s(u"B")}});
+    t.insert(QStringLiteral("tbl_Twpboro"),
+             {{"District", s(u"01")}, {"Ward", s(u"1")}, {"Twpboro", s(u"Test Township")}, {"BTFlag", s(u"T")}});
     LoadDistrictContext();
     db::Row r = receiptRow(BillKind::RealEstate);
     r.set(QStringLiteral("CPayFlag"), s(u"F"));
@@ -573,7 +601,7 @@ TEST_F(ReceiptsTest, ReprintOfAVoidedReceiptIsADuplicateWithItsVoidMark)
     EXPECT_EQ(texts.count(s(u"Test Township Tax Collector")), 2);
     EXPECT_EQ(texts.count(s(u"Land:")), 2);
     EXPECT_EQ(texts.count(QString(9, u' ') + s(u"42,500")), 2); // the assessed total
-    EXPECT_TRUE(f.txtRecnum->Text().isEmpty()); // cleared after printing
+    EXPECT_TRUE(f.txtRecnum->Text().isEmpty());                 // cleared after printing
     EXPECT_FALSE(f.cmdPrint->isEnabled());
 }
 
@@ -677,12 +705,15 @@ TEST_F(ReceiptsTest, AReceiptWhoseJobTheQueueAbortsIsSaidSoAndPrintsAgain)
     print::setPrinterSurfaceForTesting(nullptr);
     int jobs = 0;
     print::setQueueSystemForTesting(print::QueueSystem{
-        {}, [&](const print::QueueJob &) { return ++jobs; }, {},
+        {},
+        [&](const print::QueueJob &) { return ++jobs; },
+        {},
         [&](const QString &, int job) {
             print::JobStatus status;
             if (job == 1) {
                 status.state = print::JobStatus::State::Aborted;
-                status.message = s(u"Job aborted due to backend errors; please consult the error_log file for details.");
+                status.message =
+                    s(u"Job aborted due to backend errors; please consult the error_log file for details.");
             }
             return status;
         }});
@@ -693,10 +724,11 @@ TEST_F(ReceiptsTest, AReceiptWhoseJobTheQueueAbortsIsSaidSoAndPrintsAgain)
     f.txtRecnum_LostFocus();
     dialogs.type(s(u"1")).answer(mb::OK);
     f.cmdPrint_Click();
-    EXPECT_EQ(dialogs.texts().value(1),
-              QStringLiteral("The receipt for receipt %1 did not print on %2: Job aborted due to backend errors; please "
-                             "consult the error_log file for details. Print it again.")
-                  .arg(Recnum, ReceiptPrinter));
+    EXPECT_EQ(
+        dialogs.texts().value(1),
+        QStringLiteral("The receipt for receipt %1 did not print on %2: Job aborted due to backend errors; please "
+                       "consult the error_log file for details. Print it again.")
+            .arg(Recnum, ReceiptPrinter));
     EXPECT_EQ(f.txtRecnum->Text(), Recnum); // still shown, to print again
     dialogs.clear();
     dialogs.type(s(u"1")).answer(mb::OK);
@@ -711,30 +743,36 @@ TEST_F(ReceiptsTest, AReceiptCompletedWithThePrinterSayingItDidNotPrintIsNeverSa
     // (the job thrown away), no record of the job (printed or not, nobody knows).
     insertReceipt(BillKind::RealEstate, receiptRow(BillKind::RealEstate));
     print::setPrinterSurfaceForTesting(nullptr);
-    const struct { const char *name; QStringList reasons; const char *said; } rows[] = {
+    const struct
+    {
+        const char *name;
+        QStringList reasons;
+        const char *said;
+    } rows[] = {
         {"printed", {}, "Receipt Printed"},
-        {"no paper", {s(u"media-empty-report"), s(u"media-needed-report")},
+        {"no paper",
+         {s(u"media-empty-report"), s(u"media-needed-report")},
          "The receipt for receipt %1 did not print on %2: out of paper, paper needed. Print it again."},
-        {"no record", {s(u"cups-ipp-missing-job-history")},
+        {"no record",
+         {s(u"cups-ipp-missing-job-history")},
          "Whether the receipt for receipt %1 printed on %2 is not known: the printer kept no record of the job. If it "
          "did not come out, print it again."},
     };
     // The printer says so once it has taken the job: before it, it would be named before the job.
     QStringList reasons;
     bool taken = false;
-    print::setQueueSystemForTesting(print::QueueSystem{
-        {},
-        [&](const print::QueueJob &) {
-            taken = true;
-            return 1;
-        },
-        [&](const QString &) {
-            print::QueueState state;
-            if (taken)
-                state.reasons = reasons;
-            return state;
-        },
-        {}});
+    print::setQueueSystemForTesting(print::QueueSystem{{},
+                                                       [&](const print::QueueJob &) {
+                                                           taken = true;
+                                                           return 1;
+                                                       },
+                                                       [&](const QString &) {
+                                                           print::QueueState state;
+                                                           if (taken)
+                                                               state.reasons = reasons;
+                                                           return state;
+                                                       },
+                                                       {}});
     auto &f = instance<frmREReprintReceipt>();
     f.Show();
     for (const auto &row : rows) {
@@ -762,13 +800,15 @@ TEST_F(ReceiptsTest, AReprintStillPrintingIsSaidPrintedOnceItHas)
     QStringList told;
     print::setJobTeller([&](const print::SentJob &, const QString &text) { told << text; });
     bool done = false;
-    print::setQueueSystemForTesting(print::QueueSystem{
-        {}, [](const print::QueueJob &) { return 1; }, {},
-        [&](const QString &, int) {
-            print::JobStatus status;
-            status.state = done ? print::JobStatus::State::Completed : print::JobStatus::State::Processing;
-            return status;
-        }});
+    print::setQueueSystemForTesting(print::QueueSystem{{},
+                                                       [](const print::QueueJob &) { return 1; },
+                                                       {},
+                                                       [&](const QString &, int) {
+                                                           print::JobStatus status;
+                                                           status.state = done ? print::JobStatus::State::Completed
+                                                                               : print::JobStatus::State::Processing;
+                                                           return status;
+                                                       }});
     auto &f = instance<frmREReprintReceipt>();
     f.Show();
     activate(&f);
@@ -876,19 +916,31 @@ TEST_F(ReceiptsTest, PaymentRecordShowsEachBodyAndTheInstalmentsWithTheTotal)
 
     const QString pad(10, u' ');
     const QStringList expected = {
-        s(u"Real Estate"), s(u"Payment Record Receipt"), s(u"For"), s(u"Test Township"), s(u"Brelwick"),
+        s(u"Real Estate"),
+        s(u"Payment Record Receipt"),
+        s(u"For"),
+        s(u"Test Township"),
+        s(u"Brelwick"),
         s(u"As Of 10/03/2022"),
-        s(u"Tax Year: 2022          Tax Bill #: 101          Control #: 000123"), s(u"Owner:"), s(u"SMITH JOHN"),
-        s(u"SMITH MARY"), s(u"1 Oak Lane"), s(u"Millton PA  17000"), s(u"Situs: 1 OAK LANE"),
+        s(u"Tax Year: 2022          Tax Bill #: 101          Control #: 000123"),
+        s(u"Owner:"),
+        s(u"SMITH JOHN"),
+        s(u"SMITH MARY"),
+        s(u"1 Oak Lane"),
+        s(u"Millton PA  17000"),
+        s(u"Situs: 1 OAK LANE"),
         s(u"The COUNTY portion of this bill has been paid in full at DISCOUNT."),
-        pad + s(u"Paid By: SMITH JOHN"), pad + s(u"Receipt #: 202204150001 - Check #: CHECK # 1001"),
+        pad + s(u"Paid By: SMITH JOHN"),
+        pad + s(u"Receipt #: 202204150001 - Check #: CHECK # 1001"),
         pad + s(u"Date Credited: 04/15/2022 - Amount Paid: $98.00"),
         s(u"The TOWNSHIP portion of this bill has been exonerated."),
         s(u"The SCHOOL PAYMENT #1 portion of this bill has been paid at FACE."),
-        pad + s(u"Paid By: SMITH JOHN"), pad + s(u"Receipt #: 202204150001 - Check #: CHECK # 1001"),
+        pad + s(u"Paid By: SMITH JOHN"),
+        pad + s(u"Receipt #: 202204150001 - Check #: CHECK # 1001"),
         pad + s(u"Date Credited: 04/15/2022 - Amount Paid: $100.00"),
         s(u"The SCHOOL PAYMENT #2 portion of this bill has been paid at PENALTY."),
-        pad + s(u"Paid By: SMITH JOHN"), pad + s(u"Receipt #: 202207010003 - Check #: CHECK # 1001"),
+        pad + s(u"Paid By: SMITH JOHN"),
+        pad + s(u"Receipt #: 202207010003 - Check #: CHECK # 1001"),
         pad + s(u"Date Credited: 07/01/2022 - Amount Paid: $110.00"),
         s(u"TOTAL PAID: $308.00"),
     };
@@ -957,10 +1009,14 @@ db::Row ReceiptsTest::fullRealEstateReceipt()
     r.set(QStringLiteral("CPayFlag"), s(u"D"));
     r.set(QStringLiteral("TPayFlag"), s(u"F"));
     r.set(QStringLiteral("SPayFlag"), s(u"P"));
-    const struct { const char *face; double amount, d, p; } lines[] = {
-        {"County", 100, -2, 0}, {"C1Face", 10, -0.2, 0}, {"C2Face", 20, -0.4, 0}, {"Twp", 50, 0, 0},
-        {"S1Face", 5, 0, 0},    {"S2Face", 6, 0, 0},     {"S3Face", 7, 0, 0},     {"School", 300, 0, 30},
-        {"Sch1Face", 40, 0, 4},
+    const struct
+    {
+        const char *face;
+        double amount, d, p;
+    } lines[] = {
+        {"County", 100, -2, 0}, {"C1Face", 10, -0.2, 0}, {"C2Face", 20, -0.4, 0},
+        {"Twp", 50, 0, 0},      {"S1Face", 5, 0, 0},     {"S2Face", 6, 0, 0},
+        {"S3Face", 7, 0, 0},    {"School", 300, 0, 30},  {"Sch1Face", 40, 0, 4},
     };
     for (const auto &l : lines) {
         const QString face = QString::fromLatin1(l.face);
@@ -988,7 +1044,8 @@ TEST_F(ReceiptDumpTest, WholeRealEstateReceiptAsADump)
     // All of it on the letter page, the footer frame too: lines are as high as the
     // face's ascent and descent, without the face's extra line gap.
     for (const DrawCommand &c : drawn.commands())
-        EXPECT_LE(std::max(c.y1, c.y2), paperTwips(Paper::Letter, PageOrientation::Portrait).height()) << c.text.toStdString();
+        EXPECT_LE(std::max(c.y1, c.y2), paperTwips(Paper::Letter, PageOrientation::Portrait).height())
+            << c.text.toStdString();
 
     // The receipt printer's run draws the very same page from CurrentDistrict.
     ASSERT_TRUE(
@@ -1016,9 +1073,16 @@ TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
 
     // A printer with no letter paper is named and prints nothing; one whose letter
     // paper prints less than the receipt prints it fitted, as Select Printer says.
-    const struct { const char *name; std::optional<QMarginsF> edges; const char *refusal, *note; } rows[] = {
-        {"roll", std::nullopt, "The receipt printer Receipt 80mm cannot print the receipt: it has no letter paper. "
-                               "Choose one in Select Printer.", ""},
+    const struct
+    {
+        const char *name;
+        std::optional<QMarginsF> edges;
+        const char *refusal, *note;
+    } rows[] = {
+        {"roll", std::nullopt,
+         "The receipt printer Receipt 80mm cannot print the receipt: it has no letter paper. "
+         "Choose one in Select Printer.",
+         ""},
         {"quarter inch", QMarginsF(360, 360, 360, 360), "",
          "The receipt printer Receipt 80mm prints the receipt at 97 % of its size: its letter paper prints 8.00 x "
          "10.50 in, and the receipt needs 7.34 x 10.80 in."},
@@ -1027,15 +1091,16 @@ TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         const std::optional<QMarginsF> edges = r.edges;
-        print::setQueueSystemForTesting(print::QueueSystem{[edges](const QString &, Paper) { return edges; }, {}, {}, {}});
+        print::setQueueSystemForTesting(
+            print::QueueSystem{[edges](const QString &, Paper) { return edges; }, {}, {}, {}});
         page.Cls();
         dialogs.clear();
         const bool prints = !*r.refusal;
         if (!prints)
             dialogs.answer(mb::OK);
-        EXPECT_EQ(
-            PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), fullBoxes(), readReceipt(BillKind::RealEstate), 1),
-            prints);
+        EXPECT_EQ(PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), fullBoxes(),
+                                 readReceipt(BillKind::RealEstate), 1),
+                  prints);
         EXPECT_EQ(dialogs.texts(), prints ? QStringList() : QStringList{QString::fromLatin1(r.refusal)});
         EXPECT_EQ(page.commands().isEmpty(), !prints);
         EXPECT_EQ(receiptScaleNote(s(u"Receipt 80mm")), QString::fromLatin1(r.note));
@@ -1064,7 +1129,11 @@ TEST_F(ReceiptDumpTest, WholePerCapitaReceiptAsADump)
     r.set(QStringLiteral("CPayFlag"), s(u"D"));
     r.set(QStringLiteral("TPayFlag"), s(u"F"));
     r.set(QStringLiteral("SPayFlag"), s(u"P"));
-    const struct { const char *face; double amount, d, p; } lines[] = {
+    const struct
+    {
+        const char *face;
+        double amount, d, p;
+    } lines[] = {
         {"CPerCapita", 10, -0.2, 0}, {"COccupation", 5, -0.1, 0}, {"TPerCapita", 5, 0, 0},
         {"SPerCapita", 10, 0, 1},    {"SOccupation", 10, 0, 1},
     };
@@ -1101,13 +1170,11 @@ TEST_F(ReceiptDumpTest, AnErrorWhileDrawingDropsTheReceiptUnprinted)
     // Without the county or the district row of Millfile nothing is drawn at all.
     for (const char16_t *missing : {u"00", u"01"}) {
         SCOPED_TRACE(QString::fromUtf16(missing).toStdString());
-        MainConnection.execute(QStringLiteral("UPDATE Millfile SET District = '99' WHERE District = ?"),
-                               {s(missing)});
+        MainConnection.execute(QStringLiteral("UPDATE Millfile SET District = '99' WHERE District = ?"), {s(missing)});
         EXPECT_THROW(receipts::loadReceiptSource(district(), BillKind::RealEstate, s(u"frmREReceivePayment"),
                                                  fullBoxes(), readReceipt(BillKind::RealEstate)),
                      std::runtime_error);
-        MainConnection.execute(QStringLiteral("UPDATE Millfile SET District = ? WHERE District = '99'"),
-                               {s(missing)});
+        MainConnection.execute(QStringLiteral("UPDATE Millfile SET District = ? WHERE District = '99'"), {s(missing)});
     }
 }
 
@@ -1119,11 +1186,17 @@ void ReceiptDumpTest::payRealEstateBill()
     t.connection().execute(
         QStringLiteral("UPDATE ZRMaster SET CPayFlag = 'D', TPayFlag = 'X', SPayFlag = 'I', CAddrFlag = 'A'"));
     for (int id = 1; id <= 2; ++id)
-        t.insert(QStringLiteral("ZRAddress"),
-                 {{"Control", s(u"000123")}, {"BillNo", s(u"   101")}, {"AddrID", id},
-                  {"Name", id == 1 ? s(u"SMITH JOHN") : s(u"SMITH JOHN & MARY")}, {"CoOwner", s(u"C/O SMITH TRUST")},
-                  {"Addr1", s(u"")}, {"Addr2", s(u"44 ELM ST")}, {"City", s(u"NEWTOWN")}, {"State", s(u"PA")},
-                  {"ZipCode", s(u"17300")}, {"ZipCode2", s(u"")}});
+        t.insert(QStringLiteral("ZRAddress"), {{"Control", s(u"000123")},
+                                               {"BillNo", s(u"   101")},
+                                               {"AddrID", id},
+                                               {"Name", id == 1 ? s(u"SMITH JOHN") : s(u"SMITH JOHN & MARY")},
+                                               {"CoOwner", s(u"C/O SMITH TRUST")},
+                                               {"Addr1", s(u"")},
+                                               {"Addr2", s(u"44 ELM ST")},
+                                               {"City", s(u"NEWTOWN")},
+                                               {"State", s(u"PA")},
+                                               {"ZipCode", s(u"17300")},
+                                               {"ZipCode2", s(u"")}});
     // The last receipt pays the third instalment too.
     insertInstalmentReceipts([](db::Row &last) {
         last.set(QStringLiteral("Pay3Flag"), s(u"F"));
@@ -1139,8 +1212,8 @@ TEST_F(ReceiptDumpTest, WholeRealEstatePaymentRecordAsADump)
     const std::optional<paymentinfo::PaymentRecord> record =
         paymentinfo::paymentRecord(MainConnection, district(), BillKind::RealEstate, bill);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->owner, (QStringList{s(u"SMITH JOHN & MARY"), s(u"C/O SMITH TRUST"), s(u"44 ELM ST"),
-                                          s(u"NEWTOWN PA  17300")}));
+    EXPECT_EQ(record->owner,
+              (QStringList{s(u"SMITH JOHN & MARY"), s(u"C/O SMITH TRUST"), s(u"44 ELM ST"), s(u"NEWTOWN PA  17300")}));
     EXPECT_EQ(record->total, core::Money::fromCents(40350)); // 98 + 100 + 110 + 95.50; the voided receipt not told
     RecordingSurface drawn;
     {
@@ -1201,8 +1274,9 @@ TEST_F(ReceiptDumpTest, PaymentRecordGoesOnToANewPageBeforeALineWouldPassTheFoot
         }
         insertReceipt(BillKind::RealEstate, r);
     }
-    const std::optional<paymentinfo::PaymentRecord> record = paymentinfo::paymentRecord(
-        MainConnection, district(), BillKind::RealEstate, MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")));
+    const std::optional<paymentinfo::PaymentRecord> record =
+        paymentinfo::paymentRecord(MainConnection, district(), BillKind::RealEstate,
+                                   MainConnection.query(QStringLiteral("SELECT * FROM ZRMaster")));
     ASSERT_TRUE(record);
     ASSERT_EQ(record->sections.size(), 21);
     report::PageFrame frame(page, paymentinfo::paymentRecordSetup());
@@ -1239,7 +1313,8 @@ TEST_F(ReceiptsTest, ReceiptPrintsToAPdfFile)
     ASSERT_TRUE(folder.isValid());
     setEnv("TAXCOLLECTOR_PDFFOLDER", folder.path().toUtf8());
     print::setPrinterSurfaceForTesting(nullptr);
-    MainConnection.execute(QStringLiteral("UPDATE tbl_Printers SET DeviceName = 'PDF File' WHERE PrinterType = 'Receipt'"));
+    MainConnection.execute(
+        QStringLiteral("UPDATE tbl_Printers SET DeviceName = 'PDF File' WHERE PrinterType = 'Receipt'"));
     db::Row r = receiptRow(BillKind::RealEstate);
     r.set(QStringLiteral("CPayFlag"), s(u"D"));
     r.set(QStringLiteral("County"), 100.0);
@@ -1252,10 +1327,11 @@ TEST_F(ReceiptsTest, ReceiptPrintsToAPdfFile)
     const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.pdf")});
     ASSERT_EQ(files.size(), 1);
     // The file says which kind of receipt it holds: the two kinds share their numbers.
-    EXPECT_TRUE(files.first().startsWith(QStringLiteral("Real Estate Receipt ") + Recnum)) << files.first().toStdString();
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("Real Estate Receipt ") + Recnum))
+        << files.first().toStdString();
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(folder.path()).filePath(files.first()),
-                                          QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QDir(folder.path()).filePath(files.first()), QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const char16_t *expected : {u"Test Township Tax Collector", u"Receipt #: 2022-10-03-0057",

@@ -31,9 +31,18 @@ using payments::Money;
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
-Money m(const char *t) { return *Money::parse(QString::fromUtf8(t)); }
-QString kindName(BillKind k) { return k == BillKind::RealEstate ? s("RE") : s("PC"); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromUtf8(t));
+}
+QString kindName(BillKind k)
+{
+    return k == BillKind::RealEstate ? s("RE") : s("PC");
+}
 
 db::Recordset oneRow(std::initializer_list<std::pair<const char *, db::Value>> values)
 {
@@ -66,15 +75,19 @@ struct PeriodCase
     const char *county, *twp, *school;
 };
 
-class Periods : public ::testing::TestWithParam<PeriodCase> {};
+class Periods : public ::testing::TestWithParam<PeriodCase>
+{
+};
 
 TEST_P(Periods, LettersAtTheBoundariesEarlyAndLate)
 {
     const PeriodCase &c = GetParam();
     const QDate disc(2022, 4, 30), pen(2022, 7, 1), lateDisc(2022, 10, 31), latePen(2023, 1, 1);
     const bool re = c.kind == BillKind::RealEstate;
-    const db::Recordset county = oneRow({{re ? "DiscDate" : "PCDiscDate", disc}, {re ? "PenDate" : "PCPenDate", pen},
-                                         {"BillCounty", s("L")}, {"BillCountyPC", s("L")}});
+    const db::Recordset county = oneRow({{re ? "DiscDate" : "PCDiscDate", disc},
+                                         {re ? "PenDate" : "PCPenDate", pen},
+                                         {"BillCounty", s("L")},
+                                         {"BillCountyPC", s("L")}});
     const db::Recordset district = oneRow({{re ? "DiscDate" : "PCDiscDate", disc},
                                            {re ? "PenDate" : "PCPenDate", pen},
                                            {re ? "LateDiscDate" : "PCLateDiscDate", lateDisc},
@@ -106,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReceiveRules, LevyLinesShownByTheRates)
 {
     const auto district = [](double tmr, const char *debt) {
-        return oneRow({{"SMR", 20.0}, {"TMR", tmr}, {"LMR", 0.0}, {"S1TaxName", debt ? db::Value(s(debt)) : db::Value()}});
+        return oneRow(
+            {{"SMR", 20.0}, {"TMR", tmr}, {"LMR", 0.0}, {"S1TaxName", debt ? db::Value(s(debt)) : db::Value()}});
     };
     data::DistrictContext rows;
     rows.countyRow = oneRow({{"SMR", 4.5}, {"S1MR", 0.0}, {"S1TaxName", s(" CDEBT ")}});
@@ -170,7 +184,7 @@ db::Recordset instalmentBill()
     std::vector<db::Value> row;
     for (qsizetype i = 0; i < names.size(); ++i)
         row.emplace_back(0.0);
-    const std::pair<const char *, double> inst[] = {{"Payment1", 70}, {"Payment2", 70}, {"Payment3", 60},
+    const std::pair<const char *, double> inst[] = {{"Payment1", 70},   {"Payment2", 70},    {"Payment3", 60},
                                                     {"PenPayment1", 0}, {"PenPayment2", 77}, {"PenPayment3", 66}};
     for (const auto &[n, v] : inst) {
         names << s(n);
@@ -182,32 +196,37 @@ db::Recordset instalmentBill()
 struct InstalmentStateCase
 {
     const char *name;
-    const char *pay[3];  ///< the master's Pay1Flag..Pay3Flag
+    const char *pay[3]; ///< the master's Pay1Flag..Pay3Flag
     QDate received;
-    bool dueDates;       ///< the district has LatePayment1Date..3 (03/31, 06/30, 09/30/2022)
+    bool dueDates; ///< the district has LatePayment1Date..3 (03/31, 06/30, 09/30/2022)
     const char *caption;
     payments::Marker marker;
     int marked;
-    const char *amounts; ///< the three instalment amounts, "|" between them
-    const char *dfp;     ///< the three period letters
+    const char *amounts;    ///< the three instalment amounts, "|" between them
+    const char *dfp;        ///< the three period letters
     const char *paymentDue; ///< nullptr: the box is left alone; "": no date on file
 };
 
-void PrintTo(const InstalmentStateCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const InstalmentStateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class InstalmentStates : public ::testing::TestWithParam<InstalmentStateCase> {};
+class InstalmentStates : public ::testing::TestWithParam<InstalmentStateCase>
+{
+};
 
 TEST_P(InstalmentStates, MarkerCaptionAmountsAndDueDate)
 {
     const InstalmentStateCase &c = GetParam();
     const db::Recordset master =
         oneRow({{"Pay1Flag", s(c.pay[0])}, {"Pay2Flag", s(c.pay[1])}, {"Pay3Flag", s(c.pay[2])}});
-    const db::Recordset districtRow =
-        c.dueDates ? oneRow({{"LatePayment1Date", QDate(2022, 3, 31)},
-                             {"LatePayment2Date", QDate(2022, 6, 30)},
-                             {"LatePayment3Date", QDate(2022, 9, 30)}})
-                   : oneRow({{"LatePayment1Date", db::Value()}, {"LatePayment2Date", db::Value()},
-                             {"LatePayment3Date", db::Value()}});
+    const db::Recordset districtRow = c.dueDates ? oneRow({{"LatePayment1Date", QDate(2022, 3, 31)},
+                                                           {"LatePayment2Date", QDate(2022, 6, 30)},
+                                                           {"LatePayment3Date", QDate(2022, 9, 30)}})
+                                                 : oneRow({{"LatePayment1Date", db::Value()},
+                                                           {"LatePayment2Date", db::Value()},
+                                                           {"LatePayment3Date", db::Value()}});
     const payments::AmountsDue due = payments::amountsDue(BillKind::RealEstate, contextOf({}, districtRow),
                                                           instalmentBill(), master, payments::Periods(), c.received);
     ASSERT_TRUE(due.byInstalments);
@@ -232,32 +251,112 @@ INSTANTIATE_TEST_SUITE_P(
     Receive, InstalmentStates,
     ::testing::Values(
         // The due date itself is on time.
-        InstalmentStateCase{"FirstOnItsDate", {" ", " ", " "}, QDate(2022, 3, 31), true, "FACE", Marker::Green, 0,
-                            "70|70|60", "FFF", "03/31/2022"},
+        InstalmentStateCase{"FirstOnItsDate",
+                            {" ", " ", " "},
+                            QDate(2022, 3, 31),
+                            true,
+                            "FACE",
+                            Marker::Green,
+                            0,
+                            "70|70|60",
+                            "FFF",
+                            "03/31/2022"},
         // Instalment 1 past its date stays at face, red.
-        InstalmentStateCase{"FirstPastItsDateIsRed", {" ", " ", " "}, QDate(2022, 4, 1), true, "PAST DATE!",
-                            Marker::Red, 0, "70|70|60", "FFF", "03/31/2022"},
-        InstalmentStateCase{"RedWithTheOthersInPenalty", {" ", " ", " "}, QDate(2022, 10, 1), true, "PAST DATE!",
-                            Marker::Red, 0, "70|77|66", "FPP", "03/31/2022"},
-        InstalmentStateCase{"SecondOnItsDate", {"F", " ", " "}, QDate(2022, 6, 30), true, "FACE", Marker::Green, 1,
-                            "70|70|60", "FFF", "06/30/2022"},
-        InstalmentStateCase{"SecondPastItsDateIsYellow", {"F", " ", " "}, QDate(2022, 7, 1), true, "PENALTY",
-                            Marker::Yellow, 1, "70|77|60", "FPF", "06/30/2022"},
-        InstalmentStateCase{"ThirdOnItsDate", {"F", "F", " "}, QDate(2022, 9, 30), true, "FACE", Marker::Green, 2,
-                            "70|70|60", "FFF", "09/30/2022"},
+        InstalmentStateCase{"FirstPastItsDateIsRed",
+                            {" ", " ", " "},
+                            QDate(2022, 4, 1),
+                            true,
+                            "PAST DATE!",
+                            Marker::Red,
+                            0,
+                            "70|70|60",
+                            "FFF",
+                            "03/31/2022"},
+        InstalmentStateCase{"RedWithTheOthersInPenalty",
+                            {" ", " ", " "},
+                            QDate(2022, 10, 1),
+                            true,
+                            "PAST DATE!",
+                            Marker::Red,
+                            0,
+                            "70|77|66",
+                            "FPP",
+                            "03/31/2022"},
+        InstalmentStateCase{"SecondOnItsDate",
+                            {"F", " ", " "},
+                            QDate(2022, 6, 30),
+                            true,
+                            "FACE",
+                            Marker::Green,
+                            1,
+                            "70|70|60",
+                            "FFF",
+                            "06/30/2022"},
+        InstalmentStateCase{"SecondPastItsDateIsYellow",
+                            {"F", " ", " "},
+                            QDate(2022, 7, 1),
+                            true,
+                            "PENALTY",
+                            Marker::Yellow,
+                            1,
+                            "70|77|60",
+                            "FPF",
+                            "06/30/2022"},
+        InstalmentStateCase{"ThirdOnItsDate",
+                            {"F", "F", " "},
+                            QDate(2022, 9, 30),
+                            true,
+                            "FACE",
+                            Marker::Green,
+                            2,
+                            "70|70|60",
+                            "FFF",
+                            "09/30/2022"},
         // A paid instalment keeps the period it was paid in, whatever the date.
-        InstalmentStateCase{"ThirdPastItsDateIsYellow", {"F", "P", " "}, QDate(2022, 10, 1), true, "PENALTY",
-                            Marker::Yellow, 2, "70|77|66", "FPP", "09/30/2022"},
-        InstalmentStateCase{"PaidInFull", {"F", "F", "P"}, QDate(2022, 10, 1), true, "PAID IN FULL", Marker::None,
-                            -1, "70|70|66", "FFP", nullptr},
+        InstalmentStateCase{"ThirdPastItsDateIsYellow",
+                            {"F", "P", " "},
+                            QDate(2022, 10, 1),
+                            true,
+                            "PENALTY",
+                            Marker::Yellow,
+                            2,
+                            "70|77|66",
+                            "FPP",
+                            "09/30/2022"},
+        InstalmentStateCase{"PaidInFull",
+                            {"F", "F", "P"},
+                            QDate(2022, 10, 1),
+                            true,
+                            "PAID IN FULL",
+                            Marker::None,
+                            -1,
+                            "70|70|66",
+                            "FFP",
+                            nullptr},
         // The first unpaid instalment is the one marked, even after a later one was paid.
-        InstalmentStateCase{"FirstUnpaidBeforeAPaidOne", {" ", "F", " "}, QDate(2022, 4, 1), true, "PAST DATE!",
-                            Marker::Red, 0, "70|70|60", "FFF", "03/31/2022"},
-        InstalmentStateCase{"ThirdPaidSecondNot", {"F", " ", "F"}, QDate(2022, 5, 1), true, "FACE", Marker::Green, 1,
-                            "70|70|60", "FFF", "06/30/2022"},
+        InstalmentStateCase{"FirstUnpaidBeforeAPaidOne",
+                            {" ", "F", " "},
+                            QDate(2022, 4, 1),
+                            true,
+                            "PAST DATE!",
+                            Marker::Red,
+                            0,
+                            "70|70|60",
+                            "FFF",
+                            "03/31/2022"},
+        InstalmentStateCase{"ThirdPaidSecondNot",
+                            {"F", " ", "F"},
+                            QDate(2022, 5, 1),
+                            true,
+                            "FACE",
+                            Marker::Green,
+                            1,
+                            "70|70|60",
+                            "FFF",
+                            "06/30/2022"},
         // No due dates on file: face amounts, no marker, an empty due date.
-        InstalmentStateCase{"NoDueDates", {" ", " ", " "}, QDate(2022, 10, 1), false, "", Marker::None, -1,
-                            "70|70|60", "FFF", ""}),
+        InstalmentStateCase{
+            "NoDueDates", {" ", " ", " "}, QDate(2022, 10, 1), false, "", Marker::None, -1, "70|70|60", "FFF", ""}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // --- The order rules of the instalment boxes -------------------------------------------
@@ -265,17 +364,22 @@ INSTANTIATE_TEST_SUITE_P(
 struct OrderCase
 {
     const char *name;
-    int clicked;           ///< the box whose handler runs: 0 to 2
-    bool school;           ///< "School Payment" ticked
-    const char *ticked;    ///< the three ticks as the click left them, "1" or "0"
-    const char *paid;      ///< the three "Pd" boxes
-    bool red;              ///< instalment 1 past its date
-    const char *expected;  ///< the ticks the rules leave
+    int clicked;          ///< the box whose handler runs: 0 to 2
+    bool school;          ///< "School Payment" ticked
+    const char *ticked;   ///< the three ticks as the click left them, "1" or "0"
+    const char *paid;     ///< the three "Pd" boxes
+    bool red;             ///< instalment 1 past its date
+    const char *expected; ///< the ticks the rules leave
 };
 
-void PrintTo(const OrderCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const OrderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class InstalmentOrder : public ::testing::TestWithParam<OrderCase> {};
+class InstalmentOrder : public ::testing::TestWithParam<OrderCase>
+{
+};
 
 TEST_P(InstalmentOrder, RulesOfTheClickedBox)
 {
@@ -294,34 +398,33 @@ TEST_P(InstalmentOrder, RulesOfTheClickedBox)
     EXPECT_EQ(got, s(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Receive, InstalmentOrder,
-    ::testing::Values(
-        OrderCase{"FirstAlone", 0, true, "100", "   ", false, "100"},
-        OrderCase{"AllThreeInOrder", 2, true, "111", "   ", false, "111"},
-        // 1: "School Payment" not ticked takes the tick back.
-        OrderCase{"FirstWithoutSchool", 0, false, "100", "   ", false, "000"},
-        OrderCase{"SecondWithoutSchool", 1, false, "110", "   ", false, "100"},
-        // 2: a paid instalment cannot be ticked.
-        OrderCase{"FirstPaid", 0, true, "100", "F  ", false, "000"},
-        OrderCase{"ThirdPaid", 2, true, "111", "  P", false, "110"},
-        // 3: instalment 1 past its date: none of them stays ticked.
-        OrderCase{"FirstRed", 0, true, "100", "   ", true, "000"},
-        OrderCase{"SecondWhileFirstRed", 1, true, "010", "   ", true, "000"},
-        OrderCase{"ThirdWhileFirstRedAndTicked", 2, true, "111", "   ", true, "000"},
-        // 4: instalment 1 unticked takes 2 and 3; 2 and 3 need 1 paid or ticked.
-        OrderCase{"UntickFirstTakesTheOthers", 0, true, "011", "   ", false, "000"},
-        OrderCase{"SecondWithoutFirst", 1, true, "010", "   ", false, "000"},
-        OrderCase{"SecondAfterFirstPaid", 1, true, "010", "F  ", false, "010"},
-        OrderCase{"SecondWithFirstTicked", 1, true, "110", "   ", false, "110"},
-        OrderCase{"ThirdWithoutFirst", 2, true, "011", "   ", false, "010"},
-        // 5: an unpaid instalment 2 unticked takes 3; 3 needs 2 paid or ticked.
-        OrderCase{"UntickSecondTakesThird", 1, true, "101", "   ", false, "100"},
-        OrderCase{"UntickSecondAfterFirstPaid", 1, true, "001", "F  ", false, "000"},
-        OrderCase{"ThirdWithoutSecond", 2, true, "101", "   ", false, "100"},
-        OrderCase{"ThirdAfterTwoPaid", 2, true, "001", "FF ", false, "001"},
-        OrderCase{"ThirdAfterFirstPaidSecondTicked", 2, true, "011", "F  ", false, "011"}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Receive, InstalmentOrder,
+                         ::testing::Values(OrderCase{"FirstAlone", 0, true, "100", "   ", false, "100"},
+                                           OrderCase{"AllThreeInOrder", 2, true, "111", "   ", false, "111"},
+                                           // 1: "School Payment" not ticked takes the tick back.
+                                           OrderCase{"FirstWithoutSchool", 0, false, "100", "   ", false, "000"},
+                                           OrderCase{"SecondWithoutSchool", 1, false, "110", "   ", false, "100"},
+                                           // 2: a paid instalment cannot be ticked.
+                                           OrderCase{"FirstPaid", 0, true, "100", "F  ", false, "000"},
+                                           OrderCase{"ThirdPaid", 2, true, "111", "  P", false, "110"},
+                                           // 3: instalment 1 past its date: none of them stays ticked.
+                                           OrderCase{"FirstRed", 0, true, "100", "   ", true, "000"},
+                                           OrderCase{"SecondWhileFirstRed", 1, true, "010", "   ", true, "000"},
+                                           OrderCase{"ThirdWhileFirstRedAndTicked", 2, true, "111", "   ", true, "000"},
+                                           // 4: instalment 1 unticked takes 2 and 3; 2 and 3 need 1 paid or ticked.
+                                           OrderCase{"UntickFirstTakesTheOthers", 0, true, "011", "   ", false, "000"},
+                                           OrderCase{"SecondWithoutFirst", 1, true, "010", "   ", false, "000"},
+                                           OrderCase{"SecondAfterFirstPaid", 1, true, "010", "F  ", false, "010"},
+                                           OrderCase{"SecondWithFirstTicked", 1, true, "110", "   ", false, "110"},
+                                           OrderCase{"ThirdWithoutFirst", 2, true, "011", "   ", false, "010"},
+                                           // 5: an unpaid instalment 2 unticked takes 3; 3 needs 2 paid or ticked.
+                                           OrderCase{"UntickSecondTakesThird", 1, true, "101", "   ", false, "100"},
+                                           OrderCase{"UntickSecondAfterFirstPaid", 1, true, "001", "F  ", false, "000"},
+                                           OrderCase{"ThirdWithoutSecond", 2, true, "101", "   ", false, "100"},
+                                           OrderCase{"ThirdAfterTwoPaid", 2, true, "001", "FF ", false, "001"},
+                                           OrderCase{"ThirdAfterFirstPaidSecondTicked", 2, true, "011", "F  ", false,
+                                                     "011"}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ReceiveRules, BodyBoxClicks)
 {
@@ -331,7 +434,12 @@ TEST(ReceiveRules, BodyBoxClicks)
     EXPECT_FALSE(payments::tickRulesApply(true, false));
     EXPECT_TRUE(payments::tickRulesApply(true, true));
 
-    const struct { BillKind kind; int body; bool ticked, enabled, untick; } cases[] = {
+    const struct
+    {
+        BillKind kind;
+        int body;
+        bool ticked, enabled, untick;
+    } cases[] = {
         {BillKind::RealEstate, payments::County, true, true, false},
         {BillKind::RealEstate, payments::County, false, false, false},
         {BillKind::RealEstate, payments::School, true, true, false},
@@ -349,16 +457,21 @@ struct BodyBoxCase
 {
     const char *name;
     BillKind kind;
-    const char *flags;        ///< CPayFlag, TPayFlag, SPayFlag
-    const char *instalments;  ///< Pay1Flag..Pay3Flag
-    double faces[3];          ///< of each body on the bill
+    const char *flags;       ///< CPayFlag, TPayFlag, SPayFlag
+    const char *instalments; ///< Pay1Flag..Pay3Flag
+    double faces[3];         ///< of each body on the bill
     bool municipalityShown;
-    const char *expected;     ///< per body: "O" open, "C" closed, "H" hidden
+    const char *expected; ///< per body: "O" open, "C" closed, "H" hidden
 };
 
-void PrintTo(const BodyBoxCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const BodyBoxCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class BodyBoxes : public ::testing::TestWithParam<BodyBoxCase> {};
+class BodyBoxes : public ::testing::TestWithParam<BodyBoxCase>
+{
+};
 
 TEST_P(BodyBoxes, OpenOnlyWhatIsOwed)
 {
@@ -407,19 +520,24 @@ INSTANTIATE_TEST_SUITE_P(
 struct EntryCase
 {
     const char *name;
-    const char *bodies;                 ///< "1" per ticked body
+    const char *bodies; ///< "1" per ticked body
     const char *date, *validatedDate;
     const char *payor, *validatedPayor;
     const char *checknum, *validatedChecknum;
     const char *amount, *validatedAmount;
-    const char *message, *title;        ///< "" when the entries pass
+    const char *message, *title; ///< "" when the entries pass
     payments::Focus focus;
     const char *payorOut, *checknumOut, *amountOut; ///< nullptr: the box is not rewritten
 };
 
-void PrintTo(const EntryCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const EntryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class EntryChecks : public ::testing::TestWithParam<EntryCase> {};
+class EntryChecks : public ::testing::TestWithParam<EntryCase>
+{
+};
 
 TEST_P(EntryChecks, FirstRefusalAndRewrites)
 {
@@ -464,24 +582,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "Receive Payment", Focus::None, nullptr, nullptr, nullptr},
         EntryCase{"DateNotADate", "100", "13/45/2022", "", "SMITH", "", "CASH", "", "$10.00", "",
                   "Invalid Date Received", "Enter Date Received", Focus::Date, nullptr, nullptr, nullptr},
-        EntryCase{"DateEmpty", "100", " ", "04/15/2022", "SMITH", "", "CASH", "", "$10.00", "",
-                  "Invalid Date Received", "Enter Date Received", Focus::Date, nullptr, nullptr, nullptr},
-        EntryCase{"PayorEmpty", "001", "04/15/2022", "", " ", "", "CASH", "", "$10.00", "",
-                  "Payor Must Be Specified", "Enter Payor", Focus::Payor, nullptr, nullptr, nullptr},
+        EntryCase{"DateEmpty", "100", " ", "04/15/2022", "SMITH", "", "CASH", "", "$10.00", "", "Invalid Date Received",
+                  "Enter Date Received", Focus::Date, nullptr, nullptr, nullptr},
+        EntryCase{"PayorEmpty", "001", "04/15/2022", "", " ", "", "CASH", "", "$10.00", "", "Payor Must Be Specified",
+                  "Enter Payor", Focus::Payor, nullptr, nullptr, nullptr},
         // The payor rewritten before the refusal stands.
         EntryCase{"ChecknumEmpty", "010", "04/15/2022", "04/15/2022", " o ", "", "", "", "$10.00", "",
-                  "Check Number/Cash Must Be Specified", "Enter Check Number", Focus::Checknum, "SMITH JOHN",
-                  nullptr, nullptr},
+                  "Check Number/Cash Must Be Specified", "Enter Check Number", Focus::Checknum, "SMITH JOHN", nullptr,
+                  nullptr},
         EntryCase{"AmountNotANumber", "100", "04/15/2022", "", "SMITH", "SMITH", "c", "", "abc", "",
                   "Invalid Payment Amount", "Enter Payment Amount", Focus::Amount, nullptr, "CASH", nullptr},
         EntryCase{"AmountEmpty", "100", "04/15/2022", "", "SMITH", "SMITH", "CASH", "CASH", "", "",
                   "Invalid Payment Amount", "Enter Payment Amount", Focus::Amount, nullptr, nullptr, nullptr},
         EntryCase{"AmountZero", "100", "04/15/2022", "", "SMITH", "SMITH", "CASH", "CASH", "0", "",
-                  "Payment Amount Must Be Greater Than Zero", "Enter Payment Amount", Focus::Amount, nullptr,
-                  nullptr, nullptr},
+                  "Payment Amount Must Be Greater Than Zero", "Enter Payment Amount", Focus::Amount, nullptr, nullptr,
+                  nullptr},
         EntryCase{"AmountNegative", "100", "04/15/2022", "", "SMITH", "SMITH", "CASH", "CASH", "-5", "",
-                  "Payment Amount Must Be Greater Than Zero", "Enter Payment Amount", Focus::Amount, nullptr,
-                  nullptr, nullptr},
+                  "Payment Amount Must Be Greater Than Zero", "Enter Payment Amount", Focus::Amount, nullptr, nullptr,
+                  nullptr},
         // Changed boxes are checked again: "O" copies the owner's name alone, "C" is CASH,
         // "CH" stays as typed, the amount is formatted.
         EntryCase{"ChangedBoxesRewritten", "111", "7/5/2022", "04/15/2022", "o", "", "c", "", "1500", "", "", "",
@@ -499,18 +617,23 @@ struct DecisionCase
 {
     const char *name;
     BillKind kind;
-    const char *ticks;      ///< county, municipality, school, then instalments 1 to 3
-    const char *amount;     ///< the amount box
+    const char *ticks;  ///< county, municipality, school, then instalments 1 to 3
+    const char *amount; ///< the amount box
     db::Value tolerance;
-    const char *question;   ///< "" when none is asked
+    const char *question; ///< "" when none is asked
     const char *questionTitle;
-    const char *refusal;    ///< "" when the payment is taken
+    const char *refusal; ///< "" when the payment is taken
     const char *overage, *refund;
 };
 
-void PrintTo(const DecisionCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const DecisionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class Decisions : public ::testing::TestWithParam<DecisionCase> {};
+class Decisions : public ::testing::TestWithParam<DecisionCase>
+{
+};
 
 TEST_P(Decisions, ToleranceQuestionsAndTheAmountsOfThePayment)
 {
@@ -531,8 +654,7 @@ TEST_P(Decisions, ToleranceQuestionsAndTheAmountsOfThePayment)
     in.adjNo = s(" 2 ");
     in.received = QDate(2022, 4, 15);
     in.checknum = s("CASH");
-    const payments::AcceptDecision d =
-        payments::decideAccept(contextOf({}, oneRow({{"Tolerance", c.tolerance}})), in);
+    const payments::AcceptDecision d = payments::decideAccept(contextOf({}, oneRow({{"Tolerance", c.tolerance}})), in);
 
     EXPECT_EQ(d.confirm.text, s("Are you sure you want to receive this payment?"));
     EXPECT_EQ(d.confirm.title, s("Receive Payment"));
@@ -559,29 +681,28 @@ TEST_P(Decisions, ToleranceQuestionsAndTheAmountsOfThePayment)
 
 INSTANTIATE_TEST_SUITE_P(
     Receive, Decisions,
-    ::testing::Values(
-        DecisionCase{"Exact", BillKind::RealEstate, "100000", "$100.00", 1.0, "", "", "", "0", "0"},
-        DecisionCase{"OverageInside", BillKind::RealEstate, "100000", "$101.00", 1.0,
-                     "Do you want to apply an overage of  $1.00 ?", "Apply Overage", "", "1", "0"},
-        DecisionCase{"RefundBeyond", BillKind::RealEstate, "100000", "101.01", 1.0,
-                     "Do you want to apply a refund of $1.01 ?", "Apply Refund", "", "0", "1.01"},
-        DecisionCase{"UnderageInside", BillKind::RealEstate, "100000", "$99.00", 1.0,
-                     "Do you want to apply an underage of  -$1.00 ?", "Apply Overage", "", "-1", "0"},
-        DecisionCase{"ShortfallRefused", BillKind::RealEstate, "100000", "$98.99", 1.0, "", "",
-                     "Payment must be within $1.00 of total due.", "0", "0"},
-        // A null tolerance counts as 0: every excess a refund, every shortfall refused.
-        DecisionCase{"NullToleranceRefund", BillKind::RealEstate, "100000", "$100.01", db::Value(),
-                     "Do you want to apply a refund of $0.01 ?", "Apply Refund", "", "0", "0.01"},
-        DecisionCase{"NullToleranceShortfall", BillKind::RealEstate, "100000", "$99.99", db::Value(), "", "",
-                     "Payment must be within $.00 of total due.", "0", "0"},
-        // Ticked instalments stand for the school; the bodies add up.
-        DecisionCase{"InstalmentsForTheSchool", BillKind::RealEstate, "011110", "$260.00", 1.0, "", "", "", "0",
-                     "0"},
-        DecisionCase{"WholeSchoolWithoutInstalments", BillKind::RealEstate, "111000", "$440.00", 1.0, "", "", "",
-                     "0", "0"},
-        // Per capita subtracts the school total whatever else is ticked.
-        DecisionCase{"PerCapitaSchoolTotal", BillKind::PerCapita, "001110", "$300.50", 1.0,
-                     "Do you want to apply an overage of  $0.50 ?", "Apply Overage", "", "0.5", "0"}),
+    ::testing::Values(DecisionCase{"Exact", BillKind::RealEstate, "100000", "$100.00", 1.0, "", "", "", "0", "0"},
+                      DecisionCase{"OverageInside", BillKind::RealEstate, "100000", "$101.00", 1.0,
+                                   "Do you want to apply an overage of  $1.00 ?", "Apply Overage", "", "1", "0"},
+                      DecisionCase{"RefundBeyond", BillKind::RealEstate, "100000", "101.01", 1.0,
+                                   "Do you want to apply a refund of $1.01 ?", "Apply Refund", "", "0", "1.01"},
+                      DecisionCase{"UnderageInside", BillKind::RealEstate, "100000", "$99.00", 1.0,
+                                   "Do you want to apply an underage of  -$1.00 ?", "Apply Overage", "", "-1", "0"},
+                      DecisionCase{"ShortfallRefused", BillKind::RealEstate, "100000", "$98.99", 1.0, "", "",
+                                   "Payment must be within $1.00 of total due.", "0", "0"},
+                      // A null tolerance counts as 0: every excess a refund, every shortfall refused.
+                      DecisionCase{"NullToleranceRefund", BillKind::RealEstate, "100000", "$100.01", db::Value(),
+                                   "Do you want to apply a refund of $0.01 ?", "Apply Refund", "", "0", "0.01"},
+                      DecisionCase{"NullToleranceShortfall", BillKind::RealEstate, "100000", "$99.99", db::Value(), "",
+                                   "", "Payment must be within $.00 of total due.", "0", "0"},
+                      // Ticked instalments stand for the school; the bodies add up.
+                      DecisionCase{"InstalmentsForTheSchool", BillKind::RealEstate, "011110", "$260.00", 1.0, "", "",
+                                   "", "0", "0"},
+                      DecisionCase{"WholeSchoolWithoutInstalments", BillKind::RealEstate, "111000", "$440.00", 1.0, "",
+                                   "", "", "0", "0"},
+                      // Per capita subtracts the school total whatever else is ticked.
+                      DecisionCase{"PerCapitaSchoolTotal", BillKind::PerCapita, "001110", "$300.50", 1.0,
+                                   "Do you want to apply an overage of  $0.50 ?", "Apply Overage", "", "0.5", "0"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // --- The windows against a small database ----------------------------------------------
@@ -677,7 +798,9 @@ struct Window : test::ProgramTest
     }
 };
 
-struct BothWindows : Window, ::testing::WithParamInterface<BillKind> {};
+struct BothWindows : Window, ::testing::WithParamInterface<BillKind>
+{
+};
 
 TEST_P(BothWindows, OpensWithTheSetUpOfTheDistrict)
 {
@@ -757,7 +880,8 @@ TEST_P(BothWindows, LookupShowsTheCurrentBillAndRefusesWhatCannotBePaid)
     // County and municipality exonerated, school paid: paid in full.
     f.cmdClearScreen_Click();
     t.connection().execute(
-        s("UPDATE %1 SET AdjFlag = ' ', CAddrFlag = ' ', CPayFlag = 'X', TPayFlag = 'X', SPayFlag = 'F'").arg(k.master));
+        s("UPDATE %1 SET AdjFlag = ' ', CAddrFlag = ' ', CPayFlag = 'X', TPayFlag = 'X', SPayFlag = 'F'")
+            .arg(k.master));
     dialogs.clear();
     dialogs.answer(mb::OK);
     lookUp(f, "1");
@@ -816,9 +940,9 @@ TEST_F(Window, AnOwnerTooLongForThePayorBoxesIsToldNotCut)
         const char *name;
         BillKind kind;
         QString ownerName, ownerCity;
-        bool byAccept;      ///< "o" left in the box and Accept pressed at once
-        QString told;       ///< the box named in the message (none: no message)
-        const char *focus;  ///< where the focus goes then
+        bool byAccept;     ///< "o" left in the box and Accept pressed at once
+        QString told;      ///< the box named in the message (none: no message)
+        const char *focus; ///< where the focus goes then
     } cases[] = {
         {"per-capita name", BillKind::PerCapita, longName, s("TOWN"), false, s("Payor"), "txtPayor"},
         {"real-estate city", BillKind::RealEstate, s("SMITH JOHN"), longCity, false, s("City"), "txtPCity"},
@@ -941,7 +1065,8 @@ TEST_P(BothWindows, CountyOnlyPaymentAtDiscount)
     EXPECT_EQ(f.txtChecknum->Text(), s("CHECK # 1234"));
     dialogs.answer(mb::Yes).answer(mb::OK);
     accept(f);
-    EXPECT_EQ(dialogs.texts(), (QStringList{s("Are you sure you want to receive this payment?"), s("Payment Received")}));
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{s("Are you sure you want to receive this payment?"), s("Payment Received")}));
 
     db::Recordset r = receipts(kind);
     ASSERT_EQ(r.recordCount(), 1);
@@ -1015,10 +1140,10 @@ TEST_P(BothWindows, PrintAReceiptPrintsTheCopiesAskedOnTheReceiptPrinter)
     // Confirm; "x" is refused, then two copies; the payment is reported afterwards.
     dialogs.answer(mb::Yes).type(s("x")).answer(mb::OK).type(s("2")).answer(mb::OK);
     accept(f);
-    EXPECT_EQ(dialogs.texts(), (QStringList{s("Are you sure you want to receive this payment?"),
-                                            s("Enter the number of receipts to print:"),
-                                            s("Number Of Receipts Must Be Numeric."),
-                                            s("Enter the number of receipts to print:"), s("Payment Received")}));
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{s("Are you sure you want to receive this payment?"),
+                           s("Enter the number of receipts to print:"), s("Number Of Receipts Must Be Numeric."),
+                           s("Enter the number of receipts to print:"), s("Payment Received")}));
     int pages = 0; // one a copy
     for (const DrawCommand &c : paper.commands())
         pages += c.kind == DrawCommand::Kind::NewPage;
@@ -1083,7 +1208,14 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
     // and a printer that cannot print is named after them.
     const BillKind kind = GetParam();
     enum class Fault { Refused, Gone, Aborted, StopsWithIt, Stopped };
-    const struct { const char *name; Fault fault; const char *receiptPrinter; bool selected; const char *why; } rows[] = {
+    const struct
+    {
+        const char *name;
+        Fault fault;
+        const char *receiptPrinter;
+        bool selected;
+        const char *why;
+    } rows[] = {
         {"refused", Fault::Refused, "Counter", true,
          "The payment was saved as receipt %1, but its receipt did not print: The printer Counter refused the "
          "document: Destination \"Counter\" is not accepting jobs. Print it again from Reprint Receipt."},
@@ -1105,8 +1237,8 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
         {},
         [&](const print::QueueJob &job) -> int {
             if (fault == Fault::Refused)
-                throw print::PrintError("The printer " + job.queue.toStdString()
-                                        + " refused the document: Destination \"Counter\" is not accepting jobs.");
+                throw print::PrintError("The printer " + job.queue.toStdString() +
+                                        " refused the document: Destination \"Counter\" is not accepting jobs.");
             return ++submitted;
         },
         [&](const QString &queue) {
@@ -1174,8 +1306,8 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
         written.moveLast();
         EXPECT_EQ(written.field(u"Recnum").toString(), recnum);
         EXPECT_EQ(written.field(u"Refund").toMoney(), m("16.55"));
-        const db::Recordset refunds = t.connection().query(
-            s("SELECT * FROM %1 WHERE RecNum = ?").arg(data::info(kind).refund), {recnum});
+        const db::Recordset refunds =
+            t.connection().query(s("SELECT * FROM %1 WHERE RecNum = ?").arg(data::info(kind).refund), {recnum});
         EXPECT_EQ(refunds.recordCount(), 1); // the refund handed over all the same
         // Nothing printed elsewhere.
         EXPECT_EQ(print::currentPrinterName(), row.selected ? s("Counter") : s("Office"));
@@ -1229,7 +1361,12 @@ TEST_P(BothWindows, AReceiptStillPrintingHoldsNothingAndItsEndIsToldLater)
     // the job ends: printed (nothing told), thrown away for want of paper, or with no
     // record of it at the printer, told then, naming the receipt and Reprint Receipt.
     const BillKind kind = GetParam();
-    const struct { const char *name; print::JobStatus end; const char *told; } rows[] = {
+    const struct
+    {
+        const char *name;
+        print::JobStatus end;
+        const char *told;
+    } rows[] = {
         {"printed", {print::JobStatus::State::Completed, {}, {}, {}, {}}, nullptr},
         {"no paper",
          {print::JobStatus::State::Completed, {}, {}, {s("media-empty-report"), s("media-needed-report")}, {}},
@@ -1242,16 +1379,19 @@ TEST_P(BothWindows, AReceiptStillPrintingHoldsNothingAndItsEndIsToldLater)
     };
     print::setInstalledPrintersForTesting(QStringList{s("Office"), s("Counter")});
     print::setJobFollowTimes(60000, 10);
-    print::setJobTeller([](const print::SentJob &, const QString &text) { MsgBox(text, mb::Exclamation, s("Printer")); });
+    print::setJobTeller(
+        [](const print::SentJob &, const QString &text) { MsgBox(text, mb::Exclamation, s("Printer")); });
     bool ended = false;
     int looks = 0;
     print::JobStatus end;
-    print::setQueueSystemForTesting(print::QueueSystem{
-        {}, [&](const print::QueueJob &) { return 7; }, {},
-        [&](const QString &, int) {
-            ++looks;
-            return ended ? end : print::JobStatus{print::JobStatus::State::Pending, {}, {}, {}, {}};
-        }});
+    print::setQueueSystemForTesting(
+        print::QueueSystem{{},
+                           [&](const print::QueueJob &) { return 7; },
+                           {},
+                           [&](const QString &, int) {
+                               ++looks;
+                               return ended ? end : print::JobStatus{print::JobStatus::State::Pending, {}, {}, {}, {}};
+                           }});
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         ended = false;
@@ -1284,10 +1424,13 @@ TEST_P(BothWindows, AReceiptStillPrintingHoldsNothingAndItsEndIsToldLater)
         EXPECT_EQ(looks, 1); // one look at the job as the queue took it, no wait for its end
         EXPECT_EQ(texts.last(), s("Payment Received"));
         for (const QString &text : texts)
-            EXPECT_FALSE(text.contains(s("print"), Qt::CaseInsensitive) && text.contains(s("Counter"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(s("print"), Qt::CaseInsensitive) && text.contains(s("Counter")))
+                << text.toStdString();
         EXPECT_FALSE(f.billShown());
-        EXPECT_EQ(t.connection().scalar(s("SELECT COUNT(*) FROM %1 WHERE RecNum = ?").arg(data::info(kind).refund),
-                                        {recnum}).toInt(), 1);
+        EXPECT_EQ(t.connection()
+                      .scalar(s("SELECT COUNT(*) FROM %1 WHERE RecNum = ?").arg(data::info(kind).refund), {recnum})
+                      .toInt(),
+                  1);
         EXPECT_EQ(print::followedJobs(), 1);
 
         // Later, with the desk free, the job ends.
@@ -1318,8 +1461,14 @@ TEST_P(BothWindows, AReceiptStillPrintingHoldsNothingAndItsEndIsToldLater)
 TEST_F(Window, SchoolByInstalmentsTwoAndThreeWithThreeInPenalty)
 {
     insertBill(BillKind::RealEstate, s("     1"), s("000001"), {100, 10, 5, 50, 0, 0, 0, 200, 0},
-               {{"Payment1", 70.0}, {"Payment2", 70.0}, {"Payment3", 60.0}, {"PenPayment1", 0.0},
-                {"PenPayment2", 77.0}, {"PenPayment3", 66.0}, {"SPayFlag", s("I")}, {"Pay1Flag", s("F")}});
+               {{"Payment1", 70.0},
+                {"Payment2", 70.0},
+                {"Payment3", 60.0},
+                {"PenPayment1", 0.0},
+                {"PenPayment2", 77.0},
+                {"PenPayment3", 66.0},
+                {"SPayFlag", s("I")},
+                {"Pay1Flag", s("F")}});
     t.connection().execute(s("UPDATE Millfile SET LatePayment1Date = ?, LatePayment2Date = ?, LatePayment3Date = ? "
                              "WHERE District = '01'"),
                            {QDate(2022, 3, 31), QDate(2022, 6, 30), QDate(2022, 6, 10)});
@@ -1351,9 +1500,9 @@ TEST_F(Window, SchoolByInstalmentsTwoAndThreeWithThreeInPenalty)
     db::Recordset r = receipts(BillKind::RealEstate);
     ASSERT_EQ(r.recordCount(), 1);
     const std::pair<const char *, const char *> money[] = {
-        {"School", "130"}, {"DSchool", "0"}, {"PSchool", "6"}, {"Sch1Face", "0"}, {"DSch1Face", "0"},
-        {"PSch1Face", "0"}, {"Payment1", "0"}, {"Payment2", "70"}, {"Payment3", "60"}, {"PenPayment1", "0"},
-        {"PenPayment2", "0"}, {"PenPayment3", "6"}, {"County", "0"}, {"Twp", "0"}, {"Overage", "0"}};
+        {"School", "130"},    {"DSchool", "0"},     {"PSchool", "6"},   {"Sch1Face", "0"},  {"DSch1Face", "0"},
+        {"PSch1Face", "0"},   {"Payment1", "0"},    {"Payment2", "70"}, {"Payment3", "60"}, {"PenPayment1", "0"},
+        {"PenPayment2", "0"}, {"PenPayment3", "6"}, {"County", "0"},    {"Twp", "0"},       {"Overage", "0"}};
     for (const auto &[col, value] : money)
         EXPECT_EQ(r.field(s(col)).toMoney(), m(value)) << col;
     const std::pair<const char *, const char *> flags[] = {
@@ -1371,14 +1520,16 @@ struct ToleranceCase
 {
     const char *name;
     BillKind kind;
-    const char *delta;   ///< amount received minus amount due
-    int answer;          ///< to the tolerance question (0: none asked)
+    const char *delta; ///< amount received minus amount due
+    int answer;        ///< to the tolerance question (0: none asked)
     const char *question;
     const char *overage, *refund;
     bool written;
 };
 
-struct Tolerances : Window, ::testing::WithParamInterface<ToleranceCase> {};
+struct Tolerances : Window, ::testing::WithParamInterface<ToleranceCase>
+{
+};
 
 TEST_P(Tolerances, OverageUnderageRefundAndRefusal)
 {
@@ -1415,8 +1566,7 @@ TEST_P(Tolerances, OverageUnderageRefundAndRefusal)
         EXPECT_EQ(r.field(u"Refund").toMoney(), m(c.refund));
         EXPECT_FALSE(f.billShown());
         if (!m(c.refund).isZero()) {
-            const db::Recordset refunds =
-                t.connection().query(s("SELECT * FROM %1").arg(data::info(c.kind).refund));
+            const db::Recordset refunds = t.connection().query(s("SELECT * FROM %1").arg(data::info(c.kind).refund));
             ASSERT_EQ(refunds.recordCount(), 1);
             EXPECT_EQ(refunds.field(u"RecNum").toString(), r.field(u"Recnum").toString());
         }
@@ -1428,25 +1578,24 @@ TEST_P(Tolerances, OverageUnderageRefundAndRefusal)
 
 INSTANTIATE_TEST_SUITE_P(
     Receive, Tolerances,
-    ::testing::Values(
-        ToleranceCase{"REExact", BillKind::RealEstate, "0", 0, "", "0", "0", true},
-        ToleranceCase{"REOverageInside", BillKind::RealEstate, "1.00", mb::Yes,
-                      "Do you want to apply an overage of  $1.00 ?", "1", "0", true},
-        ToleranceCase{"RERefundBeyond", BillKind::RealEstate, "1.01", mb::Yes,
-                      "Do you want to apply a refund of $1.01 ?", "0", "1.01", true},
-        ToleranceCase{"REUnderage", BillKind::RealEstate, "-1.00", mb::Yes,
-                      "Do you want to apply an underage of  -$1.00 ?", "-1", "0", true},
-        ToleranceCase{"REOutsideRefused", BillKind::RealEstate, "-1.01", 0,
-                      "Payment must be within $1.00 of total due.", "0", "0", false},
-        ToleranceCase{"REOverageDeclined", BillKind::RealEstate, "0.50", mb::No, "Payment NOT applied.", "0", "0",
-                      false},
-        ToleranceCase{"PCExact", BillKind::PerCapita, "0", 0, "", "0", "0", true},
-        ToleranceCase{"PCRefundBeyond", BillKind::PerCapita, "5", mb::Yes,
-                      "Do you want to apply a refund of $5.00 ?", "0", "5", true},
-        ToleranceCase{"PCUnderage", BillKind::PerCapita, "-0.5", mb::Yes,
-                      "Do you want to apply an underage of  -$0.50 ?", "-0.5", "0", true},
-        ToleranceCase{"PCOutsideRefused", BillKind::PerCapita, "-2", 0, "Payment must be within $1.00 of total due.",
-                      "0", "0", false}),
+    ::testing::Values(ToleranceCase{"REExact", BillKind::RealEstate, "0", 0, "", "0", "0", true},
+                      ToleranceCase{"REOverageInside", BillKind::RealEstate, "1.00", mb::Yes,
+                                    "Do you want to apply an overage of  $1.00 ?", "1", "0", true},
+                      ToleranceCase{"RERefundBeyond", BillKind::RealEstate, "1.01", mb::Yes,
+                                    "Do you want to apply a refund of $1.01 ?", "0", "1.01", true},
+                      ToleranceCase{"REUnderage", BillKind::RealEstate, "-1.00", mb::Yes,
+                                    "Do you want to apply an underage of  -$1.00 ?", "-1", "0", true},
+                      ToleranceCase{"REOutsideRefused", BillKind::RealEstate, "-1.01", 0,
+                                    "Payment must be within $1.00 of total due.", "0", "0", false},
+                      ToleranceCase{"REOverageDeclined", BillKind::RealEstate, "0.50", mb::No, "Payment NOT applied.",
+                                    "0", "0", false},
+                      ToleranceCase{"PCExact", BillKind::PerCapita, "0", 0, "", "0", "0", true},
+                      ToleranceCase{"PCRefundBeyond", BillKind::PerCapita, "5", mb::Yes,
+                                    "Do you want to apply a refund of $5.00 ?", "0", "5", true},
+                      ToleranceCase{"PCUnderage", BillKind::PerCapita, "-0.5", mb::Yes,
+                                    "Do you want to apply an underage of  -$0.50 ?", "-0.5", "0", true},
+                      ToleranceCase{"PCOutsideRefused", BillKind::PerCapita, "-2", 0,
+                                    "Payment must be within $1.00 of total due.", "0", "0", false}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_P(BothWindows, AFailureInTheMiddleOfAcceptLeavesTheDatabaseAsItWas)
@@ -1455,8 +1604,8 @@ TEST_P(BothWindows, AFailureInTheMiddleOfAcceptLeavesTheDatabaseAsItWas)
     const BillKind kind = GetParam();
     const data::KindInfo &k = data::info(kind);
     insertStandardBill(kind);
-    t.connection().execute(s("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                               .arg(k.receipt));
+    t.connection().execute(
+        s("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(k.receipt));
     ReceivePaymentForm &f = open(kind);
     lookUp(f, "1");
     fill(f, f.txtAmount->Text());
@@ -1516,7 +1665,8 @@ TEST_P(BothWindows, AfterACommitTheDiskRefusedThePaymentsAreToldAsTheyAre)
     dialogs.clear();
     dialogs.answer(mb::Yes).answer(mb::OK);
     accept(f);
-    EXPECT_EQ(dialogs.texts(), (QStringList{s("Are you sure you want to receive this payment?"), s("Payment Received")}));
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{s("Are you sure you want to receive this payment?"), s("Payment Received")}));
     ASSERT_EQ(receipts(kind).recordCount(), 1);
     EXPECT_EQ(receipts(kind).field(u"Recnum").toString(), s("202204150001"));
     EXPECT_EQ(counter(kind), 2);
@@ -1570,7 +1720,8 @@ TEST_P(BothWindows, TheAmountsFollowTheDateStoredInTheReceipt)
     fill(f, penaltyDue);
     dialogs.answer(mb::Yes).answer(mb::OK);
     accept(f);
-    EXPECT_EQ(dialogs.texts(), (QStringList{s("Are you sure you want to receive this payment?"), s("Payment Received")}));
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{s("Are you sure you want to receive this payment?"), s("Payment Received")}));
     const db::Recordset r = receipts(kind);
     ASSERT_EQ(r.recordCount(), 1);
     EXPECT_EQ(r.field(u"RDate").toDate(), QDate(2022, 7, 5));
@@ -1587,12 +1738,16 @@ TEST_P(BothWindows, FieldChecksOnLeavingTheBoxes)
     insertStandardBill(kind);
     ReceivePaymentForm &f = open(kind);
     lookUp(f, "1");
-    const struct { const char *typed, *message; } amounts[] = {
-        {"abc", "Invalid Payment Amount"}, {"", "Invalid Payment Amount"},
-        {"-5", "Payment Amount Must Be Greater Than Zero"}, {"0", "Payment Amount Must Be Greater Than Zero"},
-        // More than the receipt can print.
-        {"99,999,999,999", "Payment Amount Must Not Be More Than $999,999,999.99"},
-        {"1000000000", "Payment Amount Must Not Be More Than $999,999,999.99"}};
+    const struct
+    {
+        const char *typed, *message;
+    } amounts[] = {{"abc", "Invalid Payment Amount"},
+                   {"", "Invalid Payment Amount"},
+                   {"-5", "Payment Amount Must Be Greater Than Zero"},
+                   {"0", "Payment Amount Must Be Greater Than Zero"},
+                   // More than the receipt can print.
+                   {"99,999,999,999", "Payment Amount Must Not Be More Than $999,999,999.99"},
+                   {"1000000000", "Payment Amount Must Not Be More Than $999,999,999.99"}};
     for (const auto &a : amounts) {
         dialogs.clear();
         dialogs.answer(mb::OK);
@@ -1659,8 +1814,9 @@ TEST_P(DrivenLookup, WithTheFocusOnTheBillBoxShowsTheBillOnce)
                                          .arg(k.master, k.levyLines.first().face))
                              .toString();
     ASSERT_FALSE(bill.isEmpty());
-    ReceivePaymentForm &f = GetParam() == BillKind::RealEstate ? static_cast<ReceivePaymentForm &>(instance<frmREReceivePayment>())
-                                                               : instance<frmPCReceivePayment>();
+    ReceivePaymentForm &f = GetParam() == BillKind::RealEstate
+                                ? static_cast<ReceivePaymentForm &>(instance<frmREReceivePayment>())
+                                : instance<frmPCReceivePayment>();
     f.Show();
     f.activateWindow();
     QApplication::setActiveWindow(&f);

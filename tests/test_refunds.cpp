@@ -21,7 +21,10 @@
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 using core::Money;
 using payments::RefundRefusal;
@@ -56,7 +59,7 @@ struct RefundTest : test::ProgramTest
     }
 
     /// Opens the window as the receive-payment window does; steps drive it.
-    template<class F>
+    template <class F>
     void open(const std::function<void(F &)> &steps, const payments::RefundHandOver &bill = handOver())
     {
         dialogs.drive([&](Form &f) {
@@ -118,8 +121,8 @@ TEST(RefundRules, ChecksInTheirOrder)
 
 TEST(RefundRules, RowOfAPayee)
 {
-    const payments::RefundPayee p{{s("A"), s("B"), s("C"), s("D"), s("PA"), s("12345"), s("6789")}, s("WHY"),
-                                  Money::fromCents(1050)};
+    const payments::RefundPayee p{
+        {s("A"), s("B"), s("C"), s("D"), s("PA"), s("12345"), s("6789")}, s("WHY"), Money::fromCents(1050)};
     const db::Row re = payments::refundRow(data::BillKind::RealEstate, handOver(), s("202212140007"), 2, p, s("2022"),
                                            QDate(2022, 12, 14));
     EXPECT_EQ(re.columns, (QStringList{s("Control"), s("BillNo"), s("AdjNo"), s("RecNum"), s("RecNumID"), s("Map"),
@@ -342,14 +345,16 @@ TEST_F(RefundTest, AnAmountThePagesCannotPrintIsRefused)
 {
     payments::RefundHandOver large = handOver();
     large.amount = Money::fromDollars(2000000000);
-    open<frmRERefund>([&](frmRERefund &w) {
-        dialogs.answer(mb::OK);
-        payee(w, "850000000000000", "OVERPAYMENT");
-        EXPECT_EQ(count("ZRRefund"), 0);
-        EXPECT_EQ(w.amountLeft(), Money::fromDollars(2000000000));
-        dialogs.answer(mb::Yes).answer(mb::OK);
-        w.close();
-    }, large);
+    open<frmRERefund>(
+        [&](frmRERefund &w) {
+            dialogs.answer(mb::OK);
+            payee(w, "850000000000000", "OVERPAYMENT");
+            EXPECT_EQ(count("ZRRefund"), 0);
+            EXPECT_EQ(w.amountLeft(), Money::fromDollars(2000000000));
+            dialogs.answer(mb::Yes).answer(mb::OK);
+            w.close();
+        },
+        large);
     const QList<ShownBox> &b = dialogs.shown();
     ASSERT_GE(b.size(), 1);
     EXPECT_EQ(b[0].text, s("Refund Amount Must Not Be More Than $999,999,999.99"));
@@ -424,28 +429,30 @@ TEST_F(RefundTest, APayorOrOwnerTooLongForItsBoxIsToldNotCut)
     bill.owner.name = QString(40, u'O') + s(" ") + QString(29, u'W');
     bill.owner.city = QString(30, u'C'); // the refund's city box takes 25
     dialogs.answer(mb::OK);
-    open<frmPCRefund>([&](frmPCRefund &w) {
-        ASSERT_EQ(dialogs.shown().size(), 1);
-        EXPECT_EQ(dialogs.shown()[0].text, s("Name: the payor's 45 characters are more than the box takes, so only "
-                                              "the first 30 were copied. Check the box before going on."));
-        EXPECT_EQ(dialogs.shown()[0].title, s("Apply Refund"));
-        EXPECT_EQ(w.txtName->Text(), bill.payor.name.left(30));
-        EXPECT_EQ(w.txtAddr1->Text(), bill.payor.addr1); // what fits is copied whole
+    open<frmPCRefund>(
+        [&](frmPCRefund &w) {
+            ASSERT_EQ(dialogs.shown().size(), 1);
+            EXPECT_EQ(dialogs.shown()[0].text, s("Name: the payor's 45 characters are more than the box takes, so only "
+                                                 "the first 30 were copied. Check the box before going on."));
+            EXPECT_EQ(dialogs.shown()[0].title, s("Apply Refund"));
+            EXPECT_EQ(w.txtName->Text(), bill.payor.name.left(30));
+            EXPECT_EQ(w.txtAddr1->Text(), bill.payor.addr1); // what fits is copied whole
 
-        dialogs.clear();
-        dialogs.answer(mb::OK);
-        w.Show();
-        QApplication::setActiveWindow(&w);
-        w.cmdDisplayOwnersAddress_Click();
-        ASSERT_EQ(dialogs.shown().size(), 1);
-        EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("Name: the owner's 70 characters")))
-            << dialogs.shown()[0].text.toStdString();
-        EXPECT_EQ(w.focusWidget(), w.txtName);
-        EXPECT_EQ(w.txtCity->Text(), bill.owner.city.left(25));
-        dialogs.clear();
-        dialogs.answer(mb::Yes).answer(mb::OK);
-        w.close();
-    }, bill);
+            dialogs.clear();
+            dialogs.answer(mb::OK);
+            w.Show();
+            QApplication::setActiveWindow(&w);
+            w.cmdDisplayOwnersAddress_Click();
+            ASSERT_EQ(dialogs.shown().size(), 1);
+            EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("Name: the owner's 70 characters")))
+                << dialogs.shown()[0].text.toStdString();
+            EXPECT_EQ(w.focusWidget(), w.txtName);
+            EXPECT_EQ(w.txtCity->Text(), bill.owner.city.left(25));
+            dialogs.clear();
+            dialogs.answer(mb::Yes).answer(mb::OK);
+            w.close();
+        },
+        bill);
     EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
 }
 

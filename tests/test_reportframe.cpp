@@ -103,8 +103,8 @@ struct FrameTest : test::ProgramTest
         ProgramTest::SetUp();
         core::setToday(QDate(2022, 8, 15));
         openProgram(t, QStringLiteral("2022"), false);
-        print::setInstalledPrintersForTesting(
-            QStringList{QStringLiteral("Office Laser"), QStringLiteral("Receipt 80mm"), QStringLiteral("O'Neil Laser")});
+        print::setInstalledPrintersForTesting(QStringList{
+            QStringLiteral("Office Laser"), QStringLiteral("Receipt 80mm"), QStringLiteral("O'Neil Laser")});
         print::setPrinterSurfaceForTesting(printer.get());
     }
     void TearDown() override
@@ -185,8 +185,8 @@ print::QueueSystem officeQueues()
                     state.message = QStringLiteral("Paused");
                 }
                 if (queue == u"Empty Tray")
-                    state.reasons = QStringList{QStringLiteral("media-empty-warning"),
-                                                QStringLiteral("media-needed-warning")};
+                    state.reasons =
+                        QStringList{QStringLiteral("media-empty-warning"), QStringLiteral("media-needed-warning")};
                 return state;
             },
             {}};
@@ -215,7 +215,11 @@ using SelectPrinterTest = FrameTest;
 
 TEST_F(SelectPrinterTest, AnEmptyBoxIsRefusedAndNothingIsWritten)
 {
-    const struct { const char16_t *letter, *receipt, *message; bool letterFocused; } rows[] = {
+    const struct
+    {
+        const char16_t *letter, *receipt, *message;
+        bool letterFocused;
+    } rows[] = {
         {u"", u"", u"Letter Printer Must Be Specified", true}, // an empty table
         {u"", u"Receipt 80mm", u"Letter Printer Must Be Specified", true},
         {u"Office Laser", u"", u"Receipt Printer Must Be Specified", false},
@@ -267,7 +271,8 @@ TEST_F(SelectPrinterTest, OkLeavesExactlyTheTwoRowsWhateverTheTableHeld)
     pickFromList(f.cboReceipt, QStringLiteral("O'Neil Laser"));
     f.cmdOK->pressFromKeyboard();
     EXPECT_TRUE(dialogs.shown().isEmpty());
-    EXPECT_EQ(printerRows(), (QStringList{QStringLiteral("Letter=O'Neil Laser"), QStringLiteral("Receipt=O'Neil Laser")}));
+    EXPECT_EQ(printerRows(),
+              (QStringList{QStringLiteral("Letter=O'Neil Laser"), QStringLiteral("Receipt=O'Neil Laser")}));
     EXPECT_FALSE(f.isLoaded());
     EXPECT_FALSE(isLoaded<frmMessage>());
 }
@@ -323,14 +328,20 @@ TEST_F(SelectPrinterTest, AStoredPrinterNoLongerInstalledIsShownAndSavedAgain)
     f.cmdOK->pressFromKeyboard();
     EXPECT_EQ(printerRows(), before);
     EXPECT_EQ(dialogs.texts(),
-              QStringList{QStringLiteral("The letter printer Gone Printer is not installed: nothing prints on it until it is.")});
+              QStringList{QStringLiteral(
+                  "The letter printer Gone Printer is not installed: nothing prints on it until it is.")});
 }
 
 // ---- The selection rule ----
 
 TEST_F(FrameTest, SelectAssignedPrinterTakesOnlyAnExactlyNamedInstalledPrinter)
 {
-    const struct { const char16_t *stored; bool installed; const char16_t *current; } rows[] = {
+    const struct
+    {
+        const char16_t *stored;
+        bool installed;
+        const char16_t *current;
+    } rows[] = {
         {u"Office Laser", true, u"Office Laser"},
         {u"office laser", false, u"Receipt 80mm"}, // letter case differs: not that printer
         {u"Gone Printer", false, u"Receipt 80mm"},
@@ -378,11 +389,14 @@ TEST_F(FrameTest, TheFirstPrinterOfATypeIsTheFirstByItsNameOnEveryEngine)
 
 TEST_F(FrameTest, OfTwoRowsOfATypeTheFirstByNameIsTakenWithoutRegardToCase)
 {
-    const struct { const char *first, *second, *taken; } rows[] = {
-        {"HP Laser", "brother", "brother"},           // "b" before "H" once the letters are folded
+    const struct
+    {
+        const char *first, *second, *taken;
+    } rows[] = {
+        {"HP Laser", "brother", "brother"}, // "b" before "H" once the letters are folded
         {"brother", "HP Laser", "brother"},
         {"office laser", "Office Laser", "Office Laser"}, // the same name folded: by character code
-        {"Zebra_Label", "zebra-label", "zebra-label"},  // "-" before "_" by character code
+        {"Zebra_Label", "zebra-label", "zebra-label"},    // "-" before "_" by character code
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.taken);
@@ -400,13 +414,17 @@ TEST_F(FrameTest, AReportToAPrinterThatCannotPrintItIsNamedAndPrintsNowhere)
     print::setInstalledPrintersForTesting(QStringList{QStringLiteral("Receipt 80mm"), QStringLiteral("A4 Only"),
                                                       QStringLiteral("Paused"), QStringLiteral("Empty Tray")});
     print::setQueueSystemForTesting(officeQueues());
-    const struct { const char *printer, *message; } rows[] = {
+    const struct
+    {
+        const char *printer, *message;
+    } rows[] = {
         {"Empty Tray", "The letter printer Empty Tray has no paper (media-empty-warning, media-needed-warning). Load "
                        "paper in it, or choose another in Select Printer."},
         {"Removed Laser", "The letter printer Removed Laser is not installed. Choose one in Select Printer."},
         {"A4 Only", "The letter printer A4 Only cannot print the letter-size documents: it has no letter paper. Choose "
                     "one in Select Printer."},
-        {"Paused", "The letter printer Paused has stopped: Paused. Start it again, or choose another in Select Printer."},
+        {"Paused",
+         "The letter printer Paused has stopped: Paused. Start it again, or choose another in Select Printer."},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.printer);
@@ -431,10 +449,14 @@ TEST_F(FrameTest, AReportToAPrinterThatCannotPrintItIsNamedAndPrintsNowhere)
 TEST_F(SelectPrinterTest, APrinterThatIsGoneIsShownAsGoneAndTheReceiptPrintersPaperIsChecked)
 {
     // "Receipt 80mm" has no letter paper; "Office Laser" has a quarter inch of edges.
-    print::setQueueSystemForTesting(print::QueueSystem{[](const QString &queue, Paper) {
-        return queue == QStringLiteral("Receipt 80mm") ? std::nullopt
-                                                       : std::optional<QMarginsF>(QMarginsF(360, 360, 360, 360));
-    }, {}, {}, {}});
+    print::setQueueSystemForTesting(print::QueueSystem{
+        [](const QString &queue, Paper) {
+            return queue == QStringLiteral("Receipt 80mm") ? std::nullopt
+                                                           : std::optional<QMarginsF>(QMarginsF(360, 360, 360, 360));
+        },
+        {},
+        {},
+        {}});
     storePrinter(QStringLiteral("Letter"), QStringLiteral("Gone Printer"));
     storePrinter(QStringLiteral("Receipt"), QStringLiteral("Office Laser"));
     auto &f = instance<frmSelectPrinter>();
@@ -460,14 +482,18 @@ TEST_F(SelectPrinterTest, APrinterThatIsGoneIsShownAsGoneAndTheReceiptPrintersPa
     f.cmdOK->pressFromKeyboard();
     ASSERT_EQ(dialogs.texts().size(), 1);
     const QStringList notes = dialogs.texts().first().split(u'\n');
-    EXPECT_EQ(notes.last(), QStringLiteral("The receipt printer Office Laser prints the receipt at 97 % of its size: its "
-                                           "letter paper prints 8.00 x 10.50 in, and the receipt needs 7.34 x 10.80 in."));
-    EXPECT_TRUE(notes.contains(QStringLiteral("The letter printer Office Laser moves the tax bill 0.05 in right, off the "
-                                              "edges it cannot print.")));
-    EXPECT_TRUE(notes.contains(QStringLiteral("The letter printer Office Laser prints the comments report at 94 % of its "
-                                              "size: its letter paper prints 8.00 x 10.50 in, and the comments report "
-                                              "needs 8.51 x 11.00 in.")));
-    EXPECT_EQ(printerRows(), (QStringList{QStringLiteral("Letter=Office Laser"), QStringLiteral("Receipt=Office Laser")}));
+    EXPECT_EQ(notes.last(),
+              QStringLiteral("The receipt printer Office Laser prints the receipt at 97 % of its size: its "
+                             "letter paper prints 8.00 x 10.50 in, and the receipt needs 7.34 x 10.80 in."));
+    EXPECT_TRUE(
+        notes.contains(QStringLiteral("The letter printer Office Laser moves the tax bill 0.05 in right, off the "
+                                      "edges it cannot print.")));
+    EXPECT_TRUE(
+        notes.contains(QStringLiteral("The letter printer Office Laser prints the comments report at 94 % of its "
+                                      "size: its letter paper prints 8.00 x 10.50 in, and the comments report "
+                                      "needs 8.51 x 11.00 in.")));
+    EXPECT_EQ(printerRows(),
+              (QStringList{QStringLiteral("Letter=Office Laser"), QStringLiteral("Receipt=Office Laser")}));
 }
 
 TEST_F(SelectPrinterTest, TheLetterPrinterIsCheckedAsTheReceiptPrinterIsAPoolByItsMembers)
@@ -486,15 +512,16 @@ TEST_F(SelectPrinterTest, TheLetterPrinterIsCheckedAsTheReceiptPrinterIsAPoolByI
     QStringList shown;
     for (int row = 0; row < list->rowCount(); ++row)
         shown << list->index(row, 0).data().toString() + QStringLiteral(": ") + list->index(row, 1).data().toString();
-    EXPECT_EQ(shown, (QStringList{
-                         QStringLiteral("A4 Only: ready; no letter or legal paper"),
-                         QStringLiteral("Office Pool: ready; a pool of Half Inch, Uneven; prints letter 7.50 x 9.75 in, "
-                                        "legal 7.50 x 12.75 in"),
-                         QStringLiteral("Half Inch: ready; prints letter 7.50 x 10.00 in, legal 7.50 x 13.00 in"),
-                         QStringLiteral("Uneven: ready; prints letter 7.85 x 9.75 in, legal 7.85 x 12.75 in"),
-                         QStringLiteral("Paused: stopped: Paused; prints letter 8.50 x 11.00 in, legal 8.50 x 14.00 in"),
-                         QStringLiteral("PDF File: ready; prints letter 8.50 x 11.00 in, legal 8.50 x 14.00 in"),
-                     }));
+    EXPECT_EQ(shown,
+              (QStringList{
+                  QStringLiteral("A4 Only: ready; no letter or legal paper"),
+                  QStringLiteral("Office Pool: ready; a pool of Half Inch, Uneven; prints letter 7.50 x 9.75 in, "
+                                 "legal 7.50 x 12.75 in"),
+                  QStringLiteral("Half Inch: ready; prints letter 7.50 x 10.00 in, legal 7.50 x 13.00 in"),
+                  QStringLiteral("Uneven: ready; prints letter 7.85 x 9.75 in, legal 7.85 x 12.75 in"),
+                  QStringLiteral("Paused: stopped: Paused; prints letter 8.50 x 11.00 in, legal 8.50 x 14.00 in"),
+                  QStringLiteral("PDF File: ready; prints letter 8.50 x 11.00 in, legal 8.50 x 14.00 in"),
+              }));
     EXPECT_EQ(f.cboLetter->Text(), QStringLiteral("A4 Only")); // the box shows the name alone
 
     // A letter printer without letter paper is refused as the receipt printer is.
@@ -512,15 +539,18 @@ TEST_F(SelectPrinterTest, TheLetterPrinterIsCheckedAsTheReceiptPrinterIsAPoolByI
     pickFromList(f.cboLetter, QStringLiteral("Office Pool"));
     dialogs.answer(mb::OK);
     f.cmdOK->pressFromKeyboard();
-    EXPECT_EQ(printerRows(), (QStringList{QStringLiteral("Letter=Office Pool"), QStringLiteral("Receipt=Office Pool")}));
+    EXPECT_EQ(printerRows(),
+              (QStringList{QStringLiteral("Letter=Office Pool"), QStringLiteral("Receipt=Office Pool")}));
     ASSERT_EQ(dialogs.texts().size(), 1);
     const QStringList notes = dialogs.texts().first().split(u'\n');
-    EXPECT_TRUE(notes.contains(QStringLiteral("The letter printer Office Pool cannot print the tax bill whole: its letter "
-                                              "paper prints 7.50 x 9.75 in of the 7.63 x 9.58 in it needs, so 0.06 in at "
-                                              "each side is cut.")))
+    EXPECT_TRUE(
+        notes.contains(QStringLiteral("The letter printer Office Pool cannot print the tax bill whole: its letter "
+                                      "paper prints 7.50 x 9.75 in of the 7.63 x 9.58 in it needs, so 0.06 in at "
+                                      "each side is cut.")))
         << notes.join(u'\n').toStdString();
-    EXPECT_TRUE(notes.contains(QStringLiteral("The receipt printer Office Pool prints the receipt at 90 % of its size: its "
-                                              "letter paper prints 7.50 x 9.75 in, and the receipt needs 7.34 x 10.80 in.")))
+    EXPECT_TRUE(
+        notes.contains(QStringLiteral("The receipt printer Office Pool prints the receipt at 90 % of its size: its "
+                                      "letter paper prints 7.50 x 9.75 in, and the receipt needs 7.34 x 10.80 in.")))
         << notes.join(u'\n').toStdString();
     EXPECT_FALSE(f.isLoaded());
 }
@@ -534,8 +564,9 @@ TEST_F(SelectPrinterTest, ThePrintersOwnConditionsAndTheDefaultsEveryJobOverride
     system.state = [office](const QString &queue) {
         print::QueueState state = office(queue);
         if (queue == u"Jammed") // the server's own keyword is not the printer's
-            state.reasons = QStringList{QStringLiteral("media-jam-error"), QStringLiteral("toner-low-warning"),
-                                        QStringLiteral("offline-report"), QStringLiteral("cups-waiting-for-job-completed")};
+            state.reasons =
+                QStringList{QStringLiteral("media-jam-error"), QStringLiteral("toner-low-warning"),
+                            QStringLiteral("offline-report"), QStringLiteral("cups-waiting-for-job-completed")};
         if (queue == u"Paused")
             state.reasons = QStringList{QStringLiteral("paused"), QStringLiteral("cover-open-error")};
         return state;
@@ -551,8 +582,10 @@ TEST_F(SelectPrinterTest, ThePrintersOwnConditionsAndTheDefaultsEveryJobOverride
                    {"sides", QStringLiteral("two-sided-long-edge")},
                    {"job-priority", QStringLiteral("50")}};
         if (queue == u"Jammed")
-            out = {{"copies", QStringLiteral("1")}, {"sides", QStringLiteral("one-sided")},
-                   {"job-sheets", QStringLiteral("none,none")}, {"number-up", QStringLiteral("2")}};
+            out = {{"copies", QStringLiteral("1")},
+                   {"sides", QStringLiteral("one-sided")},
+                   {"job-sheets", QStringLiteral("none,none")},
+                   {"number-up", QStringLiteral("2")}};
         return out;
     });
     print::setQueueSystemForTesting(system);
@@ -576,7 +609,8 @@ TEST_F(SelectPrinterTest, ThePrintersOwnConditionsAndTheDefaultsEveryJobOverride
     // A printer without paper is saved with a note, as one that has stopped is.
     dialogs.answer(mb::OK);
     f.cmdOK->pressFromKeyboard();
-    EXPECT_EQ(printerRows(), (QStringList{QStringLiteral("Letter=Office Laser"), QStringLiteral("Receipt=Empty Tray")}));
+    EXPECT_EQ(printerRows(),
+              (QStringList{QStringLiteral("Letter=Office Laser"), QStringLiteral("Receipt=Empty Tray")}));
     EXPECT_EQ(dialogs.texts(),
               QStringList{QStringLiteral(
                   "The letter printer Office Laser is set to print 2 copies, banner sheets standard, none, pages 1, "
@@ -606,7 +640,8 @@ TEST_F(FrameTest, SelectAssignedPrinterWithoutARowOfTheTypeRefuses)
     EXPECT_EQ(dialogs.shown()[0].text, NoLetterPrinter);
     EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("Printer Error"));
     EXPECT_EQ(dialogs.shown()[0].style, mb::Critical);
-    EXPECT_TRUE(SelectAssignedPrinter(QStringLiteral("Receipt"), QStringLiteral("There is currently no receipt printer assigned.")));
+    EXPECT_TRUE(SelectAssignedPrinter(QStringLiteral("Receipt"),
+                                      QStringLiteral("There is currently no receipt printer assigned.")));
     EXPECT_EQ(print::currentPrinterName(), QStringLiteral("Receipt 80mm"));
 }
 
@@ -643,10 +678,15 @@ TEST(PreviewScroll, RangeFollowsPictureAndFrame)
 
 TEST(PreviewScroll, ValueHundredPutsTheFarEdgeOnTheFrame)
 {
-    const struct { double picture, frame; int value; double offset; } rows[] = {
-        {36720, 6000, 0, 0},      {36720, 6000, 100, -30720}, {36720, 6000, 50, -15360},
-        {36720, 6000, 214, -65741}, // past 100 the picture moves on (-65740.8)
-        {6000, 6000, 35, 0},      {6001, 6000, 50, 0},        // -0.5 to even 0
+    const struct
+    {
+        double picture, frame;
+        int value;
+        double offset;
+    } rows[] = {
+        {36720, 6000, 0, 0},       {36720, 6000, 100, -30720},
+        {36720, 6000, 50, -15360}, {36720, 6000, 214, -65741}, // past 100 the picture moves on (-65740.8)
+        {6000, 6000, 35, 0},       {6001, 6000, 50, 0},        // -0.5 to even 0
         {6003, 6000, 50, -2},                                  // -1.5 to even -2
     };
     for (const auto &row : rows)
@@ -709,8 +749,8 @@ TEST_F(FrameTest, PreviewResizedAfterActivationKeepsEveryControlOffThePage)
         const QRect page = p.picMain->geometry();
         EXPECT_EQ(page.bottom() + 1 + p.HScroll1->height() + page.top(), p.height());
         EXPECT_EQ(page.right() + 1 + p.VScroll1->width() + page.left(), p.width());
-        for (QWidget *w : std::initializer_list<QWidget *>{p.VScroll1, p.HScroll1, p.cmdClose, p.cmdPrint,
-                                                           p.lblCallerCaption}) {
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{p.VScroll1, p.HScroll1, p.cmdClose, p.cmdPrint, p.lblCallerCaption}) {
             EXPECT_FALSE(w->geometry().intersects(page)) << w->objectName().toStdString();
             EXPECT_TRUE(p.rect().contains(w->geometry())) << w->objectName().toStdString();
         }
@@ -754,7 +794,11 @@ TEST_F(FrameTest, HeaderLinesOnAnySurface)
 TEST_F(FrameTest, PrintRunPrintsOnTheLetterPrinterAndReportsCompletion)
 {
     assignPrinters();
-    const struct { windows::Batch batch; bool message; } rows[] = {
+    const struct
+    {
+        windows::Batch batch;
+        bool message;
+    } rows[] = {
         {windows::Batch::None, true},
         {windows::Batch::Act169, false},
         {windows::Batch::LateBilling, false},
@@ -784,8 +828,8 @@ TEST_F(FrameTest, PrintRunPrintsOnTheLetterPrinterAndReportsCompletion)
         EXPECT_EQ(first.x1, 0);
         EXPECT_EQ(first.font, (SurfaceFont{QStringLiteral("Courier New"), 9, true, false, false, false}));
         EXPECT_EQ(rec.texts().mid(0, 1), QStringList{QStringLiteral("Date: 08/15/2022    TEST REPORT    Page:    1")});
-        EXPECT_EQ(rec.texts().mid(6), (QStringList{QStringLiteral("Line 1"), QStringLiteral("Line 2"),
-                                                   QStringLiteral("Line 3")}));
+        EXPECT_EQ(rec.texts().mid(6),
+                  (QStringList{QStringLiteral("Line 1"), QStringLiteral("Line 2"), QStringLiteral("Line 3")}));
         if (row.message) {
             ASSERT_EQ(dialogs.shown().size(), 1);
             EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Printing complete."));
@@ -802,9 +846,15 @@ TEST_F(FrameTest, PrintRunPrintsOnTheLetterPrinterAndReportsCompletion)
 TEST_F(FrameTest, PrintRunWithoutALetterPrinterClosesTheReportUnprinted)
 {
     storePrinter(QStringLiteral("Receipt"), QStringLiteral("Receipt 80mm"));
-    const struct { const char *name; report::Family family; windows::Batch batch; } rows[] = {
+    const struct
+    {
+        const char *name;
+        report::Family family;
+        windows::Batch batch;
+    } rows[] = {
         {"change of address", report::family::ChangeOfAddress, windows::Batch::None},
-        {"distribution under Act 169", report::family::Distribution, windows::Batch::Act169}, // no copies question either
+        {"distribution under Act 169", report::family::Distribution,
+         windows::Batch::Act169}, // no copies question either
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -828,7 +878,13 @@ TEST_F(FrameTest, PrintRunWithoutALetterPrinterClosesTheReportUnprinted)
 TEST_F(FrameTest, PrintRunBreaksThePageOnlyPastTheBottomMargin)
 {
     assignPrinters();
-    const struct { const char *name; report::Family family; double margin; bool asksCopies; } rows[] = {
+    const struct
+    {
+        const char *name;
+        report::Family family;
+        double margin;
+        bool asksCopies;
+    } rows[] = {
         {"change of address", report::family::ChangeOfAddress, 2000, false},
         {"distribution", report::family::Distribution, 1500, true},
     };
@@ -878,20 +934,37 @@ TEST_F(FrameTest, DistributionReportsAskForTheNumberOfCopies)
     const QString cancel = QStringLiteral("Are you sure you want to cancel the printing of this report?");
     const QString done = QStringLiteral("Printing Complete.");
     // Script: typed answers, "#Yes" / "#No" / "#OK" for buttons.
-    const struct { const char *name; QStringList script; bool act169; int copies; QStringList boxes; bool open; } rows[] = {
+    const struct
+    {
+        const char *name;
+        QStringList script;
+        bool act169;
+        int copies;
+        QStringList boxes;
+        bool open;
+    } rows[] = {
         {"two", {QStringLiteral("2"), QStringLiteral("#OK")}, false, 2, {prompt, done}, false},
         {"zero", {QStringLiteral("0"), QStringLiteral("#OK")}, false, 0, {prompt, done}, false},
         {"half to even", {QStringLiteral("2.5"), QStringLiteral("#OK")}, false, 2, {prompt, done}, false},
         {"refused then one",
-         {QStringLiteral("two"), QStringLiteral("#OK"), QStringLiteral("10"), QStringLiteral("#OK"), QStringLiteral("-1"),
-          QStringLiteral("#OK"), QStringLiteral("1"), QStringLiteral("#OK")},
-         false, 1, {prompt, numeric, prompt, range, prompt, range, prompt, done}, false},
+         {QStringLiteral("two"), QStringLiteral("#OK"), QStringLiteral("10"), QStringLiteral("#OK"),
+          QStringLiteral("-1"), QStringLiteral("#OK"), QStringLiteral("1"), QStringLiteral("#OK")},
+         false,
+         1,
+         {prompt, numeric, prompt, range, prompt, range, prompt, done},
+         false},
         {"empty then no",
          {QString(), QStringLiteral("#No"), QStringLiteral("1"), QStringLiteral("#OK")},
-         false, 1, {prompt, cancel, prompt, done}, false},
+         false,
+         1,
+         {prompt, cancel, prompt, done},
+         false},
         {"empty then yes",
          {QString(), QStringLiteral("#Yes"), QStringLiteral("#OK")},
-         false, 0, {prompt, cancel, QStringLiteral("Distribution Report NOT printed.")}, true},
+         false,
+         0,
+         {prompt, cancel, QStringLiteral("Distribution Report NOT printed.")},
+         true},
         {"Act 169", {}, true, 1, {}, false},
     };
     for (const auto &row : rows) {
@@ -927,7 +1000,8 @@ TEST_F(FrameTest, DistributionReportsAskForTheNumberOfCopies)
         EXPECT_EQ(headerTexts(rec.commands()), pages);
         EXPECT_EQ(f.isLoaded(), row.open);
         // A cancelled run does not get as far as the printer.
-        EXPECT_EQ(print::currentPrinterName(), row.open ? QStringLiteral("Receipt 80mm") : QStringLiteral("Office Laser"));
+        EXPECT_EQ(print::currentPrinterName(),
+                  row.open ? QStringLiteral("Receipt 80mm") : QStringLiteral("Office Laser"));
         for (const ShownBox &b : dialogs.shown()) {
             if (b.text == numeric || b.text == range) {
                 EXPECT_EQ(b.title, QStringLiteral("Print Receipt"));
@@ -970,7 +1044,12 @@ TEST_F(FrameTest, AReportStillPrintingIsSaidCompleteOnlyOnceItsJobHasPrinted)
     print::setJobFollowTimes(60000, 10);
     QStringList told;
     print::setJobTeller([&](const print::SentJob &, const QString &text) { told << text; });
-    const struct { const char *name; print::JobStatus end; const char *told; } rows[] = {
+    const struct
+    {
+        const char *name;
+        print::JobStatus end;
+        const char *told;
+    } rows[] = {
         {"printed", {print::JobStatus::State::Completed, {}, {}, {}, {}}, "Printing complete."},
         {"no paper",
          {print::JobStatus::State::Completed, {}, {}, {QStringLiteral("media-empty-report")}, {}},
@@ -980,7 +1059,9 @@ TEST_F(FrameTest, AReportStillPrintingIsSaidCompleteOnlyOnceItsJobHasPrinted)
     bool ended = false;
     print::JobStatus end;
     print::setQueueSystemForTesting(print::QueueSystem{
-        {}, [](const print::QueueJob &) { return 1; }, {},
+        {},
+        [](const print::QueueJob &) { return 1; },
+        {},
         [&](const QString &, int) {
             return ended ? end : print::JobStatus{print::JobStatus::State::Processing, {}, {}, {}, {}};
         }});
@@ -1011,10 +1092,16 @@ TEST_F(FrameTest, AReportStillPrintingIsSaidCompleteOnlyOnceItsJobHasPrinted)
 TEST_F(FrameTest, TheHookRunsOnceBetweenThePrinterChoiceAndTheCopies)
 {
     assignPrinters();
-    const struct { const char *name; QStringList typed; bool printer; int calls, copies; } rows[] = {
+    const struct
+    {
+        const char *name;
+        QStringList typed;
+        bool printer;
+        int calls, copies;
+    } rows[] = {
         {"three copies", {QStringLiteral("3")}, true, 1, 3},
         {"no copies", {QStringLiteral("0")}, true, 1, 0},
-        {"cancelled", {QString()}, true, 0, 0},     // the copies question comes first
+        {"cancelled", {QString()}, true, 0, 0}, // the copies question comes first
         {"no letter printer", {QStringLiteral("1")}, false, 0, 0},
     };
     for (const auto &row : rows) {
@@ -1043,7 +1130,8 @@ TEST_F(FrameTest, TheHookRunsOnceBetweenThePrinterChoiceAndTheCopies)
             });
         EXPECT_EQ(calls, row.calls);
         if (row.calls) {
-            EXPECT_EQ(seen, (QStringList{QStringLiteral("Office Laser"), QString::number(row.copies), QStringLiteral("0")}));
+            EXPECT_EQ(seen,
+                      (QStringList{QStringLiteral("Office Laser"), QString::number(row.copies), QStringLiteral("0")}));
         }
         EXPECT_EQ(rec.endDocCount(), row.copies);
         EXPECT_EQ(rec.texts().count(QStringLiteral("copy")), row.copies);
@@ -1110,7 +1198,8 @@ TEST_F(FrameTest, PreviewOfThreePagesGrowsThePictureAndNumbersThePages)
             EXPECT_DOUBLE_EQ(c.y1, 2 * 12240.0);
         }
     }
-    EXPECT_EQ(picture->commands().first().font, (SurfaceFont{QStringLiteral("Courier New"), 8, true, false, false, false}));
+    EXPECT_EQ(picture->commands().first().font,
+              (SurfaceFont{QStringLiteral("Courier New"), 8, true, false, false, false}));
     EXPECT_EQ(p.lblCallerCaption->Caption(), QStringLiteral(" ***  Test Report  *** "));
     EXPECT_EQ(p.VScroll1->Max(), previewScrollRange(picture->ScaleHeight(), p.frameInsideHeight(),
                                                     picture->ScaleWidth(), p.frameInsideWidth())
@@ -1139,10 +1228,14 @@ TEST_F(FrameTest, PreviewLaysOutOnTheLetterPrintersPaperWhicheverPrinterPrintedL
     // The letter printer loses half an inch at every edge, the receipt printer (printed
     // on last) a quarter: the pages are the paper's, the printable area the letter
     // printer's.
-    print::setQueueSystemForTesting(print::QueueSystem{[](const QString &queue, Paper) {
-        const double edge = queue == QStringLiteral("Office Laser") ? 720 : 360;
-        return std::optional<QMarginsF>(QMarginsF(edge, edge, edge, edge));
-    }, {}, {}, {}});
+    print::setQueueSystemForTesting(
+        print::QueueSystem{[](const QString &queue, Paper) {
+                               const double edge = queue == QStringLiteral("Office Laser") ? 720 : 360;
+                               return std::optional<QMarginsF>(QMarginsF(edge, edge, edge, edge));
+                           },
+                           {},
+                           {},
+                           {}});
     assignPrinters();
     ASSERT_TRUE(print::selectPrinter(QStringLiteral("Receipt 80mm")));
     auto &f = instance<frmTestReport>();
@@ -1206,7 +1299,12 @@ TEST_F(FrameTest, PreviewScrollsByTheWheelAndThePageKeys)
 
 TEST_F(FrameTest, PreviewWidthFollowsTheFamilysFactor)
 {
-    const struct { const char *name; report::Family family; double width; int horizontalMax;
+    const struct
+    {
+        const char *name;
+        report::Family family;
+        double width;
+        int horizontalMax;
     } rows[] = {
         {"adjustments RE", report::family::AdjustmentRE, 22176, 100},
         {"receipts PC", report::family::ReceiptsForDepositPC, 22176, 100},

@@ -30,7 +30,10 @@
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 struct StartupTest : test::ProgramTest
 {
@@ -154,8 +157,8 @@ TEST_F(StartupTest, ADatabaseThatCannotBeWrittenIsNamedAtStartUp)
                 if (root)
                     setImmutable(target, false);
                 else
-                    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner);
+                    QFile::setPermissions(target,
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             }
         } unlock{target, root};
         const QString reason = core::systemReason(root ? EPERM : EACCES);

@@ -152,9 +152,9 @@ TEST(MailerPage, FullNameFromParts)
         {"longer_than_50_cut", {}, QString(26, u'a'), {}, QString(30, u'b'), {}, fifty.toUpper()},
     };
     for (const auto &row : rows) {
-        const db::Recordset address = db::Recordset::fromParts(
-            {s(u"Prefix"), s(u"FName"), s(u"MName"), s(u"LName"), s(u"Suffix")},
-            {{row.prefix, row.first, row.middle, row.last, row.suffix}});
+        const db::Recordset address =
+            db::Recordset::fromParts({s(u"Prefix"), s(u"FName"), s(u"MName"), s(u"LName"), s(u"Suffix")},
+                                     {{row.prefix, row.first, row.middle, row.last, row.suffix}});
         EXPECT_EQ(taxbills::BuildFullName(address), row.expected) << row.name;
     }
 }
@@ -195,7 +195,7 @@ TEST_F(TaxBillsTest, StartBillIsMatchedOnTrimmedText)
     ASSERT_EQ(marks.size(), 1);
     EXPECT_EQ(marks.first(), s(u"01-1-000012 E RE     12"));
     EXPECT_TRUE(w.txtBillNo->Text().isEmpty()); // emptied after the run
-    EXPECT_EQ(w.runState().mailerSequence, 2); // one row passed over, one printed
+    EXPECT_EQ(w.runState().mailerSequence, 2);  // one row passed over, one printed
 
     dialogs.clear();
     page.Cls();
@@ -245,8 +245,9 @@ TEST_F(TaxBillsTest, BillRowAndAddressRowComeFromTheLatestRows)
 {
     addBill(billNo(7), {{"AdjFlag", s(u"A")}, {"CAddrFlag", s(u"A")}, {"HFFlag", s(u" ")}});
     for (int adj = 1; adj <= 2; ++adj)
-        db.insert(s(u"ZRAdjust"), {{"BillNo", billNo(7)}, {"AdjNo", adj}, {"County", 50.0 * adj},
-                                   {"HFFlag", adj == 2 ? s(u"A") : s(u" ")}});
+        db.insert(
+            s(u"ZRAdjust"),
+            {{"BillNo", billNo(7)}, {"AdjNo", adj}, {"County", 50.0 * adj}, {"HFFlag", adj == 2 ? s(u"A") : s(u" ")}});
     for (int id = 1; id <= 2; ++id)
         db.insert(s(u"ZRAddress"), {{"BillNo", billNo(7)}, {"AddrID", id}, {"Name", s(u"Name %1").arg(id)}});
     BillRunState state;
@@ -263,16 +264,19 @@ TEST_F(TaxBillsTest, BillRowAndAddressRowComeFromTheLatestRows)
 TEST_F(TaxBillsTest, LateBillingBatchPrintsEveryBillThatPasses)
 {
     const QDate late(2010, 1, 5), early(2006, 6, 15);
-    addBill(s(u"A00001"));                                  // an added bill
-    addBill(billNo(2), {{"CAddrFlag", s(u"A")}});           // moved after the late billing
-    addBill(billNo(3), {{"CAddrFlag", s(u"A")}});           // change on or before 06/15/2006
-    addBill(billNo(4), {{"CAddrFlag", s(u"A")}});           // name differs from the late-bill address
-    addBill(billNo(5));                                     // no change
+    addBill(s(u"A00001"));                        // an added bill
+    addBill(billNo(2), {{"CAddrFlag", s(u"A")}}); // moved after the late billing
+    addBill(billNo(3), {{"CAddrFlag", s(u"A")}}); // change on or before 06/15/2006
+    addBill(billNo(4), {{"CAddrFlag", s(u"A")}}); // name differs from the late-bill address
+    addBill(billNo(5));                           // no change
     for (int n = 2; n <= 4; ++n) {
-        db.insert(s(u"ZRAddress"), {{"BillNo", billNo(n)}, {"AddrID", 1}, {"Name", s(u"New Owner")},
-                                    {"Addr1", s(u"2 New St")}, {"ADate", n == 3 ? early : late}});
-        db.insert(s(u"ZRLateBillAddress"), {{"Billno", billNo(n)}, {"Name", n == 4 ? s(u"Other") : s(u"New Owner")},
-                                            {"Addr1", s(u"1 Old St")}});
+        db.insert(s(u"ZRAddress"), {{"BillNo", billNo(n)},
+                                    {"AddrID", 1},
+                                    {"Name", s(u"New Owner")},
+                                    {"Addr1", s(u"2 New St")},
+                                    {"ADate", n == 3 ? early : late}});
+        db.insert(s(u"ZRLateBillAddress"),
+                  {{"Billno", billNo(n)}, {"Name", n == 4 ? s(u"Other") : s(u"New Owner")}, {"Addr1", s(u"1 Old St")}});
     }
     frmREPrintTaxBills &w = instance<frmREPrintTaxBills>();
     w.txtNumberOfMailers->setText(s(u"99999"));
@@ -386,8 +390,12 @@ TEST_F(TaxBillsTest, LateBillWithCouponsAndReliefNoticeToPdf)
     reloadDistrict();
     MainConnection.execute(s(u"UPDATE tbl_County SET Addr2 = ?, City = ?, State = ?, ZipCode = ?"),
                            {s(u"2 North Market St "), s(u"Brelwick"), s(u"PA"), s(u"17401")});
-    addBill(billNo(123), {{"HFFlag", s(u"A")}, {"Payment1", 100.0}, {"Payment2", 100.0}, {"Payment3", 100.5},
-                          {"PenPayment2", 110.0}, {"PenPayment3", 110.55}});
+    addBill(billNo(123), {{"HFFlag", s(u"A")},
+                          {"Payment1", 100.0},
+                          {"Payment2", 100.0},
+                          {"Payment3", 100.5},
+                          {"PenPayment2", 110.0},
+                          {"PenPayment3", 110.55}});
     frmREPrintTaxBills &w = instance<frmREPrintTaxBills>();
     w.optBillLate->setValue(true);
     w.chkPrintCoupons->setValue(1);
@@ -403,16 +411,31 @@ TEST_F(TaxBillsTest, LateBillWithCouponsAndReliefNoticeToPdf)
     // pdftotext lays the words out by their places: blanks between them are compared as one.
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     const QString words = text.simplified();
-    for (const char16_t *expected :
-         {u"01-1-000123 L RE    123  H/F", u"OFFICIAL REAL ESTATE TAX BILL", u"Forwarding Service", u"OWNER 123",
-          u"BILL #    123", u"PAYMENT #1", u"Due September 05, 2022", u"Face Amount $100.00",
-          u"Face Amount $100.50", u"Penalty @ $110.55", u"1st installment by 09/05/2022", u"After November 05, 2022",
-          u"or none accepted by resolution!", u"NOTICE OF PROPERTY TAX RELIEF",
-          u"If you are paying by installments, please use the coupons printed above", u"TAX NOTICE FOR TAX YEAR",
-          u"COUNTY 4.500 ML", u"TOTAL TAX DUE", u"2 North Market St, Brelwick, PA. 17401", u"100.00", u"TAXPAYER OR MORTGAGE HOLDER COPY", u"TAX COLLECTOR COPY"})
+    for (const char16_t *expected : {u"01-1-000123 L RE    123  H/F",
+                                     u"OFFICIAL REAL ESTATE TAX BILL",
+                                     u"Forwarding Service",
+                                     u"OWNER 123",
+                                     u"BILL #    123",
+                                     u"PAYMENT #1",
+                                     u"Due September 05, 2022",
+                                     u"Face Amount $100.00",
+                                     u"Face Amount $100.50",
+                                     u"Penalty @ $110.55",
+                                     u"1st installment by 09/05/2022",
+                                     u"After November 05, 2022",
+                                     u"or none accepted by resolution!",
+                                     u"NOTICE OF PROPERTY TAX RELIEF",
+                                     u"If you are paying by installments, please use the coupons printed above",
+                                     u"TAX NOTICE FOR TAX YEAR",
+                                     u"COUNTY 4.500 ML",
+                                     u"TOTAL TAX DUE",
+                                     u"2 North Market St, Brelwick, PA. 17401",
+                                     u"100.00",
+                                     u"TAXPAYER OR MORTGAGE HOLDER COPY",
+                                     u"TAX COLLECTOR COPY"})
         EXPECT_TRUE(words.contains(QString::fromUtf16(expected).simplified()))
             << QString::fromUtf16(expected).toStdString() << "\n"
-                                                                 << text.toStdString();
+            << text.toStdString();
     EXPECT_EQ(text.count(u'\f'), 3); // mailer page, the two copies, the coupons
 }
 

@@ -114,8 +114,12 @@ struct VerifyTest : test::ProgramTest
     void master(BillKind kind, const char *bill, const char *adj, const char *addr, const char *county,
                 const char *municipality, const char *school)
     {
-        t->insert(k(kind).master, {{"BillNo", s(bill)}, {"Control", s("C") + s(bill).trimmed()}, {"AdjFlag", v(adj)},
-                                   {"CAddrFlag", v(addr)}, {"CPayFlag", v(county)}, {"TPayFlag", v(municipality)},
+        t->insert(k(kind).master, {{"BillNo", s(bill)},
+                                   {"Control", s("C") + s(bill).trimmed()},
+                                   {"AdjFlag", v(adj)},
+                                   {"CAddrFlag", v(addr)},
+                                   {"CPayFlag", v(county)},
+                                   {"TPayFlag", v(municipality)},
                                    {"SPayFlag", v(school)}});
     }
     /// A receipt with its pay flags and the faces given.
@@ -133,7 +137,8 @@ struct VerifyTest : test::ProgramTest
     {
         t->insert(k(kind).voidReceipt, {{"Recnum", s(recnum)}, {"BillNo", s(bill)}});
     }
-    void snapshot(BillKind kind, const char *bill, int adjNo, std::initializer_list<std::pair<const char *, db::Value>> more = {})
+    void snapshot(BillKind kind, const char *bill, int adjNo,
+                  std::initializer_list<std::pair<const char *, db::Value>> more = {})
     {
         db::Row r;
         r.set(s("BillNo"), s(bill)).set(s("AdjNo"), adjNo);
@@ -206,7 +211,9 @@ struct KindTest : VerifyTest, ::testing::WithParamInterface<BillKind>
     const char *uncompared() const { return re() ? "DCounty" : "COccupation"; }
 };
 
-const auto KindNames = [](const ::testing::TestParamInfo<BillKind> &info) { return kindName(info.param).toStdString(); };
+const auto KindNames = [](const ::testing::TestParamInfo<BillKind> &info) {
+    return kindName(info.param).toStdString();
+};
 
 // --- incomplete transactions ----------------------------------------------------
 
@@ -218,7 +225,7 @@ TEST_P(KindTest, RepairsEveryFlagWhoseRowsAreMissingAndNoOther)
     const BillKind kd = kind();
     master(kd, "     1", "A", " ", " ", " ", " ");
     master(kd, "     2", "A", "A", "D", "F", "P");
-    master(kd, "     3", " ", " ", "X", " ", " ");  // exonerated: no receipt, and stays so
+    master(kd, "     3", " ", " ", "X", " ", " ");                 // exonerated: no receipt, and stays so
     master(kd, "     4", "a", nullptr, nullptr, nullptr, nullptr); // only a capital "A" starts a check
     master(kd, "     5", "A", "A", "D", "F", " ");
     snapshot(kd, "     5", 1);
@@ -238,18 +245,26 @@ TEST_P(KindTest, RepairsEveryFlagWhoseRowsAreMissingAndNoOther)
 
     const QString p = re() ? s("Real Estate Bill # ") : s("Per Capita Bill # ");
     const QString word = re() ? s("BOROUGH") : s("Borough");
-    EXPECT_EQ(described(events),
-              (QStringList{
-                  s("finding: Bill #      1 has an incomplete ADJUSTMENT. | Action required by user: Re-enter the adjustment."),
-                  s("finding: Bill #      2 has an incomplete ADJUSTMENT. | Action required by user: Re-enter the adjustment."),
-                  s("finding: ") + p + s("     2 has an incomplete ADDRESS CHANGE. | Action required by user: Re-enter the address change."),
-                  s("finding: ") + p + s("     2 has an incomplete COUNTY RECEIPT. | Action required by user: Re-enter the county receipt."),
-                  s("finding: ") + p + s("     2 has an incomplete ") + word
-                      + s(" RECEIPT. | Action required by user: Re-enter the borough receipt."),
-                  s("finding: ") + p + s("     2 has an incomplete SCHOOL RECEIPT. | Action required by user: Re-enter the school receipt."),
-                  s("finding: ") + p + s("     5 has an incomplete COUNTY RECEIPT. | Action required by user: Re-enter the county receipt."),
-                  s("finding: ") + p + s("     6 has an incomplete COUNTY RECEIPT. | Action required by user: Re-enter the county receipt."),
-              }));
+    EXPECT_EQ(
+        described(events),
+        (QStringList{
+            s("finding: Bill #      1 has an incomplete ADJUSTMENT. | Action required by user: Re-enter the "
+              "adjustment."),
+            s("finding: Bill #      2 has an incomplete ADJUSTMENT. | Action required by user: Re-enter the "
+              "adjustment."),
+            s("finding: ") + p +
+                s("     2 has an incomplete ADDRESS CHANGE. | Action required by user: Re-enter the address change."),
+            s("finding: ") + p +
+                s("     2 has an incomplete COUNTY RECEIPT. | Action required by user: Re-enter the county receipt."),
+            s("finding: ") + p + s("     2 has an incomplete ") + word +
+                s(" RECEIPT. | Action required by user: Re-enter the borough receipt."),
+            s("finding: ") + p +
+                s("     2 has an incomplete SCHOOL RECEIPT. | Action required by user: Re-enter the school receipt."),
+            s("finding: ") + p +
+                s("     5 has an incomplete COUNTY RECEIPT. | Action required by user: Re-enter the county receipt."),
+            s("finding: ") + p +
+                s("     6 has an incomplete COUNTY RECEIPT. | Action required by user: Re-enter the county receipt."),
+        }));
     const verify::KindCounts &n = counts.of(kd);
     EXPECT_EQ(n.bills, 7);
     EXPECT_EQ(n.adjustments, 3);
@@ -265,13 +280,13 @@ TEST_P(KindTest, RepairsEveryFlagWhoseRowsAreMissingAndNoOther)
     {
         const char *bill, *column, *flag;
     };
-    for (const Expected &e : {Expected{"     1", "AdjFlag", " "}, Expected{"     2", "AdjFlag", " "},
-                              Expected{"     2", "CAddrFlag", " "}, Expected{"     2", "CPayFlag", " "},
-                              Expected{"     2", "TPayFlag", " "}, Expected{"     2", "SPayFlag", " "},
-                              Expected{"     3", "CPayFlag", "X"}, Expected{"     4", "AdjFlag", "a"},
-                              Expected{"     5", "AdjFlag", "A"}, Expected{"     5", "CAddrFlag", "A"},
-                              Expected{"     5", "CPayFlag", " "}, Expected{"     5", "TPayFlag", "F"},
-                              Expected{"     6", "CPayFlag", " "}, Expected{"     7", "SPayFlag", "P"}})
+    for (const Expected &e :
+         {Expected{"     1", "AdjFlag", " "}, Expected{"     2", "AdjFlag", " "}, Expected{"     2", "CAddrFlag", " "},
+          Expected{"     2", "CPayFlag", " "}, Expected{"     2", "TPayFlag", " "}, Expected{"     2", "SPayFlag", " "},
+          Expected{"     3", "CPayFlag", "X"}, Expected{"     4", "AdjFlag", "a"}, Expected{"     5", "AdjFlag", "A"},
+          Expected{"     5", "CAddrFlag", "A"}, Expected{"     5", "CPayFlag", " "},
+          Expected{"     5", "TPayFlag", "F"}, Expected{"     6", "CPayFlag", " "},
+          Expected{"     7", "SPayFlag", "P"}})
         EXPECT_EQ(flagOf(kd, e.bill, e.column), s(e.flag)) << e.bill << " " << e.column;
     EXPECT_EQ(flagOf(other(), "     2", "CAddrFlag"), s("A"));
 }
@@ -285,7 +300,10 @@ struct ReceiptCase
     std::vector<std::pair<const char *, bool>> receipts; ///< county flag, voided
     int boxes, walked;
 };
-void PrintTo(const ReceiptCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ReceiptCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 struct ReceiptCrossReference : VerifyTest, ::testing::WithParamInterface<ReceiptCase>
 {
@@ -307,8 +325,8 @@ TEST_P(ReceiptCrossReference, ShowsABoxForEachWalkRowOfABillThatDoesNotMatch)
         verify::Counts counts;
         const QStringList found = described(run(verify::crossReferenceReceipts, kind, counts));
         const QString box = (kind == BillKind::RealEstate ? s("box: Receipts for Bill #    100")
-                                                          : s("box: PC Receipts for Bill #    100"))
-                            + s(" do not match. Call Support.");
+                                                          : s("box: PC Receipts for Bill #    100")) +
+                            s(" do not match. Call Support.");
         EXPECT_EQ(found, QStringList(c.boxes, box));
         EXPECT_EQ(counts.of(kind).receipts2, c.walked);
         EXPECT_EQ(counts.of(kind).recCorrected2, 0);
@@ -371,15 +389,18 @@ TEST_P(KindTest, RemovesTheSnapshotsOfABillWithoutAdjustmentAndComparesTheOthers
 
     verify::Counts counts;
     const verify::Events events = run(verify::crossReferenceAdjustments, kd, counts);
-    const QString removed = s("finding: ") + (re() ? s("Real Estate Bill # ") : s("Per Capita Bill # "))
-                            + s("    10 has an incomplete ADJUSTMENT. | Action required by user: Re-enter the adjustment.");
-    const QString box = s("box: ") + (re() ? s("RE Receipts for Bill # ") : s("PC Receipts for Bill # "))
-                        + s("    12 do not match adjusted amounts. Call Support.");
+    const QString removed =
+        s("finding: ") + (re() ? s("Real Estate Bill # ") : s("Per Capita Bill # ")) +
+        s("    10 has an incomplete ADJUSTMENT. | Action required by user: Re-enter the adjustment.");
+    const QString box = s("box: ") + (re() ? s("RE Receipts for Bill # ") : s("PC Receipts for Bill # ")) +
+                        s("    12 do not match adjusted amounts. Call Support.");
     EXPECT_EQ(described(events), (QStringList{removed, removed, removed, box, box}));
     EXPECT_EQ(counts.of(kd).adjustments2, 10);
     EXPECT_EQ(counts.of(kd).adjCorrected2, 3);
     const auto snapshots = [&](const char *bill) {
-        return t->connection().scalar(s("SELECT COUNT(*) FROM %1 WHERE BillNo = ?").arg(k(kd).adjust), {s(bill)}).toInt();
+        return t->connection()
+            .scalar(s("SELECT COUNT(*) FROM %1 WHERE BillNo = ?").arg(k(kd).adjust), {s(bill)})
+            .toInt();
     };
     EXPECT_EQ(snapshots("    10"), 0);
     EXPECT_EQ(snapshots("    12"), 2);
@@ -396,7 +417,11 @@ TEST_P(KindTest, ComparesEachDistributedReceiptWithItsFirstRowOnly)
                                    const char *sFlag, const QString &c, const QString &tw, const QString &sc,
                                    double amount, std::optional<double> uncomparedAmount = std::nullopt) {
         receipt(kd, recnum, bill, cFlag, tFlag, sFlag,
-                {{"CDisbNum", c}, {"TDisbNum", tw}, {"SDisbNum", sc}, {face, amount}, {schoolFace(), 10.0},
+                {{"CDisbNum", c},
+                 {"TDisbNum", tw},
+                 {"SDisbNum", sc},
+                 {face, amount},
+                 {schoolFace(), 10.0},
                  {uncompared(), uncomparedAmount ? db::Value(*uncomparedAmount) : db::Value()}});
     };
     // Undistributed: counted, never looked up.
@@ -487,8 +512,9 @@ TEST_P(KindTest, ListsEveryRowWhoseBillIsNotOnFileAndDeletesNothing)
     EXPECT_EQ(described(run(verify::crossReferenceReceipts, kd, counts)), QStringList());
     EXPECT_EQ(counts.of(kd).receipts2, 3);
     EXPECT_EQ(described(run(verify::crossReferenceAdjustments, kd, counts)), QStringList());
-    EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM %1 WHERE BillNo = ?").arg(k(kd).adjust), {s("     2")}).toInt(),
-              2);
+    EXPECT_EQ(
+        MainConnection.scalar(s("SELECT COUNT(*) FROM %1 WHERE BillNo = ?").arg(k(kd).adjust), {s("     2")}).toInt(),
+        2);
 }
 
 // Walks longer than a block: a bill's rows never split between two blocks, and every row
@@ -513,14 +539,13 @@ TEST_P(KindTest, AWalkLongerThanABlockTakesEveryRowOnceAndABillsRowsTogether)
     EXPECT_EQ(boxes.size(), 2 * bills);
     EXPECT_EQ(counts.of(kd).receipts2, 2 * bills);
     EXPECT_EQ(described({boxes.back()}).value(0),
-              (re() ? s("box: Receipts for Bill # ") : s("box: PC Receipts for Bill # ")) + QStringLiteral("%1").arg(bills, 6)
-                  + s(" do not match. Call Support."));
+              (re() ? s("box: Receipts for Bill # ") : s("box: PC Receipts for Bill # ")) +
+                  QStringLiteral("%1").arg(bills, 6) + s(" do not match. Call Support."));
     run(verify::repairIncompleteTransactions, kd, counts);
     EXPECT_EQ(counts.of(kd).bills, bills);
     run(verify::crossReferenceDistributions, kd, counts);
     EXPECT_EQ(counts.of(kd).distributions, 2 * bills);
 }
-
 
 /// Passes every box on to the scripted dialogs, and reads the verify window's counters
 /// as each one shows (the window is gone once the run has ended).
@@ -536,13 +561,14 @@ public:
     {
         if (Form *f = Form::loadedForm("frmVerifyData")) {
             QStringList shown;
-            for (const char *name : {"txtREBills", "txtREAdjustments", "txtREAdjCorrected", "txtREAddresses",
-                                     "txtREAddrCorrected", "txtREReceipts", "txtRERecCorrected", "txtREReceipts2",
-                                     "txtRERecCorrected2", "txtREAdjustments2", "txtREAdjCorrected2",
-                                     "txtREDistributions", "txtREDisbCorrected", "txtPCBills", "txtPCAdjustments",
-                                     "txtPCAdjCorrected", "txtPCAddresses", "txtPCAddrCorrected", "txtPCReceipts",
-                                     "txtPCRecCorrected", "txtPCReceipts2", "txtPCRecCorrected2", "txtPCAdjustments2",
-                                     "txtPCAdjCorrected2", "txtPCDistributions", "txtPCDisbCorrected"})
+            for (const char *name :
+                 {"txtREBills",         "txtREAdjustments",   "txtREAdjCorrected",  "txtREAddresses",
+                  "txtREAddrCorrected", "txtREReceipts",      "txtRERecCorrected",  "txtREReceipts2",
+                  "txtRERecCorrected2", "txtREAdjustments2",  "txtREAdjCorrected2", "txtREDistributions",
+                  "txtREDisbCorrected", "txtPCBills",         "txtPCAdjustments",   "txtPCAdjCorrected",
+                  "txtPCAddresses",     "txtPCAddrCorrected", "txtPCReceipts",      "txtPCRecCorrected",
+                  "txtPCReceipts2",     "txtPCRecCorrected2", "txtPCAdjustments2",  "txtPCAdjCorrected2",
+                  "txtPCDistributions", "txtPCDisbCorrected"})
                 shown << f->findChild<TextBox *>(s(name))->Text();
             counters << shown;
         }
@@ -687,8 +713,9 @@ TEST_F(VerifyTest, NothingToRepairPrintsNoPageAndEndsWithTheSuccessMessage)
     if (test::serverEngine())
         return;
     // The run tightened the tables: a second takes none.
-    EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ? AND \"notnull\" = 1"),
-                                    {s("ZRMaster"), s("Name")})
+    EXPECT_EQ(MainConnection
+                  .scalar(s("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ? AND \"notnull\" = 1"),
+                          {s("ZRMaster"), s("Name")})
                   .toInt(),
               1);
     EXPECT_EQ(utilities::tightenTableDefinitions(MainConnection, {}).rebuilt, QStringList());
@@ -749,8 +776,8 @@ struct TableColumn
 QList<TableColumn> columnsOf(const QString &table)
 {
     QList<TableColumn> out;
-    for (db::Recordset rs = MainConnection.query(s("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?)"),
-                                                 {table});
+    for (db::Recordset rs =
+             MainConnection.query(s("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?)"), {table});
          !rs.eof(); rs.moveNext())
         out.append({rs.field(0).toString(), rs.field(1).toString(), rs.field(2).toInt() != 0, rs.field(3)});
     return out;
@@ -855,28 +882,31 @@ TEST_F(VerifyTest, TheTablesAreTightenedAndKeepTheirRowsKeysAndOrder)
     EXPECT_FALSE(required("PCMaster", "Birthdate"));
     EXPECT_FALSE(required("Millfile", "LastDate"));
     EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM MSysObjects WHERE Name IS NULL")).toInt(), 1);
-    EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM Extras WHERE s_GUID IS NULL AND Note = ?"), {QString()})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        MainConnection.scalar(s("SELECT COUNT(*) FROM Extras WHERE s_GUID IS NULL AND Note = ?"), {QString()}).toInt(),
+        1);
 
     // Rows, their rowids and stored order, the collation, the keys and the indexes stay.
     EXPECT_EQ(stored(), order);
-    EXPECT_EQ(MainConnection.scalar(s("SELECT Name FROM ZRMaster WHERE BillNo = ?"), {s("     1")}).toString(), QString());
+    EXPECT_EQ(MainConnection.scalar(s("SELECT Name FROM ZRMaster WHERE BillNo = ?"), {s("     1")}).toString(),
+              QString());
     EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM ZRMaster WHERE Name = ?"), {s("smith")}).toInt(), 1);
     EXPECT_EQ(schemaOf("index"), indexes);
     EXPECT_THROW(t->insert(s("ZRMaster"), {{"BillNo", s("     1")}, {"Control", s("C9")}}), db::DbError);
     EXPECT_THROW(t->insert(s("ZRMaster"), {{"BillNo", s("     9")}, {"Control", s("C1")}}), db::DbError);
     // A row written without its text and numbers takes their defaults.
     t->insert(s("ZRMaster"), {{"BillNo", s("     9")}, {"Control", s("C9")}});
-    EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM ZRMaster WHERE BillNo = ? AND Name = ? AND Assland = ?"),
-                                    {s("     9"), QString(), 0.0})
+    EXPECT_EQ(MainConnection
+                  .scalar(s("SELECT COUNT(*) FROM ZRMaster WHERE BillNo = ? AND Name = ? AND Assland = ?"),
+                          {s("     9"), QString(), 0.0})
                   .toInt(),
               1);
     // The program writes an empty field as null: that too stores the default, except in a key.
     MainConnection.execute(s("UPDATE ZRMaster SET Name = ?, Assland = ? WHERE BillNo = ?"),
                            {db::Value(), db::Value(), s("     3")});
-    EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM ZRMaster WHERE BillNo = ? AND Name = ? AND Assland = ?"),
-                                    {s("     3"), QString(), 0.0})
+    EXPECT_EQ(MainConnection
+                  .scalar(s("SELECT COUNT(*) FROM ZRMaster WHERE BillNo = ? AND Name = ? AND Assland = ?"),
+                          {s("     3"), QString(), 0.0})
                   .toInt(),
               1);
     EXPECT_THROW(t->insert(s("ZRMaster"), {{"BillNo", db::Value()}, {"Control", s("C8")}}), db::DbError);
@@ -908,7 +938,9 @@ TEST_F(VerifyTest, ATableThatStaysLockedIsLeftAsItWasWithTheReason)
 
 ino_t inodeOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 

@@ -17,7 +17,10 @@ using data::BillKind;
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 const QString Blank6 = s("      ");
 const QDate Today(2022, 10, 3);
@@ -39,40 +42,74 @@ struct VoidTest : test::ProgramTest
     /// A real-estate bill and a receipt that paid every body at discount.
     void seedReDiscountReceipt(const QString &recnum, const QString &cDisb = Blank6)
     {
-        t.insert(s("ZRMaster"), {{"BillNo", s("    11")}, {"Control", s("000011")}, {"AdjFlag", s(" ")},
-                                 {"CPayFlag", s("D")}, {"TPayFlag", s("D")}, {"SPayFlag", s("D")},
-                                 {"Pay1Flag", s(" ")}, {"Pay2Flag", s(" ")}, {"Pay3Flag", s(" ")}});
-        t.insert(s("ZRReceipt"),
-                 {{"Recnum", recnum}, {"Control", s("000011")}, {"BillNo", s("    11")}, {"AdjNo", 0},
-                  {"Name", s("SMITH JOHN")}, {"Map", s("01-02-003")}, {"RDate", QDate(2022, 4, 15)},
-                  {"County", 100.0}, {"DCounty", -2.0}, {"PCounty", 0.0}, {"C1Face", 10.0}, {"DC1Face", -0.2},
-                  {"Twp", 50.0}, {"DTwp", -1.0}, {"School", 300.0}, {"DSchool", -6.0}, {"Sch1Face", 0.0},
-                  {"Overage", 0.5}, {"Refund", 0.0}, {"Payor", s("SMITH JOHN")}, {"Checknum", s("CHECK # 101")},
-                  {"CPayFlag", s("D")}, {"TPayFlag", s("D")}, {"SPayFlag", s("D")}, {"Pay1Flag", s(" ")},
-                  {"Pay2Flag", s(" ")}, {"Pay3Flag", s(" ")}, {"CDisbNum", cDisb}, {"TDisbNum", Blank6},
-                  {"SDisbNum", Blank6}, {"Payment1", 0.0}, {"PenPayment1", 0.0}});
+        t.insert(s("ZRMaster"), {{"BillNo", s("    11")},
+                                 {"Control", s("000011")},
+                                 {"AdjFlag", s(" ")},
+                                 {"CPayFlag", s("D")},
+                                 {"TPayFlag", s("D")},
+                                 {"SPayFlag", s("D")},
+                                 {"Pay1Flag", s(" ")},
+                                 {"Pay2Flag", s(" ")},
+                                 {"Pay3Flag", s(" ")}});
+        t.insert(s("ZRReceipt"), {{"Recnum", recnum},
+                                  {"Control", s("000011")},
+                                  {"BillNo", s("    11")},
+                                  {"AdjNo", 0},
+                                  {"Name", s("SMITH JOHN")},
+                                  {"Map", s("01-02-003")},
+                                  {"RDate", QDate(2022, 4, 15)},
+                                  {"County", 100.0},
+                                  {"DCounty", -2.0},
+                                  {"PCounty", 0.0},
+                                  {"C1Face", 10.0},
+                                  {"DC1Face", -0.2},
+                                  {"Twp", 50.0},
+                                  {"DTwp", -1.0},
+                                  {"School", 300.0},
+                                  {"DSchool", -6.0},
+                                  {"Sch1Face", 0.0},
+                                  {"Overage", 0.5},
+                                  {"Refund", 0.0},
+                                  {"Payor", s("SMITH JOHN")},
+                                  {"Checknum", s("CHECK # 101")},
+                                  {"CPayFlag", s("D")},
+                                  {"TPayFlag", s("D")},
+                                  {"SPayFlag", s("D")},
+                                  {"Pay1Flag", s(" ")},
+                                  {"Pay2Flag", s(" ")},
+                                  {"Pay3Flag", s(" ")},
+                                  {"CDisbNum", cDisb},
+                                  {"TDisbNum", Blank6},
+                                  {"SDisbNum", Blank6},
+                                  {"Payment1", 0.0},
+                                  {"PenPayment1", 0.0}});
     }
 
     void seedPcReceipt(const QString &recnum)
     {
-        t.insert(s("PCMaster"), {{"BillNo", s("    21")}, {"Control", s("000021")}, {"AdjFlag", s(" ")},
-                                 {"CPayFlag", s("F")}, {"TPayFlag", s("F")}, {"SPayFlag", s("F")}});
-        t.insert(s("PCReceipt"),
-                 {{"Recnum", recnum}, {"Control", s("000021")}, {"BillNo", s("    21")}, {"AdjNo", 0},
-                  {"Name", s("DOE JANE")}, {"RDate", QDate(2022, 5, 2)}, {"CPerCapita", 5.0},
-                  {"TPerCapita", 10.0}, {"SPerCapita", 5.0}, {"SOccupation", 125.5}, {"Overage", 0.0},
-                  {"Refund", 0.0}, {"Payor", s("DOE JANE")}, {"Checknum", s("CASH")}, {"CPayFlag", s("F")},
-                  {"TPayFlag", s("F")}, {"SPayFlag", s("F")}, {"CDisbNum", s("202201")}, {"TDisbNum", Blank6},
-                  {"SDisbNum", Blank6}});
+        t.insert(s("PCMaster"), {{"BillNo", s("    21")},
+                                 {"Control", s("000021")},
+                                 {"AdjFlag", s(" ")},
+                                 {"CPayFlag", s("F")},
+                                 {"TPayFlag", s("F")},
+                                 {"SPayFlag", s("F")}});
+        t.insert(
+            s("PCReceipt"),
+            {{"Recnum", recnum},       {"Control", s("000021")},     {"BillNo", s("    21")}, {"AdjNo", 0},
+             {"Name", s("DOE JANE")},  {"RDate", QDate(2022, 5, 2)}, {"CPerCapita", 5.0},     {"TPerCapita", 10.0},
+             {"SPerCapita", 5.0},      {"SOccupation", 125.5},       {"Overage", 0.0},        {"Refund", 0.0},
+             {"Payor", s("DOE JANE")}, {"Checknum", s("CASH")},      {"CPayFlag", s("F")},    {"TPayFlag", s("F")},
+             {"SPayFlag", s("F")},     {"CDisbNum", s("202201")},    {"TDisbNum", Blank6},    {"SDisbNum", Blank6}});
     }
 };
 
 /// Drives a void form's boxes and buttons the way the collector does.
-template<class F>
-void lookUp(F &f, const QString &recnum) { f.txtRecnum->setText(recnum); } // twelve characters look up at once
+template <class F> void lookUp(F &f, const QString &recnum)
+{
+    f.txtRecnum->setText(recnum);
+} // twelve characters look up at once
 
-template<class F>
-void accept(F &f, const QString &reason, const QString &voidDate)
+template <class F> void accept(F &f, const QString &reason, const QString &voidDate)
 {
     f.txtReason->setText(reason);
     f.txtVDate->setText(voidDate);
@@ -95,7 +132,7 @@ TEST_F(VoidTest, VoidWritesNegatedCopyResetsFlagsAndIsRefusedTheSecondTime)
     data::onChange(&listener, [&](const data::Change &c) { notices << c; });
     auto &r = instance<frmREVoidReceipt>();
     lookUp(r, re);
-    EXPECT_EQ(r.txtAmount->Text(), s("$451.30"));        // every amount column and the overage
+    EXPECT_EQ(r.txtAmount->Text(), s("$451.30")); // every amount column and the overage
     EXPECT_EQ(r.txtCTotal->Text(), s("$107.80"));
     EXPECT_EQ(r.txtTotal->Text(), s("$450.80"));
     EXPECT_EQ(r.lblTendered->Caption(), s("***  Overpayment of .50 tendered  ***"));
@@ -130,7 +167,8 @@ TEST_F(VoidTest, VoidWritesNegatedCopyResetsFlagsAndIsRefusedTheSecondTime)
     EXPECT_EQ(v[u"SysDate"].toDate(), Today);
     EXPECT_EQ(v[u"Reason"].toString(), reason);
     EXPECT_EQ(scalar(s("SELECT VDate FROM ZRReceipt WHERE Recnum = ?"), {re}).toDate(), Today);
-    EXPECT_EQ(scalar(s("SELECT County FROM ZRReceipt WHERE Recnum = ?"), {re}).toMoney(), core::Money::fromDollars(100));
+    EXPECT_EQ(scalar(s("SELECT County FROM ZRReceipt WHERE Recnum = ?"), {re}).toMoney(),
+              core::Money::fromDollars(100));
     EXPECT_EQ(scalar(s("SELECT CPayFlag || TPayFlag || SPayFlag || Pay1Flag FROM ZRMaster")).toString(), s("    "));
 
     auto &p = instance<frmPCVoidReceipt>();
@@ -166,8 +204,8 @@ TEST_F(VoidTest, VoidWritesNegatedCopyResetsFlagsAndIsRefusedTheSecondTime)
 // The flags a void resets, from the receipt's flags and the master's instalments.
 TEST(VoidFlags, ResetOnlyWhatTheReceiptPaid)
 {
-    QStringList cols{s("CPayFlag"), s("TPayFlag"), s("SPayFlag"), s("Pay1Flag"), s("Pay2Flag"), s("Pay3Flag"),
-                     s("Refund")};
+    QStringList cols{s("CPayFlag"), s("TPayFlag"), s("SPayFlag"), s("Pay1Flag"),
+                     s("Pay2Flag"), s("Pay3Flag"), s("Refund")};
     for (const data::LevyLine &l : data::info(BillKind::RealEstate).levyLines)
         cols << l.face;
     struct Case
@@ -176,13 +214,14 @@ TEST(VoidFlags, ResetOnlyWhatTheReceiptPaid)
         BillKind kind;
         const char *receipt; // C T S 1 2 3
         double refund, faces;
-        const char *master;  // 1 2 3
+        const char *master;   // 1 2 3
         const char *expected; // column=value pairs, "" for no update
     };
     const Case cases[] = {
         {"instalment 2 of two paid", BillKind::RealEstate, "  I F ", 0, 100, "FF ", "SPayFlag=I Pay2Flag=_"},
         {"instalment 1 alone", BillKind::RealEstate, "  IF  ", 0, 100, "F  ", "SPayFlag=_ Pay1Flag=_"},
-        {"all three instalments", BillKind::RealEstate, "  IFPP", 0, 100, "FPP", "SPayFlag=_ Pay1Flag=_ Pay2Flag=_ Pay3Flag=_"},
+        {"all three instalments", BillKind::RealEstate, "  IFPP", 0, 100, "FPP",
+         "SPayFlag=_ Pay1Flag=_ Pay2Flag=_ Pay3Flag=_"},
         {"county and school", BillKind::RealEstate, "D F   ", 0, 100, "   ", "CPayFlag=_ SPayFlag=_"},
         // Edge: a refund receipt with no face amount leaves the real-estate bill alone...
         {"refund only", BillKind::RealEstate, "DDD   ", 25, 0, "   ", ""},
@@ -210,13 +249,28 @@ TEST(VoidFlags, ResetOnlyWhatTheReceiptPaid)
 
 TEST_F(VoidTest, InstalmentReceiptLeavesTheOtherInstalmentPaid)
 {
-    t.insert(s("ZRMaster"), {{"BillNo", s("    12")}, {"Control", s("000012")}, {"CPayFlag", s("F")},
-                             {"TPayFlag", s("F")}, {"SPayFlag", s("I")}, {"Pay1Flag", s("F")}, {"Pay2Flag", s("F")},
+    t.insert(s("ZRMaster"), {{"BillNo", s("    12")},
+                             {"Control", s("000012")},
+                             {"CPayFlag", s("F")},
+                             {"TPayFlag", s("F")},
+                             {"SPayFlag", s("I")},
+                             {"Pay1Flag", s("F")},
+                             {"Pay2Flag", s("F")},
                              {"Pay3Flag", s(" ")}});
-    t.insert(s("ZRReceipt"), {{"Recnum", s("202208010007")}, {"Control", s("000012")}, {"BillNo", s("    12")},
-                              {"School", 200.0}, {"Payment2", 200.0}, {"CPayFlag", s(" ")}, {"TPayFlag", s(" ")},
-                              {"SPayFlag", s("I")}, {"Pay1Flag", s(" ")}, {"Pay2Flag", s("F")}, {"Pay3Flag", s(" ")},
-                              {"CDisbNum", Blank6}, {"TDisbNum", Blank6}, {"SDisbNum", Blank6}});
+    t.insert(s("ZRReceipt"), {{"Recnum", s("202208010007")},
+                              {"Control", s("000012")},
+                              {"BillNo", s("    12")},
+                              {"School", 200.0},
+                              {"Payment2", 200.0},
+                              {"CPayFlag", s(" ")},
+                              {"TPayFlag", s(" ")},
+                              {"SPayFlag", s("I")},
+                              {"Pay1Flag", s(" ")},
+                              {"Pay2Flag", s("F")},
+                              {"Pay3Flag", s(" ")},
+                              {"CDisbNum", Blank6},
+                              {"TDisbNum", Blank6},
+                              {"SDisbNum", Blank6}});
     auto &f = instance<frmREVoidReceipt>();
     lookUp(f, s("202208010007"));
     dialogs.answer(mb::OK);
@@ -246,8 +300,12 @@ TEST_F(VoidTest, RefundsGoOnlyWhenNoneWasDistributed)
     auto &f = instance<frmREVoidReceipt>();
     for (const Case &c : cases) {
         const QString recnum = s(c.recnum);
-        t.insert(s("ZRReceipt"), {{"Recnum", recnum}, {"BillNo", s("    11")}, {"County", 100.0}, {"Refund", 25.0},
-                                  {"CPayFlag", s("F")}, {"CDisbNum", Blank6}});
+        t.insert(s("ZRReceipt"), {{"Recnum", recnum},
+                                  {"BillNo", s("    11")},
+                                  {"County", 100.0},
+                                  {"Refund", 25.0},
+                                  {"CPayFlag", s("F")},
+                                  {"CDisbNum", Blank6}});
         t.insert(s("ZRRefund"), {{"RecNum", recnum}, {"RecNumID", 1}, {"DisbNum", s("202200")}});
         t.insert(s("ZRRefund"), {{"RecNum", recnum}, {"RecNumID", 2}, {"DisbNum", s(c.secondKey)}});
         dialogs.clear();
@@ -268,8 +326,13 @@ TEST_F(VoidTest, AcceptVoidsOnlyTheReceiptOnScreen)
 {
     const QString a = s("202204150001"), b = s("202204150002");
     seedReDiscountReceipt(a);
-    t.insert(s("ZRReceipt"), {{"Recnum", b}, {"BillNo", s("    11")}, {"Twp", 50.0}, {"TPayFlag", s("F")},
-                              {"CDisbNum", Blank6}, {"TDisbNum", Blank6}, {"SDisbNum", Blank6}});
+    t.insert(s("ZRReceipt"), {{"Recnum", b},
+                              {"BillNo", s("    11")},
+                              {"Twp", 50.0},
+                              {"TPayFlag", s("F")},
+                              {"CDisbNum", Blank6},
+                              {"TDisbNum", Blank6},
+                              {"SDisbNum", Blank6}});
     auto &f = instance<frmREVoidReceipt>();
     lookUp(f, a);
 

@@ -24,7 +24,10 @@ using data::BillKind;
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 struct DriverTest : test::ProgramTest
 {

@@ -267,18 +267,18 @@ TEST_F(WindowKeysTest, AltWithALetterPressesTheActiveWindowsOwnKeyFirst)
 {
     struct Case
     {
-        const char *item;   ///< the window, opened with its menu keys
+        const char *item; ///< the window, opened with its menu keys
         Qt::Key letter;
-        const char *box;    ///< the message the window's own key gives, or none
-        const char *menu;   ///< the menu bar's menu it opens instead, or none
-        bool stays;         ///< the window is still open after it
+        const char *box;  ///< the message the window's own key gives, or none
+        const char *menu; ///< the menu bar's menu it opens instead, or none
+        bool stays;       ///< the window is still open after it
     } cases[] = {
         {"mnuREReportsPrintReceiptsRecnum", Qt::Key_P, "Start Date Must Be A Valid Date", nullptr, true},
         {"mnuPCReportsPrintReceiptsBill", Qt::Key_P, "Start Date Must Be A Valid Date", nullptr, true},
         {"mnuAct169Report", Qt::Key_P, "Invalid Month Selected.", nullptr, true},
-        {"mnuREReportsPrintReceiptsRecnum", Qt::Key_X, nullptr, nullptr, false},     // E&xit
+        {"mnuREReportsPrintReceiptsRecnum", Qt::Key_X, nullptr, nullptr, false},       // E&xit
         {"mnuREReportsPrintReceiptsRecnum", Qt::Key_U, nullptr, "mnuUtilities", true}, // the window has no U
-        {"mnuREReportsPrintTaxBills", Qt::Key_X, nullptr, nullptr, true},             // OK and Exit have no key
+        {"mnuREReportsPrintTaxBills", Qt::Key_X, nullptr, nullptr, true},              // OK and Exit have no key
         {"mnuPCReportsPrintTaxBills", Qt::Key_X, nullptr, nullptr, true},
     };
     for (const Case &c : cases) {
@@ -316,15 +316,22 @@ TEST_F(WindowKeysTest, AMenuLetterThatItemsShareMovesFromOneToTheNext)
         QStringList selected; ///< the items selected by the first presses, in turn
         const char *opens;    ///< the window Enter opens after the last press
     } cases[] = {
-        {Qt::Key_R, Qt::Key_D, Qt::Key_T,
+        {Qt::Key_R,
+         Qt::Key_D,
+         Qt::Key_T,
          {s("mnuREDistributionPrintTwp"), s("mnuREDistributionTransferDesktop"), s("mnuREDistributionPrintTwp"),
           s("mnuREDistributionTransferDesktop")},
          "frmRETransferDistributionDesktop"},
-        {Qt::Key_U, Qt::Key(0), Qt::Key_L,
+        {Qt::Key_U,
+         Qt::Key(0),
+         Qt::Key_L,
          {s("mnuUtilitiesCreateReturnsFile"), s("mnuUtilitiesLateBillingRoutine"), s("mnuUtilitiesCreateReturnsFile")},
          "frmRECreateReturnsFile"},
-        {Qt::Key_U, Qt::Key(0), Qt::Key_I,
-         {s("mnuUtilitiesZipAndEmailCounty"), s("mnuUtilitiesImportComments")}, "frmImportComments"},
+        {Qt::Key_U,
+         Qt::Key(0),
+         Qt::Key_I,
+         {s("mnuUtilitiesZipAndEmailCounty"), s("mnuUtilitiesImportComments")},
+         "frmImportComments"},
     };
     // A window with keys of its own stays open behind the menus.
     menuKeys(s("mnuREReportsPrintReceiptsRecnum"));
@@ -373,9 +380,9 @@ TEST_F(WindowKeysTest, EachWindowOpensAndLooksUpWithTheFocusWhereTheCollectorGoe
     struct Case
     {
         const char *item;
-        const char *first;           ///< where the focus is once the window shows
-        std::function<void()> keys;  ///< what the collector types then (none: nothing)
-        const char *after;           ///< where the focus is then
+        const char *first;          ///< where the focus is once the window shows
+        std::function<void()> keys; ///< what the collector types then (none: nothing)
+        const char *after;          ///< where the focus is then
     } cases[] = {
         {"mnuREPaymentsReceivePayments", "txtBillNo", typed(reBill, {Qt::Key_Tab}), "txtPayor"},
         {"mnuPCPaymentsReceivePayments", "txtBillNo", typed(pcBill, {Qt::Key_Tab}), "txtPayor"},

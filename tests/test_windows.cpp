@@ -259,8 +259,8 @@ void checkWindow(Form &f, const QString &name, const QString &state, Count &coun
         if (combo && combo->lineEdit() != w)
             continue;
         QWidget *named = combo ? combo : w;
-        const QString control = named->objectName().isEmpty() ? QString::fromLatin1(named->metaObject()->className())
-                                                               : named->objectName();
+        const QString control =
+            named->objectName().isEmpty() ? QString::fromLatin1(named->metaObject()->className()) : named->objectName();
         const Need n = needOf(w);
         if (n.checked) {
             ++count.captions;
@@ -697,8 +697,8 @@ TEST_F(WindowsTest, OwnerAndPropertyBoxesAreLockedAndReadInTheNormalColour)
         const bool re = kind == data::BillKind::RealEstate;
         const QStringList bills = plainBills(kind);
         ASSERT_GE(bills.size(), 2);
-        ReceivePaymentForm &f = re ? static_cast<ReceivePaymentForm &>(instance<frmREReceivePayment>())
-                                   : instance<frmPCReceivePayment>();
+        ReceivePaymentForm &f =
+            re ? static_cast<ReceivePaymentForm &>(instance<frmREReceivePayment>()) : instance<frmPCReceivePayment>();
         f.Show();
         const QString receipt = pay(f, kind, bills[0]);
         showBill(f, bills[1]);
@@ -719,8 +719,8 @@ TEST_F(WindowsTest, OwnerAndPropertyBoxesAreLockedAndReadInTheNormalColour)
         refund.Unload();
         flush();
 
-        ReprintReceiptForm &r = re ? static_cast<ReprintReceiptForm &>(instance<frmREReprintReceipt>())
-                                   : instance<frmPCReprintReceipt>();
+        ReprintReceiptForm &r =
+            re ? static_cast<ReprintReceiptForm &>(instance<frmREReprintReceipt>()) : instance<frmPCReprintReceipt>();
         r.Show();
         r.txtRecnum->setText(receipt);
         r.txtRecnum_LostFocus();
@@ -929,8 +929,8 @@ TEST_F(WindowsTest, NoLockedBoxIsATabStop)
 TEST_F(WindowsTest, TheTaxBillWindowsCaptionsStandApart)
 {
     openProgram(t, s("2022"));
-    for (Form *f : {static_cast<Form *>(&instance<frmREPrintTaxBills>()),
-                    static_cast<Form *>(&instance<frmPCPrintTaxBills>())}) {
+    for (Form *f :
+         {static_cast<Form *>(&instance<frmREPrintTaxBills>()), static_cast<Form *>(&instance<frmPCPrintTaxBills>())}) {
         SCOPED_TRACE(f->objectName().toStdString());
         f->Show();
         flush();
@@ -1172,8 +1172,8 @@ TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
                 own.push_back(&b);
         // Every box the collector can type into is accounted for.
         for (QWidget *w : opened->findChildren<QWidget *>()) {
-            if (!typable(w) || w->inherits("NumberBox") || w->inherits("MoneyBox")
-                || w->objectName().contains(u"date", Qt::CaseInsensitive))
+            if (!typable(w) || w->inherits("NumberBox") || w->inherits("MoneyBox") ||
+                w->objectName().contains(u"date", Qt::CaseInsensitive))
                 continue;
             const QString name = w->objectName();
             const bool writes = std::any_of(own.begin(), own.end(), [&](const Box *b) { return b->box == name; });
@@ -1220,21 +1220,20 @@ TEST_F(WindowsTest, APrintWaitsOnlyForTheQueueToTakeItsJobUnderABoxTitledPrintin
     bool boxShown = false;
     QString caption;
     int looks = 0;
-    print::setQueueSystemForTesting(print::QueueSystem{
-        {},
-        [&](const print::QueueJob &) {
-            boxShown = isLoaded<frmMessage>();
-            if (boxShown)
-                caption = instance<frmMessage>().Caption();
-            return 1;
-        },
-        {},
-        [&](const QString &, int) {
-            ++looks;
-            print::JobStatus status;
-            status.state = print::JobStatus::State::Processing;
-            return status;
-        }});
+    print::setQueueSystemForTesting(print::QueueSystem{{},
+                                                       [&](const print::QueueJob &) {
+                                                           boxShown = isLoaded<frmMessage>();
+                                                           if (boxShown)
+                                                               caption = instance<frmMessage>().Caption();
+                                                           return 1;
+                                                       },
+                                                       {},
+                                                       [&](const QString &, int) {
+                                                           ++looks;
+                                                           print::JobStatus status;
+                                                           status.state = print::JobStatus::State::Processing;
+                                                           return status;
+                                                       }});
     ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office")));
     DrawingSurface &printer = print::currentPrinter();
     printer.PrintLine(QStringLiteral("Bill 1"));

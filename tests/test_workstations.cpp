@@ -61,7 +61,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 const QDate Today(2022, 4, 15);
 const QString Blank6 = s("      ");
@@ -76,10 +79,10 @@ void lockWhatEveryWriteTakesFirst(db::Connection &c)
     c.execute(s("UPDATE tbl_County SET County = County"));
     if (!test::serverEngine())
         return;
-    for (const char *sql : {"UPDATE ZRReceiptNum SET ReceiptNum = ReceiptNum",
-                            "UPDATE PCReceiptNum SET ReceiptNum = ReceiptNum", "UPDATE ZRReceipt SET VDate = VDate",
-                            "UPDATE PCReceipt SET VDate = VDate", "UPDATE Millfile SET TaxYear = TaxYear",
-                            "UPDATE tbl_Twpboro SET District = District"})
+    for (const char *sql :
+         {"UPDATE ZRReceiptNum SET ReceiptNum = ReceiptNum", "UPDATE PCReceiptNum SET ReceiptNum = ReceiptNum",
+          "UPDATE ZRReceipt SET VDate = VDate", "UPDATE PCReceipt SET VDate = VDate",
+          "UPDATE Millfile SET TaxYear = TaxYear", "UPDATE tbl_Twpboro SET District = District"})
         c.execute(s(sql));
 }
 
@@ -168,8 +171,9 @@ struct Workstations : test::ProgramTest
                     std::initializer_list<std::pair<const char *, db::Value>> extra = {})
     {
         const data::KindInfo &k = data::info(kind);
-        const std::vector<double> faces = kind == BillKind::RealEstate ? std::vector<double>{100, 10, 5, 50, 0, 0, 0, 200, 0}
-                                                                        : std::vector<double>{10, 5, 10, 5, 10, 5};
+        const std::vector<double> faces = kind == BillKind::RealEstate
+                                              ? std::vector<double>{100, 10, 5, 50, 0, 0, 0, 200, 0}
+                                              : std::vector<double>{10, 5, 10, 5, 10, 5};
         db::Row r;
         r.set(s("District"), s("01")).set(s("Ward"), s("1")).set(s("TaxYear"), s("2022"));
         r.set(s("BillNo"), s(billNo)).set(s("Control"), s(billNo).trimmed().rightJustified(6, u'0'));
@@ -195,7 +199,9 @@ struct Workstations : test::ProgramTest
                        std::initializer_list<std::pair<const char *, db::Value>> values)
     {
         db::Row r;
-        r.set(s("Recnum"), s(recnum)).set(s("BillNo"), s(billNo)).set(s("Control"), s(billNo).trimmed().rightJustified(6, u'0'));
+        r.set(s("Recnum"), s(recnum))
+            .set(s("BillNo"), s(billNo))
+            .set(s("Control"), s(billNo).trimmed().rightJustified(6, u'0'));
         r.set(s("RDate"), QDate(2022, 4, 1)).set(s("Overage"), 0.0).set(s("Refund"), 0.0);
         for (const char *f : {"CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"})
             r.set(s(f), s(" "));
@@ -210,8 +216,14 @@ struct Workstations : test::ProgramTest
     void seedInstalmentBill()
     {
         insertBill(BillKind::RealEstate, "     5",
-                   {{"Payment1", 70.0}, {"Payment2", 70.0}, {"Payment3", 60.0}, {"PenPayment1", 0.0},
-                    {"PenPayment2", 77.0}, {"PenPayment3", 66.0}, {"SPayFlag", s("I")}, {"Pay1Flag", s("F")}});
+                   {{"Payment1", 70.0},
+                    {"Payment2", 70.0},
+                    {"Payment3", 60.0},
+                    {"PenPayment1", 0.0},
+                    {"PenPayment2", 77.0},
+                    {"PenPayment3", 66.0},
+                    {"SPayFlag", s("I")},
+                    {"Pay1Flag", s("F")}});
         insertReceipt(R1, "     5", {{"School", 70.0}, {"Payment1", 70.0}, {"SPayFlag", s("I")}, {"Pay1Flag", s("F")}});
         t.connection().execute(s("UPDATE Millfile SET LatePayment1Date = ?, LatePayment2Date = ?, "
                                  "LatePayment3Date = ? WHERE District = '01'"),
@@ -235,8 +247,8 @@ struct Workstations : test::ProgramTest
         p.checknum = s("CASH");
         p.ticks = ticks;
         p.periods = payments::periodsFor(kind, CurrentDistrict, p.received);
-        p.due = payments::amountsDue(kind, CurrentDistrict, found.bill->master, found.bill->master, p.periods,
-                                     p.received);
+        p.due =
+            payments::amountsDue(kind, CurrentDistrict, found.bill->master, found.bill->master, p.periods, p.received);
         p.shownFlags = data::PayFlags::of(found.bill->master);
         p.shownAmounts = payments::shownAmounts(*found.bill);
         p.totals = payments::showTotals(kind, p.shownFlags, p.due, ticks);
@@ -322,8 +334,9 @@ struct Workstations : test::ProgramTest
     /// The master's pay flags run together, blanks as "_".
     QString flags(BillKind kind, const char *billNo)
     {
-        const char *cols = kind == BillKind::RealEstate ? "CPayFlag || TPayFlag || SPayFlag || Pay1Flag || Pay2Flag || Pay3Flag"
-                                                        : "CPayFlag || TPayFlag || SPayFlag";
+        const char *cols = kind == BillKind::RealEstate
+                               ? "CPayFlag || TPayFlag || SPayFlag || Pay1Flag || Pay2Flag || Pay3Flag"
+                               : "CPayFlag || TPayFlag || SPayFlag";
         return scalar(s("SELECT %1 FROM %2 WHERE BillNo = ?").arg(s(cols), data::info(kind).master), {s(billNo)})
             .toString()
             .replace(u' ', u'_');
@@ -337,7 +350,9 @@ struct PaymentOrder
     bool windowFirst;
 };
 
-struct TwoPayments : Workstations, ::testing::WithParamInterface<PaymentOrder> {};
+struct TwoPayments : Workstations, ::testing::WithParamInterface<PaymentOrder>
+{
+};
 
 struct AdjustmentCase
 {
@@ -346,9 +361,14 @@ struct AdjustmentCase
     bool adjustedBefore; ///< the window shows snapshot 1, whose amounts then change in place
 };
 
-void PrintTo(const AdjustmentCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const AdjustmentCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-struct PaymentAfterAdjustment : Workstations, ::testing::WithParamInterface<AdjustmentCase> {};
+struct PaymentAfterAdjustment : Workstations, ::testing::WithParamInterface<AdjustmentCase>
+{
+};
 
 } // namespace
 
@@ -385,13 +405,12 @@ TEST_P(TwoPayments, OneReceiptAndOneRefusalWhicheverWritesFirst)
     EXPECT_EQ(flags(kind, "     1"), kind == BillKind::RealEstate ? s("DDD___") : s("DDD"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Workstations, TwoPayments,
-    ::testing::Values(PaymentOrder{"RealEstateWindowFirst", BillKind::RealEstate, true},
-                      PaymentOrder{"RealEstateOtherFirst", BillKind::RealEstate, false},
-                      PaymentOrder{"PerCapitaWindowFirst", BillKind::PerCapita, true},
-                      PaymentOrder{"PerCapitaOtherFirst", BillKind::PerCapita, false}),
-    [](const ::testing::TestParamInfo<PaymentOrder> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Workstations, TwoPayments,
+                         ::testing::Values(PaymentOrder{"RealEstateWindowFirst", BillKind::RealEstate, true},
+                                           PaymentOrder{"RealEstateOtherFirst", BillKind::RealEstate, false},
+                                           PaymentOrder{"PerCapitaWindowFirst", BillKind::PerCapita, true},
+                                           PaymentOrder{"PerCapitaOtherFirst", BillKind::PerCapita, false}),
+                         [](const ::testing::TestParamInfo<PaymentOrder> &i) { return std::string(i.param.name); });
 
 // The window shows the bill; the other workstation then halves every levy line (a new
 // snapshot, or the amounts of the one shown changed in place). Accept is refused and
@@ -424,20 +443,19 @@ TEST_P(PaymentAfterAdjustment, IsRefusedUntilTheBillIsLookedUpAgain)
     dialogs.answer(mb::Yes).answer(mb::OK);
     accept(f);
     EXPECT_EQ(dialogs.texts().last(), s("Payment Received"));
-    const db::Recordset r =
-        t.connection().query(s("SELECT AdjNo, %1 FROM %2").arg(k.levyLines[0].face, k.receipt));
+    const db::Recordset r = t.connection().query(s("SELECT AdjNo, %1 FROM %2").arg(k.levyLines[0].face, k.receipt));
     ASSERT_EQ(r.recordCount(), 1);
     EXPECT_EQ(r.field(u"AdjNo").toInt(), 1);
-    EXPECT_EQ(r.field(k.levyLines[0].face).toMoney(), core::Money::fromDollars(c.kind == BillKind::RealEstate ? 50 : 5));
+    EXPECT_EQ(r.field(k.levyLines[0].face).toMoney(),
+              core::Money::fromDollars(c.kind == BillKind::RealEstate ? 50 : 5));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Workstations, PaymentAfterAdjustment,
-    ::testing::Values(AdjustmentCase{"RealEstateNewSnapshot", BillKind::RealEstate, false},
-                      AdjustmentCase{"PerCapitaNewSnapshot", BillKind::PerCapita, false},
-                      AdjustmentCase{"RealEstateSnapshotChanged", BillKind::RealEstate, true},
-                      AdjustmentCase{"PerCapitaSnapshotChanged", BillKind::PerCapita, true}),
-    [](const ::testing::TestParamInfo<AdjustmentCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Workstations, PaymentAfterAdjustment,
+                         ::testing::Values(AdjustmentCase{"RealEstateNewSnapshot", BillKind::RealEstate, false},
+                                           AdjustmentCase{"PerCapitaNewSnapshot", BillKind::PerCapita, false},
+                                           AdjustmentCase{"RealEstateSnapshotChanged", BillKind::RealEstate, true},
+                                           AdjustmentCase{"PerCapitaSnapshotChanged", BillKind::PerCapita, true}),
+                         [](const ::testing::TestParamInfo<AdjustmentCase> &i) { return std::string(i.param.name); });
 
 // The address window shows the bill; then the other workstation writes. Accept checks
 // what the window showed: the name and address, the address flag and the address rows.
@@ -453,9 +471,8 @@ TEST_F(Workstations, AnAddressChangeIsRefusedOnlyWhenWhatItShowedChangedElsewher
     const Case cases[] = {
         {"a payment",
          [&] {
-             ASSERT_TRUE(payments::writePayment(t.connection(), otherDesksPayment(BillKind::RealEstate, "     1",
-                                                                                 everyBody()),
-                                                Today)
+             ASSERT_TRUE(payments::writePayment(t.connection(),
+                                                otherDesksPayment(BillKind::RealEstate, "     1", everyBody()), Today)
                              .written());
          },
          false},
@@ -464,7 +481,9 @@ TEST_F(Workstations, AnAddressChangeIsRefusedOnlyWhenWhatItShowedChangedElsewher
         {"the address", [&] { t.connection().execute(s("UPDATE ZRMaster SET Addr1 = '9 ELM ST'")); }, true},
         {"the address flag", [&] { t.connection().execute(s("UPDATE ZRMaster SET CAddrFlag = 'A'")); }, true},
         {"an address row",
-         [&] { t.insert(s("ZRAddress"), {{"BillNo", s("     1")}, {"AddrID", 1}, {"Name", s("ELSEWHERE")}}); },
+         [&] {
+             t.insert(s("ZRAddress"), {{"BillNo", s("     1")}, {"AddrID", 1}, {"Name", s("ELSEWHERE")}});
+         },
          true},
     };
     auto &w = instance<frmREAddressChange>();
@@ -614,9 +633,7 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
     millage::CountyValues county;
     county.taxYear = s("2023");
     county.reLetter = county.pcLetter = s("E");
-    const auto notWritten = [](const payments::PaymentWrite &w) {
-        return w.written() ? s("written") : w.refusal;
-    };
+    const auto notWritten = [](const payments::PaymentWrite &w) { return w.written() ? s("written") : w.refusal; };
     const auto adjustmentRow = [](const char *billNo) {
         db::Row r;
         r.set(s("BillNo"), s(billNo)).set(s("AdjNo"), 1).set(s("Reason"), s("HERE"));
@@ -624,8 +641,8 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
     };
     // The company dialog's boxes at each desk, the row its window showed.
     const auto company = [](const char *addr1) {
-        return certification::Company{s("ACME TITLE"), s(addr1), QString(), s("YORK"), s("PA"), s("17401"),
-                                      QString(),       QString(), QString()};
+        return certification::Company{s("ACME TITLE"), s(addr1),  QString(), s("YORK"), s("PA"),
+                                      s("17401"),      QString(), QString(), QString()};
     };
     std::optional<certification::Company> shownCompany;
     const millage::MillKey district01{s("01"), s("1"), s("2022")};
@@ -637,7 +654,8 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
     latebilling::WritingSteps lateAdds;
     lateAdds.reAdds = true;
     const auto lateRun = [&] {
-        const latebilling::WritingOutcome out = latebilling::runWritingSteps(MainConnection, lateShown, lateAdds, Today);
+        const latebilling::WritingOutcome out =
+            latebilling::runWritingSteps(MainConnection, lateShown, lateAdds, Today);
         return out.refusal + out.error;
     };
     distribution::Setup runSetup;
@@ -667,9 +685,9 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
     struct Case
     {
         const char *name;
-        std::function<void()> setUp;                  ///< and what the window here read
+        std::function<void()> setUp;                     ///< and what the window here read
         std::function<void(db::Connection &)> elsewhere; ///< held open
-        std::function<QString()> write;               ///< its refusal
+        std::function<QString()> write;                  ///< its refusal
         QString refusal;
         std::function<void()> check; ///< what is on file afterwards
     };
@@ -753,13 +771,15 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
              const voids::Outcome o = voids::voidReceipt(MainConnection, re, voidLookup, s("BOUNCED"), Today, Today);
              return o.voided ? QString() : s("not voided");
          },
-         QString(),
-         [&] { EXPECT_EQ(flags(re, "     5"), s("__I_F_")); }},
+         QString(), [&] { EXPECT_EQ(flags(re, "     5"), s("__I_F_")); }},
         {"a refund distribution's stamp; another stamp under its number elsewhere",
          [&] {
              for (const char *recnum : {"202204010011", "202204010012"})
-                 t.insert(s("ZRRefund"), {{"RecNum", s(recnum)}, {"RecNumID", 1}, {"BillNo", s("     9")},
-                                          {"Refund", 5.0}, {"DisbNum", s("202200")}});
+                 t.insert(s("ZRRefund"), {{"RecNum", s(recnum)},
+                                          {"RecNumID", 1},
+                                          {"BillNo", s("     9")},
+                                          {"Refund", 5.0},
+                                          {"DisbNum", s("202200")}});
              refundRun = transfer::nextRefundDistribution(MainConnection, re, s("2022"));
              pendingRefunds = transfer::pendingRefunds(MainConnection, re, s("2022"));
              ASSERT_EQ(pendingRefunds.size(), 2);
@@ -768,19 +788,19 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
              ASSERT_EQ(transfer::stampRefund(c, re, pendingRefunds[0], refundRun, 0), transfer::StampResult::Stamped);
          },
          [&] {
-             return transfer::stampRefund(MainConnection, re, pendingRefunds[1], refundRun, 0)
-                            == transfer::StampResult::NumberTaken
+             return transfer::stampRefund(MainConnection, re, pendingRefunds[1], refundRun, 0) ==
+                            transfer::StampResult::NumberTaken
                         ? s("number taken")
                         : s("stamped");
          },
          s("number taken"),
          [&] {
-             EXPECT_EQ(scalar(s("SELECT DisbNum FROM ZRRefund WHERE RecNum = '202204010012'")).toString(),
-                       s("202200"));
+             EXPECT_EQ(scalar(s("SELECT DisbNum FROM ZRRefund WHERE RecNum = '202204010012'")).toString(), s("202200"));
          }},
         {"township millage added at both desks", [] {},
          [&](db::Connection &c) {
-             ASSERT_TRUE(millage::writeTownship(c, {s("02"), s("1"), s("2022")}, db::Recordset(), db::Row().set(s("TMR"), 1.5), {})
+             ASSERT_TRUE(millage::writeTownship(c, {s("02"), s("1"), s("2022")}, db::Recordset(),
+                                                db::Row().set(s("TMR"), 1.5), {})
                              .ok());
          },
          [] {
@@ -790,8 +810,8 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          },
          added.message,
          [&] {
-             EXPECT_DOUBLE_EQ(scalar(s("SELECT TMR FROM Millfile WHERE District = '02' AND TaxYear = '2022'")).toDouble(),
-                              1.5);
+             EXPECT_DOUBLE_EQ(
+                 scalar(s("SELECT TMR FROM Millfile WHERE District = '02' AND TaxYear = '2022'")).toDouble(), 1.5);
          }},
         {"school millage; a district's row added elsewhere",
          [&] {
@@ -799,7 +819,8 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
              schoolStamp = millage::lookUpSchool(MainConnection, schoolName, s("2022")).stamp;
          },
          [&](db::Connection &c) {
-             ASSERT_TRUE(millage::writeTownship(c, {s("03"), s("1"), s("2022")}, db::Recordset(), db::Row().set(s("TMR"), 1.0), {})
+             ASSERT_TRUE(millage::writeTownship(c, {s("03"), s("1"), s("2022")}, db::Recordset(),
+                                                db::Row().set(s("TMR"), 1.0), {})
                              .ok());
          },
          [&] {
@@ -810,30 +831,36 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          },
          added.message,
          [&] {
-             EXPECT_DOUBLE_EQ(scalar(s("SELECT SMR FROM Millfile WHERE District = '01' AND TaxYear = '2022'")).toDouble(),
-                              20.0);
+             EXPECT_DOUBLE_EQ(
+                 scalar(s("SELECT SMR FROM Millfile WHERE District = '01' AND TaxYear = '2022'")).toDouble(), 20.0);
          }},
         {"county millage of a new year added at both desks", [] {},
          [&](db::Connection &c) { ASSERT_TRUE(millage::writeCounty(c, county, db::Recordset()).ok()); },
          [&] { return millage::writeCounty(MainConnection, county, db::Recordset()).refusal.message; }, added.message,
          [&] { EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM Millfile WHERE TaxYear = '2023'")).toInt(), 1); }},
         {"a certification company added at both desks", [] {},
-         [&](db::Connection &c) { ASSERT_EQ(certification::saveCompany(c, company("1 ELSEWHERE ST"), std::nullopt), QString()); },
+         [&](db::Connection &c) {
+             ASSERT_EQ(certification::saveCompany(c, company("1 ELSEWHERE ST"), std::nullopt), QString());
+         },
          [&] { return certification::saveCompany(MainConnection, company("1 HERE ST"), std::nullopt); },
          certification::companyAddedElsewhereMessage(),
          [&] {
-             EXPECT_EQ(scalar(s("SELECT Addr1 FROM ZRCompany WHERE Name = 'ACME TITLE'")).toString(), s("1 ELSEWHERE ST"));
+             EXPECT_EQ(scalar(s("SELECT Addr1 FROM ZRCompany WHERE Name = 'ACME TITLE'")).toString(),
+                       s("1 ELSEWHERE ST"));
          }},
         {"a certification company edited at both desks",
          [&] {
              shownCompany = certification::findCompany(MainConnection, s("ACME TITLE"));
              ASSERT_TRUE(shownCompany);
          },
-         [&](db::Connection &c) { ASSERT_EQ(certification::saveCompany(c, company("2 ELSEWHERE ST"), shownCompany), QString()); },
+         [&](db::Connection &c) {
+             ASSERT_EQ(certification::saveCompany(c, company("2 ELSEWHERE ST"), shownCompany), QString());
+         },
          [&] { return certification::saveCompany(MainConnection, company("2 HERE ST"), shownCompany); },
          certification::companyChangedElsewhereMessage(),
          [&] {
-             EXPECT_EQ(scalar(s("SELECT Addr1 FROM ZRCompany WHERE Name = 'ACME TITLE'")).toString(), s("2 ELSEWHERE ST"));
+             EXPECT_EQ(scalar(s("SELECT Addr1 FROM ZRCompany WHERE Name = 'ACME TITLE'")).toString(),
+                       s("2 ELSEWHERE ST"));
          }},
         {"township millage edited at both desks",
          [&] { shownRow = millage::readMillfileRow(MainConnection, district01); },
@@ -846,11 +873,10 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          },
          millage::changedRow().message,
          [&] {
-             EXPECT_DOUBLE_EQ(scalar(s("SELECT TMR FROM Millfile WHERE District = '01' AND TaxYear = '2022'")).toDouble(),
-                              7.0);
+             EXPECT_DOUBLE_EQ(
+                 scalar(s("SELECT TMR FROM Millfile WHERE District = '01' AND TaxYear = '2022'")).toDouble(), 7.0);
          }},
-        {"county millage edited at both desks",
-         [&] { shownRow = millage::readCountyRow(MainConnection, s("2022")); },
+        {"county millage edited at both desks", [&] { shownRow = millage::readCountyRow(MainConnection, s("2022")); },
          [&](db::Connection &c) {
              millage::CountyValues v = countyEdit;
              v.rates.set(s("SMR"), 5.0);
@@ -863,17 +889,19 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          },
          millage::changedRow().message,
          [&] {
-             EXPECT_DOUBLE_EQ(scalar(s("SELECT SMR FROM Millfile WHERE District = '00' AND TaxYear = '2022'")).toDouble(),
-                              5.0);
+             EXPECT_DOUBLE_EQ(
+                 scalar(s("SELECT SMR FROM Millfile WHERE District = '00' AND TaxYear = '2022'")).toDouble(), 5.0);
          }},
         {"a caller comment saved at both desks", [] {},
          [&](db::Connection &c) {
-             comments::saveComment(c, re, {s("     1"), s("000001"), s("BANK"), s("ELSEWHERE"), s("2022"),
-                                           QDateTime(Today, QTime(9, 0))});
+             comments::saveComment(
+                 c, re,
+                 {s("     1"), s("000001"), s("BANK"), s("ELSEWHERE"), s("2022"), QDateTime(Today, QTime(9, 0))});
          },
          [&] {
-             comments::saveComment(MainConnection, re, {s("     1"), s("000001"), s("OWNER"), s("HERE"), s("2022"),
-                                                        QDateTime(Today, QTime(9, 1))});
+             comments::saveComment(
+                 MainConnection, re,
+                 {s("     1"), s("000001"), s("OWNER"), s("HERE"), s("2022"), QDateTime(Today, QTime(9, 1))});
              return QString();
          },
          QString(),
@@ -883,7 +911,8 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          }},
         {"late billing; the township millage saved elsewhere since the window loaded",
          [&] {
-             t.connection().execute(s("UPDATE Millfile SET BillTwp = 'L', TMR = 1.5, TD = 0, TP = 0 WHERE District = '01'"));
+             t.connection().execute(
+                 s("UPDATE Millfile SET BillTwp = 'L', TMR = 1.5, TD = 0, TP = 0 WHERE District = '01'"));
              // The bill added above.
              t.connection().execute(s("UPDATE ZRMaster SET AssLand = 2000, AssImpr = 1000, Exempt = ' ' "
                                       "WHERE BillNo = 'A00001'"));
@@ -895,7 +924,8 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          },
          lateRun, QString(),
          [&] {
-             EXPECT_EQ(scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(), core::Money::fromCents(900));
+             EXPECT_EQ(scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(),
+                       core::Money::fromCents(900));
          }},
         {"late billing; both bodies billed early since the window loaded",
          [&] { lateShown = data::loadDistrictContext(MainConnection, s("2022")); },
@@ -904,13 +934,19 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          },
          lateRun, latebilling::noLateBillingMessage(),
          [&] {
-             EXPECT_EQ(scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(), core::Money::fromCents(900));
+             EXPECT_EQ(scalar(s("SELECT Twp FROM ZRMaster WHERE BillNo = 'A00001'")).toMoney(),
+                       core::Money::fromCents(900));
          }},
         {"late billing per capita; the special tax removed since the window loaded",
          [&] {
              t.connection().execute(s("UPDATE Millfile SET BillTwp = 'L', TPC = 10 WHERE District = '01'"));
-             t.insert(s("Spectax"), {{"District", s("01")}, {"Ward", s("1")}, {"TaxYear", s("2022")}, {"Mill", 1.0},
-                                     {"TaxKey", s("000001")}, {"Desc1", s("FIRE")}, {"SpecFlag", s(" ")}});
+             t.insert(s("Spectax"), {{"District", s("01")},
+                                     {"Ward", s("1")},
+                                     {"TaxYear", s("2022")},
+                                     {"Mill", 1.0},
+                                     {"TaxKey", s("000001")},
+                                     {"Desc1", s("FIRE")},
+                                     {"SpecFlag", s(" ")}});
              lateShown = data::loadDistrictContext(MainConnection, s("2022"));
              ASSERT_TRUE(latebilling::perCapitaStepsEnabled(lateShown));
          },
@@ -951,7 +987,8 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          distribution::changedElsewhereMessage(TaxingBody::School, 1, 0, 1),
          [&] {
              EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM tbl_DisbDates WHERE CTS = 'S'")).toInt(), 1);
-             EXPECT_EQ(scalar(s("SELECT SDisbNum FROM ZRReceipt WHERE Recnum = '202204010031'")).toString(), s("202201"));
+             EXPECT_EQ(scalar(s("SELECT SDisbNum FROM ZRReceipt WHERE Recnum = '202204010031'")).toString(),
+                       s("202201"));
              EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM ZRDistribution WHERE SDisbNum = '202201'")).toInt(),
                        scalar(s("SELECT COUNT(*) FROM ZRReceipt WHERE SDisbNum = '202201'")).toInt());
              QFile f(schoolFile());
@@ -959,7 +996,9 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
              EXPECT_EQ(f.readAll(), QByteArray("ELSEWHERE\r\n"));
          }},
         {"a reversal of distribution 01; distribution 02 made elsewhere",
-         [&] { insertReceipt("202204140032", "     9", {{"School", 20.0}, {"SPayFlag", s("D")}}); },
+         [&] {
+             insertReceipt("202204140032", "     9", {{"School", 20.0}, {"SPayFlag", s("D")}});
+         },
          [&](db::Connection &c) { runElsewhere(c, TaxingBody::School, Today, 2); },
          [&] {
              distribution::reverse(MainConnection, runSetup, BillKind::RealEstate, {{TaxingBody::School, 1}});
@@ -968,7 +1007,8 @@ TEST_F(Workstations, EachWriteWaitsForAChangeElsewhereToWhatItChecksAndThenRefus
          s("School distribution 01 is not the last School distribution."),
          [&] {
              EXPECT_EQ(scalar(s("SELECT COUNT(*) FROM tbl_DisbDates WHERE CTS = 'S'")).toInt(), 2);
-             EXPECT_EQ(scalar(s("SELECT SDisbNum FROM ZRReceipt WHERE Recnum = '202204010031'")).toString(), s("202201"));
+             EXPECT_EQ(scalar(s("SELECT SDisbNum FROM ZRReceipt WHERE Recnum = '202204010031'")).toString(),
+                       s("202201"));
          }},
         {"the printer choice at both desks", [] {},
          [&](db::Connection &c) { saveAssignedPrinters(c, s("OTHER LETTER"), s("OTHER RECEIPT")); },
@@ -1077,7 +1117,12 @@ TEST_F(Workstations, AVoidOfAReceiptDistributedElsewhereSinceItsLookupIsLookedUp
         const char *rcDisbNum;
         int refundsLeft;
     } cases[] = {
-        {"202204010007", "UPDATE ZRReceipt SET CDisbNum = '202201' WHERE Recnum = ?", {removed}, {removed}, "202201", 0},
+        {"202204010007",
+         "UPDATE ZRReceipt SET CDisbNum = '202201' WHERE Recnum = ?",
+         {removed},
+         {removed},
+         "202201",
+         0},
         {"202204010008", "UPDATE ZRRefund SET DisbNum = '202201' WHERE RecNum = ?", {removed}, {kept}, "      ", 1},
     };
     insertBill(BillKind::RealEstate, "     2", {{"CPayFlag", s("D")}});
@@ -1204,7 +1249,8 @@ TEST_F(Workstations, AVoidAndARefundOfOneReceiptAtTwoDesksDoNotBothCommit)
         QElapsedTimer timer;
         timer.start();
         if (voidFirst) {
-            EXPECT_EQ(payments::writeRefund(MainConnection, re, refund), s("Receipt Has Already Been Voided on 04/15/2022"));
+            EXPECT_EQ(payments::writeRefund(MainConnection, re, refund),
+                      s("Receipt Has Already Been Voided on 04/15/2022"));
         } else {
             const voids::Outcome o = voids::voidReceipt(MainConnection, re, lookup, s("WRONG BILL"), Today, Today);
             EXPECT_FALSE(o.voided);
@@ -1314,8 +1360,12 @@ TEST_F(Workstations, TheReturnsFileAndTheCollectionRowsReadBillsAsOfOneMoment)
         const QByteArray p = paid(k).toLatin1(), u = unpaid(k).toLatin1(), r = receipt(k).toLatin1();
         insertBill(re, p.constData(), {{"CPayFlag", s("D")}, {"TPayFlag", s("D")}, {"SPayFlag", s("D")}});
         insertReceipt(r.constData(), p.constData(),
-                      {{"County", 100.0}, {"Twp", 60.0}, {"School", 200.0}, {"CPayFlag", s("D")},
-                       {"TPayFlag", s("D")}, {"SPayFlag", s("D")}});
+                      {{"County", 100.0},
+                       {"Twp", 60.0},
+                       {"School", 200.0},
+                       {"CPayFlag", s("D")},
+                       {"TPayFlag", s("D")},
+                       {"SPayFlag", s("D")}});
         insertBill(re, u.constData());
     }
     t.connection().commit();
@@ -1332,7 +1382,8 @@ TEST_F(Workstations, TheReturnsFileAndTheCollectionRowsReadBillsAsOfOneMoment)
     };
     const auto collectionRows = [&](int k) {
         Listed l;
-        for (const collection::Section &section : collection::collectionRows(MainConnection, CurrentDistrict, re).sections)
+        for (const collection::Section &section :
+             collection::collectionRows(MainConnection, CurrentDistrict, re).sections)
             for (const collection::CollectionBill &b : section.bills) {
                 l.paid = l.paid || (b.listed && b.control == controlOf(paid(k)));
                 l.unpaid = l.unpaid || (b.listed && b.control == controlOf(unpaid(k)));
@@ -1380,8 +1431,8 @@ TEST_F(Workstations, TheReturnsFileAndTheCollectionRowsReadBillsAsOfOneMoment)
             const Listed l = report.read(k);
             other.join();
             ASSERT_EQ(error, std::string()) << report.name;
-            EXPECT_TRUE(l.paid || l.unpaid) << report.name << ", round " << round
-                                            << ": the payment without the void before it";
+            EXPECT_TRUE(l.paid || l.unpaid)
+                << report.name << ", round " << round << ": the payment without the void before it";
         }
     }
 }
@@ -1401,10 +1452,14 @@ TEST_F(Workstations, TwoImportsOfThePriorYearsCommentsAtOnceCopyEachCommentOnce)
     test::TestDatabase prior(s("BrelMerovin202021"));
     constexpr int Comments = 30;
     for (int i = 0; i < Comments; ++i)
-        prior.insert(s("ZRComments"), {{"BillNo", s("   401")}, {"Control", s("000001")},
-                                       {"CDateTime", QStringLiteral("2021/05/01 10:%1:00").arg(i, 2, 10, QLatin1Char('0'))},
-                                       {"Name", s("BANK")}, {"Comments", QStringLiteral("escrow %1").arg(i)},
-                                       {"TaxYear", s("2021")}, {"TaxYearBillNo", s("   401")}});
+        prior.insert(s("ZRComments"),
+                     {{"BillNo", s("   401")},
+                      {"Control", s("000001")},
+                      {"CDateTime", QStringLiteral("2021/05/01 10:%1:00").arg(i, 2, 10, QLatin1Char('0'))},
+                      {"Name", s("BANK")},
+                      {"Comments", QStringLiteral("escrow %1").arg(i)},
+                      {"TaxYear", s("2021")},
+                      {"TaxYearBillNo", s("   401")}});
     const QString priorDefinition = byDefinition(prior);
     LongWrite other(current, 800ms, [&](db::Connection &c) {
         db::Connection p;

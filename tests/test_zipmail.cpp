@@ -124,7 +124,10 @@ struct EntryCase
     bool folders, recurse;
     std::vector<const char *> entries; ///< %1: the folder's path without its leading "/"
 };
-void PrintTo(const EntryCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const EntryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 struct ZipEntries : ZipClass, ::testing::WithParamInterface<EntryCase>
 {
@@ -158,14 +161,15 @@ TEST_P(ZipEntries, TheFileSpecsAndOptionsGiveTheEntries)
 
 INSTANTIATE_TEST_SUITE_P(
     Zip, ZipEntries,
-    ::testing::Values(EntryCase{"BareName", {"data/a.txt"}, false, false, {"a.txt"}},
-                      // Folders kept, without the leading "/".
-                      EntryCase{"WithFolders", {"data/a.txt"}, true, false, {"%1/data/a.txt"}},
-                      EntryCase{"Pattern", {"data/*.txt"}, false, false, {"a.txt", "b.txt"}},
-                      EntryCase{"PatternInSubfolders", {"data/*.txt"}, true, true,
-                                {"%1/data/a.txt", "%1/data/b.txt", "%1/data/sub/d.txt"}},
-                      // The same file named twice is one entry.
-                      EntryCase{"NamedTwice", {"data/a.txt", "data/a.txt"}, false, false, {"a.txt"}}),
+    ::testing::Values(
+        EntryCase{"BareName", {"data/a.txt"}, false, false, {"a.txt"}},
+        // Folders kept, without the leading "/".
+        EntryCase{"WithFolders", {"data/a.txt"}, true, false, {"%1/data/a.txt"}},
+        EntryCase{"Pattern", {"data/*.txt"}, false, false, {"a.txt", "b.txt"}},
+        EntryCase{
+            "PatternInSubfolders", {"data/*.txt"}, true, true, {"%1/data/a.txt", "%1/data/b.txt", "%1/data/sub/d.txt"}},
+        // The same file named twice is one entry.
+        EntryCase{"NamedTwice", {"data/a.txt", "data/a.txt"}, false, false, {"a.txt"}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 struct RefusedCase
@@ -175,7 +179,10 @@ struct RefusedCase
     bool recurse;
     const char *reason; ///< how the reason ends
 };
-void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RefusedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 struct ZipRefused : ZipClass, ::testing::WithParamInterface<RefusedCase>
 {
@@ -206,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"NothingMatches", {"data/*.csv"}, false, "no file matches."},
                       RefusedCase{"FolderWithoutRecursion", {"data/sub"}, false, "is a folder."},
                       // Two files, one bare name.
-                      RefusedCase{"OneNameTwice", {"data/a.txt", "other/a.txt"}, false, "would both be the entry a.txt."}),
+                      RefusedCase{
+                          "OneNameTwice", {"data/a.txt", "other/a.txt"}, false, "would both be the entry a.txt."}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ZipClass, MoreThanTheLimitOfFileSpecsIsAnErrorBeforeTheArchiveIsTouched)
@@ -271,7 +279,8 @@ TEST_F(ZipClass, TheCheckFindsAnotherEntryAnotherSizeAndABadChecksum)
     QByteArray changed = content;
     changed[changed.size() - 1] = char(changed.back() ^ 1);
     writeFile(path("changed.db"), changed);
-    EXPECT_TRUE(archive::checkSingleEntry(path("one.zip"), s("big.db"), path("changed.db")).contains(s("is not the file")));
+    EXPECT_TRUE(
+        archive::checkSingleEntry(path("one.zip"), s("big.db"), path("changed.db")).contains(s("is not the file")));
 
     z.setZipFile(path("two.zip"));
     z.AddFileSpec(path("data/a.txt"));
@@ -296,12 +305,15 @@ struct MailForm
     const char *setting; ///< its environment variable
     const char *recipient;
 };
-void PrintTo(const MailForm &f, std::ostream *os) { *os << f.name; }
+void PrintTo(const MailForm &f, std::ostream *os)
+{
+    *os << f.name;
+}
 
-const MailForm County{"County", [] () -> EmailDataFileForm & { return instance<frmEmailDataFileCounty>(); },
+const MailForm County{"County", []() -> EmailDataFileForm & { return instance<frmEmailDataFileCounty>(); },
                       "Zip And Email Data File To Brelwick ITS", "TAXCOLLECTOR_COUNTYPROBLEMSRECIPIENT",
                       "its@brelwick.example"};
-const MailForm Support{"Support", [] () -> EmailDataFileForm & { return instance<frmEmailDataFile>(); },
+const MailForm Support{"Support", []() -> EmailDataFileForm & { return instance<frmEmailDataFile>(); },
                        "Zip And Email Data File", "TAXCOLLECTOR_SUPPORTRECIPIENT", "support@maker.example"};
 
 const QString MailText = s("Brelwick County Tax Collector Data File - District 05-1");
@@ -387,7 +399,9 @@ TEST_P(ZipMailForms, MailTheCheckedArchiveOfTheLiveDatabaseToTheirRecipient)
 
     const QString entry = utilities::mainDatabaseFile().name;
     EXPECT_EQ(entriesOf(archive()), QStringList{entry});
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(archive()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u); // the user's alone
     EXPECT_EQ(leftovers(), QStringList{s("Merovin.zip")});
@@ -407,7 +421,10 @@ struct SendFailure
     bool refuse;
     const char *reason; ///< part of the box's text after "Error Sending Email."
 };
-void PrintTo(const SendFailure &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SendFailure &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 struct ZipMailRefused : ZipMailTest, ::testing::WithParamInterface<SendFailure>
 {
@@ -428,7 +445,8 @@ TEST_P(ZipMailRefused, ShowsErrorSendingEmailWithTheReasonAndStaysOpen)
     f.cmdZipAndEmail_Click();
 
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("Error Sending Email.\n\n"))) << dialogs.shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("Error Sending Email.\n\n")))
+        << dialogs.shown()[0].text.toStdString();
     EXPECT_TRUE(dialogs.shown()[0].text.contains(s(c.reason))) << dialogs.shown()[0].text.toStdString();
     EXPECT_EQ(dialogs.shown()[0].title, s("Email Data File"));
     EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly);

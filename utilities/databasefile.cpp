@@ -44,14 +44,14 @@ DatabaseFile mainDatabaseFile()
 
 QString backupFileName(const QString &district, const QString &baseName, const QDate &date)
 {
-    return QStringLiteral("Dist") + district + baseName + u'-' + date.toString(QStringLiteral("MMddyyyy"))
-           + QStringLiteral(".bkp");
+    return QStringLiteral("Dist") + district + baseName + u'-' + date.toString(QStringLiteral("MMddyyyy")) +
+           QStringLiteral(".bkp");
 }
 
 QString safetyCopyPath(const QString &folder, const QDate &date, const QTime &time)
 {
-    const QString stem = QStringLiteral("Merovin ") + date.toString(QStringLiteral("yyyy-MM-dd")) + u' '
-                         + QLocale::system().toString(time, QStringLiteral("hh-mm-ss AP"));
+    const QString stem = QStringLiteral("Merovin ") + date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
+                         QLocale::system().toString(time, QStringLiteral("hh-mm-ss AP"));
     QString path = folder + stem + QStringLiteral(".tmp");
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = folder + stem + QStringLiteral(" (%1).tmp").arg(n);
@@ -79,7 +79,8 @@ void removeCopyLeftovers(const QString &folder)
     core::removeLeftovers(folder, CopyPrefix, CopySuffix);
     const QString journal = CopySuffix + QStringLiteral("-journal");
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({CopyPrefix + QStringLiteral("*") + journal}, QDir::Files | QDir::Hidden)) {
+    for (const QString &name :
+         dir.entryList({CopyPrefix + QStringLiteral("*") + journal}, QDir::Files | QDir::Hidden)) {
         const QString copy = dir.filePath(name.chopped(journal.size() - CopySuffix.size()));
         if (!QFileInfo::exists(copy))
             QFile::remove(dir.filePath(name));
@@ -87,8 +88,8 @@ void removeCopyLeftovers(const QString &folder)
 }
 
 /// Tables every tax-year database holds.
-const char *const TaxTables[] = {"Millfile", "tbl_District", "tbl_Twpboro", "ZRMaster", "ZRReceipt", "PCMaster",
-                                 "PCReceipt", "ZRReceiptNum", "PCReceiptNum"};
+const char *const TaxTables[] = {"Millfile", "tbl_District", "tbl_Twpboro",  "ZRMaster",    "ZRReceipt",
+                                 "PCMaster", "PCReceipt",    "ZRReceiptNum", "PCReceiptNum"};
 
 } // namespace
 
@@ -120,12 +121,11 @@ QString checkDatabaseCopy(db::Connection &c, const QString &path)
                     break;
                 }
             }
-            if (reason.isEmpty()
-                && c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1.Millfile WHERE District = ? AND Ward = ?")
-                                .arg(CheckSchema),
-                            {QStringLiteral("00"), QStringLiteral("0")})
-                           .toInt()
-                       == 0)
+            if (reason.isEmpty() &&
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1.Millfile WHERE District = ? AND Ward = ?")
+                             .arg(CheckSchema),
+                         {QStringLiteral("00"), QStringLiteral("0")})
+                        .toInt() == 0)
                 reason = QStringLiteral("The copy %1 has no county row in Millfile.").arg(path);
         }
     } catch (const std::exception &e) {
@@ -344,9 +344,9 @@ void replaceByRestored(sqlite3 *handle)
 bool sameFile(const QString &a, const QString &b)
 {
     struct stat first, second;
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0
-           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
-           && first.st_ino == second.st_ino;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 } // namespace
@@ -389,8 +389,8 @@ Restored restoreDatabase(db::Connection &c, const QString &source, const QString
         engineRun(handle, QStringLiteral("PRAGMA synchronous = FULL"));
         engineRun(handle, QStringLiteral("PRAGMA foreign_keys = OFF"));
         // Read only: the chosen file stays as it was.
-        const QString uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                            + QStringLiteral("?mode=ro");
+        const QString uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                            QStringLiteral("?mode=ro");
         engineRun(handle, QStringLiteral("ATTACH DATABASE ? AS restored"), {uri});
         // The write lock first, held to the end: no other workstation commits between the
         // safety copy and the overwrite, so every write told saved before is in the safety

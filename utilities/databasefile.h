@@ -59,8 +59,8 @@ QString diskFailure(const QString &what, const QString &folder, const QString &r
 /// What a restore did.
 struct Restored
 {
-    QString invalid; ///< why the chosen file is no tax-year database: nothing was done
-    QString failure; ///< why the restore could not be made: the database is as it was
+    QString invalid;   ///< why the chosen file is no tax-year database: nothing was done
+    QString failure;   ///< why the restore could not be made: the database is as it was
     bool busy = false; ///< it failed waiting for another workstation's lock
     bool ok() const { return invalid.isEmpty() && failure.isEmpty(); }
 };

@@ -24,8 +24,8 @@ std::optional<QString> dataFileMailText(const db::Recordset &districtRow)
 {
     if (districtRow.eof())
         return std::nullopt;
-    return QStringLiteral("Brelwick County Tax Collector Data File - District ") + districtRow[u"District"].toString()
-           + u'-' + districtRow[u"Ward"].toString();
+    return QStringLiteral("Brelwick County Tax Collector Data File - District ") + districtRow[u"District"].toString() +
+           u'-' + districtRow[u"Ward"].toString();
 }
 
 QString zipDatabase(db::Connection &c, const QString &entryName, const QString &archivePath)
@@ -79,8 +79,7 @@ QString mailDataFile(const QString &recipient, const char *recipientSetting, con
                               "was sent.")
             .arg(QString::fromLatin1(recipientSetting));
     try {
-        mail::send(mail::serverFromSettings(),
-                   {recipient.trimmed(), text, text, archivePath, dataFileArchiveName()});
+        mail::send(mail::serverFromSettings(), {recipient.trimmed(), text, text, archivePath, dataFileArchiveName()});
     } catch (const mail::MailError &e) {
         return e.text();
     }

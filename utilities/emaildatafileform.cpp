@@ -23,7 +23,8 @@ EmailDataFileForm::EmailDataFileForm(const QString &caption, const char *recipie
     setCaption(caption);
     cmdZipAndEmail = make<CommandButton>(this, "cmdZipAndEmail").caption(u"Zip And Email").at(1560, 960, 1455, 495);
     cmdZipAndEmail->Click = [this] { cmdZipAndEmail_Click(); };
-    m_serverLine = make<Label>(this, nullptr).caption(serverLine()).align(Qt::AlignCenter).at(240, 1680, 4200, 855).hidden();
+    m_serverLine =
+        make<Label>(this, nullptr).caption(serverLine()).align(Qt::AlignCenter).at(240, 1680, 4200, 855).hidden();
     m_serverLine->setWordWrap(true);
 }
 

@@ -63,17 +63,17 @@ void frmBackupData::cmdBackup_Click()
     // staying for another try, as the restore window refuses.
     const auto refuse = [&](const QString &text) { MsgBox(text, mb::Exclamation, Title); };
     const auto leadsOut = [&](const QString &fileName, const QString &into) {
-        return QStringLiteral("The file name ") + fileName
-               + QStringLiteral(" leads out of its folder. Please enter the name of a file in ") + into;
+        return QStringLiteral("The file name ") + fileName +
+               QStringLiteral(" leads out of its folder. Please enter the name of a file in ") + into;
     };
     if (!utilities::isPlainFileName(name)) {
         refuse(leadsOut(name, folder));
         return;
     }
     if (toDesktop && (DesktopPath().isEmpty() || !QFileInfo(DesktopPath()).isDir())) {
-        refuse(DesktopPath().isEmpty() ? QStringLiteral("The desktop folder is not known.")
-                                       : QStringLiteral("The desktop folder ") + DesktopPath()
-                                             + QStringLiteral(" does not exist."));
+        refuse(DesktopPath().isEmpty()
+                   ? QStringLiteral("The desktop folder is not known.")
+                   : QStringLiteral("The desktop folder ") + DesktopPath() + QStringLiteral(" does not exist."));
         return;
     }
     if (toDesktop && !utilities::isPlainFileName(desktopName)) {

@@ -50,8 +50,7 @@ void frmRestoreData::Form_Load()
     loadDatabaseInfo();
     if (onServer())
         return;
-    txtFileName->setText(QStringLiteral("Dist") + m_district + m_database.baseName()
-                         + QStringLiteral("-mmddyyyy.bkp"));
+    txtFileName->setText(QStringLiteral("Dist") + m_district + m_database.baseName() + QStringLiteral("-mmddyyyy.bkp"));
     txtFileLocation->setText(m_database.folder);
 }
 
@@ -73,33 +72,31 @@ void frmRestoreData::cmdRestore_Click()
         return;
     const QString chosen = chosenFile();
     if (!utilities::isPlainFileName(txtFileName->Text())) {
-        MsgBox(QStringLiteral("The file name ") + txtFileName->Text()
-                   + QStringLiteral(" leads out of its folder. Please enter the name of a file in ")
-                   + (chkDesktop->Value() == 1 ? DesktopPath() + u'/' : txtFileLocation->Text()),
+        MsgBox(QStringLiteral("The file name ") + txtFileName->Text() +
+                   QStringLiteral(" leads out of its folder. Please enter the name of a file in ") +
+                   (chkDesktop->Value() == 1 ? DesktopPath() + u'/' : txtFileLocation->Text()),
                mb::Exclamation, RefusedTitle);
         return;
     }
     if (!QFileInfo(chosen).isFile()) {
-        MsgBox(QStringLiteral("The file named ") + chosen
-                   + QStringLiteral(" does not exist. Please enter a valid file name"),
+        MsgBox(QStringLiteral("The file named ") + chosen +
+                   QStringLiteral(" does not exist. Please enter a valid file name"),
                mb::Exclamation, RefusedTitle);
         return;
     }
-    if (MsgBox(QStringLiteral("Do you want to restore the file named '") + chosen
-                   + QStringLiteral("' with a date of '") + generalDate(QFileInfo(chosen).lastModified())
-                   + QStringLiteral("'?"),
-               mb::YesNo | mb::Question, Title)
-        != mb::Yes) {
+    if (MsgBox(QStringLiteral("Do you want to restore the file named '") + chosen +
+                   QStringLiteral("' with a date of '") + generalDate(QFileInfo(chosen).lastModified()) +
+                   QStringLiteral("'?"),
+               mb::YesNo | mb::Question, Title) != mb::Yes) {
         MsgBox(QStringLiteral("File Not Restored"), mb::Exclamation, RefusedTitle);
         return;
     }
-    if (txtFileName->Text().mid(4, 2) != m_district
-        && MsgBox(QStringLiteral("WARNING - You have selected a file that has a different district number than "
-                                 "the file currently in use. Do you want to proceed with the restore operation "
-                                 "using the file '")
-                      + txtFileName->Text() + QStringLiteral("' ?"),
-                  mb::YesNo | mb::Question, Title)
-               != mb::Yes) {
+    if (txtFileName->Text().mid(4, 2) != m_district &&
+        MsgBox(QStringLiteral("WARNING - You have selected a file that has a different district number than "
+                              "the file currently in use. Do you want to proceed with the restore operation "
+                              "using the file '") +
+                   txtFileName->Text() + QStringLiteral("' ?"),
+               mb::YesNo | mb::Question, Title) != mb::Yes) {
         MsgBox(QStringLiteral("File Not Restored"), mb::Exclamation, RefusedTitle);
         return;
     }

@@ -81,7 +81,8 @@ frmVerifyData::frmVerifyData()
          &KindCounts::disbCorrected},
     };
     const auto counter = [this](const char *name, double left, double top, double width) {
-        TextBox *box = make<TextBox>(this, name).locked().align(Qt::AlignRight | Qt::AlignVCenter).at(left, top, width, 285);
+        TextBox *box =
+            make<TextBox>(this, name).locked().align(Qt::AlignRight | Qt::AlignVCenter).at(left, top, width, 285);
         box->setText(QStringLiteral("0"));
         return box;
     };
@@ -108,7 +109,8 @@ frmVerifyData::frmVerifyData()
     lblREReceipts2 = labels[8], lbPCReceipts2 = labels[9], lblREAdjustments2 = labels[10], Label1 = labels[11];
     lblREDistributions = labels[12], Label3 = labels[13];
     txtREBills = boxes[0], txtPCBills = boxes[1];
-    txtREAdjustments = boxes[2], txtPCAdjustments = boxes[3], txtREAdjCorrected = boxes[4], txtPCAdjCorrected = boxes[5];
+    txtREAdjustments = boxes[2], txtPCAdjustments = boxes[3], txtREAdjCorrected = boxes[4],
+    txtPCAdjCorrected = boxes[5];
     txtREAddresses = boxes[6], txtPCAddresses = boxes[7], txtREAddrCorrected = boxes[8], txtPCAddrCorrected = boxes[9];
     txtREReceipts = boxes[10], txtPCReceipts = boxes[11], txtRERecCorrected = boxes[12], txtPCRecCorrected = boxes[13];
     txtREReceipts2 = boxes[14], txtPCReceipts2 = boxes[15], txtRERecCorrected2 = boxes[16];
@@ -218,7 +220,8 @@ bool frmVerifyData::tightenDefinitions()
 
 void frmVerifyData::cmdVerify_Click()
 {
-    if (!SelectAssignedPrinter(QStringLiteral("Letter"), QStringLiteral("There is currently no LETTER size printer assigned."))) {
+    if (!SelectAssignedPrinter(QStringLiteral("Letter"),
+                               QStringLiteral("There is currently no LETTER size printer assigned."))) {
         Unload();
         return;
     }

@@ -60,8 +60,8 @@ bool withMainConnectionClosed(const QString &title, const QString &failedText,
         MsgBox(failedText + QStringLiteral("\n\n") + failure, mb::Critical, title);
     if (!reconnectFailure.isEmpty())
         MsgBox(QStringLiteral("The Tax Collector database could not be opened again. "
-                              "Close the program and start it again.\n\n")
-                   + reconnectFailure,
+                              "Close the program and start it again.\n\n") +
+                   reconnectFailure,
                mb::Critical, title);
     return failure.isEmpty();
 }

@@ -66,8 +66,12 @@ public:
             QVariantList row;
             for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
                 switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_NULL: row << QVariant(); break;
-                case SQLITE_INTEGER: row << QVariant(qint64(sqlite3_column_int64(stmt, i))); break;
+                case SQLITE_NULL:
+                    row << QVariant();
+                    break;
+                case SQLITE_INTEGER:
+                    row << QVariant(qint64(sqlite3_column_int64(stmt, i)));
+                    break;
                 default:
                     row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
                     break;
@@ -98,13 +102,16 @@ struct Column
     std::optional<QString> defaultValue; ///< the default's text, as declared
     int pk = 0;                          ///< its place in the primary key, from 1; 0: not in it
     bool autoIncrement = false;
-    bool taken = false;                  ///< counted, shown and tightened (not left out)
+    bool taken = false; ///< counted, shown and tightened (not left out)
     ColumnKind kind = ColumnKind::Other;
 
     bool wantNotNull = false;
     std::optional<QString> wantDefault;
 
-    bool asWanted() const { return !taken || kind == ColumnKind::Other || (notNull == wantNotNull && defaultValue == wantDefault); }
+    bool asWanted() const
+    {
+        return !taken || kind == ColumnKind::Other || (notNull == wantNotNull && defaultValue == wantDefault);
+    }
 };
 
 /// The definition of a table's column list, with the step's changes.
@@ -166,8 +173,7 @@ bool tightenTable(Handle &h, const QString &table, const QString &createSql, con
         const char *collation = nullptr;
         int autoInc = 0;
         if (sqlite3_table_column_metadata(h.get(), "main", table.toUtf8().constData(), c.name.toUtf8().constData(),
-                                          nullptr, &collation, nullptr, nullptr, &autoInc)
-            != SQLITE_OK)
+                                          nullptr, &collation, nullptr, nullptr, &autoInc) != SQLITE_OK)
             h.fail();
         c.collation = QString::fromUtf8(collation);
         c.autoIncrement = autoInc != 0;
@@ -194,9 +200,9 @@ bool tightenTable(Handle &h, const QString &table, const QString &createSql, con
             break;
         case ColumnKind::Date:
             // No date is made up: required only where every row has one.
-            c.wantNotNull = !isOptionalDate(table, c.name)
-                            && h.rows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL LIMIT 1").arg(t, quoted(c.name)))
-                                   .isEmpty();
+            c.wantNotNull =
+                !isOptionalDate(table, c.name) &&
+                h.rows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL LIMIT 1").arg(t, quoted(c.name))).isEmpty();
             break;
         case ColumnKind::Other:
             invalid << c.name;
@@ -213,7 +219,8 @@ bool tightenTable(Handle &h, const QString &table, const QString &createSql, con
         if (index.at(3).toString() != u"u")
             continue;
         QStringList names;
-        for (const QVariantList &part : h.rows(QStringLiteral("PRAGMA index_info(%1)").arg(quoted(index.at(1).toString()))))
+        for (const QVariantList &part :
+             h.rows(QStringLiteral("PRAGMA index_info(%1)").arg(quoted(index.at(1).toString()))))
             names << part.at(2).toString();
         uniques << names;
     }
@@ -228,10 +235,10 @@ bool tightenTable(Handle &h, const QString &table, const QString &createSql, con
     const bool hasRowid = !withoutRowid.match(createSql).hasMatch();
     // An INTEGER PRIMARY KEY column is the rowid itself and is copied as such.
     const bool rowidColumn =
-        std::count_if(columns.cbegin(), columns.cend(), [](const Column &c) { return c.pk > 0; }) == 1
-        && std::any_of(columns.cbegin(), columns.cend(), [](const Column &c) {
-               return c.pk > 0 && c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-           });
+        std::count_if(columns.cbegin(), columns.cend(), [](const Column &c) { return c.pk > 0; }) == 1 &&
+        std::any_of(columns.cbegin(), columns.cend(), [](const Column &c) {
+            return c.pk > 0 && c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        });
 
     QString fresh = table + QStringLiteral("_rebuilt");
     while (!h.rows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {fresh}).isEmpty())
@@ -243,17 +250,17 @@ bool tightenTable(Handle &h, const QString &table, const QString &createSql, con
     }
     for (const Column &c : columns) {
         names << quoted(c.name);
-        const bool tightened = c.taken && (c.kind == ColumnKind::Text || c.kind == ColumnKind::WholeNumber
-                                           || c.kind == ColumnKind::Number);
+        const bool tightened = c.taken && (c.kind == ColumnKind::Text || c.kind == ColumnKind::WholeNumber ||
+                                           c.kind == ColumnKind::Number);
         values << (tightened ? QStringLiteral("COALESCE(%1, %2)").arg(quoted(c.name), *c.wantDefault) : quoted(c.name));
     }
     QStringList sqls{QStringLiteral("CREATE TABLE %1 (%2)%3")
-                            .arg(quoted(fresh), columnDefinitions(columns, uniques),
-                                 hasRowid ? QString() : QStringLiteral(" WITHOUT ROWID")),
-                        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                            .arg(quoted(fresh), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), t),
-                        QStringLiteral("DROP TABLE %1").arg(t),
-                        QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(fresh), t)};
+                         .arg(quoted(fresh), columnDefinitions(columns, uniques),
+                              hasRowid ? QString() : QStringLiteral(" WITHOUT ROWID")),
+                     QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                         .arg(quoted(fresh), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), t),
+                     QStringLiteral("DROP TABLE %1").arg(t),
+                     QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(fresh), t)};
     sqls << remade;
     for (const QString &sql : sqls)
         h.exec(sql);
@@ -269,27 +276,26 @@ ColumnKind columnKind(const QString &declaredType)
     const QString type = declaredType.section(u'(', 0, 0).simplified().toUpper();
     if (type == u"DATE" || type == u"DATETIME" || type == u"TIMESTAMP")
         return ColumnKind::Date;
-    if (type == u"TEXT" || type.endsWith(QLatin1String("CHAR")) || type == u"CHARACTER VARYING"
-        || type == u"CHARACTER")
+    if (type == u"TEXT" || type.endsWith(QLatin1String("CHAR")) || type == u"CHARACTER VARYING" || type == u"CHARACTER")
         return ColumnKind::Text;
     if (type == u"INTEGER" || type == u"INT" || type == u"BIGINT")
         return ColumnKind::WholeNumber;
-    if (type == u"DOUBLE PRECISION" || type == u"DOUBLE" || type == u"REAL" || type == u"FLOAT"
-        || type == u"NUMERIC" || type == u"DECIMAL")
+    if (type == u"DOUBLE PRECISION" || type == u"DOUBLE" || type == u"REAL" || type == u"FLOAT" || type == u"NUMERIC" ||
+        type == u"DECIMAL")
         return ColumnKind::Number;
     return ColumnKind::Other;
 }
 
 bool isSkippedTable(const QString &name)
 {
-    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
-           || name.contains(QLatin1String("MSys"), Qt::CaseInsensitive);
+    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) ||
+           name.contains(QLatin1String("MSys"), Qt::CaseInsensitive);
 }
 
 bool isSkippedColumn(const QString &name)
 {
-    return name.contains(QLatin1String("s_"), Qt::CaseInsensitive)
-           || name.contains(QLatin1String("Gen_"), Qt::CaseInsensitive);
+    return name.contains(QLatin1String("s_"), Qt::CaseInsensitive) ||
+           name.contains(QLatin1String("Gen_"), Qt::CaseInsensitive);
 }
 
 bool isOptionalDate(const QString &table, const QString &column)
@@ -302,7 +308,8 @@ Tightened tightenTableDefinitions(db::Connection &c, const DefinitionSteps &step
 {
     Tightened out;
     if (!c.isFileEngine()) {
-        out.failure = QStringLiteral("The table definitions of a %1 database cannot be changed here.").arg(c.engineName());
+        out.failure =
+            QStringLiteral("The table definitions of a %1 database cannot be changed here.").arg(c.engineName());
         return out;
     }
     QString table;
@@ -314,9 +321,9 @@ Tightened tightenTableDefinitions(db::Connection &c, const DefinitionSteps &step
         // stay as they are while it is renamed.
         h.exec(QStringLiteral("PRAGMA legacy_alter_table = ON"));
         QStringList tables;
-        for (const QVariantList &r : h.rows(
-                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? ORDER BY name COLLATE NOCASE"),
-                 {QStringLiteral("table")}))
+        for (const QVariantList &r :
+             h.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? ORDER BY name COLLATE NOCASE"),
+                    {QStringLiteral("table")}))
             if (!isSkippedTable(r.at(0).toString()))
                 tables << r.at(0).toString();
         for (const QString &name : tables) {
@@ -327,11 +334,12 @@ Tightened tightenTableDefinitions(db::Connection &c, const DefinitionSteps &step
             // The write lock first: nothing changes between the reads and the rebuild.
             h.exec(QStringLiteral("BEGIN IMMEDIATE"));
             try {
-                const QList<QVariantList> create = h.rows(
-                    QStringLiteral("SELECT sql FROM sqlite_master WHERE type = ? AND name = ?"), {QStringLiteral("table"), name});
+                const QList<QVariantList> create =
+                    h.rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = ? AND name = ?"),
+                           {QStringLiteral("table"), name});
                 // A table dropped since the list was read is passed by.
-                if (!create.isEmpty()
-                    && tightenTable(h, name, create.front().at(0).toString(), steps, invalid, out.statements))
+                if (!create.isEmpty() &&
+                    tightenTable(h, name, create.front().at(0).toString(), steps, invalid, out.statements))
                     out.rebuilt << name;
                 h.exec(QStringLiteral("COMMIT"));
             } catch (...) {
@@ -344,9 +352,10 @@ Tightened tightenTableDefinitions(db::Connection &c, const DefinitionSteps &step
         }
     } catch (const SqliteError &e) {
         out.busy = e.code == SQLITE_BUSY || e.code == SQLITE_LOCKED;
-        out.failure = table.isEmpty() ? QString::fromUtf8(e.what())
-                                      : QStringLiteral("The table %1 could not be changed: %2")
-                                            .arg(table, QString::fromUtf8(e.what()));
+        out.failure =
+            table.isEmpty()
+                ? QString::fromUtf8(e.what())
+                : QStringLiteral("The table %1 could not be changed: %2").arg(table, QString::fromUtf8(e.what()));
     }
     return out;
 }

@@ -23,9 +23,12 @@ constexpr std::array<TaxingBody, 3> Bodies{TaxingBody::County, TaxingBody::Munic
 QString payFlagColumn(TaxingBody body)
 {
     switch (body) {
-    case TaxingBody::County: return QStringLiteral("CPayFlag");
-    case TaxingBody::Municipality: return QStringLiteral("TPayFlag");
-    case TaxingBody::School: return QStringLiteral("SPayFlag");
+    case TaxingBody::County:
+        return QStringLiteral("CPayFlag");
+    case TaxingBody::Municipality:
+        return QStringLiteral("TPayFlag");
+    case TaxingBody::School:
+        return QStringLiteral("SPayFlag");
     }
     return {};
 }
@@ -37,9 +40,12 @@ QStringList comparedFaces(BillKind kind, TaxingBody body)
 {
     if (kind == BillKind::PerCapita) {
         switch (body) {
-        case TaxingBody::County: return {QStringLiteral("CPerCapita")};
-        case TaxingBody::Municipality: return {QStringLiteral("TPerCapita")};
-        case TaxingBody::School: return {QStringLiteral("SPerCapita")};
+        case TaxingBody::County:
+            return {QStringLiteral("CPerCapita")};
+        case TaxingBody::Municipality:
+            return {QStringLiteral("TPerCapita")};
+        case TaxingBody::School:
+            return {QStringLiteral("SPerCapita")};
         }
     }
     QStringList faces;
@@ -150,8 +156,8 @@ Statement lockStatement(BillKind kind)
 
 data::RowCursor::Statement Walk::rows() const
 {
-    return {select + QStringLiteral(" WHERE ")
-                + (conditions.isEmpty() ? QStringLiteral("1 = 1") : conditions.join(QStringLiteral(" AND "))),
+    return {select + QStringLiteral(" WHERE ") +
+                (conditions.isEmpty() ? QStringLiteral("1 = 1") : conditions.join(QStringLiteral(" AND "))),
             params};
 }
 
@@ -379,8 +385,8 @@ void repairIncompleteTransactions(const Run &run, BillKind kind)
                     clear(QStringLiteral("AdjFlag"), bill);
                     ++n.adjCorrected;
                     run.changed();
-                    events << finding(QStringLiteral("Bill # ") + shown
-                                          + QStringLiteral(" has an incomplete ADJUSTMENT."),
+                    events << finding(QStringLiteral("Bill # ") + shown +
+                                          QStringLiteral(" has an incomplete ADJUSTMENT."),
                                       QStringLiteral("adjustment"));
                 }
             }
@@ -416,8 +422,8 @@ void repairIncompleteTransactions(const Run &run, BillKind kind)
                                       QStringLiteral("county receipt"));
                     break;
                 case TaxingBody::Municipality:
-                    events << finding(prefix + shown + QStringLiteral(" has an incomplete ") + shownWord
-                                          + QStringLiteral(" RECEIPT."),
+                    events << finding(prefix + shown + QStringLiteral(" has an incomplete ") + shownWord +
+                                          QStringLiteral(" RECEIPT."),
                                       word.toLower() + QStringLiteral(" receipt"));
                     break;
                 case TaxingBody::School:
@@ -436,8 +442,8 @@ void crossReferenceReceipts(const Run &run, BillKind kind)
 {
     db::Connection &c = run.c;
     KindCounts &n = run.counts.of(kind);
-    const QString boxStart =
-        kind == BillKind::RealEstate ? QStringLiteral("Receipts for Bill # ") : QStringLiteral("PC Receipts for Bill # ");
+    const QString boxStart = kind == BillKind::RealEstate ? QStringLiteral("Receipts for Bill # ")
+                                                          : QStringLiteral("PC Receipts for Bill # ");
 
     // Every block of one moment; a box may wait meanwhile, as the read locks nothing.
     db::ReadTransaction moment(c);
@@ -477,8 +483,8 @@ void crossReferenceReceipts(const Run &run, BillKind kind)
                 ++n.receipts2;
                 run.changed();
                 if (mismatch && hasMaster)
-                    events << Box{boxStart + master[size_t(masterBillNo)].toString()
-                                      + QStringLiteral(" do not match. Call Support."),
+                    events << Box{boxStart + master[size_t(masterBillNo)].toString() +
+                                      QStringLiteral(" do not match. Call Support."),
                                   false};
             }
             first = end;
@@ -491,8 +497,8 @@ void crossReferenceAdjustments(const Run &run, BillKind kind)
 {
     db::Connection &c = run.c;
     KindCounts &n = run.counts.of(kind);
-    const QString boxStart =
-        kind == BillKind::RealEstate ? QStringLiteral("RE Receipts for Bill # ") : QStringLiteral("PC Receipts for Bill # ");
+    const QString boxStart = kind == BillKind::RealEstate ? QStringLiteral("RE Receipts for Bill # ")
+                                                          : QStringLiteral("PC Receipts for Bill # ");
 
     db::Transaction tx(c);
     execute(c, lockStatement(kind));
@@ -541,8 +547,8 @@ void crossReferenceAdjustments(const Run &run, BillKind kind)
                     ++n.adjustments2;
                     ++n.adjCorrected2;
                     run.changed();
-                    events << finding(kindPrefix(kind) + master[size_t(masterBillNo)].toString()
-                                          + QStringLiteral(" has an incomplete ADJUSTMENT."),
+                    events << finding(kindPrefix(kind) + master[size_t(masterBillNo)].toString() +
+                                          QStringLiteral(" has an incomplete ADJUSTMENT."),
                                       QStringLiteral("adjustment"));
                 }
                 first = end;
@@ -566,8 +572,8 @@ void crossReferenceAdjustments(const Run &run, BillKind kind)
                 ++n.adjustments2;
                 run.changed();
                 if (differs)
-                    events << Box{boxStart + all[i][size_t(billNo)].toString()
-                                      + QStringLiteral(" do not match adjusted amounts. Call Support."),
+                    events << Box{boxStart + all[i][size_t(billNo)].toString() +
+                                      QStringLiteral(" do not match adjusted amounts. Call Support."),
                                   false};
             }
             first = end;
@@ -633,9 +639,9 @@ void crossReferenceDistributions(const Run &run, BillKind kind)
             const auto found = firstRow.constFind(keyOf(receipt[size_t(recnum)]));
             if (found == firstRow.cend()) {
                 events << Box{(re ? QStringLiteral("Real Estate Distribution Record for Receipt # ")
-                                  : QStringLiteral("Per Capita Distribution Record for Receipt # "))
-                                  + receipt[size_t(recnum)].toString()
-                                  + QStringLiteral(" can not be found in the Distribution File. Call Support."),
+                                  : QStringLiteral("Per Capita Distribution Record for Receipt # ")) +
+                                  receipt[size_t(recnum)].toString() +
+                                  QStringLiteral(" can not be found in the Distribution File. Call Support."),
                               true};
                 continue;
             }
@@ -650,10 +656,11 @@ void crossReferenceDistributions(const Run &run, BillKind kind)
                     differs = differs || !sameFlag(receipt[size_t(r)], row[size_t(d)]);
             }
             if (differs)
-                events << Box{(re ? QStringLiteral("RE Receipts for Bill # ") : QStringLiteral("PC Receipts for Bill # "))
-                                  + receipt[size_t(billNo)].toString()
-                                  + QStringLiteral(" do not match distribution amounts. Call Support."),
-                              re};
+                events << Box{
+                    (re ? QStringLiteral("RE Receipts for Bill # ") : QStringLiteral("PC Receipts for Bill # ")) +
+                        receipt[size_t(billNo)].toString() +
+                        QStringLiteral(" do not match distribution amounts. Call Support."),
+                    re};
         }
         run.report(events);
     });
@@ -662,7 +669,8 @@ void crossReferenceDistributions(const Run &run, BillKind kind)
 void listRowsWithoutBill(const Run &run, BillKind kind)
 {
     db::Connection &c = run.c;
-    const QString kindWords = kind == BillKind::RealEstate ? QStringLiteral("Real Estate ") : QStringLiteral("Per Capita ");
+    const QString kindWords =
+        kind == BillKind::RealEstate ? QStringLiteral("Real Estate ") : QStringLiteral("Per Capita ");
     db::ReadTransaction moment(c);
     const struct
     {
@@ -678,10 +686,10 @@ void listRowsWithoutBill(const Run &run, BillKind kind)
                 const db::RowView row = rows.rows()[size_t(i)];
                 const QString of = row[0].toString();
                 const db::Value &bill = row[1];
-                events << Finding{kindWords + w.what + of
-                                      + (bill.isNull() ? QStringLiteral(" has no bill number.")
-                                                       : QStringLiteral(" is for Bill # ") + bill.toString()
-                                                             + QStringLiteral(", which is not on file.")),
+                events << Finding{kindWords + w.what + of +
+                                      (bill.isNull() ? QStringLiteral(" has no bill number.")
+                                                     : QStringLiteral(" is for Bill # ") + bill.toString() +
+                                                           QStringLiteral(", which is not on file.")),
                                   QStringLiteral("Action required by user: Call Support. Nothing was deleted."), false};
             }
             run.report(events);
@@ -716,7 +724,8 @@ void beginLog(report::PageFrame &frame)
 
 QStringList linesOf(const Finding &finding)
 {
-    return {finding.what, finding.repaired ? QStringLiteral("Status: REPAIRED") : QStringLiteral("Status: NOT REPAIRED"),
+    return {finding.what,
+            finding.repaired ? QStringLiteral("Status: REPAIRED") : QStringLiteral("Status: NOT REPAIRED"),
             finding.action, QString()};
 }
 

@@ -62,8 +62,8 @@ struct Counts
 /// no master row).
 struct Finding
 {
-    QString what;   ///< "Bill # " ... " has an incomplete ADJUSTMENT."
-    QString action; ///< "Action required by user: Re-enter the adjustment."
+    QString what;         ///< "Bill # " ... " has an incomplete ADJUSTMENT."
+    QString action;       ///< "Action required by user: Re-enter the adjustment."
     bool repaired = true; ///< "Status: REPAIRED", else "Status: NOT REPAIRED"
     bool operator==(const Finding &) const = default;
 };

@@ -91,8 +91,8 @@ QString billChangedMessage()
 
 bool readsAsNumber(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral(
-        R"(^\s*\$?\s*[+-]?\s*\$?\s*((\d[\d,]*)(\.\d*)?|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*\$?\s*[+-]?\s*\$?\s*((\d[\d,]*)(\.\d*)?|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
     return number.match(text).hasMatch();
 }
 
@@ -160,11 +160,15 @@ Refusal checkREAccept(const QStringList &states, const REAddress &a)
         int width;
         const char *label;
         Field field;
-    } widths[] = {{a.name, 50, "name", Field::Name},       {a.coOwner, 50, "co-owner", Field::CoOwner},
-                  {a.careOf, 50, "care-of", Field::CareOf}, {a.addr1, 50, "first address line", Field::Addr1},
+    } widths[] = {{a.name, 50, "name", Field::Name},
+                  {a.coOwner, 50, "co-owner", Field::CoOwner},
+                  {a.careOf, 50, "care-of", Field::CareOf},
+                  {a.addr1, 50, "first address line", Field::Addr1},
                   {a.addr2, 50, "second address line", Field::Addr2},
-                  {a.addr3, 50, "third address line", Field::Addr3}, {a.city, 35, "city", Field::City},
-                  {a.state, 2, "state", Field::State},      {a.reason, 50, "reason", Field::Reason}};
+                  {a.addr3, 50, "third address line", Field::Addr3},
+                  {a.city, 35, "city", Field::City},
+                  {a.state, 2, "state", Field::State},
+                  {a.reason, 50, "reason", Field::Reason}};
     for (const auto &w : widths)
         if (w.text.size() > w.width)
             return {QStringLiteral("The %1 is longer than the %2 characters it can hold. Nothing was written.")
@@ -237,10 +241,13 @@ Refusal checkPCAccept(const QStringList &states, const PCAddress &a)
         int width;
         const char *label;
         Field field;
-    } widths[] = {{a.relationship, 50, "relationship", Field::None}, {a.addr1, 50, "care-of line", Field::CareOf},
+    } widths[] = {{a.relationship, 50, "relationship", Field::None},
+                  {a.addr1, 50, "care-of line", Field::CareOf},
                   {a.streetNumber, 10, "street number", Field::StreetNumber},
-                  {a.streetName, 50, "street name", Field::StreetName}, {a.city, 35, "city", Field::City},
-                  {a.state, 2, "state", Field::State},  {a.reason, 50, "reason", Field::Reason}};
+                  {a.streetName, 50, "street name", Field::StreetName},
+                  {a.city, 35, "city", Field::City},
+                  {a.state, 2, "state", Field::State},
+                  {a.reason, 50, "reason", Field::Reason}};
     for (const auto &w : widths)
         if (w.text.size() > w.width)
             return tooLong(w.label, w.width, w.field);

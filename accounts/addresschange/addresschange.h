@@ -41,8 +41,27 @@ using AddressStamp = data::RowsShown;
 AddressStamp stampOf(BillKind kind, const AddressBill &bill);
 AddressStamp currentStamp(db::Connection &c, BillKind kind, const QString &billNo);
 
-enum class Field { None, Name, CoOwner, CareOf, Addr1, Addr2, Addr3, City, State, ZipCode, ZipCode2, Reason,
-                   Prefix, FName, MName, LName, Suffix, StreetNumber, StreetName };
+enum class Field {
+    None,
+    Name,
+    CoOwner,
+    CareOf,
+    Addr1,
+    Addr2,
+    Addr3,
+    City,
+    State,
+    ZipCode,
+    ZipCode2,
+    Reason,
+    Prefix,
+    FName,
+    MName,
+    LName,
+    Suffix,
+    StreetNumber,
+    StreetName
+};
 
 struct Refusal
 {

@@ -146,12 +146,11 @@ QList<data::RowCursor::OrderColumn> changeOrder(const db::Connection &c, const R
 } // namespace
 
 ChangeReader::ChangeReader(db::Connection &c, const Request &request)
-    : m_c(c), m_moment(c),
-      m_rows(c, changeKeys(c, request), changeOrder(c, request),
-             {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)").arg(data::info(request.kind).address,
-                                                                          QStringLiteral("%1")),
-              {}},
-             2)
+    : m_c(c), m_moment(c), m_rows(c, changeKeys(c, request), changeOrder(c, request),
+                                  {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)")
+                                       .arg(data::info(request.kind).address, QStringLiteral("%1")),
+                                   {}},
+                                  2)
 {
     m_report.kind = request.kind;
     m_report.start = request.range.start.trimmed();
@@ -207,15 +206,15 @@ report::PageHeader pageHeader(const data::DistrictContext &district, const Chang
 {
     report::PageHeader header = report::districtHeader(district);
     header.title = realEstate(rows.kind)
-                       ? blanks(17) + QStringLiteral("Tax Collector Real Estate Address Change Report") + blanks(13)
-                             + QStringLiteral("Page: ")
-                       : blanks(16) + QStringLiteral("Tax Collector Per Capita Address Change Report") + blanks(14)
-                             + QStringLiteral("Page: ");
-    header.range = QStringLiteral(" Transactions From ") + rows.start + QStringLiteral(" To ") + rows.end + blanks(4)
-                   + orderTitle(rows.order);
+                       ? blanks(17) + QStringLiteral("Tax Collector Real Estate Address Change Report") + blanks(13) +
+                             QStringLiteral("Page: ")
+                       : blanks(16) + QStringLiteral("Tax Collector Per Capita Address Change Report") + blanks(14) +
+                             QStringLiteral("Page: ");
+    header.range = QStringLiteral(" Transactions From ") + rows.start + QStringLiteral(" To ") + rows.end + blanks(4) +
+                   orderTitle(rows.order);
     header.ruleWidth = RuleWidth;
-    header.columnHeadings = {blanks(4) + QStringLiteral("B E F O R E   C H A N G E") + blanks(27)
-                             + QStringLiteral("A F T E R    C H A N G E")};
+    header.columnHeadings = {blanks(4) + QStringLiteral("B E F O R E   C H A N G E") + blanks(27) +
+                             QStringLiteral("A F T E R    C H A N G E")};
     return header;
 }
 
@@ -246,7 +245,9 @@ QStringList changeBlock(BillKind kind, const Change &change, QString &lastContro
     }
     const Address &a = change.after;
     const QString indent = blanks(4);
-    const auto paired = [&](const QString &before, const QString &after) { return indent + before + blanks(2) + after; };
+    const auto paired = [&](const QString &before, const QString &after) {
+        return indent + before + blanks(2) + after;
+    };
 
     QStringList lines;
     lines << indent + beforeControl.text() + blanks(22) + QStringLiteral("Change #: ") + QString::number(change.addrId);
@@ -262,8 +263,8 @@ QStringList changeBlock(BillKind kind, const Change &change, QString &lastContro
     if (eitherSide(beforeAddr2, a.addr2))
         lines << paired(beforeAddr2, a.addr2);
     lines << paired(beforeCity, cityLine(a.city, a.state, a.zipCode, a.zipCode2));
-    lines << indent + QStringLiteral("Change Date: ") + core::fixedWidth(core::shortDate(change.changeDate), 10)
-                 + blanks(29) + QStringLiteral("Reason: ") + change.reason;
+    lines << indent + QStringLiteral("Change Date: ") + core::fixedWidth(core::shortDate(change.changeDate), 10) +
+                 blanks(29) + QStringLiteral("Reason: ") + change.reason;
     lines << QString() << QString(RuleWidth, QLatin1Char('-')) << QString();
     return lines;
 }

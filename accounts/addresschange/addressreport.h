@@ -49,7 +49,7 @@ using RangeCheck = report::DateRangeCheck;
 struct Request
 {
     BillKind kind = BillKind::RealEstate;
-    RangeCheck range;          ///< passed report::checkDateRange
+    RangeCheck range; ///< passed report::checkDateRange
     Order order = Order::Name;
     bool reportableOnly = false;
 };
@@ -67,10 +67,10 @@ struct Change
     int addrId = 0;
     QDate changeDate;
     QString reason;
-    Address after;           ///< the address row (no map reference)
-    Address before;          ///< the master row of its Control as billed
+    Address after;  ///< the address row (no map reference)
+    Address before; ///< the master row of its Control as billed
     bool masterFound = false;
-    bool addedBill = false;  ///< the master's Control has an added-bill row
+    bool addedBill = false; ///< the master's Control has an added-bill row
 };
 
 /// Everything one run prints.

@@ -177,7 +177,6 @@ void AddressReportForm::showProgress(const addressreport::Change &change)
             w->repaint();
 }
 
-
 void AddressReportForm::cmdPrint_Click()
 {
     addressreport::Request request;
@@ -208,16 +207,16 @@ void AddressReportForm::cmdPrintPreview_Click()
     addressreport::Request request;
     if (!rangeAccepted(request))
         return;
-    report::ReportRun::preview(*this, report::family::ChangeOfAddress, PageOrientation::Landscape,
-                               [&](report::PageFrame &frame) {
-                                   showProgressDisplay();
-                                   const report::Pages pages = addressreport::changePages(
-                                       MainConnection, runDistrict(), request,
-                                       [this](const addressreport::Change &change) { showProgress(change); });
-                                   if (pages.refused()) {
-                                       MsgBox(pages.refusal, mb::Exclamation, ReportTitle);
-                                       return;
-                                   }
-                                   pages.draw(frame);
-                               });
+    report::ReportRun::preview(
+        *this, report::family::ChangeOfAddress, PageOrientation::Landscape, [&](report::PageFrame &frame) {
+            showProgressDisplay();
+            const report::Pages pages =
+                addressreport::changePages(MainConnection, runDistrict(), request,
+                                           [this](const addressreport::Change &change) { showProgress(change); });
+            if (pages.refused()) {
+                MsgBox(pages.refusal, mb::Exclamation, ReportTitle);
+                return;
+            }
+            pages.draw(frame);
+        });
 }

@@ -17,7 +17,7 @@ public:
     Frame *fraPrintOrder;
     OptionButton *optMapRef = nullptr; // real estate
     OptionButton *optControl;
-    OptionButton *optMap = nullptr;    // real estate
+    OptionButton *optMap = nullptr; // real estate
     OptionButton *optName, *optBill;
     Label *lblStartDate, *lblEndDate;
     TextBox *txtStartDate, *txtEndDate;

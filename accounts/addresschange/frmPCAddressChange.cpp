@@ -42,26 +42,86 @@ const Boxes &addressBoxes()
         {"MName", nullptr, u"Middle Name:", {lx, row(2), lw}, &B::mName, {bx, row(2), bw}, 50, &W::mName},
         {"LName", nullptr, u"Last Name:", {lx, row(3), lw}, &B::lName, {bx, row(3), bw}, 50, &W::lName},
         {"Suffix", nullptr, u"Suffix:", {lx, row(4), lw}, &B::suffix, {bx, row(4), 1500}, 30, &W::suffix},
-        {"Relationship", nullptr, u"Relationship:", {lx, row(5), lw}, &B::relationship, {bx, row(5), bw}, 50,
+        {"Relationship",
+         nullptr,
+         u"Relationship:",
+         {lx, row(5), lw},
+         &B::relationship,
+         {bx, row(5), bw},
+         50,
          &W::relationship},
         // The composed lines, always in bold, are not shown from a row: the parts compose them.
-        {"Name", nullptr, u"Name:", {lx, row(6), lw}, &B::name, {bx, row(6), bw}, 50, &W::name, Boxes::Stored,
-         nullptr, nullptr, false, true},
-        {"PrintName", nullptr, u"Print Name:", {lx, row(7), lw}, &B::printName, {bx, row(7), bw}, 50, nullptr, 0,
-         nullptr, nullptr, false, true},
+        {"Name",
+         nullptr,
+         u"Name:",
+         {lx, row(6), lw},
+         &B::name,
+         {bx, row(6), bw},
+         50,
+         &W::name,
+         Boxes::Stored,
+         nullptr,
+         nullptr,
+         false,
+         true},
+        {"PrintName",
+         nullptr,
+         u"Print Name:",
+         {lx, row(7), lw},
+         &B::printName,
+         {bx, row(7), bw},
+         50,
+         nullptr,
+         0,
+         nullptr,
+         nullptr,
+         false,
+         true},
         {"Addr1", nullptr, u"Care Of:", {lx, row(8), lw}, &B::addr1, {bx, row(8), bw}, 50, &W::addr1},
-        {"StreetNumber", nullptr, u"Street #:", {rx, row(0), rw}, &B::streetNumber, {rbx, row(0), 1200}, 10,
+        {"StreetNumber",
+         nullptr,
+         u"Street #:",
+         {rx, row(0), rw},
+         &B::streetNumber,
+         {rbx, row(0), 1200},
+         10,
          &W::streetNumber},
-        {"StreetName", nullptr, u"Street Name:", {rx, row(1), rw}, &B::streetName, {rbx, row(1), rbw}, 50,
+        {"StreetName",
+         nullptr,
+         u"Street Name:",
+         {rx, row(1), rw},
+         &B::streetName,
+         {rbx, row(1), rbw},
+         50,
          &W::streetName},
-        {"Addr2", nullptr, u"Print Addr:", {rx, row(2), rw}, &B::addr2, {rbx, row(2), rbw}, 50, &W::addr2,
-         Boxes::Stored, nullptr, nullptr, false, true},
+        {"Addr2",
+         nullptr,
+         u"Print Addr:",
+         {rx, row(2), rw},
+         &B::addr2,
+         {rbx, row(2), rbw},
+         50,
+         &W::addr2,
+         Boxes::Stored,
+         nullptr,
+         nullptr,
+         false,
+         true},
         // The New frame's lists take their widths once both frames are built.
         {"City", nullptr, u"City:", {rx, row(3), rw}, &B::city, {rbx, row(3), rbw}, 0, &W::city},
         {"State", nullptr, u"State:", {rx, row(4), rw}, &B::state, {rbx, row(4), 800}, 0, &W::state},
         {"ZipCode", nullptr, u"Zipcode:", {6950, row(4), 800}, &B::zipCode, {7750, row(4), 700}, 5, &W::zipCode},
-        {"ZipCode2", nullptr, u"-", {8480, row(4), 120}, &B::zipCode2, {8620, row(4), 580}, 4, &W::zipCode2, both,
-         "lblZipDash", u"Zipcode:"},
+        {"ZipCode2",
+         nullptr,
+         u"-",
+         {8480, row(4), 120},
+         &B::zipCode2,
+         {8620, row(4), 580},
+         4,
+         &W::zipCode2,
+         both,
+         "lblZipDash",
+         u"Zipcode:"},
     };
     return boxes;
 }
@@ -69,8 +129,9 @@ const Boxes &addressBoxes()
 // The boxes a row, a copy and a clear give text to, in that order; the composed lines follow.
 const Boxes::Order &partsOrder()
 {
-    static const Boxes::Order order{"Prefix", "FName",    "MName",      "LName",   "Suffix",   "Relationship", "Addr1",
-                                    "StreetNumber", "StreetName", "ZipCode", "ZipCode2", "City", "State"};
+    static const Boxes::Order order{"Prefix",       "FName", "MName",        "LName",      "Suffix",
+                                    "Relationship", "Addr1", "StreetNumber", "StreetName", "ZipCode",
+                                    "ZipCode2",     "City",  "State"};
     return order;
 }
 
@@ -86,8 +147,7 @@ frmPCAddressChange::AddressBoxes frmPCAddressChange::frame(Frame *f, const char 
     return b;
 }
 
-frmPCAddressChange::frmPCAddressChange()
-    : AddressChangeForm(data::BillKind::PerCapita, 11175, 8835)
+frmPCAddressChange::frmPCAddressChange() : AddressChangeForm(data::BillKind::PerCapita, 11175, 8835)
 {
     optBillNo = make<OptionButton>(this, "optBillNo").caption(u"Bill #:").at(120, 150, 900, 285);
     txtBillNo = make<TextBox>(this, "txtBillNo").maxLength(6).at(1050, 120, 900, 315);
@@ -111,13 +171,17 @@ frmPCAddressChange::frmPCAddressChange()
                         .caption(u"Reportable to Assessment")
                         .disabled()
                         .at(4850, 270 + 345.0 * 6, 2600, 285);
-    chkUSPS = make<CheckBox>(fraNewAddress, "chkUSPS").caption(u"USPS Address Change").disabled().at(4850, 270 + 345.0 * 7, 2600, 285);
+    chkUSPS = make<CheckBox>(fraNewAddress, "chkUSPS")
+                  .caption(u"USPS Address Change")
+                  .disabled()
+                  .at(4850, 270 + 345.0 * 7, 2600, 285);
     chkPrintBill = make<CheckBox>(fraNewAddress, "chkPrintBill")
                        .caption(u"Print A New Tax Bill")
                        .disabled()
                        .at(4850, 270 + 345.0 * 8, 2600, 285);
-    cmdClearAddress =
-        make<CommandButton>(fraNewAddress, "cmdClearAddress").caption(u"Clear A&ddress").at(7600, 270 + 345.0 * 7, 1600, 420);
+    cmdClearAddress = make<CommandButton>(fraNewAddress, "cmdClearAddress")
+                          .caption(u"Clear A&ddress")
+                          .at(7600, 270 + 345.0 * 7, 1600, 420);
 
     const auto button = [this](const char *name, const char16_t *caption, double top) {
         return make<CommandButton>(this, name).caption(caption).at(9650, top, 1350, 420).get();
@@ -161,7 +225,7 @@ frmPCAddressChange::frmPCAddressChange()
 
 QList<QWidget *> frmPCAddressChange::newInputs() const
 {
-    return {neu.prefix,     neu.fName,      neu.mName, neu.lName, neu.suffix,  neu.relationship, neu.addr1,
+    return {neu.prefix,       neu.fName,      neu.mName, neu.lName, neu.suffix,  neu.relationship, neu.addr1,
             neu.streetNumber, neu.streetName, neu.city,  neu.state, neu.zipCode, neu.zipCode2};
 }
 
@@ -191,16 +255,26 @@ void frmPCAddressChange::copyOldAddress()
 QWidget *frmPCAddressChange::boxOf(Field f) const
 {
     switch (f) {
-    case Field::FName: return neu.fName;
-    case Field::CareOf: return neu.addr1;
-    case Field::StreetNumber: return neu.streetNumber;
-    case Field::StreetName: return neu.streetName;
-    case Field::City: return neu.city;
-    case Field::State: return neu.state;
-    case Field::ZipCode: return neu.zipCode;
-    case Field::ZipCode2: return neu.zipCode2;
-    case Field::Reason: return txtReason;
-    default: return nullptr;
+    case Field::FName:
+        return neu.fName;
+    case Field::CareOf:
+        return neu.addr1;
+    case Field::StreetNumber:
+        return neu.streetNumber;
+    case Field::StreetName:
+        return neu.streetName;
+    case Field::City:
+        return neu.city;
+    case Field::State:
+        return neu.state;
+    case Field::ZipCode:
+        return neu.zipCode;
+    case Field::ZipCode2:
+        return neu.zipCode2;
+    case Field::Reason:
+        return txtReason;
+    default:
+        return nullptr;
     }
 }
 

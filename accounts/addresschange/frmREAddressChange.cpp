@@ -43,10 +43,29 @@ Boxes frameBoxes(const std::array<Members, 10> &m, int stateWidth)
         {"Addr3", m[5].label, u"Address 3:", {lx, row(5), lw}, m[5].box, {bx, row(5), bw}, 50, &W::addr3},
         {"City", m[6].label, u"City:", {lx, row(6), lw}, m[6].box, {bx, row(6), bw}, 35, &W::city},
         {"State", m[7].label, u"State:", {lx, row(7), lw}, m[7].box, {bx, row(7), 800}, stateWidth, &W::state},
-        {"ZipCode", m[8].label, u"Zipcode:", {2150, row(7), 800}, m[8].box, {3000, row(7), 700}, 5, &W::zipCode,
-         both, nullptr, nullptr, true},
-        {"ZipCode2", m[9].label, u"-", {3730, row(7), 120}, m[9].box, {3880, row(7), 600}, 4, &W::zipCode2, both,
-         "lblZipDash", u"Zipcode:"},
+        {"ZipCode",
+         m[8].label,
+         u"Zipcode:",
+         {2150, row(7), 800},
+         m[8].box,
+         {3000, row(7), 700},
+         5,
+         &W::zipCode,
+         both,
+         nullptr,
+         nullptr,
+         true},
+        {"ZipCode2",
+         m[9].label,
+         u"-",
+         {3730, row(7), 120},
+         m[9].box,
+         {3880, row(7), 600},
+         4,
+         &W::zipCode2,
+         both,
+         "lblZipDash",
+         u"Zipcode:"},
     };
 }
 
@@ -86,8 +105,7 @@ const Boxes &newBoxes()
 
 } // namespace
 
-frmREAddressChange::frmREAddressChange()
-    : AddressChangeForm(data::BillKind::RealEstate, 9780, 8300)
+frmREAddressChange::frmREAddressChange() : AddressChangeForm(data::BillKind::RealEstate, 9780, 8300)
 {
     const auto label = [](QWidget *parent, const char *name, const QString &caption, double left, double top,
                           double width) {
@@ -121,9 +139,12 @@ frmREAddressChange::frmREAddressChange()
                         .caption(u"Reportable to Assessment")
                         .disabled()
                         .at(5700, row(0), 2200, 480);
-    chkUSPS = make<CheckBox>(fraNewAddress, "chkUSPS").caption(u"USPS Address Change").disabled().at(5700, row(2), 2200, 480);
-    chkPrintBill =
-        make<CheckBox>(fraNewAddress, "chkPrintBill").caption(u"Print A New Tax Bill").disabled().at(5700, row(4), 2200, 480);
+    chkUSPS =
+        make<CheckBox>(fraNewAddress, "chkUSPS").caption(u"USPS Address Change").disabled().at(5700, row(2), 2200, 480);
+    chkPrintBill = make<CheckBox>(fraNewAddress, "chkPrintBill")
+                       .caption(u"Print A New Tax Bill")
+                       .disabled()
+                       .at(5700, row(4), 2200, 480);
 
     const auto button = [this](const char *name, const char16_t *caption, int n) {
         return make<CommandButton>(this, name).caption(caption).at(8250, 650 + 520.0 * n, 1350, 420).get();
@@ -141,7 +162,7 @@ frmREAddressChange::frmREAddressChange()
 
 QList<QWidget *> frmREAddressChange::newInputs() const
 {
-    return {txtNewName, txtNewCoOwner, txtNewCareOf, txtNewAddr1, txtNewAddr2,
+    return {txtNewName,  txtNewCoOwner, txtNewCareOf, txtNewAddr1,   txtNewAddr2,
             txtNewAddr3, txtNewCity,    cboNewState,  txtNewZipCode, txtNewZipCode2};
 }
 
@@ -168,18 +189,30 @@ void frmREAddressChange::copyOldAddress()
 QWidget *frmREAddressChange::boxOf(Field f) const
 {
     switch (f) {
-    case Field::Name: return txtNewName;
-    case Field::CoOwner: return txtNewCoOwner;
-    case Field::CareOf: return txtNewCareOf;
-    case Field::Addr1: return txtNewAddr1;
-    case Field::Addr2: return txtNewAddr2;
-    case Field::Addr3: return txtNewAddr3;
-    case Field::City: return txtNewCity;
-    case Field::State: return cboNewState;
-    case Field::ZipCode: return txtNewZipCode;
-    case Field::ZipCode2: return txtNewZipCode2;
-    case Field::Reason: return txtReason;
-    default: return nullptr;
+    case Field::Name:
+        return txtNewName;
+    case Field::CoOwner:
+        return txtNewCoOwner;
+    case Field::CareOf:
+        return txtNewCareOf;
+    case Field::Addr1:
+        return txtNewAddr1;
+    case Field::Addr2:
+        return txtNewAddr2;
+    case Field::Addr3:
+        return txtNewAddr3;
+    case Field::City:
+        return txtNewCity;
+    case Field::State:
+        return cboNewState;
+    case Field::ZipCode:
+        return txtNewZipCode;
+    case Field::ZipCode2:
+        return txtNewZipCode2;
+    case Field::Reason:
+        return txtReason;
+    default:
+        return nullptr;
     }
 }
 

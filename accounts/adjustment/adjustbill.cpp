@@ -69,7 +69,7 @@ long long wholeNumber(const QString &text)
 
 QString lineColumn(int line)
 {
-    static const char *const names[LineCount] = {"County", "C1Face", "C2Face", "Twp", "S1Face",
+    static const char *const names[LineCount] = {"County", "C1Face", "C2Face", "Twp",     "S1Face",
                                                  "S2Face", "S3Face", "School", "Sch1Face"};
     return QString::fromLatin1(names[line]);
 }
@@ -131,8 +131,8 @@ RELayout reLayout(const RERates &r, const data::DistrictContext &district)
     l.lineShown[School] = r.schoolMills != 0;
     l.lineShown[Sch1Face] = !r.schoolDebtName.isEmpty();
     l.bodyShown[0] = r.countyMills != 0 || r.countyDebtMills != 0 || r.libraryMills != 0;
-    l.bodyShown[1] = r.twpMills != 0 || r.specials[0].mills != 0 || r.specials[1].mills != 0
-                     || r.specials[2].mills != 0;
+    l.bodyShown[1] =
+        r.twpMills != 0 || r.specials[0].mills != 0 || r.specials[1].mills != 0 || r.specials[2].mills != 0;
     l.bodyShown[2] = r.schoolMills != 0 || !r.schoolDebtName.isEmpty();
     l.twpCaption = district.municipalityWord(captionWords());
     if (l.lineShown[C2Face])
@@ -221,8 +221,7 @@ AssessmentResult calculateFromAssessment(const RERates &r, const AssessmentInput
                 return;
             }
             out.faces[size_t(line)] = ratioFace(assessed, steb, market, mills);
-            out.amounts[size_t(line)] =
-                dp(amountTriple(out.faces[size_t(line)], r.schoolDiscount, r.schoolPenalty));
+            out.amounts[size_t(line)] = dp(amountTriple(out.faces[size_t(line)], r.schoolDiscount, r.schoolPenalty));
         };
         schoolLine(School, r.schoolByMillage, r.schoolMills, r.schoolSteb, r.schoolMarket);
         schoolLine(Sch1Face, r.schoolDebtByMillage, r.schoolDebtMills, r.schoolDebtSteb, r.schoolDebtMarket);
@@ -300,8 +299,8 @@ FacesResult recalcFromFaces(const RERates &r, const std::array<Money, LineCount>
 
 QString pcLineColumn(int line)
 {
-    static const char *const names[PCLineCount] = {"CPerCapita", "COccupation", "TPerCapita",
-                                                   "TOccupation", "SPerCapita", "SOccupation"};
+    static const char *const names[PCLineCount] = {"CPerCapita",  "COccupation", "TPerCapita",
+                                                   "TOccupation", "SPerCapita",  "SOccupation"};
     return QString::fromLatin1(names[line]);
 }
 
@@ -311,7 +310,7 @@ PCRates pcRates(const data::DistrictContext &district)
     const db::Recordset &row = district.districtRow;
     PCRates r;
     const double amounts[PCLineCount] = {number(county, "SPC"), number(county, "SMO"), number(row, "TPC"),
-                                         number(row, "TMO"), number(row, "SPC"), number(row, "SMO")};
+                                         number(row, "TMO"),    number(row, "SPC"),    number(row, "SMO")};
     for (size_t i = 0; i < PCLineCount; ++i) {
         r.rate[i] = Money::fromDouble(amounts[i]);
         r.lineShown[i] = amounts[i] != 0;

@@ -105,10 +105,10 @@ using LineAmounts = std::array<std::optional<std::pair<Money, Money>>, LineCount
 struct AssessmentInput
 {
     long long assLand = 0, assImpr = 0, hs = 0, fs = 0;
-    std::array<bool, 3> bodyTicked{}; ///< County, Twp/Boro/City, School Payment
-    bool hfTicked = false;            ///< Homestead/Farmstead
-    std::array<Money, LineCount> faces{};   ///< the face boxes as they stand
-    std::array<Money, 3> payments{};        ///< the instalment boxes as they stand
+    std::array<bool, 3> bodyTicked{};     ///< County, Twp/Boro/City, School Payment
+    bool hfTicked = false;                ///< Homestead/Farmstead
+    std::array<Money, LineCount> faces{}; ///< the face boxes as they stand
+    std::array<Money, 3> payments{};      ///< the instalment boxes as they stand
     std::array<std::optional<Money>, 3> kept{};
 };
 
@@ -118,12 +118,12 @@ struct AssessmentResult
     long long assTotal = 0;
     std::array<Money, LineCount> faces{};
     LineAmounts amounts{};
-    bool schoolRebuilt = false;     ///< the school steps ran: exclusion and instalments below are set
-    long long hs = 0, fs = 0;       ///< capped at the assessment
+    bool schoolRebuilt = false; ///< the school steps ran: exclusion and instalments below are set
+    long long hs = 0, fs = 0;   ///< capped at the assessment
     Money excFace, dExcFace, pExcFace;
     enum class ExcShown { Zero, Money, Plain } excShown = ExcShown::Zero;
     Instalments instalments;
-    std::array<Money, 4> totals{};  ///< county, municipal, school, grand
+    std::array<Money, 4> totals{}; ///< county, municipal, school, grand
 };
 AssessmentResult calculateFromAssessment(const RERates &rates, const AssessmentInput &in);
 
@@ -153,7 +153,7 @@ QString pcLineColumn(int line);
 /// The per-capita amounts and percentages of the county and district rows; null counts as 0.
 struct PCRates
 {
-    std::array<Money, PCLineCount> rate{};     ///< what a new bill's boxes get
+    std::array<Money, PCLineCount> rate{};       ///< what a new bill's boxes get
     std::array<double, 3> discount{}, penalty{}; ///< per body, as stored
     std::array<bool, PCLineCount> lineShown{};
     std::array<bool, 3> bodyShown{};

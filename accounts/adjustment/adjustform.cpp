@@ -21,9 +21,12 @@ const QString AdjustTitle = QStringLiteral("Adjust Tax Bill");
 int styleOf(Icon icon)
 {
     switch (icon) {
-    case Icon::None: return mb::OKOnly;
-    case Icon::Exclamation: return mb::Exclamation;
-    case Icon::Stop: return mb::Critical;
+    case Icon::None:
+        return mb::OKOnly;
+    case Icon::Exclamation:
+        return mb::Exclamation;
+    case Icon::Stop:
+        return mb::Critical;
     }
     return mb::OKOnly;
 }
@@ -210,8 +213,9 @@ bool AdjustForm::lookUpBill()
     const bool adjusted = m_rows.master.field(u"AdjFlag").toString() == QLatin1String("A");
     const bool moved = m_rows.master.field(u"CAddrFlag").toString() == QLatin1String("A");
     if (adjusted || moved)
-        MsgBox(adjusted ? QStringLiteral("Original Bill Before Adjustment") : QStringLiteral("Original Bill Before Address Change"), mb::OKOnly,
-               AdjustTitle);
+        MsgBox(adjusted ? QStringLiteral("Original Bill Before Adjustment")
+                        : QStringLiteral("Original Bill Before Address Change"),
+               mb::OKOnly, AdjustTitle);
     // Each flag's rows are checked as their replay comes up: the snapshots are shown
     // before a missing address row stops the lookup.
     const auto stop = [this](data::Integrity found) {

@@ -113,8 +113,8 @@ std::array<bool, 3> settledBodies(BillKind kind, const data::PayFlags &f, const 
     if (!shown[2])
         out[2] = true;
     else if (kind == BillKind::RealEstate && school == QLatin1String("I"))
-        out[2] = !data::isBlankFlag(f.instalment[0]) && !data::isBlankFlag(f.instalment[1])
-                 && !data::isBlankFlag(f.instalment[2]);
+        out[2] = !data::isBlankFlag(f.instalment[0]) && !data::isBlankFlag(f.instalment[1]) &&
+                 !data::isBlankFlag(f.instalment[2]);
     else
         out[2] = !school.isEmpty();
     return out;
@@ -181,10 +181,11 @@ REAcceptCheck checkREAccept(db::Connection &c, const RERates &rates, const REAcc
     const Instalments &inst = out.amounts->instalments;
     for (const Money &p : inst.payment)
         if (p.isNegative()) {
-            out.refusal = refusal(
-                QStringLiteral("Installment Amounts cannot be less than zero. If an installment payment has already "
-                               "been received, you may have to void that receipt first before adjusting this tax bill."),
-                AdjustTitle, Icon::Exclamation);
+            out.refusal =
+                refusal(QStringLiteral(
+                            "Installment Amounts cannot be less than zero. If an installment payment has already "
+                            "been received, you may have to void that receipt first before adjusting this tax bill."),
+                        AdjustTitle, Icon::Exclamation);
             return out;
         }
     if (in.schoolTicked && inst.payment[0] + inst.payment[1] + inst.payment[2] != out.amounts->totals[2]) {
@@ -201,12 +202,13 @@ REAcceptCheck checkREAccept(db::Connection &c, const RERates &rates, const REAcc
         return out;
     const QString controlTitle = QStringLiteral("Enter Control Number");
     if (!readNumber(in.control) || in.control.trimmed().size() != 6) {
-        out.refusal = refusal(QStringLiteral("Invalid control number"), controlTitle, Icon::Exclamation, Focus::Control);
+        out.refusal =
+            refusal(QStringLiteral("Invalid control number"), controlTitle, Icon::Exclamation, Focus::Control);
         return out;
     }
     if (blank(in.name)) {
-        out.refusal =
-            refusal(QStringLiteral("Name must be specified"), QStringLiteral("Enter Name"), Icon::Exclamation, Focus::Name);
+        out.refusal = refusal(QStringLiteral("Name must be specified"), QStringLiteral("Enter Name"), Icon::Exclamation,
+                              Focus::Name);
         return out;
     }
     if (!c.query(QStringLiteral("SELECT Control FROM ZRMaster WHERE Control = ?"), {in.control}).eof()) {
@@ -216,9 +218,9 @@ REAcceptCheck checkREAccept(db::Connection &c, const RERates &rates, const REAcc
         return out;
     }
     if (out.amounts->totals[3].isZero())
-        out.zeroTotal = ZeroQuestion{
-            QStringLiteral("Total Value is ZERO. Do you still want to add this bill with a ZERO value?."),
-            QStringLiteral("Add A Tax Bill"), QStringLiteral("Adding tax bill has been aborted.")};
+        out.zeroTotal =
+            ZeroQuestion{QStringLiteral("Total Value is ZERO. Do you still want to add this bill with a ZERO value?."),
+                         QStringLiteral("Add A Tax Bill"), QStringLiteral("Adding tax bill has been aborted.")};
     return out;
 }
 
@@ -247,8 +249,7 @@ QStringList landUseList(db::Connection &c)
 
 QString landUseDescription(db::Connection &c, const QString &landUse)
 {
-    const db::Recordset rs =
-        c.query(QStringLiteral("SELECT Desc1 FROM tbl_LandUse WHERE LandUse = ?"), {landUse});
+    const db::Recordset rs = c.query(QStringLiteral("SELECT Desc1 FROM tbl_LandUse WHERE LandUse = ?"), {landUse});
     return rs.eof() ? QString() : rs.field(0).toString();
 }
 
@@ -377,15 +378,13 @@ db::Row reAddedMasterRow(const REBillWrite &entered, const data::DistrictContext
         .set(QStringLiteral("Control"), w.control)
         .set(QStringLiteral("BillNo"), w.billNo);
     setBillBody(r, w, [&](const char *) { return db::Value(empty); });
-    r.set(QStringLiteral("MVLand"), 0)
-        .set(QStringLiteral("MVImpr"), 0)
-        .set(QStringLiteral("DeedRef"), w.deedRef);
+    r.set(QStringLiteral("MVLand"), 0).set(QStringLiteral("MVImpr"), 0).set(QStringLiteral("DeedRef"), w.deedRef);
     setAmounts(r, w);
     for (const char *col : {"AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag",
                             "CAddrFlag", "BankFlag", "SecondNotice", "Exempt"})
         r.set(QString::fromLatin1(col), blankFlag);
-    const QString taxYear = district.hasDistrictRow() ? district.districtRow.field(u"TaxYear").toString()
-                                                      : district.taxYear;
+    const QString taxYear =
+        district.hasDistrictRow() ? district.districtRow.field(u"TaxYear").toString() : district.taxYear;
     r.set(QStringLiteral("TaxYear"), taxYear)
         .set(QStringLiteral("MapRef"), empty)
         .set(QStringLiteral("Lot1"), empty)

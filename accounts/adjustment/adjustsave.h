@@ -55,8 +55,21 @@ long long readAddedBillCounter(db::Connection &c, BillKind kind);
 
 /// The box a refusal puts the focus in (None: the focus stays).
 enum class Focus {
-    None, AssLand, AssImpr, HSExclusion, FSExclusion, ExcFace, Amount, Payment, School, Reason, Control, Name, Prefix,
-    OccuCode, Birthdate
+    None,
+    AssLand,
+    AssImpr,
+    HSExclusion,
+    FSExclusion,
+    ExcFace,
+    Amount,
+    Payment,
+    School,
+    Reason,
+    Control,
+    Name,
+    Prefix,
+    OccuCode,
+    Birthdate
 };
 enum class Icon { None, Exclamation, Stop };
 
@@ -96,11 +109,10 @@ struct REAcceptCheck
     /// An added bill with a grand total of 0 asks this before anything is written.
     std::optional<ZeroQuestion> zeroTotal;
 };
-/// The checks of ACCEPT in order: the assessment and exclusion boxes numbers, the faces numeric, the instalments numeric, the
-/// amounts recomputed (paid instalments kept), no instalment below zero, the
-/// instalments adding up to the school total while the school is ticked, a reason; for
-/// an added bill a six-digit control number, a name, a control number not on file and
-/// the zero-total question.
+/// The checks of ACCEPT in order: the assessment and exclusion boxes numbers, the faces numeric, the instalments
+/// numeric, the amounts recomputed (paid instalments kept), no instalment below zero, the instalments adding up to the
+/// school total while the school is ticked, a reason; for an added bill a six-digit control number, a name, a control
+/// number not on file and the zero-total question.
 REAcceptCheck checkREAccept(db::Connection &c, const RERates &rates, const REAcceptEntries &in);
 
 /// The entries of the state and land-use lists, in the tables' order.

@@ -37,37 +37,126 @@ const Boxes &pcBoxes()
         {"MName", &F::lblMName, u"Middle Name:", {120, row(2), lw}, &F::txtMName, {bx, row(2), bw}, 50, &W::mName},
         {"LName", &F::lblLName, u"Last Name:", {120, row(3), lw}, &F::txtLName, {bx, row(3), bw}, 50, &W::lName},
         {"Suffix", &F::lblSuffix, u"Suffix:", {120, row(4), lw}, &F::txtSuffix, {bx, row(4), 1500}, 30, &W::suffix},
-        {"Relationship", &F::lblRelationship, u"Relationship:", {120, row(5), lw}, &F::txtRelationship,
-         {bx, row(5), bw}, 50, &W::relationship},
+        {"Relationship",
+         &F::lblRelationship,
+         u"Relationship:",
+         {120, row(5), lw},
+         &F::txtRelationship,
+         {bx, row(5), bw},
+         50,
+         &W::relationship},
         {"Name", &F::lblName, u"Name:", {120, row(6), lw}, &F::txtName, {bx, row(6), bw}, 50, &W::name},
         {"Addr1", &F::lblAddr1, u"Care Of:", {120, row(7), lw}, &F::txtAddr1, {bx, row(7), bw}, 50, &W::addr1},
-        {"StreetNumber", &F::lblStreetNumber, u"Street #:", {120, row(8), lw}, &F::txtStreetNumber,
-         {bx, row(8), 1000}, 10, &W::streetNumber},
-        {"StreetName", &F::lblStreetName, u"Street Name:", {120, row(9), lw}, &F::txtStreetName, {bx, row(9), bw},
-         50, &W::streetName},
-        {"ZipCode", &F::lblZipCode, u"Zipcode:", {120, row(10), lw}, &F::txtZipCode, {bx, row(10), 620}, 5,
+        {"StreetNumber",
+         &F::lblStreetNumber,
+         u"Street #:",
+         {120, row(8), lw},
+         &F::txtStreetNumber,
+         {bx, row(8), 1000},
+         10,
+         &W::streetNumber},
+        {"StreetName",
+         &F::lblStreetName,
+         u"Street Name:",
+         {120, row(9), lw},
+         &F::txtStreetName,
+         {bx, row(9), bw},
+         50,
+         &W::streetName},
+        {"ZipCode",
+         &F::lblZipCode,
+         u"Zipcode:",
+         {120, row(10), lw},
+         &F::txtZipCode,
+         {bx, row(10), 620},
+         5,
          &W::zipCode},
-        {"ZipCode2", &F::lblZipDash, u"-", {2000, row(10), 120}, &F::txtZipCode2, {2140, row(10), 520}, 4,
-         &W::zipCode2, both, "lblZipDash", u"Zipcode:"},
-        {"State", &F::lblState, u"State:", {2700, row(10), 620}, &F::cboState, {3360, row(10), 1000}, 2, &W::state,
-         both, nullptr, nullptr, true},
+        {"ZipCode2",
+         &F::lblZipDash,
+         u"-",
+         {2000, row(10), 120},
+         &F::txtZipCode2,
+         {2140, row(10), 520},
+         4,
+         &W::zipCode2,
+         both,
+         "lblZipDash",
+         u"Zipcode:"},
+        {"State",
+         &F::lblState,
+         u"State:",
+         {2700, row(10), 620},
+         &F::cboState,
+         {3360, row(10), 1000},
+         2,
+         &W::state,
+         both,
+         nullptr,
+         nullptr,
+         true},
         {"City", &F::lblCity, u"City:", {120, row(11), lw}, &F::cboCity, {bx, row(11), bw}, 35, &W::city},
-        {"Control", &F::lblControl, u"Control #:", {rl, row(0), rlw}, &F::txtControl, {rx, row(0), 900}, 6,
-         &W::control, Boxes::AsStored | Boxes::Stored},
-        {"OccuCode", &F::lblOccuCode, u"Status Code:", {rl, row(1), rlw}, &F::cboOccuCode, {rx, row(1), 1000}, 10,
+        {"Control",
+         &F::lblControl,
+         u"Control #:",
+         {rl, row(0), rlw},
+         &F::txtControl,
+         {rx, row(0), 900},
+         6,
+         &W::control,
+         Boxes::AsStored | Boxes::Stored},
+        {"OccuCode",
+         &F::lblOccuCode,
+         u"Status Code:",
+         {rl, row(1), rlw},
+         &F::cboOccuCode,
+         {rx, row(1), 1000},
+         10,
          &W::occuCode},
-        {"OccuDesc", &F::lblOccuDesc, u"Description:", {rl, row(2), rlw}, &F::txtOccuDesc, {rx, row(2), rw}, 50,
+        {"OccuDesc",
+         &F::lblOccuDesc,
+         u"Description:",
+         {rl, row(2), rlw},
+         &F::txtOccuDesc,
+         {rx, row(2), rw},
+         50,
          &W::occuDesc},
-        {"OccuValue", &F::lblOccuValue, u"Value:", {rl, row(3), rlw}, &F::txtOccuValue, {rx, row(3), 1500}, 30,
+        {"OccuValue",
+         &F::lblOccuValue,
+         u"Value:",
+         {rl, row(3), rlw},
+         &F::txtOccuValue,
+         {rx, row(3), 1500},
+         30,
          &W::occuValue},
         // Read as a date by ACCEPT's checks.
-        {"Birthdate", &F::lblBirthdate, u"Birthdate:", {rl, row(4), rlw}, &F::txtBirthdate, {rx, row(4), 1300}, 10,
-         nullptr, Boxes::Fill},
+        {"Birthdate",
+         &F::lblBirthdate,
+         u"Birthdate:",
+         {rl, row(4), rlw},
+         &F::txtBirthdate,
+         {rx, row(4), 1300},
+         10,
+         nullptr,
+         Boxes::Fill},
         // Below the two check boxes.
-        {"PrintName", &F::lblPrintName, u"Print Name:", {rl, row(7), rlw}, &F::txtPrintName, {rx, row(7), rw}, 50,
-         nullptr, 0},
+        {"PrintName",
+         &F::lblPrintName,
+         u"Print Name:",
+         {rl, row(7), rlw},
+         &F::txtPrintName,
+         {rx, row(7), rw},
+         50,
+         nullptr,
+         0},
         {"Addr2", &F::lblAddr2, u"Print Addr:", {rl, row(8), rlw}, &F::txtAddr2, {rx, row(8), rw}, 50, &W::addr2},
-        {"Reason", &F::lblReason, u"Reason:", {rl, row(10), rlw}, &F::txtReason, {rx, row(10), rw}, 30, &W::reason,
+        {"Reason",
+         &F::lblReason,
+         u"Reason:",
+         {rl, row(10), rlw},
+         &F::txtReason,
+         {rx, row(10), rw},
+         30,
+         &W::reason,
          Boxes::Stored},
     };
     return boxes;
@@ -78,9 +167,10 @@ constexpr size_t CheckBoxesAfter = 19; // the rows above chkReportable and chkUS
 // are set: the boxes are filled, and emptied, in this order.
 const Boxes::Order &shownOrder()
 {
-    static const Boxes::Order order{"Control", "Name", "Prefix", "LName", "FName", "MName", "Suffix",
-                                    "Relationship", "Addr1", "Addr2", "StreetNumber", "StreetName", "City", "State",
-                                    "ZipCode", "ZipCode2", "OccuCode", "OccuDesc", "OccuValue", "Birthdate"};
+    static const Boxes::Order order{"Control",      "Name",       "Prefix",       "LName",     "FName",
+                                    "MName",        "Suffix",     "Relationship", "Addr1",     "Addr2",
+                                    "StreetNumber", "StreetName", "City",         "State",     "ZipCode",
+                                    "ZipCode2",     "OccuCode",   "OccuDesc",     "OccuValue", "Birthdate"};
     return order;
 }
 
@@ -90,7 +180,8 @@ frmPCAdjustTaxBill::frmPCAdjustTaxBill() : AdjustForm(BillKind::PerCapita)
 {
     fraAdjustCTS = make<Frame>(this, "fraAdjustCTS").caption(u"Adjust Tax Amounts For: ").at(120, 0, 2700, 1180);
     chkCounty = make<CheckBox>(fraAdjustCTS, "chkCounty").caption(u"County Payment").disabled().at(120, 240, 2460, 285);
-    chkTwp = make<CheckBox>(fraAdjustCTS, "chkTwp").caption(u"Twp/Boro/City Payment").disabled().at(120, 540, 2460, 285);
+    chkTwp =
+        make<CheckBox>(fraAdjustCTS, "chkTwp").caption(u"Twp/Boro/City Payment").disabled().at(120, 540, 2460, 285);
     chkSchool = make<CheckBox>(fraAdjustCTS, "chkSchool").caption(u"School Payment").disabled().at(120, 840, 2460, 285);
     m_body = {chkCounty, chkTwp, chkSchool};
     cboAction = named(new ComboBox(this, ComboBox::Style::DropDownList), "cboAction").at(3000, 120, 3300, 315);
@@ -109,16 +200,22 @@ frmPCAdjustTaxBill::frmPCAdjustTaxBill() : AdjustForm(BillKind::PerCapita)
                         .caption(u"Reportable to Assessment")
                         .disabled()
                         .at(rx, row(5), 3000, 285);
-    chkUSPS = make<CheckBox>(fraAddress, "chkUSPS").caption(u"USPS Address Change").disabled().at(rx, row(6), 3000, 285);
+    chkUSPS =
+        make<CheckBox>(fraAddress, "chkUSPS").caption(u"USPS Address Change").disabled().at(rx, row(6), 3000, 285);
     pcBoxes().build(*this, fraAddress, CheckBoxesAfter);
-    chkPrintBill =
-        make<CheckBox>(fraAddress, "chkPrintBill").caption(u"Print A New Tax Bill").disabled().at(rx, row(11), 3000, 285);
+    chkPrintBill = make<CheckBox>(fraAddress, "chkPrintBill")
+                       .caption(u"Print A New Tax Bill")
+                       .disabled()
+                       .at(rx, row(11), 3000, 285);
 
     fraAmounts = make<Frame>(this, "fraAmounts").at(120, 5900, 9160, 2050);
     const auto column = [](int body) { return 120 + 3000.0 * body; };
-    lblCounty = make<Label>(fraAmounts, "lblCounty").caption(u"County").align(Qt::AlignCenter).at(column(0), 180, 2800, 285);
-    lblTwp = make<Label>(fraAmounts, "lblTwp").caption(u"Township:").align(Qt::AlignCenter).at(column(1), 180, 2800, 285);
-    lblSchool = make<Label>(fraAmounts, "lblSchool").caption(u"School").align(Qt::AlignCenter).at(column(2), 180, 2800, 285);
+    lblCounty =
+        make<Label>(fraAmounts, "lblCounty").caption(u"County").align(Qt::AlignCenter).at(column(0), 180, 2800, 285);
+    lblTwp =
+        make<Label>(fraAmounts, "lblTwp").caption(u"Township:").align(Qt::AlignCenter).at(column(1), 180, 2800, 285);
+    lblSchool =
+        make<Label>(fraAmounts, "lblSchool").caption(u"School").align(Qt::AlignCenter).at(column(2), 180, 2800, 285);
     const auto amount = [&](const char *lname, const char *tname, const char16_t *caption, int body, double top,
                             Label *&l, MoneyBox *&t) {
         l = make<Label>(fraAmounts, lname).caption(caption).at(column(body), top, 1200, 285);
@@ -171,7 +268,7 @@ void frmPCAdjustTaxBill::Form_Load()
 
     m_district = CurrentDistrict;
     m_rates = pcRates(m_district);
-    Label *lineLabels[PCLineCount] = {lblCPerCapita, lblCOccupation, lblTPerCapita,
+    Label *lineLabels[PCLineCount] = {lblCPerCapita,  lblCOccupation, lblTPerCapita,
                                       lblTOccupation, lblSPerCapita,  lblSOccupation};
     for (size_t i = 0; i < size_t(PCLineCount); ++i) {
         lineLabels[i]->setVisible(m_rates.lineShown[i]);
@@ -193,10 +290,10 @@ void frmPCAdjustTaxBill::Form_Load()
         cboState->AddItem(st);
     cboState->setText(QString());
     for (QWidget *w : std::initializer_list<QWidget *>{
-             chkCounty, chkTwp, chkSchool, txtBillNo, txtControl, txtPrefix, txtFName, txtMName, txtLName, txtSuffix,
-             txtRelationship, txtAddr1, txtStreetNumber, txtStreetName, cboCity, cboState, txtZipCode, txtZipCode2,
-             cboOccuCode, txtOccuDesc, txtOccuValue, txtBirthdate, txtReason, chkReportable, chkUSPS, chkPrintBill,
-             cmdAccept, cmdPaymentInfo})
+             chkCounty,    chkTwp,    chkSchool,     txtBillNo,       txtControl,   txtPrefix,       txtFName,
+             txtMName,     txtLName,  txtSuffix,     txtRelationship, txtAddr1,     txtStreetNumber, txtStreetName,
+             cboCity,      cboState,  txtZipCode,    txtZipCode2,     cboOccuCode,  txtOccuDesc,     txtOccuValue,
+             txtBirthdate, txtReason, chkReportable, chkUSPS,         chkPrintBill, cmdAccept,       cmdPaymentInfo})
         w->setEnabled(false);
     for (MoneyBox *b : m_amount)
         b->setEnabled(false);
@@ -229,9 +326,10 @@ void frmPCAdjustTaxBill::showAddedBill(const QString &billNo)
 void frmPCAdjustTaxBill::openAddedBill()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{
-             txtControl, txtPrefix, txtLName, txtFName, txtMName, txtSuffix, txtRelationship, txtAddr1,
-             txtStreetNumber, txtStreetName, cboCity, cboState, txtZipCode, txtZipCode2, cboOccuCode, txtOccuDesc,
-             txtOccuValue, txtBirthdate, txtReason, chkReportable, chkUSPS, cmdAccept})
+             txtControl,      txtPrefix,     txtLName,        txtFName,      txtMName,     txtSuffix,
+             txtRelationship, txtAddr1,      txtStreetNumber, txtStreetName, cboCity,      cboState,
+             txtZipCode,      txtZipCode2,   cboOccuCode,     txtOccuDesc,   txtOccuValue, txtBirthdate,
+             txtReason,       chkReportable, chkUSPS,         cmdAccept})
         w->setEnabled(true);
     chkPrintBill->setEnabled(windows::has(windows::BillWindow::TaxBill, BillKind::PerCapita));
     cmdPaymentInfo->setEnabled(false);
@@ -348,9 +446,9 @@ void frmPCAdjustTaxBill::FillAddressFields(const db::Recordset &row)
     txtPrintName->setText(
         data::BuildFullName(txtPrefix->Text(), txtFName->Text(), txtMName->Text(), txtLName->Text(), txtSuffix->Text())
             .printName);
-    pcBoxes().fill(*this, row,
-                   {"Relationship", "Addr1", "Addr2", "StreetNumber", "StreetName", "City", "State", "ZipCode",
-                    "ZipCode2"});
+    pcBoxes().fill(
+        *this, row,
+        {"Relationship", "Addr1", "Addr2", "StreetNumber", "StreetName", "City", "State", "ZipCode", "ZipCode2"});
     ButtonDown = false;
 }
 
@@ -378,9 +476,10 @@ void frmPCAdjustTaxBill::clearBoxes()
 void frmPCAdjustTaxBill::disableBoxes()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{
-             txtBillNo, txtControl, txtPrefix, txtFName, txtMName, txtLName, txtSuffix, txtRelationship, txtAddr1,
-             txtStreetNumber, txtStreetName, cboCity, cboState, txtZipCode, txtZipCode2, cboOccuCode, txtOccuDesc,
-             txtOccuValue, txtBirthdate, txtReason, chkReportable, chkUSPS, chkPrintBill, cmdAccept, cmdPaymentInfo})
+             txtBillNo,       txtControl,   txtPrefix,       txtFName,      txtMName,     txtLName,  txtSuffix,
+             txtRelationship, txtAddr1,     txtStreetNumber, txtStreetName, cboCity,      cboState,  txtZipCode,
+             txtZipCode2,     cboOccuCode,  txtOccuDesc,     txtOccuValue,  txtBirthdate, txtReason, chkReportable,
+             chkUSPS,         chkPrintBill, cmdAccept,       cmdPaymentInfo})
         w->setEnabled(false);
     for (MoneyBox *b : m_amount)
         b->setEnabled(false);
@@ -392,13 +491,26 @@ QWidget *frmPCAdjustTaxBill::refusalFocus(const Refusal &r)
 {
     QWidget *focus = nullptr;
     switch (r.focus) {
-    case Focus::Reason: focus = txtReason; break;
-    case Focus::OccuCode: focus = cboOccuCode; break;
-    case Focus::Birthdate: focus = txtBirthdate; break;
-    case Focus::Amount: focus = amountBox(r.index); break;
-    case Focus::Control: focus = txtControl; break;
-    case Focus::Prefix: focus = txtPrefix; break;
-    default: break;
+    case Focus::Reason:
+        focus = txtReason;
+        break;
+    case Focus::OccuCode:
+        focus = cboOccuCode;
+        break;
+    case Focus::Birthdate:
+        focus = txtBirthdate;
+        break;
+    case Focus::Amount:
+        focus = amountBox(r.index);
+        break;
+    case Focus::Control:
+        focus = txtControl;
+        break;
+    case Focus::Prefix:
+        focus = txtPrefix;
+        break;
+    default:
+        break;
     }
     return focus;
 }
@@ -427,9 +539,10 @@ AdjustForm::AcceptCheck frmPCAdjustTaxBill::checkAccept()
 
 std::vector<StoredBox> frmPCAdjustTaxBill::storedBoxes() const
 {
-    return pcBoxes().storedBoxes(*this, {"Control", "Prefix", "FName", "MName", "LName", "Suffix", "Relationship",
-                                         "Name", "Addr1", "Addr2", "StreetNumber", "StreetName", "City", "State",
-                                         "ZipCode", "ZipCode2", "OccuCode", "OccuDesc", "OccuValue", "Reason"});
+    return pcBoxes().storedBoxes(*this, {"Control",      "Prefix",       "FName",    "MName",     "LName",
+                                         "Suffix",       "Relationship", "Name",     "Addr1",     "Addr2",
+                                         "StreetNumber", "StreetName",   "City",     "State",     "ZipCode",
+                                         "ZipCode2",     "OccuCode",     "OccuDesc", "OccuValue", "Reason"});
 }
 
 db::Row frmPCAdjustTaxBill::rowToWrite(bool add, const QDate &adjDate)

@@ -30,7 +30,14 @@ const Boxes &reBoxes()
     constexpr int both = Boxes::Fill | Boxes::Stored;
     using W = REBillWrite;
     static const Boxes boxes{
-        {"Control", &F::lblControl, u"Control #:", {120, row(0), lw}, &F::txtControl, {bx, row(0), 900}, 6, &W::control,
+        {"Control",
+         &F::lblControl,
+         u"Control #:",
+         {120, row(0), lw},
+         &F::txtControl,
+         {bx, row(0), 900},
+         6,
+         &W::control,
          Boxes::AsStored | Boxes::Stored},
         {"Name", &F::lblName, u"Name:", {120, row(1), lw}, &F::txtName, {bx, row(1), bw}, 50, &W::name},
         {"CoOwner", &F::lblCoOwner, u"Co Owner:", {120, row(2), lw}, &F::txtCoOwner, {bx, row(2), bw}, 50, &W::coOwner},
@@ -38,22 +45,68 @@ const Boxes &reBoxes()
         {"Addr2", &F::lblAddr2, u"Address 2:", {120, row(4), lw}, &F::txtAddr2, {bx, row(4), bw}, 50, &W::addr2},
         {"City", &F::lblCity, u"City:", {120, row(5), lw}, &F::txtCity, {bx, row(5), bw}, 35, &W::city},
         {"State", &F::lblState, u"State:", {120, row(6), lw}, &F::cboState, {bx, row(6), 700}, 2, &W::state},
-        {"ZipCode", &F::lblZipCode, u"Zipcode:", {2010, row(6), 720}, &F::txtZipCode, {2760, row(6), 620}, 5,
-         &W::zipCode, both, nullptr, nullptr, true},
-        {"ZipCode2", &F::lblZipDash, u"-", {3400, row(6), 120}, &F::txtZipCode2, {3530, row(6), 520}, 4, &W::zipCode2,
-         both, "lblZipDash", u"Zipcode:"},
-        {"Reason", &F::lblReason, u"Reason:", {120, row(7), lw}, &F::txtReason, {bx, row(7), bw}, 30, &W::reason,
+        {"ZipCode",
+         &F::lblZipCode,
+         u"Zipcode:",
+         {2010, row(6), 720},
+         &F::txtZipCode,
+         {2760, row(6), 620},
+         5,
+         &W::zipCode,
+         both,
+         nullptr,
+         nullptr,
+         true},
+        {"ZipCode2",
+         &F::lblZipDash,
+         u"-",
+         {3400, row(6), 120},
+         &F::txtZipCode2,
+         {3530, row(6), 520},
+         4,
+         &W::zipCode2,
+         both,
+         "lblZipDash",
+         u"Zipcode:"},
+        {"Reason",
+         &F::lblReason,
+         u"Reason:",
+         {120, row(7), lw},
+         &F::txtReason,
+         {bx, row(7), bw},
+         30,
+         &W::reason,
          Boxes::Stored},
         {"Map", &F::lblMap, u"Map #:", {rl, row(0), rlw}, &F::txtMap, {rx, row(0), rw}, 50, &W::map},
         {"Desc1", &F::lblDesc1, u"Description 1:", {rl, row(1), rlw}, &F::txtDesc1, {rx, row(1), rw}, 50, &W::desc1},
         {"Desc2", &F::lblDesc2, u"Description 2:", {rl, row(2), rlw}, &F::txtDesc2, {rx, row(2), rw}, 50, &W::desc2},
         {"Desc3", &F::lblDesc3, u"Description 3:", {rl, row(3), rlw}, &F::txtDesc3, {rx, row(3), rw}, 50, &W::desc3},
-        {"SitusDesc1", &F::Label1, u"Situs Desc::", {rl, row(4), rlw}, &F::txtSitusDesc1, {rx, row(4), rw}, 50,
-         &W::situsDesc1, both, "Label1"},
+        {"SitusDesc1",
+         &F::Label1,
+         u"Situs Desc::",
+         {rl, row(4), rlw},
+         &F::txtSitusDesc1,
+         {rx, row(4), rw},
+         50,
+         &W::situsDesc1,
+         both,
+         "Label1"},
         {"DeedRef", &F::lblDeedRef, u"Deed Ref:", {rl, row(5), rlw}, &F::txtDeedRef, {rx, row(5), rw}, 25, &W::deedRef},
-        {"LandUse", &F::lblLandUse, u"Land Use:", {rl, row(6), rlw}, &F::cboLandUse, {rx, row(6), 1000}, 10,
+        {"LandUse",
+         &F::lblLandUse,
+         u"Land Use:",
+         {rl, row(6), rlw},
+         &F::cboLandUse,
+         {rx, row(6), 1000},
+         10,
          &W::landUse},
-        {"Acreage", &F::lblAcreage, u"Acreage:", {rl, row(7), rlw}, &F::txtAcreage, {rx, row(7), 1000}, 10,
+        {"Acreage",
+         &F::lblAcreage,
+         u"Acreage:",
+         {rl, row(7), rlw},
+         &F::txtAcreage,
+         {rx, row(7), 1000},
+         10,
          &W::acreage},
     };
     return boxes;
@@ -72,8 +125,10 @@ frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
     txtAdjNo = box(this, "txtAdjNo", 5720, 120, 500, 2);
     fraAdjustCTS = make<Frame>(this, "fraAdjustCTS").caption(u"Adjust Tax Amounts For: ").at(6360, 0, 6520, 560);
     chkCounty = make<CheckBox>(fraAdjustCTS, "chkCounty").caption(u"County Payment").disabled().at(120, 240, 1800, 285);
-    chkTwp = make<CheckBox>(fraAdjustCTS, "chkTwp").caption(u"Twp/Boro/City Payment").disabled().at(2040, 240, 2500, 285);
-    chkSchool = make<CheckBox>(fraAdjustCTS, "chkSchool").caption(u"School Payment").disabled().at(4640, 240, 1800, 285);
+    chkTwp =
+        make<CheckBox>(fraAdjustCTS, "chkTwp").caption(u"Twp/Boro/City Payment").disabled().at(2040, 240, 2500, 285);
+    chkSchool =
+        make<CheckBox>(fraAdjustCTS, "chkSchool").caption(u"School Payment").disabled().at(4640, 240, 1800, 285);
 
     fraAddress = make<Frame>(this, "fraAddress").caption(u"Property Description").at(120, 600, 8200, 4150);
     reBoxes().build(*this, fraAddress);
@@ -87,14 +142,18 @@ frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
     lblAssTotal = label(fraAddress, "lblAssTotal", s("Assessed Total:"), rl + 650, row(8), 1300);
     txtAssTotal = number(fraAddress, "txtAssTotal", 6100, row(8), 1080, 12);
     chkAAFlag = make<CheckBox>(fraAddress, "chkAAFlag").caption(u"AA").disabled().at(120, row(9), 700, 285);
-    chkHFFlag = make<CheckBox>(fraAddress, "chkHFFlag").caption(u"Homestead/Farmstead").disabled().at(900, row(9), 2300, 285);
+    chkHFFlag =
+        make<CheckBox>(fraAddress, "chkHFFlag").caption(u"Homestead/Farmstead").disabled().at(900, row(9), 2300, 285);
     chkReportable = make<CheckBox>(fraAddress, "chkReportable")
                         .caption(u"Reportable to Assessment")
                         .disabled()
                         .at(3400, row(9), 2800, 285);
-    chkUSPS = make<CheckBox>(fraAddress, "chkUSPS").caption(u"USPS Address Change").disabled().at(120, row(10), 2600, 285);
-    chkPrintBill =
-        make<CheckBox>(fraAddress, "chkPrintBill").caption(u"Print A New Tax Bill").disabled().at(3400, row(10), 2500, 285);
+    chkUSPS =
+        make<CheckBox>(fraAddress, "chkUSPS").caption(u"USPS Address Change").disabled().at(120, row(10), 2600, 285);
+    chkPrintBill = make<CheckBox>(fraAddress, "chkPrintBill")
+                       .caption(u"Print A New Tax Bill")
+                       .disabled()
+                       .at(3400, row(10), 2500, 285);
 
     fraExclusion = make<Frame>(this, "fraExclusion").caption(u"Exclusion").at(8440, 600, 4440, 1380).hidden();
     lblHSExclusion = label(fraExclusion, "lblHSExclusion", s("HS Exclusion:"), 120, 300, 1400);
@@ -111,7 +170,11 @@ frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
                             MoneyBox *&t) {
         const double left = 120 + 2980.0 * col;
         l = make<Label>(fraAmounts, lname).caption(caption).at(left, arow(r), 1300, 285);
-        t = make<MoneyBox>(fraAmounts, tname).align(Qt::AlignRight).bold().disabled().at(left + 1330, arow(r), 1500, 315);
+        t = make<MoneyBox>(fraAmounts, tname)
+                .align(Qt::AlignRight)
+                .bold()
+                .disabled()
+                .at(left + 1330, arow(r), 1500, 315);
     };
     amount("lblCounty", "txtCounty", s("County:"), 0, 0, lblCounty, txtCounty);
     amount("lblC1Face", "txtC1Face", s("Library:"), 0, 1, lblC1Face, txtC1Face);
@@ -138,8 +201,9 @@ frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
     MoneyBox **pt[3] = {&txtPayment1, &txtPayment2, &txtPayment3};
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
-        *pl[i] = make<Label>(fraInstallments, s("lblPayment") + n).caption(s("Payment #") + n + s(":")).at(
-            120, 300 + 340.0 * i, 1200, 285);
+        *pl[i] = make<Label>(fraInstallments, s("lblPayment") + n)
+                     .caption(s("Payment #") + n + s(":"))
+                     .at(120, 300 + 340.0 * i, 1200, 285);
         *pt[i] = make<MoneyBox>(fraInstallments, s("txtPayment") + n)
                      .align(Qt::AlignRight)
                      .bold()
@@ -147,10 +211,12 @@ frmREAdjustTaxBill::frmREAdjustTaxBill() : AdjustForm(BillKind::RealEstate)
                      .at(1400, 300 + 340.0 * i, 2000, 315);
         m_payment[size_t(i)] = *pt[i];
     }
-    cmdCalculate =
-        make<CommandButton>(fraAmounts, "cmdCalculate").caption(u"&Calculate Payment Amounts").disabled().at(9060, 1600, 3580, 375);
-    m_face = {txtCounty, txtC1Face, txtC2Face, txtTwp, txtSpecFace(1), txtSpecFace(2), txtSpecFace(3), txtSchool,
-              txtSch1Face};
+    cmdCalculate = make<CommandButton>(fraAmounts, "cmdCalculate")
+                       .caption(u"&Calculate Payment Amounts")
+                       .disabled()
+                       .at(9060, 1600, 3580, 375);
+    m_face = {txtCounty,      txtC1Face,      txtC2Face, txtTwp,     txtSpecFace(1),
+              txtSpecFace(2), txtSpecFace(3), txtSchool, txtSch1Face};
 
     const auto button = [this](const char *name, const char16_t *caption, int n) {
         return make<CommandButton>(this, name).caption(caption).at(120 + 2110.0 * n, 7550, 1900, 420).get();
@@ -257,9 +323,10 @@ void frmREAdjustTaxBill::showAddedBill(const QString &)
 void frmREAdjustTaxBill::openAddedBill()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{
-             txtControl, chkHFFlag, txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity, cboState, txtZipCode, txtZipCode2,
-             txtMap, txtDesc1, txtDesc2, txtDesc3, txtSitusDesc1, txtDeedRef, cboLandUse, txtAcreage, txtAssLand,
-             txtAssImpr, txtReason, chkReportable, chkUSPS, cmdCalculate, cmdAccept})
+             txtControl,    chkHFFlag,  txtName,      txtCoOwner, txtAddr1,   txtAddr2,   txtCity,
+             cboState,      txtZipCode, txtZipCode2,  txtMap,     txtDesc1,   txtDesc2,   txtDesc3,
+             txtSitusDesc1, txtDeedRef, cboLandUse,   txtAcreage, txtAssLand, txtAssImpr, txtReason,
+             chkReportable, chkUSPS,    cmdCalculate, cmdAccept})
         w->setEnabled(true);
     chkPrintBill->setEnabled(windows::has(windows::BillWindow::TaxBill, BillKind::RealEstate));
     chkAAFlag->setEnabled(true);
@@ -270,7 +337,8 @@ void frmREAdjustTaxBill::openAddedBill()
             c->setEnabled(true);
     setBodyBoxes(0, chkCounty->Value() == 1);
     setBodyBoxes(1, chkTwp->Value() == 1);
-    for (QWidget *w : std::initializer_list<QWidget *>{txtSchool, txtSch1Face, txtExcFace, txtHSExclusion, txtFSExclusion})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{txtSchool, txtSch1Face, txtExcFace, txtHSExclusion, txtFSExclusion})
         w->setEnabled(chkSchool->Value() == 1);
     txtControl->setFocus(Qt::OtherFocusReason);
 }
@@ -319,7 +387,8 @@ void frmREAdjustTaxBill::openBill(const std::array<bool, 3> &)
     setBodyBoxes(0, chkCounty->Value() == 1);
     setBodyBoxes(1, chkTwp->Value() == 1);
     const bool school = chkSchool->Value() == 1;
-    for (QWidget *w : std::initializer_list<QWidget *>{txtSchool, txtSch1Face, txtHSExclusion, txtFSExclusion, txtExcFace})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{txtSchool, txtSch1Face, txtHSExclusion, txtFSExclusion, txtExcFace})
         w->setEnabled(school);
     for (size_t i = 0; i < 3; ++i)
         m_payment[i]->setEnabled(school && data::isBlankFlag(flags.instalment[i]));
@@ -395,10 +464,11 @@ void frmREAdjustTaxBill::clearBoxes()
 void frmREAdjustTaxBill::disableBoxes()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{
-             txtBillNo, txtControl, chkHFFlag, chkAAFlag, txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity, cboState,
-             txtZipCode, txtZipCode2, txtMap, txtDesc1, txtDesc2, txtDesc3, txtSitusDesc1, txtDeedRef, cboLandUse,
-             txtAcreage, txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion, txtExcFace, txtReason, chkReportable,
-             chkUSPS, chkPrintBill, txtPayment1, txtPayment2, txtPayment3, cmdCalculate, cmdAccept, cmdPaymentInfo})
+             txtBillNo,    txtControl,     chkHFFlag,      chkAAFlag,   txtName,      txtCoOwner,    txtAddr1,
+             txtAddr2,     txtCity,        cboState,       txtZipCode,  txtZipCode2,  txtMap,        txtDesc1,
+             txtDesc2,     txtDesc3,       txtSitusDesc1,  txtDeedRef,  cboLandUse,   txtAcreage,    txtAssLand,
+             txtAssImpr,   txtHSExclusion, txtFSExclusion, txtExcFace,  txtReason,    chkReportable, chkUSPS,
+             chkPrintBill, txtPayment1,    txtPayment2,    txtPayment3, cmdCalculate, cmdAccept,     cmdPaymentInfo})
         w->setEnabled(false);
     for (MoneyBox *b : m_face)
         b->setEnabled(false);
@@ -450,8 +520,8 @@ void frmREAdjustTaxBill::txtAssessment_LostFocus(NumberBox *box)
         CalculateFromAssessment();
         return;
     }
-    const QString message = box == txtAssLand      ? s("Assessed land must be numeric")
-                            : box == txtAssImpr    ? s("Assessed improvements must be numeric")
+    const QString message = box == txtAssLand       ? s("Assessed land must be numeric")
+                            : box == txtAssImpr     ? s("Assessed improvements must be numeric")
                             : box == txtHSExclusion ? s("Homestead Exclusion must be numeric")
                                                     : s("Farmstead Exclusion must be numeric");
     MsgBox(message, mb::OKOnly, Title);
@@ -514,9 +584,15 @@ void frmREAdjustTaxBill::CalculateFromAssessment()
         if (r.fs != in.fs || !in.hfTicked)
             txtFSExclusion->setText(QString::number(r.fs));
         switch (r.excShown) {
-        case AssessmentResult::ExcShown::Zero: txtExcFace->setText(s("0")); break;
-        case AssessmentResult::ExcShown::Money: txtExcFace->setText(formatAmount(r.excFace)); break;
-        case AssessmentResult::ExcShown::Plain: txtExcFace->setText(plain(r.excFace)); break;
+        case AssessmentResult::ExcShown::Zero:
+            txtExcFace->setText(s("0"));
+            break;
+        case AssessmentResult::ExcShown::Money:
+            txtExcFace->setText(formatAmount(r.excFace));
+            break;
+        case AssessmentResult::ExcShown::Plain:
+            txtExcFace->setText(plain(r.excFace));
+            break;
         }
         DExcFace = r.dExcFace;
         PExcFace = r.pExcFace;
@@ -556,25 +632,49 @@ QWidget *frmREAdjustTaxBill::refusalFocus(const Refusal &r)
 {
     QWidget *focus = nullptr;
     switch (r.focus) {
-    case Focus::AssLand: focus = txtAssLand; break;
-    case Focus::AssImpr: focus = txtAssImpr; break;
-    case Focus::HSExclusion: focus = txtHSExclusion; break;
-    case Focus::FSExclusion: focus = txtFSExclusion; break;
-    case Focus::ExcFace: focus = txtExcFace; break;
-    case Focus::Amount: focus = faceBox(r.index); break;
-    case Focus::Payment: focus = paymentBox(r.index); break;
-    case Focus::School: focus = txtSchool; break;
-    case Focus::Reason: focus = txtReason; break;
-    case Focus::Control: focus = txtControl; break;
-    case Focus::Name: focus = txtName; break;
-    default: break;
+    case Focus::AssLand:
+        focus = txtAssLand;
+        break;
+    case Focus::AssImpr:
+        focus = txtAssImpr;
+        break;
+    case Focus::HSExclusion:
+        focus = txtHSExclusion;
+        break;
+    case Focus::FSExclusion:
+        focus = txtFSExclusion;
+        break;
+    case Focus::ExcFace:
+        focus = txtExcFace;
+        break;
+    case Focus::Amount:
+        focus = faceBox(r.index);
+        break;
+    case Focus::Payment:
+        focus = paymentBox(r.index);
+        break;
+    case Focus::School:
+        focus = txtSchool;
+        break;
+    case Focus::Reason:
+        focus = txtReason;
+        break;
+    case Focus::Control:
+        focus = txtControl;
+        break;
+    case Focus::Name:
+        focus = txtName;
+        break;
+    default:
+        break;
     }
     return focus;
 }
 
 AdjustForm::AcceptCheck frmREAdjustTaxBill::checkAccept()
 {
-    for (TextBox *b : std::initializer_list<TextBox *>{txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion, txtExcFace})
+    for (TextBox *b :
+         std::initializer_list<TextBox *>{txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion, txtExcFace})
         if (b->Text().trimmed().isEmpty())
             b->setText(s("0"));
     REAcceptEntries in;

@@ -36,8 +36,8 @@ public:
     Frame *fraAmounts;
     Label *lblCounty, *lblC1Face, *lblC2Face, *lblCTotal, *lblTwp, *lblTTotal, *lblSchool, *lblSch1Face, *lblSTotal,
         *lblTotal;
-    MoneyBox *txtCounty, *txtC1Face, *txtC2Face, *txtCTotal, *txtTwp, *txtTTotal, *txtSchool, *txtSch1Face,
-        *txtSTotal, *txtTotal;
+    MoneyBox *txtCounty, *txtC1Face, *txtC2Face, *txtCTotal, *txtTwp, *txtTTotal, *txtSchool, *txtSch1Face, *txtSTotal,
+        *txtTotal;
     ControlArray<Label> lblSpecFace;
     ControlArray<MoneyBox> txtSpecFace;
     Frame *fraInstallments;

@@ -65,12 +65,13 @@ PCAcceptCheck checkPCAccept(db::Connection &c, const PCRates &rates, const PCAcc
         return out;
     const QString controlTitle = QStringLiteral("Enter Control Number");
     if (in.control.trimmed().size() != 6) {
-        out.refusal = refusal(QStringLiteral("Invalid control number"), controlTitle, Icon::Exclamation, Focus::Control);
+        out.refusal =
+            refusal(QStringLiteral("Invalid control number"), controlTitle, Icon::Exclamation, Focus::Control);
         return out;
     }
     if (in.name.trimmed().isEmpty()) {
-        out.refusal = refusal(QStringLiteral("Name must be specified"), QStringLiteral("Enter Name"),
-                              Icon::Exclamation, Focus::Prefix);
+        out.refusal = refusal(QStringLiteral("Name must be specified"), QStringLiteral("Enter Name"), Icon::Exclamation,
+                              Focus::Prefix);
         return out;
     }
     if (!c.query(QStringLiteral("SELECT Control FROM PCMaster WHERE Control = ?"), {in.control}).eof()) {
@@ -80,9 +81,9 @@ PCAcceptCheck checkPCAccept(db::Connection &c, const PCRates &rates, const PCAcc
         return out;
     }
     if (pcTotal(*out.amounts).isZero())
-        out.zeroTotal = ZeroQuestion{
-            QStringLiteral("Total Value is ZERO. Do you still want to add this bill with a ZERO value?."),
-            QStringLiteral("Add A Tax Bill"), QStringLiteral("Adding tax bill has been aborted!")};
+        out.zeroTotal =
+            ZeroQuestion{QStringLiteral("Total Value is ZERO. Do you still want to add this bill with a ZERO value?."),
+                         QStringLiteral("Add A Tax Bill"), QStringLiteral("Adding tax bill has been aborted!")};
     return out;
 }
 
@@ -131,12 +132,12 @@ void setPerson(db::Row &r, const PCBillWrite &w)
 /// again from the parts (blank parts drop out).
 PCBillWrite withAddedBlanks(PCBillWrite w)
 {
-    const bool nameRecomposed = w.prefix.isEmpty() || w.fName.isEmpty() || w.lName.isEmpty() || w.mName.isEmpty() ||
-                                w.suffix.isEmpty();
+    const bool nameRecomposed =
+        w.prefix.isEmpty() || w.fName.isEmpty() || w.lName.isEmpty() || w.mName.isEmpty() || w.suffix.isEmpty();
     const bool streetRecomposed = w.streetNumber.isEmpty() || w.streetName.isEmpty();
-    for (QString *t : {&w.name, &w.prefix, &w.fName, &w.lName, &w.mName, &w.suffix, &w.relationship, &w.addr1,
-                       &w.addr2, &w.streetNumber, &w.streetName, &w.city, &w.state, &w.zipCode, &w.zipCode2,
-                       &w.occuCode, &w.occuDesc})
+    for (QString *t :
+         {&w.name, &w.prefix, &w.fName, &w.lName, &w.mName, &w.suffix, &w.relationship, &w.addr1, &w.addr2,
+          &w.streetNumber, &w.streetName, &w.city, &w.state, &w.zipCode, &w.zipCode2, &w.occuCode, &w.occuDesc})
         if (t->isEmpty())
             *t = QStringLiteral(" ");
     if (w.occuValue.trimmed().isEmpty())
@@ -153,7 +154,9 @@ PCBillWrite withAddedBlanks(PCBillWrite w)
 db::Row pcSnapshotRow(const PCBillWrite &w)
 {
     db::Row r;
-    r.set(QStringLiteral("Control"), w.control).set(QStringLiteral("BillNo"), w.billNo).set(QStringLiteral("AdjNo"), w.adjNo);
+    r.set(QStringLiteral("Control"), w.control)
+        .set(QStringLiteral("BillNo"), w.billNo)
+        .set(QStringLiteral("AdjNo"), w.adjNo);
     setPerson(r, w);
     r.set(QStringLiteral("AdjDate"), w.adjDate)
         .set(QStringLiteral("Reason"), w.reason)
@@ -170,11 +173,11 @@ db::Row pcAddedMasterRow(const PCBillWrite &entered, const data::DistrictContext
         .set(QStringLiteral("Control"), w.control)
         .set(QStringLiteral("BillNo"), w.billNo);
     setPerson(r, w);
-    for (const char *col : {"AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "CAddrFlag", "BankFlag", "SecondNotice",
-                            "Exempt"})
+    for (const char *col :
+         {"AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "CAddrFlag", "BankFlag", "SecondNotice", "Exempt"})
         r.set(QString::fromLatin1(col), QStringLiteral(" "));
-    r.set(QStringLiteral("TaxYear"), district.hasDistrictRow() ? district.districtRow.field(u"TaxYear").toString()
-                                                               : district.taxYear);
+    r.set(QStringLiteral("TaxYear"),
+          district.hasDistrictRow() ? district.districtRow.field(u"TaxYear").toString() : district.taxYear);
     return r;
 }
 

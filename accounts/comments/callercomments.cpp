@@ -144,11 +144,11 @@ private:
         p.setCurrentX(0);
         const QDateTime at = m_report.printedAt;
         const int h = at.time().hour();
-        p.Print(QStringLiteral("Date: ") + at.date().toString(QStringLiteral("MM/dd/yyyy")) + u' '
-                + QStringLiteral("%1:%2 %3")
-                      .arg(h % 12 == 0 ? 12 : h % 12)
-                      .arg(at.time().minute(), 2, 10, QLatin1Char('0'))
-                      .arg(h < 12 ? QStringLiteral("AM") : QStringLiteral("PM")));
+        p.Print(QStringLiteral("Date: ") + at.date().toString(QStringLiteral("MM/dd/yyyy")) + u' ' +
+                QStringLiteral("%1:%2 %3")
+                    .arg(h % 12 == 0 ? 12 : h % 12)
+                    .arg(at.time().minute(), 2, 10, QLatin1Char('0'))
+                    .arg(h < 12 ? QStringLiteral("AM") : QStringLiteral("PM")));
         const QString page = QStringLiteral("Page: ") + FormatRight(m_frame.pageNumber(), u"###0");
         p.setCurrentX(width() - p.TextWidth(page));
         p.PrintLine(page);
@@ -157,8 +157,8 @@ private:
         p.setCurrentY(top);
         p.setFontSize(12);
         p.setFontBold(true);
-        for (const QString &t : {m_report.county, QStringLiteral("Tax Claim Bureau Comments Report"), QStringLiteral("For"),
-                                 m_report.owner}) {
+        for (const QString &t : {m_report.county, QStringLiteral("Tax Claim Bureau Comments Report"),
+                                 QStringLiteral("For"), m_report.owner}) {
             p.setCurrentX((width() - p.TextWidth(t)) / 2);
             p.PrintLine(t);
         }
@@ -264,8 +264,7 @@ void drawCommentsReport(report::PageFrame &frame, const CommentsReport &report)
     drawCommentsReport(frame, comments);
 }
 
-report::Pages commentsPages(db::Connection &c, const QString &control, const QString &owner,
-                            const db::ResultSet &rows)
+report::Pages commentsPages(db::Connection &c, const QString &control, const QString &owner, const db::ResultSet &rows)
 {
     if (rows.recordCount() == 0)
         return report::Pages::refuse(QStringLiteral("No Comments"));
@@ -275,7 +274,9 @@ report::Pages commentsPages(db::Connection &c, const QString &control, const QSt
     shown.owner = owner;
     shown.printedAt = core::now();
     for (int i = 0; i < rows.recordCount(); ++i) {
-        const auto col = [&](const char16_t *name) { return rows.value(i, rows.indexOf(QStringView(name))).toString(); };
+        const auto col = [&](const char16_t *name) {
+            return rows.value(i, rows.indexOf(QStringView(name))).toString();
+        };
         shown.comments.append({col(u"CDateTime"), col(u"Name"), col(u"Comments")});
     }
     return {{}, [shown](report::PageFrame &frame) {
@@ -309,8 +310,8 @@ bool openPriorDataSource(db::Connection &prior, const QString &name, const QStri
 QString priorYearShown(db::Connection &c)
 {
     for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
-        const db::Recordset r = c.query(
-            QStringLiteral("SELECT TaxYear FROM %1 ORDER BY BillNo").arg(masterTable(kind)));
+        const db::Recordset r =
+            c.query(QStringLiteral("SELECT TaxYear FROM %1 ORDER BY BillNo").arg(masterTable(kind)));
         if (r.eof())
             continue;
         bool ok = false;
@@ -362,8 +363,8 @@ ImportCount importComments(db::Connection &current, db::Connection &prior, BillK
     db::Transaction t(current);
     lockComments(current, kind);
     long long seq = nextSeqNo(current, table);
-    db::PreparedStatement billOf =
-        current.prepare(QStringLiteral("SELECT BillNo FROM %1 WHERE Control = ? ORDER BY BillNo").arg(masterTable(kind)));
+    db::PreparedStatement billOf = current.prepare(
+        QStringLiteral("SELECT BillNo FROM %1 WHERE Control = ? ORDER BY BillNo").arg(masterTable(kind)));
     db::PreparedStatement already = current.prepare(
         QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillNo = ? AND CDateTime = ? AND Name = ? AND Comments = ?")
             .arg(table));
@@ -386,8 +387,9 @@ ImportCount importComments(db::Connection &current, db::Connection &prior, BillK
                 ++count.present;
             } else {
                 const QString year = hasYear ? row.field(u"TaxYear").toString() : yearShown;
-                const QString yearBill = hasYear && rows.hasField(u"TaxYearBillNo") ? row.field(u"TaxYearBillNo").toString()
-                                                                                    : row.field(u"BillNo").toString();
+                const QString yearBill = hasYear && rows.hasField(u"TaxYearBillNo")
+                                             ? row.field(u"TaxYearBillNo").toString()
+                                             : row.field(u"BillNo").toString();
                 const db::Row comment = commentRow(billNo, control, stamp, contact, text, year, yearBill, seq++);
                 current.prepared(db::Connection::insertStatement(table, comment.columns)).execute(comment.values);
                 ++count.copied;

@@ -37,7 +37,7 @@ QString contactAfterOwnerRule(const QString &contact, const QString &owner);
 /// A comment to store.
 struct NewComment
 {
-    QString billNo;  ///< six characters
+    QString billNo; ///< six characters
     QString control;
     QString contact; ///< as typed
     QString text;    ///< as typed
@@ -53,7 +53,7 @@ void saveComment(db::Connection &c, data::BillKind kind, const NewComment &comme
 
 struct ReportComment
 {
-    QString stamp;   ///< CDateTime as stored
+    QString stamp; ///< CDateTime as stored
     QString contact;
     QString text;
 };
@@ -61,9 +61,9 @@ struct ReportComment
 /// What every page's heading shows.
 struct CommentsHeading
 {
-    QString county;   ///< tbl_County's first row
-    QString control;  ///< the control box, as shown
-    QString owner;    ///< the master row's Name
+    QString county;  ///< tbl_County's first row
+    QString control; ///< the control box, as shown
+    QString owner;   ///< the master row's Name
     QDateTime printedAt;
 };
 
@@ -93,8 +93,7 @@ void drawCommentsReport(report::PageFrame &frame, const CommentsReport &report);
 /// otherwise the report of the rows as shown (those of
 /// commentRowsStatement, in their order) under tbl_County's name, the control as shown
 /// and the owner, printed now. The county and the time are read here, before the pages.
-report::Pages commentsPages(db::Connection &c, const QString &control, const QString &owner,
-                            const db::ResultSet &rows);
+report::Pages commentsPages(db::Connection &c, const QString &control, const QString &owner, const db::ResultSet &rows);
 
 // ---- The prior year's comments -------------------------------------------------------
 
@@ -113,10 +112,10 @@ QString priorYearShown(db::Connection &c);
 
 struct ImportCount
 {
-    int read = 0;     ///< prior rows walked
-    int copied = 0;   ///< rows written
-    int skipped = 0;  ///< no current bill of the control
-    int present = 0;  ///< the current bill has the comment already
+    int read = 0;    ///< prior rows walked
+    int copied = 0;  ///< rows written
+    int skipped = 0; ///< no current bill of the control
+    int present = 0; ///< the current bill has the comment already
 };
 
 /// Whether the prior database has the kind's comments table.

@@ -26,7 +26,12 @@ CallerCommentsForm::CallerCommentsForm(data::BillKind kind) : m_kind(kind)
     lblBill = make<Label>(this, "lblBill").caption(u"Bill #:").right().at(600, 240, 615, 255);
     txtBillNo = make<TextBox>(this, "txtBillNo").maxLength(6).tip(u"Enter Bill #").at(1320, 240, pc ? 975 : 972, 285);
     lblControl = make<Label>(this, "lblControl").caption(u"Control #:").right().at(2640, 240, 735, 255);
-    txtControl = make<TextBox>(this, "txtControl").maxLength(6).tip(u"Control #").locked().font(8.25, true).at(3480, 240, 972, 285);
+    txtControl = make<TextBox>(this, "txtControl")
+                     .maxLength(6)
+                     .tip(u"Control #")
+                     .locked()
+                     .font(8.25, true)
+                     .at(3480, 240, 972, 285);
     cmdClearScreen = make<CommandButton>(this, "cmdClearScreen").caption(u"&Clear Screen").at(4800, 240, 1215, 495);
     lblName = make<Label>(this, "lblName").caption(u"Name:").right().at(pc ? 600 : 480, 600, 615, 255);
     txtName = make<TextBox>(this, "txtName").maxLength(50).tip(u"Name").locked().at(1320, 600, 3255, 285);
@@ -214,8 +219,7 @@ void CallerCommentsForm::cmdExit_Click()
         return;
     }
     if (MsgBox(QStringLiteral("Do you want to save this comment before exiting?"), mb::YesNo + mb::Question,
-               QStringLiteral("Save Comment"))
-        == mb::No) {
+               QStringLiteral("Save Comment")) == mb::No) {
         Unload();
         return;
     }

@@ -33,7 +33,8 @@ const QStringList &paidColumns()
 {
     static const QStringList columns = [] {
         QStringList names;
-        for (const char *levy : {"County", "C2Face", "C1Face", "Twp", "S1Face", "S2Face", "S3Face", "School", "Sch1Face"})
+        for (const char *levy :
+             {"County", "C2Face", "C1Face", "Twp", "S1Face", "S2Face", "S3Face", "School", "Sch1Face"})
             for (const char *prefix : {"", "D", "P"})
                 names << QString::fromLatin1(prefix) + QString::fromLatin1(levy);
         for (const char *inst : {"Payment1", "Payment2", "Payment3", "PenPayment1", "PenPayment2", "PenPayment3"})
@@ -55,8 +56,9 @@ Lookup lookUpBill(db::Connection &c, const QString &billNo)
         sums << QStringLiteral("COALESCE(SUM(%1), 0) AS T%1").arg(col);
     Bill bill;
     bill.current = std::move(*found.bill);
-    bill.paid = c.query(QStringLiteral("SELECT %1 FROM ZRReceipt WHERE Control = ? AND VDate IS NULL").arg(sums.join(u", ")),
-                        {bill.current.master.field(u"Control").toString()});
+    bill.paid =
+        c.query(QStringLiteral("SELECT %1 FROM ZRReceipt WHERE Control = ? AND VDate IS NULL").arg(sums.join(u", ")),
+                {bill.current.master.field(u"Control").toString()});
     out.bill = std::move(bill);
     return out;
 }
@@ -66,8 +68,8 @@ Lookup lookUpBill(db::Connection &c, const QString &billNo)
 QStringList companyNames(db::Connection &c)
 {
     QStringList names;
-    const db::Recordset rows =
-        c.query(QStringLiteral("SELECT Name FROM ZRCompany ORDER BY %1").arg(data::caseBlind(c, QStringLiteral("Name"))));
+    const db::Recordset rows = c.query(
+        QStringLiteral("SELECT Name FROM ZRCompany ORDER BY %1").arg(data::caseBlind(c, QStringLiteral("Name"))));
     for (const db::RowView row : rows.rows())
         names << row[0].toString();
     return names;
@@ -79,8 +81,8 @@ std::optional<Company> findCompany(db::Connection &c, const QString &name)
     if (r.eof())
         return std::nullopt;
     const auto t = [&r](const char16_t *col) { return r.field(QStringView(col)).toString(); };
-    return Company{t(u"Name"), t(u"Addr1"), t(u"Addr2"), t(u"City"), t(u"State"),
-                   t(u"ZipCode"), t(u"Phone"), t(u"Fax"), t(u"EMail")};
+    return Company{t(u"Name"),    t(u"Addr1"), t(u"Addr2"), t(u"City"), t(u"State"),
+                   t(u"ZipCode"), t(u"Phone"), t(u"Fax"),   t(u"EMail")};
 }
 
 QString companyAddedElsewhereMessage()
@@ -152,8 +154,8 @@ class LetterPage
 {
 public:
     LetterPage(DrawingSurface &printer, const Letter &letter)
-        : p(printer), L(letter), ref(*letter.reference), bill(*letter.bill),
-          county(ref.district.countyRow), districtRow(ref.district.districtRow), twpboro(ref.district.twpboroRow)
+        : p(printer), L(letter), ref(*letter.reference), bill(*letter.bill), county(ref.district.countyRow),
+          districtRow(ref.district.districtRow), twpboro(ref.district.twpboroRow)
     {
     }
 
@@ -320,7 +322,7 @@ private:
     QString municipalWord() const
     {
         const QString bt = field(twpboro, u"BTFlag").toString().trimmed();
-        return bt == QLatin1String("T") ? QStringLiteral("Township")
+        return bt == QLatin1String("T")   ? QStringLiteral("Township")
                : bt == QLatin1String("B") ? QStringLiteral("Borough")
                                           : QStringLiteral("City");
     }
@@ -411,9 +413,9 @@ private:
                 boldUnderline(false);
                 down(100);
                 const core::Money t = paid(QStringLiteral("TPayment%1").arg(n));
-                taxLine(QStringLiteral("Sch Payment %1").arg(n), core::Money(), amount(QStringLiteral("Payment%1").arg(n)),
-                        amount(QStringLiteral("PenPayment%1").arg(n)), core::Money(), t,
-                        t + paid(QStringLiteral("TPenPayment%1").arg(n)),
+                taxLine(QStringLiteral("Sch Payment %1").arg(n), core::Money(),
+                        amount(QStringLiteral("Payment%1").arg(n)), amount(QStringLiteral("PenPayment%1").arg(n)),
+                        core::Money(), t, t + paid(QStringLiteral("TPenPayment%1").arg(n)),
                         master.field(QStringLiteral("Pay%1Flag").arg(n)).toString(), false);
                 if (n < 3)
                     p.PrintLine();
@@ -443,7 +445,8 @@ private:
         for (const char16_t *col : {u"CoOwner", u"Addr1", u"Addr2"})
             if (!text(col).trimmed().isEmpty())
                 at(ox, text(col), true);
-        at(ox, text(u"City") + u' ' + text(u"State") + QStringLiteral("  ") + text(u"ZipCode") + u' ' + text(u"ZipCode2"),
+        at(ox,
+           text(u"City") + u' ' + text(u"State") + QStringLiteral("  ") + text(u"ZipCode") + u' ' + text(u"ZipCode2"),
            true);
 
         p.setCurrentY(top);
@@ -458,7 +461,8 @@ private:
         p.PrintLine();
         p.PrintLine();
         at(1000,
-           QStringLiteral("Please send a separate check for $________ for the search fee, unless already paid, and mail to:"),
+           QStringLiteral(
+               "Please send a separate check for $________ for the search fee, unless already paid, and mail to:"),
            true);
         p.PrintLine();
         at(2500, d(u"Line1"), true);

@@ -92,9 +92,9 @@ struct Letter
 {
     const Reference *reference = nullptr;
     const Bill *bill = nullptr;
-    QString map;       ///< the map box as shown
-    QString company;   ///< the company box
-    QString certDate;  ///< "mm/dd/yyyy"
+    QString map;      ///< the map box as shown
+    QString company;  ///< the company box
+    QString certDate; ///< "mm/dd/yyyy"
 };
 
 /// Draws one copy of the letter from the top of the current page: heading, tax lines,

@@ -26,7 +26,8 @@ frmImportComments::frmImportComments()
     cmdImportComments = make<CommandButton>(this, "cmdImportComments")
                             .caption(u"Import Comments from a Prior Year")
                             .at(1560, 1800, 1455, 495);
-    txtCount = make<TextBox>(this, "txtCount").display().align(Qt::AlignRight | Qt::AlignVCenter).at(1560, 2520, 495, 285);
+    txtCount =
+        make<TextBox>(this, "txtCount").display().align(Qt::AlignRight | Qt::AlignVCenter).at(1560, 2520, 495, 285);
     make<Label>(this, "lblOf").caption(u"of").align(Qt::AlignCenter).at(2160, 2520, 255, 255);
     txtCount2 = make<TextBox>(this, "txtCount2").display().at(2520, 2520, 495, 285);
     for (TextBox *t : {txtCount, txtCount2})
@@ -71,8 +72,7 @@ void frmImportComments::import()
         return;
     }
     const QString name = comments::priorDataSourceName(QString::fromLatin1(EditionDataSource), year);
-    if (!comments::openPriorDataSource(m_priorYear, name,
-                                       core::settings::value(core::settings::DataSourcePassword))) {
+    if (!comments::openPriorDataSource(m_priorYear, name, core::settings::value(core::settings::DataSourcePassword))) {
         MsgBox(QStringLiteral("There Is No Database Available For This Tax Year"), mb::Exclamation, Title);
         return;
     }
@@ -81,7 +81,8 @@ void frmImportComments::import()
         CheckBox *box;
         data::BillKind kind;
         const char16_t *word;
-    } kinds[] = {{chkRE, data::BillKind::RealEstate, u"Real Estate"}, {chkPC, data::BillKind::PerCapita, u"Per Capita"}};
+    } kinds[] = {{chkRE, data::BillKind::RealEstate, u"Real Estate"},
+                 {chkPC, data::BillKind::PerCapita, u"Per Capita"}};
     for (const auto &k : kinds) {
         if (k.box->Value() != 1)
             continue;
@@ -109,8 +110,8 @@ void frmImportComments::import()
             // A commit whose answer was lost may have saved them all: say only what is known.
             MsgBox(e.isCommitUnknown()
                        ? word + QStringLiteral(" comments: ") + errorMessage(e)
-                       : word + QStringLiteral(" comments were not imported: nothing of them was written.\n\n")
-                             + errorMessage(e),
+                       : word + QStringLiteral(" comments were not imported: nothing of them was written.\n\n") +
+                             errorMessage(e),
                    mb::Critical, Title);
             return;
         }

@@ -26,7 +26,8 @@ frmRECertification::frmRECertification()
     txtBillNo = make<TextBox>(this, "txtBillNo").maxLength(6).tip(u"Enter Bill #").at(3480, 240, 975, 285);
     cmdQuery = make<CommandButton>(this, "cmdQuery").caption(u"&Query").at(5160, 240, 1095, 375);
 
-    fraAddress = make<Frame>(this, "fraAddress").caption(u"Property Description").font(8.25, true).at(120, 720, 9375, 3495);
+    fraAddress =
+        make<Frame>(this, "fraAddress").caption(u"Property Description").font(8.25, true).at(120, 720, 9375, 3495);
     const auto label = [this](const char *name, const char16_t *caption, double left, double top) {
         auto l = make<Label>(fraAddress, name).caption(caption).right();
         // Right-aligned captions end where their boxes begin.
@@ -64,7 +65,8 @@ frmRECertification::frmRECertification()
     for (const Row &r : rows) {
         Label *l = label(r.label, r.caption, r.lx, r.ly);
         place(l, r.lx, r.ly, r.bx - r.lx - 60, 255);
-        *r.box = make<TextBox>(fraAddress, r.name).maxLength(r.length).display().font(8.25, true).at(r.bx, r.by, r.bw, 285);
+        *r.box =
+            make<TextBox>(fraAddress, r.name).maxLength(r.length).display().font(8.25, true).at(r.bx, r.by, r.bw, 285);
     }
     Label *lblLandUse = label("lblLandUse", u"Land Use:", 5040, 2160);
     place(lblLandUse, 5040, 2160, 780, 255);
@@ -75,7 +77,8 @@ frmRECertification::frmRECertification()
     // bold state code no room; the widening takes only the blank start of "Zipcode:".
     cboState = make<ComboBox>(fraAddress, "cboState").display().font(8.25, true).at(1200, 2520, 675, 315);
     make<Label>(fraAddress, "lblZipDash").caption(u"-").align(Qt::AlignCenter).at(3360, 2520, 120, 255);
-    txtZipCode2 = make<TextBox>(fraAddress, "txtZipCode2").maxLength(4).display().font(8.25, true).at(3480, 2520, 615, 285);
+    txtZipCode2 =
+        make<TextBox>(fraAddress, "txtZipCode2").maxLength(4).display().font(8.25, true).at(3480, 2520, 615, 285);
 
     fraCertification =
         make<Frame>(this, "fraCertification").caption(u"Certification Description").at(120, 4320, 9375, 1095);
@@ -282,12 +285,11 @@ void frmRECertification::cmdCancel_Click()
 std::optional<int> frmRECertification::askCopies()
 {
     for (;;) {
-        const QString answer = InputBox(QStringLiteral("Enter the number of certifications to print:"), PrintTitle,
-                                        QStringLiteral("1"));
+        const QString answer =
+            InputBox(QStringLiteral("Enter the number of certifications to print:"), PrintTitle, QStringLiteral("1"));
         if (answer.isEmpty()) {
             if (MsgBox(QStringLiteral("Are you sure you want to cancel the printing of this Certification?"),
-                       mb::YesNo + mb::Question, QStringLiteral("Cancel Print Certification"))
-                == mb::Yes) {
+                       mb::YesNo + mb::Question, QStringLiteral("Cancel Print Certification")) == mb::Yes) {
                 MsgBox(QStringLiteral("Certification NOT printed."), mb::Exclamation, PrintTitle);
                 return std::nullopt;
             }
@@ -301,8 +303,8 @@ std::optional<int> frmRECertification::askCopies()
         }
         const double copies = std::nearbyint(value); // halves to the even number
         if (copies < 0 || copies > 9) {
-            MsgBox(QStringLiteral("Invalid Number Of Certifications. Number must be between 0 and 9."),
-                   mb::Exclamation, PrintTitle);
+            MsgBox(QStringLiteral("Invalid Number Of Certifications. Number must be between 0 and 9."), mb::Exclamation,
+                   PrintTitle);
             continue;
         }
         return int(copies);
@@ -344,7 +346,8 @@ void frmRECertification::cmdPrint_Click()
         dialog.ShowModal();
         return;
     }
-    if (!SelectAssignedPrinter(QStringLiteral("Letter"), QStringLiteral("There is currently no LETTER size printer assigned.")))
+    if (!SelectAssignedPrinter(QStringLiteral("Letter"),
+                               QStringLiteral("There is currently no LETTER size printer assigned.")))
         return;
     const std::optional<int> copies = askCopies();
     if (!copies)

@@ -96,11 +96,11 @@ void frmRECertificationCompany::cmdAccept_Click()
     }
     // A name typed over the one looked up is a company the window never showed.
     const bool sameName = txtName->Text().compare(m_shownName, Qt::CaseInsensitive) == 0;
-    const QString refusal = certification::saveCompany(
-        MainConnection,
-        {txtName->Text(), txtAddr1->Text(), txtAddr2->Text(), txtCity->Text(), cboState->Text(), txtZipCode->Text(),
-         txtPhone->Text(), txtFax->Text(), txtEmail->Text()},
-        sameName ? m_shown : std::nullopt);
+    const QString refusal = certification::saveCompany(MainConnection,
+                                                       {txtName->Text(), txtAddr1->Text(), txtAddr2->Text(),
+                                                        txtCity->Text(), cboState->Text(), txtZipCode->Text(),
+                                                        txtPhone->Text(), txtFax->Text(), txtEmail->Text()},
+                                                       sameName ? m_shown : std::nullopt);
     if (!refusal.isEmpty()) {
         MsgBox(refusal, mb::Exclamation, Caption());
         loadCompany();

@@ -32,7 +32,11 @@ frmPCQueryIndividual::frmPCQueryIndividual() : IndividualQueryForm(BillKind::Per
         return t;
     };
     const auto heading = [this, &column](const char *name, QAnyStringView caption, int c) {
-        return make<Label>(fraAmounts, name).caption(caption).align(Qt::AlignCenter).at(column(c), 240, 2860, 285).get();
+        return make<Label>(fraAmounts, name)
+            .caption(caption)
+            .align(Qt::AlignCenter)
+            .at(column(c), 240, 2860, 285)
+            .get();
     };
     lblCounty = heading("lblCounty", u"County", 0);
     lblTwp = heading("lblTwp", u"Twp / Borough / City", 1);
@@ -83,8 +87,8 @@ void frmPCQueryIndividual::loadAmountLines()
          {lblTwp, lblTTotal, txtTTotal});
     body(m_district.districtRow, "SPC", "SMO", lblSPerCapita, txtSPerCapita, lblSOccupation, txtSOccupation,
          {lblSchool, lblSTotal, txtSTotal});
-    lblTwp->setCaption(m_district.municipalityWord({QStringLiteral("Township:"), QStringLiteral("Borough:"),
-                                                     QStringLiteral("City:"), QStringLiteral("City:")}));
+    lblTwp->setCaption(m_district.municipalityWord(
+        {QStringLiteral("Township:"), QStringLiteral("Borough:"), QStringLiteral("City:"), QStringLiteral("City:")}));
 }
 
 void frmPCQueryIndividual::DisplayAmounts()

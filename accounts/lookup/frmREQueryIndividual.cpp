@@ -32,16 +32,16 @@ frmREQueryIndividual::frmREQueryIndividual() : IndividualQueryForm(BillKind::Rea
 
     QWidget *d = fraPropertyDescription;
     txtPMap = labelled(d, "lblPMap", u"Map #:", "txtPMap", 120, 300 + 380.0 * 2, 1000, 3700, &lblPMap);
-    chkHFFlag = make<CheckBox>(d, "chkHFFlag").caption(u"Homestead/Farmstead").disabled().at(
-        1180, 300 + 380.0 * 3, 2600, 285);
+    chkHFFlag =
+        make<CheckBox>(d, "chkHFFlag").caption(u"Homestead/Farmstead").disabled().at(1180, 300 + 380.0 * 3, 2600, 285);
     fraPayments = make<Frame>(d, "fraPayments").at(120, 300 + 380.0 * 7 - 60, 4800, 620);
     txtPayment1 = labelled(fraPayments, "lblPayment1", u"Payment 1  ", "txtPayment1", 60, 220, 950, 450);
     txtPayment2 = labelled(fraPayments, "lblPayment2", u"Payment 2  ", "txtPayment2", 1620, 220, 950, 450);
     txtPayment3 = labelled(fraPayments, "lblPayment3", u"Payment 3  ", "txtPayment3", 3180, 220, 950, 450);
 
     // The amounts: county and school down the left, the municipality down the right.
-    const auto amount = [this](const char *labelName, QAnyStringView caption, const char *boxName, int column,
-                               int n, Label **label, bool total) {
+    const auto amount = [this](const char *labelName, QAnyStringView caption, const char *boxName, int column, int n,
+                               Label **label, bool total) {
         const double left = column == 0 ? 120 : 2560;
         TextBox *t = labelled(fraAmounts, labelName, caption, boxName, left, amountRow(n), 1150, 1150, label);
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -86,8 +86,8 @@ void frmREQueryIndividual::optMap_Click()
 
 QList<TextBox *> frmREQueryIndividual::lineBoxes() const
 {
-    return {txtCounty, txtC1Face, txtC2Face, txtTwp, txtSpecFace(1), txtSpecFace(2), txtSpecFace(3), txtSchool,
-            txtSch1Face};
+    return {txtCounty,      txtC1Face,      txtC2Face, txtTwp,     txtSpecFace(1),
+            txtSpecFace(2), txtSpecFace(3), txtSchool, txtSch1Face};
 }
 
 QList<TextBox *> frmREQueryIndividual::amountBoxes() const
@@ -101,8 +101,8 @@ void frmREQueryIndividual::loadAmountLines()
 {
     const db::Recordset &county = m_district.countyRow;
     const db::Recordset &district = m_district.districtRow;
-    lblTwp->setCaption(m_district.municipalityWord({QStringLiteral("Township:"), QStringLiteral("Borough:"),
-                                                     QStringLiteral("City:"), QStringLiteral("City:")}));
+    lblTwp->setCaption(m_district.municipalityWord(
+        {QStringLiteral("Township:"), QStringLiteral("Borough:"), QStringLiteral("City:"), QStringLiteral("City:")}));
     const auto line = [](Label *l, TextBox *t, bool shown) {
         l->setVisible(shown);
         t->setVisible(shown);

@@ -20,8 +20,8 @@ public:
     TextBox *txtPayment1, *txtPayment2, *txtPayment3;
     Label *lblCounty, *lblC1Face, *lblC2Face, *lblCTotal, *lblTwp, *lblTTotal, *lblSchool, *lblSch1Face, *lblSTotal,
         *lblTotal;
-    TextBox *txtCounty, *txtC1Face, *txtC2Face, *txtCTotal, *txtTwp, *txtTTotal, *txtSchool, *txtSch1Face,
-        *txtSTotal, *txtTotal;
+    TextBox *txtCounty, *txtC1Face, *txtC2Face, *txtCTotal, *txtTwp, *txtTTotal, *txtSchool, *txtSch1Face, *txtSTotal,
+        *txtTotal;
     ControlArray<Label> lblSpecFace;
     ControlArray<TextBox> txtSpecFace;
 

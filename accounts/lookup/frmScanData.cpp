@@ -44,7 +44,10 @@ frmScanData::frmScanData() : Form(Placement::TopLevel)
 
     fraAction = make<Frame>(this, "fraAction").caption(u"Select An Action").font(9.75, true).at(720, 240, 3255, 2535);
     const auto option = [this](const char *name, const char16_t *caption, int n) {
-        return make<OptionButton>(fraAction, name).caption(caption).font(8.25, true).at(360, 360 + 360.0 * n, 2415, 315)
+        return make<OptionButton>(fraAction, name)
+            .caption(caption)
+            .font(8.25, true)
+            .at(360, 360 + 360.0 * n, 2415, 315)
             .get();
     };
     optPayment = option("optPayment", u"Receive Payment", 0);
@@ -59,8 +62,11 @@ frmScanData::frmScanData() : Form(Placement::TopLevel)
     txtScanData = make<TextBox>(fraScannedData, "txtScanData").at(840, 480, 2775, 285);
     cmdClear = make<CommandButton>(fraScannedData, "cmdClear").caption(u"&Clear").at(960, 960, 1095, 375);
     cmdAccept = make<CommandButton>(fraScannedData, "cmdAccept").caption(u"&Accept").at(2400, 960, 1095, 375);
-    Label1 = make<Label>(this, "Label1").caption(u"SCAN DATA NOW").align(Qt::AlignCenter).font(13.5, true).at(
-        240, 4680, 4095, 495);
+    Label1 = make<Label>(this, "Label1")
+                 .caption(u"SCAN DATA NOW")
+                 .align(Qt::AlignCenter)
+                 .font(13.5, true)
+                 .at(240, 4680, 4095, 495);
     cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").at(1800, 5280, 1095, 375);
 
     QWidget::setTabOrder(txtScanData, cmdClear);
@@ -181,12 +187,24 @@ void frmScanData::ProcessScan()
     using windows::BillWindow;
     using windows::ReceiptWindow;
     switch (action) {
-    case 0: windows::showBill(BillWindow::Payment, scanned.kind, scanned.billNo); break;
-    case 1: windows::showBill(BillWindow::Adjustment, scanned.kind, scanned.billNo); break;
-    case 2: windows::showBill(BillWindow::AddressChange, scanned.kind, scanned.billNo); break;
-    case 3: windows::showReceipt(ReceiptWindow::Void, scanned.kind, scanned.recnum); break;
-    case 4: windows::showReceipt(ReceiptWindow::Reprint, scanned.kind, scanned.recnum); break;
-    case 5: windows::showBill(BillWindow::TaxBill, scanned.kind, scanned.billNo); break;
+    case 0:
+        windows::showBill(BillWindow::Payment, scanned.kind, scanned.billNo);
+        break;
+    case 1:
+        windows::showBill(BillWindow::Adjustment, scanned.kind, scanned.billNo);
+        break;
+    case 2:
+        windows::showBill(BillWindow::AddressChange, scanned.kind, scanned.billNo);
+        break;
+    case 3:
+        windows::showReceipt(ReceiptWindow::Void, scanned.kind, scanned.recnum);
+        break;
+    case 4:
+        windows::showReceipt(ReceiptWindow::Reprint, scanned.kind, scanned.recnum);
+        break;
+    case 5:
+        windows::showBill(BillWindow::TaxBill, scanned.kind, scanned.billNo);
+        break;
     }
 }
 

@@ -57,9 +57,9 @@ db::Recordset searchMasters(db::Connection &c, data::BillKind kind, SearchType t
 
 db::Recordset latestSnapshot(db::Connection &c, data::BillKind kind, const QString &billNo)
 {
-    db::Recordset rs = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY BillNo, AdjNo")
-                                   .arg(data::info(kind).adjust),
-                               {billNo});
+    db::Recordset rs =
+        c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY BillNo, AdjNo").arg(data::info(kind).adjust),
+                {billNo});
     if (rs.recordCount() > 0)
         rs.moveLast();
     return rs;

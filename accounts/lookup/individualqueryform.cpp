@@ -29,8 +29,8 @@ bool isRealEstate(BillKind kind)
 } // namespace
 
 TextBox *IndividualQueryForm::labelled(QWidget *parent, const char *labelName, QAnyStringView caption,
-                                       const char *boxName, double left, double top, double labelWidth,
-                                       double boxWidth, Label **label)
+                                       const char *boxName, double left, double top, double labelWidth, double boxWidth,
+                                       Label **label)
 {
     Label *l = make<Label>(parent, labelName).caption(caption).right().at(left, top + 15, labelWidth, 285);
     if (label)
@@ -44,17 +44,16 @@ IndividualQueryForm::IndividualQueryForm(BillKind kind, double height) : m_kind(
     const int criteria = re ? 4 : 3;
 
     // Search type and criteria.
-    fraSearchType = make<Frame>(this, "fraSearchType")
-                        .caption(u"Search &Type")
-                        .at(120, 120, 5000, 660 + 600.0 * criteria + 60);
+    fraSearchType =
+        make<Frame>(this, "fraSearchType").caption(u"Search &Type").at(120, 120, 5000, 660 + 600.0 * criteria + 60);
     optName = make<OptionButton>(fraSearchType, "optName").caption(u"&Name").at(240, 300, 1000, 285);
     optBill = make<OptionButton>(fraSearchType, "optBill").caption(u"&Bill #").at(1300, 300, 1000, 285);
     optControl = make<OptionButton>(fraSearchType, "optControl").caption(u"C&ontrol #").at(2350, 300, 1250, 285);
     const auto criteriaFrame = [this](const char *name, const char16_t *caption, int n) {
         return make<Frame>(fraSearchType, name).caption(caption).at(120, 660 + 600.0 * n, 4760, 540).get();
     };
-    const auto criteriaBox = [](Frame *f, const char *labelName, const char16_t *caption, const char *name,
-                                int max, const char16_t *tip) {
+    const auto criteriaBox = [](Frame *f, const char *labelName, const char16_t *caption, const char *name, int max,
+                                const char16_t *tip) {
         make<Label>(f, labelName).caption(caption).right().at(120, 215, 900, 285);
         return make<TextBox>(f, name).maxLength(max).tip(tip).at(1080, 185, 3520, 315).get();
     };
@@ -67,12 +66,18 @@ IndividualQueryForm::IndividualQueryForm(BillKind kind, double height) : m_kind(
 
     // Browsing and the search.
     const double navTop = 120 + fraSearchType->height() * TwipsPerPixel + 120;
-    cmdBackward = make<CommandButton>(this, "cmdBackward").caption(u"<<").tip(u"Search Backward").disabled().at(
-        120, navTop, 600, 400);
+    cmdBackward = make<CommandButton>(this, "cmdBackward")
+                      .caption(u"<<")
+                      .tip(u"Search Backward")
+                      .disabled()
+                      .at(120, navTop, 600, 400);
     txtSearch = make<TextBox>(this, "txtSearch").locked().align(Qt::AlignCenter).at(780, navTop + 40, 1000, 315);
     txtSearch->setText(QStringLiteral("Search"));
-    cmdForward = make<CommandButton>(this, "cmdForward").caption(u">>").tip(u"Search Forward").disabled().at(
-        1840, navTop, 600, 400);
+    cmdForward = make<CommandButton>(this, "cmdForward")
+                     .caption(u">>")
+                     .tip(u"Search Forward")
+                     .disabled()
+                     .at(1840, navTop, 600, 400);
     cmdSearch = make<CommandButton>(this, "cmdSearch").caption(u"&Search").at(3000, navTop, 1400, 400);
     setDefaultButton(cmdSearch);
 
@@ -91,15 +96,14 @@ IndividualQueryForm::IndividualQueryForm(BillKind kind, double height) : m_kind(
     txtPControl = labelled(d, "lblPControl", u"Control #:", "txtPControl", 120, row(0), 1000, 1000, &lblPControl);
     txtPBillNo = labelled(d, "lblPBillNo", u"Bill #:", "txtPBillNo", 2300, row(0), 900, 1000, &lblPBillNo);
     txtPName = labelled(d, "lblPName", u"Name:", "txtPName", 120, row(1), 1000, 3700, &lblPName);
-    txtCPayFlag = labelled(d, "lblCPayFlag", u"County Pd:", "txtCPayFlag", 120, row(flagsRow), 1000, 450,
-                           &lblCPayFlag);
-    txtTPayFlag = labelled(d, "lblTPayFlag", u"T/B/C Pd:", "txtTPayFlag", 120, row(flagsRow + 1), 1000, 450,
-                           &lblTPayFlag);
-    txtSPayFlag = labelled(d, "lblSPayFlag", u"School Pd:", "txtSPayFlag", 120, row(flagsRow + 2), 1000, 450,
-                           &lblSPayFlag);
+    txtCPayFlag = labelled(d, "lblCPayFlag", u"County Pd:", "txtCPayFlag", 120, row(flagsRow), 1000, 450, &lblCPayFlag);
+    txtTPayFlag =
+        labelled(d, "lblTPayFlag", u"T/B/C Pd:", "txtTPayFlag", 120, row(flagsRow + 1), 1000, 450, &lblTPayFlag);
+    txtSPayFlag =
+        labelled(d, "lblSPayFlag", u"School Pd:", "txtSPayFlag", 120, row(flagsRow + 2), 1000, 450, &lblSPayFlag);
     txtAdjFlag = labelled(d, "lblAdjFlag", u"Adjusted:", "txtAdjFlag", 2300, row(flagsRow), 900, 450, &lblAdjFlag);
-    txtCAddrFlag = labelled(d, "lblCAddrFlag", u"Address:", "txtCAddrFlag", 2300, row(flagsRow + 1), 900, 450,
-                            &lblCAddrFlag);
+    txtCAddrFlag =
+        labelled(d, "lblCAddrFlag", u"Address:", "txtCAddrFlag", 2300, row(flagsRow + 1), 900, 450, &lblCAddrFlag);
 
     // Real estate: the amounts under the bill; per capita: its three columns across the
     // form, under both.
@@ -199,9 +203,18 @@ void IndividualQueryForm::selectSearchType(OptionButton *option)
             o.box->setFocus(Qt::OtherFocusReason);
 }
 
-void IndividualQueryForm::optName_Click() { selectSearchType(optName); }
-void IndividualQueryForm::optBill_Click() { selectSearchType(optBill); }
-void IndividualQueryForm::optControl_Click() { selectSearchType(optControl); }
+void IndividualQueryForm::optName_Click()
+{
+    selectSearchType(optName);
+}
+void IndividualQueryForm::optBill_Click()
+{
+    selectSearchType(optBill);
+}
+void IndividualQueryForm::optControl_Click()
+{
+    selectSearchType(optControl);
+}
 
 void IndividualQueryForm::txtBillNo_KeyPress(int &keyAscii)
 {
@@ -228,9 +241,18 @@ void IndividualQueryForm::setPeriod(const QString &period)
         DisplayAmounts();
 }
 
-void IndividualQueryForm::optDiscount_Click() { setPeriod(QStringLiteral("D")); }
-void IndividualQueryForm::optFace_Click() { setPeriod(QStringLiteral("F")); }
-void IndividualQueryForm::optPenalty_Click() { setPeriod(QStringLiteral("P")); }
+void IndividualQueryForm::optDiscount_Click()
+{
+    setPeriod(QStringLiteral("D"));
+}
+void IndividualQueryForm::optFace_Click()
+{
+    setPeriod(QStringLiteral("F"));
+}
+void IndividualQueryForm::optPenalty_Click()
+{
+    setPeriod(QStringLiteral("P"));
+}
 
 void IndividualQueryForm::cmdSearch_Click()
 {
@@ -351,8 +373,8 @@ bool IndividualQueryForm::DisplayTaxpayer()
 
 void IndividualQueryForm::cmdClearScreen_Click()
 {
-    for (CommandButton *b : {cmdForward, cmdBackward, cmdPayment, cmdAdjust, cmdAddress, cmdPrintTaxBill,
-                             cmdPaymentInfo})
+    for (CommandButton *b :
+         {cmdForward, cmdBackward, cmdPayment, cmdAdjust, cmdAddress, cmdPrintTaxBill, cmdPaymentInfo})
         b->setEnabled(false);
     cmdSearch->setEnabled(true);
     const QList<SearchOption> options = searchOptions();
@@ -380,10 +402,22 @@ void IndividualQueryForm::handOver(windows::BillWindow window, bool fromQuery)
     windows::showBill(window, m_kind, txtPBillNo->Text(), fromQuery);
 }
 
-void IndividualQueryForm::cmdPayment_Click() { handOver(windows::BillWindow::Payment, true); }
-void IndividualQueryForm::cmdAdjust_Click() { handOver(windows::BillWindow::Adjustment, true); }
-void IndividualQueryForm::cmdAddress_Click() { handOver(windows::BillWindow::AddressChange, true); }
-void IndividualQueryForm::cmdPrintTaxBill_Click() { handOver(windows::BillWindow::TaxBill, false); }
+void IndividualQueryForm::cmdPayment_Click()
+{
+    handOver(windows::BillWindow::Payment, true);
+}
+void IndividualQueryForm::cmdAdjust_Click()
+{
+    handOver(windows::BillWindow::Adjustment, true);
+}
+void IndividualQueryForm::cmdAddress_Click()
+{
+    handOver(windows::BillWindow::AddressChange, true);
+}
+void IndividualQueryForm::cmdPrintTaxBill_Click()
+{
+    handOver(windows::BillWindow::TaxBill, false);
+}
 
 void IndividualQueryForm::cmdPaymentInfo_Click()
 {

@@ -19,15 +19,14 @@ public:
     TextBox *txtName, *txtBillNo, *txtControl;
     Frame *fraPropertyDescription;
     Label *lblPControl, *lblPName, *lblPBillNo, *lblCPayFlag, *lblTPayFlag, *lblSPayFlag, *lblAdjFlag, *lblCAddrFlag;
-    TextBox *txtPControl, *txtPName, *txtPBillNo, *txtCPayFlag, *txtTPayFlag, *txtSPayFlag, *txtAdjFlag,
-        *txtCAddrFlag;
+    TextBox *txtPControl, *txtPName, *txtPBillNo, *txtCPayFlag, *txtTPayFlag, *txtSPayFlag, *txtAdjFlag, *txtCAddrFlag;
     Frame *fraAmounts, *frmPayPeriod;
     OptionButton *optDiscount, *optFace, *optPenalty;
     Label *txtSearching;
     CommandButton *cmdBackward, *cmdForward;
     TextBox *txtSearch;
-    CommandButton *cmdSearch, *cmdClearScreen, *cmdPrintScreen, *cmdPayment, *cmdAdjust, *cmdAddress,
-        *cmdPrintTaxBill, *cmdPaymentInfo, *cmdExit;
+    CommandButton *cmdSearch, *cmdClearScreen, *cmdPrintScreen, *cmdPayment, *cmdAdjust, *cmdAddress, *cmdPrintTaxBill,
+        *cmdPaymentInfo, *cmdExit;
 
     void cmdSearch_Click();
     void cmdForward_Click();
@@ -89,8 +88,8 @@ protected:
     data::BillKind m_kind;
 
     /// Places a label and its box on one line (twips), the box after the label.
-    TextBox *labelled(QWidget *parent, const char *labelName, QAnyStringView caption, const char *boxName,
-                      double left, double top, double labelWidth, double boxWidth, Label **label = nullptr);
+    TextBox *labelled(QWidget *parent, const char *labelName, QAnyStringView caption, const char *boxName, double left,
+                      double top, double labelWidth, double boxWidth, Label **label = nullptr);
 
 private:
     /// Shows the set's row, or says that the set ran off an end. False when the form

@@ -75,9 +75,9 @@ QString statementOf(const QList<Part> &parts)
 {
     QStringList out;
     for (const Part &p : parts)
-        out << p.arm.select + QStringLiteral(" FROM ") + p.arm.tables
-                   + (p.arm.joins.isEmpty() ? QString() : u' ' + p.arm.joins)
-                   + (p.arm.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.arm.where);
+        out << p.arm.select + QStringLiteral(" FROM ") + p.arm.tables +
+                   (p.arm.joins.isEmpty() ? QString() : u' ' + p.arm.joins) +
+                   (p.arm.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.arm.where);
     return out.join(QStringLiteral(" UNION ALL "));
 }
 
@@ -85,8 +85,8 @@ QList<Part> reParts()
 {
     const auto flags = [](const QString &adjust) {
         QList<std::pair<QString, const char *>> out;
-        for (const char *f : {"CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag", "AdjFlag",
-                              "CAddrFlag"})
+        for (const char *f :
+             {"CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag", "AdjFlag", "CAddrFlag"})
             out.append({QStringLiteral("ZRMaster.") + QLatin1StringView(f), f});
         out.append({QStringLiteral("CASE WHEN %1.BillNo IS NULL THEN ZRMaster.HFFlag ELSE %1.HFFlag END").arg(adjust),
                     "HFFlag"});
@@ -115,9 +115,9 @@ QList<Part> reParts()
                                                   {pick(s.penalty), "Penalty"}};
         c += flags(QStringLiteral("ZRAdjust"));
         c += QList<std::pair<QString, const char *>>{{QStringLiteral("UPPER(%1.Name)").arg(owner), "UName"},
-                                                    {QStringLiteral("UPPER(ZRMaster.SitusStreet)"), "USitusStreet"},
-                                                    {QStringLiteral("ZRMaster.SitusStreet"), "SitusStreet"},
-                                                    {addrId, "AddrID"}};
+                                                     {QStringLiteral("UPPER(ZRMaster.SitusStreet)"), "USitusStreet"},
+                                                     {QStringLiteral("ZRMaster.SitusStreet"), "SitusStreet"},
+                                                     {addrId, "AddrID"}};
         return named(c);
     };
     const QString master = QStringLiteral("ZRMaster"), address = QStringLiteral("ZRAddress");
@@ -134,9 +134,9 @@ QList<Part> reParts()
                keys(master, QString())};
     // An address row under the master's name is not taken, and of the address rows
     // alike in every column of the row and its owner block only the lowest is.
-    const QStringList alike{QStringLiteral("Control"), QStringLiteral("Name"),    QStringLiteral("Map"),
-                            QStringLiteral("CoOwner"), QStringLiteral("Addr1"),   QStringLiteral("Addr2"),
-                            QStringLiteral("City"),    QStringLiteral("State"),   QStringLiteral("ZipCode"),
+    const QStringList alike{QStringLiteral("Control"), QStringLiteral("Name"),  QStringLiteral("Map"),
+                            QStringLiteral("CoOwner"), QStringLiteral("Addr1"), QStringLiteral("Addr2"),
+                            QStringLiteral("City"),    QStringLiteral("State"), QStringLiteral("ZipCode"),
                             QStringLiteral("ZipCode2")};
     Part others{{row(address, QStringLiteral("ZRAddress.AddrID")),
                  QStringLiteral("ZRMaster INNER JOIN ZRAddress ON ZRMaster.BillNo = ZRAddress.BillNo AND "
@@ -152,8 +152,8 @@ QList<Part> reParts()
 
 QList<Part> pcParts()
 {
-    const QStringList owner{QStringLiteral("Name"), QStringLiteral("Addr1"), QStringLiteral("Addr2"),
-                            QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("ZipCode"),
+    const QStringList owner{QStringLiteral("Name"),    QStringLiteral("Addr1"), QStringLiteral("Addr2"),
+                            QStringLiteral("City"),    QStringLiteral("State"), QStringLiteral("ZipCode"),
                             QStringLiteral("ZipCode2")};
     const Sums s = levySums(BillKind::PerCapita);
     const QString m = QStringLiteral("PCMaster");
@@ -181,7 +181,8 @@ QList<Part> pcParts()
     const QString address = QStringLiteral("PCAddress");
     const QStringList alike = QStringList{QStringLiteral("Control")} + owner;
     return {{{row(m), m, QString(), QString(), {}}, keys(m)},
-            {{row(address), QStringLiteral("PCMaster INNER JOIN PCAddress ON PCMaster.BillNo = PCAddress.BillNo"),
+            {{row(address),
+              QStringLiteral("PCMaster INNER JOIN PCAddress ON PCMaster.BillNo = PCAddress.BillNo"),
               QString(),
               QStringLiteral("NOT (%1) AND NOT EXISTS (SELECT 1 FROM PCAddress Alike WHERE Alike.BillNo = "
                              "PCAddress.BillNo AND Alike.AddrID < PCAddress.AddrID AND %2)")
@@ -226,18 +227,28 @@ QString receiptStatement(BillKind kind, ReceiptSearch type)
     const data::KindInfo &k = data::info(kind);
     QString order;
     switch (type) {
-    case ReceiptSearch::RecNum: order = QStringLiteral("Recnum"); break;
-    case ReceiptSearch::Date: order = QStringLiteral("RDate, Recnum"); break;
-    case ReceiptSearch::Name: order = QStringLiteral("Name, Control, Recnum"); break;
-    case ReceiptSearch::Control: order = QStringLiteral("Control, Recnum"); break;
-    case ReceiptSearch::Map: order = QStringLiteral("Map, Recnum"); break;
+    case ReceiptSearch::RecNum:
+        order = QStringLiteral("Recnum");
+        break;
+    case ReceiptSearch::Date:
+        order = QStringLiteral("RDate, Recnum");
+        break;
+    case ReceiptSearch::Name:
+        order = QStringLiteral("Name, Control, Recnum");
+        break;
+    case ReceiptSearch::Control:
+        order = QStringLiteral("Control, Recnum");
+        break;
+    case ReceiptSearch::Map:
+        order = QStringLiteral("Map, Recnum");
+        break;
     }
-    return QStringLiteral("SELECT Control, BillNo, Name, ") + (re ? QStringLiteral("Map, ") : QString())
-           + QStringLiteral("RecNum, RDate, ") + sumOf(k.receipt, k.amountColumns)
-           + QStringLiteral(" AS Total, VDate, CPayFlag, TPayFlag, SPayFlag")
-           + (re ? QStringLiteral(", Pay1Flag, Pay2Flag, Pay3Flag") : QString())
-           + (type == ReceiptSearch::Name ? QStringLiteral(", UPPER(Name) AS UName") : QString())
-           + QStringLiteral(" FROM ") + k.receipt + QStringLiteral(" ORDER BY ") + order;
+    return QStringLiteral("SELECT Control, BillNo, Name, ") + (re ? QStringLiteral("Map, ") : QString()) +
+           QStringLiteral("RecNum, RDate, ") + sumOf(k.receipt, k.amountColumns) +
+           QStringLiteral(" AS Total, VDate, CPayFlag, TPayFlag, SPayFlag") +
+           (re ? QStringLiteral(", Pay1Flag, Pay2Flag, Pay3Flag") : QString()) +
+           (type == ReceiptSearch::Name ? QStringLiteral(", UPPER(Name) AS UName") : QString()) +
+           QStringLiteral(" FROM ") + k.receipt + QStringLiteral(" ORDER BY ") + order;
 }
 
 namespace {
@@ -350,8 +361,8 @@ void stepForward(db::ResultSet &result, const SearchPlan &plan)
         const QString v = result.value(result.position(), k).toString();
         return plan.stepUpper ? v.toUpper() : v;
     };
-    while (result.position() + 1 < result.recordCount()
-           && QString::compare(key(), plan.stepValue, Qt::CaseSensitive) < 0)
+    while (result.position() + 1 < result.recordCount() &&
+           QString::compare(key(), plan.stepValue, Qt::CaseSensitive) < 0)
         result.moveNext();
 }
 

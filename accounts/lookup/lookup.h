@@ -32,7 +32,7 @@ struct Criterion
 /// What one search reads and how it positions.
 struct SearchPlan
 {
-    QString sql;          ///< the statement (no values in it)
+    QString sql; ///< the statement (no values in it)
     /// The engine's order of the rows, which are then paged (db::ResultSet::openPaged);
     /// empty where the statement orders them and they are read whole.
     QStringList order;

@@ -56,7 +56,8 @@ GridQueryForm::GridQueryForm(BillKind kind, Grid grid, Design design)
         const SearchTypeDesign &d = m_design.types[size_t(i)];
         SearchType t;
         t.type = d.type;
-        t.option = make<OptionButton>(fraSearchType, d.option).caption(d.optionCaption).at(120, 270 + i * 255, 2100, 255);
+        t.option =
+            make<OptionButton>(fraSearchType, d.option).caption(d.optionCaption).at(120, 270 + i * 255, 2100, 255);
         t.frame = make<Frame>(fraSearchType, d.frame)
                       .caption(d.frameCaption)
                       .at(frameLeft + i * (frameWidth + 60), 240, frameWidth, 1215);
@@ -64,8 +65,8 @@ GridQueryForm::GridQueryForm(BillKind kind, Grid grid, Design design)
         t.box = make<TextBox>(t.frame, d.box).maxLength(d.maxLength).at(120, 660, frameWidth - 240, 285);
         if (d.tip)
             t.box->setToolTip(QString::fromUtf16(d.tip));
-        for (QWidget *w : {static_cast<QWidget *>(t.option), static_cast<QWidget *>(t.frame),
-                           static_cast<QWidget *>(t.label)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(t.option), static_cast<QWidget *>(t.frame), static_cast<QWidget *>(t.label)})
             paintBack(w);
         m_types.append(t);
         t.option->Click = [this, i] { selectSearchType(i); };
@@ -307,11 +308,16 @@ enum Hand { ToPayment, ToAdjustment, ToAddress, ToTaxBill, ToCertification };
 windows::BillWindow billWindow(int hand)
 {
     switch (hand) {
-    case ToPayment: return windows::BillWindow::Payment;
-    case ToAdjustment: return windows::BillWindow::Adjustment;
-    case ToAddress: return windows::BillWindow::AddressChange;
-    case ToTaxBill: return windows::BillWindow::TaxBill;
-    default: return windows::BillWindow::Certification;
+    case ToPayment:
+        return windows::BillWindow::Payment;
+    case ToAdjustment:
+        return windows::BillWindow::Adjustment;
+    case ToAddress:
+        return windows::BillWindow::AddressChange;
+    case ToTaxBill:
+        return windows::BillWindow::TaxBill;
+    default:
+        return windows::BillWindow::Certification;
     }
 }
 
@@ -344,8 +350,8 @@ std::vector<GridQueryForm::ActionDesign> TaxpayerQueryForm::actions(bool certifi
         {"cmdPrintTaxBill", u"Print &Tax Bill", as(&TaxpayerQueryForm::cmdPrintTaxBill_Click)},
     };
     if (certification)
-        a.push_back({"cmdPrintTaxCertification", u"Print Tax &Cert",
-                     as(&TaxpayerQueryForm::cmdPrintTaxCertification_Click)});
+        a.push_back(
+            {"cmdPrintTaxCertification", u"Print Tax &Cert", as(&TaxpayerQueryForm::cmdPrintTaxCertification_Click)});
     a.push_back({"cmdPaymentInfo", u"Payment &Info", as(&TaxpayerQueryForm::cmdPaymentInfo_Click)});
     a.push_back({"cmdPrintPaymentInfo", u"&Print Payment Info", as(&TaxpayerQueryForm::cmdPrintPaymentInfo_Click)});
     return a;
@@ -402,11 +408,26 @@ void TaxpayerQueryForm::handTo(int window)
     windows::showBill(billWindow(window), kind(), billNo, true);
 }
 
-void TaxpayerQueryForm::cmdPayment_Click() { handTo(ToPayment); }
-void TaxpayerQueryForm::cmdAdjust_Click() { handTo(ToAdjustment); }
-void TaxpayerQueryForm::cmdAddress_Click() { handTo(ToAddress); }
-void TaxpayerQueryForm::cmdPrintTaxBill_Click() { handTo(ToTaxBill); }
-void TaxpayerQueryForm::cmdPrintTaxCertification_Click() { handTo(ToCertification); }
+void TaxpayerQueryForm::cmdPayment_Click()
+{
+    handTo(ToPayment);
+}
+void TaxpayerQueryForm::cmdAdjust_Click()
+{
+    handTo(ToAdjustment);
+}
+void TaxpayerQueryForm::cmdAddress_Click()
+{
+    handTo(ToAddress);
+}
+void TaxpayerQueryForm::cmdPrintTaxBill_Click()
+{
+    handTo(ToTaxBill);
+}
+void TaxpayerQueryForm::cmdPrintTaxCertification_Click()
+{
+    handTo(ToCertification);
+}
 
 void TaxpayerQueryForm::cmdPaymentInfo_Click()
 {

@@ -38,9 +38,9 @@ public:
         const char *label;
         const char16_t *labelCaption;
         const char *box;
-        int maxLength;      ///< 0: no limit
+        int maxLength; ///< 0: no limit
         const char16_t *tip;
-        int type;           ///< lookup::TaxpayerSearch or lookup::ReceiptSearch
+        int type; ///< lookup::TaxpayerSearch or lookup::ReceiptSearch
     };
     /// A button of the bottom row.
     struct ActionDesign

@@ -72,8 +72,8 @@ GridQueryForm::Design TaxpayerQueryForm::design(BillKind kind)
         d.types = {
             {"optName", u"Search By &Name", "fraName", u"Name Criteria", "lblName", u"Name:", "txtName", 50,
              u"Enter Name", int(TaxpayerSearch::Name)},
-            {"optBillNo", u"Search By Bill #", "fraBillNo", u"Bill # Criteria", "lblBillNo", u"Bill #:", "txtBillNo",
-             6, u"Enter Bill #", int(TaxpayerSearch::Bill)},
+            {"optBillNo", u"Search By Bill #", "fraBillNo", u"Bill # Criteria", "lblBillNo", u"Bill #:", "txtBillNo", 6,
+             u"Enter Bill #", int(TaxpayerSearch::Bill)},
             {"optControl", u"Search By C&ontrol #", "fraControl", u"Control # Criteria", "lblControl", u"Control #:",
              "txtControl", 6, u"Enter Control #", int(TaxpayerSearch::Control)},
         };
@@ -111,8 +111,8 @@ GridQueryForm::Design ReceiptQueryForm::design(BillKind kind)
          "txtControl", 6, nullptr, int(ReceiptSearch::Control)},
     };
     if (re)
-        d.types.push_back({"optMap", u"Search By &Map #", "fraMap", u"Map # Criteria", "lblMap", u"Map #:", "txtMap",
-                           0, nullptr, int(ReceiptSearch::Map)});
+        d.types.push_back({"optMap", u"Search By &Map #", "fraMap", u"Map # Criteria", "lblMap", u"Map #:", "txtMap", 0,
+                           nullptr, int(ReceiptSearch::Map)});
     d.columns.push_back(column("Control", "Control", 788));
     d.columns.push_back(column("Bill #", "BillNo", 651));
     d.columns.push_back(column("Name", "Name", 2756));

@@ -86,9 +86,9 @@ void Act1ReportForm::cmdPrintPreview_Click()
 void Act1ReportForm::runReport(report::ReportRun &run)
 {
     Refresh();
-    for (QWidget *w : {static_cast<QWidget *>(lblControl), static_cast<QWidget *>(txtControl),
-                       static_cast<QWidget *>(lblMap), static_cast<QWidget *>(txtMap),
-                       static_cast<QWidget *>(lblName), static_cast<QWidget *>(txtName)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(lblControl), static_cast<QWidget *>(txtControl), static_cast<QWidget *>(lblMap),
+          static_cast<QWidget *>(txtMap), static_cast<QWidget *>(lblName), static_cast<QWidget *>(txtName)})
         w->show();
     Refresh();
 

@@ -37,10 +37,10 @@ using core::Money;
 
 /// The report families: "Arial" bold, 10 points on paper and 8 on the preview, pages
 /// laid out by the reports themselves.
-inline constexpr report::Family LatePayerFamily{10,    8,     std::nullopt, 1.4, u"Printing Complete.",
-                                                u"Print Receipt Report", false, u"Arial"};
-inline constexpr report::Family ZeroAmountFamily{10,    8,     std::nullopt, 1.4, u"Printing Complete.",
-                                                 u"Print Act 1 Zero Values", false, u"Arial"};
+inline constexpr report::Family LatePayerFamily{
+    10, 8, std::nullopt, 1.4, u"Printing Complete.", u"Print Receipt Report", false, u"Arial"};
+inline constexpr report::Family ZeroAmountFamily{
+    10, 8, std::nullopt, 1.4, u"Printing Complete.", u"Print Act 1 Zero Values", false, u"Arial"};
 
 /// What every page header shows: the municipality row's district, ward and name, and
 /// the tax year of the district row.

@@ -89,8 +89,11 @@ frmLateBillingRoutines::frmLateBillingRoutines()
                       .disabled()
                       .align(Qt::AlignHCenter | Qt::AlignVCenter)
                       .at(480, 5040, 3735, 285);
-    txtCount =
-        make<TextBox>(this, "txtCount").bold().disabled().align(Qt::AlignRight | Qt::AlignVCenter).at(1680, 5400, 1215, 285);
+    txtCount = make<TextBox>(this, "txtCount")
+                   .bold()
+                   .disabled()
+                   .align(Qt::AlignRight | Qt::AlignVCenter)
+                   .at(1680, 5400, 1215, 285);
 
     cmdRunRoutines->Click = [this] { cmdRunRoutines_Click(); };
 }
@@ -98,16 +101,26 @@ frmLateBillingRoutines::frmLateBillingRoutines()
 CheckBox *frmLateBillingRoutines::box(Step step) const
 {
     switch (step) {
-    case Step::REPrintYear: return chkREPrintExonerations;
-    case Step::PCPrintYear: return chkPCPrintExonerations;
-    case Step::REUpdateAdds: return chkREUpdateAdds;
-    case Step::PCUpdateAdds: return chkPCUpdateAdds;
-    case Step::REExonerations: return chkREExonerations;
-    case Step::PCExonerations: return chkPCExonerations;
-    case Step::REPrintToday: return chkREPrintExonerations2;
-    case Step::PCPrintToday: return chkPCPrintExonerations2;
-    case Step::RETaxBills: return chkREPrintTaxBills;
-    case Step::PCTaxBills: return chkPCPrintTaxBills;
+    case Step::REPrintYear:
+        return chkREPrintExonerations;
+    case Step::PCPrintYear:
+        return chkPCPrintExonerations;
+    case Step::REUpdateAdds:
+        return chkREUpdateAdds;
+    case Step::PCUpdateAdds:
+        return chkPCUpdateAdds;
+    case Step::REExonerations:
+        return chkREExonerations;
+    case Step::PCExonerations:
+        return chkPCExonerations;
+    case Step::REPrintToday:
+        return chkREPrintExonerations2;
+    case Step::PCPrintToday:
+        return chkPCPrintExonerations2;
+    case Step::RETaxBills:
+        return chkREPrintTaxBills;
+    case Step::PCTaxBills:
+        return chkPCPrintTaxBills;
     }
     return nullptr;
 }
@@ -232,9 +245,11 @@ void frmLateBillingRoutines::cmdRunRoutines_Click()
     printExonerations(Step::REPrintToday, BillKind::RealEstate, false);
     printExonerations(Step::PCPrintToday, BillKind::PerCapita, false);
     if (runs(Step::RETaxBills))
-        driven(Step::RETaxBills, [] { return windows::printLateBillingTaxBills(BillKind::RealEstate, windows::Batch::LateBilling); });
+        driven(Step::RETaxBills,
+               [] { return windows::printLateBillingTaxBills(BillKind::RealEstate, windows::Batch::LateBilling); });
     if (runs(Step::PCTaxBills))
-        driven(Step::PCTaxBills, [] { return windows::printLateBillingTaxBills(BillKind::PerCapita, windows::Batch::LateBilling); });
+        driven(Step::PCTaxBills,
+               [] { return windows::printLateBillingTaxBills(BillKind::PerCapita, windows::Batch::LateBilling); });
 
     txtFileName->setText(latebilling::completedStatus());
     Refresh();

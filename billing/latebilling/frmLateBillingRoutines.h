@@ -18,9 +18,9 @@ class frmLateBillingRoutines : public Form
 public:
     frmLateBillingRoutines();
 
-    CheckBox *chkREPrintExonerations, *chkPCPrintExonerations, *chkREUpdateAdds, *chkPCUpdateAdds,
-        *chkREExonerations, *chkREPrintExonerations2, *chkPCExonerations, *chkPCPrintExonerations2,
-        *chkREPrintTaxBills, *chkPCPrintTaxBills;
+    CheckBox *chkREPrintExonerations, *chkPCPrintExonerations, *chkREUpdateAdds, *chkPCUpdateAdds, *chkREExonerations,
+        *chkREPrintExonerations2, *chkPCExonerations, *chkPCPrintExonerations2, *chkREPrintTaxBills,
+        *chkPCPrintTaxBills;
     Line *Line1, *Line2, *Line3;
     CommandButton *cmdRunRoutines;
     TextBox *txtFileName, *txtCount;

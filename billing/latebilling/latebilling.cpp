@@ -35,10 +35,10 @@ Money money(const db::Recordset &row, bool present, QStringView column)
 QStringList municipalColumns(BillKind kind)
 {
     if (kind == BillKind::RealEstate)
-        return {QStringLiteral("Twp"),     QStringLiteral("DTwp"),    QStringLiteral("PTwp"),
-                QStringLiteral("S1Face"),  QStringLiteral("DS1Face"), QStringLiteral("PS1Face"),
-                QStringLiteral("S2Face"),  QStringLiteral("DS2Face"), QStringLiteral("PS2Face"),
-                QStringLiteral("S3Face"),  QStringLiteral("DS3Face"), QStringLiteral("PS3Face")};
+        return {QStringLiteral("Twp"),    QStringLiteral("DTwp"),    QStringLiteral("PTwp"),
+                QStringLiteral("S1Face"), QStringLiteral("DS1Face"), QStringLiteral("PS1Face"),
+                QStringLiteral("S2Face"), QStringLiteral("DS2Face"), QStringLiteral("PS2Face"),
+                QStringLiteral("S3Face"), QStringLiteral("DS3Face"), QStringLiteral("PS3Face")};
     return {QStringLiteral("TPerCapita"),  QStringLiteral("DTPerCapita"),  QStringLiteral("PTPerCapita"),
             QStringLiteral("TOccupation"), QStringLiteral("DTOccupation"), QStringLiteral("PTOccupation")};
 }
@@ -126,18 +126,26 @@ void lockMasters(db::Connection &c, BillKind kind, bool added, bool adjusted)
 QString stepCaption(Step step)
 {
     switch (step) {
-    case Step::REPrintYear: return QStringLiteral("Print Real Estate Exonerations For The Year");
-    case Step::PCPrintYear: return QStringLiteral("Print Per Capita Exonerations For The Year");
-    case Step::REUpdateAdds: return QStringLiteral("Calculate Real Estate Taxes For Added Bills");
-    case Step::PCUpdateAdds: return QStringLiteral("Calculate Per Capita Taxes For Added Bills");
+    case Step::REPrintYear:
+        return QStringLiteral("Print Real Estate Exonerations For The Year");
+    case Step::PCPrintYear:
+        return QStringLiteral("Print Per Capita Exonerations For The Year");
+    case Step::REUpdateAdds:
+        return QStringLiteral("Calculate Real Estate Taxes For Added Bills");
+    case Step::PCUpdateAdds:
+        return QStringLiteral("Calculate Per Capita Taxes For Added Bills");
     case Step::REExonerations:
         return QStringLiteral("Exonerate Real Estate Bills That Already Have County Amounts Exonerated");
     case Step::PCExonerations:
         return QStringLiteral("Exonerate Per Capita Bills That Already Have County Amounts Exonerated");
-    case Step::REPrintToday: return QStringLiteral("Print These Real Estate Exonerations");
-    case Step::PCPrintToday: return QStringLiteral("Print These Per Capita Exonerations");
-    case Step::RETaxBills: return QStringLiteral("Print Real Estate Tax Bills With Address Changes");
-    case Step::PCTaxBills: return QStringLiteral("Print Per Capita Tax Bills With Address Changes");
+    case Step::REPrintToday:
+        return QStringLiteral("Print These Real Estate Exonerations");
+    case Step::PCPrintToday:
+        return QStringLiteral("Print These Per Capita Exonerations");
+    case Step::RETaxBills:
+        return QStringLiteral("Print Real Estate Tax Bills With Address Changes");
+    case Step::PCTaxBills:
+        return QStringLiteral("Print Per Capita Tax Bills With Address Changes");
     }
     return QString();
 }
@@ -145,11 +153,16 @@ QString stepCaption(Step step)
 QString stepStatus(Step step)
 {
     switch (step) {
-    case Step::REUpdateAdds: return QStringLiteral("REAL ESTATE ADDS");
-    case Step::PCUpdateAdds: return QStringLiteral("PER CAPITA ADDS");
-    case Step::REExonerations: return QStringLiteral("REAL ESTATE EXONERATIONS");
-    case Step::PCExonerations: return QStringLiteral("PER CAPITA EXONERATIONS");
-    default: return QString();
+    case Step::REUpdateAdds:
+        return QStringLiteral("REAL ESTATE ADDS");
+    case Step::PCUpdateAdds:
+        return QStringLiteral("PER CAPITA ADDS");
+    case Step::REExonerations:
+        return QStringLiteral("REAL ESTATE EXONERATIONS");
+    case Step::PCExonerations:
+        return QStringLiteral("PER CAPITA EXONERATIONS");
+    default:
+        return QString();
     }
 }
 
@@ -177,7 +190,8 @@ LateBodies lateBodies(const data::DistrictContext &district)
 {
     const bool row = district.hasDistrictRow();
     // Exact comparisons: a null, blank or small "l" flag bills early.
-    return {text(district.districtRow, row, u"BillTwp") == u"L", text(district.districtRow, row, u"BillSchool") == u"L"};
+    return {text(district.districtRow, row, u"BillTwp") == u"L",
+            text(district.districtRow, row, u"BillSchool") == u"L"};
 }
 
 bool perCapitaStepsEnabled(const data::DistrictContext &district)
@@ -267,12 +281,12 @@ LateREAmounts ComputeREAddTaxes(const RERates &rates, const REAddBill &bill)
         }
     }
     if (rates.late.school) {
-        a.school = faceTriple(
-            schoolFace(rates.schoolFormula, assessed, rates.smr, rates.schoolSteb, rates.schoolMarket), rates.sd,
-            rates.sp);
-        a.schoolDebt = faceTriple(
-            schoolFace(rates.school1Formula, assessed, rates.s1mr, rates.school1Steb, rates.school1Market), rates.sd,
-            rates.sp);
+        a.school =
+            faceTriple(schoolFace(rates.schoolFormula, assessed, rates.smr, rates.schoolSteb, rates.schoolMarket),
+                       rates.sd, rates.sp);
+        a.schoolDebt =
+            faceTriple(schoolFace(rates.school1Formula, assessed, rates.s1mr, rates.school1Steb, rates.school1Market),
+                       rates.sd, rates.sp);
     }
     return a;
 }
@@ -337,8 +351,8 @@ long long UpdateAdds(db::Connection &c, const data::DistrictContext &district, B
         assignments << column + QStringLiteral(" = ?");
     const QString set = assignments.join(QStringLiteral(", "));
 
-    const QString read = re ? QStringLiteral("BillNo, Exempt, AssLand, AssImpr, MVLand, MVImpr")
-                            : QStringLiteral("BillNo, OccuCode");
+    const QString read =
+        re ? QStringLiteral("BillNo, Exempt, AssLand, AssImpr, MVLand, MVImpr") : QStringLiteral("BillNo, OccuCode");
     const db::Recordset bills =
         c.query(QStringLiteral("SELECT %1 FROM %2 WHERE substr(BillNo, 1, 1) = ? ORDER BY BillNo").arg(read, k.master),
                 {Added});
@@ -456,8 +470,8 @@ WritingOutcome runWritingSteps(db::Connection &c, const data::DistrictContext &s
     if (!steps.any())
         return out;
     // The step the error belongs to: the first ticked one until the next begins.
-    Step current = steps.reAdds ? Step::REUpdateAdds
-                   : steps.pcAdds ? Step::PCUpdateAdds
+    Step current = steps.reAdds           ? Step::REUpdateAdds
+                   : steps.pcAdds         ? Step::PCUpdateAdds
                    : steps.reExonerations ? Step::REExonerations
                                           : Step::PCExonerations;
     try {

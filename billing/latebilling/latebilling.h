@@ -165,13 +165,11 @@ using Progress = std::function<void(Step step, long long count)>;
 /// columns only. Runs inside the caller's transaction. Returns the bills counted.
 long long UpdateAdds(db::Connection &c, const data::DistrictContext &district, data::BillKind kind,
                      const Progress &progress = {});
-inline long long UpdateREAdds(db::Connection &c, const data::DistrictContext &district,
-                              const Progress &progress = {})
+inline long long UpdateREAdds(db::Connection &c, const data::DistrictContext &district, const Progress &progress = {})
 {
     return UpdateAdds(c, district, data::BillKind::RealEstate, progress);
 }
-inline long long UpdatePCAdds(db::Connection &c, const data::DistrictContext &district,
-                              const Progress &progress = {})
+inline long long UpdatePCAdds(db::Connection &c, const data::DistrictContext &district, const Progress &progress = {})
 {
     return UpdateAdds(c, district, data::BillKind::PerCapita, progress);
 }
@@ -213,7 +211,7 @@ struct WritingOutcome
     /// The database error that stopped the steps (a lost connection, or a commit whose
     /// outcome is not known, is told from it in the program's words).
     std::optional<db::DbError> dbError;
-    bool busy = false;          ///< the wait for another workstation's lock ran out
+    bool busy = false;                               ///< the wait for another workstation's lock ran out
     data::Integrity integrity = data::Integrity::Ok; ///< an integrity stop of the failed step
     /// Refused before any step: the district no longer bills late (noLateBillingMessage),
     /// or per-capita steps were asked for where the municipality now has no special tax

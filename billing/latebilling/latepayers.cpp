@@ -84,7 +84,8 @@ std::array<QDate, 3> graceDates(const data::DistrictContext &district)
     const db::Recordset &row = district.districtRow;
     const bool early = row.field(u"BillSchool").toString() == u"E";
     for (int i = 0; i < 3; ++i) {
-        const QString column = (early ? QStringLiteral("Payment%1Date") : QStringLiteral("LatePayment%1Date")).arg(i + 1);
+        const QString column =
+            (early ? QStringLiteral("Payment%1Date") : QStringLiteral("LatePayment%1Date")).arg(i + 1);
         const QDate due = row.field(column).toDate();
         if (due.isValid())
             out[size_t(i)] = due.addDays(10);

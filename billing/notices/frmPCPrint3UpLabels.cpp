@@ -1,5 +1,3 @@
 #include "frmPCPrint3UpLabels.h"
 
-frmPCPrint3UpLabels::frmPCPrint3UpLabels() : LabelForm(data::BillKind::PerCapita)
-{
-}
+frmPCPrint3UpLabels::frmPCPrint3UpLabels() : LabelForm(data::BillKind::PerCapita) {}

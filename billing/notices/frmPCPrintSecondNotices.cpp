@@ -1,5 +1,3 @@
 #include "frmPCPrintSecondNotices.h"
 
-frmPCPrintSecondNotices::frmPCPrintSecondNotices() : SecondNoticeForm(data::BillKind::PerCapita)
-{
-}
+frmPCPrintSecondNotices::frmPCPrintSecondNotices() : SecondNoticeForm(data::BillKind::PerCapita) {}

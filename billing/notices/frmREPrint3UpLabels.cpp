@@ -1,5 +1,3 @@
 #include "frmREPrint3UpLabels.h"
 
-frmREPrint3UpLabels::frmREPrint3UpLabels() : LabelForm(data::BillKind::RealEstate)
-{
-}
+frmREPrint3UpLabels::frmREPrint3UpLabels() : LabelForm(data::BillKind::RealEstate) {}

@@ -1,5 +1,3 @@
 #include "frmREPrintSecondNotices.h"
 
-frmREPrintSecondNotices::frmREPrintSecondNotices() : SecondNoticeForm(data::BillKind::RealEstate)
-{
-}
+frmREPrintSecondNotices::frmREPrintSecondNotices() : SecondNoticeForm(data::BillKind::RealEstate) {}

@@ -43,7 +43,10 @@ LabelForm::LabelForm(BillKind kind) : m_kind(kind)
                               .at(2760, 2160, re ? 615 : 735, 285);
     chkPrintExempts = make<CheckBox>(this, "chkPrintExempts").caption(u"Print Exempt Bills").at(1680, 2760, 1695, 255);
     chkPrintExempts->setLayoutDirection(Qt::RightToLeft); // the caption on the left
-    cmdPrint = make<CommandButton>(this, "cmdPrint").caption(u"Print Labels").font(8.25, true).at(re ? 600 : 720, 3480, 1215, 495);
+    cmdPrint = make<CommandButton>(this, "cmdPrint")
+                   .caption(u"Print Labels")
+                   .font(8.25, true)
+                   .at(re ? 600 : 720, 3480, 1215, 495);
     cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").at(re ? 3480 : 3360, 3480, 1215, 495);
     lblRecords = make<Label>(this, "lblRecords").caption(u"Printed:").right().at(1560, 4560, 900, 285);
     txtRecords = make<TextBox>(this, "txtRecords").display().at(2520, 4560, 975, 285);
@@ -90,7 +93,8 @@ void LabelForm::cmdPrint_Click()
         return;
     }
     txtBillNo->setText(notices::labelStartBill(txtBillNo->Text()));
-    if (!SelectAssignedPrinter(QStringLiteral("Letter"), QStringLiteral("There is currently no letter printer assigned.")))
+    if (!SelectAssignedPrinter(QStringLiteral("Letter"),
+                               QStringLiteral("There is currently no letter printer assigned.")))
         return;
 
     notices::LabelOptions options;

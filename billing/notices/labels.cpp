@@ -141,8 +141,8 @@ void PrintLabel(DrawingSurface &p, LabelSheet &sheet, BillKind kind, const db::R
     QString city = text(address, "City");
     while (city.endsWith(u' '))
         city.chop(1);
-    line(city + QStringLiteral(", ") + text(address, "State") + QStringLiteral(".  ") + text(address, "ZipCode") + u' '
-         + text(address, "ZipCode2"));
+    line(city + QStringLiteral(", ") + text(address, "State") + QStringLiteral(".  ") + text(address, "ZipCode") +
+         u' ' + text(address, "ZipCode2"));
     for (int i = 0; i < leftOut; ++i)
         p.PrintLine();
 }
@@ -164,8 +164,8 @@ Money realEstateLabelOwed(const db::Recordset &m, const db::Recordset &a)
     const Money school = sum({amount(a, "School"), amount(a, "Sch1Face")});
     if (unpaid(m, "SPayFlag")) {
         owed += above0(school);
-    } else if (text(m, "SPayFlag") == u"I" && school > Money()
-               && sum({amount(a, "Payment1"), amount(a, "Payment2"), amount(a, "Payment3")}) > Money()) {
+    } else if (text(m, "SPayFlag") == u"I" && school > Money() &&
+               sum({amount(a, "Payment1"), amount(a, "Payment2"), amount(a, "Payment3")}) > Money()) {
         const char *flags[] = {"Pay1Flag", "Pay2Flag", "Pay3Flag"};
         const char *payments[] = {"Payment1", "Payment2", "Payment3"};
         for (int n = 0; n < 3; ++n)

@@ -116,7 +116,8 @@ QList<AmountLine> perCapitaAmountLines(const NoticeState &s)
         const char *face, *penalty;
         double levy;
     } lines[] = {
-        {s.countyBilled, "CPayFlag", QStringLiteral("COUNTY P/C"), "CPerCapita", "PCPerCapita", s.countyPerCapitaAmount},
+        {s.countyBilled, "CPayFlag", QStringLiteral("COUNTY P/C"), "CPerCapita", "PCPerCapita",
+         s.countyPerCapitaAmount},
         {s.countyBilled, "CPayFlag", QStringLiteral("COUNTY OCC"), "COccupation", "PCOccupation",
          s.countyOccupationAmount},
         {s.twpBilled && !b.countyCity(), "TPayFlag", word + QStringLiteral(" P/C"), "TPerCapita", "PTPerCapita",

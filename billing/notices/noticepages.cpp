@@ -79,8 +79,8 @@ QString cityLine(const db::Recordset &row)
     QString city = text(row, "City");
     while (city.endsWith(u' '))
         city.chop(1);
-    return city + u' ' + text(row, "State") + QStringLiteral("  ") + text(row, "ZipCode") + u' '
-           + text(row, "ZipCode2");
+    return city + u' ' + text(row, "State") + QStringLiteral("  ") + text(row, "ZipCode") + u' ' +
+           text(row, "ZipCode2");
 }
 
 QString collectorTitle(const NoticeState &s)
@@ -91,10 +91,10 @@ QString collectorTitle(const NoticeState &s)
 /// The notice text between the address block and the collector's address, and after it.
 struct NoticeTexts
 {
-    QStringList opening;   ///< from the legal line to "TAXES MUST BE PAID TO ..."
-    QString contact;       ///< before Line1
-    QString telephoneEnd;  ///< after the telephone number
-    QStringList closing;   ///< after the telephone line
+    QStringList opening;  ///< from the legal line to "TAXES MUST BE PAID TO ..."
+    QString contact;      ///< before Line1
+    QString telephoneEnd; ///< after the telephone number
+    QStringList closing;  ///< after the telephone line
 };
 
 NoticeTexts noticeTexts(BillKind kind)
@@ -105,8 +105,8 @@ NoticeTexts noticeTexts(BillKind kind)
                  QStringLiteral("YOUR REAL ESTATE TAXES HAVE NOT BEEN PAID ON TIME AND A PENALTY HAS"),
                  QStringLiteral("BEEN ADDED TO THE AMOUNT YOU OWE. IF NOT PAID BY DECEMBER 31, YOUR"),
                  QStringLiteral("REAL ESTATE TAXES WILL BE DELINQUENT. AFTER DECEMBER 31, DELINQUENT"),
-                 QStringLiteral("TAXES MUST BE PAID TO ") + quote + QStringLiteral("TAX CLAIM BUREAU") + quote
-                     + QStringLiteral(". IF YOU HAVE ANY")},
+                 QStringLiteral("TAXES MUST BE PAID TO ") + quote + QStringLiteral("TAX CLAIM BUREAU") + quote +
+                     QStringLiteral(". IF YOU HAVE ANY")},
                 QStringLiteral("QUESTIONS, PLEASE CONTACT "),
                 QStringLiteral(". IF YOUR REAL ESTATE TAXES ARE TO BE PAID"),
                 {QStringLiteral("FROM AN ESCROW ACCOUNT ESTABLISHED IN CONNECTION WITH YOUR MORTGAGE,"),
@@ -116,8 +116,8 @@ NoticeTexts noticeTexts(BillKind kind)
              QStringLiteral("YOUR PER CAPITA TAXES HAVE NOT BEEN PAID ON TIME AND A PENALTY HAS"),
              QStringLiteral("BEEN ADDED TO THE AMOUNT YOU OWE. IF NOT PAID BY DECEMBER 31, YOUR"),
              QStringLiteral("PER CAPITA TAXES WILL BE DELINQUENT. AFTER DECEMBER 31, DELINQUENT"),
-             QStringLiteral("TAXES MUST BE PAID TO ") + quote + QStringLiteral("VANTO COLLECTIONS") + quote
-                 + QStringLiteral(". IF YOU HAVE ANY QUESTIONS,")},
+             QStringLiteral("TAXES MUST BE PAID TO ") + quote + QStringLiteral("VANTO COLLECTIONS") + quote +
+                 QStringLiteral(". IF YOU HAVE ANY QUESTIONS,")},
             QStringLiteral("PLEASE CONTACT "),
             QStringLiteral("."),
             {QString(), QString()}};
@@ -173,7 +173,8 @@ void PrintNoticeHeading(DrawingSurface &p, const NoticeState &s)
         pen.line(1000, l);
     pen.line(1000, texts.contact + text(district, "Line1").trimmed() + QStringLiteral(" BY MAIL AT"));
     pen.emptyLines();
-    for (const QString &l : {text(district, "Line1"), collectorTitle(s), text(district, "Line2"), text(district, "Line3")})
+    for (const QString &l :
+         {text(district, "Line1"), collectorTitle(s), text(district, "Line2"), text(district, "Line3")})
         pen.line(3000, l);
     pen.emptyLines();
     pen.line(1000, QStringLiteral("OR BY TELEPHONE AT ") + text(district, "ZRPhone").trimmed() + texts.telephoneEnd);
@@ -232,9 +233,10 @@ void PrintMailerPage(DrawingSurface &p, const NoticeState &s)
 
     pen.font(9, false);
     pen.setY(top);
-    pen.line(1250, text(master, "District") + u'-' + text(master, "Ward") + u'-' + text(master, "Control")
-                       + BillingTag(s.kind, s.frame) + text(master, "BillNo"));
-    for (const QString &l : {text(district, "Line1"), collectorTitle(s), text(district, "Line2"), text(district, "Line3")})
+    pen.line(1250, text(master, "District") + u'-' + text(master, "Ward") + u'-' + text(master, "Control") +
+                       BillingTag(s.kind, s.frame) + text(master, "BillNo"));
+    for (const QString &l :
+         {text(district, "Line1"), collectorTitle(s), text(district, "Line2"), text(district, "Line3")})
         pen.line(1250, l);
 
     pen.font(14, true);

@@ -35,9 +35,12 @@ RunOutcome refused(const QString &message)
 QString nothingBilledMessage(TimeFrame frame)
 {
     switch (frame) {
-    case TimeFrame::Early: return QStringLiteral("There are no Early Billing tax bills for this district and tax year.");
-    case TimeFrame::Late: return QStringLiteral("There are no Late Billing tax bills for this district and tax year.");
-    case TimeFrame::EarlyAndLate: break;
+    case TimeFrame::Early:
+        return QStringLiteral("There are no Early Billing tax bills for this district and tax year.");
+    case TimeFrame::Late:
+        return QStringLiteral("There are no Late Billing tax bills for this district and tax year.");
+    case TimeFrame::EarlyAndLate:
+        break;
     }
     return QStringLiteral("There are no tax bills for this district and tax year.");
 }
@@ -174,8 +177,9 @@ InputCheck checkInput(const NoticeInput &in)
         return out;
     }
     out.frame = *in.frame;
-    if (!checkMargin(in.leftMargin, QStringLiteral("Left Margin"), InputCheck::Field::LeftMargin, out, out.leftMargin)
-        || !checkMargin(in.topMargin, QStringLiteral("Top Margin"), InputCheck::Field::TopMargin, out, out.topMargin))
+    if (!checkMargin(in.leftMargin, QStringLiteral("Left Margin"), InputCheck::Field::LeftMargin, out,
+                     out.leftMargin) ||
+        !checkMargin(in.topMargin, QStringLiteral("Top Margin"), InputCheck::Field::TopMargin, out, out.topMargin))
         return out;
     out.mailersText = in.mailers.isEmpty() ? QStringLiteral("9999999") : in.mailers;
     const taxbills::MailersCheck mailers = taxbills::parseMailers(*out.mailersText);
@@ -262,13 +266,13 @@ RunOutcome runSecondNotices(db::Connection &c, DrawingSurface &p, NoticeState &s
 
     const Selection selection = noticeSelection(s.kind, s.countyBilled, s.twpBilled, s.schoolBilled, o.startBill);
     // The bills a block at a time, as the run comes to them.
-    data::RowCursor bills(c, {selection.sql, selection.params}, {{QStringLiteral("BillNo"), 0}},
-                          {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)")
-                               .arg(data::info(s.kind).master, QStringLiteral("%1")),
-                           {}});
+    data::RowCursor bills(
+        c, {selection.sql, selection.params}, {{QStringLiteral("BillNo"), 0}},
+        {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)").arg(data::info(s.kind).master, QStringLiteral("%1")),
+         {}});
     if (!bills.hasKeys())
-        return refused(QStringLiteral("There are no tax bills starting with Bill # ") + o.startBill.trimmed()
-                       + QStringLiteral(" & found to be printed in Tax Billing File"));
+        return refused(QStringLiteral("There are no tax bills starting with Bill # ") + o.startBill.trimmed() +
+                       QStringLiteral(" & found to be printed in Tax Billing File"));
 
     RunOutcome out;
     const auto stop = [&](RunOutcome::End end, const QString &message, const QString &title, bool critical) {

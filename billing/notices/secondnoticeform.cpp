@@ -52,10 +52,12 @@ SecondNoticeForm::SecondNoticeForm(BillKind kind) : m_kind(kind)
                        .caption(u"Print Mailing Address On A Separate Page")
                        .at(720, 1440, 3495, 375);
     if (re) {
-        chkNoCtyPen = make<CheckBox>(this, "chkNoCtyPen").caption(u"Do Not Print County Penalty").at(1320, 1920, 2655, 255);
+        chkNoCtyPen =
+            make<CheckBox>(this, "chkNoCtyPen").caption(u"Do Not Print County Penalty").at(1320, 1920, 2655, 255);
         chkNoTwpPen =
             make<CheckBox>(this, "chkNoTwpPen").caption(u"Do Not Print Municipal Penalty").at(1320, 2160, 2535, 255);
-        chkNoSchPen = make<CheckBox>(this, "chkNoSchPen").caption(u"Do Not Print School Penalty").at(1320, 2400, 2655, 255);
+        chkNoSchPen =
+            make<CheckBox>(this, "chkNoSchPen").caption(u"Do Not Print School Penalty").at(1320, 2400, 2655, 255);
         // Wider than designed: its caption needs 2775 twips in the forms' face.
         chkNoInstPen =
             make<CheckBox>(this, "chkNoInstPen").caption(u"Do Not Print Installment Penalty").at(1560, 2640, 2775, 255);
@@ -82,17 +84,17 @@ SecondNoticeForm::SecondNoticeForm(BillKind kind) : m_kind(kind)
                       .hidden()
                       .tip(u"Enter District")
                       .at(1920, progress, 375, 285);
-    lblControlDash1 = make<Label>(this, "lblControlDash1")
-                          .caption(u"-")
-                          .align(Qt::AlignCenter)
-                          .hidden()
-                          .at(2295, progress, 105, 285);
-    txtWard = make<TextBox>(this, "txtWard").maxLength(1).bold().disabled().hidden().tip(u"Enter Ward").at(2400, progress, 255, 285);
-    lblControlDash2 = make<Label>(this, "lblControlDash2")
-                          .caption(u"-")
-                          .align(Qt::AlignCenter)
-                          .hidden()
-                          .at(2655, progress, 105, 285);
+    lblControlDash1 =
+        make<Label>(this, "lblControlDash1").caption(u"-").align(Qt::AlignCenter).hidden().at(2295, progress, 105, 285);
+    txtWard = make<TextBox>(this, "txtWard")
+                  .maxLength(1)
+                  .bold()
+                  .disabled()
+                  .hidden()
+                  .tip(u"Enter Ward")
+                  .at(2400, progress, 255, 285);
+    lblControlDash2 =
+        make<Label>(this, "lblControlDash2").caption(u"-").align(Qt::AlignCenter).hidden().at(2655, progress, 105, 285);
     txtControl = make<TextBox>(this, "txtControl")
                      .maxLength(6)
                      .bold()
@@ -178,11 +180,20 @@ void SecondNoticeForm::cmdOK_Click()
     if (check.refused()) {
         MsgBox(check.message, mb::Exclamation, check.title);
         switch (check.focus) {
-        case InputCheck::Field::StartBill: txtSBillNo->setFocus(Qt::OtherFocusReason); break;
-        case InputCheck::Field::LeftMargin: txtLeftMargin->setFocus(Qt::OtherFocusReason); break;
-        case InputCheck::Field::TopMargin: txtTopMargin->setFocus(Qt::OtherFocusReason); break;
-        case InputCheck::Field::Mailers: txtNumberOfMailers->setFocus(Qt::OtherFocusReason); break;
-        case InputCheck::Field::None: break;
+        case InputCheck::Field::StartBill:
+            txtSBillNo->setFocus(Qt::OtherFocusReason);
+            break;
+        case InputCheck::Field::LeftMargin:
+            txtLeftMargin->setFocus(Qt::OtherFocusReason);
+            break;
+        case InputCheck::Field::TopMargin:
+            txtTopMargin->setFocus(Qt::OtherFocusReason);
+            break;
+        case InputCheck::Field::Mailers:
+            txtNumberOfMailers->setFocus(Qt::OtherFocusReason);
+            break;
+        case InputCheck::Field::None:
+            break;
         }
         return;
     }

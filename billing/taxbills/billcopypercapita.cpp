@@ -46,8 +46,8 @@ void printAddressee(DrawingSurface &p, BillRunState &state, const BillCopy &copy
     justified(QStringLiteral("of local taxes by calling the Chief Clerk of"), 7450, 3550);
     // Without a number set the line reads on without its "at".
     const QString phone = copy.chiefClerkPhone.trimmed();
-    justified(QStringLiteral("Brelwick County ") + (phone.isEmpty() ? QString() : QStringLiteral("at ") + phone + u' ')
-                  + QStringLiteral("during the"),
+    justified(QStringLiteral("Brelwick County ") +
+                  (phone.isEmpty() ? QString() : QStringLiteral("at ") + phone + u' ') + QStringLiteral("during the"),
               7450, 3550);
     printLineAt(p, QStringLiteral("hours of 8:30 A.M. to 4:30 P.M."), 7450);
     p.PrintLine();

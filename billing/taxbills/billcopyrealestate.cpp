@@ -152,10 +152,9 @@ void printAddressee(DrawingSurface &p, BillRunState &state, const BillCopy &copy
     p.setCurrentY(std::max(b - 100, lastLineBottom));
     state.lineY = whole(p.CurrentY());
     printLineAt(p, QStringLiteral("Pay Tax Collector before ") + copy.lastDate, 500);
-    printLineAt(p,
-                QStringLiteral("On or after ") + copy.taxDate +
-                    QStringLiteral(", taxes are payable to Tax Claim Bureau,"),
-                500);
+    printLineAt(
+        p, QStringLiteral("On or after ") + copy.taxDate + QStringLiteral(", taxes are payable to Tax Claim Bureau,"),
+        500);
     printLineAt(p, copy.claimBureau, 500);
     const int labelLine = whole(p.CurrentY());
     printLabelAndReturn(p, state, copyLabel(p, state, labelLine), labelLine + 100);

@@ -39,8 +39,7 @@ Money amount(const db::Recordset &row, const char *name)
 }
 
 /// A column as the tests that choose rows see it: null takes part in no comparison.
-template <typename T>
-std::optional<T> tested(const db::Recordset &row, const char *name)
+template <typename T> std::optional<T> tested(const db::Recordset &row, const char *name)
 {
     const db::Value &v = row[name];
     if (v.isNull())
@@ -51,8 +50,7 @@ std::optional<T> tested(const db::Recordset &row, const char *name)
         return v.toDouble();
 }
 
-template <typename T>
-std::optional<T> plus(std::optional<T> a, std::optional<T> b)
+template <typename T> std::optional<T> plus(std::optional<T> a, std::optional<T> b)
 {
     if (!a || !b)
         return std::nullopt;
@@ -225,7 +223,8 @@ void perCapitaRows(const BillRunState &state, BillCopy &copy)
             ++copy.rowsLeftOut;
             continue;
         }
-        copy.rows.append(levyRow(r.label, std::nullopt, amount(b, r.discount), amount(b, r.face), amount(b, r.penalty)));
+        copy.rows.append(
+            levyRow(r.label, std::nullopt, amount(b, r.discount), amount(b, r.face), amount(b, r.penalty)));
     }
 }
 

@@ -45,10 +45,10 @@ struct BillCopy
 
     // The amounts table; a date that is not on file prints empty.
     QString discountDate, faceDate1, faceDate2, penaltyDate; ///< MM/dd/yy
-    QString mailingDate;                                      ///< MM/dd/yyyy
+    QString mailingDate;                                     ///< MM/dd/yyyy
     RateLines rates;
-    QList<LevyRow> rows; ///< in print order
-    int rowsLeftOut = 0; ///< per capita: the rows not printed, each an empty line before the total
+    QList<LevyRow> rows;                   ///< in print order
+    int rowsLeftOut = 0;                   ///< per capita: the rows not printed, each an empty line before the total
     std::optional<data::Triple> reduction; ///< real estate: the property tax reduction (ExcFace)
 
     // The property block.
@@ -66,10 +66,10 @@ struct BillCopy
     QString name;    ///< real estate: Name in capitals; per capita: the run's full name
     QString coOwner; ///< in capitals
     QString addr1, addr2, cityLine;
-    QString lastDate;       ///< MM/dd/yyyy: pay the collector before it
-    QString taxDate;        ///< real estate: payable to the Tax Claim Bureau from it
-    QString claimBureau;    ///< real estate: the county's address line
-    QString collectionYear; ///< per capita: the year after the early last date
+    QString lastDate;        ///< MM/dd/yyyy: pay the collector before it
+    QString taxDate;         ///< real estate: payable to the Tax Claim Bureau from it
+    QString claimBureau;     ///< real estate: the county's address line
+    QString collectionYear;  ///< per capita: the year after the early last date
     bool escrowNote = false; ///< real estate: PrintEscrow (LatePrintEscrow) is 1
     QString chiefClerkPhone; ///< per capita
 };

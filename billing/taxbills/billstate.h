@@ -32,7 +32,7 @@ struct BillRunState
     data::BillKind kind = data::BillKind::RealEstate;
     TimeFrame timeFrame = TimeFrame::Early;
     bool byBillNo = true; ///< bill-number order, else ZIP-code order (the mailer page's sequence)
-    QDate printDate; ///< the day of printing (the barcode's year)
+    QDate printDate;      ///< the day of printing (the barcode's year)
 
     // Loaded with the form / at the start of the run.
     db::Recordset districtRow;     ///< Millfile row of the collector's district and ward

@@ -69,8 +69,8 @@ void PrintInstalmentCoupons(DrawingSurface &p, BillRunState &state)
         p.Box(couponLeft(n), state.lineY, couponLeft(n) + CouponWidth, state.lineY + 2600);
 
     const QString billNo = master["BillNo"].toString();
-    const QString control = master["District"].toString() + QStringLiteral("-") + master["Ward"].toString()
-                            + QStringLiteral("-") + master["Control"].toString();
+    const QString control = master["District"].toString() + QStringLiteral("-") + master["Ward"].toString() +
+                            QStringLiteral("-") + master["Control"].toString();
     const QString name = fittedCouponName(state.addressRow["Name"].toString(), p.FontName());
     for (int n = 1; n <= 3; ++n) {
         const QString due = longDate(district.field(QStringLiteral("LatePayment%1Date").arg(n)));

@@ -1,5 +1,3 @@
 #include "frmPCPrintTaxBills.h"
 
-frmPCPrintTaxBills::frmPCPrintTaxBills() : TaxBillForm(data::BillKind::PerCapita)
-{
-}
+frmPCPrintTaxBills::frmPCPrintTaxBills() : TaxBillForm(data::BillKind::PerCapita) {}

@@ -1,5 +1,3 @@
 #include "frmREPrintTaxBills.h"
 
-frmREPrintTaxBills::frmREPrintTaxBills() : TaxBillForm(data::BillKind::RealEstate)
-{
-}
+frmREPrintTaxBills::frmREPrintTaxBills() : TaxBillForm(data::BillKind::RealEstate) {}

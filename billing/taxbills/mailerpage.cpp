@@ -40,8 +40,8 @@ QString cityLine(const db::Recordset &row)
     QString city = text(row, "City");
     while (city.endsWith(QLatin1Char(' ')))
         city.chop(1);
-    return city + QStringLiteral(" ") + text(row, "State") + QStringLiteral("  ") + text(row, "ZipCode")
-           + QStringLiteral(" ") + text(row, "ZipCode2");
+    return city + QStringLiteral(" ") + text(row, "State") + QStringLiteral("  ") + text(row, "ZipCode") +
+           QStringLiteral(" ") + text(row, "ZipCode2");
 }
 
 void rotated(DrawingSurface &p, double x, double y, const QString &line)
@@ -63,10 +63,10 @@ QString MailerMarkLine(const BillRunState &state)
 {
     const db::Recordset &master = state.masterRows;
     const bool realEstate = state.kind == data::BillKind::RealEstate;
-    QString line = text(master, "District") + QStringLiteral("-") + text(master, "Ward") + QStringLiteral("-")
-                   + text(master, "Control");
-    line += QStringLiteral(" ") + (late(state) ? QStringLiteral("L") : QStringLiteral("E"))
-            + (realEstate ? QStringLiteral(" RE ") : QStringLiteral(" PC "));
+    QString line = text(master, "District") + QStringLiteral("-") + text(master, "Ward") + QStringLiteral("-") +
+                   text(master, "Control");
+    line += QStringLiteral(" ") + (late(state) ? QStringLiteral("L") : QStringLiteral("E")) +
+            (realEstate ? QStringLiteral(" RE ") : QStringLiteral(" PC "));
     line += text(master, "BillNo");
     if (!state.byBillNo)
         line += QStringLiteral("  ") + QString::number(state.mailerSequence);
@@ -99,7 +99,8 @@ void PrintMailerPage(DrawingSurface &p, BillRunState &state)
     p.Line(1250, ruleY, 3500, ruleY);
     p.setCurrentY(ruleY);
     lineAt(p, 1250,
-           realEstate && !late(state) ? QStringLiteral("Address Service Requested") : QStringLiteral("Forwarding Service"));
+           realEstate && !late(state) ? QStringLiteral("Address Service Requested")
+                                      : QStringLiteral("Forwarding Service"));
 
     p.setFontSize(14);
     p.setFontBold(true);

@@ -42,8 +42,10 @@ TaxBillForm::TaxBillForm(BillKind kind) : m_kind(kind)
         chkPrintAddr = make<CheckBox>(this, "chkPrintAddr")
                            .caption(u"Print Mailing Address On A Separate Page")
                            .at(2640, 1200, 1815, 570);
-        chkPrintCoupons =
-            make<CheckBox>(this, "chkPrintCoupons").caption(u"Print Coupons").font(8.25, true).at(1560, 1800, 1695, 315);
+        chkPrintCoupons = make<CheckBox>(this, "chkPrintCoupons")
+                              .caption(u"Print Coupons")
+                              .font(8.25, true)
+                              .at(1560, 1800, 1695, 315);
     } else {
         txtNumberOfMailers->setToolTip(QStringLiteral("Enter Number Of Mailers"));
         optBillNo->setToolTip(QStringLiteral("Click For Bill # Order"));
@@ -107,8 +109,8 @@ TaxBillForm::TaxBillForm(BillKind kind) : m_kind(kind)
     if (!re) {
         // The per-capita window's light cyan, on itself and its captions.
         const QColor cyan(0xC0, 0xFF, 0xFF);
-        QList<QWidget *> painted{this, optBillNo, optZipCode, chkPlainPaperCopy, chkSecondNotice, chkPrintAddr,
-                                 fraBilling, optBillEarly, optBillLate};
+        QList<QWidget *> painted{this,         optBillNo,  optZipCode,   chkPlainPaperCopy, chkSecondNotice,
+                                 chkPrintAddr, fraBilling, optBillEarly, optBillLate};
         for (Label *l : findChildren<Label *>())
             painted << l;
         for (QWidget *w : painted) {
@@ -226,8 +228,9 @@ void TaxBillForm::run(windows::Batch batch)
         return;
     }
     Refresh();
-    if (!SelectAssignedPrinter(QStringLiteral("Letter"), re ? QStringLiteral("There is currently no Laser size printer assigned.")
-                                                             : QStringLiteral("There is currently no LETTER size printer assigned."))) {
+    if (!SelectAssignedPrinter(QStringLiteral("Letter"),
+                               re ? QStringLiteral("There is currently no Laser size printer assigned.")
+                                  : QStringLiteral("There is currently no LETTER size printer assigned."))) {
         Unload();
         return;
     }

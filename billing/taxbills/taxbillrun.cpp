@@ -75,7 +75,8 @@ data::SqlCondition selectionOf(BillKind kind, const RunOptions &o)
 
 bool billedIn(const db::Recordset &districtRow, const QString &column, TimeFrame frame)
 {
-    return districtRow.field(column).toString() == (frame == TimeFrame::Early ? QLatin1String("E") : QLatin1String("L"));
+    return districtRow.field(column).toString() ==
+           (frame == TimeFrame::Early ? QLatin1String("E") : QLatin1String("L"));
 }
 
 bool blank(const db::Value &v)
@@ -105,10 +106,10 @@ void tearLine(DrawingSurface &p, const QString &line, double y)
     p.setFontBold(false);
 }
 
-const QString TearLineRE = QString(16, u'>') + QStringLiteral(" TEAR ALONG THIS LINE ") + QString(10, u'>')
-                           + QString(10, u'<') + QStringLiteral(" TEAR ALONG THIS LINE ") + QString(16, u'<');
-const QString TearLinePC = QString(16, u'>') + QStringLiteral(" TEAR ALONG THIS LINE ") + QString(10, u'>')
-                           + QString(10, u'<') + QStringLiteral(" TEAR ALONG THIS LINE ") + QString(15, u'<');
+const QString TearLineRE = QString(16, u'>') + QStringLiteral(" TEAR ALONG THIS LINE ") + QString(10, u'>') +
+                           QString(10, u'<') + QStringLiteral(" TEAR ALONG THIS LINE ") + QString(16, u'<');
+const QString TearLinePC = QString(16, u'>') + QStringLiteral(" TEAR ALONG THIS LINE ") + QString(10, u'>') +
+                           QString(10, u'<') + QStringLiteral(" TEAR ALONG THIS LINE ") + QString(15, u'<');
 
 void printRealEstateBill(DrawingSurface &p, BillRunState &state, const RunOptions &o)
 {
@@ -188,9 +189,9 @@ bool passesSecondNotice(BillRunState &s)
     const db::Recordset &b = s.billRow;
     const bool cPaid = !blank(m["CPayFlag"]), tPaid = !blank(m["TPayFlag"]), sPaid = !blank(m["SPayFlag"]);
     const core::Money zero;
-    const bool anyUnpaid = (s.countyBilled && !cPaid && money(b, "CPerCapita") + money(b, "COccupation") > zero)
-                           || (s.twpBilled && !tPaid && money(b, "TPerCapita") + money(b, "TOccupation") > zero)
-                           || (s.schoolBilled && !sPaid && money(b, "SPerCapita") + money(b, "SOccupation") > zero);
+    const bool anyUnpaid = (s.countyBilled && !cPaid && money(b, "CPerCapita") + money(b, "COccupation") > zero) ||
+                           (s.twpBilled && !tPaid && money(b, "TPerCapita") + money(b, "TOccupation") > zero) ||
+                           (s.schoolBilled && !sPaid && money(b, "SPerCapita") + money(b, "SOccupation") > zero);
     if (!anyUnpaid)
         return false;
     s.countyPaid = cPaid;
@@ -281,8 +282,8 @@ MailersCheck parseMailers(const QString &text)
     const QString title = QStringLiteral("Select Number Of Mailers");
     // Only an empty box is unspecified; blanks are a text that is no number.
     if (text.isEmpty()) {
-        out.refusal = refused(QStringLiteral("Number Of Mailers Must Be Specified"), title, false,
-                              RunOutcome::Focus::Mailers);
+        out.refusal =
+            refused(QStringLiteral("Number Of Mailers Must Be Specified"), title, false, RunOutcome::Focus::Mailers);
         return out;
     }
     bool ok = false;
@@ -344,8 +345,7 @@ bool PickBillRow(db::Connection &c, BillRunState &state, QString &message)
 bool PickAddressRow(db::Connection &c, BillRunState &state, QString &message)
 {
     return pickAddress(state, message, [&] {
-        return latestRow(c, data::info(state.kind).address, QStringLiteral("AddrID"),
-                         text(state.masterRows, "BillNo"));
+        return latestRow(c, data::info(state.kind).address, QStringLiteral("AddrID"), text(state.masterRows, "BillNo"));
     });
 }
 
@@ -360,8 +360,7 @@ bool passesLateBillingRE(db::Connection &c, const BillRunState &state)
     const QDate changed = address["ADate"].toDate();
     if (changed.isValid() && changed <= QDate(2006, 6, 15))
         return false;
-    const db::Recordset late =
-        c.query(QStringLiteral("SELECT * FROM ZRLateBillAddress WHERE Billno = ?"), {billNo});
+    const db::Recordset late = c.query(QStringLiteral("SELECT * FROM ZRLateBillAddress WHERE Billno = ?"), {billNo});
     // No late-bill address row: nothing to compare with, the bill is passed over.
     if (late.eof() || late["Name"].isNull() || address["Name"].isNull())
         return false;
@@ -395,7 +394,8 @@ RunOutcome runTaxBills(db::Connection &c, DrawingSurface &p, BillRunState &state
     p.setFontUnderline(false);
 
     state.countyTableRow = countyTableRow(c);
-    state.countyName = core::fixedWidth(state.countyTableRow.eof() ? QString() : text(state.countyTableRow, "County"), 30);
+    state.countyName =
+        core::fixedWidth(state.countyTableRow.eof() ? QString() : text(state.countyTableRow, "County"), 30);
 
     data::BillCursor bills(c, state.kind, selectionOf(state.kind, o), orderOf(o));
     if (!bills.next())
@@ -438,8 +438,8 @@ RunOutcome runTaxBills(db::Connection &c, DrawingSurface &p, BillRunState &state
             o.progress(text(master, "Control"), text(master, "Map"), text(master, "Name").toUpper());
         QString stop;
         // The snapshots and address rows came with the block.
-        if (!pickBill(state, stop, [&] { return bills.latestSnapshot(); })
-            || !pickAddress(state, stop, [&] { return bills.latestAddress(); })) {
+        if (!pickBill(state, stop, [&] { return bills.latestSnapshot(); }) ||
+            !pickAddress(state, stop, [&] { return bills.latestAddress(); })) {
             // The bills drawn so far are sent; the run ends at this one.
             p.EndDoc();
             out.end = RunOutcome::End::IntegrityStop;
@@ -463,8 +463,8 @@ RunOutcome runTaxBills(db::Connection &c, DrawingSurface &p, BillRunState &state
                 continue;
             // Under the late billing routine every added bill and every bill with an
             // address change goes on; the late-bill address narrows nothing here.
-            if (o.lateBilling && !text(master, "BillNo").startsWith(QLatin1Char('A'))
-                && text(master, "CAddrFlag") != QLatin1String("A"))
+            if (o.lateBilling && !text(master, "BillNo").startsWith(QLatin1Char('A')) &&
+                text(master, "CAddrFlag") != QLatin1String("A"))
                 continue;
             total = totalPC(state);
             if (total == core::Money())

@@ -27,15 +27,15 @@ void loadFormValues(const data::DistrictContext &district, BillRunState &state);
 /// The form's settings for one run.
 struct RunOptions
 {
-    bool byBillNo = true;       ///< "Bill #", else "ZipCode" order
-    bool ascending = true;      ///< "Ascending Order"
+    bool byBillNo = true;  ///< "Bill #", else "ZipCode" order
+    bool ascending = true; ///< "Ascending Order"
     TimeFrame frame = TimeFrame::Early;
-    QString startBill;          ///< the bill box as typed
-    long long mailers = 0;      ///< the number of mailers, whole (parseMailers)
-    bool printAddr = false;     ///< the mailing-address page
-    bool printCoupons = false;  ///< real estate: the coupon page of late bills
-    bool secondNotice = false;  ///< per capita: second notices of unpaid bills
-    bool lateBilling = false;   ///< the late billing routine drives the run
+    QString startBill;         ///< the bill box as typed
+    long long mailers = 0;     ///< the number of mailers, whole (parseMailers)
+    bool printAddr = false;    ///< the mailing-address page
+    bool printCoupons = false; ///< real estate: the coupon page of late bills
+    bool secondNotice = false; ///< per capita: second notices of unpaid bills
+    bool lateBilling = false;  ///< the late billing routine drives the run
     /// The bill the run has come to: control, map (real estate) and name.
     std::function<void(const QString &control, const QString &map, const QString &name)> progress;
     /// Called as a run that printed every bill it had to ends its document (never at an
@@ -51,7 +51,7 @@ struct RunOutcome
     enum class Focus { None, Mailers, BillNo };
     End end = End::Finished;
     QString message, title;
-    bool critical = false;   ///< the message's icon: critical error, else warning
+    bool critical = false; ///< the message's icon: critical error, else warning
     Focus focus = Focus::None;
     bool emptyBillNo = false; ///< the start bill was not found: its box is emptied
     int printed = 0;          ///< bills printed
@@ -61,7 +61,7 @@ struct RunOutcome
 /// refusal, else the number rounded to a whole one, halves to even (2.5 gives 2).
 struct MailersCheck
 {
-    RunOutcome refusal;       ///< End::Refused with its message, or an empty message
+    RunOutcome refusal; ///< End::Refused with its message, or an empty message
     long long mailers = 0;
     bool refused() const { return !refusal.message.isEmpty(); }
 };

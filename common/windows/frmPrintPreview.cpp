@@ -206,11 +206,20 @@ void frmPrintPreview::keyPressEvent(QKeyEvent *e)
     constexpr double Line = 240; // twips: a line of 12-point type
     const double page = std::max(Line, frameInsideHeight() - Line);
     switch (e->key()) {
-    case Qt::Key_PageUp: scrollPictureBy(0, -page); return;
-    case Qt::Key_PageDown: scrollPictureBy(0, page); return;
-    case Qt::Key_Home: movePictureTo(twips(picPreview->x()), 0); return;
-    case Qt::Key_End: movePictureTo(twips(picPreview->x()), -picPreview->ScaleHeight()); return;
-    default: break;
+    case Qt::Key_PageUp:
+        scrollPictureBy(0, -page);
+        return;
+    case Qt::Key_PageDown:
+        scrollPictureBy(0, page);
+        return;
+    case Qt::Key_Home:
+        movePictureTo(twips(picPreview->x()), 0);
+        return;
+    case Qt::Key_End:
+        movePictureTo(twips(picPreview->x()), -picPreview->ScaleHeight());
+        return;
+    default:
+        break;
     }
     Form::keyPressEvent(e);
 }

@@ -159,7 +159,11 @@ void frmSelectPrinter::cmdOK_Click()
     // A printer without letter paper is named and not saved; what each printer does to
     // the documents it prints (smaller, moved, cut, on no paper), whether it is installed
     // and ready, is said once the choice is saved.
-    const struct { QString type, device; ComboBox *box; } printers[] = {
+    const struct
+    {
+        QString type, device;
+        ComboBox *box;
+    } printers[] = {
         {QStringLiteral("Letter"), cboLetter->Text(), cboLetter},
         {QStringLiteral("Receipt"), cboReceipt->Text(), cboReceipt},
     };

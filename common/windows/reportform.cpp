@@ -13,7 +13,8 @@ QString documentNameOf(const QString &caption)
 QString kindDocumentName(data::BillKind kind, const QString &caption)
 {
     const QString name = documentNameOf(caption);
-    const QString word = kind == data::BillKind::RealEstate ? QStringLiteral("Real Estate") : QStringLiteral("Per Capita");
+    const QString word =
+        kind == data::BillKind::RealEstate ? QStringLiteral("Real Estate") : QStringLiteral("Per Capita");
     return name.startsWith(word) ? name : word + u' ' + name;
 }
 

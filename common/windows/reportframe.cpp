@@ -42,8 +42,7 @@ std::optional<int> askCopies(windows::Batch batch)
             InputBox(QStringLiteral("Enter the number of distribution reports to print:"), title, QStringLiteral("1"));
         if (answer.isEmpty()) {
             if (MsgBox(QStringLiteral("Are you sure you want to cancel the printing of this report?"),
-                       mb::YesNo | mb::Question, QStringLiteral("Cancel Print Distribution Report"))
-                == mb::Yes) {
+                       mb::YesNo | mb::Question, QStringLiteral("Cancel Print Distribution Report")) == mb::Yes) {
                 MsgBox(QStringLiteral("Distribution Report NOT printed."), mb::Exclamation, title);
                 return std::nullopt;
             }
@@ -138,9 +137,9 @@ void ReportRun::preview(ReportForm &form, const Family &family, PageOrientation 
     // is installed. The printer printed last, a receipt printer perhaps, has no say.
     const QSizeF page = paperTwips(Paper::Letter, orientation);
     const QString letterPrinter = assignedPrinter(QStringLiteral("Letter"));
-    const std::optional<QRectF> printable =
-        printerInstalled(letterPrinter) ? ::print::printableArea(letterPrinter, Paper::Letter, orientation)
-                                        : std::nullopt;
+    const std::optional<QRectF> printable = printerInstalled(letterPrinter)
+                                                ? ::print::printableArea(letterPrinter, Paper::Letter, orientation)
+                                                : std::nullopt;
 
     frmPrintPreview &window = instance<frmPrintPreview>();
     window.Show();

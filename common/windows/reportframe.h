@@ -74,8 +74,7 @@ public:
     int copies() const { return m_copies; }
 
 private:
-    ReportRun(ReportForm &form, const Family &family, DrawingSurface &printer, PageOrientation orientation,
-              int copies);
+    ReportRun(ReportForm &form, const Family &family, DrawingSurface &printer, PageOrientation orientation, int copies);
     ReportRun(ReportForm &form, const Family &family, PreviewPicture &picture, PageOrientation orientation,
               QSizeF pageSize);
 

@@ -87,16 +87,18 @@ QString printerRefusal(const QString &printerType, const QString &deviceName)
         return notInstalledMessage(printerType, deviceName);
     const print::QueueState state = print::queueState(deviceName);
     if (state.stopped)
-        return printerWho(printerType, deviceName)
-               + QStringLiteral(" has stopped: %1. Start it again, or choose another in Select Printer.").arg(state.reason());
+        return printerWho(printerType, deviceName) +
+               QStringLiteral(" has stopped: %1. Start it again, or choose another in Select Printer.")
+                   .arg(state.reason());
     if (!state.accepting)
-        return printerWho(printerType, deviceName)
-               + QStringLiteral(" is not accepting jobs: %1. Let it take jobs again, or choose another in Select Printer.")
-                     .arg(state.reason());
+        return printerWho(printerType, deviceName) +
+               QStringLiteral(
+                   " is not accepting jobs: %1. Let it take jobs again, or choose another in Select Printer.")
+                   .arg(state.reason());
     if (state.outOfPaper())
-        return printerWho(printerType, deviceName)
-               + QStringLiteral(" has no paper (%1). Load paper in it, or choose another in Select Printer.")
-                     .arg(state.reasons.join(QStringLiteral(", ")));
+        return printerWho(printerType, deviceName) +
+               QStringLiteral(" has no paper (%1). Load paper in it, or choose another in Select Printer.")
+                   .arg(state.reasons.join(QStringLiteral(", ")));
     return isReceiptType(printerType) ? receiptPaperRefusal(deviceName) : letterPaperRefusal(deviceName);
 }
 
@@ -175,9 +177,11 @@ QString documentNote(const QString &printerType, const QString &deviceName, cons
     QStringList moves;
     const double dx = placed.transform.dx(), dy = placed.transform.dy();
     if (std::abs(dx) >= 7.2)
-        moves << QStringLiteral("%1 in %2").arg(inches(std::abs(dx)), dx > 0 ? QStringLiteral("right") : QStringLiteral("left"));
+        moves << QStringLiteral("%1 in %2")
+                     .arg(inches(std::abs(dx)), dx > 0 ? QStringLiteral("right") : QStringLiteral("left"));
     if (std::abs(dy) >= 7.2)
-        moves << QStringLiteral("%1 in %2").arg(inches(std::abs(dy)), dy > 0 ? QStringLiteral("down") : QStringLiteral("up"));
+        moves << QStringLiteral("%1 in %2")
+                     .arg(inches(std::abs(dy)), dy > 0 ? QStringLiteral("down") : QStringLiteral("up"));
     if (moves.isEmpty())
         return QString();
     return who + QStringLiteral(" moves %1 %2, off the edges it cannot print.")
@@ -187,26 +191,28 @@ QString documentNote(const QString &printerType, const QString &deviceName, cons
 QStringList printerNotes(const QString &printerType, const QString &deviceName, const QList<DocumentLayout> &documents)
 {
     if (!printerInstalled(deviceName))
-        return {printerWho(printerType, deviceName) + QStringLiteral(" is not installed: nothing prints on it until it is.")};
+        return {printerWho(printerType, deviceName) +
+                QStringLiteral(" is not installed: nothing prints on it until it is.")};
     QStringList out;
     const print::QueueState state = print::queueState(deviceName);
     if (state.stopped)
-        out << printerWho(printerType, deviceName)
-                   + QStringLiteral(" has stopped: %1. Nothing prints on it until it is started again.").arg(state.reason());
+        out << printerWho(printerType, deviceName) +
+                   QStringLiteral(" has stopped: %1. Nothing prints on it until it is started again.")
+                       .arg(state.reason());
     else if (!state.accepting)
-        out << printerWho(printerType, deviceName)
-                   + QStringLiteral(" is not accepting jobs: %1. Nothing prints on it until it takes jobs again.")
-                         .arg(state.reason());
+        out << printerWho(printerType, deviceName) +
+                   QStringLiteral(" is not accepting jobs: %1. Nothing prints on it until it takes jobs again.")
+                       .arg(state.reason());
     if (state.outOfPaper())
-        out << printerWho(printerType, deviceName)
-                   + QStringLiteral(" has no paper (%1). Nothing prints on it until paper is loaded.")
-                         .arg(state.reasons.join(QStringLiteral(", ")));
+        out << printerWho(printerType, deviceName) +
+                   QStringLiteral(" has no paper (%1). Nothing prints on it until paper is loaded.")
+                       .arg(state.reasons.join(QStringLiteral(", ")));
     const QStringList defaults = print::overriddenDefaults(deviceName);
     if (!defaults.isEmpty())
-        out << printerWho(printerType, deviceName)
-                   + QStringLiteral(" is set to print %1: the program's jobs name their own, so these settings do not "
-                                    "change what it prints.")
-                         .arg(defaults.join(QStringLiteral(", ")));
+        out << printerWho(printerType, deviceName) +
+                   QStringLiteral(" is set to print %1: the program's jobs name their own, so these settings do not "
+                                  "change what it prints.")
+                       .arg(defaults.join(QStringLiteral(", ")));
     for (const DocumentLayout &document : documents) {
         const QString note = documentNote(printerType, deviceName, document);
         if (!note.isEmpty())
@@ -225,8 +231,8 @@ QString printerDescription(const QString &deviceName)
     for (const Paper paper : {Paper::Letter, Paper::Legal}) {
         const std::optional<QRectF> area = print::printableArea(deviceName, paper, PageOrientation::Portrait);
         if (area)
-            papers << QStringLiteral("%1 %2 x %3 in").arg(print::paperWord(paper), inches(area->width()),
-                                                        inches(area->height()));
+            papers << QStringLiteral("%1 %2 x %3 in")
+                          .arg(print::paperWord(paper), inches(area->width()), inches(area->height()));
     }
     parts << (papers.isEmpty() ? QStringLiteral("no letter or legal paper")
                                : QStringLiteral("prints ") + papers.join(QStringLiteral(", ")));

@@ -77,8 +77,7 @@ QString documentNote(const QString &printerType, const QString &deviceName, cons
 /// Every note of Select Printer on the type's printer: not installed, stopped or not
 /// accepting jobs, without paper, the queue's defaults that every job overrides
 /// (print::overriddenDefaults), then documentNote() for each of documents, one a line.
-QStringList printerNotes(const QString &printerType, const QString &deviceName,
-                         const QList<DocumentLayout> &documents);
+QStringList printerNotes(const QString &printerType, const QString &deviceName, const QList<DocumentLayout> &documents);
 
 /// A queue as Select Printer lists it beside its name: its state ("ready", "stopped:
 /// <reason>", "not accepting jobs: <reason>", with the printer's conditions such as

@@ -6,8 +6,7 @@ namespace windows {
 
 namespace {
 
-template<class W, class F>
-struct Registry
+template <class W, class F> struct Registry
 {
     QHash<int, F> entries;
     static int key(W w, data::BillKind kind) { return int(w) * 2 + (kind == data::BillKind::PerCapita ? 1 : 0); }

@@ -69,8 +69,7 @@ public:
     int below(int n) { return n <= 1 ? 0 : int(m_gen() % std::uint64_t(n)); }
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool perMille(int p) { return below(1000) < p; }
-    template<typename T, std::size_t N>
-    const T &pick(const T (&items)[N]) { return items[below(int(N))]; }
+    template <typename T, std::size_t N> const T &pick(const T (&items)[N]) { return items[below(int(N))]; }
     /// count distinct members of pool, in the order drawn.
     std::vector<int> draw(std::vector<int> pool, int count)
     {
@@ -161,8 +160,7 @@ public:
         if (!m_stmt)
             m_columns.push_back(column);
         else if (m_index >= m_columns.size() || std::strcmp(m_columns[m_index], column) != 0)
-            throw std::logic_error("demo insert into " + m_table.toStdString() + ": column order differs at "
-                                   + column);
+            throw std::logic_error("demo insert into " + m_table.toStdString() + ": column order differs at " + column);
         ++m_index;
         m_values.push_back(std::move(value));
         return *this;
@@ -176,9 +174,9 @@ public:
                 names << str(c);
                 marks << QStringLiteral("?");
             }
-            m_stmt.emplace(m_c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(m_table, names.join(QStringLiteral(", ")),
-                                                marks.join(QStringLiteral(", ")))));
+            m_stmt.emplace(
+                m_c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(m_table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))));
         } else if (m_index != m_columns.size()) {
             throw std::logic_error("demo insert into " + m_table.toStdString() + ": too few columns");
         }
@@ -221,49 +219,47 @@ void putInstalments(Inserter &ins, const ReAmounts &a)
 
 // --- Word lists ------------------------------------------------------------------------------
 
-const char *const SurnameHeads[] = {"ALD", "ASH", "BAR", "BEL", "BIRCH", "BRAM", "CALD", "CARR", "DAL",
-                                    "DUN", "EL", "FARN", "FEN", "GAR", "GRIM", "HAL", "HOL", "KEN",
-                                    "KES", "LAN", "LIND", "MAR", "MOR", "NOR", "OAK", "PEL", "QUIL",
-                                    "RAV", "ROOK", "SAL", "STAN", "THORN", "TRE", "WEL", "WEX", "WYN"};
-const char *const SurnameTails[] = {"BROOK", "COMBE", "DALE", "FIELD", "FORD", "GATE", "HART",
-                                    "HURST", "LEY",   "MERE",  "MOOR", "RIDGE", "STEAD", "WICK",
-                                    "WORTH", "TON",   "WELL",  "BY",   "DEN",   "LOW"};
-const char *const MaleNames[] = {"JAMES", "ROBERT", "JOHN", "MICHAEL", "DAVID", "WILLIAM", "RICHARD",
-                                 "JOSEPH", "THOMAS", "CHARLES", "DANIEL", "MATTHEW", "ANTHONY", "MARK",
-                                 "DONALD", "STEVEN", "PAUL", "ANDREW", "KENNETH", "JOSHUA", "KEVIN",
-                                 "BRIAN", "GEORGE", "TIMOTHY", "RONALD", "EDWARD", "JASON", "JEFFREY",
-                                 "RYAN", "GARY", "ERIC", "SCOTT", "HAROLD", "WAYNE", "DENNIS", "CARL",
-                                 "EARL", "RAYMOND", "GLENN", "DALE"};
-const char *const FemaleNames[] = {"MARY", "PATRICIA", "JENNIFER", "LINDA", "ELIZABETH", "BARBARA",
-                                   "SUSAN", "JESSICA", "SARAH", "KAREN", "LISA", "NANCY", "BETTY",
-                                   "MARGARET", "SANDRA", "ASHLEY", "DOROTHY", "KIMBERLY", "EMILY",
-                                   "DONNA", "MICHELLE", "CAROL", "AMANDA", "MELISSA", "DEBORAH",
-                                   "STEPHANIE", "REBECCA", "SHARON", "LAURA", "CYNTHIA", "KATHLEEN",
-                                   "AMY", "SHIRLEY", "ANGELA", "HELEN", "ANNA", "BRENDA", "PAMELA",
-                                   "NICOLE", "JUDITH"};
-const char *const CompanyKinds[] = {" PROPERTIES LLC", " HOLDINGS LLC", " REALTY LP", " & SONS INC",
-                                    " LAND CO", " FARMS INC", " DEVELOPMENT LLC"};
-const char *const Institutions[] = {"OSSENBROOK TOWNSHIP", "OSSENBROOK VALLEY SCHOOL DISTRICT",
-                                    "OSSENBROOK VOLUNTEER FIRE CO", "GRACE FELLOWSHIP OF OSSENBROOK",
-                                    "BRELWICK COUNTY", "OSSEN CREEK CEMETERY ASSOCIATION",
+const char *const SurnameHeads[] = {"ALD", "ASH",  "BAR",  "BEL",  "BIRCH", "BRAM", "CALD", "CARR", "DAL",
+                                    "DUN", "EL",   "FARN", "FEN",  "GAR",   "GRIM", "HAL",  "HOL",  "KEN",
+                                    "KES", "LAN",  "LIND", "MAR",  "MOR",   "NOR",  "OAK",  "PEL",  "QUIL",
+                                    "RAV", "ROOK", "SAL",  "STAN", "THORN", "TRE",  "WEL",  "WEX",  "WYN"};
+const char *const SurnameTails[] = {"BROOK", "COMBE", "DALE",  "FIELD", "FORD",  "GATE", "HART", "HURST", "LEY", "MERE",
+                                    "MOOR",  "RIDGE", "STEAD", "WICK",  "WORTH", "TON",  "WELL", "BY",    "DEN", "LOW"};
+const char *const MaleNames[] = {"JAMES",  "ROBERT",  "JOHN",    "MICHAEL", "DAVID",   "WILLIAM", "RICHARD", "JOSEPH",
+                                 "THOMAS", "CHARLES", "DANIEL",  "MATTHEW", "ANTHONY", "MARK",    "DONALD",  "STEVEN",
+                                 "PAUL",   "ANDREW",  "KENNETH", "JOSHUA",  "KEVIN",   "BRIAN",   "GEORGE",  "TIMOTHY",
+                                 "RONALD", "EDWARD",  "JASON",   "JEFFREY", "RYAN",    "GARY",    "ERIC",    "SCOTT",
+                                 "HAROLD", "WAYNE",   "DENNIS",  "CARL",    "EARL",    "RAYMOND", "GLENN",   "DALE"};
+const char *const FemaleNames[] = {"MARY",    "PATRICIA", "JENNIFER", "LINDA",    "ELIZABETH", "BARBARA", "SUSAN",
+                                   "JESSICA", "SARAH",    "KAREN",    "LISA",     "NANCY",     "BETTY",   "MARGARET",
+                                   "SANDRA",  "ASHLEY",   "DOROTHY",  "KIMBERLY", "EMILY",     "DONNA",   "MICHELLE",
+                                   "CAROL",   "AMANDA",   "MELISSA",  "DEBORAH",  "STEPHANIE", "REBECCA", "SHARON",
+                                   "LAURA",   "CYNTHIA",  "KATHLEEN", "AMY",      "SHIRLEY",   "ANGELA",  "HELEN",
+                                   "ANNA",    "BRENDA",   "PAMELA",   "NICOLE",   "JUDITH"};
+const char *const CompanyKinds[] = {" PROPERTIES LLC", " HOLDINGS LLC", " REALTY LP",      " & SONS INC",
+                                    " LAND CO",        " FARMS INC",    " DEVELOPMENT LLC"};
+const char *const Institutions[] = {"OSSENBROOK TOWNSHIP",
+                                    "OSSENBROOK VALLEY SCHOOL DISTRICT",
+                                    "OSSENBROOK VOLUNTEER FIRE CO",
+                                    "GRACE FELLOWSHIP OF OSSENBROOK",
+                                    "BRELWICK COUNTY",
+                                    "OSSEN CREEK CEMETERY ASSOCIATION",
                                     "OSSENBROOK MUNICIPAL AUTHORITY"};
-const char *const Utilities[] = {"OSSENBROOK MUNICIPAL AUTHORITY", "BRELWICK COUNTY",
-                                 "OSSENBROOK TOWNSHIP"};
+const char *const Utilities[] = {"OSSENBROOK MUNICIPAL AUTHORITY", "BRELWICK COUNTY", "OSSENBROOK TOWNSHIP"};
 
 struct Street
 {
     const char *name, *suffix;
 };
 const Street Streets[] = {
-    {"MILLRACE", "RD"},   {"GRANGE HALL", "RD"},     {"OSSEN CREEK", "RD"}, {"TANNERY", "LN"},
-    {"HOLLOW", "RD"},     {"MAPLE", "AVE"},          {"CHURCH", "ST"},      {"MAIN", "ST"},
-    {"PINE", "ST"},       {"ORCHARD", "DR"},         {"KILN", "RD"},        {"FOUNDRY", "ST"},
-    {"RIDGE", "RD"},      {"SPRING", "ST"},          {"SCHOOLHOUSE", "RD"}, {"QUARRY", "RD"},
-    {"CEDAR", "LN"},      {"BIRCH", "DR"},           {"WALNUT", "ST"},      {"CHESTNUT", "ST"},
-    {"MEADOW", "LN"},     {"FAIRVIEW", "AVE"},       {"HILLTOP", "RD"},     {"VALLEY VIEW", "DR"},
-    {"SAWMILL", "RD"},    {"LIMESTONE", "RD"},       {"HEMLOCK", "LN"},     {"FORGE", "RD"},
-    {"OLD STATE", "RD"},  {"STONE CHURCH", "RD"},    {"BUCK RUN", "RD"},    {"FOX HOLLOW", "LN"},
-    {"ELDERBERRY", "CT"}, {"WILLOW", "ST"},          {"BROAD", "ST"},       {"ACADEMY", "ST"},
+    {"MILLRACE", "RD"},  {"GRANGE HALL", "RD"}, {"OSSEN CREEK", "RD"}, {"TANNERY", "LN"},     {"HOLLOW", "RD"},
+    {"MAPLE", "AVE"},    {"CHURCH", "ST"},      {"MAIN", "ST"},        {"PINE", "ST"},        {"ORCHARD", "DR"},
+    {"KILN", "RD"},      {"FOUNDRY", "ST"},     {"RIDGE", "RD"},       {"SPRING", "ST"},      {"SCHOOLHOUSE", "RD"},
+    {"QUARRY", "RD"},    {"CEDAR", "LN"},       {"BIRCH", "DR"},       {"WALNUT", "ST"},      {"CHESTNUT", "ST"},
+    {"MEADOW", "LN"},    {"FAIRVIEW", "AVE"},   {"HILLTOP", "RD"},     {"VALLEY VIEW", "DR"}, {"SAWMILL", "RD"},
+    {"LIMESTONE", "RD"}, {"HEMLOCK", "LN"},     {"FORGE", "RD"},       {"OLD STATE", "RD"},   {"STONE CHURCH", "RD"},
+    {"BUCK RUN", "RD"},  {"FOX HOLLOW", "LN"},  {"ELDERBERRY", "CT"},  {"WILLOW", "ST"},      {"BROAD", "ST"},
+    {"ACADEMY", "ST"},
 };
 const char *const Directions[] = {"N", "S", "E", "W"};
 
@@ -272,10 +268,12 @@ struct Town
     const char *city, *state, *zip;
 };
 const Town HomeTown = {"OSSENBROOK", "PA", "17938"};
-const Town CountyTowns[] = {{"OSSENBROOK", "PA", "17938"}, {"NORTH OSSENBROOK", "PA", "17939"},
-                            {"WENLOW", "PA", "17941"},     {"FALLOWMERE", "PA", "17952"},
+const Town CountyTowns[] = {{"OSSENBROOK", "PA", "17938"},
+                            {"NORTH OSSENBROOK", "PA", "17939"},
+                            {"WENLOW", "PA", "17941"},
+                            {"FALLOWMERE", "PA", "17952"},
                             {"BRELWICK", "PA", "17960"}};
-const Town FarTowns[] = {{"KESTRELTON", "NJ", "08"}, {"MARROWAY", "MD", "21"}, {"PELLSBURG", "NY", "12"},
+const Town FarTowns[] = {{"KESTRELTON", "NJ", "08"}, {"MARROWAY", "MD", "21"},   {"PELLSBURG", "NY", "12"},
                          {"DUNWICK", "OH", "44"},    {"HOLLISFORD", "DE", "19"}, {"ASHGROVE", "VA", "22"},
                          {"PALM HOLLOW", "FL", "33"}};
 
@@ -284,16 +282,28 @@ const char *const States[] = {"AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "D
                               "NC", "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH", "OK", "OR", "PA", "PR", "RI",
                               "SC", "SD", "TN", "TX", "UT", "VA", "VI", "VT", "WA", "WI", "WV", "WY"};
 
-enum class Use { House, MultiFamily, Mobile, VacantLot, Farm, FarmLand, CleanGreen, Commercial, VacantCommercial,
-                 Industrial, Exempt, Utility };
+enum class Use {
+    House,
+    MultiFamily,
+    Mobile,
+    VacantLot,
+    Farm,
+    FarmLand,
+    CleanGreen,
+    Commercial,
+    VacantCommercial,
+    Industrial,
+    Exempt,
+    Utility
+};
 
 struct UseInfo
 {
     const char *code, *desc, *desc1;
-    int perMille;                 // share of the delivered taxable parcels
-    int landLo, landHi;           // assessed land, hundreds of dollars
-    int imprLo, imprHi;           // assessed improvements, hundreds of dollars
-    int acresLo, acresHi;         // thousandths of an acre
+    int perMille;         // share of the delivered taxable parcels
+    int landLo, landHi;   // assessed land, hundreds of dollars
+    int imprLo, imprHi;   // assessed improvements, hundreds of dollars
+    int acresLo, acresHi; // thousandths of an acre
 };
 const UseInfo Uses[] = {
     {"R1", "RESIDENTIAL - SINGLE FAMILY", "HOUSE & LOT", 640, 80, 400, 400, 2600, 150, 2500},
@@ -401,9 +411,9 @@ struct Occupation
     const char *desc, *value;
 };
 const Occupation Occupations[] = {
-    {"RETIRED", "10"},       {"HOMEMAKER", "10"},    {"LABORER", "150"},  {"FARMER", "200"},
-    {"TEACHER", "300"},      {"NURSE", "300"},       {"CLERK", "150"},    {"MECHANIC", "200"},
-    {"TRUCK DRIVER", "200"}, {"SALES", "200"},       {"MANAGER", "350"},  {"SELF EMPLOYED", "250"},
+    {"RETIRED", "10"},       {"HOMEMAKER", "10"},    {"LABORER", "150"},   {"FARMER", "200"},
+    {"TEACHER", "300"},      {"NURSE", "300"},       {"CLERK", "150"},     {"MECHANIC", "200"},
+    {"TRUCK DRIVER", "200"}, {"SALES", "200"},       {"MANAGER", "350"},   {"SELF EMPLOYED", "250"},
     {"STUDENT", "10"},       {"ELECTRICIAN", "250"}, {"CARPENTER", "200"}, {"MACHINIST", "200"},
 };
 
@@ -412,10 +422,14 @@ struct Dates
 {
     QDate mail, disc, face1, face2, pen, last, tax;
 };
-const Dates ReEarly{{2022, 3, 1}, {2022, 4, 30}, {2022, 5, 1}, {2022, 6, 30}, {2022, 7, 1}, {2022, 12, 31}, {2023, 1, 15}};
-const Dates ReLate{{2022, 8, 1}, {2022, 9, 30}, {2022, 10, 1}, {2022, 11, 30}, {2022, 12, 1}, {2022, 12, 31}, {2023, 1, 15}};
-const Dates PcEarly{{2022, 4, 1}, {2022, 5, 31}, {2022, 6, 1}, {2022, 7, 31}, {2022, 8, 1}, {2022, 12, 31}, {2023, 1, 15}};
-const Dates PcLate{{2022, 9, 1}, {2022, 10, 31}, {2022, 11, 1}, {2022, 11, 30}, {2022, 12, 1}, {2022, 12, 31}, {2023, 1, 15}};
+const Dates ReEarly{{2022, 3, 1}, {2022, 4, 30},  {2022, 5, 1}, {2022, 6, 30},
+                    {2022, 7, 1}, {2022, 12, 31}, {2023, 1, 15}};
+const Dates ReLate{{2022, 8, 1},  {2022, 9, 30},  {2022, 10, 1}, {2022, 11, 30},
+                   {2022, 12, 1}, {2022, 12, 31}, {2023, 1, 15}};
+const Dates PcEarly{{2022, 4, 1}, {2022, 5, 31},  {2022, 6, 1}, {2022, 7, 31},
+                    {2022, 8, 1}, {2022, 12, 31}, {2023, 1, 15}};
+const Dates PcLate{{2022, 9, 1},  {2022, 10, 31}, {2022, 11, 1}, {2022, 11, 30},
+                   {2022, 12, 1}, {2022, 12, 31}, {2023, 1, 15}};
 
 void setDates(db::Row &row, const char *prefix, const Dates &d)
 {
@@ -486,9 +500,12 @@ private:
                          QStringLiteral("(570) 555-0142"));
 
         // The other municipality of the school district keeps its own row.
-        const QStringList wenlow{str("THOMAS R ASHCOMBE, TAX COLLECTOR"), str("22 BRIDGE STREET"),
-                                 str("WENLOW, PA 17941"), str("OFFICE HOURS: MONDAY AND FRIDAY"),
-                                 str("10:00 AM TO 2:00 PM"), str("OTHER TIMES BY APPOINTMENT"),
+        const QStringList wenlow{str("THOMAS R ASHCOMBE, TAX COLLECTOR"),
+                                 str("22 BRIDGE STREET"),
+                                 str("WENLOW, PA 17941"),
+                                 str("OFFICE HOURS: MONDAY AND FRIDAY"),
+                                 str("10:00 AM TO 2:00 PM"),
+                                 str("OTHER TIMES BY APPOINTMENT"),
                                  str("PHONE (570) 555-0187")};
         writeDistrictRow(u"13", u"1", 2.10, Money::fromCents(500), Money(), wenlow, wenlow,
                          QStringLiteral("(570) 555-0187"));
@@ -534,7 +551,8 @@ private:
         for (const char *ratio : {"SchoolStebRatio", "SchoolMarketRatio", "School1StebRatio", "School1MarketRatio"})
             row.set(str(ratio), 0.0);
         row.set(QStringLiteral("HSExclusion"), R.homesteadCap).set(QStringLiteral("FSExclusion"), R.farmsteadCap);
-        row.set(QStringLiteral("Tolerance"), Money::fromCents(100)).set(QStringLiteral("CertFee"), Money::fromCents(1500));
+        row.set(QStringLiteral("Tolerance"), Money::fromCents(100))
+            .set(QStringLiteral("CertFee"), Money::fromCents(1500));
         row.set(QStringLiteral("Payment1Penalty"), u"N");
         m_c.insert(QStringLiteral("Millfile"), row);
     }
@@ -549,8 +567,8 @@ private:
         {
             const char16_t *district, *name, *flag;
         };
-        for (const Municipality &m : {Municipality{District, u"Ossenbrook Township", u"T"},
-                                      Municipality{u"13", u"Wenlow Borough", u"B"}}) {
+        for (const Municipality &m :
+             {Municipality{District, u"Ossenbrook Township", u"T"}, Municipality{u"13", u"Wenlow Borough", u"B"}}) {
             db::Row row;
             row.set(QStringLiteral("District"), m.district).set(QStringLiteral("Ward"), Ward);
             row.set(QStringLiteral("Twpboro"), m.name).set(QStringLiteral("BTFlag"), m.flag);
@@ -636,8 +654,8 @@ private:
     QString streetAddress()
     {
         const Street &s = m_rng.pick(Streets);
-        return QString::number(m_rng.between(1, 2999)) + QLatin1Char(' ') + str(s.name) + QLatin1Char(' ')
-               + str(s.suffix);
+        return QString::number(m_rng.between(1, 2999)) + QLatin1Char(' ') + str(s.name) + QLatin1Char(' ') +
+               str(s.suffix);
     }
 
     // An address away from the parcel: elsewhere in the county, or out of state.
@@ -876,9 +894,9 @@ private:
             p.desc2 = QStringLiteral("NEW DWELLING");
             p.mapRef = p.lot = QString();
             // The adjust form writes a blank for each box left empty.
-            for (QString *box : {&p.map, &p.owner.name, &p.owner.coOwner, &p.owner.addr1, &p.owner.addr2,
-                                 &p.owner.city, &p.owner.state, &p.owner.zip, &p.owner.zip2, &p.desc1, &p.desc2,
-                                 &p.desc3, &p.situsDesc, &p.deedRef})
+            for (QString *box :
+                 {&p.map, &p.owner.name, &p.owner.coOwner, &p.owner.addr1, &p.owner.addr2, &p.owner.city,
+                  &p.owner.state, &p.owner.zip, &p.owner.zip2, &p.desc1, &p.desc2, &p.desc3, &p.situsDesc, &p.deedRef})
                 if (box->isEmpty())
                     *box = QString::fromUtf16(Blank);
             p.instalments = true;
@@ -926,8 +944,7 @@ private:
     }
 
     // HFFlag, (between them what the caller puts), HomesteadFlag .. PExcFace, in column order.
-    template<typename Between>
-    void putExclusion(Inserter &ins, const Parcel &p, Between between)
+    template <typename Between> void putExclusion(Inserter &ins, const Parcel &p, Between between)
     {
         const QString blank = QString::fromUtf16(Blank);
         ins("HFFlag", p.homestead + p.farmstead > 0 ? QStringLiteral("A") : blank);
@@ -1098,8 +1115,8 @@ private:
             const Street &s = m_rng.pick(Streets);
             const QString number = QString::number(m_rng.between(1, 2999));
             const bool male = m_rng.perMille(500);
-            Taxpayer t = newTaxpayer(last, HomeTown, number, str(s.name) + QLatin1Char(' ') + str(s.suffix), "HEAD",
-                                     male);
+            Taxpayer t =
+                newTaxpayer(last, HomeTown, number, str(s.name) + QLatin1Char(' ') + str(s.suffix), "HEAD", male);
             if (i == 0)
                 t.birthdate = QDate(); // none typed
             t.billNo = AddedBill(i + 1);

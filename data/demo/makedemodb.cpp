@@ -42,9 +42,10 @@ int main(int argc, char **argv)
                        "as a new SQLite file. An existing file is never overwritten."));
     parser.addHelpOption();
     const data::DemoOptions defaults;
-    const QCommandLineOption parcels(QStringLiteral("parcels"),
-                                     QStringLiteral("Real-estate bills of the duplicate (default %1).").arg(defaults.parcels),
-                                     QStringLiteral("N"), QString::number(defaults.parcels));
+    const QCommandLineOption parcels(
+        QStringLiteral("parcels"),
+        QStringLiteral("Real-estate bills of the duplicate (default %1).").arg(defaults.parcels), QStringLiteral("N"),
+        QString::number(defaults.parcels));
     const QCommandLineOption perCapita(QStringLiteral("percapita"),
                                        QStringLiteral("Per-capita bills (default %1).").arg(defaults.perCapita),
                                        QStringLiteral("N"), QString::number(defaults.perCapita));

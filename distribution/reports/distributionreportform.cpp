@@ -229,7 +229,7 @@ void DistributionReportForm::cmdPrintPreview_Click()
 }
 
 windows::DrivenReport DistributionReportForm::printForAct169(DistributionReportForm &form, int number,
-                                                              windows::Batch batch)
+                                                             windows::Batch batch)
 {
     if (!form.showDriven())
         return windows::DrivenReport::ClosedAtOpening;

@@ -90,5 +90,5 @@ private:
     distreports::Period m_checkedPeriod; ///< of the number the check accepted
     QElapsedTimer m_sinceRepaint;
     std::optional<distreports::Line> m_latest; ///< noted, not yet in the boxes
-    bool m_voidSeen = false;                     ///< a void noted since the boxes were written
+    bool m_voidSeen = false;                   ///< a void noted since the boxes were written
 };

@@ -58,6 +58,15 @@ void DistributionBodiesForm::tickChanged(TaxingBody body)
     controls(body).fra->setEnabled(controls(body).chk->Value() == 1);
 }
 
-void DistributionBodiesForm::chkCounty_Click() { tickChanged(TaxingBody::County); }
-void DistributionBodiesForm::chkTwp_Click() { tickChanged(TaxingBody::Municipality); }
-void DistributionBodiesForm::chkSchool_Click() { tickChanged(TaxingBody::School); }
+void DistributionBodiesForm::chkCounty_Click()
+{
+    tickChanged(TaxingBody::County);
+}
+void DistributionBodiesForm::chkTwp_Click()
+{
+    tickChanged(TaxingBody::Municipality);
+}
+void DistributionBodiesForm::chkSchool_Click()
+{
+    tickChanged(TaxingBody::School);
+}

@@ -114,9 +114,18 @@ void DistributeReceiptsForm::dateChanged(TaxingBody body)
         b.number->setFocus();
 }
 
-void DistributeReceiptsForm::txtCDisbDate_Change() { dateChanged(TaxingBody::County); }
-void DistributeReceiptsForm::txtTDisbDate_Change() { dateChanged(TaxingBody::Municipality); }
-void DistributeReceiptsForm::txtSDisbDate_Change() { dateChanged(TaxingBody::School); }
+void DistributeReceiptsForm::txtCDisbDate_Change()
+{
+    dateChanged(TaxingBody::County);
+}
+void DistributeReceiptsForm::txtTDisbDate_Change()
+{
+    dateChanged(TaxingBody::Municipality);
+}
+void DistributeReceiptsForm::txtSDisbDate_Change()
+{
+    dateChanged(TaxingBody::School);
+}
 
 void DistributeReceiptsForm::cmdCancel_Click()
 {
@@ -138,8 +147,8 @@ void DistributeReceiptsForm::cmdDistribute_Click()
         const BodyControls &b = controls(body);
         if (b.chk->Value() != 1)
             continue;
-        const distribution::BodyCheck check = distribution::checkBody(
-            body, {b.date->Text(), b.number->Text(), b.lastDate->Text(), b.lastNumber->Text()});
+        const distribution::BodyCheck check =
+            distribution::checkBody(body, {b.date->Text(), b.number->Text(), b.lastDate->Text(), b.lastNumber->Text()});
         b.date->setText(check.date);
         b.number->setText(check.number);
         if (!check.ok()) {

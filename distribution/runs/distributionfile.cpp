@@ -24,9 +24,12 @@ using data::TaxingBody;
 QString fileWord(TaxingBody body)
 {
     switch (body) {
-    case TaxingBody::County: return QStringLiteral("County");
-    case TaxingBody::Municipality: return QStringLiteral("TwpBoroCity");
-    case TaxingBody::School: return QStringLiteral("School");
+    case TaxingBody::County:
+        return QStringLiteral("County");
+    case TaxingBody::Municipality:
+        return QStringLiteral("TwpBoroCity");
+    case TaxingBody::School:
+        return QStringLiteral("School");
     }
     return {};
 }
@@ -190,8 +193,8 @@ QString amountField(core::Money amount)
     return QString::fromLatin1(out);
 }
 
-QByteArray line(BillKind kind, TaxingBody body, const QString &district, const QString &ward,
-                const db::Recordset &row, const QString &key)
+QByteArray line(BillKind kind, TaxingBody body, const QString &district, const QString &ward, const db::Recordset &row,
+                const QString &key)
 {
     QByteArray out;
     if (row.eof())

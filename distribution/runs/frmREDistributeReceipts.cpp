@@ -7,12 +7,12 @@ frmREDistributeReceipts::frmREDistributeReceipts() : DistributeReceiptsForm(data
 bool frmREDistributeReceipts::distributeEmpty(data::TaxingBody body, const QString &dateText)
 {
     const QString word = distribution::bodyWord(body);
-    const int answer = MsgBox(QStringLiteral("There are no ") + word
-                                  + QStringLiteral(" receipts available to be distributed up to ") + dateText
-                                  + QStringLiteral(". You may have already distributed these receipts in a prior "
-                                                   "distribution or there simply may not be any receipts to "
-                                                   "distribute. Do you want to distribute ")
-                                  + word + QStringLiteral(" receipts anyway?"),
+    const int answer = MsgBox(QStringLiteral("There are no ") + word +
+                                  QStringLiteral(" receipts available to be distributed up to ") + dateText +
+                                  QStringLiteral(". You may have already distributed these receipts in a prior "
+                                                 "distribution or there simply may not be any receipts to "
+                                                 "distribute. Do you want to distribute ") +
+                                  word + QStringLiteral(" receipts anyway?"),
                               mb::YesNo | mb::Information, QStringLiteral("Distribute Receiepts"));
     if (answer == mb::Yes)
         return true;

@@ -23,9 +23,12 @@ using data::TaxingBody;
 QString bodyName(TaxingBody body)
 {
     switch (body) {
-    case TaxingBody::County: return QStringLiteral("County");
-    case TaxingBody::Municipality: return QStringLiteral("Twp/Boro/City");
-    case TaxingBody::School: return QStringLiteral("School");
+    case TaxingBody::County:
+        return QStringLiteral("County");
+    case TaxingBody::Municipality:
+        return QStringLiteral("Twp/Boro/City");
+    case TaxingBody::School:
+        return QStringLiteral("School");
     }
     return {};
 }
@@ -33,9 +36,12 @@ QString bodyName(TaxingBody body)
 QString bodyWord(TaxingBody body)
 {
     switch (body) {
-    case TaxingBody::County: return QStringLiteral("COUNTY");
-    case TaxingBody::Municipality: return QStringLiteral("TOWNSHIP/BOROUGH/CITY");
-    case TaxingBody::School: return QStringLiteral("SCHOOL");
+    case TaxingBody::County:
+        return QStringLiteral("COUNTY");
+    case TaxingBody::Municipality:
+        return QStringLiteral("TOWNSHIP/BOROUGH/CITY");
+    case TaxingBody::School:
+        return QStringLiteral("SCHOOL");
     }
     return {};
 }
@@ -212,11 +218,11 @@ Setup loadSetup(const data::DistrictContext &district, BillKind kind)
         int taken = 0;
         for (specials.moveFirst(); !specials.eof() && taken < 3; specials.moveNext(), ++taken)
             special = special || specials.field(u"Mill").toDouble() != 0.0;
-        s.offered[size_t(TaxingBody::County)] = nonZero(county, u"SMR") || nonZero(county, u"S1MR")
-                                                || nonZero(row, u"LMR");
+        s.offered[size_t(TaxingBody::County)] =
+            nonZero(county, u"SMR") || nonZero(county, u"S1MR") || nonZero(row, u"LMR");
         s.offered[size_t(TaxingBody::Municipality)] = nonZero(row, u"TMR") || special;
-        s.offered[size_t(TaxingBody::School)] = nonZero(row, u"SMR")
-                                                || !row.field(u"S1TaxName").toString().trimmed().isEmpty();
+        s.offered[size_t(TaxingBody::School)] =
+            nonZero(row, u"SMR") || !row.field(u"S1TaxName").toString().trimmed().isEmpty();
     } else {
         s.offered[size_t(TaxingBody::County)] = nonZero(county, u"SPC") || nonZero(county, u"SMO");
         s.offered[size_t(TaxingBody::Municipality)] = nonZero(row, u"TPC") || nonZero(row, u"TMO");
@@ -295,8 +301,8 @@ BodyCheck checkBody(TaxingBody body, const BodyBoxes &boxes)
         if (n < 1 || !(n == last || n == last + 1))
             return refuse(invalid, numberTitle, BodyCheck::Focus::Number);
     } else if (n != 1) {
-        return refuse(QStringLiteral("First ") + name + QStringLiteral(" Distribution Number Must Be 1"),
-                      numberTitle, BodyCheck::Focus::Number);
+        return refuse(QStringLiteral("First ") + name + QStringLiteral(" Distribution Number Must Be 1"), numberTitle,
+                      BodyCheck::Focus::Number);
     }
     return r;
 }
@@ -563,12 +569,13 @@ QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind ki
             const bool marked = QFileInfo::exists(mark);
             QByteArray taken;
             QString reason;
-            const bool now = !named && core::takeLeftover(leftover, path, core::Access::Usual,
-                                                           [&](const QByteArray &contents) {
-                                                               taken = contents;
-                                                               return marked && linesOf(contents, lines);
-                                                           },
-                                                           &reason);
+            const bool now = !named && core::takeLeftover(
+                                           leftover, path, core::Access::Usual,
+                                           [&](const QByteArray &contents) {
+                                               taken = contents;
+                                               return marked && linesOf(contents, lines);
+                                           },
+                                           &reason);
             if (reason.isEmpty())
                 QFile::remove(mark); // named or removed; a leftover that is kept keeps it
             if (now) {
@@ -577,8 +584,8 @@ QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind ki
                 if (taken != standing)
                     out << r;
             } else if (named) {
-                core::takeLeftover(leftover, path, core::Access::Usual, [](const QByteArray &) { return false; },
-                                   nullptr);
+                core::takeLeftover(
+                    leftover, path, core::Access::Usual, [](const QByteArray &) { return false; }, nullptr);
             } else if (!reason.isEmpty() && r.error.isEmpty()) {
                 r.error = reason;
                 r.keptAs = leftover;
@@ -594,8 +601,8 @@ QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind ki
         // Marks whose lines are gone.
         const QDir dir(folder());
         const QString suffix = commitMark(QString());
-        for (const QString &mark : dir.entryList({u'.' + k.disbType + setup.district + u'*' + suffix},
-                                                 QDir::Files | QDir::Hidden))
+        for (const QString &mark :
+             dir.entryList({u'.' + k.disbType + setup.district + u'*' + suffix}, QDir::Files | QDir::Hidden))
             if (!QFileInfo::exists(dir.filePath(mark.chopped(suffix.size()))))
                 QFile::remove(dir.filePath(mark));
     }
@@ -631,13 +638,13 @@ QString changedElsewhereMessage(TaxingBody body, int number, int shownLast, int 
     if (nowLast == number && number == shownLast + 1)
         return QStringLiteral("%1 distribution %2 has been made at another workstation since this window showed the "
                               "last %1 distribution.")
-                   .arg(name, twoDigits(number))
-               + after;
+                   .arg(name, twoDigits(number)) +
+               after;
     return QStringLiteral("%1 distribution %2 was not made: the last %1 distribution was %3 when this window showed "
                           "it and is %4 now, changed at another workstation.")
                .arg(name, twoDigits(number), shownLast > 0 ? twoDigits(shownLast) : QStringLiteral("none"),
-                    nowLast > 0 ? twoDigits(nowLast) : QStringLiteral("none"))
-           + after;
+                    nowLast > 0 ? twoDigits(nowLast) : QStringLiteral("none")) +
+           after;
 }
 
 QString fileFailureMessage(TaxingBody body, int number, const RunResult &result)

@@ -35,7 +35,7 @@ struct Setup
     QString district, ward; ///< the collector's district (tbl_District)
     QString taxYear;        ///< TaxYear of the district's Millfile row: the first part of every key
     std::array<bool, 3> offered{false, false, false}; ///< county, municipality, school
-    QString missing;        ///< why the forms cannot work (a row is missing); empty when they can
+    QString missing; ///< why the forms cannot work (a row is missing); empty when they can
 
     bool isOffered(data::TaxingBody body) const { return offered[size_t(body)]; }
 };

@@ -122,16 +122,16 @@ void PrintDistributionRefundsForm::cmdPrint_Click()
 void PrintDistributionRefundsForm::cmdPrintPreview_Click()
 {
     const report::Pages run = pages();
-    report::ReportRun::preview(
-        *this, report::family::DistributedRefunds, PageOrientation::Landscape, [&](report::ReportRun &frame) {
-            if (run.refused()) {
-                // The preview stays open and empty.
-                MsgBox(run.refusal, mb::OKOnly | mb::Exclamation, transfer::printRefundsTitle());
-                Unload();
-                return;
-            }
-            run.draw(frame);
-        });
+    report::ReportRun::preview(*this, report::family::DistributedRefunds, PageOrientation::Landscape,
+                               [&](report::ReportRun &frame) {
+                                   if (run.refused()) {
+                                       // The preview stays open and empty.
+                                       MsgBox(run.refusal, mb::OKOnly | mb::Exclamation, transfer::printRefundsTitle());
+                                       Unload();
+                                       return;
+                                   }
+                                   run.draw(frame);
+                               });
 }
 
 void PrintDistributionRefundsForm::cmdExit_Click()

@@ -149,13 +149,13 @@ void frmREMortgageCompanies::RunDisketteUpdate()
     if (MsgBox(QStringLiteral("Enter the diskette from the mortgage company. Make sure the disk is not "
                               "write-protected. (If you look at the back of the diskette, the lever in the upper "
                               "left hand corner should be down so that the hole is closed.)"),
-               mb::OKCancel, PromptTitle)
-        == mb::Cancel) {
+               mb::OKCancel, PromptTitle) == mb::Cancel) {
         MsgBox(QStringLiteral("UPDATE ABORTED!"), mb::Information, PromptTitle);
         Unload();
         return;
     }
-    if (!SelectAssignedPrinter(QStringLiteral("Letter"), QStringLiteral("There is currently no LETTER size printer assigned."))) {
+    if (!SelectAssignedPrinter(QStringLiteral("Letter"),
+                               QStringLiteral("There is currently no LETTER size printer assigned."))) {
         Unload();
         return;
     }
@@ -239,7 +239,8 @@ void frmREMortgageCompanies::txtBillNo_LostFocus()
 {
     txtBillNo->setText(data::BillNumber(txtBillNo->Text().trimmed()));
     m_bill.reset();
-    data::CurrentBillLookup found = data::loadCurrentBill(MainConnection, data::BillKind::RealEstate, txtBillNo->Text());
+    data::CurrentBillLookup found =
+        data::loadCurrentBill(MainConnection, data::BillKind::RealEstate, txtBillNo->Text());
     if (found.integrity != data::Integrity::Ok) {
         MsgBox(data::integrityMessage(found.integrity), mb::Critical, QString::fromLatin1(data::IntegrityErrorTitle));
         PrintExceptionLine();
@@ -310,11 +311,12 @@ void frmREMortgageCompanies::ShowPeriodAmounts()
 
 void frmREMortgageCompanies::WriteMortgagePayment()
 {
-    const mortgage::MortgageWrite written = mortgage::writeMortgagePayment(
-        MainConnection, *m_bill, m_record, MatchPeriod, core::parseDate(txtDate->Text()).value_or(core::today()),
-        core::today());
+    const mortgage::MortgageWrite written =
+        mortgage::writeMortgagePayment(MainConnection, *m_bill, m_record, MatchPeriod,
+                                       core::parseDate(txtDate->Text()).value_or(core::today()), core::today());
     switch (written.status) {
-    case mortgage::MortgageWrite::Status::Written: break;
+    case mortgage::MortgageWrite::Status::Written:
+        break;
     case mortgage::MortgageWrite::Status::CounterFull:
         if (!m_counterFullShown)
             MsgBox(data::receiptCounterFullMessage(), mb::Exclamation, RunTitle);

@@ -24,8 +24,7 @@ public:
     ComboBox *cboState;
     Label *lblMap, *lblDesc1, *lblDesc2, *lblDesc3, *lblDeedRef, *lblLandUse, *lblAcreage, *lblAssLand, *lblAssImpr,
         *lblAssTotal;
-    TextBox *txtMap, *txtDesc1, *txtDesc2, *txtDesc3, *txtDeedRef, *txtAcreage, *txtAssLand, *txtAssImpr,
-        *txtAssTotal;
+    TextBox *txtMap, *txtDesc1, *txtDesc2, *txtDesc3, *txtDeedRef, *txtAcreage, *txtAssLand, *txtAssImpr, *txtAssTotal;
     ComboBox *cboLandUse;
 
     Frame *fraAmounts;

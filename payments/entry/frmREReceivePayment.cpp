@@ -76,7 +76,14 @@ frmREReceivePayment::frmREReceivePayment() : ReceivePaymentForm(data::BillKind::
             txt->setEnabled(false);
     };
     line(fraAddress, s("CoOwner"), s("Co Owner:"), 120, row(2), 1300, 1440, 5000, lblCoOwner, txtCoOwner);
-    struct Entry { Label **lbl; TextBox **txt; const char *name; const char *caption; double left, top, width; };
+    struct Entry
+    {
+        Label **lbl;
+        TextBox **txt;
+        const char *name;
+        const char *caption;
+        double left, top, width;
+    };
     const Entry lines[] = {
         {&lblMap, &txtMap, "Map", "Map #:", 120, row(7), 2100},
         {&lblDesc1, &txtDesc1, "Desc1", "Description 1:", 120, row(8), 5000},
@@ -126,10 +133,10 @@ frmREReceivePayment::frmREReceivePayment() : ReceivePaymentForm(data::BillKind::
                                                        lblSch1Face, lblSpecFace(1), lblSpecFace(2), lblSpecFace(3),
                                                        txtSpecFace(1), txtSpecFace(2), txtSpecFace(3)})
         w->hide();
-    setLevyControls({txtCounty, txtC1Face, txtC2Face, txtTwp, txtSpecFace(1), txtSpecFace(2), txtSpecFace(3),
-                     txtSchool, txtSch1Face},
-                    {lblCounty, lblC1Face, lblC2Face, lblTwp, lblSpecFace(1), lblSpecFace(2), lblSpecFace(3),
-                     lblSchool, lblSch1Face});
+    setLevyControls({txtCounty, txtC1Face, txtC2Face, txtTwp, txtSpecFace(1), txtSpecFace(2), txtSpecFace(3), txtSchool,
+                     txtSch1Face},
+                    {lblCounty, lblC1Face, lblC2Face, lblTwp, lblSpecFace(1), lblSpecFace(2), lblSpecFace(3), lblSchool,
+                     lblSch1Face});
 
     // Instalments.
     fraInstallments = make<Frame>(this, "fraInstallments").caption(u"Installment Payments").at(9960, 4300, 3765, 1700);

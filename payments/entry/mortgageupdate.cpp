@@ -190,8 +190,8 @@ std::optional<QString> matchPeriod(const data::CurrentBill &bill, core::Money am
 bool isPaidByPayFlag(const data::CurrentBill &bill)
 {
     const QString flag = bill.master.field(u"PayFlag").toString().trimmed();
-    return flag == QLatin1String("D") || flag == QLatin1String("F") || flag == QLatin1String("P")
-           || flag == QLatin1String("X");
+    return flag == QLatin1String("D") || flag == QLatin1String("F") || flag == QLatin1String("P") ||
+           flag == QLatin1String("X");
 }
 
 Credit creditOf(const data::CurrentBill &bill, const QString &period)
@@ -264,7 +264,8 @@ bool sameRows(db::Recordset now, db::Recordset read)
         return false;
     for (now.moveFirst(), read.moveFirst(); !now.eof(); now.moveNext(), read.moveNext())
         for (int i = 0; i < now.fieldCount(); ++i)
-            if (now.fieldName(i).compare(read.fieldName(i), Qt::CaseInsensitive) != 0 || !(now.field(i) == read.field(i)))
+            if (now.fieldName(i).compare(read.fieldName(i), Qt::CaseInsensitive) != 0 ||
+                !(now.field(i) == read.field(i)))
                 return false;
     return true;
 }
@@ -319,8 +320,8 @@ QString exceptionHeading()
 QString exceptionLine(const Record &r)
 {
     const QString five(5, QLatin1Char(' '));
-    return QStringLiteral(" ") + r.control + five + r.billNo + QString(4, QLatin1Char(' '))
-           + FormatRight(r.amount, u"$#,###,###.00") + five + r.payor + five + r.checknum;
+    return QStringLiteral(" ") + r.control + five + r.billNo + QString(4, QLatin1Char(' ')) +
+           FormatRight(r.amount, u"$#,###,###.00") + five + r.payor + five + r.checknum;
 }
 
 QString unreadableLine(const Record &r)

@@ -42,15 +42,15 @@ std::optional<QString> waitForDisketteFile(const QString &folder, int timeoutMs)
 /// One record of the file, read by its fixed widths.
 struct Record
 {
-    int line = 0;        ///< 1-based line of the file
+    int line = 0; ///< 1-based line of the file
     bool readable = false;
-    QString problem;     ///< why it cannot be read
-    QString raw;         ///< the line as read, without its line end
-    QString control;     ///< positions 1-6, as they stand
-    QString billNo;      ///< positions 7-11 as the six-character bill number
-    core::Money amount;  ///< positions 12-20, whole cents
-    QString checknum;    ///< positions 21-26, padded to ten
-    QString payor;       ///< position 27 on, at most 30 characters, padded to fifty
+    QString problem;    ///< why it cannot be read
+    QString raw;        ///< the line as read, without its line end
+    QString control;    ///< positions 1-6, as they stand
+    QString billNo;     ///< positions 7-11 as the six-character bill number
+    core::Money amount; ///< positions 12-20, whole cents
+    QString checknum;   ///< positions 21-26, padded to ten
+    QString payor;      ///< position 27 on, at most 30 characters, padded to fifty
 };
 
 /// Reads every record of the file (text in the Windows code page, records ended by
@@ -78,10 +78,10 @@ const QStringList &mortgageLines();
 struct PeriodAmounts
 {
     QString period;
-    core::Money line[6];        ///< the amount shown for each line
-    core::Money face[6];        ///< the face amount of each line
-    core::Money discountDiff[6];///< D column minus face, at "D" only
-    core::Money penaltyDiff[6]; ///< P column minus face, at "P" only
+    core::Money line[6];         ///< the amount shown for each line
+    core::Money face[6];         ///< the face amount of each line
+    core::Money discountDiff[6]; ///< D column minus face, at "D" only
+    core::Money penaltyDiff[6];  ///< P column minus face, at "P" only
     core::Money countyTotal, municipalTotal, total;
 };
 PeriodAmounts periodAmounts(const data::CurrentBill &bill, const QString &period);
@@ -118,7 +118,7 @@ struct MortgageWrite
 {
     enum class Status { Written, CounterFull, BillChanged, NotCredited };
     Status status = Status::Written;
-    QString receipt; ///< Written: the receipt number
+    QString receipt;                                  ///< Written: the receipt number
     Credit::Status credit = Credit::Status::Credited; ///< NotCredited: why
 };
 

@@ -31,8 +31,8 @@ QString whyNotUsable(BillKind kind, const data::DistrictContext &district)
     if (!district.hasTwpboroRow())
         return QStringLiteral("The township/borough/city row (tbl_Twpboro) is not on file.");
     const bool re = kind == BillKind::RealEstate;
-    if (!date(district.countyRow, re ? u"DiscDate" : u"PCDiscDate").isValid()
-        || !date(district.countyRow, re ? u"PenDate" : u"PCPenDate").isValid())
+    if (!date(district.countyRow, re ? u"DiscDate" : u"PCDiscDate").isValid() ||
+        !date(district.countyRow, re ? u"PenDate" : u"PCPenDate").isValid())
         return QStringLiteral("The county's discount and penalty dates are not on file.");
     return QString();
 }
@@ -90,8 +90,8 @@ AmountCheck checkAmount(const QString &text)
     }
     // The receipt's amount fields hold nine digits before the point.
     if (*m > MaxPaymentAmount) {
-        c.refusal = refusal(QStringLiteral("Payment Amount Must Not Be More Than ")
-                                + FormatNumber(MaxPaymentAmount, AmountFormat),
+        c.refusal = refusal(QStringLiteral("Payment Amount Must Not Be More Than ") +
+                                FormatNumber(MaxPaymentAmount, AmountFormat),
                             title, Focus::Amount);
         return c;
     }
@@ -173,8 +173,11 @@ AcceptDecision decideAccept(const data::DistrictContext &district, const AcceptI
         district.hasDistrictRow() ? district.districtRow.field(u"Tolerance").toMoney() : Money(); // null counts as 0
     const Tolerance outcome = toleranceCase(diff, tolerance);
     switch (outcome) {
-    case Tolerance::Refused: d.refusal = refusal(toleranceRefusal(tolerance), AcceptTitle); break;
-    case Tolerance::Exact: break;
+    case Tolerance::Refused:
+        d.refusal = refusal(toleranceRefusal(tolerance), AcceptTitle);
+        break;
+    case Tolerance::Exact:
+        break;
     case Tolerance::Refund:
     case Tolerance::Overage:
     case Tolerance::Underage:

@@ -35,9 +35,12 @@ const char16_t *const InstDueNames[3] = {u"LatePayment1Date", u"LatePayment2Date
 int bodyIndex(data::TaxingBody body)
 {
     switch (body) {
-    case TaxingBody::County: return County;
-    case TaxingBody::Municipality: return Municipality;
-    case TaxingBody::School: return School;
+    case TaxingBody::County:
+        return County;
+    case TaxingBody::Municipality:
+        return Municipality;
+    case TaxingBody::School:
+        return School;
     }
     return County;
 }
@@ -120,8 +123,7 @@ Periods periodsFor(BillKind kind, const data::DistrictContext &district, const Q
         p.code[County] = data::PeriodCode(received, date(countyRow, u"PCDiscDate"), date(countyRow, u"PCPenDate"));
         const auto body = [&](QStringView frame) {
             return earlyBilled(districtRow, frame)
-                       ? data::PeriodCode(received, date(districtRow, u"PCDiscDate"),
-                                          date(districtRow, u"PCPenDate"))
+                       ? data::PeriodCode(received, date(districtRow, u"PCDiscDate"), date(districtRow, u"PCPenDate"))
                        : data::PeriodCode(received, date(districtRow, u"PCLateDiscDate"),
                                           date(districtRow, u"PCLatePenDate"));
         };
@@ -416,13 +418,15 @@ QString toleranceQuestion(Tolerance c, Money d)
 {
     const QString amount = FormatNumber(d, u"$##,###,##0.00");
     switch (c) {
-    case Tolerance::Refund: return QStringLiteral("Do you want to apply a refund of ") + amount + QStringLiteral(" ?");
+    case Tolerance::Refund:
+        return QStringLiteral("Do you want to apply a refund of ") + amount + QStringLiteral(" ?");
     case Tolerance::Overage:
         return QStringLiteral("Do you want to apply an overage of  ") + amount + QStringLiteral(" ?");
     case Tolerance::Underage:
         return QStringLiteral("Do you want to apply an underage of  ") + amount + QStringLiteral(" ?");
     case Tolerance::Exact:
-    case Tolerance::Refused: break;
+    case Tolerance::Refused:
+        break;
     }
     return QString();
 }

@@ -46,12 +46,12 @@ QString whyNotUsable(BillKind kind, const data::DistrictContext &district);
 /// Which levy lines and bodies the window shows, with the captions the rows give.
 struct LevyLayout
 {
-    std::vector<bool> lineShown;         ///< per levy line of data::info(kind).levyLines
-    std::array<bool, 3> bodyShown{};     ///< county, municipality, school
-    QString twpCaption;                  ///< by BTFlag; empty keeps the design caption
-    QString countyDebtCaption;           ///< county S1TaxName + ":" (real estate)
-    QString schoolDebtCaption;           ///< district S1TaxName + ":" (real estate)
-    QStringList specialCaptions;         ///< Desc1 + ":" of the slots filled (at most 3)
+    std::vector<bool> lineShown;     ///< per levy line of data::info(kind).levyLines
+    std::array<bool, 3> bodyShown{}; ///< county, municipality, school
+    QString twpCaption;              ///< by BTFlag; empty keeps the design caption
+    QString countyDebtCaption;       ///< county S1TaxName + ":" (real estate)
+    QString schoolDebtCaption;       ///< district S1TaxName + ":" (real estate)
+    QStringList specialCaptions;     ///< Desc1 + ":" of the slots filled (at most 3)
 };
 LevyLayout levyLayout(BillKind kind, const data::DistrictContext &district);
 
@@ -70,7 +70,7 @@ QString periodCaption(const QString &code);
 /// One levy line for the body's period.
 struct LineDue
 {
-    Money shown;        ///< the column of the period (D, face or P)
+    Money shown; ///< the column of the period (D, face or P)
     Money face;
     Money discountDiff; ///< D column minus face at "D", else 0
     Money penaltyDiff;  ///< P column minus face at "P", else 0
@@ -84,24 +84,24 @@ enum class Marker { None, Green, Red, Yellow };
 
 struct InstalmentDue
 {
-    Money amount;       ///< Payment n, or PenPayment n in its penalty period
-    QString dfp;        ///< "F" or "P"
-    QString pd;         ///< the master's instalment flag as stored
+    Money amount;              ///< Payment n, or PenPayment n in its penalty period
+    QString dfp;               ///< "F" or "P"
+    QString pd;                ///< the master's instalment flag as stored
     Money face, penaltyAmount; ///< Payment n and PenPayment n of the amount row
 };
 
 /// What the amounts area shows for one amount row.
 struct AmountsDue
 {
-    std::vector<LineDue> lines;       ///< per levy line
+    std::vector<LineDue> lines; ///< per levy line
     std::array<Money, 3> bodyTotal{};
     Money total;
     bool byInstalments = false;
     std::array<InstalmentDue, 3> inst{};
-    QString instCaption;              ///< "FACE", "PAST DATE!", "PENALTY", "PAID IN FULL" or empty
-    int markedInstalment = -1;        ///< 0..2, the box coloured
+    QString instCaption;       ///< "FACE", "PAST DATE!", "PENALTY", "PAID IN FULL" or empty
+    int markedInstalment = -1; ///< 0..2, the box coloured
     Marker marker = Marker::None;
-    std::optional<QDate> paymentDue;  ///< nullopt: leave the box as it is; invalid date: no date on file
+    std::optional<QDate> paymentDue; ///< nullopt: leave the box as it is; invalid date: no date on file
 };
 
 /// The amounts of one amount row (master or snapshot) in the bodies' periods; the
@@ -131,11 +131,11 @@ Proposal proposedAmount(const AmountsDue &due, const Ticks &ticks);
 struct Totals
 {
     Money amount;
-    int tickInstalment = -1;                 ///< the next unpaid instalment it ticks, -1 none
-    std::array<QString, 3> instPeriod{};     ///< blank, "F" or "P"
+    int tickInstalment = -1;             ///< the next unpaid instalment it ticks, -1 none
+    std::array<QString, 3> instPeriod{}; ///< blank, "F" or "P"
     std::array<Money, 3> instPenaltyDiff{};
-    bool schoolOverridden = false;           ///< an instalment is ticked
-    Money schoolPenaltyDiff;                 ///< the sum of the ticked instalments' differences
+    bool schoolOverridden = false; ///< an instalment is ticked
+    Money schoolPenaltyDiff;       ///< the sum of the ticked instalments' differences
 };
 /// The amount due of the ticked, unpaid bodies (real estate with the instalment
 /// rules; per capita the school like the other bodies).
@@ -221,16 +221,16 @@ struct Payment
     QString billNo, control, name, map;
     int adjNo = 0;
     QDate received;
-    std::array<QString, 7> payor{};  ///< payor, address 1, address 2, city, state, ZIP, ZIP+4
+    std::array<QString, 7> payor{}; ///< payor, address 1, address 2, city, state, ZIP, ZIP+4
     QString checknum;
     Ticks ticks;
     Periods periods;
-    AmountsDue due;                  ///< faces and differences of the lines
-    Totals totals;                   ///< the instalment letters and differences
+    AmountsDue due; ///< faces and differences of the lines
+    Totals totals;  ///< the instalment letters and differences
     Money overage, refund;
-    data::PayFlags shownFlags;       ///< the master's pay flags as the window read them
-    ShownAmounts shownAmounts;       ///< the amounts the window showed
-    data::ShownBodies shownBodies;   ///< the bodies the window shows
+    data::PayFlags shownFlags;     ///< the master's pay flags as the window read them
+    ShownAmounts shownAmounts;     ///< the amounts the window showed
+    data::ShownBodies shownBodies; ///< the bodies the window shows
 };
 
 /// The new pay flags: the period of each ticked body, "I" and the instalment letters
@@ -343,8 +343,8 @@ struct AcceptInput
     QDate received;
     std::array<QString, 7> payor{};
     QString checknum;
-    data::PayFlags flags;         ///< the master's pay flags as the lookup read them
-    ShownAmounts amounts;         ///< the amounts the lookup showed
+    data::PayFlags flags; ///< the master's pay flags as the lookup read them
+    ShownAmounts amounts; ///< the amounts the lookup showed
     data::ShownBodies shownBodies;
 };
 

@@ -35,7 +35,6 @@ QString copyOwner(TextBox *box, const Label *label, const QString &text)
     return fillBox(box, label->Caption(), text, QStringLiteral("the owner's"));
 }
 
-
 QString trimmedText(const db::Recordset &row, QStringView column)
 {
     return row.hasField(column) ? row.field(column).toString().trimmed() : QString();
@@ -114,13 +113,17 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
     txtTTotal = totalBox("txtTTotal", 1, 2340);
     txtSTotal = totalBox("txtSTotal", 2, 2340);
     // Nothing stands left of the grand total: its caption reaches into the county column.
-    lblTotal = make<Label>(fraAmounts, "lblTotal").caption(u"Grand Total:").right()
+    lblTotal = make<Label>(fraAmounts, "lblTotal")
+                   .caption(u"Grand Total:")
+                   .right()
                    .at(colX(1) - 240, 2880, colW / 2 + 180, 285);
     txtTotal = totalBox("txtTotal", 1, 2880);
     lblAdjustment =
         make<Label>(fraAmounts, "lblAdjustment").caption(u"Adjusted Tax Bill").at(colX(0), 3240, colW, 285).hidden();
-    lblAddressChange =
-        make<Label>(fraAmounts, "lblAddressChange").caption(u"Address Changed").at(colX(2), 3240, colW - 120, 285).hidden();
+    lblAddressChange = make<Label>(fraAmounts, "lblAddressChange")
+                           .caption(u"Address Changed")
+                           .at(colX(2), 3240, colW - 120, 285)
+                           .hidden();
 
     // Payment information.
     // The real-estate window is 10170 twips high: its payment frame is the shorter.
@@ -189,9 +192,9 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
     cmdComments = make<CommandButton>(this, "cmdComments").caption(u"&Comments").at(rowX(5), by, 1500, 375);
     cmdExit = make<CommandButton>(this, "cmdExit").caption(u"E&xit").at(rowX(6), by, 1500, 375);
 
-    const QList<QWidget *> tabs{cmdPrevPayor, txtPayor,        txtPAddr1,   txtPAddr2, txtPCity,
-                                cboPState,    txtPZipCode,     txtPZipCode2, cmdPrevComments, txtChecknum,
-                                txtAmount,    chkCounty,       chkTwp,      chkSchool, cmdAccept};
+    const QList<QWidget *> tabs{cmdPrevPayor, txtPayor,    txtPAddr1,    txtPAddr2,       txtPCity,
+                                cboPState,    txtPZipCode, txtPZipCode2, cmdPrevComments, txtChecknum,
+                                txtAmount,    chkCounty,   chkTwp,       chkSchool,       cmdAccept};
     for (qsizetype i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1], tabs[i]);
 
@@ -201,8 +204,8 @@ ReceivePaymentForm::ReceivePaymentForm(data::BillKind kind) : m_kind(kind)
     txtBillNo->LostFocus = [this] { txtBillNo_LostFocus(); };
     txtDate->LostFocus = [this] { txtDate_LostFocus(); };
     const auto pressed = [this] { ButtonPressed = true; };
-    for (CommandButton *b : {cmdClearScreen, cmdDate, cmdExit, cmdQuery, cmdPrintScreen, cmdPaymentInfo,
-                             cmdPrevPayor, cmdAccept})
+    for (CommandButton *b :
+         {cmdClearScreen, cmdDate, cmdExit, cmdQuery, cmdPrintScreen, cmdPaymentInfo, cmdPrevPayor, cmdAccept})
         b->MouseDown = pressed;
     if (re)
         cmdPrevComments->MouseDown = pressed;
@@ -312,10 +315,10 @@ void ReceivePaymentForm::Form_Load()
         cboPState->AddItem(s);
     cboPState->setText(QString());
 
-    for (QWidget *c : std::initializer_list<QWidget *>{
-             chkCounty, chkTwp, chkSchool, txtPayor, txtPAddr1, txtPAddr2, txtPCity, cboPState, txtPZipCode,
-             txtPZipCode2, txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments, cmdAccept, cmdComments,
-             cmdPaymentInfo, cmdPrintPaymentInfo})
+    for (QWidget *c :
+         std::initializer_list<QWidget *>{chkCounty, chkTwp, chkSchool, txtPayor, txtPAddr1, txtPAddr2, txtPCity,
+                                          cboPState, txtPZipCode, txtPZipCode2, txtChecknum, txtAmount, cmdPrevPayor,
+                                          cmdPrevComments, cmdAccept, cmdComments, cmdPaymentInfo, cmdPrintPaymentInfo})
         c->setEnabled(false);
     // The per-capita window opens with its date box open.
     txtDate->setEnabled(!isRealEstate());
@@ -404,10 +407,10 @@ void ReceivePaymentForm::cmdClearScreen_Click()
     m_due.inst = {};
 
     txtBillNo->setEnabled(true);
-    for (QWidget *c : std::initializer_list<QWidget *>{
-             chkCounty, chkTwp, chkSchool, txtDate, txtPayor, txtPAddr1, txtPAddr2, txtPCity, cboPState,
-             txtPZipCode, txtPZipCode2, txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments, cmdAccept,
-             cmdComments, cmdPaymentInfo, cmdPrintPaymentInfo})
+    for (QWidget *c : std::initializer_list<QWidget *>{chkCounty, chkTwp, chkSchool, txtDate, txtPayor, txtPAddr1,
+                                                       txtPAddr2, txtPCity, cboPState, txtPZipCode, txtPZipCode2,
+                                                       txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments, cmdAccept,
+                                                       cmdComments, cmdPaymentInfo, cmdPrintPaymentInfo})
         c->setEnabled(false);
     cmdQuery->setEnabled(windows::has(windows::ToolWindow::TaxpayerQuery, m_kind));
     chkCounty->setValue(m_savedTick[County]);
@@ -517,8 +520,8 @@ void ReceivePaymentForm::lookUp()
     }
     if (isRealEstate() && MasterRow.field(u"TaxClaimFlag").toString() == QLatin1String("Y"))
         MsgBox(QStringLiteral("There may be outstanding delinquent taxes due on this account. Please contact the Tax "
-                              "Claim Bureau at ")
-                   + core::settings::value(core::settings::TaxClaimBureauPhone) + QStringLiteral("."),
+                              "Claim Bureau at ") +
+                   core::settings::value(core::settings::TaxClaimBureauPhone) + QStringLiteral("."),
                mb::Exclamation, RefusalTitle);
 
     cmdAccept->setEnabled(true);
@@ -541,9 +544,9 @@ void ReceivePaymentForm::lookUp()
     for (int b = 0; b < 3; ++b)
         if (chk[b]->Value() == 1)
             setBodyBoxesEnabled(b, true);
-    for (QWidget *c : std::initializer_list<QWidget *>{txtPayor, txtPAddr1, txtPAddr2, txtPCity, cboPState,
-                                                         txtPZipCode, txtPZipCode2, txtChecknum, txtAmount,
-                                                         cmdPrevPayor, cmdPrevComments})
+    for (QWidget *c :
+         std::initializer_list<QWidget *>{txtPayor, txtPAddr1, txtPAddr2, txtPCity, cboPState, txtPZipCode,
+                                          txtPZipCode2, txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments})
         c->setEnabled(true);
     ButtonPressed = false;
     txtPayor->setFocus(Qt::OtherFocusReason);
@@ -845,7 +848,8 @@ void ReceivePaymentForm::printReceipt(const db::Row &receipt)
         }
         if (job && job->kind() != print::PrintError::Kind::Other) {
             // The queue took the job and did not print it (or not yet), in its own words.
-            MsgBox(receipts::notPrintedMessage(*job, receiptNumber, QStringLiteral("Print it again from Reprint Receipt.")),
+            MsgBox(receipts::notPrintedMessage(*job, receiptNumber,
+                                               QStringLiteral("Print it again from Reprint Receipt.")),
                    mb::Exclamation, Title);
             return;
         }
@@ -864,11 +868,20 @@ void ReceivePaymentForm::showRefusal(const Refusal &r)
     MsgBox(r.message, mb::Exclamation, r.title);
     TextBox *focus = nullptr;
     switch (r.focus) {
-    case Focus::None: break;
-    case Focus::Date: focus = txtDate; break;
-    case Focus::Payor: focus = txtPayor; break;
-    case Focus::Checknum: focus = txtChecknum; break;
-    case Focus::Amount: focus = txtAmount; break;
+    case Focus::None:
+        break;
+    case Focus::Date:
+        focus = txtDate;
+        break;
+    case Focus::Payor:
+        focus = txtPayor;
+        break;
+    case Focus::Checknum:
+        focus = txtChecknum;
+        break;
+    case Focus::Amount:
+        focus = txtAmount;
+        break;
     }
     // A date box a skipped check left disabled opens again, as Change Date opens it,
     // so the date can be put right.
@@ -961,7 +974,7 @@ void ReceivePaymentForm::handOverRefund(const QString &receiptNumber, const Paym
     const payments::RefundAddress payor{b.payor, b.pAddr1, b.pAddr2, b.pCity, b.pState, b.pZipCode, b.pZipCode2};
     const payments::RefundAddress owner{b.name, b.addr1, b.addr2, b.city, b.state, b.zipCode, b.zipCode2};
     const payments::RefundHandOver handOver{b.control, p.map, txtBillNo->Text(), txtAdjNo->Text(),
-                                            payor, owner, receiptNumber, p.refund};
+                                            payor,     owner, receiptNumber,     p.refund};
     if (isRealEstate())
         frmRERefund::ShowRefund(handOver);
     else
@@ -1012,7 +1025,8 @@ void ReceivePaymentForm::cmdAccept_Click()
     const Payment &p = decision.payment;
     const PaymentWrite written = writePayment(MainConnection, p, core::today());
     switch (written.status) {
-    case PaymentWrite::Status::Written: break;
+    case PaymentWrite::Status::Written:
+        break;
     case PaymentWrite::Status::CounterFull:
         MsgBox(data::receiptCounterFullMessage(), mb::Exclamation, Title);
         return;

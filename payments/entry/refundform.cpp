@@ -176,7 +176,7 @@ TextBox *RefundForm::showPayee(const payments::RefundAddress &a, const QString &
 
 payments::RefundAddress RefundForm::payeeAddress() const
 {
-    return {txtName->Text(), txtAddr1->Text(), txtAddr2->Text(), txtCity->Text(),
+    return {txtName->Text(),  txtAddr1->Text(),   txtAddr2->Text(),   txtCity->Text(),
             cboState->Text(), txtZipCode->Text(), txtZipCode2->Text()};
 }
 
@@ -229,7 +229,8 @@ void RefundForm::cmdApplyRefund_Click()
     txtRefundLeft->setText(payments::refundMoney(m_left));
     if (!m_left.isZero()) {
         if (m_kind == BillKind::PerCapita)
-            MsgBox(QStringLiteral("There is still ") + txtRefundLeft->Text() + QStringLiteral(" left to refund. Please continue."),
+            MsgBox(QStringLiteral("There is still ") + txtRefundLeft->Text() +
+                       QStringLiteral(" left to refund. Please continue."),
                    mb::OKOnly, ApplyRefundTitle);
         txtRefund->setText(QString());
         showPayee({}, QString());
@@ -255,8 +256,8 @@ void RefundForm::Form_Unload(bool &cancel)
     if (m_left <= core::Money())
         return;
     if (m_userClosing) {
-        const int answer = MsgBox(payments::unappliedRefundQuestion(m_left, m_recNum), mb::YesNo + mb::Question,
-                                  ApplyRefundTitle);
+        const int answer =
+            MsgBox(payments::unappliedRefundQuestion(m_left, m_recNum), mb::YesNo + mb::Question, ApplyRefundTitle);
         if (answer != mb::Yes) {
             cancel = true;
             txtRefund->setFocus();

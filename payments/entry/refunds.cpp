@@ -11,14 +11,18 @@ namespace payments {
 QString RefundCheck::message() const
 {
     switch (refusal) {
-    case RefundRefusal::None: return QString();
-    case RefundRefusal::InvalidAmount: return QStringLiteral("Invalid Refund Amount");
+    case RefundRefusal::None:
+        return QString();
+    case RefundRefusal::InvalidAmount:
+        return QStringLiteral("Invalid Refund Amount");
     case RefundRefusal::TooLarge:
         return QStringLiteral("Refund Amount Must Not Be More Than ") + refundMoney(core::LargestPrintedAmount);
     case RefundRefusal::BeyondAmountLeft:
         return QStringLiteral("Refund Amount Cannot Be Greater Than Amount Left To Refund");
-    case RefundRefusal::NotPositive: return QStringLiteral("Refund Amount Must Be Greater Than Zero");
-    case RefundRefusal::NoReason: return QStringLiteral("Reason for refund must be specified");
+    case RefundRefusal::NotPositive:
+        return QStringLiteral("Refund Amount Must Be Greater Than Zero");
+    case RefundRefusal::NoReason:
+        return QStringLiteral("Reason for refund must be specified");
     }
     return QString();
 }
@@ -26,9 +30,12 @@ QString RefundCheck::message() const
 QString RefundCheck::title() const
 {
     switch (refusal) {
-    case RefundRefusal::None: return QString();
-    case RefundRefusal::NoReason: return QStringLiteral("Enter Reason For Refund");
-    default: return QStringLiteral("Enter Refund Amount");
+    case RefundRefusal::None:
+        return QString();
+    case RefundRefusal::NoReason:
+        return QStringLiteral("Enter Reason For Refund");
+    default:
+        return QStringLiteral("Enter Refund Amount");
     }
 }
 
@@ -109,8 +116,8 @@ QString writeRefund(db::Connection &c, data::BillKind kind, const db::Row &row)
 
 core::Money appliedRefund(db::Connection &c, data::BillKind kind, const QString &recNum)
 {
-    return c.scalar(QStringLiteral("SELECT SUM(Refund) FROM %1 WHERE RecNum = ?").arg(data::info(kind).refund),
-                    {recNum})
+    return c
+        .scalar(QStringLiteral("SELECT SUM(Refund) FROM %1 WHERE RecNum = ?").arg(data::info(kind).refund), {recNum})
         .toMoney();
 }
 

@@ -53,9 +53,12 @@ QString periodWord(const QString &flag)
 const char *flagColumn(TaxingBody body)
 {
     switch (body) {
-    case TaxingBody::County: return "CPayFlag";
-    case TaxingBody::Municipality: return "TPayFlag";
-    case TaxingBody::School: return "SPayFlag";
+    case TaxingBody::County:
+        return "CPayFlag";
+    case TaxingBody::Municipality:
+        return "TPayFlag";
+    case TaxingBody::School:
+        return "SPayFlag";
     }
     return "";
 }
@@ -106,12 +109,12 @@ struct Builder
     {
         line(heading);
         line(TenBlanks + QStringLiteral("Paid By: ") + receipt.field(u"Payor").toString());
-        line(TenBlanks + QStringLiteral("Receipt #: ") + receipt.field(u"Recnum").toString() + checkLabel
-             + receipt.field(u"Checknum").toString());
+        line(TenBlanks + QStringLiteral("Receipt #: ") + receipt.field(u"Recnum").toString() + checkLabel +
+             receipt.field(u"Checknum").toString());
         const QDate received = receipt.field(u"RDate").toDate();
-        line(TenBlanks + QStringLiteral("Date Credited: ")
-             + (received.isValid() ? received.toString(QStringLiteral("MM/dd/yyyy")) : QString())
-             + QStringLiteral(" - Amount Paid: ") + FormatNumber(amount, MoneyFormat));
+        line(TenBlanks + QStringLiteral("Date Credited: ") +
+             (received.isValid() ? received.toString(QStringLiteral("MM/dd/yyyy")) : QString()) +
+             QStringLiteral(" - Amount Paid: ") + FormatNumber(amount, MoneyFormat));
         line(QString());
         total += amount;
     }
@@ -187,7 +190,8 @@ struct Builder
             for (int n = 1; n <= 3; ++n) {
                 const QString flag = receipts.field(QStringLiteral("Pay%1Flag").arg(n)).toString().trimmed();
                 const core::Money face = receipts.field(QStringLiteral("Payment%1").arg(n)).toMoney();
-                const QString heading = QStringLiteral("The SCHOOL PAYMENT #%1 portion of this bill has been paid at ").arg(n);
+                const QString heading =
+                    QStringLiteral("The SCHOOL PAYMENT #%1 portion of this bill has been paid at ").arg(n);
                 if (flag == u"F") {
                     block(heading + QStringLiteral("FACE."), receipts, face);
                 } else if (flag == u"P") {

@@ -13,11 +13,12 @@ namespace {
 
 void printPaymentInfo(const data::DistrictContext &district, BillKind kind, const db::Recordset &billRow)
 {
-    if (!SelectAssignedPrinter(QStringLiteral("Letter"), QStringLiteral("There is currently no LETTER size printer assigned.")))
+    if (!SelectAssignedPrinter(QStringLiteral("Letter"),
+                               QStringLiteral("There is currently no LETTER size printer assigned.")))
         return;
     print::setDocumentName((kind == BillKind::RealEstate ? QStringLiteral("Real Estate Payment Record ")
-                                                         : QStringLiteral("Per Capita Payment Record "))
-                           + billRow[u"BillNo"].toString().trimmed());
+                                                         : QStringLiteral("Per Capita Payment Record ")) +
+                           billRow[u"BillNo"].toString().trimmed());
     const std::optional<paymentinfo::PaymentRecord> record =
         paymentinfo::paymentRecord(MainConnection, district, kind, billRow);
     if (!record) {

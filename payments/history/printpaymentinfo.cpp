@@ -51,29 +51,33 @@ public:
         const bool readReceipts = isPaidPeriod(c) || isPaidPeriod(t) || isPaidPeriod(s) || (re && s == u"I");
         if (readReceipts) {
             const QString billNo = textOf(m_bill, u"BillNo");
-            m_receipts = re ? m_c.query(QStringLiteral("SELECT ZRReceipt.* FROM ZRReceipt LEFT JOIN "
-                                                       "ZRVoidReceipt ON ZRReceipt.Recnum = "
-                                                       "ZRVoidReceipt.Recnum WHERE ZRReceipt.BillNo = ? "
-                                                       "AND ZRVoidReceipt.Recnum IS NULL "
-                                                       "ORDER BY ZRReceipt.Recnum"),
-                                        {billNo})
-                            : m_c.query(QStringLiteral("SELECT * FROM PCReceipt WHERE BillNo = ? ORDER BY BillNo, Recnum"),
-                                        {billNo});
+            m_receipts =
+                re ? m_c.query(QStringLiteral("SELECT ZRReceipt.* FROM ZRReceipt LEFT JOIN "
+                                              "ZRVoidReceipt ON ZRReceipt.Recnum = "
+                                              "ZRVoidReceipt.Recnum WHERE ZRReceipt.BillNo = ? "
+                                              "AND ZRVoidReceipt.Recnum IS NULL "
+                                              "ORDER BY ZRReceipt.Recnum"),
+                               {billNo})
+                   : m_c.query(QStringLiteral("SELECT * FROM PCReceipt WHERE BillNo = ? ORDER BY BillNo, Recnum"),
+                               {billNo});
             m_receiptsOpen = true;
         }
         if (re) {
-            bodySection({u"CPayFlag", QStringLiteral("COUNTY"),
+            bodySection({u"CPayFlag",
+                         QStringLiteral("COUNTY"),
                          {QStringLiteral("County"), QStringLiteral("DCounty"), QStringLiteral("PCounty"),
                           QStringLiteral("C1Face"), QStringLiteral("DC1Face"), QStringLiteral("PC1Face"),
                           QStringLiteral("C2Face"), QStringLiteral("DC2Face"), QStringLiteral("PC2Face")}},
                         false);
-            bodySection({u"TPayFlag", m_word,
+            bodySection({u"TPayFlag",
+                         m_word,
                          {QStringLiteral("Twp"), QStringLiteral("DTwp"), QStringLiteral("PTwp"),
                           QStringLiteral("S1Face"), QStringLiteral("DS1Face"), QStringLiteral("PS1Face"),
                           QStringLiteral("S2Face"), QStringLiteral("DS2Face"), QStringLiteral("PS2Face"),
                           QStringLiteral("S3Face"), QStringLiteral("DS3Face"), QStringLiteral("PS3Face")}},
                         false);
-            bodySection({u"SPayFlag", QStringLiteral("SCHOOL"),
+            bodySection({u"SPayFlag",
+                         QStringLiteral("SCHOOL"),
                          {QStringLiteral("School"), QStringLiteral("DSchool"), QStringLiteral("PSchool"),
                           QStringLiteral("Sch1Face"), QStringLiteral("DSch1Face"), QStringLiteral("PSch1Face")}},
                         false);
@@ -104,10 +108,10 @@ private:
     QStringList receiptLines(const core::Money &amount, const QString &checkSeparator) const
     {
         return {Pad + QStringLiteral("Paid By: ") + textOf(m_receipts, u"Payor"),
-                Pad + QStringLiteral("Receipt #: ") + textOf(m_receipts, u"Recnum") + checkSeparator
-                    + textOf(m_receipts, u"Checknum"),
-                Pad + QStringLiteral("Date Credited: ") + core::shortDate(m_receipts[u"RDate"].toDate())
-                    + QStringLiteral(" - Amount Paid: ") + FormatNumber(amount, AmountPattern)};
+                Pad + QStringLiteral("Receipt #: ") + textOf(m_receipts, u"Recnum") + checkSeparator +
+                    textOf(m_receipts, u"Checknum"),
+                Pad + QStringLiteral("Date Credited: ") + core::shortDate(m_receipts[u"RDate"].toDate()) +
+                    QStringLiteral(" - Amount Paid: ") + FormatNumber(amount, AmountPattern)};
     }
 
     /// Positions the receipts on the last one that paid the body (its flag not
@@ -125,7 +129,8 @@ private:
     void bodySection(const Member &m, bool schoolFaceWithoutBlank)
     {
         const QString flag = textOf(m_bill, m.flagColumn);
-        const QString opening = QStringLiteral("The ") + m.word.trimmed() + QStringLiteral(" portion of this bill has been ");
+        const QString opening =
+            QStringLiteral("The ") + m.word.trimmed() + QStringLiteral(" portion of this bill has been ");
         if (flag == u"X") {
             m_record.sections.append({opening + QStringLiteral("exonerated."), {}});
             m_record.anyPayment = true;
@@ -134,15 +139,16 @@ private:
         if (!isPaidPeriod(flag))
             return; // blank, or the school's instalments
         const bool found = m_receiptsOpen && lastReceiptOf(m.flagColumn);
-        const QString period = flag == u"D" ? QStringLiteral("DISCOUNT") : flag == u"F" ? QStringLiteral("FACE")
-                                                                                        : QStringLiteral("PENALTY");
+        const QString period = flag == u"D"   ? QStringLiteral("DISCOUNT")
+                               : flag == u"F" ? QStringLiteral("FACE")
+                                              : QStringLiteral("PENALTY");
         PaymentRecord::Section section{opening + QStringLiteral("paid in full at ") + period + u'.', {}};
         m_record.anyPayment = true;
         if (found) {
             const core::Money amount = amountOf(m.amountColumns);
-            section.receiptLines = receiptLines(amount, schoolFaceWithoutBlank && flag == u"F"
-                                                            ? QStringLiteral(" - Check #:")
-                                                            : QStringLiteral(" - Check #: "));
+            section.receiptLines =
+                receiptLines(amount, schoolFaceWithoutBlank && flag == u"F" ? QStringLiteral(" - Check #:")
+                                                                            : QStringLiteral(" - Check #: "));
             m_record.total += amount;
         }
         m_record.sections.append(section);
@@ -169,8 +175,8 @@ private:
                     continue;
                 }
                 m_record.sections.append(
-                    {QStringLiteral("The SCHOOL PAYMENT #%1 portion of this bill has been paid at ").arg(n) + period
-                         + u'.',
+                    {QStringLiteral("The SCHOOL PAYMENT #%1 portion of this bill has been paid at ").arg(n) + period +
+                         u'.',
                      receiptLines(amount, QStringLiteral(" - Check #: "))});
                 m_record.total += amount;
                 m_record.anyPayment = true;
@@ -223,9 +229,9 @@ std::optional<PaymentRecord> paymentRecord(db::Connection &c, const data::Distri
     // The owner block: the latest address change over the row handed in.
     db::Recordset owner = billRow;
     if (textOf(billRow, u"CAddrFlag") == u"A") {
-        owner = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AddrID")
-                            .arg(data::info(kind).address),
-                        {textOf(billRow, u"BillNo")});
+        owner =
+            c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ? ORDER BY AddrID").arg(data::info(kind).address),
+                    {textOf(billRow, u"BillNo")});
         if (owner.eof())
             return std::nullopt;
         owner.moveLast();
@@ -241,14 +247,14 @@ std::optional<PaymentRecord> paymentRecord(db::Connection &c, const data::Distri
         if (!line.isEmpty())
             record.owner << line;
     }
-    record.owner << (textOf(owner, u"City") + u' ' + textOf(owner, u"State") + QStringLiteral("  ")
-                     + textOf(owner, u"ZipCode") + u' ' + textOf(owner, u"ZipCode2"))
+    record.owner << (textOf(owner, u"City") + u' ' + textOf(owner, u"State") + QStringLiteral("  ") +
+                     textOf(owner, u"ZipCode") + u' ' + textOf(owner, u"ZipCode2"))
                         .trimmed();
     if (re)
         record.situs = QStringLiteral("Situs: ") + textOf(billRow, u"SitusDesc1").trimmed();
 
-    const QString word =
-        district.municipalityWord({QStringLiteral("TOWNSHIP"), QStringLiteral("BOROUGH"), QStringLiteral("CITY"), QString()});
+    const QString word = district.municipalityWord(
+        {QStringLiteral("TOWNSHIP"), QStringLiteral("BOROUGH"), QStringLiteral("CITY"), QString()});
     Sections(c, kind, billRow, word, record).read();
     return record;
 }
@@ -285,8 +291,8 @@ void drawPaymentRecord(report::PageFrame &frame, const PaymentRecord &record)
     page.blank();
 
     s.setFontSize(12);
-    page.centred(QStringLiteral("Tax Year: ") + record.taxYear + QStringLiteral("          Tax Bill #: ") + record.billNo
-                 + QStringLiteral("          Control #: ") + record.control);
+    page.centred(QStringLiteral("Tax Year: ") + record.taxYear + QStringLiteral("          Tax Bill #: ") +
+                 record.billNo + QStringLiteral("          Control #: ") + record.control);
     page.blank();
     page.centred(QStringLiteral("Owner:"));
     for (const QString &line : record.owner)

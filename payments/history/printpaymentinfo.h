@@ -33,14 +33,14 @@ namespace paymentinfo {
 struct PaymentRecord
 {
     data::BillKind kind = data::BillKind::RealEstate;
-    QDate asOf;                 ///< the day printed, "As Of"
-    QString municipality;       ///< tbl_Twpboro name, trimmed
-    QString county;             ///< tbl_County, trimmed
+    QDate asOf;                       ///< the day printed, "As Of"
+    QString municipality;             ///< tbl_Twpboro name, trimmed
+    QString county;                   ///< tbl_County, trimmed
     QString taxYear, billNo, control; ///< trimmed
     /// Name, co-owner (real estate, when there is one), the address lines that are not
     /// empty and the city line, from the latest address change when the bill has one.
     QStringList owner;
-    QString situs;              ///< real estate: "Situs: " and the bill's SitusDesc1
+    QString situs; ///< real estate: "Situs: " and the bill's SitusDesc1
 
     /// A body settled (paid or exonerated) or a school instalment paid: its sentence
     /// and, when a receipt paid it, the receipt's three lines.
@@ -52,7 +52,7 @@ struct PaymentRecord
     QList<Section> sections;
     /// Whether any section was printed; none leaves the no-payments line.
     bool anyPayment = false;
-    core::Money total;          ///< the receipts' amounts told
+    core::Money total; ///< the receipts' amounts told
 };
 
 /// Gathers the record of the bill on billRow's current row (ZRMaster or PCMaster, or a

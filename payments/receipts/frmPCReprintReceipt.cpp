@@ -39,8 +39,15 @@ frmPCReprintReceipt::frmPCReprintReceipt() : ReprintReceiptForm(data::BillKind::
     make<Label>(fraPaymentInfo, nullptr).caption(u"School Distribution #:").right().at(4470, 1080, 1755, 285);
 
     place(fraAmounts, 960, 5880, 9135, 2205);
-    const struct { Label *heading; const char16_t *caption; double left; } headings[] = {
-        {lblCounty, u"County", 1200}, {lblTwp, u"Twp / Borough / City", 4200}, {lblSchool, u"School", 7200},
+    const struct
+    {
+        Label *heading;
+        const char16_t *caption;
+        double left;
+    } headings[] = {
+        {lblCounty, u"County", 1200},
+        {lblTwp, u"Twp / Borough / City", 4200},
+        {lblSchool, u"School", 7200},
     };
     for (const auto &h : headings) {
         h.heading->setCaption(QString::fromUtf16(h.caption));
@@ -85,8 +92,8 @@ void frmPCReprintReceipt::setUpLines()
     const payments::LevyLayout layout = receipts::perCapitaReprintLayout(m_district);
     // In the order of the kind's levy lines.
     const std::pair<Label *, QWidget *> lines[] = {
-        {lblCPerCapita, txtCPerCapita}, {lblCOccuPation, txtCOccupation}, {lblTPerCapita, txtTPerCapita},
-        {lblTOccupation, txtTOccupation}, {lblSPerCapita, txtSPerCapita}, {lblSOccupation, txtSOccupation},
+        {lblCPerCapita, txtCPerCapita},   {lblCOccuPation, txtCOccupation}, {lblTPerCapita, txtTPerCapita},
+        {lblTOccupation, txtTOccupation}, {lblSPerCapita, txtSPerCapita},   {lblSOccupation, txtSOccupation},
     };
     for (size_t i = 0; i < std::size(lines); ++i)
         showLine(lines[i].first, lines[i].second, layout.lineShown[i]);

@@ -256,8 +256,8 @@ private:
         m_s.setFontBold(false);
         const QString recnum = textOf(receipt(), u"Recnum");
         m_s.setCurrentY(m_block + 125);
-        at(6150, QStringLiteral("Receipt #: ") + recnum.mid(0, 4) + u'-' + recnum.mid(4, 2) + u'-' + recnum.mid(6, 2)
-                     + u'-' + recnum.mid(8, 4));
+        at(6150, QStringLiteral("Receipt #: ") + recnum.mid(0, 4) + u'-' + recnum.mid(4, 2) + u'-' + recnum.mid(6, 2) +
+                     u'-' + recnum.mid(8, 4));
         at(6150, QStringLiteral("Payment For Tax Year ") + taxYear());
         m_s.setCurrentY(m_s.CurrentY() + 125);
         m_s.setDrawWidth(10);
@@ -280,8 +280,8 @@ private:
         const db::Recordset &muni = m_src.twpboro;
         m_s.setCurrentY(m_return + 200);
         m_s.setCurrentX(6250);
-        const QString control = QStringLiteral("Control #: ") + textOf(muni, u"District") + u'-'
-                                + textOf(muni, u"Ward") + u'-' + b.control;
+        const QString control =
+            QStringLiteral("Control #: ") + textOf(muni, u"District") + u'-' + textOf(muni, u"Ward") + u'-' + b.control;
         const QString bill = QStringLiteral("Bill #: ") + textOf(receipt(), u"BillNo");
         if (realEstate()) {
             m_s.Print(control);
@@ -340,7 +340,7 @@ private:
         m_s.PrintLine(title);
         m_s.setCurrentY(m_lower);
         m_upper = m_lower;
-        const Column columns[] = {YearColumn,     DescriptionColumn, RateColumn,  FaceColumn,
+        const Column columns[] = {YearColumn,     DescriptionColumn, RateColumn, FaceColumn,
                                   DiscountColumn, PenaltyColumn,     TotalColumn};
         for (const Column &c : columns)
             m_s.Box(c.left, m_upper, c.left + c.width, m_upper + 400);
@@ -478,14 +478,14 @@ private:
                     continue;
                 const QString name = n <= m_src.specialNames.size() ? m_src.specialNames.at(n - 1) : QString();
                 const double mill = n <= m_src.specialMills.size() ? m_src.specialMills.at(n - 1) : 0.0;
-                row(levyRow(name, mills(mill), moneyOf(rc, face), moneyOf(rc, u'D' + face), moneyOf(rc, u'P' + face),
-                            t, t == u"P"));
+                row(levyRow(name, mills(mill), moneyOf(rc, face), moneyOf(rc, u'D' + face), moneyOf(rc, u'P' + face), t,
+                            t == u"P"));
             }
         }
         if (!s.trimmed().isEmpty()) {
-            const bool instalmentPenalty = s == u"I"
-                                           && (textOf(rc, u"Pay1Flag") == u"P" || textOf(rc, u"Pay2Flag") == u"P"
-                                               || textOf(rc, u"Pay3Flag") == u"P");
+            const bool instalmentPenalty =
+                s == u"I" &&
+                (textOf(rc, u"Pay1Flag") == u"P" || textOf(rc, u"Pay2Flag") == u"P" || textOf(rc, u"Pay3Flag") == u"P");
             row(levyRow(QStringLiteral("SCHOOL"), mills(d[u"SMR"].toDouble()), moneyOf(rc, u"School"),
                         moneyOf(rc, u"DSchool"), moneyOf(rc, u"PSchool"), s, s == u"P" || instalmentPenalty));
             if (!moneyOf(rc, u"Sch1Face").isZero())
@@ -527,8 +527,8 @@ private:
             for (const auto &[face, rate] : lines) {
                 if (moneyOf(rc, face).isZero())
                     continue;
-                row(levyRow(b.description, FormatRight(rate, u"####.00"), moneyOf(rc, face),
-                            moneyOf(rc, u'D' + face), moneyOf(rc, u'P' + face), flag, flag == u"P"));
+                row(levyRow(b.description, FormatRight(rate, u"####.00"), moneyOf(rc, face), moneyOf(rc, u'D' + face),
+                            moneyOf(rc, u'P' + face), flag, flag == u"P"));
             }
         }
         bodyBox();
@@ -548,8 +548,8 @@ private:
     QString creditText() const
     {
         const db::Row &rc = receipt();
-        QString text = QStringLiteral("Your payment was credited on ")
-                       + fieldOf(rc, u"RDate").toDate().toString(QStringLiteral("MM/dd/yy")) + QStringLiteral(". (");
+        QString text = QStringLiteral("Your payment was credited on ") +
+                       fieldOf(rc, u"RDate").toDate().toString(QStringLiteral("MM/dd/yy")) + QStringLiteral(". (");
         const QString c = textOf(rc, u"CPayFlag"), t = textOf(rc, u"TPayFlag"), s = textOf(rc, u"SPayFlag");
         if (!periodWord(c).isEmpty())
             text += QStringLiteral("County paid at ") + periodWord(c) + QStringLiteral(". ");
@@ -670,8 +670,8 @@ ReceiptSource loadReceiptSource(const data::DistrictContext &district, BillKind 
     src.boxes = boxes;
     src.receipt = receipt;
     src.twpboro = district.twpboroRow;
-    src.levyWord = district.municipalityWord(
-        {QStringLiteral("TOWNSHIP"), QStringLiteral("BOROUGH"), QStringLiteral("CITY"), QStringLiteral("MUNICIPALITY")});
+    src.levyWord = district.municipalityWord({QStringLiteral("TOWNSHIP"), QStringLiteral("BOROUGH"),
+                                              QStringLiteral("CITY"), QStringLiteral("MUNICIPALITY")});
     src.creditWord = district.municipalityWord(
         {QStringLiteral("Township"), QStringLiteral("Borough"), QStringLiteral("City"), QString()});
 

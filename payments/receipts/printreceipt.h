@@ -41,11 +41,11 @@ QString receiptBarcode(data::BillKind kind, const QString &recnum);
 struct ReceiptSource
 {
     data::BillKind kind = data::BillKind::RealEstate;
-    QString callerName;          ///< objectName of the calling window
+    QString callerName; ///< objectName of the calling window
     ReceiptBoxes boxes;
-    db::Row receipt;             ///< the receipt row
-    db::Recordset twpboro;       ///< the collector's tbl_Twpboro row
-    db::Recordset districtRow;   ///< Millfile row of the collector's district and ward
+    db::Row receipt;           ///< the receipt row
+    db::Recordset twpboro;     ///< the collector's tbl_Twpboro row
+    db::Recordset districtRow; ///< Millfile row of the collector's district and ward
     /// The municipality's word on its amounts rows: "TOWNSHIP", "BOROUGH", "CITY", or
     /// "MUNICIPALITY" for any other flag.
     QString levyWord;
@@ -68,8 +68,8 @@ struct ReceiptSource
 /// as the context holds them. A missing county or district row of Millfile is a
 /// std::runtime_error that names it; nothing has been drawn then. receipt: the row as
 /// written (a payment's own) or read back (a reprint); only VDate may be absent.
-ReceiptSource loadReceiptSource(const data::DistrictContext &district, data::BillKind kind,
-                                const QString &callerName, const ReceiptBoxes &boxes, const db::Row &receipt);
+ReceiptSource loadReceiptSource(const data::DistrictContext &district, data::BillKind kind, const QString &callerName,
+                                const ReceiptBoxes &boxes, const db::Row &receipt);
 
 /// The receipt's page set-up: portrait letter, "Arial".
 report::PageSetup receiptSetup();

@@ -14,9 +14,12 @@ template <class Window> BoxFields<Window, ReceiptBoxes> payorBoxes()
     using W = Window;
     using B = ReceiptBoxes;
     static const BoxField<W, B> boxes[] = {
-        {&W::txtPayor, &B::payor, u"Payor"},         {&W::txtPAddr1, &B::pAddr1, u"PAddr1"},
-        {&W::txtPAddr2, &B::pAddr2, u"PAddr2"},      {&W::txtPCity, &B::pCity, u"PCity"},
-        {&W::cboPState, &B::pState, u"PState"},      {&W::txtPZipCode, &B::pZipCode, u"PZipCode"},
+        {&W::txtPayor, &B::payor, u"Payor"},
+        {&W::txtPAddr1, &B::pAddr1, u"PAddr1"},
+        {&W::txtPAddr2, &B::pAddr2, u"PAddr2"},
+        {&W::txtPCity, &B::pCity, u"PCity"},
+        {&W::cboPState, &B::pState, u"PState"},
+        {&W::txtPZipCode, &B::pZipCode, u"PZipCode"},
         {&W::txtPZipCode2, &B::pZipCode2, u"PZipCode2"},
     };
     return boxes;
@@ -28,9 +31,12 @@ template <class Window> BoxFields<Window, ReceiptBoxes> ownerBoxes()
     using W = Window;
     using B = ReceiptBoxes;
     static const BoxField<W, B> boxes[] = {
-        {&W::txtName, &B::name, u"Name"},           {&W::txtAddr1, &B::addr1, u"Addr1"},
-        {&W::txtAddr2, &B::addr2, u"Addr2"},        {&W::txtCity, &B::city, u"City"},
-        {&W::cboState, &B::state, u"State"},        {&W::txtZipCode, &B::zipCode, u"ZipCode"},
+        {&W::txtName, &B::name, u"Name"},
+        {&W::txtAddr1, &B::addr1, u"Addr1"},
+        {&W::txtAddr2, &B::addr2, u"Addr2"},
+        {&W::txtCity, &B::city, u"City"},
+        {&W::cboState, &B::state, u"State"},
+        {&W::txtZipCode, &B::zipCode, u"ZipCode"},
         {&W::txtZipCode2, &B::zipCode2, u"ZipCode2"},
     };
     return boxes;

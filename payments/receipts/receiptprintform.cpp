@@ -23,8 +23,8 @@ bool printReceipt(const data::DistrictContext &district, BillKind kind, const QS
     const ReceiptSource source = loadReceiptSource(district, kind, callerName, boxes, receipt);
     // Real-estate and per-capita receipts of one day share their numbers: the name tells them apart.
     print::setDocumentName((kind == BillKind::RealEstate ? QStringLiteral("Real Estate Receipt ")
-                                                         : QStringLiteral("Per Capita Receipt "))
-                           + receipt.get(u"Recnum").toString());
+                                                         : QStringLiteral("Per Capita Receipt ")) +
+                           receipt.get(u"Recnum").toString());
     print::setReprintPlace(QStringLiteral("Print it again from Reprint Receipt."));
     report::PageFrame frame(print::currentPrinter(), receiptSetup());
     drawReceipt(frame, source, copies);
@@ -36,7 +36,8 @@ bool printReceipt(const data::DistrictContext &district, BillKind kind, const QS
 
 bool selectReceiptPrinter()
 {
-    return SelectAssignedPrinter(QStringLiteral("Receipt"), QStringLiteral("There is currently no receipt printer assigned."));
+    return SelectAssignedPrinter(QStringLiteral("Receipt"),
+                                 QStringLiteral("There is currently no receipt printer assigned."));
 }
 
 QString notPrintedMessage(const print::PrintError &error, const QString &recnum, const QString &again)
@@ -48,7 +49,8 @@ QString notPrintedMessage(const print::PrintError &error, const QString &recnum,
         // It prints once the queue goes on: printing it again would print it twice.
         return error.told(subject);
     case print::PrintError::Kind::Unknown:
-        return error.told(subject) + QStringLiteral(" If it did not come out, ") + again.left(1).toLower() + again.mid(1);
+        return error.told(subject) + QStringLiteral(" If it did not come out, ") + again.left(1).toLower() +
+               again.mid(1);
     case print::PrintError::Kind::Failed:
     case print::PrintError::Kind::Unwritten:
     case print::PrintError::Kind::Other:
@@ -65,8 +67,7 @@ std::optional<int> AskNumberOfCopies()
             InputBox(QStringLiteral("Enter the number of receipts to print:"), title, QStringLiteral("1"));
         if (answer.isEmpty()) {
             if (MsgBox(QStringLiteral("Are you sure you want to cancel the printing of this receipt?"),
-                       mb::YesNo + mb::Question, QStringLiteral("Cancel Print Receipt"))
-                == mb::Yes) {
+                       mb::YesNo + mb::Question, QStringLiteral("Cancel Print Receipt")) == mb::Yes) {
                 MsgBox(QStringLiteral("Receipt NOT printed."), mb::Exclamation, title);
                 return std::nullopt;
             }

@@ -41,7 +41,6 @@ std::optional<int> AskNumberOfCopies();
 
 } // namespace receipts
 
-
 /// Prints copies copies of a real-estate receipt on the receipt printer, with the
 /// county, district and municipality rows of the caller's district.
 /// receipt: the ZRReceipt row.

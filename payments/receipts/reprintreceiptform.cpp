@@ -209,8 +209,8 @@ void ReprintReceiptForm::txtRecnum_LostFocus()
     if (typed.trimmed().isEmpty())
         return;
     const data::KindInfo &info = data::info(m_kind);
-    const db::Recordset receipt = MainConnection.query(
-        QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(info.receipt), {typed});
+    const db::Recordset receipt =
+        MainConnection.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(info.receipt), {typed});
     if (receipt.eof()) {
         refuse(QStringLiteral("Receipt Number Not On File"), QStringLiteral("Void Receipt"));
         return;

@@ -10,8 +10,7 @@ class frmPCVoidReceipt : public VoidReceiptForm
 public:
     frmPCVoidReceipt();
 
-    Label *lblCPerCapita, *lblCOccuPation, *lblTPerCapita, *lblTOccupation, *lblSPerCapita, *lblSOccupation,
-        *Label1;
+    Label *lblCPerCapita, *lblCOccuPation, *lblTPerCapita, *lblTOccupation, *lblSPerCapita, *lblSOccupation, *Label1;
     TextBox *txtCPerCapita, *txtCOccupation, *txtTPerCapita, *txtTOccupation, *txtSPerCapita, *txtSOccupation;
 
 protected:

@@ -43,9 +43,9 @@ frmREVoidReceipt::frmREVoidReceipt() : VoidReceiptForm(data::BillKind::RealEstat
     txtSTotal = make<TextBox>(m, "txtSTotal").bold().disabled().right().locked().at(7200, 1920, 1575, 285);
     lblTotal = make<Label>(m, "lblTotal").caption(u"Grand Total:").right().at(3120, 2400, 975, 255);
     txtTotal = make<TextBox>(m, "txtTotal").bold().disabled().right().locked().at(4200, 2400, 1575, 285);
-    for (QWidget *w : {static_cast<QWidget *>(lblC1Face), static_cast<QWidget *>(txtC1Face),
-                       static_cast<QWidget *>(lblC2Face), static_cast<QWidget *>(txtC2Face),
-                       static_cast<QWidget *>(lblSch1Face), static_cast<QWidget *>(txtSch1Face)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(lblC1Face), static_cast<QWidget *>(txtC1Face), static_cast<QWidget *>(lblC2Face),
+          static_cast<QWidget *>(txtC2Face), static_cast<QWidget *>(lblSch1Face), static_cast<QWidget *>(txtSch1Face)})
         w->hide();
 }
 
@@ -84,8 +84,8 @@ void frmREVoidReceipt::setUpLines(const data::DistrictContext &district)
 
 QList<TextBox *> frmREVoidReceipt::lineBoxes() const
 {
-    return {txtCounty, txtC1Face, txtC2Face, txtTwp, txtSpecFace(1), txtSpecFace(2), txtSpecFace(3), txtSchool,
-            txtSch1Face};
+    return {txtCounty,      txtC1Face,      txtC2Face, txtTwp,     txtSpecFace(1),
+            txtSpecFace(2), txtSpecFace(3), txtSchool, txtSch1Face};
 }
 
 void frmREVoidReceipt::clearAccount()

@@ -228,10 +228,22 @@ void VoidReceiptForm::showReceipt(const QString &recnum, bool byQuery)
         txtReason->setFocus(Qt::OtherFocusReason);
 }
 
-void VoidReceiptForm::cmdAccept_MouseDown() { ButtonPressed = true; }
-void VoidReceiptForm::cmdClearScreen_MouseDown() { ButtonPressed = true; }
-void VoidReceiptForm::cmdExit_MouseDown() { ButtonPressed = true; }
-void VoidReceiptForm::cmdPrintScreen_MouseDown() { ButtonPressed = true; }
+void VoidReceiptForm::cmdAccept_MouseDown()
+{
+    ButtonPressed = true;
+}
+void VoidReceiptForm::cmdClearScreen_MouseDown()
+{
+    ButtonPressed = true;
+}
+void VoidReceiptForm::cmdExit_MouseDown()
+{
+    ButtonPressed = true;
+}
+void VoidReceiptForm::cmdPrintScreen_MouseDown()
+{
+    ButtonPressed = true;
+}
 
 void VoidReceiptForm::txtRecnum_KeyPress(int &keyAscii)
 {

@@ -24,9 +24,8 @@ bool isInstalmentFlag(const db::Value &flag)
 core::Money lineAmount(const db::Recordset &row, const data::LevyLine &line)
 {
     // The boxes show cents; the totals add what the boxes show.
-    return core::roundHalfAway(row.field(line.face).toMoney() + row.field(line.discount).toMoney()
-                                   + row.field(line.penalty).toMoney(),
-                               2);
+    return core::roundHalfAway(
+        row.field(line.face).toMoney() + row.field(line.discount).toMoney() + row.field(line.penalty).toMoney(), 2);
 }
 
 } // namespace
@@ -91,8 +90,8 @@ Lookup lookupReceipt(db::Connection &c, const data::DistrictContext &district, B
         out.status = Lookup::Status::NoMasterRow;
         return out;
     }
-    if (out.master.field(u"AdjFlag").toString() == QLatin1String("A")
-        && c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillNo = ?").arg(k.adjust), {billNo}).toInt() == 0) {
+    if (out.master.field(u"AdjFlag").toString() == QLatin1String("A") &&
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillNo = ?").arg(k.adjust), {billNo}).toInt() == 0) {
         out.status = Lookup::Status::IncompleteAdjustment;
         return out;
     }
@@ -112,11 +111,16 @@ Lookup lookupReceipt(db::Connection &c, const data::DistrictContext &district, B
 QString refusalMessage(BillKind kind, const Lookup &lookup)
 {
     switch (lookup.status) {
-    case Lookup::Status::NotFound: return QStringLiteral("Receipt Number Not On File");
-    case Lookup::Status::AlreadyVoided: return alreadyVoidedMessage(lookup.voidedOn);
-    case Lookup::Status::NoMasterRow: return QStringLiteral("Bill Number Not On File");
-    case Lookup::Status::IncompleteAdjustment: return incompleteAdjustmentMessage(kind);
-    case Lookup::Status::Found: break;
+    case Lookup::Status::NotFound:
+        return QStringLiteral("Receipt Number Not On File");
+    case Lookup::Status::AlreadyVoided:
+        return alreadyVoidedMessage(lookup.voidedOn);
+    case Lookup::Status::NoMasterRow:
+        return QStringLiteral("Bill Number Not On File");
+    case Lookup::Status::IncompleteAdjustment:
+        return incompleteAdjustmentMessage(kind);
+    case Lookup::Status::Found:
+        break;
     }
     return QString();
 }
@@ -145,8 +149,9 @@ Display displayOf(BillKind kind, const db::Recordset &r)
     d.amount = FormatNumber(amount, AmountPattern);
     if (!overage.isZero()) {
         const core::Money size = overage.isNegative() ? -overage : overage;
-        d.tendered = (overage.isNegative() ? QStringLiteral("***  Underpayment of ") : QStringLiteral("***  Overpayment of "))
-                     + FormatNumber(size, u"#.00") + QStringLiteral(" tendered  ***");
+        d.tendered =
+            (overage.isNegative() ? QStringLiteral("***  Underpayment of ") : QStringLiteral("***  Overpayment of ")) +
+            FormatNumber(size, u"#.00") + QStringLiteral(" tendered  ***");
     }
 
     core::Money county, municipal, school;
@@ -154,9 +159,15 @@ Display displayOf(BillKind kind, const db::Recordset &r)
         const core::Money m = lineAmount(r, line);
         d.lines << FormatNumber(m, AmountPattern);
         switch (line.body) {
-        case data::TaxingBody::County: county += m; break;
-        case data::TaxingBody::Municipality: municipal += m; break;
-        case data::TaxingBody::School: school += m; break;
+        case data::TaxingBody::County:
+            county += m;
+            break;
+        case data::TaxingBody::Municipality:
+            municipal += m;
+            break;
+        case data::TaxingBody::School:
+            school += m;
+            break;
         }
     }
     d.cTotal = FormatNumber(county, AmountPattern);
@@ -261,12 +272,11 @@ Outcome voidReceipt(db::Connection &c, BillKind kind, const Lookup &lookup, cons
     }
     // Another workstation may have distributed the receipt or changed its refunds since
     // the lookup; the master's flags are taken as they now stand.
-    const db::Recordset receipt =
-        c.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(k.receipt), {recnum});
+    const db::Recordset receipt = c.query(QStringLiteral("SELECT * FROM %1 WHERE Recnum = ?").arg(k.receipt), {recnum});
     const db::Recordset refunds =
         c.query(QStringLiteral("SELECT * FROM %1 WHERE RecNum = ? ORDER BY RecNum, RecNumID").arg(k.refund), {recnum});
-    const db::Recordset master = c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ?").arg(k.master),
-                                         {lookup.receipt.field(u"BillNo")});
+    const db::Recordset master =
+        c.query(QStringLiteral("SELECT * FROM %1 WHERE BillNo = ?").arg(k.master), {lookup.receipt.field(u"BillNo")});
     if (!sameReceipt(receipt, lookup.receipt) || !sameRows(refunds, lookup.refunds) || master.eof()) {
         out.changed = true;
         return out;
@@ -284,8 +294,8 @@ Outcome voidReceipt(db::Connection &c, BillKind kind, const Lookup &lookup, cons
     c.insert(k.voidReceipt, data::NegatedVoidCopy(kind, lookup.receipt, voidDate, reason, entryDate));
     if (lookup.hasRefunds() && !lookup.distributedRefunds)
         c.execute(QStringLiteral("DELETE FROM %1 WHERE RecNum = ?").arg(k.refund), {recnum});
-    data::notifyChange(c, {data::Change::What::Void, kind, lookup.receipt.field(u"BillNo").toString(),
-                           recnum.toString()});
+    data::notifyChange(c,
+                       {data::Change::What::Void, kind, lookup.receipt.field(u"BillNo").toString(), recnum.toString()});
     tx.commit();
     out.voided = true;
     return out;

@@ -36,11 +36,11 @@ struct Lookup
 {
     enum class Status { NotFound, AlreadyVoided, NoMasterRow, IncompleteAdjustment, Found };
     Status status = Status::NotFound;
-    QString recnum;             ///< the number looked up, exactly as typed
-    QString voidedOn;           ///< AlreadyVoided: the void row's VDate as text
-    db::Recordset receipt;      ///< the receipt row
-    db::Recordset master;       ///< the bill's master row
-    db::Recordset refunds;      ///< the receipt's refund rows, on the first row
+    QString recnum;        ///< the number looked up, exactly as typed
+    QString voidedOn;      ///< AlreadyVoided: the void row's VDate as text
+    db::Recordset receipt; ///< the receipt row
+    db::Recordset master;  ///< the bill's master row
+    db::Recordset refunds; ///< the receipt's refund rows, on the first row
     bool distributedRefunds = false;
 
     bool found() const { return status == Status::Found; }
@@ -65,8 +65,8 @@ struct Display
 {
     QString control, billNo, adjNo, map, name, dateReceived;
     QString cDisbnum, tDisbnum, sDisbnum, payor, checknum;
-    QString amount;   ///< all amount columns and Overage
-    QString tendered; ///< the over- or underpayment line, empty when Overage is 0
+    QString amount;    ///< all amount columns and Overage
+    QString tendered;  ///< the over- or underpayment line, empty when Overage is 0
     QStringList lines; ///< face + D + P of each levy line, in the kind's order
     QString cTotal, tTotal, sTotal, total;
 };

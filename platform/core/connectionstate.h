@@ -131,8 +131,8 @@ struct Connection::State
     void checkRules() const
     {
         Q_ASSERT(depth >= 0);
-        Q_ASSERT(depth > 0 || (!rollbackOnly && !engineEnded && !endedBy && xid.isNull() && !waitCounted &&
-                               afterCommit.empty()));
+        Q_ASSERT(depth > 0 ||
+                 (!rollbackOnly && !engineEnded && !endedBy && xid.isNull() && !waitCounted && afterCommit.empty()));
         Q_ASSERT(depth == 0 || dbc);
         Q_ASSERT(!engineEnded || rollbackOnly);
         Q_ASSERT(!endedBy || engineEnded);

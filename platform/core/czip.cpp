@@ -43,7 +43,8 @@ Archive openArchive(const QString &path, int flags, QString &failure)
     if (!za) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        failure = QStringLiteral("The archive %1 cannot be opened: %2").arg(path, fromLocal(zip_error_strerror(&error)));
+        failure =
+            QStringLiteral("The archive %1 cannot be opened: %2").arg(path, fromLocal(zip_error_strerror(&error)));
         zip_error_fini(&error);
     }
     return Archive(za);
@@ -196,8 +197,7 @@ QString cZip::Delete()
     for (const QString &spec : m_specs) {
         const QString wanted = entryName(spec);
         const bool pattern = isPattern(wanted);
-        const QRegularExpression match(
-            pattern ? QRegularExpression::wildcardToRegularExpression(wanted) : QString());
+        const QRegularExpression match(pattern ? QRegularExpression::wildcardToRegularExpression(wanted) : QString());
         bool any = false;
         for (zip_int64_t i = 0; i < count; ++i) {
             const char *raw = zip_get_name(za.get(), zip_uint64_t(i), 0);
@@ -206,8 +206,9 @@ QString cZip::Delete()
             const QString name = QString::fromUtf8(raw);
             // Recursing, a pattern also matches the last part of a name in a folder.
             const QString last = name.mid(name.lastIndexOf(u'/') + 1);
-            const bool hit = pattern ? match.match(name).hasMatch() || (m_recurseSubDirs && match.match(last).hasMatch())
-                                     : name == wanted;
+            const bool hit = pattern
+                                 ? match.match(name).hasMatch() || (m_recurseSubDirs && match.match(last).hasMatch())
+                                 : name == wanted;
             if (!hit)
                 continue;
             any = true;

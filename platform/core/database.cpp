@@ -111,14 +111,13 @@ void bindParams(SQLHSTMT stmt, const Params &params, BoundParams &b, const QStri
             break;
         case Value::Kind::Integer:
             b.ints.push_back(v.toInt());
-            rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
-                                  &b.ints.back(), 0, ind);
+            rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &b.ints.back(), 0, ind);
             break;
         case Value::Kind::Number:
         case Value::Kind::Money:
             b.doubles.push_back(v.toDouble());
-            rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
-                                  &b.doubles.back(), 0, ind);
+            rc =
+                SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.doubles.back(), 0, ind);
             break;
         case Value::Kind::Text: {
             b.texts.push_back(v.toString().toUtf8());
@@ -131,8 +130,8 @@ void bindParams(SQLHSTMT stmt, const Params &params, BoundParams &b, const QStri
         case Value::Kind::Date: {
             const QDate d = v.toDate();
             b.dates.push_back({SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())});
-            rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0,
-                                  &b.dates.back(), 0, ind);
+            rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, &b.dates.back(), 0,
+                                  ind);
             break;
         }
         case Value::Kind::DateTime: {
@@ -317,10 +316,9 @@ void Connection::openDataSource(const QString &dsn, const QString &user, const Q
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
         fail(QStringLiteral("Allocating a connection"), SQL_HANDLE_ENV, environment());
     QByteArray name = dsn.toUtf8(), uid = user.toUtf8(), pwd = password.toUtf8();
-    const SQLRETURN rc =
-        SQLConnect(dbc, reinterpret_cast<SQLCHAR *>(name.data()), SQL_NTS,
-                   user.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR *>(uid.data()), user.isEmpty() ? 0 : SQL_NTS,
-                   reinterpret_cast<SQLCHAR *>(pwd.data()), SQL_NTS);
+    const SQLRETURN rc = SQLConnect(dbc, reinterpret_cast<SQLCHAR *>(name.data()), SQL_NTS,
+                                    user.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR *>(uid.data()),
+                                    user.isEmpty() ? 0 : SQL_NTS, reinterpret_cast<SQLCHAR *>(pwd.data()), SQL_NTS);
     if (!SQL_SUCCEEDED(rc)) {
         auto diag = diagnostics(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -350,9 +348,7 @@ void Connection::State::connected(void *handle)
     getDataExtensions = extensions;
 
     const QString name = q.engineName();
-    engine = name == u"SQLite"       ? Engine::SQLite
-             : name == u"PostgreSQL" ? Engine::PostgreSQL
-                                     : Engine::Other;
+    engine = name == u"SQLite" ? Engine::SQLite : name == u"PostgreSQL" ? Engine::PostgreSQL : Engine::Other;
     try {
         // First, so that a failure of what follows names where the database lies.
         findPlace();
@@ -371,9 +367,9 @@ void Connection::State::connected(void *handle)
         // report ends). The mode is stored in the file; a file that is not there or is
         // empty is left as it is (setting the mode would write it). The pragma answers
         // with a row, which the driver steps to only when it is fetched.
-        if (engine == Engine::SQLite
-            && q.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) != 0
-            && q.scalar(QStringLiteral("PRAGMA page_count")).toInt() > 0)
+        if (engine == Engine::SQLite &&
+            q.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) != 0 &&
+            q.scalar(QStringLiteral("PRAGMA page_count")).toInt() > 0)
             q.scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
         textWidths->load(dbc, engine == Engine::PostgreSQL);
     } catch (...) {
@@ -618,7 +614,11 @@ namespace {
 struct Stmt
 {
     SQLHSTMT h = SQL_NULL_HSTMT;
-    ~Stmt() { if (h) SQLFreeHandle(SQL_HANDLE_STMT, h); }
+    ~Stmt()
+    {
+        if (h)
+            SQLFreeHandle(SQL_HANDLE_STMT, h);
+    }
 };
 
 SQLHSTMT allocStmt(void *dbc)
@@ -732,9 +732,9 @@ void Connection::State::setWaitLeft()
                       {{QStringLiteral("55P03"), 0, QStringLiteral("The busy wait ran out.")}});
     // The program's own number, no input: run directly, in one exchange.
     const QByteArray ms = QByteArray::number(qint64(waitLeft.count()));
-    QByteArray text = QByteArrayLiteral("SELECT set_config('lock_timeout', '") + ms
-                      + QByteArrayLiteral("', true), set_config('statement_timeout', '") + ms
-                      + QByteArrayLiteral("', true)");
+    QByteArray text = QByteArrayLiteral("SELECT set_config('lock_timeout', '") + ms +
+                      QByteArrayLiteral("', true), set_config('statement_timeout', '") + ms +
+                      QByteArrayLiteral("', true)");
     Stmt s{allocStmt(dbc)};
     check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size())),
           QString::fromLatin1(text), SQL_HANDLE_STMT, s.h);
@@ -827,8 +827,8 @@ void Connection::begin(Access access)
         if (!d->dbc)
             throw DbError(QStringLiteral("The database connection is not open."), {});
         if (d->depth == 0) {
-            const SQLRETURN rc = SQLSetConnectAttr(d->dbc, SQL_ATTR_AUTOCOMMIT,
-                                                   reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+            const SQLRETURN rc =
+                SQLSetConnectAttr(d->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
             check(rc, QStringLiteral("Beginning a transaction"), SQL_HANDLE_DBC, d->dbc);
             d->rollbackOnly = false;
             d->engineEnded = false;
@@ -846,8 +846,8 @@ void Connection::begin(Access access)
             // The write's statements have the busy wait in all (WaitClock): a statement
             // that waits for one lock after another is stopped at its end too.
             if (d->beginText.isEmpty())
-                d->beginText = QByteArrayLiteral("SELECT txid_current(), set_config('statement_timeout', '")
-                              + QByteArray::number(qint64(d->busyWait.count())) + QByteArrayLiteral("', true)");
+                d->beginText = QByteArrayLiteral("SELECT txid_current(), set_config('statement_timeout', '") +
+                               QByteArray::number(qint64(d->busyWait.count())) + QByteArrayLiteral("', true)");
             const QString sql = QString::fromLatin1(d->beginText);
             Stmt s{allocStmt(d->dbc)};
             check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(d->beginText.data()), SQLINTEGER(d->beginText.size())),
@@ -997,7 +997,8 @@ PreparedStatement::PreparedStatement(PreparedStatement &&o) noexcept
 void PreparedStatement::checkCurrent() const
 {
     if (!m_connection->d->dbc || m_connection->d->generation != m_generation)
-        throw DbError(m_sql, {{QStringLiteral("08003"), 0, QStringLiteral("The connection of the statement is gone.")}});
+        throw DbError(m_sql,
+                      {{QStringLiteral("08003"), 0, QStringLiteral("The connection of the statement is gone.")}});
 }
 
 void PreparedStatement::release() noexcept

@@ -7,7 +7,7 @@ namespace core {
 namespace {
 QDate g_pinnedToday;
 QDateTime g_pinnedNow;
-}
+} // namespace
 
 std::optional<QDate> parseDate(QStringView text)
 {
@@ -73,8 +73,8 @@ QString stampText(const QDateTime &moment)
 
 std::optional<QDateTime> parseStamp(QStringView text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^(\\d{4})([/-])(\\d{1,2})\\2(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4})([/-])(\\d{1,2})\\2(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
     const QString t = text.trimmed().toString();
     const auto m = re.match(t);
     if (m.hasMatch()) {

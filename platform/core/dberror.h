@@ -13,7 +13,7 @@ namespace db {
 /// One ODBC diagnostic record.
 struct Diagnostic
 {
-    QString state;   ///< the five-character SQLSTATE
+    QString state; ///< the five-character SQLSTATE
     int nativeError = 0;
     QString text;
 };

@@ -135,7 +135,6 @@ Value readValue(SQLHSTMT stmt, SQLUSMALLINT col, Fetch kind, const QString &sql)
     return Value();
 }
 
-
 /// Texts declared longer than this many characters are read, not bound.
 constexpr SQLULEN MaxBoundChars = 1024;
 /// Bytes of a number bound as text: any double's text, a decimal of this many digits.

@@ -66,8 +66,8 @@ QString makeFolder(const QString &path)
 unsigned programFileMode(const QString &folder)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &st) == 0
-        && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) && (st.st_mode & S_IRGRP))
+    if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &st) == 0 &&
+        S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) && (st.st_mode & S_IRGRP))
         return 0640;
     return 0600;
 }
@@ -118,8 +118,8 @@ void syncFolderOf(const QString &path)
 bool sameFile(int fd, const QByteArray &path)
 {
     struct stat open, named;
-    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
-           && open.st_ino == named.st_ino;
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
 }
 
 constexpr int RandomCharacters = 6;
@@ -166,8 +166,8 @@ QString OwnTemporary::create(const QString &folder, const QString &prefix, const
 {
     remove();
     m_kind = kind;
-    const mode_t mode = access == Access::UserAlone ? (kind == Kind::File ? 0600 : 0700)
-                                                    : (kind == Kind::File ? 0666 : 0777);
+    const mode_t mode =
+        access == Access::UserAlone ? (kind == Kind::File ? 0600 : 0700) : (kind == Kind::File ? 0666 : 0777);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path = withSlash(folder) + prefix + randomPart() + suffix;
         const QByteArray native = QFile::encodeName(path);
@@ -321,9 +321,8 @@ std::pair<QString, QString> temporaryPlace(const QString &path)
 
 void removeLeftovers(const QString &folder, const QString &prefix, const QString &suffix)
 {
-    removeUnheld(folder, prefix + QStringLiteral("*") + suffix, [&](const QString &name) {
-        return name.size() == prefix.size() + RandomCharacters + suffix.size();
-    });
+    removeUnheld(folder, prefix + QStringLiteral("*") + suffix,
+                 [&](const QString &name) { return name.size() == prefix.size() + RandomCharacters + suffix.size(); });
 }
 
 void removePendingLeftovers(const QString &folder, const QString &namePrefix)
@@ -438,9 +437,9 @@ mode_t permissionBits(QFileDevice::Permissions p)
 {
     mode_t m = 0;
     const std::pair<QFileDevice::Permission, mode_t> bits[] = {
-        {QFileDevice::ReadOwner, S_IRUSR},  {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
-        {QFileDevice::ReadGroup, S_IRGRP},  {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
-        {QFileDevice::ReadOther, S_IROTH},  {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH}};
+        {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH}};
     for (const auto &[qt, mode] : bits)
         if (p.testFlag(qt))
             m |= mode;

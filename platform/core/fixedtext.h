@@ -12,13 +12,16 @@ inline QString fixedWidth(const QString &text, int n)
 }
 
 /// A fixed-width text variable: every assignment pads or cuts to N characters.
-template<int N>
-class FixedText
+template <int N> class FixedText
 {
 public:
     FixedText() : m_text(N, QLatin1Char(' ')) {}
     FixedText(const QString &t) : m_text(fixedWidth(t, N)) {}
-    FixedText &operator=(const QString &t) { m_text = fixedWidth(t, N); return *this; }
+    FixedText &operator=(const QString &t)
+    {
+        m_text = fixedWidth(t, N);
+        return *this;
+    }
     operator const QString &() const { return m_text; }
     const QString &text() const { return m_text; }
     QString trimmed() const { return m_text.trimmed(); }

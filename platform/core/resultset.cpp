@@ -16,8 +16,7 @@ bool isNumber(Value::Kind k)
     return k == Value::Kind::Integer || k == Value::Kind::Number || k == Value::Kind::Money;
 }
 
-template<class T>
-int order(const T &a, const T &b)
+template <class T> int order(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -33,8 +32,8 @@ int compareFields(const Value &a, const Value &b)
         return order(a.toInt(), b.toInt());
     if (isNumber(ka) && isNumber(kb))
         return order(a.toMoney(), b.toMoney());
-    if (ka == Value::Kind::Date || kb == Value::Kind::Date || ka == Value::Kind::DateTime
-        || kb == Value::Kind::DateTime) {
+    if (ka == Value::Kind::Date || kb == Value::Kind::Date || ka == Value::Kind::DateTime ||
+        kb == Value::Kind::DateTime) {
         const QDateTime da = a.toDateTime(), dbt = b.toDateTime();
         if (da.isValid() && dbt.isValid())
             return order(da, dbt);
@@ -190,9 +189,8 @@ void ResultSet::readTexts()
     QStringList types;
     for (const QString &name : std::as_const(m_order))
         types << QStringLiteral("pg_typeof(%1)::text").arg(column(name));
-    const Recordset row =
-        m_connection->query(QStringLiteral("SELECT %1 FROM %2 LIMIT 1").arg(types.join(QStringLiteral(", ")), source()),
-                            m_params);
+    const Recordset row = m_connection->query(
+        QStringLiteral("SELECT %1 FROM %2 LIMIT 1").arg(types.join(QStringLiteral(", ")), source()), m_params);
     if (row.recordCount() == 0)
         return;
     for (int i = 0; i < m_order.size(); ++i) {
@@ -294,7 +292,8 @@ void ResultSet::placeByArms()
             where << u'(' + a.where + u')';
         if (!condition.isEmpty())
             where << condition;
-        return a.tables + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+        return a.tables +
+               (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
     };
     const auto counts = [&](const QStringList &terms, const Params &params) {
         const Recordset row = m_connection->query(QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")), params);
@@ -338,9 +337,11 @@ void ResultSet::placeByArms()
                 continue;
             }
             const Arm &a = m_arms[qsizetype(i)];
-            belowTerms << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(from(a, nullTest(a, 0) + QStringLiteral(" IS NULL")));
+            belowTerms << QStringLiteral("(SELECT COUNT(*) FROM %1)")
+                              .arg(from(a, nullTest(a, 0) + QStringLiteral(" IS NULL")));
             if (!m_at.isNull()) {
-                belowTerms.last() += QStringLiteral(" + (SELECT COUNT(*) FROM %1)").arg(from(a, armKey(a, 0) + QStringLiteral(" < ?")));
+                belowTerms.last() +=
+                    QStringLiteral(" + (SELECT COUNT(*) FROM %1)").arg(from(a, armKey(a, 0) + QStringLiteral(" < ?")));
                 belowParams.push_back(keyValue(m_at));
             }
             below[i] = -1;
@@ -572,7 +573,8 @@ const ResultSet::Block *ResultSet::blockOf(int row) const
         return nullptr;
     const int from = row - m_anchor;
     const int number = from >= 0 ? from / BlockRows : -((-from - 1) / BlockRows) - 1;
-    const auto kept = std::find_if(m_blocks.begin(), m_blocks.end(), [&](const Block &b) { return b.number == number; });
+    const auto kept =
+        std::find_if(m_blocks.begin(), m_blocks.end(), [&](const Block &b) { return b.number == number; });
     if (kept != m_blocks.end()) {
         std::rotate(m_blocks.begin(), kept, kept + 1);
         return &m_blocks.front();

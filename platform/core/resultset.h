@@ -95,8 +95,16 @@ public:
     bool eof() const { return m_pos >= recordCount(); }
     void moveFirst() { setPosition(0); }
     void moveLast() { setPosition(recordCount() - 1); }
-    void moveNext() { if (m_pos < recordCount()) setPosition(m_pos + 1); }
-    void movePrevious() { if (m_pos >= 0) setPosition(m_pos - 1); }
+    void moveNext()
+    {
+        if (m_pos < recordCount())
+            setPosition(m_pos + 1);
+    }
+    void movePrevious()
+    {
+        if (m_pos >= 0)
+            setPosition(m_pos - 1);
+    }
     /// Moves to the row at that place (clamped to -1 .. recordCount()).
     void move(int row);
 
@@ -174,7 +182,7 @@ private:
     Recordset m_rows;
     bool m_paged = false;
     QStringList m_order;
-    QList<Arm> m_arms; ///< empty: blocks read by their place alone
+    QList<Arm> m_arms;         ///< empty: blocks read by their place alone
     std::vector<bool> m_texts; ///< per column: a text the order folds (PostgreSQL)
     int m_count = 0;
     /// The place of the first row at or above m_at in m_order's first column: block k

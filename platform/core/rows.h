@@ -151,8 +151,16 @@ public:
     bool bof() const { return m_pos < 0 || rowCount() == 0; }
     void moveFirst() { m_pos = 0; }
     void moveLast() { m_pos = rowCount() - 1; }
-    void moveNext() { if (m_pos < rowCount()) ++m_pos; }
-    void movePrevious() { if (m_pos >= 0) --m_pos; }
+    void moveNext()
+    {
+        if (m_pos < rowCount())
+            ++m_pos;
+    }
+    void movePrevious()
+    {
+        if (m_pos >= 0)
+            --m_pos;
+    }
     /// Moves to a row by its index (0 = first).
     void move(int row) { m_pos = std::clamp(row, -1, rowCount()); }
     int recordCount() const { return rowCount(); }
@@ -232,7 +240,11 @@ struct Row
     }
     /// The value of a column, or nullptr.
     const Value *find(QStringView column) const;
-    Value get(QStringView column) const { const Value *v = find(column); return v ? *v : Value(); }
+    Value get(QStringView column) const
+    {
+        const Value *v = find(column);
+        return v ? *v : Value();
+    }
 
     /// The current row of a recordset, every column in its order.
     static Row of(const Recordset &rs);

@@ -30,8 +30,8 @@ QString filePath()
     const QString env = qEnvironmentVariable("TAXCOLLECTOR_SETTINGS");
     if (!env.isEmpty())
         return env;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/BrelwickTaxCollector/settings.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/BrelwickTaxCollector/settings.ini");
 }
 
 QString value(const char *key, const QString &defaultValue)
@@ -67,8 +67,8 @@ bool tightenFilePermissions()
     const QFileInfo info(path);
     if (!info.exists())
         return false;
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (!(info.permissions() & others))
         return false;
     const QSettings s(path, QSettings::IniFormat);
@@ -79,14 +79,14 @@ bool tightenFilePermissions()
 
 QString dataFolder()
 {
-    return ensureFolder(value(DataFolder, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                              + QStringLiteral("/BrelwickTaxCollector")));
+    return ensureFolder(value(DataFolder, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                              QStringLiteral("/BrelwickTaxCollector")));
 }
 
 QString pdfFolder()
 {
-    return ensureFolder(value(PdfFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                             + QStringLiteral("/Tax Collector PDF")));
+    return ensureFolder(value(PdfFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                             QStringLiteral("/Tax Collector PDF")));
 }
 
 } // namespace core::settings

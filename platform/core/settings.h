@@ -36,10 +36,22 @@ inline constexpr const char *SupportRecipient = "SupportRecipient";
 inline constexpr const char *ReturnsMailRecipient = "ReturnsMailRecipient";
 
 /// Every key above, in that order.
-inline constexpr const char *AllKeys[] = {DataSourcePassword, DataFolder, PdfFolder, DisketteFolder,
-                                          TaxClaimBureauPhone, ChiefClerkPhone, SmtpHost, SmtpPort, SmtpSecurity,
-                                          SmtpUser, SmtpPassword, SmtpSender, DistributionMailbox,
-                                          CountyProblemsRecipient, SupportRecipient, ReturnsMailRecipient};
+inline constexpr const char *AllKeys[] = {DataSourcePassword,
+                                          DataFolder,
+                                          PdfFolder,
+                                          DisketteFolder,
+                                          TaxClaimBureauPhone,
+                                          ChiefClerkPhone,
+                                          SmtpHost,
+                                          SmtpPort,
+                                          SmtpSecurity,
+                                          SmtpUser,
+                                          SmtpPassword,
+                                          SmtpSender,
+                                          DistributionMailbox,
+                                          CountyProblemsRecipient,
+                                          SupportRecipient,
+                                          ReturnsMailRecipient};
 
 /// The settings file ($TAXCOLLECTOR_SETTINGS, else <config>/BrelwickTaxCollector/settings.ini).
 QString filePath();

@@ -23,7 +23,7 @@ struct StatementTargets
         QString column;
         bool written;
     };
-    QString table; ///< the table an INSERT or UPDATE writes, else empty
+    QString table;               ///< the table an INSERT or UPDATE writes, else empty
     std::vector<Target> columns; ///< in the order of their marks
 
     /// The column of a parameter, written or compared (written only, when asked); empty

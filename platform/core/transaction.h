@@ -33,7 +33,11 @@ public:
     }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
-    void commit() { m_c.commit(); m_done = true; }
+    void commit()
+    {
+        m_c.commit();
+        m_done = true;
+    }
 
     /// How many writes an error has rolled back on this thread, so far: an error report
     /// tells a failed write (nothing was written) from a failed read by it.

@@ -26,10 +26,14 @@ bool Value::operator==(const Value &o) const
 std::int64_t Value::toInt() const
 {
     switch (kind()) {
-    case Kind::Null: return 0;
-    case Kind::Integer: return std::get<std::int64_t>(m_v);
-    case Kind::Number: return static_cast<std::int64_t>(std::get<double>(m_v));
-    case Kind::Money: return std::get<core::Money>(m_v).units() / core::Money::Scale;
+    case Kind::Null:
+        return 0;
+    case Kind::Integer:
+        return std::get<std::int64_t>(m_v);
+    case Kind::Number:
+        return static_cast<std::int64_t>(std::get<double>(m_v));
+    case Kind::Money:
+        return std::get<core::Money>(m_v).units() / core::Money::Scale;
     case Kind::Text: {
         bool ok = false;
         const QString t = text().trimmed();
@@ -37,7 +41,8 @@ std::int64_t Value::toInt() const
         return ok ? v : static_cast<std::int64_t>(t.toDouble());
     }
     case Kind::Date:
-    case Kind::DateTime: return 0;
+    case Kind::DateTime:
+        return 0;
     }
     return 0;
 }
@@ -45,34 +50,50 @@ std::int64_t Value::toInt() const
 double Value::toDouble() const
 {
     switch (kind()) {
-    case Kind::Integer: return double(std::get<std::int64_t>(m_v));
-    case Kind::Number: return std::get<double>(m_v);
-    case Kind::Money: return std::get<core::Money>(m_v).toDouble();
-    case Kind::Text: return text().trimmed().toDouble();
-    default: return 0.0;
+    case Kind::Integer:
+        return double(std::get<std::int64_t>(m_v));
+    case Kind::Number:
+        return std::get<double>(m_v);
+    case Kind::Money:
+        return std::get<core::Money>(m_v).toDouble();
+    case Kind::Text:
+        return text().trimmed().toDouble();
+    default:
+        return 0.0;
     }
 }
 
 core::Money Value::toMoney() const
 {
     switch (kind()) {
-    case Kind::Integer: return core::Money::fromDollars(std::get<std::int64_t>(m_v));
-    case Kind::Number: return core::Money::fromDouble(std::get<double>(m_v));
-    case Kind::Money: return std::get<core::Money>(m_v);
-    case Kind::Text: return core::Money::parse(text()).value_or(core::Money());
-    default: return core::Money();
+    case Kind::Integer:
+        return core::Money::fromDollars(std::get<std::int64_t>(m_v));
+    case Kind::Number:
+        return core::Money::fromDouble(std::get<double>(m_v));
+    case Kind::Money:
+        return std::get<core::Money>(m_v);
+    case Kind::Text:
+        return core::Money::parse(text()).value_or(core::Money());
+    default:
+        return core::Money();
     }
 }
 
 QString Value::toString() const
 {
     switch (kind()) {
-    case Kind::Null: return QString();
-    case Kind::Integer: return QString::number(std::get<std::int64_t>(m_v));
-    case Kind::Number: return QString::number(std::get<double>(m_v), 'g', 15);
-    case Kind::Money: return std::get<core::Money>(m_v).toString(4);
-    case Kind::Text: return text();
-    case Kind::Date: return core::shortDate(std::get<QDate>(m_v));
+    case Kind::Null:
+        return QString();
+    case Kind::Integer:
+        return QString::number(std::get<std::int64_t>(m_v));
+    case Kind::Number:
+        return QString::number(std::get<double>(m_v), 'g', 15);
+    case Kind::Money:
+        return std::get<core::Money>(m_v).toString(4);
+    case Kind::Text:
+        return text();
+    case Kind::Date:
+        return core::shortDate(std::get<QDate>(m_v));
     case Kind::DateTime:
         return std::get<QDateTime>(m_v).toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
     }
@@ -82,8 +103,10 @@ QString Value::toString() const
 QDate Value::toDate() const
 {
     switch (kind()) {
-    case Kind::Date: return std::get<QDate>(m_v);
-    case Kind::DateTime: return std::get<QDateTime>(m_v).date();
+    case Kind::Date:
+        return std::get<QDate>(m_v);
+    case Kind::DateTime:
+        return std::get<QDateTime>(m_v).date();
     case Kind::Text: {
         // A date column that holds text (a damaged row): read "yyyy-mm-dd" or mm/dd/yyyy.
         const QString t = text().trimmed();
@@ -92,16 +115,20 @@ QDate Value::toDate() const
             return iso;
         return core::parseDate(t).value_or(QDate());
     }
-    default: return QDate();
+    default:
+        return QDate();
     }
 }
 
 QDateTime Value::toDateTime() const
 {
     switch (kind()) {
-    case Kind::DateTime: return std::get<QDateTime>(m_v);
-    case Kind::Date: return QDateTime(std::get<QDate>(m_v), QTime(0, 0));
-    default: return QDateTime();
+    case Kind::DateTime:
+        return std::get<QDateTime>(m_v);
+    case Kind::Date:
+        return QDateTime(std::get<QDate>(m_v), QTime(0, 0));
+    default:
+        return QDateTime();
     }
 }
 

@@ -32,8 +32,16 @@ public:
     Value(const char16_t *v) : m_v(QString::fromUtf16(v)) {}
     Value(QLatin1StringView v) : m_v(QString(v)) {}
     /// A null QDate gives a null value, so an empty date field binds as null.
-    Value(const QDate &v) { if (v.isValid()) m_v = v; }
-    Value(const QDateTime &v) { if (v.isValid()) m_v = v; }
+    Value(const QDate &v)
+    {
+        if (v.isValid())
+            m_v = v;
+    }
+    Value(const QDateTime &v)
+    {
+        if (v.isValid())
+            m_v = v;
+    }
 
     /// The longest text, in UTF-8 bytes, that fromUtf8 keeps inside the value.
     static constexpr qsizetype ShortText = 23;
@@ -55,17 +63,17 @@ public:
 
     Kind kind() const
     {
-        static constexpr Kind kinds[] = {Kind::Null, Kind::Integer, Kind::Number,  Kind::Money,
+        static constexpr Kind kinds[] = {Kind::Null, Kind::Integer, Kind::Number,   Kind::Money,
                                          Kind::Text, Kind::Date,    Kind::DateTime, Kind::Text};
         return kinds[m_v.index()];
     }
     bool isNull() const { return kind() == Kind::Null; }
 
-    std::int64_t toInt() const;      ///< numbers truncate toward zero; text is parsed; null is 0
-    double toDouble() const;         ///< null is 0
-    core::Money toMoney() const;     ///< null is 0; doubles through their decimal text
-    QString toString() const;        ///< null is empty; dates as "mm/dd/yyyy"
-    QDate toDate() const;            ///< null or a non-date is an invalid QDate
+    std::int64_t toInt() const;  ///< numbers truncate toward zero; text is parsed; null is 0
+    double toDouble() const;     ///< null is 0
+    core::Money toMoney() const; ///< null is 0; doubles through their decimal text
+    QString toString() const;    ///< null is empty; dates as "mm/dd/yyyy"
+    QDate toDate() const;        ///< null or a non-date is an invalid QDate
     QDateTime toDateTime() const;
     bool toBool() const { return toInt() != 0; }
 

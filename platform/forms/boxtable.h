@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    std::variant<TextBox *Form::*, NumberBox *Form::*, MoneyBox *Form::*, ComboBox *Form::*> m_box;
+    std::variant<TextBox * Form::*, NumberBox * Form::*, MoneyBox * Form::*, ComboBox * Form::*> m_box;
 };
 
 /// A box a window builds itself, the field of its record the box is read into, and the
@@ -130,7 +130,7 @@ public:
 
     struct Row
     {
-        const char *stem; ///< the column; the box is txt<stem> or cbo<stem>, its label lbl<stem>
+        const char *stem;    ///< the column; the box is txt<stem> or cbo<stem>, its label lbl<stem>
         Label *Form::*label; ///< none: the window keeps no pointer to it
         const char16_t *caption;
         At labelAt;

@@ -90,10 +90,10 @@ void setOwnFont(QWidget *w, QFont font)
 } // namespace controls
 
 using controls::fireFromCode;
-using controls::formFont;
-using controls::setOwnFont;
 using controls::fireFromUser;
+using controls::formFont;
 using controls::isWindowFocusReason;
+using controls::setOwnFont;
 
 namespace {
 
@@ -160,8 +160,8 @@ void paintWrapped(QAbstractButton *b, const QStyleOptionButton &opt, bool radio)
     QStyle *style = b->style();
     const QString caption = opt.text;
     QStyleOptionButton indicator = opt;
-    indicator.rect = style->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
-                                           &opt, b);
+    indicator.rect =
+        style->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, b);
     p.drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, indicator);
     const QRect contents =
         style->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b);
@@ -450,9 +450,12 @@ CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption,
 int CheckBox::Value() const
 {
     switch (checkState()) {
-    case Qt::Unchecked: return 0;
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
+    case Qt::Unchecked:
+        return 0;
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
     }
     return 0;
 }

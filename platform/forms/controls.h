@@ -351,8 +351,16 @@ class Line : public QWidget
 public:
     explicit Line(QWidget *parent = nullptr);
     void setPoints(double x1, double y1, double x2, double y2);
-    void setBorderWidth(int w) { m_width = w; update(); }
-    void setBorderColor(const QColor &c) { m_color = c; update(); }
+    void setBorderWidth(int w)
+    {
+        m_width = w;
+        update();
+    }
+    void setBorderColor(const QColor &c)
+    {
+        m_color = c;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -388,8 +396,7 @@ private:
 };
 
 /// Controls sharing one name, told apart by index (txtSpecFace(1) .. (3)).
-template<class C>
-class ControlArray
+template <class C> class ControlArray
 {
 public:
     void add(int index, C *c) { m_items.insert(index, c); }

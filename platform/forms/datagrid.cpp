@@ -61,8 +61,8 @@ public:
                 return {};
             }
         }
-        if (role == Qt::TextAlignmentRole
-            && m_grid->columns()[size_t(index.column())].display == GridColumn::Display::Dollars)
+        if (role == Qt::TextAlignmentRole &&
+            m_grid->columns()[size_t(index.column())].display == GridColumn::Display::Dollars)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
@@ -110,11 +110,10 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_view, 1);
 
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &now) {
-                if (!m_following && m_result && now.isValid())
-                    m_result->move(now.row());
-            });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
+        if (!m_following && m_result && now.isValid())
+            m_result->move(now.row());
+    });
     connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && RowEvent)
             controls::fireFromUser(this, RowEvent);
@@ -177,8 +176,8 @@ void DataGrid::followResult(QAbstractItemView::ScrollHint hint)
     const int pos = m_result ? m_result->position() : -1;
     if (m_result && pos >= 0 && pos < m_result->recordCount()) {
         const QModelIndex index = m_model->index(pos, 0);
-        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
-                                                             | QItemSelectionModel::Rows);
+        m_view->selectionModel()->setCurrentIndex(index,
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_view->scrollTo(index, hint);
     } else {
         m_view->selectionModel()->clearSelection();

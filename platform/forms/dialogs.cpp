@@ -51,7 +51,6 @@ QSize frameSize(const QWidget *w)
     return w->geometry().size() + QSize(2 * o.x(), o.y() + o.x());
 }
 
-
 /// The buttons of a box style, with the answer each gives.
 struct BoxButton
 {
@@ -62,13 +61,18 @@ struct BoxButton
 QList<BoxButton> boxButtons(int style)
 {
     switch (mb::buttonsOf(style)) {
-    case mb::OKCancel: return {{QMessageBox::Ok, mb::OK}, {QMessageBox::Cancel, mb::Cancel}};
+    case mb::OKCancel:
+        return {{QMessageBox::Ok, mb::OK}, {QMessageBox::Cancel, mb::Cancel}};
     case mb::AbortRetryIgnore:
         return {{QMessageBox::Abort, mb::Abort}, {QMessageBox::Retry, mb::Retry}, {QMessageBox::Ignore, mb::Ignore}};
-    case mb::YesNoCancel: return {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}, {QMessageBox::Cancel, mb::Cancel}};
-    case mb::YesNo: return {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}};
-    case mb::RetryCancel: return {{QMessageBox::Retry, mb::Retry}, {QMessageBox::Cancel, mb::Cancel}};
-    default: return {{QMessageBox::Ok, mb::OK}};
+    case mb::YesNoCancel:
+        return {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}, {QMessageBox::Cancel, mb::Cancel}};
+    case mb::YesNo:
+        return {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}};
+    case mb::RetryCancel:
+        return {{QMessageBox::Retry, mb::Retry}, {QMessageBox::Cancel, mb::Cancel}};
+    default:
+        return {{QMessageBox::Ok, mb::OK}};
     }
 }
 
@@ -160,8 +164,9 @@ private:
         if (width() >= need)
             return;
         QLayout *l = layout();
-        const int h = l && l->hasHeightForWidth() ? std::max(l->totalHeightForWidth(need), l->totalMinimumSize().height())
-                                                  : height();
+        const int h = l && l->hasHeightForWidth()
+                          ? std::max(l->totalHeightForWidth(need), l->totalMinimumSize().height())
+                          : height();
         setFixedSize(need, h);
     }
 };
@@ -292,11 +297,21 @@ std::unique_ptr<QMessageBox> messageBox(const QString &text, int style, const QS
     box->setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
     box->setText(text);
     switch (mb::iconOf(style)) {
-    case mb::Critical: box->setIcon(QMessageBox::Critical); break;
-    case mb::Question: box->setIcon(QMessageBox::Question); break;
-    case mb::Exclamation: box->setIcon(QMessageBox::Warning); break;
-    case mb::Information: box->setIcon(QMessageBox::Information); break;
-    default: box->setIcon(QMessageBox::NoIcon); break;
+    case mb::Critical:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case mb::Question:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case mb::Exclamation:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case mb::Information:
+        box->setIcon(QMessageBox::Information);
+        break;
+    default:
+        box->setIcon(QMessageBox::NoIcon);
+        break;
     }
     const QList<BoxButton> buttons = boxButtons(style);
     QMessageBox::StandardButtons all;

@@ -12,12 +12,26 @@ class Form;
 /// so a box's style is buttons + icon).
 namespace mb {
 enum Style : int {
-    OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
-    Critical = 16, Question = 32, Exclamation = 48, Information = 64,
+    OKOnly = 0,
+    OKCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+    Critical = 16,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64,
 };
 enum Answer : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
-inline int buttonsOf(int style) { return style & 7; }
-inline int iconOf(int style) { return style & 0x70; }
+inline int buttonsOf(int style)
+{
+    return style & 7;
+}
+inline int iconOf(int style)
+{
+    return style & 0x70;
+}
 } // namespace mb
 
 /// Every message box, input box and modal window of the program goes through here,

@@ -48,8 +48,8 @@ public:
         });
         connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
             QWidget *w = m_lastFocus;
-            if (w && !isAncestorOf(QApplication::focusWidget()) && w->isEnabled() && w->isVisible()
-                && w->focusPolicy() != Qt::NoFocus)
+            if (w && !isAncestorOf(QApplication::focusWidget()) && w->isEnabled() && w->isVisible() &&
+                w->focusPolicy() != Qt::NoFocus)
                 w->setFocus(Qt::OtherFocusReason);
         });
     }
@@ -102,14 +102,38 @@ QWidget *Form::frameWidget() const
     return m_sub ? static_cast<QWidget *>(m_sub.data()) : const_cast<Form *>(this);
 }
 
-double Form::Width() const { return twips(frameWidget()->width()); }
-double Form::Height() const { return twips(frameWidget()->height()); }
-double Form::Left() const { return twips(frameWidget()->x()); }
-double Form::Top() const { return twips(frameWidget()->y()); }
-void Form::setWidth(double t) { frameWidget()->resize(std::max(1, px(t)), frameWidget()->height()); }
-void Form::setHeight(double t) { frameWidget()->resize(frameWidget()->width(), std::max(1, px(t))); }
-void Form::setLeft(double t) { frameWidget()->move(px(t), frameWidget()->y()); }
-void Form::setTop(double t) { frameWidget()->move(frameWidget()->x(), px(t)); }
+double Form::Width() const
+{
+    return twips(frameWidget()->width());
+}
+double Form::Height() const
+{
+    return twips(frameWidget()->height());
+}
+double Form::Left() const
+{
+    return twips(frameWidget()->x());
+}
+double Form::Top() const
+{
+    return twips(frameWidget()->y());
+}
+void Form::setWidth(double t)
+{
+    frameWidget()->resize(std::max(1, px(t)), frameWidget()->height());
+}
+void Form::setHeight(double t)
+{
+    frameWidget()->resize(frameWidget()->width(), std::max(1, px(t)));
+}
+void Form::setLeft(double t)
+{
+    frameWidget()->move(px(t), frameWidget()->y());
+}
+void Form::setTop(double t)
+{
+    frameWidget()->move(frameWidget()->x(), px(t));
+}
 
 void Form::setCaption(const QString &caption)
 {
@@ -345,12 +369,12 @@ QString Form::errorMessage(const db::DbError &e, Failed failed)
     // 08001: the connection could not be opened again. The driver's own lines stay out of
     // the box; the server (or the folder) is named instead.
     if (e.state() == u"08001") {
-        const QString where = place.isEmpty()         ? QString()
+        const QString where = place.isEmpty()     ? QString()
                               : e.placeIsServer() ? QStringLiteral(" on the server %1").arg(place)
                                                   : QStringLiteral(" in %1").arg(place);
         const QString text = e.text();
-        if (e.placeIsServer()
-            && (text.contains(u"password authentication failed") || text.contains(u"no pg_hba.conf entry")))
+        if (e.placeIsServer() &&
+            (text.contains(u"password authentication failed") || text.contains(u"no pg_hba.conf entry")))
             return QStringLiteral("The server%1 refused the Tax Collector database's log-on, so %2. The data source's "
                                   "password (the setting DataSourcePassword) or the server's access rules need "
                                   "mending.")
@@ -366,7 +390,7 @@ QString Form::errorMessage(const db::DbError &e, Failed failed)
     // nothing of the work was saved (the transaction went back whole).
     if (e.isDiskFull() || e.isDiskError() || e.isReadOnly()) {
         const bool server = e.placeIsServer();
-        const QString reason = !server          ? e.diskReason()
+        const QString reason = !server           ? e.diskReason()
                                : e.isDiskFull()  ? QStringLiteral("no space is left on its disk")
                                : e.isDiskError() ? e.diskReason()
                                                  : QStringLiteral("the server takes no writes to it");
@@ -386,8 +410,8 @@ QString Form::errorMessage(const db::DbError &e, Failed failed)
         return (write ? QStringLiteral("The connection to the Tax Collector database was lost, and nothing was "
                                        "written.")
                       : QStringLiteral("The connection to the Tax Collector database was lost while it was being "
-                                       "read."))
-               + QStringLiteral(" The program connects again with your next step: try it again then.");
+                                       "read.")) +
+               QStringLiteral(" The program connects again with your next step: try it again then.");
     return QString::fromUtf8(e.what());
 }
 
@@ -514,8 +538,8 @@ void Form::closeEvent(QCloseEvent *e)
 
 void Form::keyPressEvent(QKeyEvent *e)
 {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_default && m_default->isEnabled()
-        && m_default->isVisible()) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_default && m_default->isEnabled() &&
+        m_default->isVisible()) {
         m_default->pressFromKeyboard();
         return;
     }

@@ -15,8 +15,14 @@ class CommandButton;
 
 /// 1440 twips are an inch; a screen pixel is 15 twips at 96 dpi.
 constexpr int TwipsPerPixel = 15;
-inline int px(double twips) { return int(twips / TwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
-inline double twips(int pixels) { return double(pixels) * TwipsPerPixel; }
+inline int px(double twips)
+{
+    return int(twips / TwipsPerPixel + (twips >= 0 ? 0.5 : -0.5));
+}
+inline double twips(int pixels)
+{
+    return double(pixels) * TwipsPerPixel;
+}
 /// Places a widget by twips.
 void place(QWidget *w, double left, double top, double width, double height);
 
@@ -149,8 +155,7 @@ private:
 };
 
 /// The default instance of a form class: loaded on first use.
-template<class T>
-T &instance()
+template <class T> T &instance()
 {
     if (Form *f = Form::loadedForm(T::staticMetaObject.className()))
         return *static_cast<T *>(f);
@@ -161,8 +166,7 @@ T &instance()
 }
 
 /// Whether the default instance of a form class is loaded.
-template<class T>
-bool isLoaded()
+template <class T> bool isLoaded()
 {
     return Form::loadedForm(T::staticMetaObject.className()) != nullptr;
 }

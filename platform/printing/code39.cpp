@@ -12,16 +12,14 @@ struct Entry
 
 // The standard table: bar, space, bar, ... bar; 'w' marks the three wide elements.
 constexpr Entry table[] = {
-    {u'0', u"nnnwwnwnn"}, {u'1', u"wnnwnnnnw"}, {u'2', u"nnwwnnnnw"}, {u'3', u"wnwwnnnnn"},
-    {u'4', u"nnnwwnnnw"}, {u'5', u"wnnwwnnnn"}, {u'6', u"nnwwwnnnn"}, {u'7', u"nnnwnnwnw"},
-    {u'8', u"wnnwnnwnn"}, {u'9', u"nnwwnnwnn"}, {u'A', u"wnnnnwnnw"}, {u'B', u"nnwnnwnnw"},
-    {u'C', u"wnwnnwnnn"}, {u'D', u"nnnnwwnnw"}, {u'E', u"wnnnwwnnn"}, {u'F', u"nnwnwwnnn"},
-    {u'G', u"nnnnnwwnw"}, {u'H', u"wnnnnwwnn"}, {u'I', u"nnwnnwwnn"}, {u'J', u"nnnnwwwnn"},
-    {u'K', u"wnnnnnnww"}, {u'L', u"nnwnnnnww"}, {u'M', u"wnwnnnnwn"}, {u'N', u"nnnnwnnww"},
-    {u'O', u"wnnnwnnwn"}, {u'P', u"nnwnwnnwn"}, {u'Q', u"nnnnnnwww"}, {u'R', u"wnnnnnwwn"},
-    {u'S', u"nnwnnnwwn"}, {u'T', u"nnnnwnwwn"}, {u'U', u"wwnnnnnnw"}, {u'V', u"nwwnnnnnw"},
-    {u'W', u"wwwnnnnnn"}, {u'X', u"nwnnwnnnw"}, {u'Y', u"wwnnwnnnn"}, {u'Z', u"nwwnwnnnn"},
-    {u'-', u"nwnnnnwnw"}, {u'.', u"wwnnnnwnn"}, {u' ', u"nwwnnnwnn"}, {u'$', u"nwnwnwnnn"},
+    {u'0', u"nnnwwnwnn"}, {u'1', u"wnnwnnnnw"}, {u'2', u"nnwwnnnnw"}, {u'3', u"wnwwnnnnn"}, {u'4', u"nnnwwnnnw"},
+    {u'5', u"wnnwwnnnn"}, {u'6', u"nnwwwnnnn"}, {u'7', u"nnnwnnwnw"}, {u'8', u"wnnwnnwnn"}, {u'9', u"nnwwnnwnn"},
+    {u'A', u"wnnnnwnnw"}, {u'B', u"nnwnnwnnw"}, {u'C', u"wnwnnwnnn"}, {u'D', u"nnnnwwnnw"}, {u'E', u"wnnnwwnnn"},
+    {u'F', u"nnwnwwnnn"}, {u'G', u"nnnnnwwnw"}, {u'H', u"wnnnnwwnn"}, {u'I', u"nnwnnwwnn"}, {u'J', u"nnnnwwwnn"},
+    {u'K', u"wnnnnnnww"}, {u'L', u"nnwnnnnww"}, {u'M', u"wnwnnnnwn"}, {u'N', u"nnnnwnnww"}, {u'O', u"wnnnwnnwn"},
+    {u'P', u"nnwnwnnwn"}, {u'Q', u"nnnnnnwww"}, {u'R', u"wnnnnnwwn"}, {u'S', u"nnwnnnwwn"}, {u'T', u"nnnnwnwwn"},
+    {u'U', u"wwnnnnnnw"}, {u'V', u"nwwnnnnnw"}, {u'W', u"wwwnnnnnn"}, {u'X', u"nwnnwnnnw"}, {u'Y', u"wwnnwnnnn"},
+    {u'Z', u"nwwnwnnnn"}, {u'-', u"nwnnnnwnw"}, {u'.', u"wwnnnnwnn"}, {u' ', u"nwwnnnwnn"}, {u'$', u"nwnwnwnnn"},
     {u'/', u"nwnwnnnwn"}, {u'+', u"nwnnnwnwn"}, {u'%', u"nnnwnwnwn"}, {u'*', u"nwnnwnwnn"},
 };
 
@@ -58,10 +56,22 @@ QString pattern(QStringView text)
     return out;
 }
 
-double narrowWidth(double fontSize) { return fontSize * narrowPerPoint; }
-double wideWidth(double fontSize) { return narrowWidth(fontSize) * wideRatio; }
-double barHeight(double fontSize) { return fontSize * 20.0; }
-double lineHeight(double fontSize) { return fontSize * 30.0; }
+double narrowWidth(double fontSize)
+{
+    return fontSize * narrowPerPoint;
+}
+double wideWidth(double fontSize)
+{
+    return narrowWidth(fontSize) * wideRatio;
+}
+double barHeight(double fontSize)
+{
+    return fontSize * 20.0;
+}
+double lineHeight(double fontSize)
+{
+    return fontSize * 30.0;
+}
 
 double textWidth(QStringView text, double fontSize)
 {

@@ -9,7 +9,7 @@
 /// against, and tells of it.
 struct DocumentLayout
 {
-    QString name;             ///< as a sentence names it: "the real-estate tax bills"
+    QString name; ///< as a sentence names it: "the real-estate tax bills"
     PageOrientation orientation = PageOrientation::Portrait;
     Paper paper = Paper::Letter;
     PagePlacement placement = PagePlacement::Printable;

@@ -63,7 +63,8 @@ FontMeasures &metricsFor(const SurfaceFont &font)
     // Underline and strikeout do not change widths; keep them out of the key.
     SurfaceFont plain = font;
     plain.underline = plain.strikethru = false;
-    cache.push_back({font.name, font.size, font.bold, font.italic, {QFontMetricsF(qtFontFor(plain), &twipDevice()), {}}});
+    cache.push_back(
+        {font.name, font.size, font.bold, font.italic, {QFontMetricsF(qtFontFor(plain), &twipDevice()), {}}});
     last = cache.size() - 1;
     return cache[last].measures;
 }
@@ -76,11 +77,9 @@ struct Face
 };
 
 constexpr Face faces[] = {
-    {u"arial", u"Liberation Sans", QFont::Normal},
-    {u"arial narrow", u"Liberation Sans Narrow", QFont::Normal},
+    {u"arial", u"Liberation Sans", QFont::Normal},       {u"arial narrow", u"Liberation Sans Narrow", QFont::Normal},
     {u"arial black", u"Liberation Sans", QFont::Bold}, // the heaviest Liberation Sans
-    {u"courier new", u"Liberation Mono", QFont::Normal},
-    {u"ms sans serif", core::FormsFace, QFont::Normal},
+    {u"courier new", u"Liberation Mono", QFont::Normal}, {u"ms sans serif", core::FormsFace, QFont::Normal},
 };
 
 } // namespace
@@ -231,8 +230,7 @@ double DrawingSurface::TextHeight(const QString &) const
     return surfaceTextHeight(m_font);
 }
 
-DrawCommand DrawingSurface::lineCommand(DrawCommand::Kind kind, double x1, double y1, double x2,
-                                        double y2) const
+DrawCommand DrawingSurface::lineCommand(DrawCommand::Kind kind, double x1, double y1, double x2, double y2) const
 {
     DrawCommand c;
     c.kind = kind;
@@ -270,8 +268,8 @@ void DrawingSurface::FilledBox(double x1, double y1, double x2, double y2, const
     m_y = y2;
 }
 
-void DrawingSurface::PrintRotated(double x, double y, double angle, const QString &text,
-                                  const QString &fontName, double fontSize)
+void DrawingSurface::PrintRotated(double x, double y, double angle, const QString &text, const QString &fontName,
+                                  double fontSize)
 {
     DrawCommand c;
     c.kind = DrawCommand::Kind::RotatedText;
@@ -323,5 +321,11 @@ void DrawingSurface::restoreDocumentDefaults()
 void DrawingSurface::NewPage() {}
 void DrawingSurface::EndDoc() {}
 void DrawingSurface::KillDoc() {}
-int DrawingSurface::Page() const { return 1; }
-QString DrawingSurface::DeviceName() const { return QString(); }
+int DrawingSurface::Page() const
+{
+    return 1;
+}
+QString DrawingSurface::DeviceName() const
+{
+    return QString();
+}

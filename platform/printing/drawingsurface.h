@@ -55,14 +55,14 @@ struct DrawCommand
     /// Line, boxes, picture: the two corners.
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     QString text;
-    SurfaceFont font;           ///< text, rotated text
-    double angle = 0;           ///< rotated text: degrees, counter-clockwise
-    bool transparent = true;    ///< text: no background behind it
-    QColor color = Qt::black;   ///< text, line, box: the fore colour; filled box: its fill
-    int drawWidth = 1;          ///< line, boxes: pen width in the surface's pixels
-    double penTwips = 0;        ///< the same in twips
-    QImage picture;             ///< picture
-    int page = 1;               ///< the page the call was drawn on
+    SurfaceFont font;         ///< text, rotated text
+    double angle = 0;         ///< rotated text: degrees, counter-clockwise
+    bool transparent = true;  ///< text: no background behind it
+    QColor color = Qt::black; ///< text, line, box: the fore colour; filled box: its fill
+    int drawWidth = 1;        ///< line, boxes: pen width in the surface's pixels
+    double penTwips = 0;      ///< the same in twips
+    QImage picture;           ///< picture
+    int page = 1;             ///< the page the call was drawn on
 };
 
 /// The Qt font a surface font is drawn and measured with. The names the forms use map
@@ -148,8 +148,7 @@ public:
     /// of the unrotated text: at 180 it runs leftwards from x and upwards from y, upside
     /// down. Drawn in fontName at fontSize, regular weight, never bold, italic or
     /// underlined, in the fore colour; the current font and position are left alone.
-    void PrintRotated(double x, double y, double angle, const QString &text, const QString &fontName,
-                      double fontSize);
+    void PrintRotated(double x, double y, double angle, const QString &text, const QString &fontName, double fontSize);
     /// An image scaled into the rectangle at (x, y) of the given size.
     void PaintPicture(const QImage &image, double x, double y, double width, double height);
 

@@ -113,8 +113,7 @@ const QFont &cachedQtFont(const SurfaceFont &font)
 void paintText(QPainter &p, const DrawCommand &c, const QPointF &topLeft)
 {
     if (!c.transparent) {
-        p.fillRect(QRectF(topLeft, QSizeF(surfaceTextWidth(c.font, c.text), surfaceTextHeight(c.font))),
-                   Qt::white);
+        p.fillRect(QRectF(topLeft, QSizeF(surfaceTextWidth(c.font, c.text), surfaceTextHeight(c.font))), Qt::white);
     }
     if (code39::isBarcodeFont(c.font.name)) {
         // All bars in one filled path: one fill on the page rather than one per bar.
@@ -154,8 +153,8 @@ QString fileNamePart(const QString &documentName)
 /// its document began.
 QString pdfStem(const QString &folder, const QString &documentName)
 {
-    return QDir(folder).filePath(fileNamePart(documentName) + u' '
-                                 + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss")));
+    return QDir(folder).filePath(fileNamePart(documentName) + u' ' +
+                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hhmmss")));
 }
 
 /// The temporaries of "PDF File"'s documents, in the PDF folder.
@@ -210,8 +209,8 @@ public:
     struct Parts
     {
         std::vector<std::unique_ptr<core::OwnTemporary>> files; ///< the parts that have pages
-        QList<PartPage> order;                                   ///< every page's place in them
-        QString failure;                                         ///< the first part's failure
+        QList<PartPage> order;                                  ///< every page's place in them
+        QString failure;                                        ///< the first part's failure
     };
     /// Hands on the last page, waits for every worker to end its part, and gives the parts.
     Parts finish()
@@ -468,10 +467,7 @@ void setPrintNotice(std::function<void(const QString &text)> notice)
     printNotice = std::move(notice);
 }
 
-PrinterSurface::PrinterSurface(const QString &deviceName)
-    : m_deviceName(deviceName)
-{
-}
+PrinterSurface::PrinterSurface(const QString &deviceName) : m_deviceName(deviceName) {}
 
 PrinterSurface::~PrinterSurface()
 {
@@ -498,8 +494,14 @@ void PrinterSurface::setDeviceName(const QString &deviceName)
     m_deviceName = deviceName;
 }
 
-double PrinterSurface::ScaleWidth() const { return paperTwips(PaperSize(), Orientation()).width(); }
-double PrinterSurface::ScaleHeight() const { return paperTwips(PaperSize(), Orientation()).height(); }
+double PrinterSurface::ScaleWidth() const
+{
+    return paperTwips(PaperSize(), Orientation()).width();
+}
+double PrinterSurface::ScaleHeight() const
+{
+    return paperTwips(PaperSize(), Orientation()).height();
+}
 
 void PrinterSurface::setOrientation(PageOrientation orientation)
 {
@@ -539,11 +541,11 @@ void PrinterSurface::startDocument()
         // Nothing starts on a queue that would not print it, or not on its paper.
         const QueueState state = queueState(m_deviceName);
         if (state.stopped)
-            throw PrintError("The printer " + m_deviceName.toStdString() + " has stopped: "
-                             + state.reason().toStdString() + ".");
+            throw PrintError("The printer " + m_deviceName.toStdString() +
+                             " has stopped: " + state.reason().toStdString() + ".");
         if (!state.accepting)
-            throw PrintError("The printer " + m_deviceName.toStdString() + " is not accepting jobs: "
-                             + state.reason().toStdString() + ".");
+            throw PrintError("The printer " + m_deviceName.toStdString() +
+                             " is not accepting jobs: " + state.reason().toStdString() + ".");
         if (state.outOfPaper())
             throw PrintError(QStringLiteral("The printer %1 has no paper (%2). Load paper in it, or choose another in "
                                             "Select Printer.")
@@ -551,10 +553,11 @@ void PrinterSurface::startDocument()
                                  .toStdString());
         const std::optional<QRectF> area = printableArea(m_deviceName, PaperSize(), Orientation());
         if (!area)
-            throw PrintError(QStringLiteral("The printer %1 has no %2 paper, which the document \"%3\" is laid out for. "
-                                            "Choose one in Select Printer.")
-                                 .arg(m_deviceName, paperWord(PaperSize()), m_title)
-                                 .toStdString());
+            throw PrintError(
+                QStringLiteral("The printer %1 has no %2 paper, which the document \"%3\" is laid out for. "
+                               "Choose one in Select Printer.")
+                    .arg(m_deviceName, paperWord(PaperSize()), m_title)
+                    .toStdString());
         m_printable = *area;
         m_holding = m_printable != QRectF(QPointF(), paperTwips(PaperSize(), Orientation()));
     }
@@ -567,9 +570,10 @@ void PrinterSurface::startDocument()
         std::unique_ptr<core::OwnTemporary> first = std::move(m_pdfFile);
         if (!first) {
             first = std::make_unique<core::OwnTemporary>();
-            if (const QString reason = first->create(folder, prefix, suffix, core::Access::UserAlone); !reason.isEmpty())
-                throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in "
-                                 + folder.toStdString() + ": " + reason.toStdString());
+            if (const QString reason = first->create(folder, prefix, suffix, core::Access::UserAlone);
+                !reason.isEmpty())
+                throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in " +
+                                 folder.toStdString() + ": " + reason.toStdString());
         }
         m_farm = std::make_unique<PageFarm>(m_title, std::clamp(QThread::idealThreadCount(), 1, FarmParts),
                                             std::move(first), [folder, prefix, suffix](core::OwnTemporary &file) {
@@ -586,17 +590,18 @@ void PrinterSurface::startDocument()
         QTemporaryFile job(QDir(QDir::tempPath()).filePath(QStringLiteral("print-job-XXXXXX.pdf")));
         job.setAutoRemove(false);
         if (!job.open())
-            throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in "
-                             + QDir::tempPath().toStdString() + ": " + job.errorString().toStdString());
+            throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in " +
+                             QDir::tempPath().toStdString() + ": " + job.errorString().toStdString());
         m_outputFile = job.fileName();
     }
     if (m_holding) {
         // The user's alone, and gone with the document.
-        auto hold = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("print-hold-XXXXXX")));
+        auto hold =
+            std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("print-hold-XXXXXX")));
         if (!hold->open()) {
             QFile::remove(std::exchange(m_outputFile, QString()));
-            throw PrintError("The printer " + m_deviceName.toStdString() + " cannot hold a document in "
-                             + QDir::tempPath().toStdString() + ": " + hold->errorString().toStdString());
+            throw PrintError("The printer " + m_deviceName.toStdString() + " cannot hold a document in " +
+                             QDir::tempPath().toStdString() + ": " + hold->errorString().toStdString());
         }
         m_hold = std::move(hold);
         m_codec.clear();
@@ -633,8 +638,8 @@ void PrinterSurface::startDocument()
         const QString file = std::exchange(m_outputFile, QString());
         if (!isPdfPrinter())
             QFile::remove(file);
-        throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in "
-                         + file.toStdString());
+        throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in " +
+                         file.toStdString());
     }
     m_painter->setRenderHint(QPainter::Antialiasing);
     m_pendingPages = m_page - 1;
@@ -656,8 +661,8 @@ void PrinterSurface::writeHeldPage()
     page.offset = m_hold->pos();
     page.bytes = packed.size();
     if (m_hold->write(packed) != packed.size())
-        throw PrintError("The printer " + m_deviceName.toStdString() + " cannot hold a document: "
-                         + m_hold->errorString().toStdString());
+        throw PrintError("The printer " + m_deviceName.toStdString() +
+                         " cannot hold a document: " + m_hold->errorString().toStdString());
     m_pageBytes.clear();
 }
 
@@ -701,9 +706,9 @@ void PrinterSurface::paintHeldPages()
     const QTransform placement = placementInto(m_ink, m_printable, mayShrink);
     m_lastPlacement = placement;
     if (!mayShrink && printNotice) {
-        const QString notice = cutNotice(QStringLiteral("The printer ") + m_deviceName,
-                                         QStringLiteral("the document \"%1\"").arg(m_title), m_jobPaper, m_ink,
-                                         m_printable, m_jobPlacement);
+        const QString notice =
+            cutNotice(QStringLiteral("The printer ") + m_deviceName, QStringLiteral("the document \"%1\"").arg(m_title),
+                      m_jobPaper, m_ink, m_printable, m_jobPlacement);
         if (!notice.isEmpty())
             printNotice(notice);
     }
@@ -893,12 +898,17 @@ void PrinterSurface::sendDocument(const QString &file, const QString &again, con
     m_lastJob = taken.job;
     const auto kind = [&] {
         switch (taken.first.kind) {
-        case JobEnd::Kind::Failed: return PrintError::Kind::Failed;
-        case JobEnd::Kind::Waiting: return PrintError::Kind::Waiting;
-        case JobEnd::Kind::Held: return PrintError::Kind::Held;
-        case JobEnd::Kind::Unknown: return PrintError::Kind::Unknown;
+        case JobEnd::Kind::Failed:
+            return PrintError::Kind::Failed;
+        case JobEnd::Kind::Waiting:
+            return PrintError::Kind::Waiting;
+        case JobEnd::Kind::Held:
+            return PrintError::Kind::Held;
+        case JobEnd::Kind::Unknown:
+            return PrintError::Kind::Unknown;
         case JobEnd::Kind::Completed:
-        case JobEnd::Kind::Going: break;
+        case JobEnd::Kind::Going:
+            break;
         }
         return PrintError::Kind::Other;
     }();

@@ -163,9 +163,9 @@ private:
     QString m_deviceName;
     QString m_lastFile;
     QString m_outputFile;
-    QString m_title;               ///< of the open document
-    QString m_again;               ///< how its job is printed again
-    QString m_printed;             ///< told once its job has printed
+    QString m_title;   ///< of the open document
+    QString m_again;   ///< how its job is printed again
+    QString m_printed; ///< told once its job has printed
     bool m_lastFollowed = false;
     Paper m_jobPaper = Paper::Letter;
     PageOrientation m_jobOrientation = PageOrientation::Portrait;
@@ -177,17 +177,17 @@ private:
     std::unique_ptr<core::OwnTemporary> m_pdfFile; ///< "PDF File"'s document until it takes its name
     std::unique_ptr<PdfFileDevice> m_pdfDevice;    ///< writes into it
     std::unique_ptr<QPainter> m_painter;
-    std::unique_ptr<PageFarm> m_farm;              ///< paints the pages on several threads instead
-    bool m_holding = false;        ///< the open document's pages are held until EndDoc
-    QRectF m_printable;            ///< where held pages go, twips
-    QRectF m_ink;                  ///< of every held page
-    std::unique_ptr<QFile> m_hold; ///< the held pages' calls
+    std::unique_ptr<PageFarm> m_farm; ///< paints the pages on several threads instead
+    bool m_holding = false;           ///< the open document's pages are held until EndDoc
+    QRectF m_printable;               ///< where held pages go, twips
+    QRectF m_ink;                     ///< of every held page
+    std::unique_ptr<QFile> m_hold;    ///< the held pages' calls
     CommandCodec m_codec;
-    QByteArray m_pageBytes;        ///< the calls of the page being held
+    QByteArray m_pageBytes; ///< the calls of the page being held
     QList<HeldPage> m_held;
-    int m_sheets = 0;              ///< pages started
+    int m_sheets = 0; ///< pages started
     int m_page = 1;
-    int m_pendingPages = 0;        ///< NewPage calls not yet started on paper
+    int m_pendingPages = 0; ///< NewPage calls not yet started on paper
     int m_lastJob = 0;
     QTransform m_lastPlacement;
 };

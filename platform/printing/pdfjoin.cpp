@@ -135,8 +135,8 @@ Scan scanObject(QByteArrayView s, qsizetype i, QByteArray *out, const std::funct
                 const qsizetype genEnd = tokenEnd(s, genStart);
                 const qsizetype rStart = skipWhite(s, genEnd);
                 const qsizetype rEnd = tokenEnd(s, rStart);
-                if (genStart > end && allDigits(s.sliced(genStart, genEnd - genStart)) && rStart > genEnd
-                    && s.sliced(rStart, rEnd - rStart) == "R") {
+                if (genStart > end && allDigits(s.sliced(genStart, genEnd - genStart)) && rStart > genEnd &&
+                    s.sliced(rStart, rEnd - rStart) == "R") {
                     const int number = token.toByteArray().toInt();
                     if (refs)
                         refs->push_back(number);
@@ -183,13 +183,13 @@ struct Part
     QFile file;
     QByteArray versionLine;
     qint64 xref = 0;
-    int size = 0;                          ///< its object numbers run below this
+    int size = 0; ///< its object numbers run below this
     int catalog = 0, info = 0, pages = 0;
-    int base = 0;                          ///< its object n is the joined file's base + n
-    std::vector<int> kids;                 ///< its pages' numbers, in order
+    int base = 0;                                    ///< its object n is the joined file's base + n
+    std::vector<int> kids;                           ///< its pages' numbers, in order
     std::vector<std::pair<qint64, int>> inFileOrder; ///< offset and number of each object
-    std::vector<qint64> offsets;           ///< by number; 0: not in use
-    qint64 readAt = -1;                    ///< where the file stands
+    std::vector<qint64> offsets;                     ///< by number; 0: not in use
+    qint64 readAt = -1;                              ///< where the file stands
 
     QByteArray read(qint64 offset, qint64 bytes)
     {
@@ -310,9 +310,8 @@ void readTable(Part &part)
         }
     }
     std::sort(part.inFileOrder.begin(), part.inFileOrder.end());
-    if (std::adjacent_find(part.inFileOrder.begin(), part.inFileOrder.end(), [](const auto &a, const auto &b) {
-            return a.first == b.first;
-        }) != part.inFileOrder.end())
+    if (std::adjacent_find(part.inFileOrder.begin(), part.inFileOrder.end(),
+                           [](const auto &a, const auto &b) { return a.first == b.first; }) != part.inFileOrder.end())
         refuse(QStringLiteral("%1: two objects have one place").arg(part.path));
     part.size = int(part.offsets.size());
 
@@ -332,7 +331,8 @@ void readPageTree(Part &part)
     const QByteArray pages = plainBody(part, part.pages);
     for (qsizetype at = pages.indexOf('/'); at >= 0; at = pages.indexOf('/', at + 1)) {
         const QByteArrayView name = QByteArrayView(pages).sliced(at + 1, tokenEnd(pages, at + 1) - at - 1);
-        static const QByteArrayView known[] = {"Type", "Pages", "Kids", "Count", "ProcSet", "PDF", "Text", "ImageB", "ImageC"};
+        static const QByteArrayView known[] = {"Type", "Pages", "Kids",   "Count", "ProcSet",
+                                               "PDF",  "Text",  "ImageB", "ImageC"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known))
             refuse(QStringLiteral("%1: its page tree has /%2").arg(part.path, QString::fromLatin1(name)));
     }
@@ -401,9 +401,11 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
             total += parts[k].kids.size();
         }
         for (const PartPage &page : pages) {
-            if (page.part < 0 || size_t(page.part) >= parts.size() || page.index < 0
-                || size_t(page.index) >= parts[size_t(page.part)].kids.size() || used[size_t(page.part)][size_t(page.index)])
-                refuse(QStringLiteral("page %1 of part %2 is not there to join").arg(page.index + 1).arg(page.part + 1));
+            if (page.part < 0 || size_t(page.part) >= parts.size() || page.index < 0 ||
+                size_t(page.index) >= parts[size_t(page.part)].kids.size() ||
+                used[size_t(page.part)][size_t(page.index)])
+                refuse(
+                    QStringLiteral("page %1 of part %2 is not there to join").arg(page.index + 1).arg(page.part + 1));
             used[size_t(page.part)][size_t(page.index)] = true;
             const Part &part = parts[size_t(page.part)];
             kids.push_back(part.base + part.kids[size_t(page.index)]);
@@ -460,7 +462,8 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
         QByteArray tree = "1 0 obj\n<<\n/Type /Pages\n/Kids \n[\n";
         for (int kid : kids)
             tree += QByteArray::number(kid) + " 0 R\n";
-        tree += "]\n/Count " + QByteArray::number(qsizetype(kids.size())) + "\n/ProcSet [/PDF /Text /ImageB /ImageC]\n>>\nendobj\n";
+        tree += "]\n/Count " + QByteArray::number(qsizetype(kids.size())) +
+                "\n/ProcSet [/PDF /Text /ImageB /ImageC]\n>>\nendobj\n";
         file.write(tree);
         kids = {};
 
@@ -483,7 +486,8 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
         table += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n";
         if (info)
             table += "/Info " + QByteArray::number(info) + " 0 R\n";
-        table += "/Root " + QByteArray::number(catalog) + " 0 R\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        table +=
+            "/Root " + QByteArray::number(catalog) + " 0 R\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
         file.write(table);
         return QString();
     } catch (const Refusal &r) {

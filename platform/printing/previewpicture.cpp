@@ -233,7 +233,8 @@ void PreviewPicture::packLastBlock()
     block.bytes = qCompress(block.bytes);
     block.packed = true;
     if (!m_spill) {
-        auto spill = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("preview-XXXXXX")));
+        auto spill =
+            std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("preview-XXXXXX")));
         if (spill->open())
             m_spill = std::move(spill);
     }
@@ -300,8 +301,8 @@ void PreviewPicture::paintEvent(QPaintEvent *event)
                   const qsizetype page = pageOf(band ? band->first : c.y1);
                   if (page != placedPage) {
                       const double top = double(page) * m_pageHeight;
-                      p.setTransform(QTransform::fromTranslate(0, -top) * placement
-                                     * QTransform::fromTranslate(0, top) * base);
+                      p.setTransform(QTransform::fromTranslate(0, -top) * placement *
+                                     QTransform::fromTranslate(0, top) * base);
                       placedPage = page;
                   }
                   print::paintCommand(p, c);

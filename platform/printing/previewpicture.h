@@ -101,7 +101,7 @@ private:
     template <typename F> void forEachIn(double top, double bottom, F &&f) const;
     void packLastBlock();
 
-    QList<Block> m_blocks; ///< the last one open (unpacked) while drawing goes on
+    QList<Block> m_blocks;                           ///< the last one open (unpacked) while drawing goes on
     mutable std::unique_ptr<QTemporaryFile> m_spill; ///< the packed blocks' bytes; read by a paint
     CommandCodec m_codec;
     qsizetype m_count = 0;

@@ -8,7 +8,8 @@ std::string PrintError::compose(Kind kind, const QString &subject, const QString
     case Kind::Failed:
         return QStringLiteral("%1 did not print on %2: %3.").arg(subject, queue, reason).toStdString();
     case Kind::Waiting:
-        return QStringLiteral("%1 is waiting on %2, which has stopped: %3. It prints when the printer is started again.")
+        return QStringLiteral(
+                   "%1 is waiting on %2, which has stopped: %3. It prints when the printer is started again.")
             .arg(subject, queue, reason)
             .toStdString();
     case Kind::Held:

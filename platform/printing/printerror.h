@@ -14,12 +14,12 @@ class PrintError : public std::runtime_error
 {
 public:
     enum class Kind {
-        Other,      ///< the text says it all (refused, cannot start, no paper, not ready)
-        Failed,     ///< the queue stopped, aborted or cancelled the job
-        Waiting,    ///< the job waits on a printer that has stopped
-        Held,       ///< the job is held on the queue
-        Unknown,    ///< the job completed, but whether it printed is not known
-        Unwritten,  ///< the document's file could not be written whole: nothing of it is left
+        Other,     ///< the text says it all (refused, cannot start, no paper, not ready)
+        Failed,    ///< the queue stopped, aborted or cancelled the job
+        Waiting,   ///< the job waits on a printer that has stopped
+        Held,      ///< the job is held on the queue
+        Unknown,   ///< the job completed, but whether it printed is not known
+        Unwritten, ///< the document's file could not be written whole: nothing of it is left
     };
 
     explicit PrintError(const std::string &text) : std::runtime_error(text) {}

@@ -137,20 +137,34 @@ JobStatus systemJob(int job)
     if (!r || ippGetStatusCode(r.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         // A job the system no longer knows has left no word of how it ended; one it
         // cannot be asked about stays where it was (processing) until it can.
-        out.state = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? JobStatus::State::Unknown
-                                                                   : JobStatus::State::Processing;
+        out.state =
+            cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? JobStatus::State::Unknown : JobStatus::State::Processing;
         out.message = QString::fromUtf8(cupsLastErrorString());
         return out;
     }
     if (ipp_attribute_t *a = ippFindAttribute(r.get(), "job-state", IPP_TAG_ENUM)) {
         switch (ippGetInteger(a, 0)) {
-        case IPP_JSTATE_PENDING: out.state = JobStatus::State::Pending; break;
-        case IPP_JSTATE_HELD: out.state = JobStatus::State::Held; break;
-        case IPP_JSTATE_PROCESSING: out.state = JobStatus::State::Processing; break;
-        case IPP_JSTATE_STOPPED: out.state = JobStatus::State::Stopped; break;
-        case IPP_JSTATE_CANCELED: out.state = JobStatus::State::Canceled; break;
-        case IPP_JSTATE_ABORTED: out.state = JobStatus::State::Aborted; break;
-        default: out.state = JobStatus::State::Completed; break;
+        case IPP_JSTATE_PENDING:
+            out.state = JobStatus::State::Pending;
+            break;
+        case IPP_JSTATE_HELD:
+            out.state = JobStatus::State::Held;
+            break;
+        case IPP_JSTATE_PROCESSING:
+            out.state = JobStatus::State::Processing;
+            break;
+        case IPP_JSTATE_STOPPED:
+            out.state = JobStatus::State::Stopped;
+            break;
+        case IPP_JSTATE_CANCELED:
+            out.state = JobStatus::State::Canceled;
+            break;
+        case IPP_JSTATE_ABORTED:
+            out.state = JobStatus::State::Aborted;
+            break;
+        default:
+            out.state = JobStatus::State::Completed;
+            break;
         }
     }
     out.message = text(r.get(), "job-printer-state-message");
@@ -175,8 +189,8 @@ std::optional<QMarginsF> systemEdges(const QString &queue, Paper paper)
     std::optional<QMarginsF> out = QMarginsF();
     if (cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
         cups_size_t size{};
-        if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, mediaName(paper), CUPS_MEDIA_FLAGS_DEFAULT, &size)
-            != 0) {
+        if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, mediaName(paper), CUPS_MEDIA_FLAGS_DEFAULT, &size) !=
+            0) {
             // Hundredths of a millimetre to twips.
             const auto twips = [](int v) { return v / 2540.0 * 1440.0; };
             out = QMarginsF(twips(size.left), twips(size.top), twips(size.right), twips(size.bottom));
@@ -197,8 +211,7 @@ int systemSubmit(const QueueJob &job)
     const int id = cupsPrintFile(job.queue.toUtf8().constData(), QFile::encodeName(job.file).constData(),
                                  job.title.toUtf8().constData(), int(options.size()), options.data());
     if (id == 0)
-        throw PrintError("The printer " + job.queue.toStdString() + " refused the document: "
-                         + cupsLastErrorString());
+        throw PrintError("The printer " + job.queue.toStdString() + " refused the document: " + cupsLastErrorString());
     return id;
 }
 
@@ -251,8 +264,7 @@ QueueState effectiveState(const std::optional<QueueSystem> &test, const QString 
     return state;
 }
 
-std::optional<QMarginsF> edgesOf(const std::optional<QueueSystem> &test, const QString &queue, Paper paper,
-                                 int depth)
+std::optional<QMarginsF> edgesOf(const std::optional<QueueSystem> &test, const QString &queue, Paper paper, int depth)
 {
     const QueueState state = stateOf(test, queue);
     if (!state.pool)
@@ -315,8 +327,8 @@ QStringList QueueState::conditions() const
     for (const QString &keyword : reasons) {
         const QString base = condition(keyword);
         // The server's own keywords say nothing of the printer; its state says "paused".
-        if (base.startsWith(u"cups-") || base.startsWith(u"com.") || base == u"paused" || base == u"moving-to-paused"
-            || base == u"other")
+        if (base.startsWith(u"cups-") || base.startsWith(u"com.") || base == u"paused" || base == u"moving-to-paused" ||
+            base == u"other")
             continue;
         QString word = keyword;
         for (const auto &[name, text] : words)
@@ -446,8 +458,7 @@ std::optional<QRectF> printableArea(const QString &deviceName, Paper paper, Page
     return QRectF(QPointF(), page).marginsRemoved(m);
 }
 
-std::optional<double> printedScale(const QString &deviceName, Paper paper, PageOrientation orientation,
-                                   QSizeF extent)
+std::optional<double> printedScale(const QString &deviceName, Paper paper, PageOrientation orientation, QSizeF extent)
 {
     const std::optional<QRectF> area = printableArea(deviceName, paper, orientation);
     if (!area)
@@ -498,8 +509,8 @@ QString reasonBase(const QString &reason)
 bool saysNotPrinted(const QString &reason)
 {
     const QString base = reasonBase(reason);
-    return reason == u"job-completed-with-errors" || reason.endsWith(u"-error") || base == u"media-empty"
-           || base == u"media-needed";
+    return reason == u"job-completed-with-errors" || reason.endsWith(u"-error") || base == u"media-empty" ||
+           base == u"media-needed";
 }
 
 /// A state keyword in the collector's words, where there are plain ones.
@@ -570,7 +581,8 @@ JobEnd judgeJob(const JobStatus &status, bool printerStopped, const QString &pri
         [[fallthrough]];
     case JobStatus::State::Aborted:
     case JobStatus::State::Canceled:
-        return {JobEnd::Kind::Failed, reason(status.printerReasons + status.reasons, QStringLiteral("the queue gave no reason"))};
+        return {JobEnd::Kind::Failed,
+                reason(status.printerReasons + status.reasons, QStringLiteral("the queue gave no reason"))};
     case JobStatus::State::Held:
         return {JobEnd::Kind::Held, reason(status.reasons, QStringLiteral("it waits to be released"))};
     case JobStatus::State::Pending:
@@ -587,8 +599,8 @@ JobEnd lookAtJob(const QString &queue, int job)
 {
     const std::optional<QueueSystem> test = testSystemCopy();
     JobStatus status = test ? (test->job ? test->job(queue, job) : JobStatus()) : systemJob(job);
-    const bool done = status.state != JobStatus::State::Pending && status.state != JobStatus::State::Processing
-                      && status.state != JobStatus::State::Stopped;
+    const bool done = status.state != JobStatus::State::Pending && status.state != JobStatus::State::Processing &&
+                      status.state != JobStatus::State::Stopped;
     if (done && status.state != JobStatus::State::Unknown && status.printerReasons.isEmpty()) {
         // Without the printer's reasons at the job's end, the queue's as they are now.
         const QueueState printer = stateOf(test, queue);
@@ -613,10 +625,12 @@ QString jobEndText(const SentJob &job, const JobEnd &end)
         return QStringLiteral("Whether %1 printed on %2 is not known: %3. If it did not come out, %4")
             .arg(subject.at(0).toLower() + subject.mid(1), job.queue, end.reason, again.at(0).toLower() + again.mid(1));
     case JobEnd::Kind::Waiting:
-        return QStringLiteral("%1 is waiting on %2, which has stopped: %3. It prints when the printer is started again.")
+        return QStringLiteral(
+                   "%1 is waiting on %2, which has stopped: %3. It prints when the printer is started again.")
             .arg(subject, job.queue, end.reason);
     case JobEnd::Kind::Held:
-        return QStringLiteral("%1 is held on %2: %3. It prints once the job is released.").arg(subject, job.queue, end.reason);
+        return QStringLiteral("%1 is held on %2: %3. It prints once the job is released.")
+            .arg(subject, job.queue, end.reason);
     case JobEnd::Kind::Completed:
     case JobEnd::Kind::Going:
         break;
@@ -695,8 +709,8 @@ private:
                 continue;
             }
             const JobEnd end = lookAtJob(f.job.queue, f.job.job);
-            const bool over = end.kind == JobEnd::Kind::Completed || end.kind == JobEnd::Kind::Failed
-                              || end.kind == JobEnd::Kind::Unknown;
+            const bool over = end.kind == JobEnd::Kind::Completed || end.kind == JobEnd::Kind::Failed ||
+                              end.kind == JobEnd::Kind::Unknown;
             if (end.kind == JobEnd::Kind::Completed && !f.job.printed.isEmpty())
                 tell.emplace_back(f.job, f.job.printed);
             else if (end.kind != f.told && end.kind != JobEnd::Kind::Going && end.kind != JobEnd::Kind::Completed)
@@ -733,7 +747,8 @@ void followJobLater(const SentJob &job)
     JobFollower &follower = JobFollower::instance();
     // Followed on the follower's own thread, whichever thread printed.
     if (QThread::currentThread() != follower.thread())
-        QMetaObject::invokeMethod(&follower, [job] { JobFollower::instance().add(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &follower, [job] { JobFollower::instance().add(job); }, Qt::QueuedConnection);
     else
         follower.add(job);
 }

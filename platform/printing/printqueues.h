@@ -28,10 +28,10 @@ QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation ori
 /// What the print system says of a queue.
 struct QueueState
 {
-    bool accepting = true;   ///< takes jobs
-    bool stopped = false;    ///< prints nothing until it is started again
-    QString message;         ///< the queue's own words on its state (may be stale while it prints)
-    QStringList reasons;     ///< its state keywords, "none" left out
+    bool accepting = true; ///< takes jobs
+    bool stopped = false;  ///< prints nothing until it is started again
+    QString message;       ///< the queue's own words on its state (may be stale while it prints)
+    QStringList reasons;   ///< its state keywords, "none" left out
     /// A printer pool (a class): the printers it hands its jobs to. Empty for a printer.
     QStringList members;
     bool pool = false;
@@ -67,8 +67,8 @@ struct JobStatus
 {
     enum class State { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed, Unknown };
     State state = State::Completed;
-    QString message;         ///< the printer's words while it had the job
-    QStringList reasons;     ///< the job's state keywords
+    QString message;     ///< the printer's words while it had the job
+    QStringList reasons; ///< the job's state keywords
     /// The printer's state keywords and words as the job ended (while it prints: as they are).
     QStringList printerReasons;
     QString printerMessage;
@@ -78,15 +78,15 @@ struct JobStatus
 struct JobEnd
 {
     enum class Kind {
-        Completed,  ///< printed: completed, and no reason of the job's or the printer's says otherwise
-        Failed,     ///< stopped, aborted, cancelled, or completed with a reason that says it did not print
-        Unknown,    ///< completed, but whether it printed is not known (the printer kept no record of it)
-        Waiting,    ///< the job waits on a printer that has stopped
-        Held,       ///< the job is held and waits to be released
-        Going,      ///< waiting its turn or printing: not a fault
+        Completed, ///< printed: completed, and no reason of the job's or the printer's says otherwise
+        Failed,    ///< stopped, aborted, cancelled, or completed with a reason that says it did not print
+        Unknown,   ///< completed, but whether it printed is not known (the printer kept no record of it)
+        Waiting,   ///< the job waits on a printer that has stopped
+        Held,      ///< the job is held and waits to be released
+        Going,     ///< waiting its turn or printing: not a fault
     };
     Kind kind = Kind::Completed;
-    QString reason;          ///< the printer's own words, for all but Completed and Going
+    QString reason; ///< the printer's own words, for all but Completed and Going
 };
 
 /// A job's end by its state and its and its printer's reasons: a completed job counts as
@@ -114,8 +114,7 @@ std::optional<QRectF> printableArea(const QString &deviceName, Paper paper, Page
 /// The share of its size a drawing of the given extent is printed at on the paper of a
 /// printer: 1 when it fits the printable area (moved into it at most), less when it is
 /// fitted whole into it; none when the printer does not offer the paper.
-std::optional<double> printedScale(const QString &deviceName, Paper paper, PageOrientation orientation,
-                                   QSizeF extent);
+std::optional<double> printedScale(const QString &deviceName, Paper paper, PageOrientation orientation, QSizeF extent);
 
 /// One job as it is handed to a queue.
 struct QueueJob
@@ -147,9 +146,9 @@ struct SentJob
 {
     QString queue;
     int job = 0;
-    QString document;        ///< its document name
-    QString again;           ///< how the collector prints it again ("Print it again from Reprint Receipt.")
-    QString printed;         ///< told once it has printed ("Receipt Printed"); empty: nothing
+    QString document; ///< its document name
+    QString again;    ///< how the collector prints it again ("Print it again from Reprint Receipt.")
+    QString printed;  ///< told once it has printed ("Receipt Printed"); empty: nothing
 };
 
 /// What the collector is told of a job that ended this way (empty for Completed and Going).

@@ -87,8 +87,8 @@ QString dumpLine(const DrawCommand &c)
         line += u' ' + quoted(c.text);
         break;
     case DrawCommand::Kind::RotatedText:
-        line += QStringLiteral("rotated ") + number(c.x1, 1) + u' ' + number(c.y1, 1) + u' ' + number(c.angle, 1)
-                + u' ' + fontFields(c.font);
+        line += QStringLiteral("rotated ") + number(c.x1, 1) + u' ' + number(c.y1, 1) + u' ' + number(c.angle, 1) +
+                u' ' + fontFields(c.font);
         if (c.color != QColor(Qt::black))
             line += u' ' + colour(c.color);
         line += u' ' + quoted(c.text);
@@ -103,9 +103,8 @@ QString dumpLine(const DrawCommand &c)
         line += QStringLiteral("filledbox ") + corners(c) + pen(c, false) + u' ' + colour(c.color);
         break;
     case DrawCommand::Kind::Picture:
-        line += QStringLiteral("picture ") + corners(c) + QStringLiteral(" image=%1x%2")
-                                                              .arg(c.picture.width())
-                                                              .arg(c.picture.height());
+        line += QStringLiteral("picture ") + corners(c) +
+                QStringLiteral(" image=%1x%2").arg(c.picture.width()).arg(c.picture.height());
         break;
     case DrawCommand::Kind::NewPage:
         line += QStringLiteral("newpage");

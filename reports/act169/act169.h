@@ -166,7 +166,7 @@ Balances balances(const Act169Figures &figures, data::TaxingBody body);
 /// The texts a page heading prints besides the figures.
 struct Heading
 {
-    QString monthText;        ///< the month box's text
+    QString monthText; ///< the month box's text
     QString ReportYear;
     QString TwpboroName;      ///< 30 characters, printed trimmed
     QString MunicipalityKind; ///< 8 characters, printed trimmed (the municipal title)

@@ -121,12 +121,12 @@ void gatherBefore(db::Connection &c, BillKind kind, const ReportingPeriod &perio
     // Each bill's last snapshot before the month (exonerations not walked) against its
     // master row: the successive differences of the walk add up to that. A bill whose
     // master row is missing has no base and adds nothing.
-    const db::Recordset rows = c.query(
-        QStringLiteral("SELECT a.BillNo, a.AdjNo, %1, m.BillNo AS MasterBillNo, %2 FROM %3 a LEFT JOIN %4 m ON "
-                       "m.BillNo = a.BillNo WHERE a.AdjFlag <> ? AND a.AdjDate < ? ORDER BY a.BillNo, a.AdjNo")
-            .arg(faceColumns(kind, QStringLiteral("a.")), faceColumns(kind, QStringLiteral("m."), QStringLiteral("M")),
-                 k.adjust, k.master),
-        {QStringLiteral("X"), period.PeriodStart});
+    const db::Recordset rows =
+        c.query(QStringLiteral("SELECT a.BillNo, a.AdjNo, %1, m.BillNo AS MasterBillNo, %2 FROM %3 a LEFT JOIN %4 m ON "
+                               "m.BillNo = a.BillNo WHERE a.AdjFlag <> ? AND a.AdjDate < ? ORDER BY a.BillNo, a.AdjNo")
+                    .arg(faceColumns(kind, QStringLiteral("a.")),
+                         faceColumns(kind, QStringLiteral("m."), QStringLiteral("M")), k.adjust, k.master),
+                {QStringLiteral("X"), period.PeriodStart});
     f.AdjustedBefore = zeroSet(kind);
     const size_t masterFirst = size_t(2 + levies);
     for (const auto &[first, last] : billRanges(rows.rows())) {
@@ -155,9 +155,8 @@ std::optional<Act169FigureSet> baseRow(db::Connection &c, BillKind kind, const Q
         if (!earlier.rows().empty())
             return amountsOf(earlier.rows().back(), 0, levies);
     }
-    const db::Recordset master =
-        c.query(QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = ?").arg(faceColumns(kind, QString()), k.master),
-                {billNo});
+    const db::Recordset master = c.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE BillNo = ?").arg(faceColumns(kind, QString()), k.master), {billNo});
     if (master.rows().empty())
         return std::nullopt;
     return amountsOf(master.rows().front(), 0, levies);
@@ -287,10 +286,10 @@ void gatherMonthCollections(db::Connection &c, BillKind kind, const ReportingPer
 
 const QStringList &monthNames()
 {
-    static const QStringList names{QStringLiteral("January"),   QStringLiteral("February"), QStringLiteral("March"),
-                                   QStringLiteral("April"),     QStringLiteral("May"),      QStringLiteral("June"),
-                                   QStringLiteral("July"),      QStringLiteral("August"),   QStringLiteral("September"),
-                                   QStringLiteral("October"),   QStringLiteral("November"), QStringLiteral("December")};
+    static const QStringList names{QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+                                   QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+                                   QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+                                   QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
     return names;
 }
 
@@ -307,8 +306,9 @@ ReportingPeriod reportingPeriod(int month, const QString &taxYear)
     bool ok = false;
     const int year = taxYear.trimmed().toInt(&ok);
     if (!ok || month < 1 || month > 12 || !QDate(year, 1, 1).isValid())
-        throw std::invalid_argument(
-            QStringLiteral("The tax year \"%1\" of the district's Millfile row is not a year.").arg(taxYear).toStdString());
+        throw std::invalid_argument(QStringLiteral("The tax year \"%1\" of the district's Millfile row is not a year.")
+                                        .arg(taxYear)
+                                        .toStdString());
     ReportingPeriod p;
     const int reportYear = month == 1 ? year + 1 : year;
     p.ReportMonth = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
@@ -322,9 +322,9 @@ void ClearAct169Figures(Act169Figures &figures)
 {
     for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
         KindFigures &f = figures.of(kind);
-        for (Act169FigureSet *set : {&f.AddedBefore, &f.AdjustedBefore, &f.FaceBefore, &f.AddedInMonth,
-                                     &f.AdjustedInMonth, &f.ZeroedInMonth, &f.FaceInMonth, &f.DiscountInMonth,
-                                     &f.PenaltyInMonth})
+        for (Act169FigureSet *set :
+             {&f.AddedBefore, &f.AdjustedBefore, &f.FaceBefore, &f.AddedInMonth, &f.AdjustedInMonth, &f.ZeroedInMonth,
+              &f.FaceInMonth, &f.DiscountInMonth, &f.PenaltyInMonth})
             *set = zeroSet(kind);
         for (RemittanceList &list : f.Remittances)
             list.entries.clear();
@@ -347,9 +347,9 @@ DistributionSums distributionSums(db::Connection &c, const distreports::BodyColu
     for (const data::LevyLine &l : columns.levies)
         for (const QString &col : {l.face, l.discount, l.penalty})
             sums << QStringLiteral("SUM(%1) AS T%1").arg(col);
-    const db::Recordset rs = c.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(sums.join(QStringLiteral(", ")), table, columns.keyColumn()),
-        {key});
+    const db::Recordset rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                         .arg(sums.join(QStringLiteral(", ")), table, columns.keyColumn()),
+                                     {key});
     DistributionSums out;
     out.TBills = rs.field(u"TBills").toInt();
     for (const data::LevyLine &l : columns.levies) {

@@ -20,10 +20,10 @@ namespace {
 /// Where the printed and the previewed pages differ.
 struct SurfaceRules
 {
-    int drawWidth;          ///< dots on the printer, pixels on the preview
-    double boxBottom;       ///< page one's outline box and its lines at 6500 and 12500
-    double columnBottom;    ///< page one's lines at 8500 and 10500
-    bool wholePlacement;    ///< page one's title, centred lines and column heads in whole twips
+    int drawWidth;       ///< dots on the printer, pixels on the preview
+    double boxBottom;    ///< page one's outline box and its lines at 6500 and 12500
+    double columnBottom; ///< page one's lines at 8500 and 10500
+    bool wholePlacement; ///< page one's title, centred lines and column heads in whole twips
 };
 
 const SurfaceRules &rulesFor(const report::PageFrame &frame)
@@ -163,10 +163,7 @@ private:
         return m_rules.wholePlacement ? whole(w) : w;
     }
     /// Centred on the page; on the preview the width is whole, the position not.
-    void centredLine(const QString &text)
-    {
-        m_pen.end(text, (14500 - placedWidth(text)) / 2 + 500);
-    }
+    void centredLine(const QString &text) { m_pen.end(text, (14500 - placedWidth(text)) / 2 + 500); }
     /// The position of a text centred in the 2000-wide column ending at right; on the
     /// preview in whole twips.
     double columnHead(const QString &text, double right) const
@@ -326,7 +323,8 @@ private:
         m_pen.end(QStringLiteral("D."), 12550);
         ruleAfter(false);
 
-        label(QStringLiteral("13."), QStringLiteral("Total Cash Collected - "), QStringLiteral("(12A + 12B + 12C + 12D)"));
+        label(QStringLiteral("13."), QStringLiteral("Total Cash Collected - "),
+              QStringLiteral("(12A + 12B + 12C + 12D)"));
         const QString total = formatted(m_balances.totalCash(), PlusFormat);
         m_pen.end(total, amountAt(total, 14500));
         ruleAfter(true);
@@ -581,8 +579,9 @@ void drawPageTwoOn(report::PageFrame &frame, TaxingBody body, const Act169Figure
     pen.end(use, pen.centredIn(use, 420, 6830));
     s.setFontUnderline(false);
     const QString field = QStringLiteral("$ ") + QString(18, u'_');
-    for (const QString &l : {QStringLiteral("Carryover from Previous Month"), QStringLiteral("Amount Collected This Month"),
-                             QStringLiteral("Less Amount Paid This Month"), QStringLiteral("Ending Balance")}) {
+    for (const QString &l :
+         {QStringLiteral("Carryover from Previous Month"), QStringLiteral("Amount Collected This Month"),
+          QStringLiteral("Less Amount Paid This Month"), QStringLiteral("Ending Balance")}) {
         pen.emptyLine();
         pen.put(l, 475);
         pen.end(field, 4250);

@@ -34,8 +34,9 @@ frmAct169Report::frmAct169Report()
     chkPrintDistributionReports = make<CheckBox>(this, "chkPrintDistributionReports")
                                       .caption(u"Print Distribution Reports")
                                       .at(1440, 1680, 2175, 255);
-    chkPrintAdjustmentReports =
-        make<CheckBox>(this, "chkPrintAdjustmentReports").caption(u"Print Adjustment Reports").at(1440, 2040, 2175, 255);
+    chkPrintAdjustmentReports = make<CheckBox>(this, "chkPrintAdjustmentReports")
+                                    .caption(u"Print Adjustment Reports")
+                                    .at(1440, 2040, 2175, 255);
     cmdPrintPreview =
         make<CommandButton>(this, "cmdPrintPreview").caption(u"Pre&view").tip(u"Print Report").at(360, 2640, 1140, 390);
     cmdPrint = make<CommandButton>(this, "cmdPrint").caption(u"&Print").at(1800, 2640, 1140, 390);

@@ -183,7 +183,7 @@ void AdjustmentReportForm::cmdPrint_Click()
 }
 
 windows::DrivenReport AdjustmentReportForm::printDriven(AdjustmentReportForm &form, QDate start, QDate end,
-                                                       windows::Batch batch)
+                                                        windows::Batch batch)
 {
     if (!form.showDriven())
         return windows::DrivenReport::ClosedAtOpening;

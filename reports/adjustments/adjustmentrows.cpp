@@ -311,8 +311,9 @@ SectionStatements addedStatements(const db::Connection &c, const Input &in)
 /// Snapshots are named by BillNo and AdjNo.
 data::RowCursor::Statement snapshotRows(const Input &in)
 {
-    return {QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)").arg(data::info(in.kind).adjust, QStringLiteral("%1")),
-            {}};
+    return {
+        QStringLiteral("SELECT * FROM %1 WHERE BillNo IN (%2)").arg(data::info(in.kind).adjust, QStringLiteral("%1")),
+        {}};
 }
 
 SectionStatements adjustedStatements(const db::Connection &c, const Input &in)

@@ -5,8 +5,7 @@
 
 namespace balance {
 
-QList<SummaryPageRows> balanceSummaryRows(db::Connection &c, const data::DistrictContext &district,
-                                          data::BillKind kind)
+QList<SummaryPageRows> balanceSummaryRows(db::Connection &c, const data::DistrictContext &district, data::BillKind kind)
 {
     return kind == data::BillKind::RealEstate ? realEstateSummaryRows(c, district) : perCapitaSummaryRows(c, district);
 }

@@ -154,7 +154,8 @@ data::RowCursor::Statement receiptRows(BillKind kind)
         cols << (c == u"NULL" ? c : QStringLiteral("r.") + c);
     // The void's columns under names of their own: Recnum names the receipt's alone.
     for (qsizetype i = 0; i < voided.size(); ++i)
-        cols << (voided[i] == u"NULL" ? voided[i] : QStringLiteral("v.") + voided[i]) + QStringLiteral(" AS V%1").arg(i);
+        cols << (voided[i] == u"NULL" ? voided[i] : QStringLiteral("v.") + voided[i]) +
+                    QStringLiteral(" AS V%1").arg(i);
     return {QStringLiteral("SELECT %1 FROM %2 r LEFT OUTER JOIN %3 v ON v.Recnum = r.Recnum WHERE r.Recnum IN (%4)")
                 .arg(cols.join(QStringLiteral(", ")), k.receipt, k.voidReceipt, QStringLiteral("%1")),
             {}};

@@ -37,10 +37,23 @@ void setPaidBill(db::Row &row, data::BillKind kind)
 const ValueList &unpaidBill()
 {
     static const ValueList values{
-        {"CPayFlag", QStringLiteral(" ")}, {"TPayFlag", QStringLiteral(" ")}, {"SPayFlag", QStringLiteral(" ")},
-        {"County", 100.0},   {"PCounty", 110.0},   {"C1Face", 10.0},  {"PC1Face", 11.0},    {"C2Face", 5.0},
-        {"PC2Face", 5.5},    {"Twp", 50.0},        {"PTwp", 55.0},    {"S1Face", 7.0},      {"PS1Face", 7.7},
-        {"School", 1234.5},  {"PSchool", 1357.95}, {"Sch1Face", 0.5}, {"PSch1Face", 0.55},
+        {"CPayFlag", QStringLiteral(" ")},
+        {"TPayFlag", QStringLiteral(" ")},
+        {"SPayFlag", QStringLiteral(" ")},
+        {"County", 100.0},
+        {"PCounty", 110.0},
+        {"C1Face", 10.0},
+        {"PC1Face", 11.0},
+        {"C2Face", 5.0},
+        {"PC2Face", 5.5},
+        {"Twp", 50.0},
+        {"PTwp", 55.0},
+        {"S1Face", 7.0},
+        {"PS1Face", 7.7},
+        {"School", 1234.5},
+        {"PSchool", 1357.95},
+        {"Sch1Face", 0.5},
+        {"PSch1Face", 0.55},
     };
     return values;
 }
@@ -48,8 +61,13 @@ const ValueList &unpaidBill()
 const ValueList &instalmentBill()
 {
     static const ValueList values{
-        {"SPayFlag", QStringLiteral("I")}, {"Pay1Flag", QStringLiteral("F")}, {"School", 300.0},
-        {"Payment1", 100.0},  {"Payment2", 100.0}, {"Payment3", 100.0}, {"PenPayment2", 110.0},
+        {"SPayFlag", QStringLiteral("I")},
+        {"Pay1Flag", QStringLiteral("F")},
+        {"School", 300.0},
+        {"Payment1", 100.0},
+        {"Payment2", 100.0},
+        {"Payment3", 100.0},
+        {"PenPayment2", 110.0},
         {"PenPayment3", 110.0},
     };
     return values;

@@ -81,8 +81,8 @@ void insertReceipts(db::Connection &c, data::BillKind kind, int count)
         cols << s("Map");
     for (const data::LevyLine &l : k.levyLines)
         cols << l.face << l.discount << l.penalty;
-    cols << k.instalmentColumns << k.instalmentFlags << s("CPayFlag") << s("TPayFlag") << s("SPayFlag")
-         << s("CDisbNum") << s("TDisbNum") << s("SDisbNum") << s("Payor") << s("Checknum");
+    cols << k.instalmentColumns << k.instalmentFlags << s("CPayFlag") << s("TPayFlag") << s("SPayFlag") << s("CDisbNum")
+         << s("TDisbNum") << s("SDisbNum") << s("Payor") << s("Checknum");
     QStringList marks;
     for (qsizetype i = 0; i < cols.size(); ++i)
         marks << s("?");
@@ -175,7 +175,8 @@ DocumentData addDocumentData()
     d.distributions[0] = distributeWeekly(MainConnection, data::BillKind::RealEstate);
     d.distributions[1] = distributeWeekly(MainConnection, data::BillKind::PerCapita);
     d.countyDistribution = d.distributions[0][0];
-    const db::Recordset first = MainConnection.query(s("SELECT Recnum, BillNo, Control FROM ZRReceipt ORDER BY Recnum"));
+    const db::Recordset first =
+        MainConnection.query(s("SELECT Recnum, BillNo, Control FROM ZRReceipt ORDER BY Recnum"));
     d.receipt = first.field(u"Recnum").toString();
     d.billNo = first.field(u"BillNo").toString();
     const db::Recordset pc = MainConnection.query(s("SELECT Recnum, BillNo, Control FROM PCReceipt ORDER BY Recnum"));
@@ -191,8 +192,7 @@ DocumentData addDocumentData()
           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         {d.billNo, first.field(u"Control"), s("2022/06/01 09:30:00"), s("Owner"), s("Asked for a receipt copy."),
          s("2022"), d.billNo, 1});
-    MainConnection.execute(s("INSERT INTO ZRCompany (Name, City) VALUES (?, ?)"),
-                           {s("Keystone Abstract"), s("York")});
+    MainConnection.execute(s("INSERT INTO ZRCompany (Name, City) VALUES (?, ?)"), {s("Keystone Abstract"), s("York")});
     return d;
 }
 
@@ -214,8 +214,9 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
             windows::showReceipt(windows::ReceiptWindow::Reprint, kind, recnum);
             Form &f = re ? static_cast<Form &>(instance<frmREReprintReceipt>())
                          : static_cast<Form &>(instance<frmPCReprintReceipt>());
-            print(dialogs, f, [&] { dialogs.type(s("1")).answer(mb::OK); },
-                  [&] { static_cast<ReprintReceiptForm &>(f).cmdPrint_Click(); });
+            print(
+                dialogs, f, [&] { dialogs.type(s("1")).answer(mb::OK); },
+                [&] { static_cast<ReprintReceiptForm &>(f).cmdPrint_Click(); });
             return (re ? s("Real Estate Receipt ") : s("Per Capita Receipt ")) + recnum;
         });
         add(named("tax bills"), O::Portrait, true, false, [re, kind](ScriptedDialogs &dialogs) {
@@ -279,8 +280,11 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
                 });
         });
         const std::array<int, 3> numbers = data.distributions[re ? 0 : 1];
-        const struct { const char *name; int body; } bodies[] = {
-            {"county distribution", 0}, {"municipal distribution", 1}, {"school distribution", 2}};
+        const struct
+        {
+            const char *name;
+            int body;
+        } bodies[] = {{"county distribution", 0}, {"municipal distribution", 1}, {"school distribution", 2}};
         for (const auto &b : bodies) {
             const int number = numbers[size_t(b.body)];
             if (number == 0)
@@ -308,13 +312,14 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
         add(named("balance summary"), O::Landscape, false, false, [re](ScriptedDialogs &dialogs) {
             SummaryReportForm &f = re ? static_cast<SummaryReportForm &>(instance<frmREPrintSummaryReport>())
                                       : static_cast<SummaryReportForm &>(instance<frmPCPrintSummaryReport>());
-            return print(dialogs, f, [&] { dialogs.answer(mb::OK); }, [&] { f.cmdPrint_Click(); });
+            return print(
+                dialogs, f, [&] { dialogs.answer(mb::OK); }, [&] { f.cmdPrint_Click(); });
         });
         add(named("left for collection"), O::Portrait, false, false, [re](ScriptedDialogs &dialogs) {
             Form &f = re ? static_cast<Form &>(instance<frmREPrintLeftForCollectionReport>())
                          : static_cast<Form &>(instance<frmPCPrintLeftForCollectionReport>());
-            return print(dialogs, f, [&] { dialogs.answer(mb::OK); },
-                         [&] { static_cast<ReportForm &>(f).cmdPrint_Click(); });
+            return print(
+                dialogs, f, [&] { dialogs.answer(mb::OK); }, [&] { static_cast<ReportForm &>(f).cmdPrint_Click(); });
         });
         if (re) {
             for (const bool support : {false, true}) {
@@ -362,7 +367,8 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
             CallerCommentsForm &f = re ? static_cast<CallerCommentsForm &>(instance<frmRECallerComments>())
                                        : static_cast<CallerCommentsForm &>(instance<frmPCCallerComments>());
             const QString name = kindDocumentName(kind, f.Caption());
-            print(dialogs, f, [&] { dialogs.answer(mb::OK); }, [&] { f.cmdPrint_Click(); });
+            print(
+                dialogs, f, [&] { dialogs.answer(mb::OK); }, [&] { f.cmdPrint_Click(); });
             return name;
         });
         if (re) {
@@ -383,7 +389,8 @@ QList<PrintedDocument> printedDocuments(const DocumentData &data)
         add(named("screen print"), O::Portrait, false, false, [re](ScriptedDialogs &dialogs) {
             ReceivePaymentForm &f = re ? static_cast<ReceivePaymentForm &>(instance<frmREReceivePayment>())
                                        : static_cast<ReceivePaymentForm &>(instance<frmPCReceivePayment>());
-            return print(dialogs, f, [] {}, [&] { f.cmdPrintScreen->pressFromKeyboard(); });
+            return print(
+                dialogs, f, [] {}, [&] { f.cmdPrintScreen->pressFromKeyboard(); });
         });
     }
     add(s("verify log"), O::Landscape, false, false, [](ScriptedDialogs &) {
@@ -408,8 +415,8 @@ QList<PrintedDocument> realEstateDocuments(const DocumentData &data)
 {
     QList<PrintedDocument> out;
     for (const PrintedDocument &doc : printedDocuments(data))
-        if (!doc.name.startsWith(u"PC ") && !doc.name.contains(u"municipal") && !doc.name.contains(u"school")
-            && doc.name != u"Act 169 with support")
+        if (!doc.name.startsWith(u"PC ") && !doc.name.contains(u"municipal") && !doc.name.contains(u"school") &&
+            doc.name != u"Act 169 with support")
             out << doc;
     return out;
 }

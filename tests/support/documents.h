@@ -31,15 +31,15 @@ namespace test {
 /// Monday.
 struct DocumentData
 {
-    QString receipt;          ///< a real-estate receipt
-    QString billNo;           ///< the bill it paid, with a comment stored on it
-    QString pcReceipt;        ///< a per-capita receipt
-    QString pcBillNo;         ///< the bill it paid, with a comment stored on it
+    QString receipt;   ///< a real-estate receipt
+    QString billNo;    ///< the bill it paid, with a comment stored on it
+    QString pcReceipt; ///< a per-capita receipt
+    QString pcBillNo;  ///< the bill it paid, with a comment stored on it
     int countyDistribution = 0;
     /// Real estate's and per capita's first distribution of each body (county,
     /// municipality, school; 0: none).
     std::array<std::array<int, 3>, 2> distributions{};
-    QDate today;              ///< the day the documents are printed on
+    QDate today; ///< the day the documents are printed on
 };
 
 /// Fills a database that holds the schema with the demo tax year (parcels bills), before
@@ -52,7 +52,7 @@ DocumentData addDocumentData();
 
 struct PrintedDocument
 {
-    QString name;                          ///< in tables and failure messages
+    QString name; ///< in tables and failure messages
     PageOrientation orientation = PageOrientation::Portrait;
     Paper paper = Paper::Letter;
     /// Bills, notices, letters, labels: measured from the paper's corner.

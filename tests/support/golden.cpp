@@ -61,9 +61,9 @@ QString goldenFolder()
 {
     // Every file lies in the folder of its subsystem or report, none at the top.
     if (!name.contains(u'/'))
-        return ::testing::AssertionFailure() << "the golden file " << name.toString().toStdString()
-                                             << " has no folder: name it <subsystem or report>/"
-                                             << name.toString().toStdString();
+        return ::testing::AssertionFailure()
+               << "the golden file " << name.toString().toStdString()
+               << " has no folder: name it <subsystem or report>/" << name.toString().toStdString();
     const QString path = QDir(goldenFolder()).filePath(name.toString() + QStringLiteral(".txt"));
     if (qEnvironmentVariable("UPDATE_GOLDEN") == u"1") {
         QDir().mkpath(QFileInfo(path).path());

@@ -30,9 +30,7 @@ long long heapInUse()
 #endif
 }
 
-HeapSurface::HeapSurface() : m_start(heapInUse())
-{
-}
+HeapSurface::HeapSurface() : m_start(heapInUse()) {}
 
 void HeapSurface::drawCommand(const DrawCommand &)
 {

@@ -100,7 +100,9 @@ StillPrintingQueue::StillPrintingQueue()
     print::setJobFollowTimes(60000, 10);
     print::setJobTeller([this](const print::SentJob &, const QString &text) { told << text; });
     print::setQueueSystemForTesting(print::QueueSystem{
-        {}, [this](const print::QueueJob &) { return ++jobs; }, {},
+        {},
+        [this](const print::QueueJob &) { return ++jobs; },
+        {},
         [this](const QString &, int) {
             return m_ended ? m_end : print::JobStatus{print::JobStatus::State::Processing, {}, {}, {}, {}};
         }});

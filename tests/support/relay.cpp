@@ -38,10 +38,10 @@ long long sessionOf(db::Connection &c)
 void endSession(TestDatabase &t, long long session)
 {
     t.connection().query(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {session});
-    for (int i = 0; i < 100 && t.connection()
-                                       .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"),
-                                               {session})
-                                       .toInt() > 0;
+    for (int i = 0;
+         i < 100 && t.connection()
+                            .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {session})
+                            .toInt() > 0;
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }

@@ -7,23 +7,33 @@ namespace {
 QString buttonName(int code)
 {
     switch (code) {
-    case mb::OK: return QStringLiteral("OK");
-    case mb::Cancel: return QStringLiteral("Cancel");
-    case mb::Yes: return QStringLiteral("Yes");
-    case mb::No: return QStringLiteral("No");
-    default: return QString::number(code);
+    case mb::OK:
+        return QStringLiteral("OK");
+    case mb::Cancel:
+        return QStringLiteral("Cancel");
+    case mb::Yes:
+        return QStringLiteral("Yes");
+    case mb::No:
+        return QStringLiteral("No");
+    default:
+        return QString::number(code);
     }
 }
 
 int firstButton(int style)
 {
     switch (mb::buttonsOf(style)) {
-    case mb::OKCancel: return mb::OK;
-    case mb::AbortRetryIgnore: return mb::Abort;
+    case mb::OKCancel:
+        return mb::OK;
+    case mb::AbortRetryIgnore:
+        return mb::Abort;
     case mb::YesNoCancel:
-    case mb::YesNo: return mb::Yes;
-    case mb::RetryCancel: return mb::Retry;
-    default: return mb::OK;
+    case mb::YesNo:
+        return mb::Yes;
+    case mb::RetryCancel:
+        return mb::Retry;
+    default:
+        return mb::OK;
     }
 }
 

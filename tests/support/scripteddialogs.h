@@ -18,8 +18,8 @@ struct ShownBox
     Kind kind = Kind::Message;
     QString text;
     QString title;
-    int style = 0;      ///< buttons + icon (message boxes)
-    QString answer;     ///< what it answered: the button code or the input text
+    int style = 0;  ///< buttons + icon (message boxes)
+    QString answer; ///< what it answered: the button code or the input text
 };
 
 /// A scripted service for tests: answers queued in advance, every box recorded.
@@ -51,7 +51,12 @@ public:
     void runModal(Form &form) override;
 
 private:
-    struct Queued { bool isText; int button; QString text; };
+    struct Queued
+    {
+        bool isText;
+        int button;
+        QString text;
+    };
     QList<Queued> m_answers;
     QList<std::function<void(Form &)>> m_drivers;
     QList<ShownBox> m_shown;

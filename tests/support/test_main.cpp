@@ -11,8 +11,8 @@
 int main(int argc, char **argv)
 {
     // Headless, unless a test's runner gives it a display of its own (a window manager's).
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("TAX_TEST_QPA") ? QByteArray("offscreen")
-                                                                           : qgetenv("TAX_TEST_QPA"));
+    qputenv("QT_QPA_PLATFORM",
+            qEnvironmentVariableIsEmpty("TAX_TEST_QPA") ? QByteArray("offscreen") : qgetenv("TAX_TEST_QPA"));
     test::setProgramPath(QString::fromLocal8Bit(argv[0]));
     // ctest pins the zone and locale (TZ, LC_ALL); a run may ask for others, which the
     // programs and what they start then see instead.

@@ -51,18 +51,21 @@ QString schemaTemplate()
     if (!name.isEmpty())
         return name;
     const QByteArray digest =
-        QCryptographicHash::hash((data::engineStatements(serverAdmin()) + data::schemaStatements()
-                                  + data::searchIndexStatements(serverAdmin()))
+        QCryptographicHash::hash((data::engineStatements(serverAdmin()) + data::schemaStatements() +
+                                  data::searchIndexStatements(serverAdmin()))
                                      .join(u'\n')
                                      .toUtf8(),
-                                 QCryptographicHash::Sha1).toHex().left(12);
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(12);
     const QString wanted = QStringLiteral("tax_template_") + QString::fromLatin1(digest);
     if (!databaseExists(wanted)) {
         const QString building = QStringLiteral("%1_%2").arg(wanted).arg(QCoreApplication::applicationPid());
         serverAdmin().execute(QStringLiteral("CREATE DATABASE %1").arg(building));
         {
             db::Connection c;
-            c.open(QStringLiteral("Driver={%1};%2;Database=%3").arg(ServerDriver, serverAttributes().join(u';'), building));
+            c.open(QStringLiteral("Driver={%1};%2;Database=%3")
+                       .arg(ServerDriver, serverAttributes().join(u';'), building));
             data::createSchema(c);
         }
         try {
@@ -109,8 +112,9 @@ TestDatabase::TestDatabase(const QString &dsn, bool withSchema) : m_dsn(dsn)
         static int made = 0;
         m_serverDatabase = QStringLiteral("tax_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
         serverAdmin().execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_serverDatabase));
-        serverAdmin().execute(withSchema ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_serverDatabase, schemaTemplate())
-                                         : QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase));
+        serverAdmin().execute(
+            withSchema ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_serverDatabase, schemaTemplate())
+                       : QStringLiteral("CREATE DATABASE %1").arg(m_serverDatabase));
         database = m_serverDatabase;
         m_definition = QStringLiteral("Driver=%1\n%2\nDatabase=%3\n")
                            .arg(ServerDriver, serverAttributes().join(u'\n'), m_serverDatabase);
@@ -164,22 +168,45 @@ void TestDatabase::insert(const QString &table, std::initializer_list<std::pair<
 void TestDatabase::seedMinimal()
 {
     const QDate disc(2022, 4, 30), pen(2022, 7, 1);
-    insert(QStringLiteral("Millfile"),
-           {{"District", QStringLiteral("00")}, {"Ward", QStringLiteral("0")}, {"TaxYear", QStringLiteral("2022")},
-            {"SMR", 4.5}, {"S1MR", 0.5}, {"S1TaxName", QStringLiteral("DEBT")}, {"SD", 2.0}, {"SP", 10.0},
-            {"DiscDate", disc}, {"PenDate", pen}, {"PCDiscDate", disc}, {"PCPenDate", pen},
-            {"BillCounty", QStringLiteral("E")}, {"BillCountyPC", QStringLiteral("E")}});
-    insert(QStringLiteral("Millfile"),
-           {{"District", QStringLiteral("01")}, {"Ward", QStringLiteral("1")}, {"TaxYear", QStringLiteral("2022")},
-            {"SMR", 20.0}, {"TMR", 1.5}, {"LMR", 0.25}, {"SD", 2.0}, {"SP", 10.0}, {"TD", 2.0}, {"TP", 10.0},
-            {"DiscDate", disc}, {"PenDate", pen}, {"LateDiscDate", QDate(2022, 10, 31)},
-            {"LatePenDate", QDate(2023, 1, 1)}, {"BillTwp", QStringLiteral("E")},
-            {"BillSchool", QStringLiteral("E")}, {"BillCounty", QStringLiteral("E")}, {"Tolerance", 1.0}});
+    insert(QStringLiteral("Millfile"), {{"District", QStringLiteral("00")},
+                                        {"Ward", QStringLiteral("0")},
+                                        {"TaxYear", QStringLiteral("2022")},
+                                        {"SMR", 4.5},
+                                        {"S1MR", 0.5},
+                                        {"S1TaxName", QStringLiteral("DEBT")},
+                                        {"SD", 2.0},
+                                        {"SP", 10.0},
+                                        {"DiscDate", disc},
+                                        {"PenDate", pen},
+                                        {"PCDiscDate", disc},
+                                        {"PCPenDate", pen},
+                                        {"BillCounty", QStringLiteral("E")},
+                                        {"BillCountyPC", QStringLiteral("E")}});
+    insert(QStringLiteral("Millfile"), {{"District", QStringLiteral("01")},
+                                        {"Ward", QStringLiteral("1")},
+                                        {"TaxYear", QStringLiteral("2022")},
+                                        {"SMR", 20.0},
+                                        {"TMR", 1.5},
+                                        {"LMR", 0.25},
+                                        {"SD", 2.0},
+                                        {"SP", 10.0},
+                                        {"TD", 2.0},
+                                        {"TP", 10.0},
+                                        {"DiscDate", disc},
+                                        {"PenDate", pen},
+                                        {"LateDiscDate", QDate(2022, 10, 31)},
+                                        {"LatePenDate", QDate(2023, 1, 1)},
+                                        {"BillTwp", QStringLiteral("E")},
+                                        {"BillSchool", QStringLiteral("E")},
+                                        {"BillCounty", QStringLiteral("E")},
+                                        {"Tolerance", 1.0}});
     insert(QStringLiteral("tbl_District"), {{"District", QStringLiteral("01")}, {"Ward", QStringLiteral("1")}});
-    insert(QStringLiteral("tbl_Twpboro"),
-           {{"District", QStringLiteral("01")}, {"Ward", QStringLiteral("1")},
-            {"Twpboro", QStringLiteral("Test Township")}, {"BTFlag", QStringLiteral("T")},
-            {"SchoolName", QStringLiteral("Test Area School District")}, {"SchoolID", QStringLiteral("01")}});
+    insert(QStringLiteral("tbl_Twpboro"), {{"District", QStringLiteral("01")},
+                                           {"Ward", QStringLiteral("1")},
+                                           {"Twpboro", QStringLiteral("Test Township")},
+                                           {"BTFlag", QStringLiteral("T")},
+                                           {"SchoolName", QStringLiteral("Test Area School District")},
+                                           {"SchoolID", QStringLiteral("01")}});
     insert(QStringLiteral("tbl_County"), {{"County", QStringLiteral("Brelwick")}});
     for (const char *t : {"ZRBillNum", "PCBillNum"})
         insert(QString::fromLatin1(t), {{"BillNum", 1}});

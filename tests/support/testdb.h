@@ -17,10 +17,10 @@ bool serverEngine();
 
 /// Skips the current test on a server engine: it is about SQLite itself (its file,
 /// its triggers, its pragmas), and why goes into the skip message.
-#define TAX_SQLITE_ONLY(why)                                                                                      \
-    do {                                                                                                           \
-        if (::test::serverEngine())                                                                                \
-            GTEST_SKIP() << "about SQLite itself: " << (why);                                                      \
+#define TAX_SQLITE_ONLY(why)                                                                                           \
+    do {                                                                                                               \
+        if (::test::serverEngine())                                                                                    \
+            GTEST_SKIP() << "about SQLite itself: " << (why);                                                          \
     } while (0)
 
 /// A fresh tax-year database under a user data source of its own (ODBCINI points at
