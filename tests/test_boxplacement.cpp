@@ -120,7 +120,12 @@ TEST(BoxPlacement, EveryBoxOpensCentredOnItsWindowAndWholeOnTheScreen)
         window.activateWindow();
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&window, 2000);
         // The window manager frames the window (right after it starts, it may take a moment).
-        ASSERT_TRUE(QTest::qWaitFor([&] { return managedFrame(&window) != window.geometry(); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QRect frame = managedFrame(&window);
+                return frame.isValid() && frame != window.geometry();
+            },
+            5000))
             << "the window manager framed no window";
         const QRect owner = managedFrame(&window);
         QTest::qWait(200); // its own placing of the window
