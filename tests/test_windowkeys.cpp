@@ -547,6 +547,9 @@ TEST_F(WindowKeysTest, AfterALookupTheFocusStaysWhereTheLookupPutIt)
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), 10000));
         settle(100);
+        // On a busy machine the focus comes back a while after the window does.
+        for (int i = 0; i < 100 && !QApplication::focusWidget(); ++i)
+            settle(50);
     };
     struct Case
     {
@@ -575,6 +578,7 @@ TEST_F(WindowKeysTest, AfterALookupTheFocusStaysWhereTheLookupPutIt)
         EXPECT_EQ(focusName(), s(c.focus));
         awayAndBack();
         EXPECT_EQ(focusName(), s(c.focus));
+        ASSERT_TRUE(Form::activeForm());
         if (c.reason) {
             const auto *reason = Form::activeForm()->findChild<QLineEdit *>(s("txtReason"));
             ASSERT_TRUE(reason);
