@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "storedtext.h"
+
 #include <functional>
+#include <vector>
 
 class QMdiArea;
 namespace db {
@@ -68,6 +71,10 @@ public:
     bool isTopLevelForm() const { return m_placement == Placement::TopLevel; }
     /// The frame the form shows in: its document sub-window, or itself.
     QWidget *frameWidget() const;
+
+    /// The boxes the form writes to columns, by their labels: what it checks with
+    /// storableBoxes before it writes. None for a form that stores no typed text.
+    virtual std::vector<StoredBox> storedBoxes() const { return {}; }
 
     /// The default and cancel buttons: Enter and Escape press them.
     void setDefaultButton(CommandButton *b) { m_default = b; }
