@@ -735,3 +735,40 @@ TEST_F(WindowKeysTest, AWindowComeBackToHasTheFocusWhereTheCollectorLeftIt)
     EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
     dialogs.clear();
 }
+
+// Coming back from the preview to the report window runs its Form_Activate: the focus
+// goes to the chosen mode's start box, not the Preview button pressed, and the mode's
+// boxes are enabled again, also one disabled while the preview was open.
+TEST_F(WindowKeysTest, TheReportWindowComeBackToFromThePreviewIsActivatedAgain)
+{
+    formcatalog::registerWindowEntries();
+    receipt(data::BillKind::RealEstate);
+    menuKeys(s("mnuREReportsPrintReceiptsRecnum"));
+    const QPointer<Form> report = Form::activeForm();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(focusName(), s("txtStartDateEntered"));
+    type(s("04/20/2022"));
+    ASSERT_EQ(focusName(), s("txtEndDateEntered"));
+    type(s("04/20/2022"));
+    click(report->findChild<QWidget *>(s("cmdPrintPreview")));
+    ASSERT_TRUE(isLoaded<frmPrintPreview>()) << dialogs.texts().join(u'|').toStdString();
+    frmPrintPreview &p = instance<frmPrintPreview>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p, 10000));
+    settle(200);
+    auto *end = report->findChild<QWidget *>(s("txtEndDateEntered"));
+    ASSERT_TRUE(end);
+    end->setEnabled(false);
+    const QPoint close = p.cmdClose->mapTo(&p, p.cmdClose->rect().center());
+    QTest::mouseMove(p.windowHandle(), close);
+    QTest::mouseClick(p.windowHandle(), Qt::LeftButton, Qt::NoModifier, close);
+    settle(100);
+    ASSERT_FALSE(isLoaded<frmPrintPreview>());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), 10000));
+    settle(200);
+    EXPECT_EQ(activeName(), report->objectName());
+    EXPECT_EQ(focusName(), s("txtStartDateEntered"));
+    EXPECT_TRUE(end->isEnabled());
+    unloadWindows();
+    EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+    dialogs.clear();
+}

@@ -136,6 +136,10 @@ protected:
     /// Set cancel to keep the form open (only when the user closes it).
     virtual void Form_Unload(bool &cancel) { (void)cancel; }
 
+    /// A window shown over another that stays the active one (a wait box): the window
+    /// under it is not activated again when it closes.
+    void setLeavesOthersActive(bool leaves) { m_leavesOthersActive = leaves; }
+
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -157,6 +161,7 @@ private:
     bool m_loaded = false;
     bool m_unloading = false;
     bool m_active = false;
+    bool m_leavesOthersActive = false;
     bool m_shown = false;
     bool m_closingFromUnload = false;
 };
