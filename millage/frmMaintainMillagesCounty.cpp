@@ -249,7 +249,7 @@ void frmMaintainMillagesCounty::cmdAccept_Click()
         showRefusal(accept.refusal);
         return;
     }
-    if (!storableBoxes({{txtC1TaxName, findChild<const Label *>(QStringLiteral("lblC1TaxName"))}}, FormCaption))
+    if (!storableBoxes(storedBoxes(), FormCaption))
         return;
 
     WaitBox wait(savingText());
@@ -274,4 +274,9 @@ void frmMaintainMillagesCounty::cmdClearScreen_Click()
 void frmMaintainMillagesCounty::cmdPrintScreen_Click()
 {
     printScreen(true);
+}
+
+std::vector<StoredBox> frmMaintainMillagesCounty::storedBoxes() const
+{
+    return {{txtC1TaxName, findChild<const Label *>(QStringLiteral("lblC1TaxName"))}};
 }

@@ -11,6 +11,7 @@ class frmMaintainMillagesCounty : public MillageForm
     Q_OBJECT
 public:
     frmMaintainMillagesCounty();
+    std::vector<StoredBox> storedBoxes() const override;
 
     Label *lblCountyName, *lblTaxYear;
     TextBox *txtTaxYear;

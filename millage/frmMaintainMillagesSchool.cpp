@@ -301,7 +301,7 @@ void frmMaintainMillagesSchool::cmdAccept_Click()
         showRefusal(accept.refusal);
         return;
     }
-    if (!storableBoxes({{txtS1TaxName, QStringLiteral("Tax Name")}}, FormCaption))
+    if (!storableBoxes(storedBoxes(), FormCaption))
         return;
 
     WaitBox wait(savingText());
@@ -333,4 +333,9 @@ void frmMaintainMillagesSchool::cmdClearScreen_Click()
 void frmMaintainMillagesSchool::cmdPrintScreen_Click()
 {
     printScreen(true);
+}
+
+std::vector<StoredBox> frmMaintainMillagesSchool::storedBoxes() const
+{
+    return {{txtS1TaxName, QStringLiteral("Tax Name")}};
 }

@@ -12,6 +12,7 @@ class frmMaintainMillagesSchool : public MillageForm
     Q_OBJECT
 public:
     frmMaintainMillagesSchool();
+    std::vector<StoredBox> storedBoxes() const override;
 
     ComboBox *cboSchoolDistrict;
     TextBox *txtTaxYear;

@@ -464,16 +464,7 @@ void frmMaintainMillagesTownship::cmdAccept_Click()
         showRefusal(accept.refusal);
         return;
     }
-    // The bill text lines and telephones, each by its frame and label.
-    std::vector<StoredBox> texts;
-    for (const auto &[frame, lines, phone] :
-         {std::tuple{fraEarlyBilling, txtLine, txtZRPhone}, std::tuple{fraLateBilling, txtLateLine, txtLateZRPhone}}) {
-        const QString in = StoredBox::labelName(frame->Caption()) + u' ';
-        for (size_t i = 0; i < lines.size(); ++i)
-            texts.emplace_back(lines[i], in + QStringLiteral("Line %1").arg(i + 1));
-        texts.emplace_back(phone, in + QStringLiteral("Phone #"));
-    }
-    if (!storableBoxes(texts, Caption()))
+    if (!storableBoxes(storedBoxes(), Caption()))
         return;
 
     WaitBox wait(savingText());
@@ -514,4 +505,18 @@ void frmMaintainMillagesTownship::cmdClearScreen_Click()
 void frmMaintainMillagesTownship::cmdPrintScreen_Click()
 {
     printScreen(false);
+}
+
+/// The bill text lines and telephones, each by its frame and label.
+std::vector<StoredBox> frmMaintainMillagesTownship::storedBoxes() const
+{
+    std::vector<StoredBox> texts;
+    for (const auto &[frame, lines, phone] :
+         {std::tuple{fraEarlyBilling, txtLine, txtZRPhone}, std::tuple{fraLateBilling, txtLateLine, txtLateZRPhone}}) {
+        const QString in = StoredBox::labelName(frame->Caption()) + u' ';
+        for (size_t i = 0; i < lines.size(); ++i)
+            texts.emplace_back(lines[i], in + QStringLiteral("Line %1").arg(i + 1));
+        texts.emplace_back(phone, in + QStringLiteral("Phone #"));
+    }
+    return texts;
 }

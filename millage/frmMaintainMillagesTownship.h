@@ -12,6 +12,7 @@ class frmMaintainMillagesTownship : public MillageForm
     Q_OBJECT
 public:
     frmMaintainMillagesTownship();
+    std::vector<StoredBox> storedBoxes() const override;
 
     TextBox *txtDistrict, *txtWard, *txtTaxYear;
     Label *lblTwpBoro;

@@ -26,6 +26,7 @@
 #include "textdump.h"
 #include "windowdriver.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -355,16 +356,47 @@ TEST_F(CommentsTest, ATextTheDatabaseCannotKeepIsRefusedAndNothingWritten)
     frmRECallerComments &f = openRE();
     lookUp(f, "123");
     const QString nul = s("CALLED") + QChar(0) + s(" ABOUT THE PENALTY");
+    // A box's refusal, in the words every window uses, naming the box.
+    const auto control = [](const char *box, int code) {
+        return QStringLiteral("%1: the text holds a control character (code %2), which cannot be stored. Nothing "
+                              "was written.")
+            .arg(s(box))
+            .arg(code);
+    };
+    const auto broken = [](const char *box, int code) {
+        return QStringLiteral("%1: the text holds a broken character (code %2), which cannot be stored. Nothing "
+                              "was written.")
+            .arg(s(box))
+            .arg(code);
+    };
+    const auto comment = [](const char *character, const char *code) {
+        return QStringLiteral("Comment: the text holds a character the files' code page does not have (\"%1\", "
+                              "U+%2), which cannot be stored. Nothing was written.")
+            .arg(s(character), s(code));
+    };
+    const auto contact = [](const char *character, const char *code) {
+        return QStringLiteral("Contact: the text holds a character the files' code page does not have (\"%1\", "
+                              "U+%2), which the files sent to the county and the tax claim office cannot carry. "
+                              "Nothing was written.")
+            .arg(s(character), s(code));
+    };
     const struct
     {
         const char *name;
         QString contact, comment;
-        const char *refusal;
+        QString refusal;
     } cases[] = {
-        {"nul_in_comment", s("Bank"), nul, "Comment holds a character that cannot be saved"},
-        {"escape_in_comment", s("Bank"), s("CALLED \x1b[1m"), "Comment holds a character that cannot be saved"},
-        {"nul_in_contact", s("Ba") + QChar(0) + s("nk"), s("CALLED"), "Contact holds a character that cannot be saved"},
-        {"delete_in_contact", s("Bank\x7f"), s("CALLED"), "Contact holds a character that cannot be saved"},
+        {"nul_in_comment", s("Bank"), nul, control("Comment", 0)},
+        {"escape_in_comment", s("Bank"), s("CALLED \x1b[1m"), control("Comment", 27)},
+        {"nul_in_contact", s("Ba") + QChar(0) + s("nk"), s("CALLED"), control("Contact", 0)},
+        {"delete_in_contact", s("Bank\x7f"), s("CALLED"), control("Contact", 127)},
+        {"emoji_in_comment", s("Bank"), s("CALLED \U0001F600 TWICE"), comment("\U0001F600", "1F600")},
+        {"cjk_in_comment", s("Bank"), s("CALLED\n\u738B"), comment("\u738B", "738B")},
+        {"right_to_left_in_contact", s("\u05E9\u05DC\u05D5\u05DD"), s("CALLED"), contact("\u05E9", "05E9")},
+        {"combining_mark_in_contact", s("JOSE\u0301"), s("CALLED"), contact("\u0301", "0301")},
+        {"replacement_in_comment", s("Bank"), s("CALLED \uFFFD"), comment("\uFFFD", "FFFD")},
+        {"lone_high_surrogate_in_comment", s("Bank"), s("CALLED ") + QChar(0xD83D), broken("Comment", 55357)},
+        {"lone_low_surrogate_in_contact", QChar(0xDE00) + s("Bank"), s("CALLED"), broken("Contact", 56832)},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
@@ -373,7 +405,7 @@ TEST_F(CommentsTest, ATextTheDatabaseCannotKeepIsRefusedAndNothingWritten)
         dialogs.clear();
         dialogs.answer(mb::OK);
         f.cmdSave_Click();
-        EXPECT_EQ(dialogs.texts(), QStringList{s(k.refusal)});
+        EXPECT_EQ(dialogs.texts(), QStringList{k.refusal});
         EXPECT_EQ(count("SELECT COUNT(*) FROM ZRComments"), 0);
     }
     const QString lines = s("CALLED\tTWICE\r\nABOUT THE PENALTY\nAGAIN");
@@ -807,18 +839,57 @@ TEST_F(CertificationTest, TheCompanyBoxesHoldWhatTheirColumnsHold)
     d.Unload();
 }
 
-// A company box holding a control character is refused by its name; nothing is stored.
+// A company box holding what cannot be stored is refused by its label, in the words every
+// window uses, with the focus on it; nothing is stored. A name of the code page is kept.
 TEST_F(CertificationTest, TheCompanyDialogRefusesATextTheDatabaseCannotKeep)
 {
     frmRECertificationCompany &d = instance<frmRECertificationCompany>();
-    d.txtName->setText(s("Keystone Abstract"));
-    d.txtAddr1->setText(s("1 A St") + QChar(0) + s(" Suite 2"));
-    dialogs.answer(mb::OK);
+    d.Show();
+    const auto codePage = [](const char *box, const char *character, const char *code) {
+        return QStringLiteral("%1: the text holds a character the files' code page does not have (\"%2\", U+%3), "
+                              "which the files sent to the county and the tax claim office cannot carry. Nothing "
+                              "was written.")
+            .arg(s(box), s(character), s(code));
+    };
+    const struct
+    {
+        const char *name;
+        QWidget *box;
+        QString text;
+        QString refusal;
+    } cases[] = {
+        {"nul", d.txtAddr1, s("1 A St") + QChar(0) + s(" Suite 2"),
+         s("Address 1: the text holds a control character (code 0), which cannot be stored. Nothing was written.")},
+        {"emoji", d.txtName, s("Keystone \U0001F3E0 Abstract"), codePage("Name", "\U0001F3E0", "1F3E0")},
+        {"cjk", d.txtCity, s("\u6771\u4EAC"), codePage("City", "\u6771", "6771")},
+        {"right_to_left", d.txtAddr2, s("\u0634\u0627\u0631\u0639"), codePage("Address 2", "\u0634", "0634")},
+        {"combining_mark", d.txtEmail, s("jose\u0301@example.com"), codePage("E-Mail", "\u0301", "0301")},
+        {"replacement", d.txtFax, s("555-\uFFFD"), codePage("Fax", "\uFFFD", "FFFD")},
+        {"lone_surrogate", d.txtPhone, s("555-") + QChar(0xD83D),
+         s("Phone: the text holds a broken character (code 55357), which cannot be stored. Nothing was written.")},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        d.txtName->setText(s("Keystone Abstract"));
+        for (TextBox *b : {d.txtAddr1, d.txtAddr2, d.txtCity, d.txtPhone, d.txtFax, d.txtEmail})
+            b->setText(QString());
+        if (auto *typed = qobject_cast<TextBox *>(k.box))
+            typed->setText(k.text);
+        dialogs.clear();
+        dialogs.answer(mb::OK);
+        d.cmdAccept_Click();
+        EXPECT_EQ(dialogs.texts(), QStringList{k.refusal});
+        EXPECT_TRUE(d.isLoaded());
+        EXPECT_EQ(d.focusWidget(), k.box);
+        EXPECT_TRUE(certification::companyNames(c()) == QStringList{s("O'Neil Abstract")});
+    }
+    d.txtName->setText(s("Caf\u00E9 Abstract"));
+    for (TextBox *b : {d.txtAddr1, d.txtAddr2, d.txtCity, d.txtPhone, d.txtFax, d.txtEmail})
+        b->setText(QString());
+    dialogs.clear();
     d.cmdAccept_Click();
-    EXPECT_EQ(dialogs.texts(), QStringList{s("Address 1 holds a character that cannot be saved")});
-    EXPECT_TRUE(d.isLoaded());
-    EXPECT_FALSE(certification::findCompany(c(), s("Keystone Abstract")));
-    d.Unload();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(certification::findCompany(c(), s("Caf\u00E9 Abstract")));
 }
 
 // The certification date: a date the system can read, from the bill's tax year (2022

@@ -348,6 +348,19 @@ TEST(Database, ATextWithAControlCharacterIsRefusedByName)
         {"compared_in_a_read",
          [&] { c.query(QStringLiteral("SELECT COUNT(*) FROM notes WHERE who = ?"), {QStringLiteral("A\x1b")}); },
          "The who text holds a control character (code 27), which cannot be stored. Nothing was written."},
+        // Half of a surrogate pair alone (a broken paste): both drivers would store "?".
+        {"lone_high_surrogate",
+         [&] {
+             c.execute(QStringLiteral("UPDATE notes SET body = ? WHERE id = ?"),
+                       {QStringLiteral("SMITH ") + QChar(0xD83D), 1});
+         },
+         "The body text holds a broken character (code 55357), which cannot be stored. Nothing was written."},
+        {"lone_low_surrogate",
+         [&] {
+             c.execute(QStringLiteral("UPDATE notes SET who = ? WHERE id = ?"),
+                       {QChar(0xDE00) + QStringLiteral("BANK"), 1});
+         },
+         "The who text holds a broken character (code 56832), which cannot be stored. Nothing was written."},
     };
     c.execute(QStringLiteral("INSERT INTO notes (id, who, body) VALUES (1, 'BANK', 'KEPT')"));
     for (const auto &k : cases) {
@@ -366,6 +379,10 @@ TEST(Database, ATextWithAControlCharacterIsRefusedByName)
     const QString lines = QStringLiteral("CALLED\tTWICE\r\nABOUT THE PENALTY\n");
     c.execute(QStringLiteral("UPDATE notes SET body = ? WHERE id = ?"), {lines, 1});
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT body FROM notes WHERE id = ?"), {1}).toString(), lines);
+    // A whole pair is one character, kept as it is.
+    const QString pair = QStringLiteral("CALLED \U0001F600");
+    c.execute(QStringLiteral("UPDATE notes SET body = ? WHERE id = ?"), {pair, 1});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT body FROM notes WHERE id = ?"), {1}).toString(), pair);
 }
 
 // A write behind another desk's lock waits the program's busy wait once, then fails busy:

@@ -374,6 +374,36 @@ TEST_F(TaxBillsTest, StarInTheEmptyBillBoxOpensTheScanWindow)
     windows::clearRegistrations();
 }
 
+// A coupon line prints its leading words alone for a null amount or date, as it stands
+// for a zero amount ("$.00").
+TEST_F(TaxBillsTest, ACouponLineOfANullAmountOrDatePrintsItsLeadingWordsAlone)
+{
+    MainConnection.execute(s(u"UPDATE Millfile SET BillCounty = 'L', LatePayment1Date = ?, LatePayment2Date = ?, "
+                             u"LatePayment3Date = ? WHERE District = '01'"),
+                           {QDate(2022, 9, 5), db::Value(), QDate(2022, 11, 5)});
+    reloadDistrict();
+    addBill(billNo(123), {{"Payment1", 100.0},
+                          {"Payment2", db::Value()},
+                          {"Payment3", 0.0},
+                          {"PenPayment2", 0.5},
+                          {"PenPayment3", db::Value()}});
+    frmREPrintTaxBills &w = instance<frmREPrintTaxBills>();
+    w.optBillLate->setValue(true);
+    w.chkPrintCoupons->setValue(1);
+    dialogs.answer(mb::OK);
+    runRE(s(u"1"));
+    ASSERT_EQ(dialogs.texts(), QStringList{s(u"Printing Complete.")});
+    QStringList lines;
+    for (const QString &text : page.texts())
+        if (text.startsWith(u"Face Amount") || text.startsWith(u"Penalty @") || text.startsWith(u"Due") ||
+            text.startsWith(u"After"))
+            lines << text;
+    EXPECT_EQ(lines.join(u'|').toStdString(),
+              "Due September 05, 2022|Face Amount $100.00|"
+              "Due |Face Amount |After |Penalty @ $.50|"
+              "Due November 05, 2022|Face Amount $.00|After November 05, 2022|Penalty @ ");
+}
+
 // ---- A real PDF ----
 
 TEST_F(TaxBillsTest, LateBillWithCouponsAndReliefNoticeToPdf)

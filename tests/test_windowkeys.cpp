@@ -149,6 +149,38 @@ struct WindowKeysTest : test::ProgramTest
         settle(100);
     }
 
+    /// Opens a command of the menu with the mouse: a press on the menu bar's menu, then
+    /// on each item down to the command.
+    void menuClicks(const QString &item)
+    {
+        QList<QAction *> path;
+        const std::function<bool(const QList<QAction *> &)> find = [&](const QList<QAction *> &actions) {
+            for (QAction *a : actions) {
+                path << a;
+                if (a->objectName() == item || (a->menu() && find(a->menu()->actions())))
+                    return true;
+                path.removeLast();
+            }
+            return false;
+        };
+        ASSERT_TRUE(find(main->menuBar()->actions())) << item.toStdString();
+        QMenuBar *bar = main->menuBar();
+        const QPoint top = bar->mapTo(main.get(), bar->actionGeometry(path.first()).center());
+        QTest::mouseMove(main->windowHandle(), top);
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, top);
+        settle(100);
+        for (qsizetype d = 1; d < path.size(); ++d) {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu) << "no menu open for " << path[d]->text().toStdString();
+            const QPoint at = menu->actionGeometry(path[d]).center();
+            QTest::mouseMove(menu->windowHandle(), at);
+            settle(50);
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            settle(100);
+        }
+        settle(100);
+    }
+
     /// A press and release of the left button on a widget of the main window, as the
     /// display sends them (the mouse moves there first).
     void click(QWidget *w)
@@ -737,5 +769,75 @@ TEST_F(WindowKeysTest, AWindowComeBackToHasTheFocusWhereTheCollectorLeftIt)
     EXPECT_EQ(focusName(), s("txtPayor"));
     unloadWindows();
     EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+    dialogs.clear();
+}
+
+// Coming back from the preview to the report window runs its Form_Activate: the focus
+// goes to the chosen mode's start box, not the Preview button pressed, and the mode's
+// boxes are enabled again, also one disabled while the preview was open.
+TEST_F(WindowKeysTest, TheReportWindowComeBackToFromThePreviewIsActivatedAgain)
+{
+    formcatalog::registerWindowEntries();
+    receipt(data::BillKind::RealEstate);
+    menuKeys(s("mnuREReportsPrintReceiptsRecnum"));
+    const QPointer<Form> report = Form::activeForm();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(focusName(), s("txtStartDateEntered"));
+    type(s("04/20/2022"));
+    ASSERT_EQ(focusName(), s("txtEndDateEntered"));
+    type(s("04/20/2022"));
+    click(report->findChild<QWidget *>(s("cmdPrintPreview")));
+    ASSERT_TRUE(isLoaded<frmPrintPreview>()) << dialogs.texts().join(u'|').toStdString();
+    frmPrintPreview &p = instance<frmPrintPreview>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p, 10000));
+    settle(200);
+    auto *end = report->findChild<QWidget *>(s("txtEndDateEntered"));
+    ASSERT_TRUE(end);
+    end->setEnabled(false);
+    const QPoint close = p.cmdClose->mapTo(&p, p.cmdClose->rect().center());
+    QTest::mouseMove(p.windowHandle(), close);
+    QTest::mouseClick(p.windowHandle(), Qt::LeftButton, Qt::NoModifier, close);
+    settle(100);
+    ASSERT_FALSE(isLoaded<frmPrintPreview>());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), 10000));
+    settle(200);
+    EXPECT_EQ(activeName(), report->objectName());
+    EXPECT_EQ(focusName(), s("txtStartDateEntered"));
+    EXPECT_TRUE(end->isEnabled());
+    unloadWindows();
+    EXPECT_TRUE(dialogs.unexpected().isEmpty()) << dialogs.unexpected().join(u'\n').toStdString();
+    dialogs.clear();
+}
+
+// A bill number not on file left typed in the payment window is checked once, when the
+// collector leaves the box: windows opened and closed over it before and after say nothing.
+TEST_F(WindowKeysTest, ABillNumberNotOnFileIsToldOnceForWhatWasTyped)
+{
+    formcatalog::registerWindowEntries();
+    menuKeys(s("mnuREPaymentsReceivePayments"));
+    const QPointer<Form> payment = Form::activeForm();
+    ASSERT_TRUE(payment);
+    ASSERT_EQ(focusName(), s("txtBillNo"));
+    type(s("999999"));
+    const auto otherWindows = [&] {
+        for (const char *item : {"mnuREReportsPrintReceiptsRecnum", "mnuREPaymentsVoidReceipt"}) {
+            menuClicks(s(item));
+            const QPointer<Form> other = Form::activeForm();
+            ASSERT_TRUE(other);
+            ASSERT_NE(other, payment);
+            click(other->findChild<QWidget *>(s("cmdExit")));
+            ASSERT_FALSE(other && other->isLoaded()) << item;
+            EXPECT_EQ(activeName(), payment->objectName());
+        }
+    };
+    otherWindows();
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    dialogs.answer(mb::OK);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Bill Number Not On File")});
+    EXPECT_EQ(focusName(), s("txtBillNo"));
+    otherWindows();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Bill Number Not On File")});
+    unloadWindows();
     dialogs.clear();
 }

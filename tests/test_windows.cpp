@@ -1032,23 +1032,17 @@ TEST_F(WindowsTest, TheImportButtonWrapsItsCaptionOntoTwoWholeLines)
     flush();
 }
 
-// Every box a window writes to a column takes at most the column's width, as the
-// database declares it, and has a maximum: a text typed or set into it cannot reach
-// the data layer longer than the column, also once the window's Clear Screen has run.
-// Every box the collector can type into in a window that writes is either such a box or
-// named as one that writes no text column, so a box left out fails as well.
-TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
+/// A box a window writes to a text column, and the table it writes.
+struct WrittenBox
 {
-    frmParvolen main;
-    ASSERT_TRUE(main.MDIForm_Load());
-    flush();
-    // Each window's boxes and the table they write: a box writes the column its name
-    // ends with (txtNewCity, cboCity: City), or the one named after "=".
-    struct Box
-    {
-        QString window, box, table, column;
-    };
-    std::vector<Box> boxes;
+    QString window, box, table, column;
+};
+
+/// Each window's boxes and the table they write: a box writes the column its name ends
+/// with (txtNewCity, cboCity: City), or the one named after "=".
+static std::vector<WrittenBox> writtenBoxes()
+{
+    std::vector<WrittenBox> boxes;
     const auto add = [&](const char *window, const char *table, const char *list) {
         for (const QString &item : QString::fromLatin1(list).split(u' ')) {
             QString box = item.section(u'=', 0, 0), column = item.section(u'=', 1);
@@ -1096,6 +1090,20 @@ TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
     add("frmRECertification", "ZRCompany", "cboCompany=Name");
     add("frmSelectPrinter", "tbl_Printers", "cboLetter=DeviceName cboReceipt=DeviceName");
 
+    return boxes;
+}
+
+// Every box a window writes to a column takes at most the column's width, as the
+// database declares it, and has a maximum: a text typed or set into it cannot reach
+// the data layer longer than the column, also once the window's Clear Screen has run.
+// Every box the collector can type into in a window that writes is either such a box or
+// named as one that writes no text column, so a box left out fails as well.
+TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
+{
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    flush();
+    const std::vector<WrittenBox> boxes = writtenBoxes();
     // The boxes of those windows that write no text column: what the window looks up by,
     // and what it only shows. Number and money boxes write numbers, date boxes dates.
     std::map<QString, QSet<QString>> writesNone;
@@ -1135,7 +1143,7 @@ TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
     none("frmLateBillingRoutines", "txtFileName txtCount");
 
     QStringList windows;
-    for (const Box &b : boxes)
+    for (const WrittenBox &b : boxes)
         if (!windows.contains(b.window))
             windows << b.window;
     for (const auto &[window, list] : writesNone)
@@ -1166,8 +1174,8 @@ TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
         QPointer<Form> opened = &(*open)();
         flush();
         ASSERT_TRUE(opened) << window.toStdString() << " closed as it opened";
-        std::vector<const Box *> own;
-        for (const Box &b : boxes)
+        std::vector<const WrittenBox *> own;
+        for (const WrittenBox &b : boxes)
             if (b.window == window)
                 own.push_back(&b);
         // Every box the collector can type into is accounted for.
@@ -1176,7 +1184,8 @@ TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
                 w->objectName().contains(u"date", Qt::CaseInsensitive))
                 continue;
             const QString name = w->objectName();
-            const bool writes = std::any_of(own.begin(), own.end(), [&](const Box *b) { return b->box == name; });
+            const bool writes =
+                std::any_of(own.begin(), own.end(), [&](const WrittenBox *b) { return b->box == name; });
             if (!writes && !writesNone[window].contains(name))
                 faults << QStringLiteral("%1 %2: a box the collector types into that the table does not name")
                               .arg(window, name);
@@ -1190,7 +1199,7 @@ TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
                 flush();
             }
             ASSERT_TRUE(opened) << window.toStdString() << " closed " << when;
-            for (const Box *b : own) {
+            for (const WrittenBox *b : own) {
                 const int width = t.connection().textWidth(b->table, b->column);
                 ASSERT_GT(width, 0) << (b->table + u'.' + b->column).toStdString() << " declares no width";
                 QWidget *w = opened->findChild<QWidget *>(b->box);
@@ -1203,6 +1212,98 @@ TEST_F(WindowsTest, EveryBoxThatWritesAColumnTakesAtMostItsWidth)
                                        b->column)
                                   .arg(width);
             }
+        }
+        if (opened && opened->isLoaded())
+            opened->Unload();
+        flush();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " boxes:\n" << faults.join(u'\n').toStdString();
+}
+
+// Every box a window writes to a text column goes through the one check of what can be
+// stored before the window writes: the boxes the window checks name each such box, and
+// a control character, a lone half of a surrogate pair or a character the files' code
+// page lacks in any one of them is refused naming that box by its label.
+TEST_F(WindowsTest, EveryBoxThatWritesAColumnGoesThroughTheOneCheck)
+{
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    flush();
+    // Boxes that write a column through a rule of their own: a tax year, district or ward
+    // of digits; a company name handed to Add/Edit Company, which checks it; a printer
+    // picked from the installed ones.
+    const QSet<QString> ownRule = {
+        QStringLiteral("frmMaintainMillagesCounty txtTaxYear"),
+        QStringLiteral("frmMaintainMillagesSchool txtTaxYear"),
+        QStringLiteral("frmMaintainMillagesTownship txtTaxYear"),
+        QStringLiteral("frmMaintainMillagesTownship txtDistrict"),
+        QStringLiteral("frmMaintainMillagesTownship txtWard"),
+        QStringLiteral("frmRECertification cboCompany"),
+        QStringLiteral("frmSelectPrinter cboLetter"),
+        QStringLiteral("frmSelectPrinter cboReceipt"),
+    };
+    const std::vector<WrittenBox> written = writtenBoxes();
+    QStringList windows;
+    for (const WrittenBox &b : written)
+        if (!windows.contains(b.window) && !ownRule.contains(b.window + u' ' + b.box))
+            windows << b.window;
+    const struct
+    {
+        const char *name;
+        QString text;
+    } texts[] = {
+        {"control", QString(QChar(1))},
+        {"lone_surrogate", QString(QChar(0xD83D))},
+        {"not_in_code_page", QStringLiteral("\u738B")},
+    };
+    const auto setText = [](QWidget *w, const QString &text) {
+        if (auto *box = qobject_cast<TextBox *>(w))
+            box->setText(text);
+        else if (auto *combo = qobject_cast<ComboBox *>(w))
+            combo->setText(text);
+        else if (auto *area = qobject_cast<TextArea *>(w))
+            area->setText(text);
+    };
+    QStringList faults;
+    for (const QString &window : windows) {
+        SCOPED_TRACE(window.toStdString());
+        const FormOpener *open = formcatalog::find(window);
+        ASSERT_NE(open, nullptr) << window.toStdString();
+        QPointer<Form> opened = &(*open)();
+        flush();
+        ASSERT_TRUE(opened) << window.toStdString() << " closed as it opened";
+        const std::vector<StoredBox> checked = opened->storedBoxes();
+        QSet<QString> seen;
+        for (const WrittenBox &b : written) {
+            if (b.window != window || ownRule.contains(window + u' ' + b.box) || seen.contains(b.box))
+                continue;
+            seen.insert(b.box);
+            QWidget *w = opened->findChild<QWidget *>(b.box);
+            ASSERT_NE(w, nullptr) << window.toStdString() << " has no " << b.box.toStdString();
+            const auto it =
+                std::find_if(checked.begin(), checked.end(), [&](const StoredBox &c) { return c.box == w; });
+            if (it == checked.end()) {
+                faults << QStringLiteral("%1 %2: written to %3.%4 unchecked").arg(window, b.box, b.table, b.column);
+                continue;
+            }
+            if (it->label.isEmpty())
+                faults << QStringLiteral("%1 %2: checked without a label").arg(window, b.box);
+            QString before;
+            if (auto *box = qobject_cast<TextBox *>(w))
+                before = box->Text();
+            else if (auto *combo = qobject_cast<ComboBox *>(w))
+                before = combo->Text();
+            else if (auto *area = qobject_cast<TextArea *>(w))
+                before = area->Text();
+            for (const auto &k : texts) {
+                setText(w, k.text);
+                const UnstorableBox refused = unstorableBox(checked);
+                if (refused.box != w || !refused.message.startsWith(it->label + u':'))
+                    faults << QStringLiteral("%1 %2 %3: %4")
+                                  .arg(window, b.box, QLatin1String(k.name),
+                                       refused ? refused.message : QStringLiteral("stored"));
+            }
+            setText(w, before);
         }
         if (opened && opened->isLoaded())
             opened->Unload();

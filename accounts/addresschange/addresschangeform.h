@@ -82,7 +82,7 @@ protected:
     /// the refusal is shown.
     virtual std::optional<db::Row> acceptedRow() = 0;
     /// The boxes Accept writes to the new address row, by their labels.
-    virtual std::vector<StoredBox> storedBoxes() const = 0;
+    std::vector<StoredBox> storedBoxes() const override = 0;
 
     /// A query is filling the screen: set while it hands its bill over.
     bool fromQuery() const { return m_fromQuery; }

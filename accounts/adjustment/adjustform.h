@@ -92,7 +92,7 @@ protected:
     /// snapshot of the bill shown.
     virtual db::Row rowToWrite(bool adding, const QDate &adjDate) = 0;
     /// The text boxes that row carries, by their labels.
-    virtual std::vector<StoredBox> storedBoxes() const = 0;
+    std::vector<StoredBox> storedBoxes() const override = 0;
 
     // The twins' small helpers.
     static QString s(const char *t) { return QString::fromUtf8(t); }

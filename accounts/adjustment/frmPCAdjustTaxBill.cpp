@@ -539,10 +539,11 @@ AdjustForm::AcceptCheck frmPCAdjustTaxBill::checkAccept()
 
 std::vector<StoredBox> frmPCAdjustTaxBill::storedBoxes() const
 {
-    return pcBoxes().storedBoxes(*this, {"Control",      "Prefix",       "FName",    "MName",     "LName",
-                                         "Suffix",       "Relationship", "Name",     "Addr1",     "Addr2",
-                                         "StreetNumber", "StreetName",   "City",     "State",     "ZipCode",
-                                         "ZipCode2",     "OccuCode",     "OccuDesc", "OccuValue", "Reason"});
+    // The street boxes before the print address built of them: a refusal names the box typed.
+    return pcBoxes().storedBoxes(*this, {"Control",    "Prefix",       "FName",    "MName",     "LName",
+                                         "Suffix",     "Relationship", "Name",     "Addr1",     "StreetNumber",
+                                         "StreetName", "Addr2",        "City",     "State",     "ZipCode",
+                                         "ZipCode2",   "OccuCode",     "OccuDesc", "OccuValue", "Reason"});
 }
 
 db::Row frmPCAdjustTaxBill::rowToWrite(bool add, const QDate &adjDate)

@@ -9,7 +9,7 @@
 #include "printers.h"
 #include "publicvariables.h"
 #include "reportform.h"
-#include "storabletext.h"
+#include "storedtext.h"
 
 namespace {
 
@@ -165,19 +165,8 @@ void CallerCommentsForm::cmdSave_Click()
         txtComment->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // A control character cannot be stored; the comment box takes tabs and line breaks.
-    if (core::unstorableCharacter(txtContact->Text(), false) >= 0) {
-        MsgBox(QStringLiteral("Contact holds a character that cannot be saved"), mb::Exclamation,
-               QStringLiteral("Enter Contact"));
-        txtContact->setFocus(Qt::OtherFocusReason);
+    if (!storableBoxes(storedBoxes(), QStringLiteral("Enter Comments")))
         return;
-    }
-    if (core::unstorableCharacter(txtComment->Text(), true) >= 0) {
-        MsgBox(QStringLiteral("Comment holds a character that cannot be saved"), mb::Exclamation,
-               QStringLiteral("Enter Comment"));
-        txtComment->setFocus(Qt::OtherFocusReason);
-        return;
-    }
     comments::NewComment c;
     c.billNo = txtBillNo->Text();
     c.control = txtControl->Text();
@@ -251,4 +240,10 @@ void CallerCommentsForm::cmdPrint_Click()
     if (!print::lastJobFollowed())
         MsgBox(QStringLiteral("Comments Printed"), mb::OKOnly, QStringLiteral("Print Comments"));
     CommentRows.moveLast();
+}
+
+std::vector<StoredBox> CallerCommentsForm::storedBoxes() const
+{
+    // The comment box alone takes tabs and line breaks.
+    return {{txtContact, lblContact}, {txtComment, QStringLiteral("Comment")}};
 }

@@ -12,6 +12,8 @@
 class CallerCommentsForm : public Form
 {
 public:
+    std::vector<StoredBox> storedBoxes() const override;
+
     Label *lblBill = nullptr, *lblControl = nullptr, *lblName = nullptr, *lblContact = nullptr;
     TextBox *txtBillNo = nullptr, *txtControl = nullptr, *txtName = nullptr, *txtContact = nullptr;
     TextArea *txtComment = nullptr;

@@ -4,7 +4,7 @@
 #include "certification.h"
 #include "dialogs.h"
 #include "publicvariables.h"
-#include "storabletext.h"
+#include "storedtext.h"
 
 frmRECertificationCompany::frmRECertificationCompany() : Form(Placement::TopLevel)
 {
@@ -75,25 +75,8 @@ void frmRECertificationCompany::cmdAccept_Click()
         MsgBox(QStringLiteral("Name must be specified"), mb::Exclamation, QStringLiteral("Enter Name"));
         return;
     }
-    // The boxes hold what their columns hold; a control character cannot be stored.
-    const struct
-    {
-        QWidget *box;
-        QString text;
-        const char16_t *name;
-    } boxes[] = {{txtName, txtName->Text(), u"Name"},        {txtAddr1, txtAddr1->Text(), u"Address 1"},
-                 {txtAddr2, txtAddr2->Text(), u"Address 2"}, {txtCity, txtCity->Text(), u"City"},
-                 {cboState, cboState->Text(), u"State"},     {txtZipCode, txtZipCode->Text(), u"Zipcode"},
-                 {txtPhone, txtPhone->Text(), u"Phone"},     {txtFax, txtFax->Text(), u"Fax"},
-                 {txtEmail, txtEmail->Text(), u"E-Mail"}};
-    for (const auto &b : boxes) {
-        if (core::unstorableCharacter(b.text, false) >= 0) {
-            MsgBox(QString::fromUtf16(b.name) + QStringLiteral(" holds a character that cannot be saved"),
-                   mb::Exclamation, QStringLiteral("Add/Edit Company"));
-            b.box->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+    if (!storableBoxes(storedBoxes(), QStringLiteral("Add/Edit Company")))
+        return;
     // A name typed over the one looked up is a company the window never showed.
     const bool sameName = txtName->Text().compare(m_shownName, Qt::CaseInsensitive) == 0;
     const QString refusal = certification::saveCompany(MainConnection,
@@ -112,4 +95,12 @@ void frmRECertificationCompany::cmdAccept_Click()
 void frmRECertificationCompany::cmdCancel_Click()
 {
     Unload();
+}
+
+std::vector<StoredBox> frmRECertificationCompany::storedBoxes() const
+{
+    const auto label = [this](const char *name) { return findChild<const Label *>(QLatin1String(name)); };
+    return {{txtName, label("lblName")},   {txtAddr1, label("lblAddr1")}, {txtAddr2, label("lblAddr2")},
+            {txtCity, label("lblCity")},   {cboState, label("lblState")}, {txtZipCode, label("lblZipCode")},
+            {txtPhone, label("lblPhone")}, {txtFax, label("lblFax")},     {txtEmail, label("lblEMail")}};
 }

@@ -13,6 +13,7 @@ class frmRECertificationCompany : public Form
     Q_OBJECT
 public:
     frmRECertificationCompany();
+    std::vector<StoredBox> storedBoxes() const override;
 
     TextBox *txtName = nullptr, *txtAddr1 = nullptr, *txtAddr2 = nullptr, *txtCity = nullptr, *txtZipCode = nullptr,
             *txtPhone = nullptr, *txtFax = nullptr, *txtEmail = nullptr;

@@ -27,9 +27,11 @@ QString shortDateText(const db::Value &date)
     return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
+/// An amount in the coupons' pattern; a null amount is empty, as a null date is.
 QString amount(const db::Recordset &row, const QString &column)
 {
-    return FormatNumber(row.field(column).toMoney(), AmountPattern);
+    const db::Value value = row.field(column);
+    return value.isNull() ? QString() : FormatNumber(value.toMoney(), AmountPattern);
 }
 
 /// Prints a line centred in coupon n in the current font.

@@ -15,6 +15,7 @@ frmMessage::frmMessage() : Form(Placement::TopLevel)
     // Kept over the program's windows: a click on the main window while input waits
     // must not bury the box and leave the desk looking idle.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setLeavesOthersActive(true);
     lblMessage = make<Label>(this, "lblMessage").caption(defaultText()).align(Qt::AlignCenter).font(18, true);
     lblMessage->setBorderStyle(true);
     lblMessage->setWordWrap(true);

@@ -999,15 +999,7 @@ void ReceivePaymentForm::cmdAccept_Click()
         txtPayor->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!storableBoxes({{txtPayor, lblPayor},
-                        {txtPAddr1, lblPAddr1},
-                        {txtPAddr2, lblPAddr2},
-                        {txtPCity, lblPCity},
-                        {cboPState, lblPState},
-                        {txtPZipCode, lblPZipCode},
-                        {txtPZipCode2, lblPZipCode},
-                        {txtChecknum, lblChecknum}},
-                       Title))
+    if (!storableBoxes(storedBoxes(), Title))
         return;
 
     const AcceptDecision decision = decideAccept(m_district, acceptInput(check.received.value_or(m_periodDate)));
@@ -1047,4 +1039,11 @@ void ReceivePaymentForm::cmdAccept_Click()
     ButtonPressed = false;
     ClearingAfterAccept = false;
     txtBillNo->setFocus(Qt::OtherFocusReason);
+}
+
+std::vector<StoredBox> ReceivePaymentForm::storedBoxes() const
+{
+    return {{txtPayor, lblPayor},        {txtPAddr1, lblPAddr1},    {txtPAddr2, lblPAddr2},
+            {txtPCity, lblPCity},        {cboPState, lblPState},    {txtPZipCode, lblPZipCode},
+            {txtPZipCode2, lblPZipCode}, {txtChecknum, lblChecknum}};
 }

@@ -18,6 +18,8 @@ class ReceivePaymentForm : public Form
 {
     Q_OBJECT
 public:
+    std::vector<StoredBox> storedBoxes() const override;
+
     // Top of the window.
     Label *lblBillNo, *lblAdjNo, *lblDate;
     TextBox *txtBillNo, *txtAdjNo, *txtDate;

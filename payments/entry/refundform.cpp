@@ -202,15 +202,7 @@ void RefundForm::cmdApplyRefund_Click()
             txtRefund->setFocus();
         return;
     }
-    if (!storableBoxes({{txtName, lblName},
-                        {txtAddr1, lblAddr1},
-                        {txtAddr2, lblAddr2},
-                        {txtCity, lblCity},
-                        {cboState, lblState},
-                        {txtZipCode, lblZipCode},
-                        {txtZipCode2, lblZipCode},
-                        {txtDesc1, lblDesc1}},
-                       ApplyRefundTitle))
+    if (!storableBoxes(storedBoxes(), ApplyRefundTitle))
         return;
 
     // The counter rises only once the row is written, so a failed insert leaves no gap.
@@ -265,4 +257,10 @@ void RefundForm::Form_Unload(bool &cancel)
         }
     }
     MsgBox(payments::unappliedRefundReport(m_left, m_recNum), mb::Exclamation, ApplyRefundTitle);
+}
+
+std::vector<StoredBox> RefundForm::storedBoxes() const
+{
+    return {{txtName, lblName},   {txtAddr1, lblAddr1},     {txtAddr2, lblAddr2},      {txtCity, lblCity},
+            {cboState, lblState}, {txtZipCode, lblZipCode}, {txtZipCode2, lblZipCode}, {txtDesc1, lblDesc1}};
 }

@@ -14,6 +14,8 @@ class RefundForm : public Form
 {
     Q_OBJECT
 public:
+    std::vector<StoredBox> storedBoxes() const override;
+
     Label *lblControl;
     TextBox *txtControl;
     Label *lblMap = nullptr;   ///< real estate only

@@ -376,7 +376,7 @@ void VoidReceiptForm::cmdAccept_Click()
     case voids::Refusal::None:
         break;
     }
-    if (!storableBoxes({{txtReason, lblReason}}, voids::voidTitle()))
+    if (!storableBoxes(storedBoxes(), voids::voidTitle()))
         return;
     const voids::Outcome out = voids::voidReceipt(MainConnection, m_kind, *m_lookup, txtReason->Text(),
                                                   *core::parseDate(txtVDate->Text()), core::today());
@@ -395,4 +395,9 @@ void VoidReceiptForm::cmdAccept_Click()
     // its grid shows the receipt's void date.
     MsgBox(QStringLiteral("Receipt Voided"), mb::OKOnly, voids::voidTitle());
     cmdClearScreen_Click();
+}
+
+std::vector<StoredBox> VoidReceiptForm::storedBoxes() const
+{
+    return {{txtReason, lblReason}};
 }

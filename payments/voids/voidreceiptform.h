@@ -19,6 +19,8 @@ class VoidReceiptForm : public Form
 {
     Q_OBJECT
 public:
+    std::vector<StoredBox> storedBoxes() const override;
+
     Label *lblRecnum, *lblReason, *lblVDate;
     TextBox *txtRecnum, *txtReason, *txtVDate;
     CommandButton *cmdAccept, *cmdQuery, *cmdPrintScreen, *cmdClearScreen, *cmdExit;

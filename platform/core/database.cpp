@@ -61,10 +61,11 @@ struct BoundParams
     std::vector<SQLLEN> indicators;
 };
 
-/// A text holding a NUL or another control character is refused before anything is
-/// bound, naming its column where the statement says it: PostgreSQL's driver stops at a
-/// NUL on the way in, SQLite's keeps it and stops at it on the way back. Tab and line
-/// breaks pass (the comment box takes them).
+/// A text holding a NUL or another control character, or a lone half of a surrogate
+/// pair, is refused before anything is bound, naming its column where the statement says
+/// it: PostgreSQL's driver stops at a NUL on the way in, SQLite's keeps it and stops at
+/// it on the way back, and both write a lone half as "?". Tab and line breaks pass (the
+/// comment box takes them).
 void refuseUnstorableText(const Params &params, const QString &sql)
 {
     for (size_t i = 0; i < params.size(); ++i) {
@@ -76,9 +77,10 @@ void refuseUnstorableText(const Params &params, const QString &sql)
             continue;
         const QString column = statementTargets(sql).columnOf(i);
         const QString what = column.isEmpty() ? QStringLiteral("A text") : QStringLiteral("The %1 text").arg(column);
-        throw DbError(QStringLiteral("%1 holds a control character (code %2), which cannot be stored. Nothing was "
-                                     "written.")
-                          .arg(what)
+        const QString character =
+            text[at].isSurrogate() ? QStringLiteral("a broken character") : QStringLiteral("a control character");
+        throw DbError(QStringLiteral("%1 holds %2 (code %3), which cannot be stored. Nothing was written.")
+                          .arg(what, character)
                           .arg(text[at].unicode()),
                       {});
     }

@@ -14,6 +14,20 @@
 
 namespace core {
 
+/// The character the files' code page does not have, as the words after "holds"; empty
+/// text when the code page has every one.
+inline QString codePageFault(QStringView text)
+{
+    if (const qsizetype at = firstNotInWindows1252(text); at >= 0) {
+        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+        return QStringLiteral("a character the files' code page does not have (\"%1\", U+%2)")
+            .arg(text.mid(at, pair ? 2 : 1).toString(),
+                 QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+    }
+    return QString();
+}
+
 /// Why a text cannot stand between a field's quotes and be read back as it is, as the
 /// words after "holds": a line break, a double quote before a comma, or a character
 /// the files' code page does not have (named, and by its number). Empty text when it
@@ -27,14 +41,7 @@ inline QString quotedFieldFault(QStringView text)
         if (text[i] == u'"' && i + 1 < text.size() && text[i + 1] == u',')
             return QStringLiteral("a double quote followed by a comma");
     }
-    if (const qsizetype at = firstNotInWindows1252(text); at >= 0) {
-        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
-        const char32_t code = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
-        return QStringLiteral("a character the files' code page does not have (\"%1\", U+%2)")
-            .arg(text.mid(at, pair ? 2 : 1).toString(),
-                 QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
-    }
-    return QString();
+    return codePageFault(text);
 }
 
 } // namespace core

@@ -132,7 +132,9 @@ QSet<const QWidget *> &losingFocus()
 }
 
 // Runs LostFocus when the user left the control. Not when another window or a popup
-// took the focus; not when the control was disabled (the original kept the focus on a
+// took the focus (a window of the document area opened or brought forward takes it with
+// a reason of its own: the box that gets it is outside the control's form); not when the
+// control was disabled (the original kept the focus on a
 // disabled control: nobody left it, and a lookup that closes its own box would run
 // itself again); not while the control's own LostFocus runs (a handler that moves
 // the focus away from its own box does not re-enter itself).
@@ -141,7 +143,12 @@ void fireLostFocus(QWidget *w, Qt::FocusReason reason, const Handler &h)
     if (!h || isWindowFocusReason(reason) || !w->isEnabled() || losingFocus().contains(w))
         return;
     // A window being unloaded takes its focus with it: no box of it is being left.
-    if (const Form *f = controls::ownerForm(w); f && !f->isLoaded())
+    const Form *f = controls::ownerForm(w);
+    if (f && !f->isLoaded())
+        return;
+    // Qt names the widget that takes the focus before the one losing it hears of it: none
+    // when the window's focus is cleared as another window of the area is activated.
+    if (QWidget *next = QApplication::focusWidget(); next != w && (!next || controls::ownerForm(next) != f))
         return;
     losingFocus().insert(w);
     struct Done

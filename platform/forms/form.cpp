@@ -25,6 +25,37 @@ QHash<QString, Form *> &registry()
 
 QPointer<QMdiArea> g_area;
 
+} // namespace
+
+/// The main window active again after a window of its own (the preview) was: the area
+/// reports no newly activated child, since its active one never changed, so the active
+/// child is told here that it is the active window again.
+class FormActivation : public QObject
+{
+public:
+    static void install()
+    {
+        static QPointer<FormActivation> filter;
+        if (!filter && qApp) {
+            filter = new FormActivation;
+            filter->setParent(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::WindowActivate && g_area && watched == g_area->window())
+            if (QMdiSubWindow *s = g_area->activeSubWindow())
+                if (auto *f = qobject_cast<Form *>(s->widget()))
+                    f->activated();
+        return false;
+    }
+};
+
+namespace {
+
 /// The frame of a window inside the main window. Qt gives the focus of a click to the
 /// nearest widget under it that takes click focus; a button takes none (its press handler
 /// runs MouseDown and then takes the focus), so without this the frame would take it, and
@@ -426,8 +457,10 @@ void Form::setDocumentArea(QMdiArea *area)
 {
     g_area = area;
     // The area behind the windows takes no click focus either, for the same reason.
-    if (area)
+    if (area) {
         area->setFocusPolicy((area->focusPolicy() & Qt::TabFocus) ? Qt::TabFocus : Qt::NoFocus);
+        FormActivation::install();
+    }
 }
 
 QMdiArea *Form::documentArea()
@@ -476,10 +509,12 @@ void Form::activated()
     if (m_active || !isLoaded())
         return;
     m_active = true;
-    // Other forms are no longer the active one.
-    for (Form *f : registry())
-        if (f != this)
-            f->m_active = false;
+    // Other forms are no longer the active one; a box that only tells the collector to
+    // wait leaves the window it waits over active.
+    if (!m_leavesOthersActive)
+        for (Form *f : registry())
+            if (f != this)
+                f->m_active = false;
     runHandler([this] { Form_Activate(); });
 }
 

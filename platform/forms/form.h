@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "storedtext.h"
+
 #include <functional>
+#include <vector>
 
 class QMdiArea;
 namespace db {
@@ -69,6 +72,10 @@ public:
     /// The frame the form shows in: its document sub-window, or itself.
     QWidget *frameWidget() const;
 
+    /// The boxes the form writes to columns, by their labels: what it checks with
+    /// storableBoxes before it writes. None for a form that stores no typed text.
+    virtual std::vector<StoredBox> storedBoxes() const { return {}; }
+
     /// The default and cancel buttons: Enter and Escape press them.
     void setDefaultButton(CommandButton *b) { m_default = b; }
     void setCancelButton(CommandButton *b) { m_cancel = b; }
@@ -129,6 +136,10 @@ protected:
     /// Set cancel to keep the form open (only when the user closes it).
     virtual void Form_Unload(bool &cancel) { (void)cancel; }
 
+    /// A window shown over another that stays the active one (a wait box): the window
+    /// under it is not activated again when it closes.
+    void setLeavesOthersActive(bool leaves) { m_leavesOthersActive = leaves; }
+
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -150,6 +161,7 @@ private:
     bool m_loaded = false;
     bool m_unloading = false;
     bool m_active = false;
+    bool m_leavesOthersActive = false;
     bool m_shown = false;
     bool m_closingFromUnload = false;
 };
