@@ -59,7 +59,7 @@ std::chrono::milliseconds LockWatch::end(bool *cancelled)
     return std::chrono::duration_cast<std::chrono::milliseconds>(waited);
 }
 
-bool LockWatch::waiting(bool *ok)
+bool LockWatch::waiting(int backend, bool *ok)
 {
     *ok = false;
     try {
@@ -71,22 +71,22 @@ bool LockWatch::waiting(bool *ok)
                 m_watcher->openDataSource(m_dsn, m_user, m_password);
         }
         const bool locked =
-            m_watcher->scalar(QStringLiteral("SELECT wait_event_type FROM pg_stat_activity WHERE pid = ?"), {m_backend})
+            m_watcher->scalar(QStringLiteral("SELECT wait_event_type FROM pg_stat_activity WHERE pid = ?"), {backend})
                 .toString() == u"Lock";
         *ok = true;
         return locked;
-    } catch (const DbError &) {
+    } catch (const std::exception &) {
         m_watcher.reset();
         return false;
     }
 }
 
-void LockWatch::cancel()
+void LockWatch::cancel(int backend)
 {
     try {
-        m_watcher->scalar(QStringLiteral("SELECT pg_cancel_backend(CAST(? AS INTEGER))"), {m_backend});
+        m_watcher->scalar(QStringLiteral("SELECT pg_cancel_backend(CAST(? AS INTEGER))"), {backend});
         m_cancelled = true;
-    } catch (const DbError &) {
+    } catch (const std::exception &) {
         m_watcher.reset();
     }
 }
@@ -99,6 +99,7 @@ void LockWatch::run()
         if (m_stop)
             return;
         const unsigned mine = m_serial;
+        const int backend = m_backend;
         const auto over = [&] { return m_stop || !m_running || m_serial != mine; };
         if (m_changed.wait_for(lock, FirstLook, over))
             continue;
@@ -107,7 +108,7 @@ void LockWatch::run()
         while (!over()) {
             lock.unlock();
             bool ok = false;
-            const bool locked = waiting(&ok);
+            const bool locked = waiting(backend, &ok);
             const auto now = std::chrono::steady_clock::now();
             lock.lock();
             if (over())
@@ -121,7 +122,7 @@ void LockWatch::run()
                 m_waited += now - last;
             last = now;
             if (m_waited >= m_allowed) {
-                cancel();
+                cancel(backend);
                 m_changed.wait(lock, over);
                 break;
             }

@@ -33,9 +33,10 @@ public:
 
 private:
     void run();
-    /// Whether the backend waits for a lock now; false with *ok false when it cannot be seen.
-    bool waiting(bool *ok);
-    void cancel();
+    /// Whether backend waits for a lock now; false with *ok false when it cannot be seen.
+    bool waiting(int backend, bool *ok);
+    /// Cancels backend's statement (the mutex held, so the cancel never meets a later one).
+    void cancel(int backend);
 
     const QString m_connectionString, m_dsn, m_user, m_password;
     std::unique_ptr<Connection> m_watcher; ///< used by the watch's thread alone
