@@ -1276,6 +1276,83 @@ TEST(Database, AWriteThatFailsAtItsBeginIsAFailedWrite)
     EXPECT_EQ(t.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM counter")).toInt(), 1);
 }
 
+// A write is busy only for the time it waited on another connection's lock: its own
+// statements take as long as they take, one long one or many that add up past the busy
+// wait, and a lock met after long work of its own still has the whole busy wait. A limit
+// the server itself sets on a statement is told as that, never as busy.
+TEST(Database, AWritesOwnWorkNeverCountsAsWaitingForAnother)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "SQLite has no clock on a statement's own work";
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    t.connection().execute(QStringLiteral("CREATE TABLE counter (id INTEGER, n INTEGER)"));
+    t.connection().execute(QStringLiteral("INSERT INTO counter (id, n) VALUES (1, 0)"));
+    t.connection().execute(QStringLiteral("INSERT INTO counter (id, n) VALUES (2, 0)"));
+    const auto wait = std::chrono::milliseconds(1000);
+    enum class End { Stands, Busy, ServerLimit };
+    struct Case
+    {
+        const char *name;
+        int statements;         ///< statements of the write's own work
+        double seconds;         ///< each one's work
+        bool held;              ///< then it updates a row another connection holds
+        const char *serverTime; ///< the session's own statement_timeout, or nothing
+        End end;
+    };
+    const Case cases[] = {
+        {"one statement longer than the busy wait", 1, 1.5, false, nullptr, End::Stands},
+        {"statements that add up past the busy wait", 4, 0.4, false, nullptr, End::Stands},
+        {"a held row after work of its own", 1, 0.8, true, nullptr, End::Busy},
+        {"the server's own limit on a statement", 1, 1.0, false, "300", End::ServerLimit},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        db::Connection holder, writer;
+        holder.open(t.connectionString());
+        writer.open(t.connectionString());
+        writer.setBusyWait(wait);
+        if (k.serverTime)
+            writer.execute(QStringLiteral("SET statement_timeout = ") + QString::fromLatin1(k.serverTime));
+        holder.begin();
+        holder.execute(QStringLiteral("UPDATE counter SET n = n + 1 WHERE id = 2"));
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<db::DbError> failed;
+        try {
+            db::Transaction tx(writer);
+            writer.execute(QStringLiteral("UPDATE counter SET n = n + 1 WHERE id = 1"));
+            for (int i = 0; i < k.statements; ++i)
+                writer.scalar(QStringLiteral("SELECT pg_sleep(?)"), {k.seconds});
+            if (k.held)
+                writer.execute(QStringLiteral("UPDATE counter SET n = n + 1 WHERE id = 2"));
+            tx.commit();
+        } catch (const db::DbError &e) {
+            failed.emplace(e);
+        }
+        const qint64 took = clock.elapsed();
+        holder.rollback();
+        const qint64 work = qint64(k.statements * k.seconds * 1000);
+        switch (k.end) {
+        case End::Stands:
+            EXPECT_FALSE(failed) << failed->what();
+            EXPECT_GE(took, work);
+            break;
+        case End::Busy:
+            ASSERT_TRUE(failed);
+            EXPECT_TRUE(failed->isBusy()) << failed->what();
+            // The whole busy wait, after the work.
+            EXPECT_GE(took, work + wait.count() * 9 / 10);
+            EXPECT_LE(took, work + wait.count() * 3 / 2);
+            break;
+        case End::ServerLimit:
+            ASSERT_TRUE(failed);
+            EXPECT_FALSE(failed->isBusy()) << failed->what();
+            EXPECT_TRUE(failed->isStatementTimeout()) << failed->what();
+            break;
+        }
+    }
+}
+
 // A write waits the busy wait in all, however many locks it meets: the server counts each
 // lock wait anew, so a statement that waits for one holder and then for another who took
 // the row during the wait, or a write whose statements each wait, would wait past it.

@@ -951,7 +951,9 @@ TEST_P(FileFault, StopsTheRunWithNothingWrittenAndSaysWhy)
     EXPECT_TRUE(text.contains(words.contains(u"%1") ? words.arg(QDir::toNativeSeparators(folder())) : words))
         << text.toStdString();
     EXPECT_FALSE(text.contains(s("Not a directory")) || text.contains(s("File too large"))) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(s("Nothing was written for it, and the distribution stopped there.")))
+    EXPECT_TRUE(text.endsWith(s("Nothing was written for it, and the distribution stopped there.\n\nSchool "
+                                "distribution 01 did not run.\n\nThe window now shows the last distributions as "
+                                "they stand.")))
         << text.toStdString();
     expectNoUnexpectedBoxes();
     EXPECT_TRUE(isLoaded<frmREDistributeReceipts>());
@@ -1440,6 +1442,111 @@ TEST_F(DistributionTest, ARunOfSeveralBodiesStoppedInALaterBodySaysWhatStandsAnd
     expectNoUnexpectedBoxes();
 }
 
+// The desk's data folder fills as the second body's file is written: the box says that the
+// county's distribution stands, why the township's was not made and that the school did
+// not run, and the window shows the county's distribution, so that Distribute, all three
+// still ticked, goes on from there once there is room.
+TEST_F(DistributionTest, ARunOfSeveralBodiesStoppedByADiskThatFillsSaysWhatStandsAndShowsIt)
+{
+    const test::PinnedLocale systemWords(LC_MESSAGES); // the system's reasons in C's words
+    test::SmallDisk disk(64);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.refusal().toStdString();
+    }
+    setEnv("TAXCOLLECTOR_DATAFOLDER", disk.path().toUtf8());
+    seedRealEstate();
+    // The township's file is far larger than the room the county's file leaves.
+    for (int i = 0; i < 200; ++i)
+        receipt(BillKind::RealEstate, s("20220311%1").arg(i, 4, 10, QLatin1Char('0')),
+                {{"Twp", 10.0}, {"TPayFlag", s("F")}});
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_TRUE(disk.fillLeaving(8192));
+    const QString county = folder() + u'/' + fileName(BillKind::RealEstate, s("01"), TaxingBody::County, s("202202"));
+    const QString twp =
+        folder() + u'/' + fileName(BillKind::RealEstate, s("01"), TaxingBody::Municipality, s("202201"));
+
+    auto &f = instance<frmREDistributeReceipts>();
+    for (CheckBox *tick : {f.chkCounty, f.chkTwp, f.chkSchool})
+        tick->setValue(1);
+    dialogs.answer(mb::OK);
+    f.runHandler([&] { f.cmdDistribute_Click(); }, true);
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.shown()[0].style, mb::OKOnly | mb::Critical);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              s("County distribution 02 has been made and recorded.\n\nTwp/Boro/City distribution 01 has not been "
+                "made: its distribution file could not be written:\n%1\nIt could not be written to %2: no space is "
+                "left on the disk.\n\nNothing was written for it, and the distribution stopped there.\n\nSchool "
+                "distribution 01 did not run.\n\nThe window now shows the last distributions as they stand.")
+                  .arg(QDir::toNativeSeparators(twp), QDir::toNativeSeparators(folder())))
+        << dialogs.shown()[0].text.toStdString();
+    EXPECT_EQ(bytes(county), CountyFile2);
+    EXPECT_FALSE(QFile::exists(twp));
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates WHERE CTS <> 'C'")), 0);
+    ASSERT_TRUE(isLoaded<frmREDistributeReceipts>());
+    EXPECT_EQ(f.txtCPrevDisbNum->Text(), s("02"));
+    EXPECT_EQ(f.txtCPrevDisbDate->Text(), s("03/15/2022"));
+    EXPECT_EQ(f.txtCDisbNum->Text(), s("03"));
+    EXPECT_EQ(f.txtTPrevDisbNum->Text(), QString());
+    EXPECT_EQ(f.txtTDisbNum->Text(), s("01"));
+
+    // Room again: the county has nothing new and is declined, the other two are made.
+    disk.emptyFiller();
+    dialogs.clear();
+    dialogs.answer(mb::No).answer(mb::OK).answer(mb::OK);
+    f.runHandler([&] { f.cmdDistribute_Click(); }, true);
+    ASSERT_EQ(dialogs.shown().size(), 3) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(s("There are no COUNTY receipts available")))
+        << dialogs.shown()[0].text.toStdString();
+    EXPECT_EQ(dialogs.shown()[1].text, s("COUNTY receipts will NOT be distributed."));
+    EXPECT_EQ(dialogs.shown()[2].text, s("Distibution Complete."));
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 2);
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::Municipality)->number, 1);
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::School)->number, 1);
+    EXPECT_EQ(bytes(twp).count("\r\n"), 201);
+    expectNoUnexpectedBoxes();
+}
+
+// The lines are written, and the disk has no room left for their mark: the run stops with
+// nothing written, told as the file's own failure is, in the program's words.
+TEST_F(DistributionTest, AMarkThatCannotBeWrittenStopsTheRunInTheProgramsWords)
+{
+    const test::PinnedLocale systemWords(LC_MESSAGES); // the system's reasons in C's words
+    test::SmallDisk disk(256, 64);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.refusal().toStdString();
+    }
+    setEnv("TAXCOLLECTOR_DATAFOLDER", disk.path().toUtf8());
+    seedRealEstate();
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    // The lines take the last file the disk can hold.
+    ASSERT_TRUE(disk.fillNamesLeaving(1));
+    const QString named = folder() + u'/' + fileName(BillKind::RealEstate, s("01"), TaxingBody::County, s("202202"));
+
+    auto &f = instance<frmREDistributeReceipts>();
+    f.chkCounty->setValue(1);
+    dialogs.answer(mb::OK);
+    f.runHandler([&] { f.cmdDistribute_Click(); }, true);
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.shown()[0].text,
+              s("County distribution 02 has not been made: its distribution file could not be written:\n%1\nIt "
+                "could not be written to %2: no space is left on the disk.\n\nNothing was written for it, and the "
+                "distribution stopped there.\n\nThe window now shows the last distributions as they stand.")
+                  .arg(QDir::toNativeSeparators(named), QDir::toNativeSeparators(folder())))
+        << dialogs.shown()[0].text.toStdString();
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM ZRDistribution")), 0);
+    EXPECT_EQ(keyOf(s("ZRReceipt"), "CDisbNum", s("202203150001")), data::blankDistributionKey());
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM tbl_DisbDates")), 1);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    disk.emptyFiller();
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    f.runHandler([&] { f.cmdDistribute_Click(); }, true);
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Distibution Complete.")});
+    EXPECT_EQ(bytes(named), CountyFile2);
+    expectNoUnexpectedBoxes();
+}
+
 // The same cut where the server cannot be reached again: the window cannot show what
 // stands, says so, and closes.
 TEST_F(DistributionTest, ARunOfSeveralBodiesCutWhereTheServerStaysAwayClosesTheWindow)
@@ -1476,9 +1583,9 @@ TEST_F(DistributionTest, ARunOfSeveralBodiesCutWhereTheServerStaysAwayClosesTheW
 }
 
 // The connection goes with the commit's answer and the server cannot be reached: the
-// window says that whether the distribution stands is not known, and its lines wait
-// beside the name, the user's alone; the connection, open again, finds it stood and
-// names them.
+// window says that whether the distribution stands is not known and closes, as it cannot
+// read the last distributions, and its lines wait beside the name, the user's alone; the
+// connection, open again, finds it stood and names them.
 TEST_F(StoppedRunTest, ADistributionWhoseCommitAnswerIsLostKeepsItsFileUntilItIsKnown)
 {
     if (!test::serverEngine())
@@ -1493,7 +1600,12 @@ TEST_F(StoppedRunTest, ADistributionWhoseCommitAnswerIsLostKeepsItsFileUntilItIs
     dialogs.answer(mb::OK);
     f.cmdDistribute_Click();
     EXPECT_EQ(relay.commitsCut, 1);
-    EXPECT_EQ(dialogs.texts(), QStringList{unknownOutcomeMessage(TaxingBody::County, 2)});
+    // The window cannot show what stands either, and closes.
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{unknownOutcomeMessage(TaxingBody::County, 2) +
+                          s("\n\nThe last distributions could not be read again, so this window closes: open it "
+                            "again once the database can be reached.")});
+    EXPECT_FALSE(isLoaded<frmREDistributeReceipts>());
     const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
     EXPECT_FALSE(QFile::exists(named));
     ASSERT_EQ(leftovers().size(), 1);

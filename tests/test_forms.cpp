@@ -387,6 +387,10 @@ TEST(FormErrors, ALostConnectionIsToldInTheProgramsWords)
                         "could not be opened again: whether it was saved is not known. Look it up again once the "
                         "database can be reached.")},
         {"55P03", "canceling statement due to lock timeout", Form::busyMessage()},
+        {"57014", "ERROR: canceling statement due to statement timeout",
+         QStringLiteral("The database server stopped this work at its own time limit for one statement (its "
+                        "setting statement_timeout), so nothing was written. That limit needs to be longer, or "
+                        "none.")},
         {"42P01", "relation \"nosuch\" does not exist",
          QStringLiteral("SELECT 1 FROM nosuch\n[42P01] relation \"nosuch\" does not exist")},
     };

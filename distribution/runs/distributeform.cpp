@@ -17,6 +17,12 @@ namespace {
 const QString Title = QStringLiteral("Distribute Receipts");
 const QString WaitText = QStringLiteral("   ***  Distributing Receipts  ***   ***  Please Wait  ***");
 
+/// "County distribution 02".
+QString numbered(TaxingBody body, int number)
+{
+    return QStringLiteral("%1 distribution %2").arg(distribution::bodyName(body)).arg(number, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 DistributeReceiptsForm::DistributeReceiptsForm(data::BillKind kind) : DistributionBodiesForm(kind, Title)
@@ -199,23 +205,29 @@ void DistributeReceiptsForm::cmdDistribute_Click()
         for (const distribution::Recovered &r : recovered)
             MsgBox(distribution::recoveredMessage(r), r.error.isEmpty() ? mb::Information : mb::Critical, Title);
         if (!ran) {
-            stopped(made, body, request.number, failure);
+            stopped(made, body, numbered(body, request.number) + QStringLiteral(" has not been made:\n") + failure,
+                    mb::Critical);
             return;
         }
         const distribution::RunResult &result = *ran;
         if (result.outcomeUnknown) {
-            MsgBox(distribution::unknownOutcomeMessage(body, request.number), mb::OKOnly | mb::Critical, Title);
-            return; // the bodies after it wait until it is known
+            // The bodies after it wait until it is known.
+            stopped(made, body, distribution::unknownOutcomeMessage(body, request.number), mb::Critical);
+            return;
         }
         if (!result.refusal.isEmpty()) {
-            MsgBox(result.refusal, mb::OKOnly | mb::Exclamation, Title);
-            showLastDistributions();
-            return; // nothing of this body was written; the bodies after it wait
+            // Nothing of this body was written; the bodies after it wait.
+            stopped(made, body, result.refusal, mb::Exclamation, true);
+            return;
         }
         if (result.file && !result.file->ok()) {
-            MsgBox(distribution::fileFailureMessage(body, request.number, result), mb::OKOnly | mb::Critical, Title);
-            if (!result.distributed)
-                return; // nothing of this body was written; the bodies after it wait
+            const QString told = distribution::fileFailureMessage(body, request.number, result);
+            if (!result.distributed) {
+                // Nothing of this body was written; the bodies after it wait.
+                stopped(made, body, told, mb::Critical);
+                return;
+            }
+            MsgBox(told, mb::OKOnly | mb::Critical, Title);
         }
         if (result.distributed)
             made.append({body, request.number});
@@ -224,16 +236,13 @@ void DistributeReceiptsForm::cmdDistribute_Click()
     Unload();
 }
 
-void DistributeReceiptsForm::stopped(const QList<std::pair<TaxingBody, int>> &made, TaxingBody failed, int number,
-                                     const QString &failure)
+void DistributeReceiptsForm::stopped(const QList<std::pair<TaxingBody, int>> &made, TaxingBody failed,
+                                     const QString &why, int style, bool whyTellsShown)
 {
-    const auto numbered = [](TaxingBody body, int n) {
-        return QStringLiteral("%1 distribution %2").arg(distribution::bodyName(body)).arg(n, 2, 10, QLatin1Char('0'));
-    };
     QStringList parts;
     for (const auto &[body, n] : made)
         parts << numbered(body, n) + QStringLiteral(" has been made and recorded.");
-    parts << numbered(failed, number) + QStringLiteral(" has not been made:\n") + failure;
+    parts << why;
     for (TaxingBody body : distribution::Bodies) {
         const BodyControls &b = controls(body);
         if (body > failed && b.chk->Value() == 1)
@@ -244,12 +253,13 @@ void DistributeReceiptsForm::stopped(const QList<std::pair<TaxingBody, int>> &ma
     try {
         showLastDistributions();
         shown = true;
-        parts << QStringLiteral("The window now shows the last distributions as they stand.");
+        if (!whyTellsShown)
+            parts << QStringLiteral("The window now shows the last distributions as they stand.");
     } catch (const std::exception &) {
         parts << QStringLiteral("The last distributions could not be read again, so this window closes: open it "
                                 "again once the database can be reached.");
     }
-    MsgBox(parts.join(QStringLiteral("\n\n")), mb::OKOnly | mb::Critical, Title);
+    MsgBox(parts.join(QStringLiteral("\n\n")), mb::OKOnly | style, Title);
     if (!shown)
         Unload();
 }

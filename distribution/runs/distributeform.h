@@ -36,11 +36,12 @@ private:
     void showProgress(const QString &recnum, bool isVoid);
     /// Each body's last distribution as it stands, and the next number.
     void showLastDistributions();
-    /// A body's run failed (failure: why): says which bodies' distributions stand (made),
-    /// that this one was not made and which ticked bodies after it did not run, and shows
-    /// the last distributions as they stand (the window closes when they cannot be read).
-    void stopped(const QList<std::pair<data::TaxingBody, int>> &made, data::TaxingBody failed, int number,
-                 const QString &failure);
+    /// A body's run stopped the distribution (why: the words for that body): says which
+    /// bodies' distributions stand (made), why this one does not and which ticked bodies
+    /// after it did not run, and shows the last distributions as they stand (the window
+    /// closes when they cannot be read). whyTellsShown: why already says the window shows them.
+    void stopped(const QList<std::pair<data::TaxingBody, int>> &made, data::TaxingBody failed, const QString &why,
+                 int style, bool whyTellsShown = false);
 
     bool m_noAutoTab = false; ///< the date boxes do not move the focus while set
 };

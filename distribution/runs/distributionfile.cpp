@@ -223,25 +223,29 @@ QString commitMark(const QString &preparedPath)
 
 QString DistributionFile::markCommitting()
 {
+    const auto failed = [](int error) {
+        return QStringLiteral("It could not be written to %1: %2.")
+            .arg(QDir::toNativeSeparators(folder()), core::writeFailureWords(core::systemReason(error)));
+    };
     const QString mark = commitMark(m_file.preparedPath());
     const QByteArray native = QFile::encodeName(mark);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return core::systemReason(errno);
+        return failed(errno);
     m_mark = mark;
     const int synced = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     if (synced != 0)
-        return core::systemReason(error);
+        return failed(error);
     // The mark's name is on the disk before the commit it stands for.
     const int dir = ::open(QFile::encodeName(folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
-        return core::systemReason(errno);
+        return failed(errno);
     const int dirSynced = ::fsync(dir);
     const int dirError = errno;
     ::close(dir);
-    return dirSynced == 0 ? QString() : core::systemReason(dirError);
+    return dirSynced == 0 ? QString() : failed(dirError);
 }
 
 QString DistributionFile::commit()

@@ -64,7 +64,7 @@ public:
     QString prepare();
     /// Marks the prepared lines, flushed to the disk, as those of a run whose commit
     /// comes next: lines a run left without the mark are of a run stopped before its
-    /// commit, which never stood (recoverFiles). The system's reason of a failure.
+    /// commit, which never stood (recoverFiles). The words of a failure, as prepare's.
     QString markCommitting();
     /// Gives the prepared file its name, replacing the file of an earlier run of the
     /// key, and removes its mark; the system's reason of a failure (the lines stay at

@@ -21,6 +21,8 @@
 
 namespace db {
 
+class LockWatch;
+
 /// prepared(): the statements by their text.
 struct KeptStatements
 {
@@ -41,8 +43,8 @@ struct Connection::State
     /// Runs f on the connection, opening a lost one again first; notes a loss f meets.
     template <typename F> auto guarded(F &&f) -> decltype(f());
     class WaitClock;
-    /// Sets what is left of a write's busy wait as its lock and statement timeout, or
-    /// throws busy when nothing is left.
+    /// Sets what is left of a write's busy wait as its lock timeout, or throws busy when
+    /// nothing is left.
     void setWaitLeft();
     /// Notes where the database lies (place), once the connection is open.
     void findPlace();
@@ -79,6 +81,11 @@ struct Connection::State
     /// what the server was told.
     bool waitCounted = false;
     std::chrono::milliseconds waitLeft{0}, waitSet{0};
+    int backend = 0; ///< the server's process of the session, taken with a write's BEGIN
+    /// Counts how long a write's statement waits for locks while it runs (WaitClock).
+    std::unique_ptr<LockWatch> lockWatch;
+    /// The watch cancelled the last statement: its failure is told as busy.
+    bool lockWaitRanOut = false;
 
     // The transaction and loss state, and the combinations that may hold between calls
     // (checkRules() asserts them):

@@ -1,5 +1,6 @@
 #include "connection.h"
 #include "connectionstate.h"
+#include "lockwatch.h"
 #include "preparedstatement.h"
 #include "odbc.h"
 
@@ -31,6 +32,12 @@ using odbc::fail;
 using odbc::fetchAll;
 
 namespace {
+
+/// A write whose lock waits used up its busy wait, as the server's lock timeout says it.
+DbError busyWaitRanOut(const QString &context)
+{
+    return DbError(context, {{QStringLiteral("55P03"), 0, QStringLiteral("The busy wait ran out.")}});
+}
 
 SQLHENV environment()
 {
@@ -451,6 +458,7 @@ void Connection::close() noexcept
     d->afterCommit.clear();
     // The kept statements go with the connection (freed first, while it is there).
     d->kept.reset();
+    d->lockWatch.reset();
     SQLDisconnect(d->dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, d->dbc);
     d->dbc = nullptr;
@@ -529,6 +537,13 @@ bool Connection::State::connectionDead() const noexcept
 
 void Connection::State::noteFailure(DbError &e) noexcept
 {
+    // The watch cancelled a statement that waited out the write's busy wait for locks.
+    if (std::exchange(lockWaitRanOut, false)) {
+        try {
+            e = busyWaitRanOut(e.context());
+        } catch (...) {
+        }
+    }
     if (e.place().isEmpty())
         e.setPlace(place, placeIsServer);
     if (!dbc)
@@ -694,27 +709,34 @@ long long affected(SQLHSTMT h)
 
 } // namespace
 
-/// Counts a statement of a write on a server against the write's busy wait. The server
-/// counts each lock wait anew (lock_timeout), and a statement may wait for one lock after
-/// another; so before a statement, once the write's earlier statements have taken a
-/// noticeable part of the wait, the rest is set as both the lock and the statement timeout
-/// for the transaction: the write waits the busy wait in all. Its own work counts as
-/// waiting, which only shortens the wait of a write that is slow by itself.
+/// Counts the lock waits of a write's statements on a server against the write's busy
+/// wait. The server counts each lock wait anew (lock_timeout), and a statement may wait
+/// for one lock after another; so before a statement, once the write's earlier statements
+/// have waited a noticeable part of the busy wait, the rest is set as the lock timeout for
+/// the transaction, and while a statement runs long a watch from a connection of its own
+/// counts the time it waits for a lock and cancels it when the rest is used up: the write
+/// waits the busy wait in all. Its own work is not waiting and never counts.
 class Connection::State::WaitClock
 {
 public:
     explicit WaitClock(State &s) : m_s(s.waitCounted && s.depth > 0 ? &s : nullptr)
     {
+        s.lockWaitRanOut = false;
         if (!m_s)
             return;
         if (m_s->waitSet - m_s->waitLeft >= Slack)
             m_s->setWaitLeft();
-        m_clock.start();
+        if (!m_s->lockWatch)
+            m_s->lockWatch = std::make_unique<LockWatch>(m_s->connectionString, m_s->dsn, m_s->user, m_s->password);
+        m_s->lockWatch->begin(m_s->backend, m_s->waitLeft);
     }
     ~WaitClock()
     {
-        if (m_s)
-            m_s->waitLeft -= std::chrono::milliseconds(m_clock.elapsed());
+        if (!m_s)
+            return;
+        bool cancelled = false;
+        m_s->waitLeft -= m_s->lockWatch->end(&cancelled);
+        m_s->lockWaitRanOut = cancelled;
     }
     WaitClock(const WaitClock &) = delete;
     WaitClock &operator=(const WaitClock &) = delete;
@@ -724,19 +746,15 @@ private:
     /// never come near it, and send nothing more.
     static constexpr std::chrono::milliseconds Slack{200};
     State *m_s;
-    QElapsedTimer m_clock;
 };
 
 void Connection::State::setWaitLeft()
 {
     if (waitLeft <= std::chrono::milliseconds(0))
-        throw DbError(QStringLiteral("The write waited its time for other workstations."),
-                      {{QStringLiteral("55P03"), 0, QStringLiteral("The busy wait ran out.")}});
+        throw busyWaitRanOut(QStringLiteral("The write waited its time for other workstations."));
     // The program's own number, no input: run directly, in one exchange.
     const QByteArray ms = QByteArray::number(qint64(waitLeft.count()));
-    QByteArray text = QByteArrayLiteral("SELECT set_config('lock_timeout', '") + ms +
-                      QByteArrayLiteral("', true), set_config('statement_timeout', '") + ms +
-                      QByteArrayLiteral("', true)");
+    QByteArray text = QByteArrayLiteral("SELECT set_config('lock_timeout', '") + ms + QByteArrayLiteral("', true)");
     Stmt s{allocStmt(dbc)};
     check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size())),
           QString::fromLatin1(text), SQL_HANDLE_STMT, s.h);
@@ -845,11 +863,9 @@ void Connection::begin(Access access)
     // same exchange.
     try {
         d->xid = d->guarded([&] {
-            // The write's statements have the busy wait in all (WaitClock): a statement
-            // that waits for one lock after another is stopped at its end too.
+            // The session's backend, for the watch of the write's lock waits (WaitClock).
             if (d->beginText.isEmpty())
-                d->beginText = QByteArrayLiteral("SELECT txid_current(), set_config('statement_timeout', '") +
-                               QByteArray::number(qint64(d->busyWait.count())) + QByteArrayLiteral("', true)");
+                d->beginText = QByteArrayLiteral("SELECT txid_current(), pg_backend_pid()");
             const QString sql = QString::fromLatin1(d->beginText);
             Stmt s{allocStmt(d->dbc)};
             check(SQLExecDirect(s.h, reinterpret_cast<SQLCHAR *>(d->beginText.data()), SQLINTEGER(d->beginText.size())),
@@ -858,6 +874,10 @@ void Connection::begin(Access access)
             SQLBIGINT xid = 0;
             SQLLEN ind = 0;
             check(SQLGetData(s.h, 1, SQL_C_SBIGINT, &xid, 0, &ind), sql, SQL_HANDLE_STMT, s.h);
+            SQLINTEGER backend = 0;
+            SQLLEN backendInd = 0;
+            check(SQLGetData(s.h, 2, SQL_C_SLONG, &backend, 0, &backendInd), sql, SQL_HANDLE_STMT, s.h);
+            d->backend = backendInd == SQL_NULL_DATA ? 0 : int(backend);
             return ind == SQL_NULL_DATA ? Value() : Value(qint64(xid));
         });
     } catch (...) {

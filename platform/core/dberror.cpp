@@ -83,8 +83,14 @@ bool DbError::isBusy() const
     // own words; other drivers report a lock wait that ran out as HYT00.
     return std::any_of(m_diagnostics.begin(), m_diagnostics.end(), [](const Diagnostic &d) {
         return d.state == u"HYT00" || d.state == u"55P03" || d.state == u"40P01" || d.state == u"40001" ||
-               (d.state == u"57014" && d.text.contains(u"statement timeout")) ||
                d.text.contains(u"database is locked", Qt::CaseInsensitive);
+    });
+}
+
+bool DbError::isStatementTimeout() const
+{
+    return std::any_of(m_diagnostics.begin(), m_diagnostics.end(), [](const Diagnostic &d) {
+        return d.state == u"57014" && d.text.contains(u"statement timeout");
     });
 }
 

@@ -29,10 +29,13 @@ public:
     QString text() const;
     /// Whether the call gave up waiting for another connection's lock: SQLite's
     /// "database is locked" (SQLITE_BUSY), the timeout state HYT00 of other drivers, or
-    /// PostgreSQL's lock timeout (55P03), statement timeout (57014: a write's statements
-    /// have the busy wait in all), deadlock (40P01) and serialization failure (40001),
-    /// each of which rolled the transaction back.
+    /// PostgreSQL's lock timeout (55P03, also a write whose lock waits used up the busy
+    /// wait), deadlock (40P01) and serialization failure (40001), each of which rolled the
+    /// transaction back. A statement's own work is never busy.
     bool isBusy() const;
+    /// Whether a server stopped a statement at its own limit on a statement's time
+    /// (PostgreSQL's statement_timeout setting, 57014), which the program never sets.
+    bool isStatementTimeout() const;
     /// Whether a text was longer than its column holds (22001; SQLite stores it). The
     /// context then names the column and its width, in the words a window shows.
     bool isTooLong() const;

@@ -397,6 +397,10 @@ QString Form::errorMessage(const db::DbError &e, Failed failed)
                               "again once the database can be reached.");
     const bool write = failed == Failed::Write;
     const QString place = QDir::toNativeSeparators(e.place());
+    if (e.isStatementTimeout())
+        return QStringLiteral("The database server stopped this work at its own time limit for one statement (its "
+                              "setting statement_timeout), %1. That limit needs to be longer, or none.")
+            .arg(write ? QStringLiteral("so nothing was written") : QStringLiteral("so it could not be read"));
     // 08001: the connection could not be opened again. The driver's own lines stay out of
     // the box; the server (or the folder) is named instead.
     if (e.state() == u"08001") {

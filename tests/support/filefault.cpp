@@ -78,7 +78,7 @@ FileLimit::~FileLimit()
 
 namespace test {
 
-SmallDisk::SmallDisk(int kilobytes)
+SmallDisk::SmallDisk(int kilobytes, int files)
 {
     char folder[] = "/tmp/small-disk-XXXXXX";
     if (!::mkdtemp(folder)) {
@@ -86,7 +86,9 @@ SmallDisk::SmallDisk(int kilobytes)
         return;
     }
     m_path = QString::fromLocal8Bit(folder);
-    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+    QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+    if (files > 0)
+        options += ",nr_inodes=" + QByteArray::number(files);
     if (::mount("tax-small-disk", folder, "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
         m_refusal =
             QStringLiteral("a small disk cannot be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
@@ -136,9 +138,33 @@ bool SmallDisk::fillLeaving(long long bytes)
     return ok;
 }
 
+bool SmallDisk::fillNamesLeaving(int files)
+{
+    if (!m_mounted)
+        return false;
+    int made = 0;
+    for (;; ++made) {
+        const QByteArray name = QFile::encodeName(QDir(m_path).filePath(QStringLiteral("filler-%1").arg(made)));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno != ENOSPC)
+                return false;
+            break;
+        }
+        ::close(fd);
+    }
+    if (made < files)
+        return false;
+    for (int i = made - files; i < made; ++i)
+        QFile::remove(QDir(m_path).filePath(QStringLiteral("filler-%1").arg(i)));
+    return true;
+}
+
 void SmallDisk::emptyFiller()
 {
-    QFile::remove(QDir(m_path).filePath(QStringLiteral("filler")));
+    const QDir dir(m_path);
+    for (const QString &name : dir.entryList({QStringLiteral("filler*")}, QDir::Files))
+        QFile::remove(dir.filePath(name));
 }
 
 } // namespace test

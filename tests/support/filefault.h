@@ -40,7 +40,8 @@ namespace test {
 class SmallDisk
 {
 public:
-    explicit SmallDisk(int kilobytes);
+    /// files: how many files and folders it holds at most (0: as many as the system gives).
+    explicit SmallDisk(int kilobytes, int files = 0);
     ~SmallDisk();
     SmallDisk(const SmallDisk &) = delete;
     SmallDisk &operator=(const SmallDisk &) = delete;
@@ -50,7 +51,10 @@ public:
     const QString &path() const { return m_path; }
     /// Fills it with one file until only about bytes are left free; whether it could.
     bool fillLeaving(long long bytes);
-    /// Removes what fillLeaving wrote.
+    /// Makes empty files until no other file can be made, then removes files of them: that
+    /// many files can still be made; whether it could.
+    bool fillNamesLeaving(int files);
+    /// Removes what fillLeaving and fillNamesLeaving wrote.
     void emptyFiller();
 
 private:
