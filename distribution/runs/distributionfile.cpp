@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -221,7 +222,28 @@ QString commitMark(const QString &preparedPath)
     return preparedPath + QStringLiteral(".commit");
 }
 
-QString DistributionFile::markCommitting()
+QString newRunToken()
+{
+    quint32 bits[4];
+    QRandomGenerator::system()->fillRange(bits);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bits), sizeof bits).toHex());
+}
+
+QString markToken(const QString &mark)
+{
+    QFile f(mark);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray token = f.read(64).trimmed();
+    if (token.size() != 32)
+        return {};
+    for (const char ch : token)
+        if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f')))
+            return {};
+    return QString::fromLatin1(token);
+}
+
+QString DistributionFile::markCommitting(const QString &token)
 {
     const QString mark = commitMark(m_file.preparedPath());
     const QByteArray native = QFile::encodeName(mark);
@@ -229,9 +251,12 @@ QString DistributionFile::markCommitting()
     if (fd < 0)
         return core::systemReason(errno);
     m_mark = mark;
-    const int synced = ::fsync(fd);
+    const QString written = core::writeAll(fd, token.toLatin1() + '\n');
+    const int synced = written.isEmpty() ? ::fsync(fd) : 0;
     const int error = errno;
     ::close(fd);
+    if (!written.isEmpty())
+        return written;
     if (synced != 0)
         return core::systemReason(error);
     // The mark's name is on the disk before the commit it stands for.
@@ -252,6 +277,16 @@ QString DistributionFile::commit()
         m_mark.clear();
     }
     return reason;
+}
+
+void DistributionFile::discard()
+{
+    m_file.discardPrepared();
+    if (!m_mark.isEmpty()) {
+        QFile::remove(m_mark);
+        m_mark.clear();
+    }
+    m_keepMark = false;
 }
 
 void DistributionFile::add(const db::Recordset &rows)
