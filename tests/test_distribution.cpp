@@ -1584,8 +1584,9 @@ struct ElsewhereCase
 {
     const char *name;
     StoppedRunTest::Stop stop;
-    int elsewhere; ///< the number the other desk makes
-    bool stood;    ///< this desk's killed run of 02 stands
+    int elsewhere;         ///< the number the other desk makes
+    bool stood;            ///< this desk's killed run of 02 stands
+    bool reversed = false; ///< the other desk reverses 02 first
 };
 
 class StoppedThenElsewhere : public StoppedRunTest, public ::testing::WithParamInterface<ElsewhereCase>
@@ -1605,6 +1606,9 @@ TEST_P(StoppedThenElsewhere, AStartUpNamesOnlyWhatItsOwnRunMadeAndStood)
 
     QTemporaryDir otherDesk;
     atDesk(otherDesk);
+    if (p.reversed)
+        distribution::reverse(c(), loadSetup(CurrentDistrict, BillKind::RealEstate), BillKind::RealEstate,
+                              {{TaxingBody::County, 2}});
     auto &f = instance<frmREDistributeReceipts>();
     EXPECT_EQ(f.txtCDisbNum->Text(), QStringLiteral("0%1").arg(p.elsewhere));
     f.chkCounty->setValue(1);
@@ -1640,7 +1644,9 @@ INSTANTIATE_TEST_SUITE_P(TwoDesks, StoppedThenElsewhere,
                          ::testing::Values(ElsewhereCase{"KilledBetweenItsMarkAndItsCommitThenTheSameNumberElsewhere",
                                                          StoppedRunTest::Stop::Marked, 2, false},
                                            ElsewhereCase{"KilledAfterItsCommitThenTheNextNumberElsewhere",
-                                                         StoppedRunTest::Stop::Committed, 3, true}),
+                                                         StoppedRunTest::Stop::Committed, 3, true},
+                                           ElsewhereCase{"KilledAfterItsCommitThenReversedAndMadeAgainElsewhere",
+                                                         StoppedRunTest::Stop::Committed, 2, false, true}),
                          [](const ::testing::TestParamInfo<ElsewhereCase> &i) { return std::string(i.param.name); });
 
 // --- reversal -----------------------------------------------------------------------------
