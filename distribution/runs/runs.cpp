@@ -664,12 +664,13 @@ QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind ki
         Recovered r{kind, first.body, first.number, first.path, 0, QString(), QString()};
         bool named = false;
         const std::optional<QByteArray> standing = fileBytes(first.path);
-        QByteArray taken;
+        QByteArray namedLines; // what took the name
         for (; i < j; ++i) {
             const Leftover &l = found[i];
             if (l.fate == Fate::Keep)
                 continue;
             QString reason;
+            QByteArray taken;
             const bool now = core::takeLeftover(
                 l.file, l.path, core::Access::Usual,
                 [&](const QByteArray &contents) {
@@ -681,6 +682,7 @@ QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind ki
                 QFile::remove(l.mark); // named or removed; lines that are kept keep it
             if (now) {
                 named = true;
+                namedLines = taken;
                 r.lines = int(taken.count("\r\n"));
                 r.error.clear();
                 r.keptAs.clear();
@@ -689,7 +691,7 @@ QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind ki
                 r.keptAs = l.file;
             }
         }
-        if ((named && taken != standing) || (!named && !r.error.isEmpty()))
+        if ((named && namedLines != standing) || (!named && !r.error.isEmpty()))
             out << r;
     }
 
