@@ -129,6 +129,7 @@ bool frmParvolen::MDIForm_Load()
             throw db::DbError(QStringLiteral("The database holds no row in tbl_Twpboro."), {});
         data::runStartupFixups(MainConnection);
         data::ensureSearchIndexes(MainConnection);
+        data::ensureProgramTables(MainConnection);
         LoadDistrictContext();
         SetMainWindowCaption(finalTitle(year, twp.field(u"Twpboro").toString()));
         // A distribution stopped between its commit and its file's name.

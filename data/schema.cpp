@@ -98,6 +98,40 @@ bool ensureSearchIndexes(db::Connection &c)
     }
 }
 
+QStringList programTableStatements()
+{
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS DistributionRunMark (Token VARCHAR(32) NOT NULL PRIMARY KEY, "
+                           "DisbType VARCHAR(2) NOT NULL, CTS VARCHAR(1) NOT NULL, Disbnum INTEGER NOT NULL)")};
+}
+
+bool ensureProgramTables(db::Connection &c)
+{
+    try {
+        const QStringList statements = programTableStatements();
+        QStringList missing;
+        for (const QString &s : statements) {
+            const QString name = s.section(u' ', 5, 5);
+            const QString found =
+                isServerEngine(c)
+                    ? QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = ?")
+                    : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+            if (c.scalar(found, {isServerEngine(c) ? name.toLower() : name}).toInt() == 0)
+                missing << s;
+        }
+        if (missing.isEmpty())
+            return true;
+        db::Transaction tx(c);
+        for (const QString &s : missing)
+            c.execute(s);
+        tx.commit();
+        return true;
+    } catch (const db::DbError &e) {
+        if (e.isConnectionLost())
+            throw;
+        return false;
+    }
+}
+
 QString caseBlind(const db::Connection &c, const QString &expression)
 {
     // On PostgreSQL lower() under the C collation folds ASCII letters alone, and the C
@@ -132,6 +166,8 @@ void createSchema(db::Connection &c)
     for (const QString &s : schemaStatements())
         c.execute(s);
     for (const QString &s : searchIndexStatements(c))
+        c.execute(s);
+    for (const QString &s : programTableStatements())
         c.execute(s);
     tx.commit();
 }

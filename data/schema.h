@@ -23,6 +23,15 @@ QStringList searchIndexStatements(const db::Connection &c);
 /// the engine refused (the grids read the same rows without them, only slower).
 bool ensureSearchIndexes(db::Connection &c);
 
+/// The tables of the program's own, which no other program reads: the mark of each
+/// distribution run (DistributionRunMark: its token, kind, body and number), written in
+/// the run's transaction, by which a desk knows a run of its own stood. Made with the
+/// schema, and on an older database at start-up; a second run changes nothing.
+QStringList programTableStatements();
+/// Makes the program's tables a database lacks, in a transaction of their own: false
+/// when the engine refused.
+bool ensureProgramTables(db::Connection &c);
+
 /// A text column, or a function of columns, as it sorts and compares on every engine:
 /// without regard to case, by code point once the ASCII letters are folded to lower case
 /// (SQLite's NOCASE order). The server's case-blind collation keeps its equality but

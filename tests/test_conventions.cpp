@@ -1,6 +1,7 @@
 #include "billcursor.h"
 #include "conventions.h"
 #include "currentbill.h"
+#include "dberror.h"
 #include "districtcontext.h"
 #include "rowcursor.h"
 #include "schema.h"
@@ -583,4 +584,26 @@ TEST(Schema, AnOlderDatabaseGetsTheSearchIndexes)
     EXPECT_EQ(indexes(), 5);
     EXPECT_TRUE(data::ensureSearchIndexes(c));
     EXPECT_EQ(indexes(), 5);
+}
+
+// A database made before the program kept tables of its own gets them at start-up, and
+// a second start finds them there: a run's mark can be recorded, and is read back.
+TEST(Schema, AnOlderDatabaseGetsTheProgramsOwnTables)
+{
+    test::TestDatabase t;
+    auto &c = t.connection();
+    const auto record = [&] {
+        c.execute(s("INSERT INTO DistributionRunMark (Token, DisbType, CTS, Disbnum) VALUES (?, ?, ?, ?)"),
+                  {s("0123456789abcdef0123456789abcdef"), s("RE"), s("C"), 2});
+        return c
+            .scalar(s("SELECT Disbnum FROM DistributionRunMark WHERE Token = ?"),
+                    {s("0123456789abcdef0123456789abcdef")})
+            .toInt();
+    };
+    c.execute(s("DROP TABLE DistributionRunMark"));
+    EXPECT_THROW(record(), db::DbError);
+    EXPECT_TRUE(data::ensureProgramTables(c));
+    EXPECT_EQ(record(), 2);
+    EXPECT_TRUE(data::ensureProgramTables(c));
+    EXPECT_EQ(c.scalar(s("SELECT COUNT(*) FROM DistributionRunMark")).toInt(), 1);
 }

@@ -1067,7 +1067,8 @@ TEST_F(DistributionTest, FileThatCannotTakeItsNameKeepsItsLinesBesideIt)
 
 // Run in a child process: one real-estate county run of TAX_KILLED_NUMBER on
 // TAX_KILLED_DATE, killed as soon as its commit stands, before its file takes its name
-// (TAX_KILLED_WRITING: as it begins to write its rows, before its commit).
+// (TAX_KILLED_WRITING: as it begins to write its rows, before its commit;
+// TAX_KILLED_MARKED: once its lines are marked, before its commit).
 TEST(KilledRun, DISABLED_StopsBetweenItsCommitAndItsFilesName)
 {
     db::Connection c;
@@ -1077,6 +1078,8 @@ TEST(KilledRun, DISABLED_StopsBetweenItsCommitAndItsFilesName)
     hooks.distributeEmpty = [] { return true; };
     if (qEnvironmentVariableIsSet("TAX_KILLED_WRITING"))
         hooks.progress = [](const QString &, bool) { ::raise(SIGKILL); };
+    else if (qEnvironmentVariableIsSet("TAX_KILLED_MARKED"))
+        hooks.marked = [] { ::raise(SIGKILL); };
     else
         hooks.committed = [] { ::raise(SIGKILL); };
     runBody(c, setup,
@@ -1088,14 +1091,23 @@ TEST(KilledRun, DISABLED_StopsBetweenItsCommitAndItsFilesName)
 
 struct StoppedRunTest : DistributionTest
 {
+    /// Where the child is stopped: as it begins to write its rows, once its lines are
+    /// marked, or once its commit stands.
+    enum class Stop { Writing, Marked, Committed };
     /// Runs the child above and says how it ended.
     void runKilledAtItsCommit(int number, const QDate &date, bool whileWriting = false)
+    {
+        runKilled(number, date, whileWriting ? Stop::Writing : Stop::Committed);
+    }
+    void runKilled(int number, const QDate &date, Stop stop)
     {
         std::vector<std::string> env{"TAX_KILLED_CONNECTION=" + t->connectionString().toStdString(),
                                      "TAX_KILLED_NUMBER=" + std::to_string(number),
                                      "TAX_KILLED_DATE=" + date.toString(Qt::ISODate).toStdString()};
-        if (whileWriting)
+        if (stop == Stop::Writing)
             env.push_back("TAX_KILLED_WRITING=1");
+        if (stop == Stop::Marked)
+            env.push_back("TAX_KILLED_MARKED=1");
         const pid_t child = test::startChildTests("KilledRun.*", env);
         ASSERT_GT(child, 0);
         int status = 0;
@@ -1110,6 +1122,18 @@ struct StoppedRunTest : DistributionTest
     {
         return QDir(folder()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(s("^\\.")));
     }
+    /// Every file of the desk's distribution folder.
+    QStringList files() { return QDir(folder()).entryList(QDir::Files | QDir::Hidden); }
+    /// What the desk's start-up tells of its stopped runs.
+    QStringList startUp()
+    {
+        QStringList told;
+        for (BillKind kind : {BillKind::RealEstate, BillKind::PerCapita})
+            for (const Recovered &r : recoverFiles(MainConnection, loadSetup(CurrentDistrict, kind), kind))
+                told << recoveredMessage(r);
+        return told;
+    }
+    void atDesk(const QTemporaryDir &desk) { setEnv("TAXCOLLECTOR_DATAFOLDER", desk.path().toUtf8()); }
 };
 
 // Killed after its commit: the distribution stands, its lines wait beside its name for
@@ -1616,6 +1640,126 @@ TEST_F(StoppedRunTest, ADistributionWhoseCommitAnswerIsLostKeepsItsFileUntilItIs
     EXPECT_EQ(bytes(named), CountyFile2);
     EXPECT_TRUE(hidden().isEmpty());
 }
+
+// The connection goes with the commit's answer and the server cannot be reached, where
+// the server refused the commit (a check deferred to it): once the connection is open
+// again and the server says so, the lines are removed, as the window said they would
+// be. The other desk then makes that number of the same receipts: this desk's start-up
+// names nothing and tells of no stop.
+TEST_F(StoppedRunTest, LinesOfARunWhoseLostCommitDidNotStandAreRemovedOnceThatIsKnown)
+{
+    if (!test::serverEngine())
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    seedRealEstate();
+    c().execute(s("CREATE FUNCTION refuse_commit() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused at its "
+                  "commit'; END $$ LANGUAGE plpgsql"));
+    c().execute(s("CREATE CONSTRAINT TRIGGER refuse_commit AFTER INSERT ON tbl_DisbDates DEFERRABLE INITIALLY "
+                  "DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_commit()"));
+    test::Relay relay(test::serverPort(*t));
+    MainConnection.open(test::connectionThrough(*t, relay.port()));
+    auto &f = instance<frmREDistributeReceipts>();
+    f.chkCounty->setValue(1);
+    relay.dropCommitReply = true;
+    relay.refuse = true;
+    dialogs.answer(mb::OK);
+    f.cmdDistribute_Click();
+    EXPECT_EQ(relay.commitsCut, 1);
+    EXPECT_EQ(dialogs.texts(), QStringList{unknownOutcomeMessage(TaxingBody::County, 2)});
+    ASSERT_EQ(leftovers().size(), 1);
+    c().execute(s("DROP TRIGGER refuse_commit ON tbl_DisbDates"));
+
+    relay.refuse = false;
+    EXPECT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, 1);
+    EXPECT_EQ(files(), QStringList());
+
+    QTemporaryDir otherDesk;
+    atDesk(otherDesk);
+    ASSERT_TRUE(runBody(c(), loadSetup(CurrentDistrict, BillKind::RealEstate),
+                        {BillKind::RealEstate, TaxingBody::County, QDate(2022, 3, 15), 2}, {})
+                    .distributed);
+    EXPECT_EQ(files(), QStringList{fileName(BillKind::RealEstate, s("01"), TaxingBody::County, s("202202"))});
+    EXPECT_EQ(bytes(folder() + s("/RE01County202202.txt")), CountyFile2);
+
+    atDesk(dataFolder);
+    EXPECT_EQ(startUp(), QStringList());
+    EXPECT_EQ(files(), QStringList());
+    expectNoUnexpectedBoxes();
+}
+
+// Two desks with their own data folders on one database: this desk's run is killed, then
+// the other desk makes a County distribution at its window. This desk's start-up knows
+// its own run by the mark the run's transaction recorded, not by lines alike: a run
+// killed before its commit never stood and its lines go without a word, though the
+// other desk made that number of the same receipts; a run that stood has its lines
+// named and told, whatever number came after.
+struct ElsewhereCase
+{
+    const char *name;
+    StoppedRunTest::Stop stop;
+    int elsewhere;         ///< the number the other desk makes
+    bool stood;            ///< this desk's killed run of 02 stands
+    bool reversed = false; ///< the other desk reverses 02 first
+};
+
+class StoppedThenElsewhere : public StoppedRunTest, public ::testing::WithParamInterface<ElsewhereCase>
+{
+};
+
+TEST_P(StoppedThenElsewhere, AStartUpNamesOnlyWhatItsOwnRunMadeAndStood)
+{
+    const ElsewhereCase &p = GetParam();
+    seedRealEstate();
+    runKilled(2, QDate(2022, 3, 15), p.stop);
+    ASSERT_EQ(leftovers().size(), 1);
+    ASSERT_EQ(hidden().size(), 2); // its lines and their mark
+    const char *date = p.elsewhere == 2 ? "03/15/2022" : "03/17/2022";
+    if (p.elsewhere == 3)
+        receipt(BillKind::RealEstate, s("202203170001"), {{"County", 7.0}, {"CPayFlag", s("F")}});
+
+    QTemporaryDir otherDesk;
+    atDesk(otherDesk);
+    if (p.reversed)
+        distribution::reverse(c(), loadSetup(CurrentDistrict, BillKind::RealEstate), BillKind::RealEstate,
+                              {{TaxingBody::County, 2}});
+    auto &f = instance<frmREDistributeReceipts>();
+    EXPECT_EQ(f.txtCDisbNum->Text(), QStringLiteral("0%1").arg(p.elsewhere));
+    f.chkCounty->setValue(1);
+    f.txtCDisbDate->setText(s(date));
+    dialogs.answer(mb::OK);
+    f.cmdDistribute_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("Distibution Complete.")});
+    const QString elsewhereName =
+        fileName(BillKind::RealEstate, s("01"), TaxingBody::County, QStringLiteral("20220%1").arg(p.elsewhere));
+    EXPECT_EQ(files(), QStringList{elsewhereName});
+    ASSERT_EQ(lastDistribution(MainConnection, BillKind::RealEstate, TaxingBody::County)->number, p.elsewhere);
+
+    atDesk(dataFolder);
+    const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
+    const QStringList told = startUp();
+    if (p.stood) {
+        EXPECT_EQ(told, QStringList{s("County distribution 02 was made and recorded, but the program was stopped "
+                                      "before its distribution file took its name:\n") +
+                                    named + s("\n\nThe 3 lines its run wrote have now taken that name.")});
+        EXPECT_EQ(files(), QStringList{fileName(BillKind::RealEstate, s("01"), TaxingBody::County, s("202202"))});
+        EXPECT_EQ(bytes(named), CountyFile2);
+    } else {
+        EXPECT_EQ(told, QStringList());
+        EXPECT_EQ(files(), QStringList());
+    }
+    // A second start-up finds nothing more.
+    EXPECT_EQ(startUp(), QStringList());
+    EXPECT_EQ(files().size(), p.stood ? 1 : 0);
+    expectNoUnexpectedBoxes();
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoDesks, StoppedThenElsewhere,
+                         ::testing::Values(ElsewhereCase{"KilledBetweenItsMarkAndItsCommitThenTheSameNumberElsewhere",
+                                                         StoppedRunTest::Stop::Marked, 2, false},
+                                           ElsewhereCase{"KilledAfterItsCommitThenTheNextNumberElsewhere",
+                                                         StoppedRunTest::Stop::Committed, 3, true},
+                                           ElsewhereCase{"KilledAfterItsCommitThenReversedAndMadeAgainElsewhere",
+                                                         StoppedRunTest::Stop::Committed, 2, false, true}),
+                         [](const ::testing::TestParamInfo<ElsewhereCase> &i) { return std::string(i.param.name); });
 
 // --- reversal -----------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -221,21 +222,46 @@ QString commitMark(const QString &preparedPath)
     return preparedPath + QStringLiteral(".commit");
 }
 
-QString DistributionFile::markCommitting()
+QString newRunToken()
 {
-    const auto failed = [](int error) {
+    quint32 bits[4];
+    QRandomGenerator::system()->fillRange(bits);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bits), sizeof bits).toHex());
+}
+
+QString markToken(const QString &mark)
+{
+    QFile f(mark);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray token = f.read(64).trimmed();
+    if (token.size() != 32)
+        return {};
+    for (const char ch : token)
+        if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f')))
+            return {};
+    return QString::fromLatin1(token);
+}
+
+QString DistributionFile::markCommitting(const QString &token)
+{
+    const auto told = [](const QString &reason) {
         return QStringLiteral("It could not be written to %1: %2.")
-            .arg(QDir::toNativeSeparators(folder()), core::writeFailureWords(core::systemReason(error)));
+            .arg(QDir::toNativeSeparators(folder()), core::writeFailureWords(reason));
     };
+    const auto failed = [&told](int error) { return told(core::systemReason(error)); };
     const QString mark = commitMark(m_file.preparedPath());
     const QByteArray native = QFile::encodeName(mark);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return failed(errno);
     m_mark = mark;
-    const int synced = ::fsync(fd);
+    const QString written = core::writeAll(fd, token.toLatin1() + '\n');
+    const int synced = written.isEmpty() ? ::fsync(fd) : 0;
     const int error = errno;
     ::close(fd);
+    if (!written.isEmpty())
+        return told(written);
     if (synced != 0)
         return failed(error);
     // The mark's name is on the disk before the commit it stands for.
@@ -256,6 +282,16 @@ QString DistributionFile::commit()
         m_mark.clear();
     }
     return reason;
+}
+
+void DistributionFile::discard()
+{
+    m_file.discardPrepared();
+    if (!m_mark.isEmpty()) {
+        QFile::remove(m_mark);
+        m_mark.clear();
+    }
+    m_keepMark = false;
 }
 
 void DistributionFile::add(const db::Recordset &rows)

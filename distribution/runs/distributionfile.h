@@ -62,10 +62,11 @@ public:
     /// carry (a line break, a quote before a comma) is named instead, and nothing is
     /// written.
     QString prepare();
-    /// Marks the prepared lines, flushed to the disk, as those of a run whose commit
-    /// comes next: lines a run left without the mark are of a run stopped before its
+    /// Marks the prepared lines, flushed to the disk, as those of the run of token whose
+    /// commit comes next (the mark holds the token, which the run records in its
+    /// transaction): lines a run left without the mark are of a run stopped before its
     /// commit, which never stood (recoverFiles). The words of a failure, as prepare's.
-    QString markCommitting();
+    QString markCommitting(const QString &token);
     /// Gives the prepared file its name, replacing the file of an earlier run of the
     /// key, and removes its mark; the system's reason of a failure (the lines stay at
     /// preparedPath()).
@@ -77,6 +78,9 @@ public:
         m_file.keepPrepared();
         m_keepMark = true;
     }
+    /// Removes the prepared lines and their mark now, kept or not: the run that wrote
+    /// them did not stand.
+    void discard();
 
 private:
     data::BillKind m_kind;
@@ -92,6 +96,11 @@ private:
 
 /// The mark of lines prepared at preparedPath (DistributionFile::markCommitting).
 QString commitMark(const QString &preparedPath);
+/// A new run's token: 128 random bits from the system, as 32 hexadecimal digits.
+QString newRunToken();
+/// The token a mark holds; empty for a mark without one (an older program's) or one
+/// that cannot be read.
+QString markToken(const QString &mark);
 
 /// Deletes a distribution file; a missing file or any other failure is ignored.
 void removeFile(data::BillKind kind, const QString &district, data::TaxingBody body, const QString &key);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 #include <stdexcept>
@@ -452,22 +453,33 @@ RunResult runBody(db::Connection &c, const Setup &setup, const RunRequest &reque
                 }
                 const Statement &record = rerun ? st.recordRerun : st.recordNew;
                 c.execute(record.sql, record.params);
-                // The file takes its name as the commit stands, before others hear of it.
+                // The run's own mark, standing with its commit: what this desk's lines
+                // are known by, whatever another desk makes of the same receipts.
+                const QString token = newRunToken();
+                c.execute(QStringLiteral("INSERT INTO DistributionRunMark (Token, DisbType, CTS, Disbnum) VALUES "
+                                         "(?, ?, ?, ?)"),
+                          {token, data::info(request.kind).disbType, data::ctsCode(body), request.number});
+                // The file takes its name as the commit stands, before others hear of it;
+                // lines kept for a commit whose answer was lost go once it is known not to.
                 const auto named = std::make_shared<FileResult>();
-                c.afterCommit([file, named, committed = hooks.committed] {
-                    if (committed)
-                        committed();
-                    if (const QString reason = file->commit(); !reason.isEmpty()) {
-                        named->error = reason;
-                        named->keptAs = file->preparedPath();
-                    }
-                });
+                c.afterCommit(
+                    [file, named, committed = hooks.committed] {
+                        if (committed)
+                            committed();
+                        if (const QString reason = file->commit(); !reason.isEmpty()) {
+                            named->error = reason;
+                            named->keptAs = file->preparedPath();
+                        }
+                    },
+                    [file] { file->discard(); });
                 data::notifyChange(c, {data::Change::What::Distribution, request.kind, {}, {}});
                 // A stop from here on may leave a run that stands: its lines say so first.
-                if (const QString reason = file->markCommitting(); !reason.isEmpty()) {
+                if (const QString reason = file->markCommitting(token); !reason.isEmpty()) {
                     f.error = reason;
                     return result; // rolled back: nothing written, no file
                 }
+                if (hooks.marked)
+                    hooks.marked();
                 try {
                     tx.commit();
                 } catch (const db::DbError &e) {
@@ -520,6 +532,40 @@ std::optional<QByteArray> fileBytes(const QString &path)
     return f.readAll();
 }
 
+/// What becomes of a leftover a stopped run of this desk left.
+enum class Fate { Name, Remove, Keep };
+
+/// Whether the run of token, of the kind, body and number, stood: its mark is recorded.
+bool markRecorded(db::Connection &c, const QString &token, BillKind kind, TaxingBody body, int number)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM DistributionRunMark WHERE Token = ? AND DisbType = ? AND "
+                                   "CTS = ? AND Disbnum = ?"),
+                    {token, data::info(kind).disbType, data::ctsCode(body), number})
+               .toInt() > 0;
+}
+
+/// The numbers of a body's distributions of this tax year that lines in the folder wait
+/// for: leftovers named ".", the file's name, ".", six characters, ".part".
+QList<int> leftoverNumbers(BillKind kind, const Setup &setup, TaxingBody body)
+{
+    const QString head = data::info(kind).disbType + setup.district + fileWord(body) + setup.taxYear.left(4);
+    QList<int> numbers;
+    const QStringList names =
+        QDir(folder()).entryList({u'.' + head + QStringLiteral("??.txt.??????.part")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        bool numeric = false;
+        const int number = name.mid(1 + head.size(), 2).toInt(&numeric);
+        if (!numeric || number < 1 || number > data::MaxDistributionNumber ||
+            u'.' + fileName(kind, setup.district, body, data::DistributionKey(setup.taxYear, number)) !=
+                name.left(name.size() - 12))
+            continue;
+        if (!numbers.contains(number))
+            numbers << number;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
 } // namespace
 
 QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind kind)
@@ -528,84 +574,134 @@ QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, BillKind ki
     if (!setup.missing.isEmpty())
         return out;
     const data::KindInfo &k = data::info(kind);
-    bool kept = false; // lines that could not take their name stay where they are
+    struct Leftover
+    {
+        TaxingBody body;
+        int number;
+        QString path, file, mark, token;
+        Fate fate = Fate::Remove;
+    };
+    QList<Leftover> found;
+    QList<qsizetype> unsure; // marked by a run whose mark is not (yet) recorded
     for (TaxingBody body : Bodies) {
-        const std::optional<LastDistribution> last = lastDistribution(c, kind, body);
-        if (!last)
-            continue;
-        const QString key = data::DistributionKey(setup.taxYear, last->number);
-        const QString path = filePath(kind, setup.district, body, key);
-        const QString name = fileName(kind, setup.district, body, key);
-        if (name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
-            continue;
-        const core::Leftovers left = core::pendingLeftovers(path);
-        if (left.held)
-            continue; // a run at a living workstation names it
-        // Without lines of its own run left here, this desk stopped no run of it: a file
-        // that is not here was moved away, or the run was made at another desk.
-        if (left.free.isEmpty())
-            continue;
-
-        // The distribution's lines as its rows hold them (every run of the number).
-        DistributionFile recorded(kind, body, setup.district, setup.ward, key);
-        const QString columns = lineColumns(kind, body).join(QStringLiteral(", "));
-        for (const QString &table : {k.distribution, k.voidDistribution})
-            recorded.add(c.query(QStringLiteral("SELECT %1 FROM %2 WHERE CTS = ? AND %3 = ? ORDER BY Recnum")
-                                     .arg(columns, table, keyColumn(body)),
-                                 {data::ctsCode(body), key}));
-        QSet<QByteArray> lines;
-        const QByteArray &all = recorded.contents();
-        for (qsizetype from = 0, end; (end = all.indexOf("\r\n", from)) >= 0; from = end + 2)
-            lines.insert(all.mid(from, end + 2 - from));
-
-        Recovered r{kind, body, last->number, path, 0, QString(), QString()};
-        bool named = false;
-        const std::optional<QByteArray> standing = fileBytes(path);
-        for (const QString &leftover : left.free) {
-            // Marked lines of the distribution's rows are its run's own, written before
-            // its commit; unmarked lines are of a run stopped before it came to its
-            // commit, and lines of other rows of a run that never stood.
-            const QString mark = commitMark(leftover);
-            const bool marked = QFileInfo::exists(mark);
-            QByteArray taken;
-            QString reason;
-            const bool now = !named && core::takeLeftover(
-                                           leftover, path, core::Access::Usual,
-                                           [&](const QByteArray &contents) {
-                                               taken = contents;
-                                               return marked && linesOf(contents, lines);
-                                           },
-                                           &reason);
-            if (reason.isEmpty())
-                QFile::remove(mark); // named or removed; a leftover that is kept keeps it
-            if (now) {
-                named = true;
-                r.lines = int(taken.count("\r\n"));
-                if (taken != standing)
-                    out << r;
-            } else if (named) {
-                core::takeLeftover(
-                    leftover, path, core::Access::Usual, [](const QByteArray &) { return false; }, nullptr);
-            } else if (!reason.isEmpty() && r.error.isEmpty()) {
-                r.error = reason;
-                r.keptAs = leftover;
+        std::optional<std::optional<LastDistribution>> last;
+        for (const int number : leftoverNumbers(kind, setup, body)) {
+            const QString key = data::DistributionKey(setup.taxYear, number);
+            const QString path = filePath(kind, setup.district, body, key);
+            const core::Leftovers left = core::pendingLeftovers(path);
+            if (left.held)
+                continue; // a run at a living workstation names it
+            for (const QString &file : left.free) {
+                Leftover l{body, number, path, file, commitMark(file), QString()};
+                // Unmarked lines are of a run stopped before it came to its commit.
+                if (QFileInfo::exists(l.mark)) {
+                    l.token = markToken(l.mark);
+                    if (!l.token.isEmpty()) {
+                        l.fate = markRecorded(c, l.token, kind, body, number) ? Fate::Name : Fate::Keep;
+                        if (l.fate == Fate::Keep)
+                            unsure << found.size();
+                    } else {
+                        // An older program's mark, which names no run: its lines stand for
+                        // the last distribution when they are all lines of its rows.
+                        if (!last)
+                            last = lastDistribution(c, kind, body);
+                        if (*last && (*last)->number == number) {
+                            DistributionFile recorded(kind, body, setup.district, setup.ward, key);
+                            const QString columns = lineColumns(kind, body).join(QStringLiteral(", "));
+                            for (const QString &table : {k.distribution, k.voidDistribution})
+                                recorded.add(
+                                    c.query(QStringLiteral("SELECT %1 FROM %2 WHERE CTS = ? AND %3 = ? ORDER BY Recnum")
+                                                .arg(columns, table, keyColumn(body)),
+                                            {data::ctsCode(body), key}));
+                            QSet<QByteArray> lines;
+                            const QByteArray &all = recorded.contents();
+                            for (qsizetype from = 0, end; (end = all.indexOf("\r\n", from)) >= 0; from = end + 2)
+                                lines.insert(all.mid(from, end + 2 - from));
+                            if (const std::optional<QByteArray> bytes = fileBytes(file);
+                                bytes && linesOf(*bytes, lines))
+                                l.fate = Fate::Name;
+                        }
+                    }
+                }
+                found << l;
             }
         }
-        if (!named && !r.error.isEmpty()) {
-            kept = true;
-            out << r;
+    }
+
+    // A mark not recorded is of a run that did not stand once its transaction is over:
+    // inside one the caller holds the kind's run lock, else it is taken here, so that a
+    // run's transaction still open on a server is waited for. When it cannot be taken in
+    // time the lines are kept for a later look.
+    if (!unsure.isEmpty()) {
+        const auto settle = [&] {
+            for (const qsizetype i : unsure) {
+                Leftover &l = found[i];
+                l.fate = markRecorded(c, l.token, kind, l.body, l.number) ? Fate::Name : Fate::Remove;
+            }
+        };
+        if (c.inTransaction()) {
+            settle();
+        } else {
+            try {
+                db::Transaction tx(c);
+                data::lockReceiptCounter(c, kind);
+                settle();
+            } catch (const db::DbError &e) {
+                if (!e.isBusy())
+                    throw;
+                for (const qsizetype i : unsure)
+                    found[i].fate = Fate::Keep;
+            }
         }
     }
-    if (!kept) {
-        core::removePendingLeftovers(folder(), k.disbType + setup.district);
-        // Marks whose lines are gone.
-        const QDir dir(folder());
-        const QString suffix = commitMark(QString());
-        for (const QString &mark :
-             dir.entryList({u'.' + k.disbType + setup.district + u'*' + suffix}, QDir::Files | QDir::Hidden))
-            if (!QFileInfo::exists(dir.filePath(mark.chopped(suffix.size()))))
-                QFile::remove(dir.filePath(mark));
+
+    for (qsizetype i = 0; i < found.size();) {
+        // The leftovers of one name.
+        qsizetype j = i;
+        while (j < found.size() && found[j].path == found[i].path)
+            ++j;
+        const Leftover &first = found[i];
+        Recovered r{kind, first.body, first.number, first.path, 0, QString(), QString()};
+        bool named = false;
+        const std::optional<QByteArray> standing = fileBytes(first.path);
+        QByteArray namedLines; // what took the name
+        for (; i < j; ++i) {
+            const Leftover &l = found[i];
+            if (l.fate == Fate::Keep)
+                continue;
+            QString reason;
+            QByteArray taken;
+            const bool now = core::takeLeftover(
+                l.file, l.path, core::Access::Usual,
+                [&](const QByteArray &contents) {
+                    taken = contents;
+                    return l.fate == Fate::Name;
+                },
+                &reason);
+            if (reason.isEmpty())
+                QFile::remove(l.mark); // named or removed; lines that are kept keep it
+            if (now) {
+                named = true;
+                namedLines = taken;
+                r.lines = int(taken.count("\r\n"));
+                r.error.clear();
+                r.keptAs.clear();
+            } else if (!reason.isEmpty() && l.fate == Fate::Name && !named) {
+                r.error = reason;
+                r.keptAs = l.file;
+            }
+        }
+        if ((named && namedLines != standing) || (!named && !r.error.isEmpty()))
+            out << r;
     }
+
+    // Marks whose lines are gone.
+    const QDir dir(folder());
+    const QString suffix = commitMark(QString());
+    for (const QString &mark :
+         dir.entryList({u'.' + k.disbType + setup.district + u'*' + suffix}, QDir::Files | QDir::Hidden))
+        if (!QFileInfo::exists(dir.filePath(mark.chopped(suffix.size()))))
+            QFile::remove(dir.filePath(mark));
     return out;
 }
 
@@ -682,6 +778,9 @@ void reverse(db::Connection &c, const Setup &setup, BillKind kind, const QList<R
                 c.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, keyCol),
                           {data::blankDistributionKey(), key});
             c.execute(QStringLiteral("DELETE FROM tbl_DisbDates WHERE Disbnum = ? AND CTS = ? AND DisbType = ?"),
+                      {r.number, data::ctsCode(r.body), k.disbType});
+            // Lines a stopped run of it left at a desk are no longer of a distribution that stands.
+            c.execute(QStringLiteral("DELETE FROM DistributionRunMark WHERE Disbnum = ? AND CTS = ? AND DisbType = ?"),
                       {r.number, data::ctsCode(r.body), k.disbType});
         }
         data::notifyChange(c, {data::Change::What::Distribution, kind, {}, {}});

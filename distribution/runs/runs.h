@@ -106,6 +106,9 @@ struct RunHooks
     /// The last row of a table, just before the table's rows are written (the receipt box
     /// of the form): one statement writes all of a table's rows.
     std::function<void(const QString &recnum, bool isVoid)> progress;
+    /// The run's lines are marked and its commit comes next (tests stop the program
+    /// there).
+    std::function<void()> marked = {};
     /// The run's commit stands and its file is about to take its name (tests stop the
     /// program there).
     std::function<void()> committed = {};
@@ -128,16 +131,17 @@ struct Recovered
     QString keptAs; ///< with an error: where the lines still are
 };
 
-/// Looks at the last distribution of each body of a kind for this desk's own evidence
-/// of a run stopped after its commit and before its file took its name: the lines the
-/// run wrote beside the name, marked as it came to its commit. Marked lines that are all
-/// lines of the distribution's rows take the name; others, of a run that never stood,
-/// are removed.
-/// Nothing else is written: a file that is missing or was written at another desk (each
-/// desk has its own data folder) is left as it is. Then removes what runs stopped
-/// half-way left for every other number of the kind. A run at a living workstation that
-/// still holds its lines is passed by. What was put in place, for the collector to be
-/// told.
+/// Looks in this desk's folder for the lines its stopped runs of a kind left beside
+/// their names (each desk has its own data folder), whatever their number. Lines marked
+/// by a run whose mark its transaction recorded are of a distribution that stands, and
+/// take its name; lines of a run whose mark is not recorded once its transaction is over
+/// (outside a transaction the kind's run lock is taken to know it; inside one the caller
+/// holds it), and unmarked lines, of a run stopped before its commit, never stood and are
+/// removed; lines whose run's end cannot be known yet are kept. Lines marked by an older
+/// program, without a token, take the name of the body's last distribution when they are
+/// all lines of its rows. Nothing else is written: a file that is missing or was written
+/// at another desk is left as it is. A run at a living workstation that still holds its
+/// lines is passed by. What was put in place, for the collector to be told.
 QList<Recovered> recoverFiles(db::Connection &c, const Setup &setup, data::BillKind kind);
 
 /// What the collector is told of a recovered file.
@@ -164,8 +168,8 @@ struct RunResult
     std::optional<FileResult> file; ///< set when the file was written or tried
     /// The connection went with the commit's answer and could not be opened again:
     /// whether the distribution stands is not known. Its lines wait beside the file's
-    /// name; the connection, once open again, names them if it stands, and recoverFiles
-    /// looks at them at the next run or start-up.
+    /// name; the connection, once open again, names them if it stands and removes them
+    /// if not, and recoverFiles looks at them at the next run or start-up.
     bool outcomeUnknown = false;
 };
 

@@ -105,8 +105,9 @@ public:
     /// open; a rollback or a close drops it. What others must hear of a write waits
     /// here until the write stands. A commit whose outcome is not known (isCommitUnknown)
     /// keeps it until the connection is open again and the server says: committed, it
-    /// runs then; not committed, it is dropped.
-    void afterCommit(std::function<void()> f);
+    /// runs then; not committed, it is dropped and ifNotCommitted runs instead (only
+    /// there: a rollback or a close drops both).
+    void afterCommit(std::function<void()> f, std::function<void()> ifNotCommitted = {});
     /// Rolls back whatever is open, at every level (the error report of a handler).
     void rollbackAll() noexcept;
 

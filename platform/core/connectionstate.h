@@ -57,7 +57,8 @@ struct Connection::State
     /// Whether the driver says the connection is gone (SQL_ATTR_CONNECTION_DEAD).
     bool connectionDead() const noexcept;
     /// Looks up the commits whose outcome was not known, on the connection just opened
-    /// again: runs what waited for those that committed, drops those that did not.
+    /// again: runs what waited for those that committed, and for those that did not what
+    /// waited to hear so.
     void settleUnknownCommits();
     /// The commit of transaction id lost its connection: returns when the server says it
     /// committed (what waited for it runs), else throws.
@@ -126,11 +127,17 @@ struct Connection::State
     Value xid;
     bool lost = false;
     unsigned generation = 0;
-    std::vector<std::function<void()>> afterCommit;
+    /// What waits for a commit, and what a commit whose answer was lost does once the
+    /// server says it did not commit.
+    struct Pending
+    {
+        std::function<void()> committed, aborted;
+    };
+    std::vector<Pending> afterCommit;
     struct UnknownCommit
     {
         Value xid;
-        std::vector<std::function<void()>> pending;
+        std::vector<Pending> pending;
     };
     std::vector<UnknownCommit> unknownCommits;
 

@@ -518,12 +518,15 @@ void Connection::State::settleUnknownCommits()
             throw;
         }
         if (status == CommitStatus::Committed) {
-            for (const auto &f : unknown[i].pending)
-                f();
+            for (const Pending &p : unknown[i].pending)
+                p.committed();
         } else if (status == CommitStatus::InProgress) {
             unknownCommits.push_back(std::move(unknown[i]));
+        } else {
+            for (const Pending &p : unknown[i].pending)
+                if (p.aborted)
+                    p.aborted();
         }
-        // Aborted: what waited for it is dropped.
     }
 }
 
@@ -616,12 +619,16 @@ void Connection::State::resolveLostCommit(const Value &id, const DbError &loss)
         throw commitNotKnown(loss);
     }
     if (status == CommitStatus::Committed) {
-        for (const auto &f : pending)
-            f();
+        for (const Pending &p : pending)
+            p.committed();
         return;
     }
-    if (status == CommitStatus::Aborted)
+    if (status == CommitStatus::Aborted) {
+        for (const Pending &p : pending)
+            if (p.aborted)
+                p.aborted();
         throw DbError(QStringLiteral("Committing a transaction"), loss.diagnostics());
+    }
     unknownCommits.push_back({id, pending});
     throw commitNotKnown(loss);
 }
@@ -933,16 +940,16 @@ void Connection::commit()
     // The write stands: run what waited for it (a callback may begin a new transaction).
     const auto pending = std::exchange(d->afterCommit, {});
     d->checkRules();
-    for (const auto &f : pending)
-        f();
+    for (const State::Pending &p : pending)
+        p.committed();
 }
 
-void Connection::afterCommit(std::function<void()> f)
+void Connection::afterCommit(std::function<void()> f, std::function<void()> ifNotCommitted)
 {
     if (d->depth == 0)
         f();
     else
-        d->afterCommit.push_back(std::move(f));
+        d->afterCommit.push_back({std::move(f), std::move(ifNotCommitted)});
 }
 
 void Connection::rollback() noexcept

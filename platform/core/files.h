@@ -83,6 +83,12 @@ public:
     QString keepAs(const QString &name);
     /// Removes it now (unless kept) and lets it go.
     void remove() noexcept;
+    /// Removes it now, kept or not, and lets it go.
+    void discard() noexcept
+    {
+        m_keep = false;
+        remove();
+    }
 
 private:
     /// Done once it has the name target.
@@ -143,6 +149,8 @@ public:
     /// Leaves the prepared file where it is when this goes, for a later look
     /// (pendingLeftovers): whether it is to take its name is not known yet.
     void keepPrepared() { m_file.keep(); }
+    /// Removes the prepared file now, kept or not: it is not to take its name.
+    void discardPrepared() noexcept { m_file.discard(); }
 
     const QString &path() const { return m_path; }
     /// Where the prepared file is; empty before prepare().

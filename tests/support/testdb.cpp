@@ -52,7 +52,7 @@ QString schemaTemplate()
         return name;
     const QByteArray digest =
         QCryptographicHash::hash((data::engineStatements(serverAdmin()) + data::schemaStatements() +
-                                  data::searchIndexStatements(serverAdmin()))
+                                  data::searchIndexStatements(serverAdmin()) + data::programTableStatements())
                                      .join(u'\n')
                                      .toUtf8(),
                                  QCryptographicHash::Sha1)
