@@ -716,7 +716,8 @@ TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndEveryOptionThatMoves
 
 TEST_F(PrintersTest, AQueueJobNamesAllItsPagesOneSidedOneCopyAndNoBannerSheets)
 {
-    // Whatever the queue's defaults for page range, sides, copies and banner sheets.
+    // Whatever the queue's defaults for page range, page set, output order, sides, copies
+    // and banner sheets.
     FakeQueue queue{QMarginsF(), m_pdfDir.path(), {}, {}};
     print::setQueueSystemForTesting(queue.system());
     ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
@@ -739,6 +740,8 @@ TEST_F(PrintersTest, AQueueJobNamesAllItsPagesOneSidedOneCopyAndNoBannerSheets)
     for (qsizetype i = 0; i < queue.jobs.size(); ++i) {
         const auto &options = queue.jobs[i].options;
         for (const QPair<QByteArray, QByteArray> &option : {QPair<QByteArray, QByteArray>{"page-ranges", rows[i].range},
+                                                            {"page-set", "all"},
+                                                            {"outputorder", "normal"},
                                                             {"sides", "one-sided"},
                                                             {"copies", "1"},
                                                             {"job-sheets", "none,none"}})

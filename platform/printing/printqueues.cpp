@@ -410,6 +410,10 @@ QStringList overriddenDefaults(const QString &queue)
             out << QStringLiteral("mirrored");
         else if (name == "position" && v != u"center")
             out << QStringLiteral("position ") + v;
+        else if (name == "page-set" && v != u"all")
+            out << QStringLiteral("page set ") + v;
+        else if (name == "outputorder" && v != u"normal")
+            out << QStringLiteral("output order ") + v;
     }
     return out;
 }
@@ -427,10 +431,13 @@ QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation ori
         {"page-border", "none"},
         {"mirror", "false"},
         {"position", "center"},
-        // A default page range, two-sided printing, copies or banner sheets would drop
-        // pages, put two taxpayers on one sheet, repeat a run or add a cover: the
+        // A default page range or page set (odd or even pages only), output order,
+        // two-sided printing, copies or banner sheets would drop pages, print them last
+        // first, put two taxpayers on one sheet, repeat a run or add a cover: the
         // program's own copies are its own pages or jobs.
         {"page-ranges", QByteArray("1-") + QByteArray::number(std::max(pages, 1))},
+        {"page-set", "all"},
+        {"outputorder", "normal"},
         {"sides", "one-sided"},
         {"copies", "1"},
         {"job-sheets", "none,none"},

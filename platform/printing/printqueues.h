@@ -22,7 +22,7 @@ namespace print {
 
 /// The job options every document goes with: its paper, its orientation, no scaling,
 /// one page a sheet, no page border, no mirror, the page where it is drawn, all of its
-/// pages (1 to pages), one-sided, one copy and no banner sheets.
+/// pages (1 to pages, odd and even) in their order, one-sided, one copy and no banner sheets.
 QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation orientation, int pages);
 
 /// What the print system says of a queue.
@@ -57,9 +57,10 @@ QString stateText(const QueueState &state);
 QList<QPair<QByteArray, QString>> queueDefaults(const QString &queue);
 
 /// The defaults of a queue that would change what comes out were a job not to name its
-/// own (its page range, sides, copies, banner sheets, paper, orientation, scaling, pages a
-/// sheet, border, mirror, position), in words: "pages 1", "two-sided", "2 copies",
-/// "banner sheets standard, none". Empty for "PDF File".
+/// own (its page range, page set, output order, sides, copies, banner sheets, paper,
+/// orientation, scaling, pages a sheet, border, mirror, position), in words: "pages 1",
+/// "page set even", "output order reverse", "two-sided", "2 copies", "banner sheets
+/// standard, none". Empty for "PDF File".
 QStringList overriddenDefaults(const QString &queue);
 
 /// Where a job stands, as the print system says.
