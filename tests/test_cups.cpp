@@ -14,7 +14,7 @@
 // 1, two-sided, two copies, a banner sheet, even or odd pages only, last page first) keep
 // a record of each document they receive: every page in its order, one-sided, one copy and
 // no banner, whatever they default to; the one that says it has no paper is named before
-// anything is sent to it. The payment window meets
+// anything is sent to it. A job the server printed none of the pages of is not printed. The payment window meets
 // queues that refuse, are gone, abort the job or stop with it; the preview places its
 // pages as the print does.
 
@@ -1180,4 +1180,50 @@ TEST_F(CupsTest, SelectPrinterNamesTheDefaultsEveryJobOverrides)
             << notes.toStdString();
     }
     EXPECT_EQ(print::stateText(print::queueState(queues[s("emptytray")])), s("ready (no paper)"));
+}
+
+// A job the print server completed without printing any of its pages (a queue printing
+// even pages only, handed a one-page document with none of the program's options) is
+// told not printed, by the server's own count of its pages; one it printed a page of is
+// printed.
+TEST_F(CupsTest, AJobThePrintServerPrintedNoneOfThePagesOfIsNotPrinted)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(s("one page.pdf"));
+    // The page as "PDF File" writes it.
+    assign(s("PDF File"), s("PDF File"));
+    ASSERT_TRUE(print::selectPrinter(s("PDF File")));
+    for (const QString &f : pdfFiles())
+        QFile::remove(QDir(pdfFolder()).filePath(f));
+    print::beginDocument(s("One Page"), PageOrientation::Portrait, Paper::Letter, PagePlacement::Paper);
+    print::currentPrinter().PrintLine(s("Receipt"));
+    print::currentPrinter().EndDoc();
+    ASSERT_EQ(pdfFiles().size(), 1);
+    ASSERT_TRUE(QFile::copy(QDir(pdfFolder()).filePath(pdfFiles().first()), pdf));
+    const struct
+    {
+        const char *kind;
+        print::JobEnd::Kind end;
+        const char *reason;
+    } rows[] = {
+        {"evenpages", print::JobEnd::Kind::Failed, "its one page did not come out"},
+        {"oddpages", print::JobEnd::Kind::Completed, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.kind);
+        const QString queue = queues[s(row.kind)];
+        const int job =
+            cupsPrintFile(queue.toUtf8().constData(), QFile::encodeName(pdf).constData(), "One Page", 0, nullptr);
+        ASSERT_GT(job, 0) << cupsLastErrorString();
+        print::JobEnd end;
+        EXPECT_TRUE(
+            pump([&] { return (end = print::lookAtJob(queue, job, 1)).kind != print::JobEnd::Kind::Going; }, 30000));
+        EXPECT_EQ(end.kind, row.end);
+        EXPECT_EQ(end.reason, s(row.reason));
+        const print::SentJob sent{
+            queue, job, s("Real Estate Receipt 1"), s("Print it again from Reprint Receipt."), s("Receipt Printed"), 1};
+        std::printf(
+            "%s: %s\n", row.kind,
+            qPrintable(end.kind == print::JobEnd::Kind::Completed ? sent.printed : print::jobEndText(sent, end)));
+    }
 }
