@@ -11,9 +11,10 @@
 // paper, a backend that fails, a printer without paper or without a record of the job)
 // are named, at once or when the job ends, and the table says what the program said and
 // how long the desk waited. The driverless printers with an office's defaults (page range
-// 1, two-sided, two copies, a banner sheet) keep a record of each document they receive:
-// every page, one-sided, one copy and no banner, whatever they default to; the one that
-// says it has no paper is named before anything is sent to it. The payment window meets
+// 1, two-sided, two copies, a banner sheet, even or odd pages only, last page first) keep
+// a record of each document they receive: every page in its order, one-sided, one copy and
+// no banner, whatever they default to; the one that says it has no paper is named before
+// anything is sent to it. A job the server printed none of the pages of is not printed. The payment window meets
 // queues that refuse, are gone, abort the job or stop with it; the preview places its
 // pages as the print does.
 
@@ -30,6 +31,7 @@
 #include "publicvariables.h"
 #include "refundform.h"
 #include "reprintreceiptform.h"
+#include "selectprinter.h"
 #include "windowdriver.h"
 
 #include <QDir>
@@ -38,6 +40,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -90,6 +93,16 @@ QList<QSizeF> pageSizes(const QString &pdf)
         const auto m = it.next();
         out << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
     }
+    return out;
+}
+
+/// Each page's text as pdftotext gives it: which page is which, and in what order.
+QStringList pageTexts(const QString &pdf)
+{
+    QStringList out = run(s("pdftotext"), {s("-layout"), pdf, s("-")}).split(u'\f');
+    out.removeLast(); // after the last page's form feed
+    for (QString &page : out)
+        page = page.simplified();
     return out;
 }
 
@@ -185,6 +198,9 @@ enum class Docs {
                ///< labels, Act 169, the certification letter, payment record and comments report
     Receipt,   ///< the receipt alone
     Defaults,  ///< a receipt in two copies, the tax bills, second notices, labels and balance summary, both kinds
+    /// the Defaults documents, the receipt and payment record of both kinds and the
+    /// certification letter: one page, and taxpayers a page or two each
+    Order,
 };
 
 /// What the test does once a document's print on a queue has returned, before the
@@ -277,6 +293,17 @@ const QueueCase queueCases[] = {
      true},
     {"copies", "two copies by default: one copy", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr, false, true},
     {"banner", "a banner sheet by default: none", Docs::Defaults, {}, nullptr, Then::GoOn, nullptr, false, true},
+    {"evenpages", "even pages only by default: every page", Docs::Order, {}, nullptr, Then::GoOn, nullptr, false, true},
+    {"oddpages", "odd pages only by default: every page", Docs::Order, {}, nullptr, Then::GoOn, nullptr, false, true},
+    {"reverse",
+     "last page first by default: the first page first",
+     Docs::Order,
+     {},
+     nullptr,
+     Then::GoOn,
+     nullptr,
+     false,
+     true},
     {"emptytray",
      "the printer says it has no paper: named before the job",
      Docs::Defaults,
@@ -395,11 +422,13 @@ QString said(const QStringList &texts)
     return out.join(s(" | "));
 }
 
-/// A document on "PDF File": its pages as pictures, document by document, and their count.
+/// A document on "PDF File": its pages as pictures, document by document, their count and
+/// their texts in order.
 struct Reference
 {
     QList<QList<QImage>> pictures;
     int pages = 0;
+    QStringList texts;
 };
 
 /// One document printed on one queue, and what came of it.
@@ -416,29 +445,33 @@ struct Row
     QString pages = QStringLiteral("0"), sheets = QStringLiteral("-"), sides = QStringLiteral("-"),
             copies = QStringLiteral("-"), paper = QStringLiteral("-"), orientation = QStringLiteral("-"),
             lost = QStringLiteral("-"), moved = QStringLiteral("-"), fitted = QStringLiteral("-"),
-            banner = QStringLiteral("-");
+            banner = QStringLiteral("-"), order = QStringLiteral("-");
 };
 
 void printTable(const QList<Row> &rows)
 {
     // pages: at the printer (the document's own); banner: the sheets the server put
-    // before and after the job.
-    std::printf("\n%-26s %-11s %-8s %-6s %-9s %-6s %-6s %-10s %-5s %-10s %-8s %-9s %-6s %s\n", "document", "queue",
+    // before and after the job; order: the pages a driverless printer received against
+    // the document's.
+    std::printf("\n%-26s %-11s %-8s %-6s %-9s %-6s %-6s %-10s %-5s %-10s %-8s %-9s %-8s %-6s %s\n", "document", "queue",
                 "pages", "sheets", "sides", "copies", "paper", "turned", "lost", "moved (pt)", "fitted", "banner",
-                "desk", "the program said");
+                "order", "desk", "the program said");
     for (const Row &r : rows)
-        std::printf("%-26s %-11s %-8s %-6s %-9s %-6s %-6s %-10s %-5s %-10s %-8s %-9s %-6s %s\n", qPrintable(r.doc.name),
-                    r.queue->kind, qPrintable(r.pages), qPrintable(r.sheets), qPrintable(r.sides), qPrintable(r.copies),
-                    qPrintable(r.paper), qPrintable(r.orientation), qPrintable(r.lost), qPrintable(r.moved),
-                    qPrintable(r.fitted), qPrintable(r.banner),
-                    qPrintable(QStringLiteral("%1 s").arg(r.deskMs / 1000.0, 0, 'f', 1)), qPrintable(said(r.said)));
+        std::printf("%-26s %-11s %-8s %-6s %-9s %-6s %-6s %-10s %-5s %-10s %-8s %-9s %-8s %-6s %s\n",
+                    qPrintable(r.doc.name), r.queue->kind, qPrintable(r.pages), qPrintable(r.sheets),
+                    qPrintable(r.sides), qPrintable(r.copies), qPrintable(r.paper), qPrintable(r.orientation),
+                    qPrintable(r.lost), qPrintable(r.moved), qPrintable(r.fitted), qPrintable(r.banner),
+                    qPrintable(r.order), qPrintable(QStringLiteral("%1 s").arg(r.deskMs / 1000.0, 0, 'f', 1)),
+                    qPrintable(said(r.said)));
     std::fflush(stdout);
 }
 
 /// One document as a driverless printer received it.
 struct Received
 {
+    int job = 0; ///< the printer's own number of the job
     QString name;
+    QString file;   ///< as the printer kept it
     int pages = 0;  ///< in the file
     QString ranges; ///< the job's page ranges ("1-3,5-5"), empty for all
     QString sides;
@@ -476,8 +509,12 @@ QList<Received> records(const QString &folder, const QString &name)
         Received r;
         for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
             const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
-            if (key == u"name")
+            if (key == u"job")
+                r.job = value.toInt();
+            else if (key == u"name")
                 r.name = value;
+            else if (key == u"file")
+                r.file = value;
             else if (key == u"pages")
                 r.pages = value.toInt();
             else if (key == u"page-ranges")
@@ -525,20 +562,35 @@ ServerJob serverJob(int job)
 }
 
 /// Checks what a driverless printer received of a document against its own pages:
-/// one document a job, no banner sheet, every page, one-sided, one copy. Fills the row.
-void checkReceived(Row &row, int ownPages, const QString &recordsFolder)
+/// one document a job, no banner sheet, every page in its order, one-sided, one copy.
+/// The printer's first job of the row's name that no row before took is the row's (a
+/// receipt and its two copies, a document of both kinds, may go under one name); taken
+/// holds them. Fills the row.
+void checkReceived(Row &row, const Reference &own, const QString &recordsFolder, QSet<QString> &taken)
 {
+    const int ownPages = own.pages;
     ASSERT_EQ(row.jobs.size(), 1);
     // No banner sheet at the server, which puts one in as a document of its own (the
     // driverless printer takes one document a job and drops the rest).
     const ServerJob job = serverJob(row.jobs.last());
     EXPECT_EQ(job.sheets, s("none,none"));
     EXPECT_EQ(job.documents, 1);
-    const QList<Received> got = records(recordsFolder, row.name);
+    const QList<Received> named = records(recordsFolder, row.name);
+    int first = 0;
+    for (const Received &r : named)
+        if (!taken.contains(recordsFolder + u'/' + QString::number(r.job)) && (first == 0 || r.job < first))
+            first = r.job;
+    QList<Received> got;
+    for (const Received &r : named)
+        if (r.job == first)
+            got << r;
+    taken.insert(recordsFolder + u'/' + QString::number(first));
     EXPECT_EQ(got.size(), 1);
     int printed = 0, sheets = 0;
     QStringList sides, copies;
+    QStringList texts;
     for (const Received &r : got) {
+        texts << pageTexts(r.file);
         printed += r.printed();
         sheets += r.sheets();
         sides << (r.sides.isEmpty() ? s("-") : r.sides);
@@ -548,6 +600,11 @@ void checkReceived(Row &row, int ownPages, const QString &recordsFolder)
     }
     EXPECT_EQ(printed, ownPages);
     EXPECT_EQ(sheets, ownPages);
+    // The pages themselves, in the document's order.
+    QStringList backwards = own.texts;
+    std::reverse(backwards.begin(), backwards.end());
+    row.order = s(texts == own.texts ? "in order" : texts == backwards ? "reversed" : "other");
+    EXPECT_EQ(row.order.toStdString(), "in order") << texts.size() << " pages of " << own.texts.size();
     row.pages = QStringLiteral("%1 (%2)").arg(printed).arg(ownPages);
     row.sheets = QString::number(sheets);
     row.sides = sides.join(u',');
@@ -762,6 +819,7 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
         for (const QString &pdf : pdfs) {
             ref.pictures << pagePictures(pdf, scratch());
             ref.pages += int(pageSizes(pdf).size());
+            ref.texts << pageTexts(pdf);
         }
         reference[doc.name] = ref;
     }
@@ -771,17 +829,28 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
         if (reference.count(doc.name) != 0)
             continue;
         Reference ref;
-        for (const QString &pdf : printToPdfs(doc))
+        for (const QString &pdf : printToPdfs(doc)) {
             ref.pages += int(pageSizes(pdf).size());
+            ref.texts << pageTexts(pdf);
+        }
         ASSERT_GT(ref.pages, 0) << doc.name.toStdString();
         reference[doc.name] = ref;
     }
     const QStringList fewDocuments{s("receipt"),        s("tax bills"),      s("second notices"),
                                    s("labels"),         s("Act 169"),        s("certification letter"),
                                    s("payment record"), s("comments report")};
+    const QStringList orderDocuments{s("receipt"), s("PC receipt"), s("payment record"), s("PC payment record"),
+                                     s("certification letter")};
     const auto documentsOf = [&](Docs docs) {
         if (docs == Docs::Defaults)
             return defaults;
+        if (docs == Docs::Order) {
+            QList<test::PrintedDocument> out = defaults;
+            for (const test::PrintedDocument &doc : every)
+                if (orderDocuments.contains(doc.name))
+                    out << doc;
+            return out;
+        }
         QList<test::PrintedDocument> out;
         for (const test::PrintedDocument &doc : docs == Docs::Every ? every : oneOfEach) {
             const bool take = docs == Docs::Every || docs == Docs::OneOfEach ||
@@ -793,6 +862,8 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
         }
         return out;
     };
+
+    ASSERT_EQ(documentsOf(Docs::Order).size(), defaults.size() + orderDocuments.size());
 
     // The queues' documents in turns, one of each queue a turn: the jobs of different
     // queues print at once, while the desk goes on.
@@ -866,6 +937,7 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
         pump([&] { return print::followedJobs() == 0 && std::none_of(rows.begin(), rows.end(), going); }, 300000))
         << print::followedJobs() << " jobs still followed";
 
+    QSet<QString> taken; // the driverless printers' jobs the rows took, in the rows' order
     for (Row &row : rows) {
         const QueueCase &q = *row.queue;
         const QString queue = queues[s(q.kind)];
@@ -883,7 +955,7 @@ TEST_F(CupsTest, EachQueueWithTheDocumentsThatShowItsPoint)
         if (q.driverless && !q.told) {
             for (const char *fault : {"did not print", "not known", "has no paper", "refused"})
                 EXPECT_FALSE(text.contains(s(fault))) << text.toStdString();
-            checkReceived(row, reference[row.doc.name].pages, received);
+            checkReceived(row, reference[row.doc.name], received, taken);
             continue;
         }
         if (q.driverless) {
@@ -1092,12 +1164,66 @@ TEST_F(CupsTest, SelectPrinterNamesTheDefaultsEveryJobOverrides)
         {"twosided", "two-sided"},
         {"copies", "2 copies"},
         {"banner", "banner sheets standard, none"},
+        {"evenpages", "page set even"},
+        {"oddpages", "page set odd"},
+        {"reverse", "output order reverse"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.kind);
         const QString queue = queues[s(row.kind)];
         EXPECT_TRUE(print::overriddenDefaults(queue).contains(s(row.setting)))
             << print::overriddenDefaults(queue).join(u'|').toStdString();
+        // As Select Printer tells it of the printer.
+        const QString notes = printerNotes(s("Letter"), queue, {}).join(u'\n');
+        EXPECT_TRUE(notes.contains(s("The letter printer %1 is set to print ").arg(queue)) &&
+                    notes.contains(s(row.setting)) && notes.contains(s("the program's jobs name their own")))
+            << notes.toStdString();
     }
     EXPECT_EQ(print::stateText(print::queueState(queues[s("emptytray")])), s("ready (no paper)"));
+}
+
+// A job the print server completed without printing any of its pages (a queue printing
+// even pages only, handed a one-page document with none of the program's options) is
+// told not printed, by the server's own count of its pages; one it printed a page of is
+// printed.
+TEST_F(CupsTest, AJobThePrintServerPrintedNoneOfThePagesOfIsNotPrinted)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(s("one page.pdf"));
+    // The page as "PDF File" writes it.
+    assign(s("PDF File"), s("PDF File"));
+    ASSERT_TRUE(print::selectPrinter(s("PDF File")));
+    for (const QString &f : pdfFiles())
+        QFile::remove(QDir(pdfFolder()).filePath(f));
+    print::beginDocument(s("One Page"), PageOrientation::Portrait, Paper::Letter, PagePlacement::Paper);
+    print::currentPrinter().PrintLine(s("Receipt"));
+    print::currentPrinter().EndDoc();
+    ASSERT_EQ(pdfFiles().size(), 1);
+    ASSERT_TRUE(QFile::copy(QDir(pdfFolder()).filePath(pdfFiles().first()), pdf));
+    const struct
+    {
+        const char *kind;
+        print::JobEnd::Kind end;
+        const char *reason;
+    } rows[] = {
+        {"evenpages", print::JobEnd::Kind::Failed, "its one page did not come out"},
+        {"oddpages", print::JobEnd::Kind::Completed, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.kind);
+        const QString queue = queues[s(row.kind)];
+        const int job =
+            cupsPrintFile(queue.toUtf8().constData(), QFile::encodeName(pdf).constData(), "One Page", 0, nullptr);
+        ASSERT_GT(job, 0) << cupsLastErrorString();
+        print::JobEnd end;
+        EXPECT_TRUE(
+            pump([&] { return (end = print::lookAtJob(queue, job, 1)).kind != print::JobEnd::Kind::Going; }, 30000));
+        EXPECT_EQ(end.kind, row.end);
+        EXPECT_EQ(end.reason, s(row.reason));
+        const print::SentJob sent{
+            queue, job, s("Real Estate Receipt 1"), s("Print it again from Reprint Receipt."), s("Receipt Printed"), 1};
+        std::printf(
+            "%s: %s\n", row.kind,
+            qPrintable(end.kind == print::JobEnd::Kind::Completed ? sent.printed : print::jobEndText(sent, end)));
+    }
 }

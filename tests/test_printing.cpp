@@ -716,7 +716,8 @@ TEST_F(PrintersTest, AQueueJobNamesItsPaperAndOrientationAndEveryOptionThatMoves
 
 TEST_F(PrintersTest, AQueueJobNamesAllItsPagesOneSidedOneCopyAndNoBannerSheets)
 {
-    // Whatever the queue's defaults for page range, sides, copies and banner sheets.
+    // Whatever the queue's defaults for page range, page set, output order, sides, copies
+    // and banner sheets.
     FakeQueue queue{QMarginsF(), m_pdfDir.path(), {}, {}};
     print::setQueueSystemForTesting(queue.system());
     ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
@@ -739,11 +740,83 @@ TEST_F(PrintersTest, AQueueJobNamesAllItsPagesOneSidedOneCopyAndNoBannerSheets)
     for (qsizetype i = 0; i < queue.jobs.size(); ++i) {
         const auto &options = queue.jobs[i].options;
         for (const QPair<QByteArray, QByteArray> &option : {QPair<QByteArray, QByteArray>{"page-ranges", rows[i].range},
+                                                            {"page-set", "all"},
+                                                            {"outputorder", "normal"},
                                                             {"sides", "one-sided"},
                                                             {"copies", "1"},
                                                             {"job-sheets", "none,none"}})
             EXPECT_TRUE(options.contains(option)) << rows[i].pages << " " << option.first.toStdString();
     }
+    print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+TEST_F(PrintersTest, AJobThePrintServerPrintedNoneOfThePagesOfIsNotPrinted)
+{
+    // The server's count of the pages it printed against the pages sent, at the look
+    // the print waits for or once the job is followed after it.
+    const struct
+    {
+        const char *name;
+        int pages;
+        std::optional<int> printed; ///< as the server counts them
+        bool followed;              ///< still printing at the print's own look
+        const char *refused;        ///< the print's error
+        const char *told;           ///< told once followed
+    } rows[] = {
+        {"one page, none printed", 1, 0, false,
+         "The document \"Receipt\" did not print on Office Laser: its one page did not come out.", ""},
+        {"three pages, none printed, followed", 3, 0, true, "",
+         "The document \"Receipt\" did not print on Office Laser: none of its 3 pages came out. Print it again from "
+         "the window that printed it."},
+        {"three pages, all printed", 3, 3, true, "", ""},
+        {"one of three printed", 3, 1, false, "", ""},
+        {"no count", 3, std::nullopt, false, "", ""},
+    };
+    QStringList told;
+    print::setJobTeller([&](const print::SentJob &, const QString &text) { told << text; });
+    print::setJobFollowTimes(60000, 10);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        told.clear();
+        FakeQueue queue{QMarginsF(), m_pdfDir.path(), {}, {}};
+        print::QueueSystem system = queue.system();
+        int looks = 0;
+        system.job = [&](const QString &, int) {
+            print::JobStatus status;
+            if (row.followed && looks++ == 0) {
+                status.state = print::JobStatus::State::Processing;
+            } else {
+                status.state = print::JobStatus::State::Completed;
+                status.pagesPrinted = row.printed;
+            }
+            return status;
+        };
+        print::setQueueSystemForTesting(system);
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
+        DrawingSurface &printer = print::currentPrinter();
+        QString refused;
+        try {
+            print::beginDocument(QStringLiteral("Receipt"), PageOrientation::Portrait, Paper::Letter);
+            for (int page = 1; page <= row.pages; ++page) {
+                if (page > 1)
+                    printer.NewPage();
+                printer.PrintLine(QStringLiteral("Receipt"));
+            }
+            printer.EndDoc();
+        } catch (const print::PrintError &e) {
+            refused = QString::fromUtf8(e.what());
+            printer.KillDoc();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (print::followedJobs() > 0 && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(queue.jobs.size(), 1);
+        EXPECT_EQ(refused.toStdString(), row.refused);
+        EXPECT_EQ(told.join(u'|').toStdString(), row.told);
+    }
+    print::setJobTeller({});
+    print::setJobFollowTimes(4 * 60 * 60 * 1000, 500);
     print::setQueueSystemForTesting(print::QueueSystem{});
 }
 

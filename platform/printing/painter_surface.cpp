@@ -917,7 +917,7 @@ void PrinterSurface::sendDocument(const QString &file, const QString &again, con
     if (taken.first.kind == JobEnd::Kind::Going) {
         followJobLater({m_deviceName, m_lastJob, m_title,
                         again.isEmpty() ? QStringLiteral("Print it again from the window that printed it.") : again,
-                        printed});
+                        printed, m_sheets});
         m_lastFollowed = true;
     }
 }

@@ -11,6 +11,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -130,9 +131,14 @@ JobStatus systemJob(int job)
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char *const names[] = {"job-state", "job-state-reasons", "job-printer-state-message",
-                                        "job-printer-state-reasons"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, names);
+    static const char *const names[] = {"job-state",
+                                        "job-state-reasons",
+                                        "job-printer-state-message",
+                                        "job-printer-state-reasons",
+                                        "job-impressions-completed",
+                                        "job-media-sheets-completed"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(names)), nullptr,
+                  names);
     const Response r(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), &ippDelete);
     if (!r || ippGetStatusCode(r.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         // A job the system no longer knows has left no word of how it ended; one it
@@ -175,6 +181,10 @@ JobStatus systemJob(int job)
         out.printerReasons = keywords(a);
         out.printerMessage = out.message;
     }
+    // The pages the server counted printed (its sheets where it gives no impressions).
+    for (const char *count : {"job-impressions-completed", "job-media-sheets-completed"})
+        if (ipp_attribute_t *a = ippFindAttribute(r.get(), count, IPP_TAG_INTEGER); a && !out.pagesPrinted)
+            out.pagesPrinted = ippGetInteger(a, 0);
     return out;
 }
 
@@ -410,6 +420,10 @@ QStringList overriddenDefaults(const QString &queue)
             out << QStringLiteral("mirrored");
         else if (name == "position" && v != u"center")
             out << QStringLiteral("position ") + v;
+        else if (name == "page-set" && v != u"all")
+            out << QStringLiteral("page set ") + v;
+        else if (name == "outputorder" && v != u"normal")
+            out << QStringLiteral("output order ") + v;
     }
     return out;
 }
@@ -427,10 +441,13 @@ QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation ori
         {"page-border", "none"},
         {"mirror", "false"},
         {"position", "center"},
-        // A default page range, two-sided printing, copies or banner sheets would drop
-        // pages, put two taxpayers on one sheet, repeat a run or add a cover: the
+        // A default page range or page set (odd or even pages only), output order,
+        // two-sided printing, copies or banner sheets would drop pages, print them last
+        // first, put two taxpayers on one sheet, repeat a run or add a cover: the
         // program's own copies are its own pages or jobs.
         {"page-ranges", QByteArray("1-") + QByteArray::number(std::max(pages, 1))},
+        {"page-set", "all"},
+        {"outputorder", "normal"},
         {"sides", "one-sided"},
         {"copies", "1"},
         {"job-sheets", "none,none"},
@@ -486,7 +503,7 @@ TakenJob handToQueue(const QString &queue, const QString &file, const QString &t
     TakenJob out;
     const auto hand = [&] {
         out.job = submitToQueue(queue, file, title, paper, orientation, pages);
-        out.first = lookAtJob(queue, out.job);
+        out.first = lookAtJob(queue, out.job, pages);
     };
     if (jobWaiter)
         jobWaiter(hand);
@@ -567,6 +584,11 @@ JobEnd judgeJob(const JobStatus &status, bool printerStopped, const QString &pri
                 bad << r;
         if (!bad.isEmpty())
             return {JobEnd::Kind::Failed, reason(bad, {})};
+        // Completed with none of its pages printed (a queue that dropped every one).
+        if (status.pagesSent > 0 && status.pagesPrinted == 0)
+            return {JobEnd::Kind::Failed, status.pagesSent == 1
+                                              ? QStringLiteral("its one page did not come out")
+                                              : QStringLiteral("none of its %1 pages came out").arg(status.pagesSent)};
         const QString missing = QStringLiteral("cups-ipp-missing-job-history");
         if (status.reasons.contains(missing) || status.printerReasons.contains(missing))
             return {JobEnd::Kind::Unknown, wordsOf({missing})};
@@ -595,10 +617,12 @@ JobEnd judgeJob(const JobStatus &status, bool printerStopped, const QString &pri
     return {JobEnd::Kind::Going, {}};
 }
 
-JobEnd lookAtJob(const QString &queue, int job)
+JobEnd lookAtJob(const QString &queue, int job, int pages)
 {
     const std::optional<QueueSystem> test = testSystemCopy();
     JobStatus status = test ? (test->job ? test->job(queue, job) : JobStatus()) : systemJob(job);
+    if (pages > 0)
+        status.pagesSent = pages;
     const bool done = status.state != JobStatus::State::Pending && status.state != JobStatus::State::Processing &&
                       status.state != JobStatus::State::Stopped;
     if (done && status.state != JobStatus::State::Unknown && status.printerReasons.isEmpty()) {
@@ -708,7 +732,7 @@ private:
                 ++it;
                 continue;
             }
-            const JobEnd end = lookAtJob(f.job.queue, f.job.job);
+            const JobEnd end = lookAtJob(f.job.queue, f.job.job, f.job.pages);
             const bool over = end.kind == JobEnd::Kind::Completed || end.kind == JobEnd::Kind::Failed ||
                               end.kind == JobEnd::Kind::Unknown;
             if (end.kind == JobEnd::Kind::Completed && !f.job.printed.isEmpty())

@@ -22,7 +22,7 @@ namespace print {
 
 /// The job options every document goes with: its paper, its orientation, no scaling,
 /// one page a sheet, no page border, no mirror, the page where it is drawn, all of its
-/// pages (1 to pages), one-sided, one copy and no banner sheets.
+/// pages (1 to pages, odd and even) in their order, one-sided, one copy and no banner sheets.
 QList<QPair<QByteArray, QByteArray>> jobOptions(Paper paper, PageOrientation orientation, int pages);
 
 /// What the print system says of a queue.
@@ -57,9 +57,10 @@ QString stateText(const QueueState &state);
 QList<QPair<QByteArray, QString>> queueDefaults(const QString &queue);
 
 /// The defaults of a queue that would change what comes out were a job not to name its
-/// own (its page range, sides, copies, banner sheets, paper, orientation, scaling, pages a
-/// sheet, border, mirror, position), in words: "pages 1", "two-sided", "2 copies",
-/// "banner sheets standard, none". Empty for "PDF File".
+/// own (its page range, page set, output order, sides, copies, banner sheets, paper,
+/// orientation, scaling, pages a sheet, border, mirror, position), in words: "pages 1",
+/// "page set even", "output order reverse", "two-sided", "2 copies", "banner sheets
+/// standard, none". Empty for "PDF File".
 QStringList overriddenDefaults(const QString &queue);
 
 /// Where a job stands, as the print system says.
@@ -72,6 +73,9 @@ struct JobStatus
     /// The printer's state keywords and words as the job ended (while it prints: as they are).
     QStringList printerReasons;
     QString printerMessage;
+    /// The pages the print server counted printed (job-impressions-completed), if it says.
+    std::optional<int> pagesPrinted = std::nullopt;
+    int pagesSent = 0; ///< the pages the program sent in it (0: not known)
 };
 
 /// What a look at a job finds.
@@ -91,12 +95,13 @@ struct JobEnd
 
 /// A job's end by its state and its and its printer's reasons: a completed job counts as
 /// printed only when neither says it failed (job-completed-with-errors, media-empty,
-/// media-needed, any -error reason); cups-ipp-missing-job-history alone leaves it unknown.
+/// media-needed, any -error reason); one the server counted none of its pages sent printed
+/// did not print; cups-ipp-missing-job-history alone leaves it unknown.
 /// printerStopped: the queue has stopped (a job not yet done then waits on it).
 JobEnd judgeJob(const JobStatus &status, bool printerStopped, const QString &printerReason);
 
-/// One look at a job on a queue, without waiting.
-JobEnd lookAtJob(const QString &queue, int job);
+/// One look at a job of pages pages (0: not known) on a queue, without waiting.
+JobEnd lookAtJob(const QString &queue, int job, int pages = 0);
 
 /// The unprintable edges of a paper on a queue, in twips, as the sheet is fed (portrait),
 /// from the queue's own description of its media; a pool's are the widest of its
@@ -149,6 +154,7 @@ struct SentJob
     QString document; ///< its document name
     QString again;    ///< how the collector prints it again ("Print it again from Reprint Receipt.")
     QString printed;  ///< told once it has printed ("Receipt Printed"); empty: nothing
+    int pages = 0;    ///< the pages sent in it (0: not known)
 };
 
 /// What the collector is told of a job that ended this way (empty for Completed and Going).
