@@ -1304,7 +1304,7 @@ TEST_F(CupsTest, AFrozenPrintServerHoldsNotTheWindowAndSendsNothing)
         const QStringList texts = dialogs.texts();
         std::printf("%-22s %-9lld %-9lld %s\n", "certification letter", static_cast<long long>(held),
                     static_cast<long long>(gap), said(texts).toUtf8().constData());
-        EXPECT_EQ(texts, QStringList{silent});
+        EXPECT_EQ(texts.join(u'|').toStdString(), silent.toStdString());
         EXPECT_LE(held, limitMs + 1000);
         EXPECT_LT(gap, 500) << "the window's thread went without an event";
         pump([] { return false; }, 1000);
@@ -1334,7 +1334,7 @@ TEST_F(CupsTest, AFrozenPrintServerHoldsNotTheWindowAndSendsNothing)
         EXPECT_TRUE(pump([&] { return !told.isEmpty(); }, 30000));
         std::printf("%-22s %-9s %-9lld %s\n", "a followed job", "-", static_cast<long long>(gap),
                     said(told).toUtf8().constData());
-        EXPECT_EQ(told, QStringList{s("Printed")});
+        EXPECT_EQ(told.join(u'|').toStdString(), "Printed");
         EXPECT_LT(gap, 500) << "the window's thread went without an event";
     }
     print::setJobWaiter({});

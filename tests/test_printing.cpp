@@ -1872,7 +1872,7 @@ TEST_F(PrintersTest, EveryCallToAPrintServerThatDoesNotAnswerEndsAtItsLimitAndHo
         }
         const qint64 took = clock.elapsed();
         gaps.longest = std::max(gaps.longest, gaps.sinceLast());
-        EXPECT_EQ(said, NoAnswer);
+        EXPECT_EQ(said.toStdString(), NoAnswer.toStdString());
         EXPECT_GE(took, 300);
         EXPECT_LT(took, 1000);
         EXPECT_LT(gaps.longest, 150) << "the window's thread went without an event";
@@ -1909,7 +1909,7 @@ TEST_F(PrintersTest, APrintToAServerThatDoesNotAnswerWaitsUnderTheJobWaiterSends
     const qint64 took = clock.elapsed();
     gaps.longest = std::max(gaps.longest, gaps.sinceLast());
     server.answer();
-    EXPECT_EQ(said, NoAnswer);
+    EXPECT_EQ(said.toStdString(), NoAnswer.toStdString());
     EXPECT_EQ(waits, 1) << "the print waits under the job waiter";
     EXPECT_LT(took, 1000);
     EXPECT_EQ(server.calls(), 1) << "nothing asked past the call that got no answer, nothing submitted";
@@ -1934,9 +1934,9 @@ TEST_F(PrintersTest, APrintWithNoPrintServerRunningSaysTheServerDoesNotAnswer)
         said = QString::fromUtf8(e.what());
         printer.KillDoc();
     }
-    EXPECT_EQ(said, QStringLiteral("The print server on this computer does not answer: it takes no connections. "
-                                   "Nothing was sent to Office Laser. Try again in a moment, or choose another "
-                                   "printer in Select Printer."));
+    EXPECT_EQ(said.toStdString(), "The print server on this computer does not answer: it takes no connections. "
+                                  "Nothing was sent to Office Laser. Try again in a moment, or choose another "
+                                  "printer in Select Printer.");
     print::setQueueSystemForTesting(print::QueueSystem{});
 }
 
@@ -1952,7 +1952,7 @@ TEST_F(PrintersTest, AFollowedJobsLookThatGetsNoAnswerHoldsNotTheWindowAndIsTrie
         {QStringLiteral("Office Laser"), 7, QStringLiteral("Receipt"), {}, QStringLiteral("Printed")});
     EventGaps gaps;
     gaps.pump(1500);
-    const qint64 silent = gaps.longest;
+    const qint64 silent = std::max(gaps.longest, gaps.sinceLast());
     const int looks = server.calls();
     server.answer();
     QElapsedTimer clock;
