@@ -19,7 +19,10 @@
 // pages as the print does.
 
 #include "documents.h"
+#include "frmMessage.h"
+#include "frmPCReceivePayment.h"
 #include "frmPCReprintReceipt.h"
+#include "frmRECertification.h"
 #include "frmPrintPreview.h"
 #include "frmREReceivePayment.h"
 #include "frmREReprintReceipt.h"
@@ -44,6 +47,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QTransform>
 
 #include <gtest/gtest.h>
@@ -51,9 +55,14 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
+
+#include <csignal>
 
 namespace {
 
@@ -1073,7 +1082,7 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
                 .toString();
         ASSERT_TRUE(windows::showBill(windows::BillWindow::Payment, data::BillKind::RealEstate, billNo));
         auto &pay = instance<frmREReceivePayment>();
-        ASSERT_TRUE(pay.billShown());
+        ASSERT_TRUE(pay.billShown()) << billNo.toStdString() << dialogs.texts().join(u'|').toStdString();
         pay.chkPrintReceipt->setValue(1);
         pay.chkTwp->setValue(0);
         pay.chkSchool->setValue(0);
@@ -1226,4 +1235,234 @@ TEST_F(CupsTest, AJobThePrintServerPrintedNoneOfThePagesOfIsNotPrinted)
             "%s: %s\n", row.kind,
             qPrintable(end.kind == print::JobEnd::Kind::Completed ? sent.printed : print::jobEndText(sent, end)));
     }
+}
+
+namespace {
+
+/// The print server's process stopped: it takes connections and answers none, until
+/// thawed (at the latest after seconds, from a thread of its own, whatever the window's
+/// thread is doing).
+class FrozenServer
+{
+public:
+    FrozenServer(pid_t pid, int seconds) : m_pid(pid)
+    {
+        ::kill(m_pid, SIGSTOP);
+        m_thaw = std::thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_thawed; });
+            ::kill(m_pid, SIGCONT);
+        });
+    }
+    ~FrozenServer() { thaw(); }
+    void thaw()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_thawed = true;
+        }
+        m_done.notify_all();
+        if (m_thaw.joinable())
+            m_thaw.join();
+    }
+
+private:
+    pid_t m_pid;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_thawed = false;
+    std::thread m_thaw;
+};
+
+/// Ticks on the window's thread: the longest time it went without taking an event, and
+/// whether the wait box was open at a tick.
+struct WindowTicks
+{
+    QTimer timer;
+    QElapsedTimer since;
+    qint64 longest = 0;
+    bool boxSeen = false;
+    WindowTicks()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            longest = std::max(longest, since.restart());
+            boxSeen = boxSeen || isLoaded<frmMessage>();
+        });
+        since.start();
+        timer.start();
+    }
+    qint64 gap() const { return std::max(longest, since.elapsed()); }
+};
+
+/// The jobs the print server holds for a queue, whatever their state.
+int jobsOf(const QString &queue)
+{
+    return int(run(s("lpstat"), {s("-W"), s("all"), s("-o"), queue}).split(u'\n', Qt::SkipEmptyParts).size());
+}
+
+} // namespace
+
+TEST_F(CupsTest, AFrozenPrintServerHoldsNotTheWindowAndSendsNothing)
+{
+    const pid_t cupsd = pid_t(queues[s("cupsd")].toLongLong());
+    if (cupsd <= 0 || ::kill(cupsd, 0) != 0)
+        GTEST_SKIP() << "the print server's process cannot be stopped from here";
+    const QString queue = queues[s("letter")];
+    const int limitMs = 2000;
+    print::setServerAnswerLimit(limitMs);
+    // The wait a print makes, as the program's is, timed.
+    QList<qint64> waits;
+    print::setJobWaiter([&](const std::function<void()> &wait) {
+        QElapsedTimer clock;
+        clock.start();
+        runWaitingUnder(s("   ***  Printing  ***   ***  Please Wait  ***"), wait, s("Printing"));
+        waits << clock.elapsed();
+    });
+    const QString silent = s("The print server on this computer does not answer: it gave no answer within 2 seconds. "
+                             "Nothing was sent to %1. Try again in a moment, or choose another printer in Select "
+                             "Printer.")
+                               .arg(queue);
+    std::printf("\n%-22s %-9s %-9s %s\n", "frozen during", "held ms", "gap ms", "said");
+    const struct
+    {
+        const char *name;
+        data::BillKind kind;
+    } payments[] = {{"real estate receipt", data::BillKind::RealEstate},
+                    {"per capita receipt", data::BillKind::PerCapita}};
+    for (const auto &row : payments) {
+        SCOPED_TRACE(row.name);
+        assign(queue, queue);
+        const data::KindInfo &k = data::info(row.kind);
+        // A bill of the kind not yet paid (the documents' receipts paid every per capita one).
+        const QString billNo = QStringLiteral(" 9990%1").arg(int(row.kind));
+        {
+            const db::Recordset like = MainConnection.query(s("SELECT District, Ward FROM %1").arg(k.master));
+            db::Row r;
+            r.set(s("District"), like.field(u"District")).set(s("Ward"), like.field(u"Ward"));
+            r.set(s("Control"), QStringLiteral("99990%1").arg(int(row.kind))).set(s("BillNo"), billNo);
+            r.set(s("Name"), s("SMITH JOHN")).set(s("Addr1"), s("1 MAIN ST")).set(s("City"), s("TOWN"));
+            r.set(s("State"), s("PA")).set(s("ZipCode"), s("15000")).set(s("TaxYear"), s("2022"));
+            for (const char *f : {"AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "CAddrFlag"})
+                r.set(s(f), s(" "));
+            if (row.kind == data::BillKind::RealEstate)
+                for (const char *f : {"Pay1Flag", "Pay2Flag", "Pay3Flag"})
+                    r.set(s(f), s(" "));
+            for (const auto &line : k.levyLines)
+                r.set(line.face, core::Money::fromDouble(10))
+                    .set(line.discount, core::Money::fromDouble(9.8))
+                    .set(line.penalty, core::Money::fromDouble(11));
+            t.connection().insert(k.master, r);
+        }
+        const bool re = row.kind == data::BillKind::RealEstate;
+        ASSERT_TRUE(windows::showBill(windows::BillWindow::Payment, row.kind, billNo));
+        ReceivePaymentForm &pay = re ? static_cast<ReceivePaymentForm &>(instance<frmREReceivePayment>())
+                                     : static_cast<ReceivePaymentForm &>(instance<frmPCReceivePayment>());
+        ASSERT_TRUE(pay.billShown());
+        pay.chkPrintReceipt->setValue(1);
+        pay.chkTwp->setValue(0);
+        pay.chkSchool->setValue(0);
+        const core::Money due = *core::Money::parse(pay.txtCTotal->Text().remove(u'$').remove(u','));
+        pay.txtPayor->setText(s("o"));
+        pay.txtPayor_LostFocus();
+        pay.txtChecknum->setText(s("c"));
+        pay.txtChecknum_LostFocus();
+        pay.txtAmount->setText((due + *core::Money::parse(s("16.55"))).toString(2));
+        pay.txtAmount_LostFocus();
+        dialogs.answer(mb::Yes).answer(mb::Yes);
+        dialogs.type(s("1"));
+        dialogs.answer(mb::OK);
+        dialogs.drive([](Form &w) {
+            auto &r = static_cast<RefundForm &>(w);
+            r.txtDesc1->setText(s("OVERPAID"));
+            r.cmdApplyRefund_Click();
+        });
+        dialogs.answer(mb::OK).answer(mb::OK);
+        const int jobsBefore = jobsOf(queue);
+        waits.clear();
+        WindowTicks ticks;
+        QElapsedTimer clock;
+        {
+            FrozenServer frozen(cupsd, 8);
+            clock.start();
+            pay.cmdAccept_Click();
+        }
+        const qint64 held = clock.elapsed(), gap = ticks.gap();
+        const QStringList texts = dialogs.texts();
+        std::printf("%-22s %-9lld %-9lld %s\n", row.name, static_cast<long long>(held), static_cast<long long>(gap),
+                    said(texts).toUtf8().constData());
+        EXPECT_TRUE(texts.contains(silent)) << texts.join(u'|').toStdString();
+        EXPECT_EQ(texts.value(texts.size() - 1), s("Payment Received"));
+        ASSERT_FALSE(waits.isEmpty());
+        EXPECT_LE(*std::max_element(waits.begin(), waits.end()), limitMs + 500) << "the wait under the Printing box";
+        EXPECT_TRUE(ticks.boxSeen);
+        EXPECT_LT(gap, 500) << "the window's thread went without an event";
+        const QString recnum =
+            MainConnection.scalar(s("SELECT Recnum FROM %1 WHERE BillNo = ?").arg(k.receipt), {billNo}).toString();
+        EXPECT_FALSE(recnum.isEmpty()) << "the payment stands";
+        pump([] { return false; }, 1000);
+        EXPECT_EQ(jobsOf(queue), jobsBefore) << "nothing sent";
+        dialogs.clear();
+        pay.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // The certification letter, on the letter printer.
+        SCOPED_TRACE("certification letter");
+        assign(queue, queue);
+        auto &letter = instance<frmRECertification>();
+        letter.Show();
+        dialogs.answer(mb::OK);
+        const int jobsBefore = jobsOf(queue);
+        WindowTicks ticks;
+        QElapsedTimer clock;
+        {
+            FrozenServer frozen(cupsd, 8);
+            clock.start();
+            letter.runHandler([&] {
+                letter.txtBillNo->setText(data.billNo.trimmed());
+                letter.txtBillNo_LostFocus();
+                letter.cboCompany->setText(s("Keystone Abstract"));
+                letter.cmdPrint_Click();
+            });
+        }
+        const qint64 held = clock.elapsed(), gap = ticks.gap();
+        const QStringList texts = dialogs.texts();
+        std::printf("%-22s %-9lld %-9lld %s\n", "certification letter", static_cast<long long>(held),
+                    static_cast<long long>(gap), said(texts).toUtf8().constData());
+        EXPECT_EQ(texts.join(u'|').toStdString(), silent.toStdString());
+        EXPECT_LE(held, limitMs + 1000);
+        EXPECT_LT(gap, 500) << "the window's thread went without an event";
+        pump([] { return false; }, 1000);
+        EXPECT_EQ(jobsOf(queue), jobsBefore) << "nothing sent";
+        dialogs.clear();
+        if (letter.isLoaded())
+            letter.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // A job followed while the server is frozen: its looks get no answer and are tried
+        // again; once the server answers, its end is told.
+        SCOPED_TRACE("a followed job");
+        ASSERT_TRUE(print::selectPrinter(queue));
+        print::setPrintedNotice(s("Printed"));
+        print::beginDocument(s("Followed"), PageOrientation::Portrait, Paper::Letter);
+        printer().PrintLine(s("Followed"));
+        printer().EndDoc();
+        ASSERT_TRUE(print::lastJobFollowed()) << "the job had ended when its print returned";
+        told.clear();
+        WindowTicks ticks;
+        {
+            FrozenServer frozen(cupsd, 30);
+            pump([] { return false; }, 3 * limitMs);
+        }
+        const qint64 gap = ticks.gap();
+        EXPECT_TRUE(pump([&] { return !told.isEmpty(); }, 30000));
+        std::printf("%-22s %-9s %-9lld %s\n", "a followed job", "-", static_cast<long long>(gap),
+                    said(told).toUtf8().constData());
+        EXPECT_EQ(told.join(u'|').toStdString(), "Printed");
+        EXPECT_LT(gap, 500) << "the window's thread went without an event";
+    }
+    print::setJobWaiter({});
+    print::setServerAnswerLimit(5000);
 }

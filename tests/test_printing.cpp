@@ -26,13 +26,19 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <iostream>
 #include <memory>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -1813,5 +1819,225 @@ TEST(PrintQueues, APoolHasNoPaperOnlyWhenEveryMemberHasNone)
         EXPECT_EQ(state.reasons, row.reasons);
         EXPECT_FALSE(state.stopped);
     }
+    print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+namespace {
+
+/// A print server that takes the connection and never answers: each call of the
+/// stand-in print system blocks until the test lets it go (two seconds at most).
+struct SilentServer
+{
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        int calls = 0;
+    };
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+
+    ~SilentServer() { answer(); }
+    /// From now on every call answers at once.
+    void answer()
+    {
+        const std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->open = true;
+        gate->opened.notify_all();
+    }
+    int calls() const
+    {
+        const std::lock_guard<std::mutex> lock(gate->mutex);
+        return gate->calls;
+    }
+    static void hold(const std::shared_ptr<Gate> &gate)
+    {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        ++gate->calls;
+        gate->opened.wait_for(lock, std::chrono::seconds(2), [&] { return gate->open; });
+    }
+    /// Every call blocks; a job it takes is number 7, which has completed.
+    print::QueueSystem system() const
+    {
+        const std::shared_ptr<Gate> g = gate;
+        return {[g](const QString &, Paper) {
+                    hold(g);
+                    return std::optional<QMarginsF>(QMarginsF());
+                },
+                [g](const print::QueueJob &) {
+                    hold(g);
+                    return 7;
+                },
+                [g](const QString &) {
+                    hold(g);
+                    return print::QueueState();
+                },
+                [g](const QString &, int) {
+                    hold(g);
+                    return print::JobStatus();
+                }};
+    }
+};
+
+/// Ticks on the window's thread: the longest time it went without taking an event.
+struct EventGaps
+{
+    QTimer timer;
+    QElapsedTimer since;
+    qint64 longest = 0;
+    EventGaps()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] { longest = std::max(longest, since.restart()); });
+        since.start();
+        timer.start();
+    }
+    /// Takes the window's events for ms.
+    void pump(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    qint64 sinceLast() const { return since.elapsed(); }
+};
+
+const QString NoAnswer =
+    QStringLiteral("The print server on this computer does not answer: it gave no answer within 0.3 seconds. Nothing "
+                   "was sent to Office Laser. Try again in a moment, or choose another printer in Select Printer.");
+
+} // namespace
+
+TEST_F(PrintersTest, EveryCallToAPrintServerThatDoesNotAnswerEndsAtItsLimitAndHoldsNotTheWindow)
+{
+    const QString queue = QStringLiteral("Office Laser");
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    const struct
+    {
+        const char *call;
+        std::function<void()> ask;
+    } rows[] = {
+        {"its state", [&] { print::queueState(queue); }},
+        {"its printable area", [&] { print::printableArea(queue, Paper::Letter, PageOrientation::Portrait); }},
+        {"a job", [&] { print::lookAtJob(queue, 7); }},
+        {"a submission",
+         [&] {
+             print::submitToQueue(queue, file.fileName(), QStringLiteral("Receipt"), Paper::Letter,
+                                  PageOrientation::Portrait, 1);
+         }},
+    };
+    print::setServerAnswerLimit(300);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.call);
+        SilentServer server;
+        print::setQueueSystemForTesting(server.system());
+        EventGaps gaps;
+        gaps.pump(20);
+        QElapsedTimer clock;
+        clock.start();
+        QString said;
+        try {
+            row.ask();
+        } catch (const print::PrintError &e) {
+            said = QString::fromUtf8(e.what());
+        }
+        const qint64 took = clock.elapsed();
+        gaps.longest = std::max(gaps.longest, gaps.sinceLast());
+        EXPECT_EQ(said.toStdString(), NoAnswer.toStdString());
+        EXPECT_GE(took, 300);
+        EXPECT_LT(took, 1000);
+        EXPECT_LT(gaps.longest, 150) << "the window's thread went without an event";
+        EXPECT_GE(server.calls(), 1);
+    }
+    print::setServerAnswerLimit(5000);
+    print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+TEST_F(PrintersTest, APrintToAServerThatDoesNotAnswerWaitsUnderTheJobWaiterSendsNothingAndSaysSo)
+{
+    print::setServerAnswerLimit(300);
+    SilentServer server;
+    print::setQueueSystemForTesting(server.system());
+    int waits = 0;
+    print::setJobWaiter([&](const std::function<void()> &wait) {
+        ++waits;
+        wait();
+    });
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
+    DrawingSurface &printer = print::currentPrinter();
+    EventGaps gaps;
+    QElapsedTimer clock;
+    clock.start();
+    QString said;
+    try {
+        print::beginDocument(QStringLiteral("Receipt"), PageOrientation::Portrait, Paper::Letter);
+        printer.PrintLine(QStringLiteral("Receipt"));
+        printer.EndDoc();
+    } catch (const print::PrintError &e) {
+        said = QString::fromUtf8(e.what());
+        printer.KillDoc();
+    }
+    const qint64 took = clock.elapsed();
+    gaps.longest = std::max(gaps.longest, gaps.sinceLast());
+    server.answer();
+    EXPECT_EQ(said.toStdString(), NoAnswer.toStdString());
+    EXPECT_EQ(waits, 1) << "the print waits under the job waiter";
+    EXPECT_LT(took, 1000);
+    EXPECT_EQ(server.calls(), 1) << "nothing asked past the call that got no answer, nothing submitted";
+    print::setJobWaiter({});
+    print::setServerAnswerLimit(5000);
+    print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+TEST_F(PrintersTest, APrintWithNoPrintServerRunningSaysTheServerDoesNotAnswer)
+{
+    // The machine's own print system, its server gone: no socket where it listens.
+    setEnv("CUPS_SERVER", QDir(m_pdfDir.path()).filePath(QStringLiteral("gone.sock")).toUtf8());
+    print::setQueueSystemForTesting(std::nullopt);
+    ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
+    DrawingSurface &printer = print::currentPrinter();
+    QString said;
+    try {
+        print::beginDocument(QStringLiteral("Certification"), PageOrientation::Portrait, Paper::Letter);
+        printer.PrintLine(QStringLiteral("Letter"));
+        printer.EndDoc();
+    } catch (const print::PrintError &e) {
+        said = QString::fromUtf8(e.what());
+        printer.KillDoc();
+    }
+    EXPECT_EQ(said.toStdString(), "The print server on this computer does not answer: it takes no connections. "
+                                  "Nothing was sent to Office Laser. Try again in a moment, or choose another "
+                                  "printer in Select Printer.");
+    print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+TEST_F(PrintersTest, AFollowedJobsLookThatGetsNoAnswerHoldsNotTheWindowAndIsTriedAgain)
+{
+    print::setServerAnswerLimit(300);
+    print::setJobFollowTimes(60000, 20);
+    SilentServer server;
+    print::setQueueSystemForTesting(server.system());
+    QStringList told;
+    print::setJobTeller([&](const print::SentJob &, const QString &text) { told << text; });
+    print::followJobLater(
+        {QStringLiteral("Office Laser"), 7, QStringLiteral("Receipt"), {}, QStringLiteral("Printed")});
+    EventGaps gaps;
+    gaps.pump(1500);
+    const qint64 silent = std::max(gaps.longest, gaps.sinceLast());
+    const int looks = server.calls();
+    server.answer();
+    QElapsedTimer clock;
+    clock.start();
+    while (told.isEmpty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_LT(silent, 150) << "the window's thread went without an event";
+    EXPECT_GE(looks, 2) << "a look that got no answer is tried again";
+    EXPECT_EQ(told, QStringList{QStringLiteral("Printed")});
+    EXPECT_EQ(print::followedJobs(), 0);
+    print::setJobTeller({});
+    print::setJobFollowTimes(4 * 60 * 60 * 1000, 500);
+    print::setServerAnswerLimit(5000);
     print::setQueueSystemForTesting(print::QueueSystem{});
 }

@@ -4,6 +4,8 @@
 #include "dialogs.h"
 #include "documentlayouts.h"
 #include "frmMessage.h"
+#include "painter_surface.h"
+#include "printerror.h"
 #include "printers.h"
 #include "publicvariables.h"
 #include "selectprinter.h"
@@ -81,7 +83,13 @@ void frmSelectPrinter::Form_Load()
     centreOnBackground();
 
     const AssignedPrinters stored = loadAssignedPrinters();
-    for (const QString &name : print::installedPrinters()) {
+    QStringList installed{print::pdfPrinterName.toString()};
+    try {
+        installed = print::installedPrinters();
+    } catch (const print::ServerSilent &) {
+        // A print server that does not answer: "PDF File" alone is offered.
+    }
+    for (const QString &name : installed) {
         cboLetter->AddItem(name);
         cboReceipt->AddItem(name);
     }
@@ -100,8 +108,16 @@ void frmSelectPrinter::Form_Load()
 
 void frmSelectPrinter::showWhichAreGone()
 {
-    const bool letterGone = !m_letterPicked.isEmpty() && !printerInstalled(m_letterPicked);
-    const bool receiptGone = !m_receiptPicked.isEmpty() && !printerInstalled(m_receiptPicked);
+    // Not called gone when the print server does not say.
+    const auto gone = [](const QString &name) {
+        try {
+            return !name.isEmpty() && !printerInstalled(name);
+        } catch (const print::ServerSilent &) {
+            return false;
+        }
+    };
+    const bool letterGone = gone(m_letterPicked);
+    const bool receiptGone = gone(m_receiptPicked);
     if (letterGone && receiptGone)
         lblNotInstalled->setCaption(QStringLiteral("Neither printer shown is installed."));
     else if (letterGone)
@@ -168,10 +184,15 @@ void frmSelectPrinter::cmdOK_Click()
         {QStringLiteral("Receipt"), cboReceipt->Text(), cboReceipt},
     };
     for (const auto &p : printers) {
-        if (!printerInstalled(p.device))
-            continue;
         const bool receipt = p.box == cboReceipt;
-        if (!(receipt ? receiptPaperRefusal(p.device) : letterPaperRefusal(p.device)).isEmpty()) {
+        bool refused = false;
+        try {
+            refused = printerInstalled(p.device) &&
+                      !(receipt ? receiptPaperRefusal(p.device) : letterPaperRefusal(p.device)).isEmpty();
+        } catch (const print::ServerSilent &) {
+            // Not checked: its notes say so.
+        }
+        if (refused) {
             wait.close();
             MsgBox(receipt ? QStringLiteral("The receipt printer %1 cannot print the receipt: it has no letter paper. "
                                             "Choose another receipt printer.")

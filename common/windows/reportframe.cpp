@@ -137,9 +137,13 @@ void ReportRun::preview(ReportForm &form, const Family &family, PageOrientation 
     // is installed. The printer printed last, a receipt printer perhaps, has no say.
     const QSizeF page = paperTwips(Paper::Letter, orientation);
     const QString letterPrinter = assignedPrinter(QStringLiteral("Letter"));
-    const std::optional<QRectF> printable = printerInstalled(letterPrinter)
-                                                ? ::print::printableArea(letterPrinter, Paper::Letter, orientation)
-                                                : std::nullopt;
+    std::optional<QRectF> printable;
+    try {
+        if (printerInstalled(letterPrinter))
+            printable = ::print::printableArea(letterPrinter, Paper::Letter, orientation);
+    } catch (const ::print::ServerSilent &) {
+        // A print server that does not answer: the whole paper, as for a printer not installed.
+    }
 
     frmPrintPreview &window = instance<frmPrintPreview>();
     window.Show();

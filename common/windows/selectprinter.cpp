@@ -59,6 +59,9 @@ QString assignedPrinter(const QString &printerType)
 
 bool printerInstalled(const QString &deviceName)
 {
+    // "PDF File" is always there, print server or none.
+    if (deviceName == print::pdfPrinterName)
+        return true;
     return print::installedPrinters().contains(deviceName, Qt::CaseSensitive);
 }
 
@@ -81,7 +84,9 @@ void saveAssignedPrinters(db::Connection &c, const QString &letter, const QStrin
     tx.commit();
 }
 
-QString printerRefusal(const QString &printerType, const QString &deviceName)
+namespace {
+
+QString queueRefusal(const QString &printerType, const QString &deviceName)
 {
     if (!printerInstalled(deviceName))
         return notInstalledMessage(printerType, deviceName);
@@ -102,6 +107,18 @@ QString printerRefusal(const QString &printerType, const QString &deviceName)
     return isReceiptType(printerType) ? receiptPaperRefusal(deviceName) : letterPaperRefusal(deviceName);
 }
 
+} // namespace
+
+QString printerRefusal(const QString &printerType, const QString &deviceName)
+{
+    try {
+        return queueRefusal(printerType, deviceName);
+    } catch (const print::ServerSilent &e) {
+        // The printer may well be installed: the server did not say.
+        return e.about(deviceName);
+    }
+}
+
 bool SelectAssignedPrinter(const QString &printerType, const QString &message)
 {
     const QString device = assignedPrinter(printerType);
@@ -110,9 +127,18 @@ bool SelectAssignedPrinter(const QString &printerType, const QString &message)
         return false;
     }
     // A printer that is gone, stopped or without the paper is named; nothing goes to
-    // whichever printer is current.
-    const QString refusal = printerRefusal(printerType, device);
-    if (!refusal.isEmpty() || !print::selectPrinter(device)) {
+    // whichever printer is current. The print server is asked as a print waits.
+    QString refusal;
+    print::waitForQueue([&] { refusal = printerRefusal(printerType, device); });
+    bool selected = false;
+    if (refusal.isEmpty()) {
+        try {
+            selected = print::selectPrinter(device);
+        } catch (const print::ServerSilent &e) {
+            refusal = e.about(device);
+        }
+    }
+    if (!refusal.isEmpty() || !selected) {
         MsgBox(refusal.isEmpty() ? notInstalledMessage(printerType, device) : refusal, mb::Critical,
                QStringLiteral("Printer Error"));
         return false;
@@ -188,7 +214,9 @@ QString documentNote(const QString &printerType, const QString &deviceName, cons
                      .arg(document.name, moves.join(QStringLiteral(" and ")));
 }
 
-QStringList printerNotes(const QString &printerType, const QString &deviceName, const QList<DocumentLayout> &documents)
+namespace {
+
+QStringList queueNotes(const QString &printerType, const QString &deviceName, const QList<DocumentLayout> &documents)
 {
     if (!printerInstalled(deviceName))
         return {printerWho(printerType, deviceName) +
@@ -221,7 +249,7 @@ QStringList printerNotes(const QString &printerType, const QString &deviceName, 
     return out;
 }
 
-QString printerDescription(const QString &deviceName)
+QString queueDescription(const QString &deviceName)
 {
     const print::QueueState state = print::queueState(deviceName);
     QStringList parts{print::stateText(state)};
@@ -237,4 +265,27 @@ QString printerDescription(const QString &deviceName)
     parts << (papers.isEmpty() ? QStringLiteral("no letter or legal paper")
                                : QStringLiteral("prints ") + papers.join(QStringLiteral(", ")));
     return parts.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+QStringList printerNotes(const QString &printerType, const QString &deviceName, const QList<DocumentLayout> &documents)
+{
+    try {
+        return queueNotes(printerType, deviceName, documents);
+    } catch (const print::ServerSilent &e) {
+        // Its first sentence: nothing was sent in Select Printer.
+        const QString text = e.about(deviceName);
+        return {text.left(text.indexOf(QStringLiteral(". ")) + 1) + u' ' + printerWho(printerType, deviceName) +
+                QStringLiteral(" was not checked.")};
+    }
+}
+
+QString printerDescription(const QString &deviceName)
+{
+    try {
+        return queueDescription(deviceName);
+    } catch (const print::ServerSilent &) {
+        return QStringLiteral("the print server does not answer");
+    }
 }

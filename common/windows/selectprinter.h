@@ -32,6 +32,7 @@ void saveAssignedPrinters(db::Connection &c, const QString &letter, const QStrin
 QString assignedPrinter(const QString &printerType);
 
 /// Whether an installed printer has exactly this device name (letter case included).
+/// A print server that does not answer throws print::ServerSilent ("PDF File" needs none).
 bool printerInstalled(const QString &deviceName);
 
 /// "The receipt printer <name> is not installed. Choose one in Select Printer."

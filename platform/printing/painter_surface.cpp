@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QThread>
@@ -538,8 +537,17 @@ void PrinterSurface::startDocument()
             !reason.isEmpty())
             throwUnwritten(reason);
     } else {
-        // Nothing starts on a queue that would not print it, or not on its paper.
-        const QueueState state = queueState(m_deviceName);
+        // Nothing starts on a queue that would not print it, or not on its paper. The
+        // print server is asked under the job waiter, as a print waits.
+        QueueState state;
+        std::optional<QRectF> area;
+        const Paper paper = PaperSize();
+        const PageOrientation orientation = Orientation();
+        waitForQueue([&] {
+            state = queueState(m_deviceName);
+            if (!state.stopped && state.accepting && !state.outOfPaper())
+                area = printableArea(m_deviceName, paper, orientation);
+        });
         if (state.stopped)
             throw PrintError("The printer " + m_deviceName.toStdString() +
                              " has stopped: " + state.reason().toStdString() + ".");
@@ -551,7 +559,6 @@ void PrinterSurface::startDocument()
                                             "Select Printer.")
                                  .arg(m_deviceName, state.reasons.join(QStringLiteral(", ")))
                                  .toStdString());
-        const std::optional<QRectF> area = printableArea(m_deviceName, PaperSize(), Orientation());
         if (!area)
             throw PrintError(
                 QStringLiteral("The printer %1 has no %2 paper, which the document \"%3\" is laid out for. "
@@ -614,15 +621,14 @@ void PrinterSurface::startDocument()
         writer->setCreator(QCoreApplication::applicationName());
         m_printer = std::move(writer);
     } else {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setResolution(1440); // a device unit is a twip
-        printer->setDocName(m_title);
-        printer->setCreator(QCoreApplication::applicationName());
-        // The painter's origin is the paper's corner on every printer.
-        printer->setFullPage(true);
-        printer->setOutputFileName(m_outputFile);
-        m_printer = std::move(printer);
+        // A PDF writer rather than a printer object, which would ask the print server
+        // for its default printer on the window's thread. The painter's origin is the
+        // paper's corner on every printer (no margins, set below).
+        auto writer = std::make_unique<QPdfWriter>(m_outputFile);
+        writer->setResolution(1440); // a device unit is a twip
+        writer->setTitle(m_title);
+        writer->setCreator(QCoreApplication::applicationName());
+        m_printer = std::move(writer);
     }
     m_printer->setPageSize(qtPageSize(PaperSize()));
     m_printer->setPageOrientation(qtOrientation(Orientation()));

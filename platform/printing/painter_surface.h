@@ -173,7 +173,7 @@ private:
     void finishPdfFile();
     [[noreturn]] void throwUnwritten(const QString &systemReason);
 
-    std::unique_ptr<QPagedPaintDevice> m_printer;  ///< a QPrinter for a queue, a QPdfWriter for "PDF File"
+    std::unique_ptr<QPagedPaintDevice> m_printer;  ///< a PDF writer into the queue's job file, or "PDF File"'s
     std::unique_ptr<core::OwnTemporary> m_pdfFile; ///< "PDF File"'s document until it takes its name
     std::unique_ptr<PdfFileDevice> m_pdfDevice;    ///< writes into it
     std::unique_ptr<QPainter> m_painter;

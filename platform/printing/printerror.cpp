@@ -46,4 +46,30 @@ QString PrintError::told(const QString &subject) const
     return QStringLiteral("%1 did not print: %2.").arg(subject, reason);
 }
 
+QString serverSilentReason(int waitedMs)
+{
+    if (waitedMs <= 0)
+        return QStringLiteral("The print server on this computer does not answer: it takes no connections.");
+    return QStringLiteral("The print server on this computer does not answer: it gave no answer within %1 seconds.")
+        .arg(QString::number(waitedMs / 1000.0, 'g', 3));
+}
+
+QString serverSilentText(const QString &printer, int waitedMs)
+{
+    const QString sent = printer.isEmpty() ? QStringLiteral("Nothing was sent.")
+                                           : QStringLiteral("Nothing was sent to %1.").arg(printer);
+    return serverSilentReason(waitedMs) + u' ' + sent +
+           QStringLiteral(" Try again in a moment, or choose another printer in Select Printer.");
+}
+
+ServerSilent::ServerSilent(const QString &printer, int waitedMs)
+    : PrintError(serverSilentText(printer, waitedMs).toStdString()), m_waitedMs(waitedMs)
+{
+}
+
+QString ServerSilent::about(const QString &printer) const
+{
+    return serverSilentText(printer, m_waitedMs);
+}
+
 } // namespace print

@@ -46,4 +46,25 @@ private:
     QString m_reason;
 };
 
+/// The print server gave no answer within its time limit, or takes no connections:
+/// nothing was sent to the printer it names.
+class ServerSilent : public PrintError
+{
+public:
+    /// waitedMs: how long it was waited for; 0 when it took no connection.
+    ServerSilent(const QString &printer, int waitedMs);
+    /// The same words naming another printer.
+    QString about(const QString &printer) const;
+
+private:
+    int m_waitedMs = 0;
+};
+
+/// "The print server on this computer does not answer: it gave no answer within N
+/// seconds." (waitedMs 0: "...: it takes no connections.")
+QString serverSilentReason(int waitedMs);
+/// The reason, then "Nothing was sent to <printer>. Try again in a moment, or choose
+/// another printer in Select Printer."
+QString serverSilentText(const QString &printer, int waitedMs);
+
 } // namespace print

@@ -1,9 +1,9 @@
 #include "printers.h"
 
 #include "painter_surface.h"
+#include "printqueues.h"
 
 #include <QCoreApplication>
-#include <QPrinterInfo>
 
 #include <memory>
 
@@ -17,9 +17,15 @@ std::unique_ptr<PrinterSurface> printer;
 
 QString defaultPrinterName()
 {
-    const QString systemDefault = QPrinterInfo::defaultPrinterName();
-    if (!systemDefault.isEmpty() && installedPrinters().contains(systemDefault))
-        return systemDefault;
+    if (testQueues)
+        return pdfPrinterName.toString();
+    try {
+        const SystemQueues system = systemQueues();
+        if (!system.defaultName.isEmpty() && system.names.contains(system.defaultName))
+            return system.defaultName;
+    } catch (const ServerSilent &) {
+        // A print server that does not answer names no default.
+    }
     return pdfPrinterName.toString();
 }
 
@@ -42,7 +48,7 @@ PrinterSurface &printerSurface()
 
 QStringList installedPrinters()
 {
-    QStringList names = testQueues ? *testQueues : QPrinterInfo::availablePrinterNames();
+    QStringList names = testQueues ? *testQueues : systemQueues().names;
     names.append(pdfPrinterName.toString());
     return names;
 }
@@ -61,7 +67,9 @@ QString currentPrinterName()
 
 bool selectPrinter(const QString &deviceName)
 {
-    for (const QString &name : installedPrinters()) {
+    // "PDF File" is always there: the print server is not asked.
+    const QStringList names = deviceName == pdfPrinterName ? QStringList{deviceName} : installedPrinters();
+    for (const QString &name : names) {
         if (name == deviceName) {
             printerSurface().setDeviceName(name);
             return true;

@@ -24,7 +24,8 @@
 
 namespace print {
 
-/// Device names of the installed printers: the system's queues, then "PDF File".
+/// Device names of the installed printers: the system's queues, then "PDF File". A
+/// print server that does not answer throws ServerSilent.
 QStringList installedPrinters();
 
 /// The current printer.

@@ -4,17 +4,26 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
 #include <cups/cups.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace print {
@@ -31,6 +40,122 @@ std::optional<QueueSystem> testSystemCopy()
 {
     const std::lock_guard<std::mutex> lock(testMutex);
     return testSystem;
+}
+
+std::atomic<int> answerLimitMs{5000};
+/// How long the window's thread blocks on a call before it takes its events meanwhile.
+constexpr int BlockMs = 30;
+
+/// Thrown by a call whose request got no answer (the connection failed or timed out).
+struct NoAnswer
+{
+};
+
+/// One call to the print server, on a thread of its own over a connection of its own,
+/// waited for limitMs at most: a call that has not answered by then is given up (its
+/// connection shut) and ServerSilent names printer. The window's thread takes its events
+/// while it waits. connect: the call needs the server (test stand-ins do not).
+template <class T>
+T askServer(const QString &printer, bool connect, std::function<T(http_t *)> call, int limitMs = answerLimitMs)
+{
+    struct Asked
+    {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool done = false;
+        bool silent = false;
+        bool connected = false;
+        bool abandoned = false;
+        int fd = -1;
+        QEventLoop *loop = nullptr;
+        std::optional<T> answer;
+        std::exception_ptr failure;
+    };
+    const auto asked = std::make_shared<Asked>();
+    std::thread([asked, connect, call = std::move(call), limitMs] {
+        http_t *http = nullptr;
+        bool silent = false;
+        if (connect) {
+            http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, limitMs, nullptr);
+            silent = http == nullptr;
+            if (http) {
+                // Each wait for the server ends after the limit.
+                httpSetTimeout(http, limitMs / 1000.0, nullptr, nullptr);
+                const std::lock_guard<std::mutex> lock(asked->mutex);
+                asked->fd = httpGetFd(http);
+                silent = asked->abandoned;
+            }
+        }
+        const bool connected = !connect || http != nullptr;
+        std::optional<T> answer;
+        std::exception_ptr failure;
+        if (!silent) {
+            try {
+                answer.emplace(call(http));
+            } catch (const NoAnswer &) {
+                silent = true;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        {
+            const std::lock_guard<std::mutex> lock(asked->mutex);
+            asked->fd = -1;
+        }
+        if (http)
+            httpClose(http);
+        const std::lock_guard<std::mutex> lock(asked->mutex);
+        asked->done = true;
+        asked->silent = silent;
+        asked->connected = connected;
+        asked->answer = std::move(answer);
+        asked->failure = failure;
+        if (asked->loop)
+            QMetaObject::invokeMethod(asked->loop, &QEventLoop::quit, Qt::QueuedConnection);
+        asked->cv.notify_all();
+    }).detach();
+
+    QElapsedTimer clock;
+    clock.start();
+    const QCoreApplication *app = QCoreApplication::instance();
+    const bool window = app && QThread::currentThread() == app->thread();
+    std::unique_lock<std::mutex> lock(asked->mutex);
+    asked->cv.wait_for(lock, std::chrono::milliseconds(window ? std::min(BlockMs, limitMs) : limitMs),
+                       [&] { return asked->done; });
+    if (!asked->done && window) {
+        // The window keeps painting and its timers keep running; the keyboard and mouse wait.
+        QEventLoop loop;
+        asked->loop = &loop;
+        lock.unlock();
+        QTimer::singleShot(int(std::max<qint64>(0, limitMs - clock.elapsed())), &loop, &QEventLoop::quit);
+        {
+            const std::lock_guard<std::mutex> check(asked->mutex);
+            if (asked->done)
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        }
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        lock.lock();
+        asked->loop = nullptr;
+    }
+    if (!asked->done) {
+        // Given up: its connection is shut, so that nothing it sent goes on.
+        asked->abandoned = true;
+        if (asked->fd >= 0)
+            ::shutdown(asked->fd, SHUT_RDWR);
+        throw ServerSilent(printer, limitMs);
+    }
+    if (asked->silent)
+        throw ServerSilent(printer, asked->connected ? limitMs : 0);
+    if (asked->failure)
+        std::rethrow_exception(asked->failure);
+    return std::move(*asked->answer);
+}
+
+/// Whether a failed call failed for want of the server rather than by its answer.
+bool serverFailed(http_t *http)
+{
+    const ipp_status_t e = cupsLastError();
+    return e == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || (e == IPP_STATUS_ERROR_INTERNAL && httpError(http) != 0);
 }
 
 /// The standard media name of a paper, as the print system's media lists spell it.
@@ -59,7 +184,7 @@ QString text(ipp_t *response, const char *name)
 using Response = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
 
 /// One request for the named attributes of a queue (a printer or a pool).
-Response queueAttributes(const QString &queue, const std::vector<const char *> &names)
+Response queueAttributes(http_t *http, const QString &queue, const std::vector<const char *> &names)
 {
     ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
@@ -68,17 +193,20 @@ Response queueAttributes(const QString &queue, const std::vector<const char *> &
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(names.size()), nullptr,
                   names.data());
-    Response response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), &ippDelete);
-    if (response && ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+    Response response(cupsDoRequest(http, request, "/"), &ippDelete);
+    if (!response)
+        throw NoAnswer();
+    if (ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         response.reset();
     return response;
 }
 
-QueueState systemState(const QString &queue)
+QueueState systemState(http_t *http, const QString &queue)
 {
     QueueState out;
-    const Response r = queueAttributes(queue, {"printer-state", "printer-state-message", "printer-state-reasons",
-                                               "printer-is-accepting-jobs", "printer-type", "member-names"});
+    const Response r = queueAttributes(http, queue,
+                                       {"printer-state", "printer-state-message", "printer-state-reasons",
+                                        "printer-is-accepting-jobs", "printer-type", "member-names"});
     if (!r)
         return out;
     if (ipp_attribute_t *a = ippFindAttribute(r.get(), "printer-state", IPP_TAG_ENUM))
@@ -96,10 +224,10 @@ QueueState systemState(const QString &queue)
     return out;
 }
 
-QList<QPair<QByteArray, QString>> systemDefaults(const QString &queue)
+QList<QPair<QByteArray, QString>> systemDefaults(http_t *http, const QString &queue)
 {
     QList<QPair<QByteArray, QString>> out;
-    const Response r = queueAttributes(queue, {"printer-defaults"});
+    const Response r = queueAttributes(http, queue, {"printer-defaults"});
     if (!r)
         return out;
     static const QByteArray suffix = QByteArrayLiteral("-default");
@@ -123,7 +251,7 @@ QString condition(QString keyword)
     return keyword;
 }
 
-JobStatus systemJob(int job)
+JobStatus systemJob(http_t *http, int job)
 {
     JobStatus out;
     ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
@@ -139,8 +267,10 @@ JobStatus systemJob(int job)
                                         "job-media-sheets-completed"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(names)), nullptr,
                   names);
-    const Response r(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), &ippDelete);
-    if (!r || ippGetStatusCode(r.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    const Response r(cupsDoRequest(http, request, "/"), &ippDelete);
+    if (!r)
+        throw NoAnswer();
+    if (ippGetStatusCode(r.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         // A job the system no longer knows has left no word of how it ended; one it
         // cannot be asked about stays where it was (processing) until it can.
         out.state =
@@ -189,18 +319,25 @@ JobStatus systemJob(int job)
 }
 
 /// One printer's edges from its own description of its media.
-std::optional<QMarginsF> systemEdges(const QString &queue, Paper paper)
+std::optional<QMarginsF> systemEdges(http_t *http, const QString &queue, Paper paper)
 {
     // A queue the library cannot describe is taken to print the whole paper: only a
     // description that lacks the paper says it is not offered.
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
-    if (!dest)
+    cups_dest_t *dest = cupsGetNamedDest(http, queue.toUtf8().constData(), nullptr);
+    if (!dest) {
+        if (serverFailed(http))
+            throw NoAnswer();
         return QMarginsF();
+    }
     std::optional<QMarginsF> out = QMarginsF();
-    if (cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+    cups_dinfo_t *info = cupsCopyDestInfo(http, dest);
+    if (!info && serverFailed(http)) {
+        cupsFreeDests(1, dest);
+        throw NoAnswer();
+    }
+    if (info) {
         cups_size_t size{};
-        if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, mediaName(paper), CUPS_MEDIA_FLAGS_DEFAULT, &size) !=
-            0) {
+        if (cupsGetDestMediaByName(http, dest, info, mediaName(paper), CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0) {
             // Hundredths of a millimetre to twips.
             const auto twips = [](int v) { return v / 2540.0 * 1440.0; };
             out = QMarginsF(twips(size.left), twips(size.top), twips(size.right), twips(size.bottom));
@@ -213,13 +350,15 @@ std::optional<QMarginsF> systemEdges(const QString &queue, Paper paper)
     return out;
 }
 
-int systemSubmit(const QueueJob &job)
+int systemSubmit(http_t *http, const QueueJob &job)
 {
     std::vector<cups_option_t> options;
     for (const auto &[name, value] : job.options)
         options.push_back({const_cast<char *>(name.constData()), const_cast<char *>(value.constData())});
-    const int id = cupsPrintFile(job.queue.toUtf8().constData(), QFile::encodeName(job.file).constData(),
-                                 job.title.toUtf8().constData(), int(options.size()), options.data());
+    const int id = cupsPrintFile2(http, job.queue.toUtf8().constData(), QFile::encodeName(job.file).constData(),
+                                  job.title.toUtf8().constData(), int(options.size()), options.data());
+    if (id == 0 && serverFailed(http))
+        throw NoAnswer();
     if (id == 0)
         throw PrintError("The printer " + job.queue.toStdString() + " refused the document: " + cupsLastErrorString());
     return id;
@@ -227,16 +366,20 @@ int systemSubmit(const QueueJob &job)
 
 std::optional<QMarginsF> printerEdges(const std::optional<QueueSystem> &test, const QString &queue, Paper paper)
 {
-    if (test)
-        return test->edges ? test->edges(queue, paper) : QMarginsF();
-    return systemEdges(queue, paper);
+    return askServer<std::optional<QMarginsF>>(queue, !test, [test, queue, paper](http_t *http) {
+        if (test)
+            return test->edges ? test->edges(queue, paper) : std::optional<QMarginsF>(QMarginsF());
+        return systemEdges(http, queue, paper);
+    });
 }
 
 QueueState stateOf(const std::optional<QueueSystem> &test, const QString &queue)
 {
-    if (test)
-        return test->state ? test->state(queue) : QueueState();
-    return systemState(queue);
+    return askServer<QueueState>(queue, !test, [test, queue](http_t *http) {
+        if (test)
+            return test->state ? test->state(queue) : QueueState();
+        return systemState(http, queue);
+    });
 }
 
 bool isPaperReason(const QString &keyword)
@@ -358,6 +501,30 @@ bool QueueState::outOfPaper() const
     });
 }
 
+SystemQueues systemQueues()
+{
+    return askServer<SystemQueues>(QString(), true, [](http_t *http) {
+        SystemQueues out;
+        ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+        static const char *const names[] = {"printer-name"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, names);
+        const Response r(cupsDoRequest(http, request, "/"), &ippDelete);
+        if (!r)
+            throw NoAnswer();
+        for (ipp_attribute_t *a = ippFindAttribute(r.get(), "printer-name", IPP_TAG_NAME); a;
+             a = ippFindNextAttribute(r.get(), "printer-name", IPP_TAG_NAME))
+            out.names << QString::fromUtf8(ippGetString(a, 0, nullptr));
+        // The user's own default first (the library reads it), then the server's.
+        if (cups_dest_t *dest = cupsGetNamedDest(http, nullptr, nullptr)) {
+            out.defaultName = QString::fromUtf8(dest->name);
+            if (dest->instance)
+                out.defaultName += u'/' + QString::fromUtf8(dest->instance);
+            cupsFreeDests(1, dest);
+        }
+        return out;
+    });
+}
+
 QueueState queueState(const QString &queue)
 {
     if (queue == pdfPrinterName)
@@ -386,7 +553,8 @@ QList<QPair<QByteArray, QString>> queueDefaults(const QString &queue)
         const std::lock_guard<std::mutex> lock(testMutex);
         return testDefaults ? testDefaults(queue) : QList<QPair<QByteArray, QString>>();
     }
-    return systemDefaults(queue);
+    return askServer<QList<QPair<QByteArray, QString>>>(queue, true,
+                                                        [queue](http_t *http) { return systemDefaults(http, queue); });
 }
 
 QStringList overriddenDefaults(const QString &queue)
@@ -489,27 +657,42 @@ int submitToQueue(const QString &queue, const QString &file, const QString &titl
 {
     const QueueJob job{queue, file, title, jobOptions(paper, orientation, pages)};
     const std::optional<QueueSystem> test = testSystemCopy();
-    if (test) {
-        if (!test->submit)
-            throw PrintError("The printer " + queue.toStdString() + " refused the document: no print system in tests");
-        return test->submit(job);
-    }
-    return systemSubmit(job);
+    if (test && !test->submit)
+        throw PrintError("The printer " + queue.toStdString() + " refused the document: no print system in tests");
+    // A large file takes its time to go: a second more for each 10 MB.
+    const int limitMs = answerLimitMs + int(std::min<qint64>(QFileInfo(file).size() / 10000, 600000));
+    return askServer<int>(
+        queue, !test,
+        [test, job](http_t *http) {
+            if (test)
+                return test->submit(job);
+            return systemSubmit(http, job);
+        },
+        limitMs);
 }
 
 TakenJob handToQueue(const QString &queue, const QString &file, const QString &title, Paper paper,
                      PageOrientation orientation, int pages)
 {
     TakenJob out;
-    const auto hand = [&] {
+    waitForQueue([&] {
         out.job = submitToQueue(queue, file, title, paper, orientation, pages);
-        out.first = lookAtJob(queue, out.job, pages);
-    };
-    if (jobWaiter)
-        jobWaiter(hand);
-    else
-        hand();
+        try {
+            out.first = lookAtJob(queue, out.job, pages);
+        } catch (const ServerSilent &) {
+            // Taken: a look that gets no answer is tried again while it is followed.
+            out.first = {JobEnd::Kind::Going, {}};
+        }
+    });
     return out;
+}
+
+void waitForQueue(const std::function<void()> &wait)
+{
+    if (jobWaiter)
+        jobWaiter(wait);
+    else
+        wait();
 }
 
 namespace {
@@ -620,7 +803,11 @@ JobEnd judgeJob(const JobStatus &status, bool printerStopped, const QString &pri
 JobEnd lookAtJob(const QString &queue, int job, int pages)
 {
     const std::optional<QueueSystem> test = testSystemCopy();
-    JobStatus status = test ? (test->job ? test->job(queue, job) : JobStatus()) : systemJob(job);
+    JobStatus status = askServer<JobStatus>(queue, !test, [test, queue, job](http_t *http) {
+        if (test)
+            return test->job ? test->job(queue, job) : JobStatus();
+        return systemJob(http, job);
+    });
     if (pages > 0)
         status.pagesSent = pages;
     const bool done = status.state != JobStatus::State::Pending && status.state != JobStatus::State::Processing &&
@@ -668,7 +855,8 @@ std::function<void(const SentJob &, const QString &)> jobTeller;
 int followLimitMs = 4 * 60 * 60 * 1000;
 int firstLookWaitMs = 500;
 
-/// The jobs followed after their prints returned, looked at from the window's thread.
+/// The jobs followed after their prints returned: looked at on a thread of their own, the
+/// answers taken on the window's thread.
 class JobFollower : public QObject
 {
 public:
@@ -701,6 +889,9 @@ public:
     {
         m_jobs.clear();
         m_timer.stop();
+        // A look under way answers for jobs no longer followed.
+        ++m_generation;
+        m_looking = false;
     }
 
 private:
@@ -715,7 +906,7 @@ private:
 
     void schedule()
     {
-        if (m_jobs.empty() || m_telling)
+        if (m_jobs.empty() || m_telling || m_looking)
             return;
         qint64 soonest = std::numeric_limits<qint64>::max();
         for (const Followed &f : m_jobs)
@@ -723,16 +914,69 @@ private:
         m_timer.start(int(std::clamp<qint64>(soonest, 0, 60000)));
     }
 
+    /// What a look found of a job: none when the print server gave no answer.
+    struct Looked
+    {
+        QString queue;
+        int job = 0;
+        int pages = 0;
+        std::optional<JobEnd> end;
+    };
+
+    /// Looks at the jobs due on a thread of its own: the window's thread never waits for
+    /// the print server. The answers come back to it (answered).
     void look()
     {
+        std::vector<Looked> due;
+        for (const Followed &f : m_jobs)
+            if (f.since.elapsed() >= f.nextLookMs)
+                due.push_back({f.job.queue, f.job.job, f.job.pages, std::nullopt});
+        if (due.empty()) {
+            schedule();
+            return;
+        }
+        m_looking = true;
+        const quint64 generation = m_generation;
+        std::thread([this, due = std::move(due), generation]() mutable {
+            for (Looked &l : due) {
+                try {
+                    l.end = lookAtJob(l.queue, l.job, l.pages);
+                } catch (...) {
+                    l.end.reset(); // no answer: looked at again later
+                }
+            }
+            QMetaObject::invokeMethod(
+                this, [this, due = std::move(due), generation] { answered(due, generation); }, Qt::QueuedConnection);
+        }).detach();
+    }
+
+    void answered(const std::vector<Looked> &looked, quint64 generation)
+    {
+        if (generation != m_generation)
+            return;
+        m_looking = false;
         std::vector<std::pair<SentJob, QString>> tell;
         for (auto it = m_jobs.begin(); it != m_jobs.end();) {
             Followed &f = *it;
-            if (f.since.elapsed() < f.nextLookMs) {
+            const auto found = std::find_if(looked.begin(), looked.end(), [&](const Looked &l) {
+                return l.job == f.job.job && l.queue == f.job.queue;
+            });
+            if (found == looked.end()) {
                 ++it;
                 continue;
             }
-            const JobEnd end = lookAtJob(f.job.queue, f.job.job, f.job.pages);
+            if (!found->end) {
+                // The print server did not answer: tried again a while later.
+                if (f.since.elapsed() >= followLimitMs) {
+                    it = m_jobs.erase(it);
+                    continue;
+                }
+                f.waitMs = std::min(f.waitMs * 2, 2000);
+                f.nextLookMs = f.since.elapsed() + f.waitMs;
+                ++it;
+                continue;
+            }
+            const JobEnd end = *found->end;
             const bool over = end.kind == JobEnd::Kind::Completed || end.kind == JobEnd::Kind::Failed ||
                               end.kind == JobEnd::Kind::Unknown;
             if (end.kind == JobEnd::Kind::Completed && !f.job.printed.isEmpty())
@@ -762,6 +1006,8 @@ private:
     QTimer m_timer;
     std::vector<Followed> m_jobs;
     bool m_telling = false;
+    bool m_looking = false;   ///< a look is under way on its own thread
+    quint64 m_generation = 0; ///< the follow's, so that a look for jobs since cleared is dropped
 };
 
 } // namespace
@@ -786,6 +1032,11 @@ void setJobFollowTimes(int followMs, int firstLookMs)
 {
     followLimitMs = followMs;
     firstLookWaitMs = firstLookMs;
+}
+
+void setServerAnswerLimit(int ms)
+{
+    answerLimitMs = ms;
 }
 
 void setJobTeller(std::function<void(const SentJob &job, const QString &text)> teller)

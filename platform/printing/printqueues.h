@@ -49,6 +49,15 @@ struct QueueState
 /// A queue's state; a queue the print system does not describe is taken as ready.
 QueueState queueState(const QString &queue);
 
+/// The print system's queues (printers and pools) in its order, and its default (the
+/// user's own, else the server's; empty: none).
+struct SystemQueues
+{
+    QStringList names;
+    QString defaultName;
+};
+SystemQueues systemQueues();
+
 /// "ready", "stopped: <reason>", "not accepting jobs: <reason>", followed by the
 /// printer's conditions in brackets when it gives any ("ready (no paper)").
 QString stateText(const QueueState &state);
@@ -169,6 +178,8 @@ void followJobLater(const SentJob &job);
 int followedJobs();
 /// The longest a job is followed, and the first wait between looks (tests shorten them).
 void setJobFollowTimes(int followMs, int firstLookMs);
+/// How long a call to the print server is waited for (tests shorten it).
+void setServerAnswerLimit(int ms);
 
 /// The program's way of telling the end of a followed job (a message box). Without one it
 /// is not told.
@@ -178,7 +189,14 @@ void setJobTeller(std::function<void(const SentJob &job, const QString &text)> t
 /// until the queue has taken or refused it, while the collector sees that it prints.
 /// Without one the wait runs as it is.
 void setJobWaiter(std::function<void(const std::function<void()> &wait)> waiter);
+/// Runs wait (a print's calls to the print server) through the job waiter, or as it is.
+void waitForQueue(const std::function<void()> &wait);
 
+/// Every call to the print server (each function here that asks it) runs on a thread of
+/// its own over a connection of its own and is waited for a few seconds at most (setServerAnswerLimit); one
+/// that gets no answer in time, or finds no server, throws ServerSilent (printerror.h),
+/// which names the queue. The window's thread takes its events while it waits.
+///
 /// Tests: stands in for the print system. edges answers for one printer (a pool's
 /// members are each asked; without it every printer prints the whole of every paper);
 /// submit takes each job (the file is removed after it returns) and returns its number or
