@@ -102,7 +102,7 @@ QString printerRefusal(const QString &printerType, const QString &deviceName)
     return isReceiptType(printerType) ? receiptPaperRefusal(deviceName) : letterPaperRefusal(deviceName);
 }
 
-bool SelectAssignedPrinter(const QString &printerType, const QString &message)
+bool SelectAssignedPrinter(const QString &printerType, const QString &message, const QString &notSent)
 {
     const QString device = assignedPrinter(printerType);
     if (device.isEmpty()) {
@@ -113,8 +113,8 @@ bool SelectAssignedPrinter(const QString &printerType, const QString &message)
     // whichever printer is current.
     const QString refusal = printerRefusal(printerType, device);
     if (!refusal.isEmpty() || !print::selectPrinter(device)) {
-        MsgBox(refusal.isEmpty() ? notInstalledMessage(printerType, device) : refusal, mb::Critical,
-               QStringLiteral("Printer Error"));
+        const QString why = refusal.isEmpty() ? notInstalledMessage(printerType, device) : refusal;
+        MsgBox(notSent.isEmpty() ? why : why + u' ' + notSent, mb::Critical, QStringLiteral("Printer Error"));
         return false;
     }
     return true;
