@@ -7,6 +7,7 @@
 #include "frmBackupData.h"
 #include "frmKDV.h"
 #include "mainmenu.h"
+#include "printqueues.h"
 #include "publicvariables.h"
 #include "session.h"
 #include "settings.h"
@@ -157,6 +158,10 @@ void frmParvolen::MDIForm_Unload()
     for (Form *f : Form::loadedForms())
         if (f->objectName() != QLatin1String("frmKDV") && !f->isTopLevelForm())
             f->Unload();
+    // A job not yet known printed is named before the program stops following it.
+    const QString printing = print::stillPrintingText();
+    if (!printing.isEmpty())
+        MsgBox(printing, mb::Exclamation, QStringLiteral("Printer"));
     // A database server keeps its own backups: the backup window could only say so.
     const bool onServer = MainConnection.isOpen() && !MainConnection.isFileEngine();
     if (m_databaseOpened && !onServer) {

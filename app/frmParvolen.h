@@ -18,7 +18,8 @@ public:
 
     /// The start-up. Returns false when the database could not be opened (the window then closes).
     bool MDIForm_Load();
-    /// The shutdown: the backup question (not on a database server), then the connection closes.
+    /// The shutdown: the jobs still printing named, the backup question (not on a database
+    /// server), then the connection closes.
     void MDIForm_Unload();
 
     QMdiArea *area() const { return m_area; }

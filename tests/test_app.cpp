@@ -3,6 +3,7 @@
 #include "form.h"
 #include "frmParvolen.h"
 #include "mainmenu.h"
+#include "printqueues.h"
 #include "programtest.h"
 #include "publicvariables.h"
 #include "session.h"
@@ -111,6 +112,42 @@ TEST_F(AppTest, StartUpRepairsBillNumbersAndSetsBothTitles)
         EXPECT_EQ(dialogs.shown()[0].style, mb::YesNo | mb::Question);
     }
     EXPECT_FALSE(MainConnection.isOpen());
+}
+
+// Closing while jobs are still followed names each, before the backup question.
+TEST_F(AppTest, CloseNamesEveryJobStillPrinting)
+{
+    test::TestDatabase t;
+    t.seedMinimal();
+    frmParvolen main;
+    ASSERT_TRUE(main.MDIForm_Load());
+    print::setJobFollowTimes(60000, 20);
+    print::setQueueSystemForTesting(print::QueueSystem{{}, {}, {}, [](const QString &, int) {
+                                                           print::JobStatus out;
+                                                           out.state = print::JobStatus::State::Pending;
+                                                           return out;
+                                                       }});
+    print::followJobLater({s("Counter"), 5, s("Real Estate Receipt 202203150001"),
+                           s("Print it again from Reprint Receipt."), s("Receipt Printed")});
+    print::followJobLater({s("Counter"), 6, s("Per Capita Receipt 202203150002"),
+                           s("Print it again from Reprint Receipt."), s("Receipt Printed")});
+    dialogs.clear();
+    dialogs.answer(mb::OK);
+    if (!test::serverEngine())
+        dialogs.answer(mb::No);
+    main.close();
+    ASSERT_GE(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].title, s("Printer"));
+    EXPECT_EQ(dialogs.shown()[0].text,
+              s("The document \"Real Estate Receipt 202203150001\" is still printing on Counter. If it does not come "
+                "out, print it again from Reprint Receipt.\n\nThe document \"Per Capita Receipt 202203150002\" is "
+                "still printing on Counter. If it does not come out, print it again from Reprint Receipt."));
+    if (!test::serverEngine()) {
+        ASSERT_EQ(dialogs.shown().size(), 2);
+        EXPECT_EQ(dialogs.shown()[1].title, s("Backup Data"));
+    }
+    print::setQueueSystemForTesting(print::QueueSystem{});
+    print::setJobFollowTimes(4 * 60 * 60 * 1000, 500);
 }
 
 TEST_F(AppTest, CommandLineExtendsTheDataSourceName)

@@ -64,6 +64,8 @@
 
 #include <csignal>
 
+#include <signal.h>
+
 namespace {
 
 QString s(const char *t)
@@ -354,6 +356,7 @@ struct CupsTest : test::DocumentsTest
     {
         print::setJobTeller({});
         print::setJobFollowTimes(4 * 60 * 60 * 1000, 500);
+        print::setUnreachableJobLimit(3 * 60 * 1000);
         DocumentsTest::TearDown();
     }
 
@@ -1060,7 +1063,7 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
     const struct
     {
         QString queue, why;
-        bool asksCopies, reprint;
+        bool sent, reprint; // sent: the queue took the receipt
     } rows[] = {
         {refusing, s("The receipt printer %1 is not accepting jobs: Rejecting Jobs.").arg(refusing), false, false},
         {gone, s("The receipt printer %1 is not installed. Choose one in Select Printer.").arg(gone), false, false},
@@ -1115,6 +1118,14 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
         const QString recnum =
             MainConnection.scalar(s("SELECT Recnum FROM ZRReceipt WHERE BillNo = ?"), {billNo}).toString();
         EXPECT_EQ(MainConnection.scalar(s("SELECT COUNT(*) FROM ZRRefund WHERE RecNum = ?"), {recnum}).toInt(), 1);
+        // Refused before it was sent: the saved receipt is named, to be printed from Reprint Receipt.
+        const QString notSent =
+            s(" The payment was saved as receipt %1, but its receipt was not printed. Print it from Reprint Receipt.")
+                .arg(recnum);
+        if (!row.sent)
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString &text) {
+                return text.contains(row.why) && text.endsWith(notSent);
+            })) << texts.join(u'|').toStdString();
         dialogs.clear();
         pay.Unload();
         if (row.reprint) {
@@ -1303,9 +1314,31 @@ int jobsOf(const QString &queue)
 
 } // namespace
 
+namespace {
+
+/// A job's state as the print server gives it ("pending", "processing", ...).
+QString serverJobState(int job)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QString out = s("-");
+    if (ipp_attribute_t *a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
+        out = QString::fromUtf8(ippEnumString("job-state", ippGetInteger(a, 0)));
+    ippDelete(response);
+    return out;
+}
+
+} // namespace
+
 TEST_F(CupsTest, AFrozenPrintServerHoldsNotTheWindowAndSendsNothing)
 {
-    const pid_t cupsd = pid_t(queues[s("cupsd")].toLongLong());
+    QFile pidFile(queues[s("cupsdpid")]);
+    const pid_t cupsd = pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toLongLong()) : 0;
     if (cupsd <= 0 || ::kill(cupsd, 0) != 0)
         GTEST_SKIP() << "the print server's process cannot be stopped from here";
     const QString queue = queues[s("letter")];
@@ -1465,4 +1498,165 @@ TEST_F(CupsTest, AFrozenPrintServerHoldsNotTheWindowAndSendsNothing)
     }
     print::setJobWaiter({});
     print::setServerAnswerLimit(5000);
+}
+
+// Receipts of both kinds, reprinted on a slow printer, a printer switched off before
+// them and a print server restarted under them: each job the program stops following is
+// told, by its document and printer, with where to print it again; a cancel in the
+// program's words and whether it may have come out; at close the jobs still printing.
+TEST_F(CupsTest, AJobTheProgramStopsFollowingIsToldWithWhereToPrintItAgain)
+{
+    using data::BillKind;
+    const QString slow = queues[s("slow")], restartServer = queues[s("restart")];
+    ASSERT_FALSE(slow.isEmpty());
+    ASSERT_FALSE(restartServer.isEmpty());
+    const QString slowRecords = QDir(queues[s("eve")]).filePath(s("slow/records"));
+    const auto document = [&](BillKind kind) {
+        return kind == BillKind::RealEstate ? s("Real Estate Receipt ") + data.receipt
+                                            : s("Per Capita Receipt ") + data.pcReceipt;
+    };
+    struct Printed
+    {
+        int job = 0;
+        QString said; ///< what the window said at once
+    };
+    const auto reprint = [&](BillKind kind) {
+        const QString recnum = kind == BillKind::RealEstate ? data.receipt : data.pcReceipt;
+        windows::showReceipt(windows::ReceiptWindow::Reprint, kind, recnum);
+        ReprintReceiptForm &f = kind == BillKind::RealEstate
+                                    ? static_cast<ReprintReceiptForm &>(instance<frmREReprintReceipt>())
+                                    : static_cast<ReprintReceiptForm &>(instance<frmPCReprintReceipt>());
+        dialogs.type(s("1"));
+        f.cmdPrint_Click();
+        Printed out{printer().lastJob(), said(dialogs.texts())};
+        dialogs.clear();
+        f.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return out;
+    };
+    const auto toldOfJob = [&](int job) {
+        const qsizetype at = toldJobs.indexOf(job);
+        return at < 0 ? QString() : told.value(at);
+    };
+    const auto again = s(" If it did not come out, print it again from Reprint Receipt.");
+    struct TableRow
+    {
+        QString what, document, server, said;
+    };
+    QList<TableRow> table;
+    const auto check = [&](const char *what, BillKind kind, const Printed &p, const QString &expected,
+                           const QString &server) {
+        SCOPED_TRACE(what);
+        const QString text = toldOfJob(p.job);
+        EXPECT_EQ(text, expected) << (told.join(u'|')).toStdString();
+        table << TableRow{s(what), document(kind), server, p.said + (p.said.isEmpty() ? s("") : s(" | ")) + text};
+    };
+
+    // Cancelled at the server: the per-capita receipt while it waits behind the real-estate
+    // one, which the printer has already taken.
+    assign(queues[s("letter")], slow);
+    const Printed taken = reprint(BillKind::RealEstate);
+    ASSERT_GT(taken.job, 0);
+    ASSERT_TRUE(pump([&] { return !records(slowRecords, document(BillKind::RealEstate)).isEmpty(); }, 60000));
+    const Printed waiting = reprint(BillKind::PerCapita);
+    ASSERT_GT(waiting.job, 0);
+    const QString waitingState = serverJobState(waiting.job), takenState = serverJobState(taken.job);
+    run(s("cancel"), {QString::number(waiting.job)});
+    run(s("cancel"), {QString::number(taken.job)});
+    EXPECT_TRUE(pump([&] { return toldJobs.contains(taken.job) && toldJobs.contains(waiting.job); }, 30000));
+    check("cancelled while printing", BillKind::RealEstate, taken,
+          s("The document \"%1\" was cancelled at the print server on %2 after its printer had taken it: some or all "
+            "of it may have come out.%3")
+              .arg(document(BillKind::RealEstate), slow, again),
+          takenState + s(", cancelled"));
+    check("cancelled while waiting", BillKind::PerCapita, waiting,
+          s("The document \"%1\" was cancelled at the print server on %2 before it printed. Print it again from "
+            "Reprint Receipt.")
+              .arg(document(BillKind::PerCapita), slow),
+          waitingState + s(", cancelled"));
+
+    // A printer switched off once the desk has checked it, as its job is handed over: the
+    // server tries to reach it for ever. One printer a kind: a printer gone is refused by
+    // the next check.
+    const auto programWaiter = [](const std::function<void()> &wait) {
+        runWaitingUnder(s("   ***  Printing  ***   ***  Please Wait  ***"), wait, s("Printing"));
+    };
+    print::setUnreachableJobLimit(15000);
+    for (const BillKind kind : {BillKind::RealEstate, BillKind::PerCapita}) {
+        const QString kindName = kind == BillKind::RealEstate ? s("unplugged") : s("unplugged2");
+        const QString queue = queues[kindName];
+        const int pid = queues[kindName + s("pid")].toInt();
+        ASSERT_FALSE(queue.isEmpty());
+        ASSERT_GT(pid, 0);
+        print::setJobWaiter([&](const std::function<void()> &wait) {
+            ::kill(pid, SIGKILL);
+            QThread::msleep(300); // its port closed with it
+            programWaiter(wait);
+        });
+        assign(queues[s("letter")], queue);
+        const Printed p = reprint(kind);
+        print::setJobWaiter(programWaiter);
+        ASSERT_GT(p.job, 0);
+        EXPECT_TRUE(pump([&] { return toldJobs.contains(p.job); }, 60000));
+        const QString text = toldOfJob(p.job);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.startsWith(
+            s("Whether the document \"%1\" printed on %2 is not known: its printer could not be reached for 15 "
+              "seconds (")
+                .arg(document(kind), queue)));
+        EXPECT_TRUE(text.endsWith(again.mid(1)));
+        table << TableRow{s("printer gone before the job"), document(kind), serverJobState(p.job),
+                          p.said + s(" | ") + text};
+        run(s("cancel"), {s("-a"), queue});
+    }
+    print::setUnreachableJobLimit(3 * 60 * 1000);
+
+    // Closing while both are followed: each named, with its printer.
+    assign(queues[s("letter")], slow);
+    const Printed first = reprint(BillKind::RealEstate), second = reprint(BillKind::PerCapita);
+    const QString atClose = print::stillPrintingText();
+    EXPECT_EQ(atClose, s("The document \"%1\" is still printing on %2. If it does not come out, print it again from "
+                         "Reprint Receipt.\n\nThe document \"%3\" is still printing on %2. If it does not come out, "
+                         "print it again from Reprint Receipt.")
+                           .arg(document(BillKind::RealEstate), slow, document(BillKind::PerCapita)));
+    table << TableRow{
+        s("close while following"), document(BillKind::RealEstate) + s(", ") + document(BillKind::PerCapita),
+        serverJobState(first.job) + s(", ") + serverJobState(second.job), QString(atClose).replace(u'\n', u' ')};
+    run(s("cancel"), {s("-a"), slow});
+    EXPECT_TRUE(pump([&] { return print::followedJobs() == 0; }, 30000));
+
+    // The server restarted under a job the printer has: followed to the limit, then told.
+    print::setJobFollowTimes(45000, 100);
+    const Printed before = reprint(BillKind::RealEstate), behind = reprint(BillKind::PerCapita);
+    ASSERT_TRUE(pump([&] { return serverJobState(before.job) == u"processing"; }, 60000));
+    QProcess restart;
+    restart.start(restartServer, {});
+    ASSERT_TRUE(restart.waitForFinished(60000));
+    EXPECT_EQ(restart.exitCode(), 0);
+    // The server's word on both once it answers again.
+    QString afterRestart;
+    pump(
+        [&] {
+            afterRestart = serverJobState(before.job) + s(", ") + serverJobState(behind.job);
+            return !afterRestart.contains(u'-');
+        },
+        10000);
+    EXPECT_TRUE(pump([&] { return print::followedJobs() == 0; }, 90000));
+    for (const Printed *p : {&before, &behind}) {
+        const BillKind kind = p == &before ? BillKind::RealEstate : BillKind::PerCapita;
+        const QString text = toldOfJob(p->job);
+        // Printed after all (told so), or let go at the limit as not known.
+        if (text != u"Receipt Printed")
+            EXPECT_EQ(text, s("Whether the document \"%1\" printed on %2 is not known: the program stopped following "
+                              "it after 45 seconds.%3")
+                                .arg(document(kind), slow, again));
+        table << TableRow{s("pending after a restart"), document(kind), afterRestart, p->said + s(" | ") + text};
+    }
+    run(s("cancel"), {s("-a"), slow});
+
+    std::printf("\n%-28s %-58s %-22s %s\n", "case", "document", "at the server", "the program said");
+    for (const TableRow &r : table)
+        std::printf("%-28s %-58s %-22s %s\n", qPrintable(r.what), qPrintable(r.document), qPrintable(r.server),
+                    qPrintable(r.said));
+    std::fflush(stdout);
 }

@@ -15,6 +15,7 @@
 #include "textdump.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 #include <QDateTime>
@@ -1464,6 +1465,198 @@ TEST(PrintJobs, AJobCountsAsPrintedOnlyWhenNeitherItsNorItsPrintersReasonsSayOth
         EXPECT_EQ(end.kind, row.kind);
         EXPECT_EQ(end.reason, QString::fromUtf8(row.reason));
     }
+}
+
+// A cancel is told by where it happened and whether the printer had the job, never by the
+// printer's state; a printer out of reach is a wait, not yet a fault.
+TEST(PrintJobs, ACancelledJobIsToldInTheProgramsWordsAndAPrinterOutOfReachIsNoFaultYet)
+{
+    using namespace Qt::StringLiterals;
+    using State = print::JobStatus::State;
+    using Kind = print::JobEnd::Kind;
+    const print::SentJob job{u"Counter"_s, 7, u"Real Estate Receipt 202203150001"_s,
+                             u"Print it again from Reprint Receipt."_s, u"Receipt Printed"_s};
+    const struct
+    {
+        const char *name;
+        State state;
+        QStringList jobReasons, printerReasons;
+        const char *printerMessage;
+        bool started;
+        Kind kind;
+        const char *told;
+    } rows[] = {
+        {"cancelled while waiting its turn",
+         State::Canceled,
+         {u"job-canceled-by-user"_s},
+         {},
+         "Printing.",
+         false,
+         Kind::Canceled,
+         "The document \"Real Estate Receipt 202203150001\" was cancelled at the print server on Counter before it "
+         "printed. Print it again from Reprint Receipt."},
+        // The printer had it: it may well have come out.
+        {"cancelled once the printer had it",
+         State::Canceled,
+         {u"job-canceled-by-user"_s},
+         {},
+         "Printing.",
+         true,
+         Kind::Canceled,
+         "The document \"Real Estate Receipt 202203150001\" was cancelled at the print server on Counter after its "
+         "printer had taken it: some or all of it may have come out. If it did not come out, print it again from "
+         "Reprint Receipt."},
+        {"cancelled at the printer",
+         State::Canceled,
+         {u"job-canceled-at-device"_s},
+         {},
+         "",
+         true,
+         Kind::Canceled,
+         "The document \"Real Estate Receipt 202203150001\" was cancelled at the printer on Counter after its "
+         "printer had taken it: some or all of it may have come out. If it did not come out, print it again from "
+         "Reprint Receipt."},
+        {"printing, the printer not connected",
+         State::Processing,
+         {},
+         {},
+         "The printer may not be connected.",
+         true,
+         Kind::Unreachable,
+         ""},
+        {"printing, the printer gone",
+         State::Processing,
+         {},
+         {},
+         "The printer may not exist or is unavailable at this time.",
+         true,
+         Kind::Unreachable,
+         ""},
+        {"waiting, the printer not answering",
+         State::Pending,
+         {},
+         {u"connecting-to-device"_s},
+         "",
+         false,
+         Kind::Unreachable,
+         ""},
+        {"printing, the printer offline",
+         State::Processing,
+         {},
+         {u"offline-report"_s},
+         "",
+         true,
+         Kind::Unreachable,
+         ""},
+        {"printing", State::Processing, {}, {u"toner-low-warning"_s}, "Printing.", true, Kind::Going, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        print::JobStatus status;
+        status.state = row.state;
+        status.reasons = row.jobReasons;
+        status.printerReasons = row.printerReasons;
+        status.printerMessage = QString::fromUtf8(row.printerMessage);
+        status.started = row.started;
+        const print::JobEnd end = print::judgeJob(status, false, {});
+        EXPECT_EQ(end.kind, row.kind);
+        EXPECT_EQ(print::jobEndText(job, end), QString::fromUtf8(row.told));
+    }
+}
+
+// A followed job leaves the follow only once what became of it is told: its cancel, a
+// printer out of reach for longer than the bound, or the follow's own limit.
+TEST(PrintJobs, AJobTheProgramStopsFollowingIsTold)
+{
+    using namespace Qt::StringLiterals;
+    using State = print::JobStatus::State;
+    const QString document = u"Per Capita Receipt 202203150002"_s;
+    const auto status = [](State state, const QStringList &reasons = {}, bool started = false) {
+        print::JobStatus out;
+        out.state = state;
+        out.reasons = reasons;
+        out.started = started;
+        return out;
+    };
+    const auto reachable = [](qint64) { return print::QueueState{}; };
+    const auto notConnected = [](qint64) {
+        print::QueueState out;
+        out.message = u"The printer may not be connected."_s;
+        out.reasons = {u"connecting-to-device"_s};
+        return out;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<print::JobStatus(qint64 ms)> job;
+        std::function<print::QueueState(qint64 ms)> printer;
+        QString told;
+    } rows[] = {
+        {"cancelled", [&](qint64) { return status(State::Canceled, {u"job-canceled-by-user"_s}, true); }, reachable,
+         u"The document \"%1\" was cancelled at the print server on Counter after its printer had taken it: some or "
+         "all of it may have come out. If it did not come out, print it again from Reprint Receipt."_s.arg(document)},
+        {"its printer out of reach", [&](qint64) { return status(State::Processing, {}, true); }, notConnected,
+         u"Whether the document \"%1\" printed on Counter is not known: its printer could not be reached for 1 "
+         "second (The printer may not be connected). If it did not come out, print it again from Reprint Receipt."_s
+             .arg(document)},
+        {"waiting at the follow's limit", [&](qint64) { return status(State::Pending); }, reachable,
+         u"Whether the document \"%1\" printed on Counter is not known: the program stopped following it after 3 "
+         "seconds. If it did not come out, print it again from Reprint Receipt."_s.arg(document)},
+        // Out of reach a moment, then printing longer than the bound, then printed.
+        {"out of reach a moment",
+         [&](qint64 ms) { return status(ms < 2500 ? State::Processing : State::Completed, {}, true); },
+         [&](qint64 ms) { return ms < 300 ? notConnected(ms) : print::QueueState{}; }, u"Receipt Printed"_s},
+    };
+    QStringList told;
+    print::setJobTeller([&](const print::SentJob &, const QString &text) { told << text; });
+    print::setJobFollowTimes(3000, 20);
+    print::setUnreachableJobLimit(1000);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        told.clear();
+        QElapsedTimer clock;
+        clock.start();
+        print::setQueueSystemForTesting(
+            print::QueueSystem{{},
+                               {},
+                               [&](const QString &) { return row.printer(clock.elapsed()); },
+                               [&](const QString &, int) { return row.job(clock.elapsed()); }});
+        print::followJobLater(
+            {u"Counter"_s, 5, document, u"Print it again from Reprint Receipt."_s, u"Receipt Printed"_s});
+        while (print::followedJobs() == 0 && clock.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (print::followedJobs() > 0 && clock.elapsed() < 6000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(print::followedJobs(), 0);
+        EXPECT_EQ(told, QStringList{row.told});
+    }
+    print::setQueueSystemForTesting(print::QueueSystem{});
+    print::setUnreachableJobLimit(3 * 60 * 1000);
+    print::setJobFollowTimes(4 * 60 * 60 * 1000, 500);
+    print::setJobTeller({});
+}
+
+// At close, each job not yet known printed is named with its printer and where to print it again.
+TEST(PrintJobs, TheJobsStillFollowedAreNamedAtClose)
+{
+    using namespace Qt::StringLiterals;
+    print::setJobFollowTimes(60000, 20);
+    print::setQueueSystemForTesting(print::QueueSystem{{}, {}, {}, [](const QString &, int) {
+                                                           print::JobStatus out;
+                                                           out.state = print::JobStatus::State::Processing;
+                                                           return out;
+                                                       }});
+    EXPECT_EQ(print::stillPrintingText(), QString());
+    print::followJobLater({u"Counter"_s, 5, u"Real Estate Receipt 202203150001"_s,
+                           u"Print it again from Reprint Receipt."_s, u"Receipt Printed"_s});
+    print::followJobLater({u"Laser"_s, 6, u"Second Notices"_s, {}, {}});
+    EXPECT_EQ(print::stillPrintingText(),
+              u"The document \"Real Estate Receipt 202203150001\" is still printing on Counter. If it does not come "
+              "out, print it again from Reprint Receipt.\n\nThe document \"Second Notices\" is still printing on "
+              "Laser. If it does not come out, print it again."_s);
+    print::setQueueSystemForTesting(print::QueueSystem{});
+    EXPECT_EQ(print::stillPrintingText(), QString());
+    print::setJobFollowTimes(4 * 60 * 60 * 1000, 500);
 }
 
 TEST(PreviewPicture, GrowsAndClears)

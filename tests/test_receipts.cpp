@@ -1101,7 +1101,11 @@ TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
         EXPECT_EQ(PrintREReceipt(CurrentDistrict, s(u"frmREReceivePayment"), fullBoxes(),
                                  readReceipt(BillKind::RealEstate), 1),
                   prints);
-        EXPECT_EQ(dialogs.texts(), prints ? QStringList() : QStringList{QString::fromLatin1(r.refusal)});
+        // The payment window's receipt, saved already, is named to be printed later.
+        const QString notSent = s(u" The payment was saved as receipt %1, but its receipt was not printed. Print it "
+                                  u"from Reprint Receipt.")
+                                    .arg(readReceipt(BillKind::RealEstate).get(u"Recnum").toString());
+        EXPECT_EQ(dialogs.texts(), prints ? QStringList() : QStringList{QString::fromLatin1(r.refusal) + notSent});
         EXPECT_EQ(page.commands().isEmpty(), !prints);
         EXPECT_EQ(receiptScaleNote(s(u"Receipt 80mm")), QString::fromLatin1(r.note));
     }

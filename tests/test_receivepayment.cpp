@@ -1219,8 +1219,10 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
         {"refused", Fault::Refused, "Counter", true,
          "The payment was saved as receipt %1, but its receipt did not print: The printer Counter refused the "
          "document: Destination \"Counter\" is not accepting jobs. Print it again from Reprint Receipt."},
+        // Refused before anything is sent: the saved receipt is named, to be printed later.
         {"gone", Fault::Gone, "Removed Counter", false,
-         "The receipt printer Removed Counter is not installed. Choose one in Select Printer."},
+         "The receipt printer Removed Counter is not installed. Choose one in Select Printer. The payment was saved "
+         "as receipt %1, but its receipt was not printed. Print it from Reprint Receipt."},
         {"aborted", Fault::Aborted, "Counter", true,
          "The receipt for receipt %1 did not print on Counter: Job aborted due to backend errors. Print it again "
          "from Reprint Receipt."},
@@ -1228,7 +1230,8 @@ TEST_P(BothWindows, AReceiptThatDoesNotPrintCostsNothingTheSaveGoesOnToDo)
          "The receipt for receipt %1 is waiting on Counter, which has stopped: Printer is out of paper. It prints "
          "when the printer is started again."},
         {"stopped before", Fault::Stopped, "Counter", false,
-         "The receipt printer Counter has stopped: Paused. Start it again, or choose another in Select Printer."},
+         "The receipt printer Counter has stopped: Paused. Start it again, or choose another in Select Printer. The "
+         "payment was saved as receipt %1, but its receipt was not printed. Print it from Reprint Receipt."},
     };
     print::setInstalledPrintersForTesting(QStringList{s("Office"), s("Counter")});
     Fault fault = Fault::Refused;

@@ -119,7 +119,7 @@ QString printerRefusal(const QString &printerType, const QString &deviceName)
     }
 }
 
-bool SelectAssignedPrinter(const QString &printerType, const QString &message)
+bool SelectAssignedPrinter(const QString &printerType, const QString &message, const QString &notSent)
 {
     const QString device = assignedPrinter(printerType);
     if (device.isEmpty()) {
@@ -139,8 +139,8 @@ bool SelectAssignedPrinter(const QString &printerType, const QString &message)
         }
     }
     if (!refusal.isEmpty() || !selected) {
-        MsgBox(refusal.isEmpty() ? notInstalledMessage(printerType, device) : refusal, mb::Critical,
-               QStringLiteral("Printer Error"));
+        const QString why = refusal.isEmpty() ? notInstalledMessage(printerType, device) : refusal;
+        MsgBox(notSent.isEmpty() ? why : why + u' ' + notSent, mb::Critical, QStringLiteral("Printer Error"));
         return false;
     }
     return true;

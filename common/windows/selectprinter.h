@@ -44,8 +44,9 @@ QString notInstalledMessage(const QString &printerType, const QString &deviceNam
 /// and returns false: the caller prints nothing. A printer that is not installed, that
 /// has stopped or takes no jobs, or that has no letter paper is named the same way
 /// (printerRefusal) and nothing is printed elsewhere. Otherwise makes it the current
-/// printer and returns true.
-bool SelectAssignedPrinter(const QString &printerType, const QString &message);
+/// printer and returns true. notSent, when given, follows the refusal in its box: what
+/// was not sent and where to print it later.
+bool SelectAssignedPrinter(const QString &printerType, const QString &message, const QString &notSent = QString());
 
 /// Why the type's printer deviceName prints nothing now: not installed, stopped, not
 /// accepting jobs, out of paper, without letter paper ("... Choose one in Select

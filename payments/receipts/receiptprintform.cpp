@@ -17,8 +17,10 @@ bool printReceipt(const data::DistrictContext &district, BillKind kind, const QS
                   const ReceiptBoxes &boxes, const db::Row &receipt, int copies)
 {
     // A receipt printer that is gone, stopped or without letter paper is named; nothing
-    // prints elsewhere.
-    if (!selectReceiptPrinter())
+    // prints elsewhere. A payment's receipt is named too, to be printed later; a reprint
+    // window keeps its receipt shown.
+    const bool reprint = callerName.endsWith(u"ReprintReceipt");
+    if (!selectReceiptPrinter(reprint ? QString() : receipt.get(u"Recnum").toString()))
         return false;
     const ReceiptSource source = loadReceiptSource(district, kind, callerName, boxes, receipt);
     // Real-estate and per-capita receipts of one day share their numbers: the name tells them apart.
@@ -34,10 +36,14 @@ bool printReceipt(const data::DistrictContext &district, BillKind kind, const QS
 
 } // namespace
 
-bool selectReceiptPrinter()
+bool selectReceiptPrinter(const QString &recnum)
 {
-    return SelectAssignedPrinter(QStringLiteral("Receipt"),
-                                 QStringLiteral("There is currently no receipt printer assigned."));
+    return SelectAssignedPrinter(
+        QStringLiteral("Receipt"), QStringLiteral("There is currently no receipt printer assigned."),
+        recnum.isEmpty() ? QString()
+                         : QStringLiteral("The payment was saved as receipt %1, but its receipt was not printed. "
+                                          "Print it from Reprint Receipt.")
+                               .arg(recnum));
 }
 
 QString notPrintedMessage(const print::PrintError &error, const QString &recnum, const QString &again)

@@ -25,8 +25,10 @@ namespace receipts {
 
 /// Makes the receipt printer the current printer, as every receipt print does first:
 /// false, with the printer named, when there is none, or it is gone, stopped, takes no
-/// jobs or has no letter paper. The windows ask it before the copies question.
-bool selectReceiptPrinter();
+/// jobs or has no letter paper. The windows ask it before the copies question. With a
+/// receipt number (a payment's receipt, already saved), the refusal names that receipt
+/// and says to print it from Reprint Receipt.
+bool selectReceiptPrinter(const QString &recnum = QString());
 
 /// What a window says of a receipt whose job did not print to its end: the queue's
 /// reason ("The receipt for receipt N did not print on <queue>: <reason>.") and again,

@@ -912,15 +912,23 @@ void PrinterSurface::sendDocument(const QString &file, const QString &again, con
             return PrintError::Kind::Held;
         case JobEnd::Kind::Unknown:
             return PrintError::Kind::Unknown;
+        case JobEnd::Kind::Canceled:
+            // Cancelled once its printer had it: it may have come out.
+            return taken.first.started ? PrintError::Kind::Unknown : PrintError::Kind::Failed;
         case JobEnd::Kind::Completed:
         case JobEnd::Kind::Going:
+        case JobEnd::Kind::Unreachable:
             break;
         }
         return PrintError::Kind::Other;
     }();
     if (kind != PrintError::Kind::Other)
-        throw PrintError(kind, m_deviceName, taken.first.reason, m_title);
-    if (taken.first.kind == JobEnd::Kind::Going) {
+        throw PrintError(kind, m_deviceName,
+                         taken.first.kind == JobEnd::Kind::Canceled
+                             ? QStringLiteral("it was cancelled %1").arg(taken.first.reason)
+                             : taken.first.reason,
+                         m_title);
+    if (taken.first.kind == JobEnd::Kind::Going || taken.first.kind == JobEnd::Kind::Unreachable) {
         followJobLater({m_deviceName, m_lastJob, m_title,
                         again.isEmpty() ? QStringLiteral("Print it again from the window that printed it.") : again,
                         printed, m_sheets});

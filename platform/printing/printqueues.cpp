@@ -264,7 +264,8 @@ JobStatus systemJob(http_t *http, int job)
                                         "job-printer-state-message",
                                         "job-printer-state-reasons",
                                         "job-impressions-completed",
-                                        "job-media-sheets-completed"};
+                                        "job-media-sheets-completed",
+                                        "time-at-processing"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(names)), nullptr,
                   names);
     const Response r(cupsDoRequest(http, request, "/"), &ippDelete);
@@ -305,6 +306,9 @@ JobStatus systemJob(http_t *http, int job)
     }
     out.message = text(r.get(), "job-printer-state-message");
     out.reasons = keywords(ippFindAttribute(r.get(), "job-state-reasons", IPP_TAG_ZERO));
+    // No value until the server first hands the job to its printer.
+    if (ipp_attribute_t *a = ippFindAttribute(r.get(), "time-at-processing", IPP_TAG_INTEGER))
+        out.started = ippGetInteger(a, 0) > 0;
     // The server keeps the printer's reasons as the job ended; the printer's message it
     // keeps as the job's own.
     if (ipp_attribute_t *a = ippFindAttribute(r.get(), "job-printer-state-reasons", IPP_TAG_ZERO)) {
@@ -731,7 +735,39 @@ QString reasonWords(const QString &reason)
         return QStringLiteral("the job completed with errors");
     if (base == u"cups-ipp-missing-job-history")
         return QStringLiteral("the printer kept no record of the job");
+    if (base == u"connecting-to-device")
+        return QStringLiteral("the print server cannot reach the printer");
+    if (base == u"timed-out")
+        return QStringLiteral("the printer does not answer");
+    if (base == u"shutdown")
+        return QStringLiteral("the printer is shut down");
     return reason;
+}
+
+/// Words of a printer the print server cannot reach, as its backend gives them.
+bool saysUnreachable(const QString &message)
+{
+    static const QStringView words[] = {u"not connected",           u"not be connected", u"not responding",
+                                        u"may not exist",           u"is unavailable",   u"unable to connect",
+                                        u"unable to locate printer"};
+    return std::any_of(std::begin(words), std::end(words),
+                       [&](QStringView w) { return message.contains(w, Qt::CaseInsensitive); });
+}
+
+bool isUnreachableReason(const QString &reason)
+{
+    const QString base = reasonBase(reason);
+    return base == u"connecting-to-device" || base == u"offline" || base == u"timed-out" || base == u"shutdown";
+}
+
+/// Where a job was cancelled, by its keywords.
+QString cancelledWhere(const QStringList &reasons)
+{
+    if (reasons.contains(u"job-canceled-at-device"))
+        return QStringLiteral("at the printer");
+    if (reasons.contains(u"aborted-by-system"))
+        return QStringLiteral("by the print server");
+    return QStringLiteral("at the print server");
 }
 
 QString wordsOf(const QStringList &reasons)
@@ -785,9 +821,11 @@ JobEnd judgeJob(const JobStatus &status, bool printerStopped, const QString &pri
             return {JobEnd::Kind::Waiting, printerReason};
         [[fallthrough]];
     case JobStatus::State::Aborted:
-    case JobStatus::State::Canceled:
         return {JobEnd::Kind::Failed,
                 reason(status.printerReasons + status.reasons, QStringLiteral("the queue gave no reason"))};
+    case JobStatus::State::Canceled:
+        // The printer's words then are of its state, not of the cancel.
+        return {JobEnd::Kind::Canceled, cancelledWhere(status.reasons), status.started};
     case JobStatus::State::Held:
         return {JobEnd::Kind::Held, reason(status.reasons, QStringLiteral("it waits to be released"))};
     case JobStatus::State::Pending:
@@ -797,6 +835,15 @@ JobEnd judgeJob(const JobStatus &status, bool printerStopped, const QString &pri
     // A job waiting on a printer that has stopped prints once it is started.
     if (printerStopped)
         return {JobEnd::Kind::Waiting, printerReason};
+    QStringList away;
+    for (const QString &r : status.printerReasons)
+        if (isUnreachableReason(r))
+            away << r;
+    const QString words = withoutFullStop(status.printerMessage.isEmpty() ? status.message : status.printerMessage);
+    if (saysUnreachable(words))
+        return {JobEnd::Kind::Unreachable, words};
+    if (!away.isEmpty())
+        return {JobEnd::Kind::Unreachable, wordsOf(away)};
     return {JobEnd::Kind::Going, {}};
 }
 
@@ -821,20 +868,68 @@ JobEnd lookAtJob(const QString &queue, int job, int pages)
     }
     if (done)
         return judgeJob(status, false, {});
+    // While it waits or prints: the printer as it is now, beside what the job holds of it.
     const QueueState printer = effectiveState(test, queue);
+    if (status.state != JobStatus::State::Stopped) {
+        for (const QString &r : printer.reasons)
+            if (!status.printerReasons.contains(r))
+                status.printerReasons << r;
+        if (status.printerMessage.isEmpty())
+            status.printerMessage = printer.message;
+    }
     return judgeJob(status, printer.stopped, printer.reason());
+}
+
+namespace {
+
+QString againOf(const SentJob &job)
+{
+    return job.again.isEmpty() ? QStringLiteral("Print it again.") : job.again;
+}
+
+QString lowerFirst(const QString &text)
+{
+    return text.isEmpty() ? text : text.at(0).toLower() + text.mid(1);
+}
+
+/// A span of time in words: "4 hours", "3 minutes", "20 seconds".
+QString spanWords(qint64 ms)
+{
+    const auto count = [](qint64 n, const char *unit) {
+        return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(unit), n == 1 ? QString() : QStringLiteral("s"));
+    };
+    if (ms >= 3600000 && ms % 3600000 == 0)
+        return count(ms / 3600000, "hour");
+    if (ms >= 60000 && ms % 60000 == 0)
+        return count(ms / 60000, "minute");
+    return count(std::max<qint64>(1, (ms + 500) / 1000), "second");
+}
+
+} // namespace
+
+QString notFollowedText(const SentJob &job, const QString &why)
+{
+    return QStringLiteral("Whether the document \"%1\" printed on %2 is not known: %3. If it did not come out, %4")
+        .arg(job.document, job.queue, why, lowerFirst(againOf(job)));
 }
 
 QString jobEndText(const SentJob &job, const JobEnd &end)
 {
     const QString subject = QStringLiteral("The document \"%1\"").arg(job.document);
-    const QString again = job.again.isEmpty() ? QStringLiteral("Print it again.") : job.again;
+    const QString again = againOf(job);
     switch (end.kind) {
     case JobEnd::Kind::Failed:
         return QStringLiteral("%1 did not print on %2: %3. %4").arg(subject, job.queue, end.reason, again);
     case JobEnd::Kind::Unknown:
-        return QStringLiteral("Whether %1 printed on %2 is not known: %3. If it did not come out, %4")
-            .arg(subject.at(0).toLower() + subject.mid(1), job.queue, end.reason, again.at(0).toLower() + again.mid(1));
+        return notFollowedText(job, end.reason);
+    case JobEnd::Kind::Canceled:
+        // Once its printer had it, some or all of it may be out already.
+        if (end.started)
+            return QStringLiteral("%1 was cancelled %2 on %3 after its printer had taken it: some or all of it may "
+                                  "have come out. If it did not come out, %4")
+                .arg(subject, end.reason, job.queue, lowerFirst(again));
+        return QStringLiteral("%1 was cancelled %2 on %3 before it printed. %4")
+            .arg(subject, end.reason, job.queue, again);
     case JobEnd::Kind::Waiting:
         return QStringLiteral(
                    "%1 is waiting on %2, which has stopped: %3. It prints when the printer is started again.")
@@ -844,6 +939,7 @@ QString jobEndText(const SentJob &job, const JobEnd &end)
             .arg(subject, job.queue, end.reason);
     case JobEnd::Kind::Completed:
     case JobEnd::Kind::Going:
+    case JobEnd::Kind::Unreachable:
         break;
     }
     return QString();
@@ -854,6 +950,7 @@ namespace {
 std::function<void(const SentJob &, const QString &)> jobTeller;
 int followLimitMs = 4 * 60 * 60 * 1000;
 int firstLookWaitMs = 500;
+int unreachableLimitMs = 3 * 60 * 1000;
 
 /// The jobs followed after their prints returned: looked at on a thread of their own, the
 /// answers taken on the window's thread.
@@ -867,6 +964,7 @@ public:
         qint64 nextLookMs = 0;
         int waitMs = 0;
         JobEnd::Kind told = JobEnd::Kind::Going; ///< what was last told, so a stop is told once
+        qint64 unreachableSinceMs = -1;          ///< since when its printer cannot be reached
     };
 
     static JobFollower &instance()
@@ -877,7 +975,7 @@ public:
 
     void add(const SentJob &job)
     {
-        Followed f{job, {}, 0, firstLookWaitMs, JobEnd::Kind::Going};
+        Followed f{job, {}, 0, firstLookWaitMs, JobEnd::Kind::Going, -1};
         f.since.start();
         f.nextLookMs = f.waitMs;
         m_jobs.push_back(std::move(f));
@@ -885,6 +983,13 @@ public:
     }
 
     int count() const { return int(m_jobs.size()); }
+    QList<SentJob> jobs() const
+    {
+        QList<SentJob> out;
+        for (const Followed &f : m_jobs)
+            out << f.job;
+        return out;
+    }
     void clear()
     {
         m_jobs.clear();
@@ -966,8 +1071,12 @@ private:
                 continue;
             }
             if (!found->end) {
-                // The print server did not answer: tried again a while later.
+                // The print server did not answer: tried again a while later, up to the
+                // follow's limit.
                 if (f.since.elapsed() >= followLimitMs) {
+                    tell.emplace_back(f.job,
+                                      notFollowedText(f.job, QStringLiteral("the program stopped following it after %1")
+                                                                 .arg(spanWords(followLimitMs))));
                     it = m_jobs.erase(it);
                     continue;
                 }
@@ -977,14 +1086,34 @@ private:
                 continue;
             }
             const JobEnd end = *found->end;
-            const bool over = end.kind == JobEnd::Kind::Completed || end.kind == JobEnd::Kind::Failed ||
-                              end.kind == JobEnd::Kind::Unknown;
+            bool over = end.kind == JobEnd::Kind::Completed || end.kind == JobEnd::Kind::Failed ||
+                        end.kind == JobEnd::Kind::Unknown || end.kind == JobEnd::Kind::Canceled;
             if (end.kind == JobEnd::Kind::Completed && !f.job.printed.isEmpty())
                 tell.emplace_back(f.job, f.job.printed);
-            else if (end.kind != f.told && end.kind != JobEnd::Kind::Going && end.kind != JobEnd::Kind::Completed)
+            else if (end.kind != f.told && end.kind != JobEnd::Kind::Going && end.kind != JobEnd::Kind::Completed &&
+                     end.kind != JobEnd::Kind::Unreachable)
                 tell.emplace_back(f.job, jobEndText(f.job, end));
             f.told = end.kind;
-            if (over || f.since.elapsed() >= followLimitMs) {
+            // A job whose printer stays out of reach, or one followed to the limit, is let
+            // go as not known.
+            const qint64 now = f.since.elapsed();
+            if (end.kind != JobEnd::Kind::Unreachable)
+                f.unreachableSinceMs = -1;
+            else if (f.unreachableSinceMs < 0)
+                f.unreachableSinceMs = now;
+            if (!over && f.unreachableSinceMs >= 0 && now - f.unreachableSinceMs >= unreachableLimitMs) {
+                tell.emplace_back(f.job, notFollowedText(f.job, QStringLiteral("its printer could not be reached for "
+                                                                               "%1 (%2)")
+                                                                    .arg(spanWords(unreachableLimitMs), end.reason)));
+                over = true;
+            }
+            if (!over && now >= followLimitMs) {
+                tell.emplace_back(f.job,
+                                  notFollowedText(f.job, QStringLiteral("the program stopped following it after %1")
+                                                             .arg(spanWords(followLimitMs))));
+                over = true;
+            }
+            if (over) {
                 it = m_jobs.erase(it);
                 continue;
             }
@@ -1028,6 +1157,15 @@ int followedJobs()
     return JobFollower::instance().count();
 }
 
+QString stillPrintingText()
+{
+    QStringList out;
+    for (const SentJob &job : JobFollower::instance().jobs())
+        out << QStringLiteral("The document \"%1\" is still printing on %2. If it does not come out, %3")
+                   .arg(job.document, job.queue, lowerFirst(againOf(job)));
+    return out.join(QStringLiteral("\n\n"));
+}
+
 void setJobFollowTimes(int followMs, int firstLookMs)
 {
     followLimitMs = followMs;
@@ -1037,6 +1175,11 @@ void setJobFollowTimes(int followMs, int firstLookMs)
 void setServerAnswerLimit(int ms)
 {
     answerLimitMs = ms;
+}
+
+void setUnreachableJobLimit(int ms)
+{
+    unreachableLimitMs = ms;
 }
 
 void setJobTeller(std::function<void(const SentJob &job, const QString &text)> teller)
