@@ -13,8 +13,8 @@
 #include <memory>
 
 class QFile;
-class QPagedPaintDevice;
 class QPainter;
+class QPrinter;
 
 namespace core {
 class OwnTemporary;
@@ -23,7 +23,6 @@ class OwnTemporary;
 namespace print {
 
 class PageFarm;
-class PdfFileDevice;
 
 /// Paints one command on a painter whose coordinates are twips (the caller sets the
 /// transform). Barcode-font text becomes bars; the text's white background, when it
@@ -149,6 +148,8 @@ private:
 
     bool isPdfPrinter() const;
     void startDocument();
+    void startFarm();
+    void startHeldDocument();
     void startPendingPages();
     void holdPage();
     void writeHeldPage();
@@ -162,7 +163,7 @@ private:
 
     QString m_deviceName;
     QString m_lastFile;
-    QString m_outputFile;
+    QString m_pdfStem; ///< "PDF File"'s document's name, without ".pdf"
     QString m_title;   ///< of the open document
     QString m_again;   ///< how its job is printed again
     QString m_printed; ///< told once its job has printed
@@ -170,18 +171,18 @@ private:
     Paper m_jobPaper = Paper::Letter;
     PageOrientation m_jobOrientation = PageOrientation::Portrait;
     PagePlacement m_jobPlacement = PagePlacement::Printable;
-    void finishPdfFile();
+    void finishPdfFile(std::unique_ptr<core::OwnTemporary> file);
     [[noreturn]] void throwUnwritten(const QString &systemReason);
 
-    std::unique_ptr<QPagedPaintDevice> m_printer;  ///< a QPrinter for a queue, a QPdfWriter for "PDF File"
-    std::unique_ptr<core::OwnTemporary> m_pdfFile; ///< "PDF File"'s document until it takes its name
-    std::unique_ptr<PdfFileDevice> m_pdfDevice;    ///< writes into it
-    std::unique_ptr<QPainter> m_painter;
-    std::unique_ptr<PageFarm> m_farm; ///< paints the pages on several threads instead
-    bool m_holding = false;           ///< the open document's pages are held until EndDoc
-    QRectF m_printable;               ///< where held pages go, twips
-    QRectF m_ink;                     ///< of every held page
-    std::unique_ptr<QFile> m_hold;    ///< the held pages' calls
+    std::unique_ptr<PageFarm> m_farm;               ///< paints the pages as drawn, on several threads
+    bool m_holding = false;                         ///< the open document's pages are held until EndDoc instead
+    std::unique_ptr<core::OwnTemporary> m_jobFile;  ///< the held document's job file
+    std::unique_ptr<QPrinter> m_printer;            ///< writes it
+    std::unique_ptr<QPainter> m_painter;            ///< paints the held pages on it
+    QRectF m_printable;                             ///< where held pages go, twips
+    QRectF m_ink;                                   ///< of every held page
+    std::unique_ptr<core::OwnTemporary> m_holdFile; ///< the held pages' calls
+    std::unique_ptr<QFile> m_hold;                  ///< read and written through this
     CommandCodec m_codec;
     QByteArray m_pageBytes; ///< the calls of the page being held
     QList<HeldPage> m_held;
