@@ -1,5 +1,6 @@
 #include "code39.h"
 #include "filefault.h"
+#include "files.h"
 #include "golden.h"
 #include "heapsurface.h"
 #include "painter_surface.h"
@@ -1627,6 +1628,58 @@ TEST_F(PrintersTest, APrintOnAQueueWithEdgesHoldsLittleOfItsPagesOnTheHeap)
     printer.EndDoc();
     ASSERT_EQ(queue.jobs.size(), 1);
     print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+// A print to a queue removes what prints killed half-way left in the temporary folder
+// (their jobs' parts and held pages, which no living print holds), and passes by the
+// files of a print still going and every other file.
+TEST_F(PrintersTest, APrintToAQueueRemovesWhatAKilledPrintLeftInTheTemporaryFolder)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    setEnv("TMPDIR", tmp.path().toUtf8());
+    ASSERT_EQ(QDir::tempPath(), QDir(tmp.path()).canonicalPath());
+    const QDir folder(QDir::tempPath());
+    const struct
+    {
+        const char *name;
+        QMarginsF edges;
+    } cases[] = {
+        {"paintedAsDrawn", QMarginsF()},
+        {"heldForTheEdges", QMarginsF(360, 360, 360, 360)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList killed{QStringLiteral("print-job-Ab12Cd.pdf"), QStringLiteral("print-hold-Ef34Gh")};
+        const QStringList others{QStringLiteral("print-job-notes.pdf"), QStringLiteral("print-job-Ab12Cd.txt"),
+                                 QStringLiteral("print-hold-Ef34Gh.keep")};
+        for (const QString &name : killed + others) {
+            QFile f(folder.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4 cut short");
+        }
+        core::OwnTemporary going;
+        ASSERT_EQ(
+            going.create(folder.path(), QStringLiteral("print-job-"), QStringLiteral(".pdf"), core::Access::UserAlone),
+            QString());
+        FakeQueue queue{c.edges, m_pdfDir.path(), {}, {}};
+        print::setQueueSystemForTesting(queue.system());
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
+        DrawingSurface &printer = print::currentPrinter();
+        print::beginDocument(QStringLiteral("Listing"), PageOrientation::Portrait, Paper::Letter);
+        drawListingPage(printer, 0, 15840);
+        printer.EndDoc();
+        print::setQueueSystemForTesting(print::QueueSystem{});
+        EXPECT_EQ(queue.jobs.size(), 1);
+        QStringList left = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList expected = others;
+        expected << QFileInfo(going.path()).fileName();
+        left.sort();
+        expected.sort();
+        EXPECT_EQ(left.join(u'|').toStdString(), expected.join(u'|').toStdString());
+        for (const QString &name : others)
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 TEST(PreviewPicture, GivesBackEveryCallAsMade)

@@ -309,6 +309,9 @@ void PrinterSurface::startDocument()
                              .arg(m_deviceName, paperWord(PaperSize()), m_title)
                              .toStdString());
     m_printable = *area;
+    // What prints killed half-way left goes; a living one holds its files.
+    core::removeLeftovers(QDir::tempPath(), JobPrefix, JobSuffix);
+    core::removeLeftovers(QDir::tempPath(), HoldPrefix, QString());
     if (m_printable == QRectF(QPointF(), paperTwips(PaperSize(), Orientation())))
         startFarm();
     else

@@ -84,7 +84,8 @@ void setPrintNotice(std::function<void(const QString &text)> notice);
 /// document's name (document name, a time stamp, unique) once the file is whole on the
 /// disk; a file that cannot be written whole (a full disk) leaves nothing and EndDoc
 /// throws a PrintError of kind Unwritten that names the folder. For a queue into a temporary file
-/// handed to the print system at EndDoc, so that KillDoc can drop it unprinted. EndDoc
+/// handed to the print system at EndDoc, so that KillDoc can drop it unprinted; what a
+/// print killed half-way left in the temporary folder goes with the next one. EndDoc
 /// waits only for the queue to take or refuse the job and throws a PrintError when the
 /// job has failed, is held or waits on a stopped printer at once; a job waiting its turn
 /// or printing is followed afterwards (followJobLater) and its failure told then. The end of a
