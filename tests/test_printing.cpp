@@ -31,10 +31,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <vector>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 namespace {
@@ -1628,6 +1632,59 @@ TEST_F(PrintersTest, APrintOnAQueueWithEdgesHoldsLittleOfItsPagesOnTheHeap)
     printer.EndDoc();
     ASSERT_EQ(queue.jobs.size(), 1);
     print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+// Pinned to one core a print has one painter, on two cores two: either way the pages
+// drawn and not yet painted are a few runs, so the heap is as large after the whole
+// document as after its first hundred pages (held to its end, a listing page's calls
+// take some 100 KB). The least of a stretch of pages is taken: a moment's block of the
+// PDF writer's own does not count.
+TEST_F(PrintersTest, ALongDocumentHoldsFewPagesUnpaintedOnOneCoreOrTwo)
+{
+    constexpr int Pages = 500;
+    constexpr int Early = 100;
+    constexpr int Stretch = 50;
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            cpus.push_back(cpu);
+    for (const int cores : {1, 2}) {
+        SCOPED_TRACE(cores);
+        if (int(cpus.size()) < cores) {
+            std::cout << "[  SKIPPED ] " << cores << " cores: the test may run on " << cpus.size() << std::endl;
+            continue;
+        }
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        for (int i = 0; i < cores; ++i)
+            CPU_SET(cpus[size_t(i)], &pinned);
+        ASSERT_EQ(sched_setaffinity(0, sizeof pinned, &pinned), 0);
+        EXPECT_EQ(QThread::idealThreadCount(), cores);
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+        DrawingSurface &printer = print::currentPrinter();
+        print::beginDocument(QStringLiteral("Listing"), PageOrientation::Portrait, Paper::Letter);
+        drawListingPage(printer, 0, 15840); // the document started, the fonts' metrics loaded
+        const long long start = test::heapInUse();
+        long long early = std::numeric_limits<long long>::max(), late = early;
+        for (int page = 1; page < Pages; ++page) {
+            printer.NewPage();
+            drawListingPage(printer, 0, 15840);
+            const long long now = test::heapInUse() - start;
+            if (page > Early - Stretch && page <= Early)
+                early = std::min(early, now);
+            if (page >= Pages - Stretch)
+                late = std::min(late, now);
+        }
+        printer.EndDoc();
+        ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+        EXPECT_LT(late - early, 4 << 20) << early << " bytes more after " << Early << " pages, " << late << " after "
+                                         << Pages;
+        EXPECT_EQ(pdfFiles().size(), 1);
+        for (const QString &name : pdfFiles())
+            QFile::remove(QDir(m_pdfDir.path()).filePath(name));
+    }
 }
 
 // A print to a queue removes what prints killed half-way left in the temporary folder

@@ -101,7 +101,8 @@ PageFarm::Parts PageFarm::finish()
 }
 
 /// Gathers a page for its worker (starting the worker with its first page); the run
-/// gathered goes on once a page is another worker's.
+/// gathered goes on once it is a batch long or a page is another worker's, so that one
+/// worker alone paints as the pages come.
 void PageFarm::add(Page page)
 {
     const size_t k = size_t(m_pages / FarmBatch) % m_workers.size();
@@ -115,7 +116,7 @@ void PageFarm::add(Page page)
     }
     m_order.append({int(k), w.added++});
     ++m_pages;
-    if (!m_run.empty() && m_runWorker != k)
+    if (!m_run.empty() && (m_runWorker != k || m_run.size() >= size_t(FarmBatch)))
         handOn();
     m_runWorker = k;
     m_run.push_back(std::move(page));

@@ -56,7 +56,9 @@ inline constexpr int FarmParts = 8;
 /// A document's pages painted on several threads: the pages go in runs of a few to one
 /// worker after another, each painting its own part on its own PDF writer (the first part
 /// into the document's own file), started as its first page comes, so a document of a
-/// few pages has one. finish() waits for every part to be whole.
+/// few pages has one. However many workers there are, a few runs each at most are drawn
+/// and not yet painted: the drawing waits beyond. finish() waits for every part to be
+/// whole.
 class PageFarm
 {
 public:
