@@ -1424,7 +1424,13 @@ TEST_F(CupsTest, AFrozenPrintServerHoldsNotTheWindowAndSendsNothing)
         const QStringList texts = dialogs.texts();
         std::printf("%-22s %-9lld %-9lld %s\n", row.name, static_cast<long long>(held), static_cast<long long>(gap),
                     said(texts).toUtf8().constData());
-        EXPECT_TRUE(texts.contains(silent)) << texts.join(u'|').toStdString();
+        // The server's silence, and the receipt that was not sent named by its number.
+        const QString recnumSaid =
+            MainConnection.scalar(s("SELECT Recnum FROM %1 WHERE BillNo = ?").arg(k.receipt), {billNo}).toString();
+        EXPECT_TRUE(texts.contains(silent + s(" The payment was saved as receipt %1, but its receipt was not printed. "
+                                              "Print it from Reprint Receipt.")
+                                                .arg(recnumSaid)))
+            << texts.join(u'|').toStdString();
         EXPECT_EQ(texts.value(texts.size() - 1), s("Payment Received"));
         ASSERT_FALSE(waits.isEmpty());
         EXPECT_LE(*std::max_element(waits.begin(), waits.end()), limitMs + 500) << "the wait under the Printing box";

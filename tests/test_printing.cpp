@@ -1,5 +1,6 @@
 #include "code39.h"
 #include "filefault.h"
+#include "files.h"
 #include "golden.h"
 #include "heapsurface.h"
 #include "painter_surface.h"
@@ -34,13 +35,17 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 namespace {
@@ -1899,6 +1904,111 @@ TEST_F(PrintersTest, APrintOnAQueueWithEdgesHoldsLittleOfItsPagesOnTheHeap)
     printer.EndDoc();
     ASSERT_EQ(queue.jobs.size(), 1);
     print::setQueueSystemForTesting(print::QueueSystem{});
+}
+
+// Pinned to one core a print has one painter, on two cores two: either way the pages
+// drawn and not yet painted are a few runs, so the heap is as large after the whole
+// document as after its first hundred pages (held to its end, a listing page's calls
+// take some 100 KB). The least of a stretch of pages is taken: a moment's block of the
+// PDF writer's own does not count.
+TEST_F(PrintersTest, ALongDocumentHoldsFewPagesUnpaintedOnOneCoreOrTwo)
+{
+    constexpr int Pages = 500;
+    constexpr int Early = 100;
+    constexpr int Stretch = 50;
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            cpus.push_back(cpu);
+    for (const int cores : {1, 2}) {
+        SCOPED_TRACE(cores);
+        if (int(cpus.size()) < cores) {
+            std::cout << "[  SKIPPED ] " << cores << " cores: the test may run on " << cpus.size() << std::endl;
+            continue;
+        }
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        for (int i = 0; i < cores; ++i)
+            CPU_SET(cpus[size_t(i)], &pinned);
+        ASSERT_EQ(sched_setaffinity(0, sizeof pinned, &pinned), 0);
+        EXPECT_EQ(QThread::idealThreadCount(), cores);
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("PDF File")));
+        DrawingSurface &printer = print::currentPrinter();
+        print::beginDocument(QStringLiteral("Listing"), PageOrientation::Portrait, Paper::Letter);
+        drawListingPage(printer, 0, 15840); // the document started, the fonts' metrics loaded
+        const long long start = test::heapInUse();
+        long long early = std::numeric_limits<long long>::max(), late = early;
+        for (int page = 1; page < Pages; ++page) {
+            printer.NewPage();
+            drawListingPage(printer, 0, 15840);
+            const long long now = test::heapInUse() - start;
+            if (page > Early - Stretch && page <= Early)
+                early = std::min(early, now);
+            if (page >= Pages - Stretch)
+                late = std::min(late, now);
+        }
+        printer.EndDoc();
+        ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+        EXPECT_LT(late - early, 4 << 20) << early << " bytes more after " << Early << " pages, " << late << " after "
+                                         << Pages;
+        EXPECT_EQ(pdfFiles().size(), 1);
+        for (const QString &name : pdfFiles())
+            QFile::remove(QDir(m_pdfDir.path()).filePath(name));
+    }
+}
+
+// A print to a queue removes what prints killed half-way left in the temporary folder
+// (their jobs' parts and held pages, which no living print holds), and passes by the
+// files of a print still going and every other file.
+TEST_F(PrintersTest, APrintToAQueueRemovesWhatAKilledPrintLeftInTheTemporaryFolder)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    setEnv("TMPDIR", tmp.path().toUtf8());
+    ASSERT_EQ(QDir::tempPath(), QDir(tmp.path()).canonicalPath());
+    const QDir folder(QDir::tempPath());
+    const struct
+    {
+        const char *name;
+        QMarginsF edges;
+    } cases[] = {
+        {"paintedAsDrawn", QMarginsF()},
+        {"heldForTheEdges", QMarginsF(360, 360, 360, 360)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList killed{QStringLiteral("print-job-Ab12Cd.pdf"), QStringLiteral("print-hold-Ef34Gh")};
+        const QStringList others{QStringLiteral("print-job-notes.pdf"), QStringLiteral("print-job-Ab12Cd.txt"),
+                                 QStringLiteral("print-hold-Ef34Gh.keep")};
+        for (const QString &name : killed + others) {
+            QFile f(folder.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4 cut short");
+        }
+        core::OwnTemporary going;
+        ASSERT_EQ(
+            going.create(folder.path(), QStringLiteral("print-job-"), QStringLiteral(".pdf"), core::Access::UserAlone),
+            QString());
+        FakeQueue queue{c.edges, m_pdfDir.path(), {}, {}};
+        print::setQueueSystemForTesting(queue.system());
+        ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
+        DrawingSurface &printer = print::currentPrinter();
+        print::beginDocument(QStringLiteral("Listing"), PageOrientation::Portrait, Paper::Letter);
+        drawListingPage(printer, 0, 15840);
+        printer.EndDoc();
+        print::setQueueSystemForTesting(print::QueueSystem{});
+        EXPECT_EQ(queue.jobs.size(), 1);
+        QStringList left = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList expected = others;
+        expected << QFileInfo(going.path()).fileName();
+        left.sort();
+        expected.sort();
+        EXPECT_EQ(left.join(u'|').toStdString(), expected.join(u'|').toStdString());
+        for (const QString &name : others)
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 TEST(PreviewPicture, GivesBackEveryCallAsMade)

@@ -2,6 +2,7 @@
 
 #include "code39.h"
 #include "files.h"
+#include "pagefarm.h"
 #include "pdfdeflate.h"
 #include "pdfjoin.h"
 #include "printqueues.h"
@@ -16,65 +17,14 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
-#include <thread>
 #include <utility>
 
-#include <unistd.h>
-
 namespace print {
-
-/// Writes the "PDF File" printer's document into its temporary file and keeps the
-/// first refusal in the system's words: Qt's PDF engine neither checks its writes nor
-/// says at its end that one failed.
-class PdfFileDevice : public QIODevice
-{
-public:
-    explicit PdfFileDevice(int fd) : m_fd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-
-    /// Writes what is still held and flushes the file to the disk; the system's reason
-    /// of the first failure, or empty text.
-    QString finish()
-    {
-        flushHeld();
-        if (m_failure.isEmpty() && ::fsync(m_fd) != 0)
-            m_failure = core::systemReason(errno);
-        return m_failure;
-    }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        if (!m_failure.isEmpty())
-            return -1;
-        m_held.append(data, size);
-        if (m_held.size() >= HeldBytes)
-            flushHeld();
-        return m_failure.isEmpty() ? size : -1;
-    }
-
-private:
-    static constexpr qsizetype HeldBytes = 1 << 16;
-
-    void flushHeld()
-    {
-        if (m_failure.isEmpty() && !m_held.isEmpty())
-            m_failure = core::writeAll(m_fd, m_held);
-        m_held.clear();
-    }
-
-    int m_fd;
-    QByteArray m_held;
-    QString m_failure;
-};
 
 namespace {
 
@@ -130,16 +80,6 @@ void paintText(QPainter &p, const DrawCommand &c, const QPointF &topLeft)
     p.drawText(QPointF(topLeft.x(), topLeft.y() + surfaceTextAscent(c.font)), c.text);
 }
 
-QPageSize qtPageSize(Paper paper)
-{
-    return QPageSize(paper == Paper::Legal ? QPageSize::Legal : QPageSize::Letter);
-}
-
-QPageLayout::Orientation qtOrientation(PageOrientation orientation)
-{
-    return orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
-
 QString fileNamePart(const QString &documentName)
 {
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9 ._-]"));
@@ -159,218 +99,32 @@ QString pdfStem(const QString &folder, const QString &documentName)
 /// The temporaries of "PDF File"'s documents, in the PDF folder.
 const QString PdfPartPrefix = QStringLiteral(".pdf-");
 const QString PdfPartSuffix = QStringLiteral(".part");
+/// A queue's job files and held pages, in the temporary folder.
+const QString JobPrefix = QStringLiteral("print-job-");
+const QString JobSuffix = QStringLiteral(".pdf");
+const QString HoldPrefix = QStringLiteral("print-hold-");
 
-/// The pages a worker takes in a row: a bill's pages stay together, and every worker
-/// has pages soon.
-constexpr int FarmBatch = 8;
-/// Runs handed to a worker and not yet painted, at most: the drawing waits beyond.
-constexpr size_t FarmQueued = 2;
-/// Parts at most: each its own writer, fonts and pages in flight.
-constexpr int FarmParts = 8;
+/// Where a document, or a part of it, is written: for "PDF File" in the PDF folder, for
+/// a queue its job file in the temporary folder; the user's alone, under a name of its own.
+struct DocumentFiles
+{
+    QString folder, prefix, suffix;
+
+    /// Empty reason, or the system's.
+    QString create(core::OwnTemporary &file) const
+    {
+        return file.create(folder, prefix, suffix, core::Access::UserAlone);
+    }
+};
+
+DocumentFiles documentFiles(bool pdfPrinter)
+{
+    if (pdfPrinter)
+        return {core::settings::pdfFolder(), PdfPartPrefix, PdfPartSuffix};
+    return {QDir::tempPath(), JobPrefix, JobSuffix};
+}
 
 } // namespace
-
-/// A document's pages painted on several threads: the pages go in runs of FarmBatch
-/// to one worker after another, each painting its own part on its own PDF writer (the
-/// first part into the document's own file), started as its first page comes, so a
-/// document of a few pages has one. finish() waits for every part to be whole.
-class PageFarm
-{
-public:
-    struct Page
-    {
-        Paper paper = Paper::Letter;
-        PageOrientation orientation = PageOrientation::Portrait;
-        std::vector<DrawCommand> commands;
-    };
-    /// Makes the file of a part past the first: empty reason, or the system's.
-    using MakePart = std::function<QString(core::OwnTemporary &file)>;
-
-    PageFarm(const QString &title, int workers, std::unique_ptr<core::OwnTemporary> first, MakePart makePart)
-        : m_title(title), m_makePart(std::move(makePart)), m_workers(size_t(std::max(1, workers)))
-    {
-        m_workers[0].file = std::move(first);
-    }
-    ~PageFarm() { stop(true); }
-    PageFarm(const PageFarm &) = delete;
-    PageFarm &operator=(const PageFarm &) = delete;
-
-    /// The document's first page begins: its paper and orientation.
-    void begin(Paper paper, PageOrientation orientation) { m_current = {paper, orientation, {}}; }
-    /// A call on the page being drawn.
-    void draw(const DrawCommand &command) { m_current.commands.push_back(command); }
-    /// The page being drawn is handed on; the next begins.
-    void nextPage(Paper paper, PageOrientation orientation)
-    {
-        add(std::exchange(m_current, Page{paper, orientation, {}}));
-    }
-
-    struct Parts
-    {
-        std::vector<std::unique_ptr<core::OwnTemporary>> files; ///< the parts that have pages
-        QList<PartPage> order;                                  ///< every page's place in them
-        QString failure;                                        ///< the first part's failure
-    };
-    /// Hands on the last page, waits for every worker to end its part, and gives the parts.
-    Parts finish()
-    {
-        add(std::exchange(m_current, Page{}));
-        handOn();
-        stop(false);
-        Parts out;
-        out.order = m_order;
-        for (Worker &w : m_workers) {
-            if (w.added == 0)
-                continue;
-            if (out.failure.isEmpty())
-                out.failure = w.failure;
-            out.files.push_back(std::move(w.file));
-        }
-        return out;
-    }
-
-private:
-    /// Gathers a page for its worker (starting the worker with its first page); the run
-    /// gathered goes on once a page is another worker's.
-    void add(Page page)
-    {
-        const size_t k = size_t(m_pages / FarmBatch) % m_workers.size();
-        Worker &w = m_workers[k];
-        if (!w.thread.joinable()) {
-            if (!w.file) {
-                w.file = std::make_unique<core::OwnTemporary>();
-                w.failure = m_makePart(*w.file);
-            }
-            w.thread = std::thread([this, &w] { paint(w); });
-        }
-        m_order.append({int(k), w.added++});
-        ++m_pages;
-        if (!m_run.empty() && m_runWorker != k)
-            handOn();
-        m_runWorker = k;
-        m_run.push_back(std::move(page));
-    }
-
-    /// Hands the run of pages gathered to its worker, waiting while that one has
-    /// FarmQueued runs to paint: one wake-up a run, not a page.
-    void handOn()
-    {
-        if (m_run.empty())
-            return;
-        Worker &w = m_workers[m_runWorker];
-        std::unique_lock lock(w.mutex);
-        w.room.wait(lock, [&w] { return w.queue.size() < FarmQueued; });
-        w.queue.push_back(std::exchange(m_run, {}));
-        w.work.notify_one();
-    }
-
-    struct Worker
-    {
-        std::thread thread;
-        std::mutex mutex;
-        std::condition_variable work, room;
-        std::deque<std::vector<Page>> queue; ///< runs of pages
-        bool closing = false, dropping = false;
-        std::unique_ptr<core::OwnTemporary> file;
-        QString failure; ///< why its part is not whole: the system's reason, or the writer's
-        int added = 0;   ///< pages handed to it
-    };
-
-    void stop(bool drop)
-    {
-        for (Worker &w : m_workers) {
-            if (!w.thread.joinable())
-                continue;
-            {
-                const std::lock_guard lock(w.mutex);
-                w.closing = true;
-                w.dropping = drop;
-            }
-            w.work.notify_one();
-            w.thread.join();
-        }
-    }
-
-    /// A part's writer, made with its first page.
-    struct PartWriter
-    {
-        std::unique_ptr<PdfFileDevice> device;
-        std::unique_ptr<QPdfWriter> writer;
-        QPainter painter;
-    };
-
-    /// Paints a page as the part's next; false, with the failure said, when it cannot.
-    bool paintPage(Worker &w, PartWriter &part, const Page &page)
-    {
-        try {
-            if (!part.writer) {
-                part.device = std::make_unique<PdfFileDevice>(w.file->handle());
-                part.writer = std::make_unique<QPdfWriter>(part.device.get());
-                part.writer->setResolution(1440); // a device unit is a twip
-                part.writer->setTitle(m_title);
-                part.writer->setCreator(QCoreApplication::applicationName());
-                part.writer->setPageSize(qtPageSize(page.paper));
-                part.writer->setPageOrientation(qtOrientation(page.orientation));
-                part.writer->setPageMargins(QMarginsF(), QPageLayout::Point);
-                if (!part.painter.begin(part.writer.get())) {
-                    w.failure = QStringLiteral("its PDF writer would not start");
-                    return false;
-                }
-                part.painter.setRenderHint(QPainter::Antialiasing);
-            } else {
-                part.writer->setPageSize(qtPageSize(page.paper));
-                part.writer->setPageOrientation(qtOrientation(page.orientation));
-                part.writer->newPage();
-            }
-            for (const DrawCommand &c : page.commands)
-                paintCommand(part.painter, c);
-            return true;
-        } catch (const std::exception &e) {
-            w.failure = QString::fromLocal8Bit(e.what());
-            return false;
-        }
-    }
-
-    /// A worker's thread: its part's pages on a writer of its own, the fonts of this
-    /// thread's own.
-    void paint(Worker &w)
-    {
-        const FastPdfDeflate fast;
-        PartWriter part;
-        bool painting = w.failure.isEmpty();
-        for (;;) {
-            std::vector<Page> run;
-            {
-                std::unique_lock lock(w.mutex);
-                w.work.wait(lock, [&w] { return !w.queue.empty() || w.closing; });
-                if (w.dropping || (w.queue.empty() && w.closing))
-                    break;
-                run = std::move(w.queue.front());
-                w.queue.pop_front();
-                w.room.notify_one();
-            }
-            // A part that cannot be whole takes its pages on and paints none.
-            for (const Page &page : run)
-                painting = painting && paintPage(w, part, page);
-        }
-        if (w.dropping)
-            return; // its file goes with it
-        if (part.painter.isActive())
-            part.painter.end();
-        part.writer.reset();
-        if (part.device && w.failure.isEmpty())
-            w.failure = part.device->finish();
-    }
-
-    QString m_title;
-    MakePart m_makePart;
-    std::vector<Worker> m_workers;
-    QList<PartPage> m_order;
-    qint64 m_pages = 0;
-    Page m_current;
-    std::vector<Page> m_run; ///< pages gathered for m_runWorker
-    size_t m_runWorker = 0;
-};
 
 void paintCommand(QPainter &p, const DrawCommand &c)
 {
@@ -529,128 +283,110 @@ void PrinterSurface::startDocument()
     m_lastPlacement = QTransform();
     if (isPdfPrinter()) {
         const QString folder = core::settings::pdfFolder();
-        m_outputFile = pdfStem(folder, m_title);
+        m_pdfStem = pdfStem(folder, m_title);
         // Written under a name of its own until it is whole; what a killed one left goes.
         core::removeLeftovers(folder, PdfPartPrefix, PdfPartSuffix);
-        m_pdfFile = std::make_unique<core::OwnTemporary>();
-        if (const QString reason = m_pdfFile->create(folder, PdfPartPrefix, PdfPartSuffix, core::Access::UserAlone);
-            !reason.isEmpty())
-            throwUnwritten(reason);
-    } else {
-        // Nothing starts on a queue that would not print it, or not on its paper. The
-        // print server is asked under the job waiter, as a print waits.
-        QueueState state;
-        std::optional<QRectF> area;
-        const Paper paper = PaperSize();
-        const PageOrientation orientation = Orientation();
-        waitForQueue([&] {
-            state = queueState(m_deviceName);
-            if (!state.stopped && state.accepting && !state.outOfPaper())
-                area = printableArea(m_deviceName, paper, orientation);
-        });
-        if (state.stopped)
-            throw PrintError("The printer " + m_deviceName.toStdString() +
-                             " has stopped: " + state.reason().toStdString() + ".");
-        if (!state.accepting)
-            throw PrintError("The printer " + m_deviceName.toStdString() +
-                             " is not accepting jobs: " + state.reason().toStdString() + ".");
-        if (state.outOfPaper())
-            throw PrintError(QStringLiteral("The printer %1 has no paper (%2). Load paper in it, or choose another in "
-                                            "Select Printer.")
-                                 .arg(m_deviceName, state.reasons.join(QStringLiteral(", ")))
-                                 .toStdString());
-        if (!area)
-            throw PrintError(
-                QStringLiteral("The printer %1 has no %2 paper, which the document \"%3\" is laid out for. "
-                               "Choose one in Select Printer.")
-                    .arg(m_deviceName, paperWord(PaperSize()), m_title)
-                    .toStdString());
-        m_printable = *area;
-        m_holding = m_printable != QRectF(QPointF(), paperTwips(PaperSize(), Orientation()));
-    }
-    if (!m_holding) {
-        // Painted as drawn: the pages are painted on several threads, each part a PDF of
-        // its own in the folder the document goes to, joined at the end.
-        const QString folder = isPdfPrinter() ? core::settings::pdfFolder() : QDir::tempPath();
-        const QString prefix = isPdfPrinter() ? PdfPartPrefix : QStringLiteral("print-job-");
-        const QString suffix = isPdfPrinter() ? PdfPartSuffix : QStringLiteral(".pdf");
-        std::unique_ptr<core::OwnTemporary> first = std::move(m_pdfFile);
-        if (!first) {
-            first = std::make_unique<core::OwnTemporary>();
-            if (const QString reason = first->create(folder, prefix, suffix, core::Access::UserAlone);
-                !reason.isEmpty())
-                throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in " +
-                                 folder.toStdString() + ": " + reason.toStdString());
-        }
-        m_farm = std::make_unique<PageFarm>(m_title, std::clamp(QThread::idealThreadCount(), 1, FarmParts),
-                                            std::move(first), [folder, prefix, suffix](core::OwnTemporary &file) {
-                                                return file.create(folder, prefix, suffix, core::Access::UserAlone);
-                                            });
-        m_farm->begin(PaperSize(), Orientation());
-        m_pendingPages = m_page - 1;
+        startFarm();
         return;
     }
-    if (isPdfPrinter()) {
-        m_pdfDevice = std::make_unique<PdfFileDevice>(m_pdfFile->handle());
-    } else {
-        // A name of its own, taken at once: other programs print through the same folder.
-        QTemporaryFile job(QDir(QDir::tempPath()).filePath(QStringLiteral("print-job-XXXXXX.pdf")));
-        job.setAutoRemove(false);
-        if (!job.open())
-            throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in " +
-                             QDir::tempPath().toStdString() + ": " + job.errorString().toStdString());
-        m_outputFile = job.fileName();
-    }
-    if (m_holding) {
-        // The user's alone, and gone with the document.
-        auto hold =
-            std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("print-hold-XXXXXX")));
-        if (!hold->open()) {
-            QFile::remove(std::exchange(m_outputFile, QString()));
-            throw PrintError("The printer " + m_deviceName.toStdString() + " cannot hold a document in " +
-                             QDir::tempPath().toStdString() + ": " + hold->errorString().toStdString());
-        }
-        m_hold = std::move(hold);
-        m_codec.clear();
-    }
+    // Nothing starts on a queue that would not print it, or not on its paper. The print
+    // server is asked under the job waiter, as a print waits.
+    QueueState state;
+    std::optional<QRectF> area;
+    const Paper paper = PaperSize();
+    const PageOrientation orientation = Orientation();
+    waitForQueue([&] {
+        state = queueState(m_deviceName);
+        if (!state.stopped && state.accepting && !state.outOfPaper())
+            area = printableArea(m_deviceName, paper, orientation);
+    });
+    if (state.stopped)
+        throw PrintError("The printer " + m_deviceName.toStdString() + " has stopped: " + state.reason().toStdString() +
+                         ".");
+    if (!state.accepting)
+        throw PrintError("The printer " + m_deviceName.toStdString() +
+                         " is not accepting jobs: " + state.reason().toStdString() + ".");
+    if (state.outOfPaper())
+        throw PrintError(QStringLiteral("The printer %1 has no paper (%2). Load paper in it, or choose another in "
+                                        "Select Printer.")
+                             .arg(m_deviceName, state.reasons.join(QStringLiteral(", ")))
+                             .toStdString());
+    if (!area)
+        throw PrintError(QStringLiteral("The printer %1 has no %2 paper, which the document \"%3\" is laid out for. "
+                                        "Choose one in Select Printer.")
+                             .arg(m_deviceName, paperWord(PaperSize()), m_title)
+                             .toStdString());
+    m_printable = *area;
+    // What prints killed half-way left goes; a living one holds its files.
+    core::removeLeftovers(QDir::tempPath(), JobPrefix, JobSuffix);
+    core::removeLeftovers(QDir::tempPath(), HoldPrefix, QString());
+    if (m_printable == QRectF(QPointF(), paperTwips(PaperSize(), Orientation())))
+        startFarm();
+    else
+        startHeldDocument();
+}
 
-    if (isPdfPrinter()) {
-        auto writer = std::make_unique<QPdfWriter>(m_pdfDevice.get());
-        writer->setResolution(1440); // a device unit is a twip
-        writer->setTitle(m_title);
-        writer->setCreator(QCoreApplication::applicationName());
-        m_printer = std::move(writer);
-    } else {
-        // A PDF writer rather than a printer object, which would ask the print server
-        // for its default printer on the window's thread. The painter's origin is the
-        // paper's corner on every printer (no margins, set below).
-        auto writer = std::make_unique<QPdfWriter>(m_outputFile);
-        writer->setResolution(1440); // a device unit is a twip
-        writer->setTitle(m_title);
-        writer->setCreator(QCoreApplication::applicationName());
-        m_printer = std::move(writer);
-    }
-    m_printer->setPageSize(qtPageSize(PaperSize()));
-    m_printer->setPageOrientation(qtOrientation(Orientation()));
-    m_printer->setPageMargins(QMarginsF(), QPageLayout::Point);
-
-    m_painter = std::make_unique<QPainter>();
-    if (!m_painter->begin(m_printer.get())) {
-        m_painter.reset();
-        m_printer.reset();
-        m_hold.reset();
-        m_pdfDevice.reset();
-        m_pdfFile.reset();
-        const QString file = std::exchange(m_outputFile, QString());
-        if (!isPdfPrinter())
-            QFile::remove(file);
+void PrinterSurface::startFarm()
+{
+    // Painted as drawn: the pages are painted on several threads, each part a PDF of
+    // its own in the folder the document goes to, joined at the end.
+    const DocumentFiles files = documentFiles(isPdfPrinter());
+    auto first = std::make_unique<core::OwnTemporary>();
+    if (const QString reason = files.create(*first); !reason.isEmpty()) {
+        if (isPdfPrinter())
+            throwUnwritten(reason);
         throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in " +
-                         file.toStdString());
+                         files.folder.toStdString() + ": " + reason.toStdString());
     }
-    m_painter->setRenderHint(QPainter::Antialiasing);
+    m_farm =
+        std::make_unique<PageFarm>(m_title, std::clamp(QThread::idealThreadCount(), 1, FarmParts), std::move(first),
+                                   [files](core::OwnTemporary &file) { return files.create(file); });
+    m_farm->begin(PaperSize(), Orientation());
     m_pendingPages = m_page - 1;
-    if (m_holding)
-        holdPage();
+}
+
+void PrinterSurface::startHeldDocument()
+{
+    // The job file, and the held pages' calls beside it: the user's alone, and gone with
+    // the document.
+    const DocumentFiles files = documentFiles(false);
+    auto job = std::make_unique<core::OwnTemporary>();
+    if (const QString reason = files.create(*job); !reason.isEmpty())
+        throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in " +
+                         files.folder.toStdString() + ": " + reason.toStdString());
+    auto holdFile = std::make_unique<core::OwnTemporary>();
+    auto hold = std::make_unique<QFile>();
+    if (const QString reason = holdFile->create(files.folder, HoldPrefix, QString(), core::Access::UserAlone);
+        !reason.isEmpty() || !hold->open(holdFile->handle(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
+        throw PrintError("The printer " + m_deviceName.toStdString() + " cannot hold a document in " +
+                         files.folder.toStdString() + ": " +
+                         (reason.isEmpty() ? hold->errorString() : reason).toStdString());
+
+    // A PDF writer rather than a printer object, which would ask the print server for its
+    // default printer on the window's thread. The painter's origin is the paper's corner
+    // on every printer (no margins, set below).
+    auto printer = std::make_unique<QPdfWriter>(job->path());
+    printer->setResolution(1440); // a device unit is a twip
+    printer->setTitle(m_title);
+    printer->setCreator(QCoreApplication::applicationName());
+    printer->setPageSize(qtPageSize(PaperSize()));
+    printer->setPageOrientation(qtOrientation(Orientation()));
+    printer->setPageMargins(QMarginsF(), QPageLayout::Point);
+
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(printer.get()))
+        throw PrintError("The printer " + m_deviceName.toStdString() + " cannot start a document in " +
+                         job->path().toStdString());
+    painter->setRenderHint(QPainter::Antialiasing);
+    m_jobFile = std::move(job);
+    m_holdFile = std::move(holdFile);
+    m_hold = std::move(hold);
+    m_printer = std::move(printer);
+    m_painter = std::move(painter);
+    m_codec.clear();
+    m_holding = true;
+    m_pendingPages = m_page - 1;
+    holdPage();
 }
 
 void PrinterSurface::holdPage()
@@ -679,10 +415,8 @@ void PrinterSurface::startPendingPages()
         if (m_holding) {
             writeHeldPage();
             holdPage();
-        } else if (m_farm) {
-            m_farm->nextPage(PaperSize(), Orientation());
         } else {
-            newPrinterPage();
+            m_farm->nextPage(PaperSize(), Orientation());
         }
     }
 }
@@ -696,10 +430,8 @@ void PrinterSurface::drawCommand(const DrawCommand &command)
         m_ink |= commandInk(command);
         m_codec.encode(m_pageBytes, command);
         ++m_held.last().count;
-    } else if (m_farm) {
-        m_farm->draw(command);
     } else {
-        paintCommand(*m_painter, command);
+        m_farm->draw(command);
     }
 }
 
@@ -757,6 +489,7 @@ void PrinterSurface::closeDocument()
     m_painter.reset();
     m_printer.reset();
     m_hold.reset();
+    m_holdFile.reset();
     m_held.clear();
     m_pageBytes.clear();
     m_codec.clear();
@@ -790,56 +523,37 @@ void PrinterSurface::EndDoc()
     if (m_farm) {
         std::unique_ptr<core::OwnTemporary> whole = finishFarm();
         if (isPdfPrinter()) {
-            m_pdfFile = std::move(whole);
-            finishPdfFile();
+            finishPdfFile(std::move(whole));
             return;
         }
         sendDocument(whole->path(), again, printed); // the file goes with whole
         return;
     }
-    if (m_holding) {
-        try {
-            paintHeldPages();
-        } catch (...) {
-            closeDocument();
-            QFile::remove(std::exchange(m_outputFile, QString()));
-            throw;
-        }
-    }
-    closeDocument();
-    if (isPdfPrinter()) {
-        finishPdfFile();
-        return;
-    }
-    const QString file = std::exchange(m_outputFile, QString());
     try {
-        sendDocument(file, again, printed);
+        paintHeldPages();
     } catch (...) {
-        QFile::remove(file);
+        closeDocument();
+        m_jobFile.reset();
         throw;
     }
-    QFile::remove(file);
+    closeDocument();
+    const std::unique_ptr<core::OwnTemporary> job = std::move(m_jobFile);
+    sendDocument(job->path(), again, printed); // the file goes with job
 }
 
-void PrinterSurface::finishPdfFile()
+void PrinterSurface::finishPdfFile(std::unique_ptr<core::OwnTemporary> file)
 {
-    const QString stem = std::exchange(m_outputFile, QString());
-    if (m_pdfDevice) {
-        if (const QString reason = m_pdfDevice->finish(); !reason.isEmpty())
-            throwUnwritten(reason);
-    }
-    m_pdfDevice.reset();
+    const QString stem = std::exchange(m_pdfStem, QString());
     // Its name only now that it is whole: the first the document's name and time leave free.
     QString path = stem + QStringLiteral(".pdf");
     for (int n = 2;; ++n) {
-        const QString reason = m_pdfFile->renameToFree(path, core::Access::Usual);
+        const QString reason = file->renameToFree(path, core::Access::Usual);
         if (reason.isEmpty())
             break;
         if (reason != core::systemReason(EEXIST) || n > 1000)
-            throwUnwritten(reason);
+            throwUnwritten(reason); // and the file goes
         path = stem + QStringLiteral(" (%1).pdf").arg(n);
     }
-    m_pdfFile.reset();
     m_lastFile = path;
 }
 
@@ -851,12 +565,8 @@ std::unique_ptr<core::OwnTemporary> PrinterSurface::finishFarm()
     if (parts.files.size() == 1)
         return std::move(parts.files.front());
     // The parts go once joined, or when the join fails: no half file is left.
-    const QString folder = isPdfPrinter() ? core::settings::pdfFolder() : QDir::tempPath();
     auto whole = std::make_unique<core::OwnTemporary>();
-    if (const QString reason =
-            whole->create(folder, isPdfPrinter() ? PdfPartPrefix : QStringLiteral("print-job-"),
-                          isPdfPrinter() ? PdfPartSuffix : QStringLiteral(".pdf"), core::Access::UserAlone);
-        !reason.isEmpty())
+    if (const QString reason = documentFiles(isPdfPrinter()).create(*whole); !reason.isEmpty())
         throwUnfinished(reason);
     QStringList paths;
     for (const auto &file : parts.files)
@@ -881,7 +591,6 @@ void PrinterSurface::throwUnfinished(const QString &systemReason)
 {
     if (isPdfPrinter())
         throwUnwritten(systemReason);
-    m_outputFile.clear();
     throw PrintError(PrintError::Kind::Unwritten, QDir::tempPath(), core::writeFailureWords(systemReason), m_title);
 }
 
@@ -889,9 +598,7 @@ void PrinterSurface::throwUnwritten(const QString &systemReason)
 {
     // Nothing of it is left under any name.
     m_farm.reset();
-    m_pdfDevice.reset();
-    m_pdfFile.reset();
-    m_outputFile.clear();
+    m_pdfStem.clear();
     throw PrintError(PrintError::Kind::Unwritten, core::settings::pdfFolder(), core::writeFailureWords(systemReason),
                      m_title);
 }
@@ -946,15 +653,11 @@ void PrinterSurface::KillDoc()
         return;
     if (m_farm) {
         m_farm.reset(); // its parts go with it
-        m_outputFile.clear();
+        m_pdfStem.clear();
         return;
     }
     closeDocument();
-    m_pdfDevice.reset();
-    m_pdfFile.reset(); // "PDF File"'s goes with its temporary name
-    const QString file = std::exchange(m_outputFile, QString());
-    if (!isPdfPrinter())
-        QFile::remove(file);
+    m_jobFile.reset(); // the job file goes with its temporary name
 }
 
 } // namespace print

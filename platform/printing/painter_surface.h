@@ -13,8 +13,8 @@
 #include <memory>
 
 class QFile;
-class QPagedPaintDevice;
 class QPainter;
+class QPdfWriter;
 
 namespace core {
 class OwnTemporary;
@@ -23,7 +23,6 @@ class OwnTemporary;
 namespace print {
 
 class PageFarm;
-class PdfFileDevice;
 
 /// Paints one command on a painter whose coordinates are twips (the caller sets the
 /// transform). Barcode-font text becomes bars; the text's white background, when it
@@ -85,7 +84,8 @@ void setPrintNotice(std::function<void(const QString &text)> notice);
 /// document's name (document name, a time stamp, unique) once the file is whole on the
 /// disk; a file that cannot be written whole (a full disk) leaves nothing and EndDoc
 /// throws a PrintError of kind Unwritten that names the folder. For a queue into a temporary file
-/// handed to the print system at EndDoc, so that KillDoc can drop it unprinted. EndDoc
+/// handed to the print system at EndDoc, so that KillDoc can drop it unprinted; what a
+/// print killed half-way left in the temporary folder goes with the next one. EndDoc
 /// waits only for the queue to take or refuse the job and throws a PrintError when the
 /// job has failed, is held or waits on a stopped printer at once; a job waiting its turn
 /// or printing is followed afterwards (followJobLater) and its failure told then. The end of a
@@ -149,6 +149,8 @@ private:
 
     bool isPdfPrinter() const;
     void startDocument();
+    void startFarm();
+    void startHeldDocument();
     void startPendingPages();
     void holdPage();
     void writeHeldPage();
@@ -162,7 +164,7 @@ private:
 
     QString m_deviceName;
     QString m_lastFile;
-    QString m_outputFile;
+    QString m_pdfStem; ///< "PDF File"'s document's name, without ".pdf"
     QString m_title;   ///< of the open document
     QString m_again;   ///< how its job is printed again
     QString m_printed; ///< told once its job has printed
@@ -170,18 +172,18 @@ private:
     Paper m_jobPaper = Paper::Letter;
     PageOrientation m_jobOrientation = PageOrientation::Portrait;
     PagePlacement m_jobPlacement = PagePlacement::Printable;
-    void finishPdfFile();
+    void finishPdfFile(std::unique_ptr<core::OwnTemporary> file);
     [[noreturn]] void throwUnwritten(const QString &systemReason);
 
-    std::unique_ptr<QPagedPaintDevice> m_printer;  ///< a PDF writer into the queue's job file, or "PDF File"'s
-    std::unique_ptr<core::OwnTemporary> m_pdfFile; ///< "PDF File"'s document until it takes its name
-    std::unique_ptr<PdfFileDevice> m_pdfDevice;    ///< writes into it
-    std::unique_ptr<QPainter> m_painter;
-    std::unique_ptr<PageFarm> m_farm; ///< paints the pages on several threads instead
-    bool m_holding = false;           ///< the open document's pages are held until EndDoc
-    QRectF m_printable;               ///< where held pages go, twips
-    QRectF m_ink;                     ///< of every held page
-    std::unique_ptr<QFile> m_hold;    ///< the held pages' calls
+    std::unique_ptr<PageFarm> m_farm;               ///< paints the pages as drawn, on several threads
+    bool m_holding = false;                         ///< the open document's pages are held until EndDoc instead
+    std::unique_ptr<core::OwnTemporary> m_jobFile;  ///< the held document's job file
+    std::unique_ptr<QPdfWriter> m_printer;          ///< writes it
+    std::unique_ptr<QPainter> m_painter;            ///< paints the held pages on it
+    QRectF m_printable;                             ///< where held pages go, twips
+    QRectF m_ink;                                   ///< of every held page
+    std::unique_ptr<core::OwnTemporary> m_holdFile; ///< the held pages' calls
+    std::unique_ptr<QFile> m_hold;                  ///< read and written through this
     CommandCodec m_codec;
     QByteArray m_pageBytes; ///< the calls of the page being held
     QList<HeldPage> m_held;
