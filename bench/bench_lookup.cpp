@@ -91,7 +91,6 @@ QString makeServerDemo(int parcels)
     o.parcels = parcels;
     o.perCapita = 1000;
     data::makeDemoDatabase(c, o);
-    c.execute(QStringLiteral("ANALYZE"));
     return name;
 }
 
@@ -487,8 +486,10 @@ Figures measure(const QString &path, int reps, bool memory, const std::string &s
                             "PSchool, HFFlag FROM ZRMaster WHERE BillNo = ?"));
     std::printf("ZRMaster %lld rows, ZRAdjust %lld, ZRAddress %lld\n", count("ZRMaster"), count("ZRAdjust"),
                 count("ZRAddress"));
+    // The tables as the server's own vacuum leaves them after a load: their statistics
+    // read, their pages marked all-visible.
     if (!Server.isEmpty())
-        MainConnection.execute(QStringLiteral("ANALYZE"));
+        MainConnection.execute(QStringLiteral("VACUUM ANALYZE"));
     if (Typed.type == lookup::TaxpayerSearch::Bill)
         Typed.text = bills.rows()[bills.rows().size() / 2][0].toString();
 
