@@ -8,20 +8,27 @@
 // memory of a Search, each side in a process of its own: the program's window beside the
 // bare statements with the rows they read shown in a plain Qt table.
 //
-//   bench_lookup [--parcels N] [--reps N] [database.db]
+//   bench_lookup [--parcels N] [--reps N] [--by name|bill] [--server ATTRIBUTES] [database.db]
 //
 // With --parcels or a database path only that one database is measured. A database
 // without address rows or snapshots gets some, so the union and the snapshot join have
-// work to do.
+// work to do. --by bill searches by bill number (the bill halfway up the duplicate's
+// order) instead of by the name "smith". --server puts the demo databases on a
+// PostgreSQL server instead (the driver's attributes, "Servername=127.0.0.1;Port=5432;
+// Username=tax"; databases bench_lookup_<parcels>, made anew) and measures the
+// program's side alone: the bare side is the SQLite driver's.
 
 #include "bareodbc.h"
 #include "benchdb.h"
+#include "connection.h"
+#include "demodb.h"
 #include "dialogs.h"
 #include "preparedstatement.h"
 #include "scripteddialogs.h"
 #include "frmREQueryZR.h"
 #include "lookup.h"
 #include "publicvariables.h"
+#include "schema.h"
 #include "session.h"
 #include "transaction.h"
 
@@ -49,7 +56,43 @@ namespace {
 using bench::median;
 using bench::seconds;
 
-const QString Typed = QStringLiteral("smith");
+/// What a Search types, and into which of the window's search types.
+struct Typing
+{
+    lookup::TaxpayerSearch type = lookup::TaxpayerSearch::Name;
+    int option = 0; ///< the window's option of the type
+    QString text = QStringLiteral("smith");
+};
+Typing Typed;
+/// The server's attributes (--server): empty for SQLite files.
+QString Server;
+
+QString connectionOf(const QString &database)
+{
+    return Server.isEmpty() ? bench::connectionString(database)
+                            : QStringLiteral("Driver={PostgreSQL Unicode};%1;Database=%2").arg(Server, database);
+}
+
+/// A demo database of the given parcels on the server, made anew; its name.
+QString makeServerDemo(int parcels)
+{
+    const QString name = QStringLiteral("bench_lookup_%1").arg(parcels);
+    std::printf("making a demo database of %d parcels on the server ...\n", parcels);
+    {
+        db::Connection admin;
+        admin.open(connectionOf(QStringLiteral("postgres")));
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        admin.execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+    }
+    db::Connection c;
+    c.open(connectionOf(name));
+    data::createSchema(c);
+    data::DemoOptions o;
+    o.parcels = parcels;
+    o.perCapita = 1000;
+    data::makeDemoDatabase(c, o);
+    return name;
+}
 
 long long count(const char *table)
 {
@@ -69,7 +112,7 @@ struct BareSearch
     QString source;
 
     explicit BareSearch(const QString &path)
-        : plan(lookup::taxpayerSearch(data::BillKind::RealEstate, lookup::TaxpayerSearch::Name, Typed))
+        : plan(lookup::taxpayerSearch(data::BillKind::RealEstate, Typed.type, Typed.text))
     {
         bare::open(bench::connectionString(path), &db);
         source = QStringLiteral("(") + plan.sql + QStringLiteral(") q");
@@ -220,7 +263,7 @@ struct BareSearch
     /// to a block read).
     Rows search(int first, int last) const
     {
-        const QByteArray typed = Typed.toUpper().toUtf8();
+        const QByteArray typed = Typed.text.toUpper().toUtf8();
         // The names, from a read of no rows.
         const QStringList fields = fieldNames();
         // Each part counted: its rows, then those at or above the name typed (half its
@@ -262,11 +305,13 @@ struct BareSearch
                               .arg(from(a, a.keys.front() + QStringLiteral(" IS NULL")),
                                    from(a, a.keys.front() + QStringLiteral(" COLLATE NOCASE < ?")));
         }
-        if (!belowTerms.isEmpty())
-            for (const std::string &n : run(QStringLiteral("SELECT ") + belowTerms.join(QStringLiteral(", ")),
-                                            std::vector<std::optional<QByteArray>>(size_t(belowTerms.size()), typed))
-                                            .at(0))
+        if (!belowTerms.isEmpty()) {
+            // Kept: the loop reads a row of it.
+            const Rows below = run(QStringLiteral("SELECT ") + belowTerms.join(QStringLiteral(", ")),
+                                   std::vector<std::optional<QByteArray>>(size_t(belowTerms.size()), typed));
+            for (const std::string &n : below.at(0))
                 anchorCount += std::stoll(n);
+        }
         exec("COMMIT");
         const int anchor = int(anchorCount);
         // The order's places in a row; a name or an address row's number read empty is null.
@@ -343,7 +388,7 @@ void paintBare(const BareSearch::Rows &rows, int columns, const QSize &size)
 
 void openProgram(const QString &path)
 {
-    MainConnection.open(bench::connectionString(path));
+    MainConnection.open(connectionOf(path));
     CurrentTaxYear =
         MainConnection.scalar(QStringLiteral("SELECT TaxYear FROM Millfile ORDER BY District, Ward, TaxYear LIMIT 1"))
             .toString();
@@ -362,8 +407,8 @@ struct Shown
 Shown searchAndPaint(frmREQueryZR &f)
 {
     f.cmdClearScreen_Click();
-    f.selectSearchType(0);
-    f.criteriaBox(0)->setText(Typed);
+    f.selectSearchType(Typed.option);
+    f.criteriaBox(Typed.option)->setText(Typed.text);
     f.cmdSearch_Click();
     // The grid stands on the first row at or after the name typed; the search steps on
     // from there only past names that sort below it in character order.
@@ -441,6 +486,12 @@ Figures measure(const QString &path, int reps, bool memory, const std::string &s
                             "PSchool, HFFlag FROM ZRMaster WHERE BillNo = ?"));
     std::printf("ZRMaster %lld rows, ZRAdjust %lld, ZRAddress %lld\n", count("ZRMaster"), count("ZRAdjust"),
                 count("ZRAddress"));
+    // The tables as the server's own vacuum leaves them after a load: their statistics
+    // read, their pages marked all-visible.
+    if (!Server.isEmpty())
+        MainConnection.execute(QStringLiteral("VACUUM ANALYZE"));
+    if (Typed.type == lookup::TaxpayerSearch::Bill)
+        Typed.text = bills.rows()[bills.rows().size() / 2][0].toString();
 
     ScriptedDialogs dialogs;
     auto &f = instance<frmREQueryZR>();
@@ -469,6 +520,15 @@ Figures measure(const QString &path, int reps, bool memory, const std::string &s
     for (int r = shown.first; r <= shown.last; ++r)
         programNames << f.result().value(r, nameColumn).toString();
 
+    if (!Server.isEmpty()) {
+        f.Unload();
+        MainConnection.close();
+        std::printf("real-estate taxpayer query for \"%s\" on the server, %d grid rows, on bill %s, median of %d:\n",
+                    qPrintable(Typed.text), rows, qPrintable(billShown), reps);
+        std::printf("  Search -> grid positioned and painted: %.3f s\n", median(searches));
+        std::printf("  Query_ReQuery, painted:                %.3f s\n", median(requeries));
+        return {median(searches), median(requeries), 0};
+    }
     const BareSearch bareSearch(path);
     const int bareBill = int(bareSearch.fieldNames().indexOf(QStringLiteral("BillNo")));
     size_t bareRows = 0;
@@ -497,8 +557,8 @@ Figures measure(const QString &path, int reps, bool memory, const std::string &s
     f.Unload();
     MainConnection.close();
 
-    std::printf("real-estate taxpayer query for \"%s\", %d grid rows, on bill %s, median of %d:\n", qPrintable(Typed),
-                rows, qPrintable(billShown), reps);
+    std::printf("real-estate taxpayer query for \"%s\", %d grid rows, on bill %s, median of %d:\n",
+                qPrintable(Typed.text), rows, qPrintable(billShown), reps);
     std::printf("  Search -> grid positioned and painted: %.3f s\n", median(searches));
     std::printf("  Query_ReQuery, painted:                %.3f s\n", median(requeries));
     std::printf("  the same statements bare, the %zu rows shown painted: %.3f s\n", bareRows, median(bares));
@@ -528,27 +588,43 @@ int main(int argc, char **argv)
         return memoryChild(args[m + 1], args[m + 2], shown);
     }
     const int reps = std::max(1, bench::intOption(args, "--reps", 5));
+    if (const int by = int(args.indexOf(QStringLiteral("--by"))); by >= 0 && by + 1 < args.size()) {
+        if (args[by + 1] == u"bill") {
+            Typed = {lookup::TaxpayerSearch::Bill, 2, QString()};
+        } else if (args[by + 1] != u"name") {
+            std::fprintf(stderr, "--by takes name or bill\n");
+            return 1;
+        }
+    }
+    if (const int server = int(args.indexOf(QStringLiteral("--server"))); server >= 0 && server + 1 < args.size())
+        Server = args[server + 1];
+    // What the figures' names end in: the search, then the engine.
+    const std::string kind =
+        std::string(Typed.type == lookup::TaxpayerSearch::Bill ? "_bill" : "") + (Server.isEmpty() ? "" : "_pg");
     QTemporaryDir tmp;
     // One database when one is named (or its size given), else the small and the large.
     const bool one = args.contains(QStringLiteral("--parcels")) ||
                      (args.size() > 1 && !args.last().startsWith(u'-') && QFileInfo::exists(args.last()));
     if (one) {
-        const QString path = bench::databaseFor(args, tmp, bench::intOption(args, "--parcels", 100000));
+        const QString path = !Server.isEmpty()
+                                 ? makeServerDemo(bench::intOption(args, "--parcels", 100000))
+                                 : bench::databaseFor(args, tmp, bench::intOption(args, "--parcels", 100000));
         if (path.isEmpty())
             return 1;
-        measure(path, reps, true, "");
+        measure(path, reps, Server.isEmpty(), kind);
         return 0;
     }
     std::map<int, Figures> figures;
     for (int parcels : {1000, 100000}) {
         const QTemporaryDir folder;
-        const QString path = bench::makeDemo(folder, parcels);
-        figures[parcels] = measure(path, reps, parcels == 100000, "_" + std::to_string(parcels));
+        const QString path = Server.isEmpty() ? bench::makeDemo(folder, parcels) : makeServerDemo(parcels);
+        figures[parcels] =
+            measure(path, reps, parcels == 100000 && Server.isEmpty(), kind + "_" + std::to_string(parcels));
     }
     // How each grows from the small database to the large (within 1.5 the goal).
-    std::printf("lookup_search_growth: 100000 parcels %.6f s, 1000 parcels %.6f s, ratio %.2f\n",
+    std::printf("lookup_search_growth%s: 100000 parcels %.6f s, 1000 parcels %.6f s, ratio %.2f\n", kind.c_str(),
                 figures[100000].search, figures[1000].search, figures[100000].search / figures[1000].search);
-    std::printf("lookup_requery_growth: 100000 parcels %.6f s, 1000 parcels %.6f s, ratio %.2f\n",
+    std::printf("lookup_requery_growth%s: 100000 parcels %.6f s, 1000 parcels %.6f s, ratio %.2f\n", kind.c_str(),
                 figures[100000].requery, figures[1000].requery, figures[100000].requery / figures[1000].requery);
     return 0;
 }

@@ -44,28 +44,47 @@ QStringList engineStatements(const db::Connection &c)
                            "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)")};
 }
 
-QStringList searchIndexStatements(const db::Connection &c)
+QStringList searchIndexStatements(bool server)
 {
     const struct
     {
         const char *name, *table, *columns;
-        bool ordered; ///< in the grids' order (else for the address rows' join to their bill)
-    } indexes[] = {{"ZRMaster_NameKey", "ZRMaster", "Name, BillNo, Control", true},
-                   {"ZRAddress_NameKey", "ZRAddress", "Name, BillNo, Control, AddrID", true},
-                   {"PCMaster_NameKey", "PCMaster", "Name, BillNo, Control", true},
-                   {"PCAddress_NameKey", "PCAddress", "Name, BillNo, Control", true},
-                   {"ZRMaster_BillKey", "ZRMaster", "BillNo, Control, Name", false}};
+        bool ordered;    ///< in the grids' order (else for the address rows' join to their bill)
+        bool serverOnly; ///< SQLite orders by another index of the same columns
+    } indexes[] = {{"ZRMaster_NameKey", "ZRMaster", "Name, BillNo, Control", true, false},
+                   {"ZRAddress_NameKey", "ZRAddress", "Name, BillNo, Control, AddrID", true, false},
+                   {"PCMaster_NameKey", "PCMaster", "Name, BillNo, Control", true, false},
+                   {"PCAddress_NameKey", "PCAddress", "Name, BillNo, Control", true, false},
+                   {"ZRMaster_BillKey", "ZRMaster", "BillNo, Control, Name", false, false},
+                   {"ZRMaster_BillOrder", "ZRMaster", "BillNo, Control, Name", true, true},
+                   {"ZRAddress_BillOrder", "ZRAddress", "BillNo, Control, Name, AddrID", true, false},
+                   {"PCMaster_BillOrder", "PCMaster", "BillNo, Control, Name", true, true},
+                   {"PCAddress_BillOrder", "PCAddress", "BillNo, Control, Name", true, false},
+                   {"ZRMaster_ControlKey", "ZRMaster", "Control, BillNo, Name", true, false},
+                   {"ZRAddress_ControlKey", "ZRAddress", "Control, BillNo, Name, AddrID", true, false},
+                   {"PCMaster_ControlKey", "PCMaster", "Control, BillNo, Name", true, false},
+                   {"PCAddress_ControlKey", "PCAddress", "Control, BillNo, Name", true, false},
+                   {"ZRMaster_MapKey", "ZRMaster", "Map, Name, BillNo, Control", true, false},
+                   {"ZRAddress_MapKey", "ZRAddress", "Map, Name, BillNo, Control, AddrID", true, false},
+                   {"ZRMaster_SitusKey", "ZRMaster", "SitusStreet, SitusDesc1, Name, BillNo, Control", true, false}};
     QStringList out;
     for (const auto &i : indexes) {
+        if (i.serverOnly && !server)
+            continue;
         QStringList columns;
         for (const QString &column : QString::fromLatin1(i.columns).split(QStringLiteral(", ")))
-            columns << (!isServerEngine(c) || !i.ordered ? column
-                        : column != u"AddrID"            ? caseBlind(c, column) + QStringLiteral(" NULLS FIRST")
-                                                         : column + QStringLiteral(" NULLS FIRST"));
+            columns << (!server || !i.ordered ? column
+                        : column != u"AddrID" ? caseBlind(true, column) + QStringLiteral(" NULLS FIRST")
+                                              : column + QStringLiteral(" NULLS FIRST"));
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                    .arg(QLatin1StringView(i.name), QLatin1StringView(i.table), columns.join(QStringLiteral(", ")));
     }
     return out;
+}
+
+QStringList searchIndexStatements(const db::Connection &c)
+{
+    return searchIndexStatements(isServerEngine(c));
 }
 
 bool ensureSearchIndexes(db::Connection &c)
@@ -134,9 +153,14 @@ bool ensureProgramTables(db::Connection &c)
 
 QString caseBlind(const db::Connection &c, const QString &expression)
 {
+    return caseBlind(isServerEngine(c), expression);
+}
+
+QString caseBlind(bool server, const QString &expression)
+{
     // On PostgreSQL lower() under the C collation folds ASCII letters alone, and the C
     // collation orders by code point: SQLite's NOCASE exactly.
-    if (isServerEngine(c))
+    if (server)
         return QStringLiteral("lower(%1 COLLATE \"C\")").arg(expression);
     return expression + QStringLiteral(" COLLATE NOCASE");
 }

@@ -13,12 +13,14 @@ bool isServerEngine(const db::Connection &c);
 /// What the engine needs before the schema: on PostgreSQL the case-blind collation.
 QStringList engineStatements(const db::Connection &c);
 
-/// The indexes the taxpayer grids seek their rows by: each table of the grids by name,
-/// bill, control (and address row) as the grids order them on the engine (case-blind,
-/// nulls first), and the bills by number, control and name for their address rows'
-/// join. Made with the schema, and on an older database at start-up; a second run
-/// changes nothing.
+/// The indexes the taxpayer grids seek their rows by: each table of the grids in each
+/// order a grid reads it by (name, bill, control; a real-estate bill's map and situs
+/// too), the columns as the grids order them on the engine (case-blind, nulls first),
+/// and the bills by number, control and name for their address rows' join. Made with
+/// the schema, and on an older database at start-up; a second run changes nothing.
 QStringList searchIndexStatements(const db::Connection &c);
+/// The same for a server (PostgreSQL), or for SQLite.
+QStringList searchIndexStatements(bool server);
 /// Makes the search indexes a database lacks, in a transaction of their own: false when
 /// the engine refused (the grids read the same rows without them, only slower).
 bool ensureSearchIndexes(db::Connection &c);
@@ -38,6 +40,8 @@ bool ensureProgramTables(db::Connection &c);
 /// sorts punctuation its own way ("-" before ","), so ORDER BY terms of names and texts
 /// a collector reads, and the comparisons that go with them, use this.
 QString caseBlind(const db::Connection &c, const QString &expression);
+/// The same for a server (PostgreSQL), or for SQLite.
+QString caseBlind(bool server, const QString &expression);
 /// A value to compare with caseBlind(): its ASCII letters in lower case.
 QString caseBlindValue(const QString &value);
 

@@ -31,58 +31,16 @@ using Boxes = BoxTable<Frame2, Address>;
 
 const Boxes &boxes()
 {
-    constexpr int both = Boxes::Fill | Boxes::Stored;
+    // clang-format off
     static const Boxes table{
-        {"Control",
-         &Frame2::lblControl,
-         u"Control #:",
-         {120, 300, 1200},
-         &Frame2::txtControl,
-         {1400, 300, 900},
-         6,
-         &Address::control,
-         Boxes::AsStored | Boxes::Stored},
-        {"Name",
-         &Frame2::lblName,
-         u"&Name:",
-         {120, 640, 1200},
-         &Frame2::txtName,
-         {1400, 640, 3000},
-         50,
-         &Address::name},
-        {"State",
-         &Frame2::lblState,
-         u"State:",
-         {120, 980, 1200},
-         &Frame2::cboState,
-         {1400, 980, 700},
-         2,
-         &Address::state,
-         both,
-         nullptr,
-         nullptr,
-         true},
-        {"ZipCode",
-         &Frame2::lblZipCode,
-         u"Zipcode:",
-         {2200, 980, 800},
-         &Frame2::txtZipCode,
-         {3000, 980, 700},
-         5,
-         &Address::zipCode},
+        {"Control", &Frame2::lblControl, u"Control #:", {120, 300, 1200}, &Frame2::txtControl, {1400, 300, 900}, 6, &Address::control, {.use = Boxes::AsStored | Boxes::Stored}},
+        {"Name", &Frame2::lblName, u"&Name:", {120, 640, 1200}, &Frame2::txtName, {1400, 640, 3000}, 50, &Address::name},
+        {"State", &Frame2::lblState, u"State:", {120, 980, 1200}, &Frame2::cboState, {1400, 980, 700}, 2, &Address::state, {.rightAligned = true}},
+        {"ZipCode", &Frame2::lblZipCode, u"Zipcode:", {2200, 980, 800}, &Frame2::txtZipCode, {3000, 980, 700}, 5, &Address::zipCode},
         // No pointer kept to its label; the check names it by the ZIP code's caption.
-        {"ZipCode2",
-         nullptr,
-         u"-",
-         {3720, 980, 120},
-         &Frame2::txtZipCode2,
-         {3860, 980, 600},
-         4,
-         &Address::zipCode2,
-         both,
-         "lblZipDash",
-         u"Zipcode:"},
+        {"ZipCode2", nullptr, u"-", {3720, 980, 120}, &Frame2::txtZipCode2, {3860, 980, 600}, 4, &Address::zipCode2, {.labelName = "lblZipDash", .knownAs = u"Zipcode:"}},
     };
+    // clang-format on
     return table;
 }
 

@@ -564,8 +564,11 @@ TEST(Schema, AnOlderDatabaseGetsTheSearchIndexes)
 {
     test::TestDatabase t;
     auto &c = t.connection();
-    const QStringList names{s("ZRMaster_NameKey"), s("ZRAddress_NameKey"), s("PCMaster_NameKey"),
-                            s("PCAddress_NameKey"), s("ZRMaster_BillKey")};
+    QStringList names;
+    for (const QString &statement : data::searchIndexStatements(c))
+        names << statement.section(u' ', 5, 5);
+    const int all = int(names.size());
+    ASSERT_GE(all, 5);
     const auto indexes = [&] {
         const bool server = c.engine() == db::Connection::Engine::PostgreSQL;
         int found = 0;
@@ -576,14 +579,14 @@ TEST(Schema, AnOlderDatabaseGetsTheSearchIndexes)
                              .toInt());
         return found;
     };
-    ASSERT_EQ(indexes(), 5);
+    ASSERT_EQ(indexes(), all);
     for (const QString &name : names)
         c.execute(s("DROP INDEX %1").arg(name));
     ASSERT_EQ(indexes(), 0);
     EXPECT_TRUE(data::ensureSearchIndexes(c));
-    EXPECT_EQ(indexes(), 5);
+    EXPECT_EQ(indexes(), all);
     EXPECT_TRUE(data::ensureSearchIndexes(c));
-    EXPECT_EQ(indexes(), 5);
+    EXPECT_EQ(indexes(), all);
 }
 
 // A database made before the program kept tables of its own gets them at start-up, and

@@ -1420,3 +1420,371 @@ TEST(Database, AWriteWaitsTheBusyWaitInAllHoweverManyLocksItMeets)
         EXPECT_LE(waited, wait.count() * 23 / 20);
     }
 }
+
+// --- the connection's state through every sequence of calls ---------------------------
+
+// Whatever sequence of begins, commits, rollbacks, failures, losses, closes and opens
+// runs (the sanitizer build also checks the connection's own rules as each call ends),
+// the connection is out of any transaction after it, nothing of a write that did not
+// stand is there, what waited for a commit ran only for one that stood, and the next
+// write is one transaction that commits.
+TEST(Database, EverySequenceOfCallsLeavesTheConnectionReadyForTheNextWrite)
+{
+    test::TestDatabase t(QStringLiteral("BrelMerovin2022-2"), false);
+    auto &check = t.connection();
+    check.execute(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
+    check.execute(QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"));
+    check.execute(
+        QStringLiteral("CREATE TABLE child (p INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)"));
+    check.execute(QStringLiteral("CREATE TABLE big (b TEXT)"));
+    const bool server = test::serverEngine();
+    std::optional<test::Relay> relay;
+    if (server)
+        relay.emplace(test::serverPort(t));
+    const QString through = server ? test::connectionThrough(t, relay->port()) : t.connectionString();
+    db::Connection c;
+    c.open(through);
+
+    int ran = 0; // what waited for a commit and ran
+    const auto write = [&](int n) { c.execute(QStringLiteral("INSERT INTO counter (n) VALUES (?)"), {n}); };
+    const auto waitForCommit = [&] { c.afterCommit([&] { ++ran; }); };
+    const auto count = [&](int n) {
+        return check.scalar(QStringLiteral("SELECT COUNT(*) FROM counter WHERE n = ?"), {n}).toInt();
+    };
+    const auto fails = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const db::DbError &) {
+            return true;
+        }
+        return false;
+    };
+    // SQLite: the file may not grow, and a large row then fails it at a statement.
+    const auto fillDatabase = [&] {
+        c.scalar(
+            QStringLiteral("PRAGMA max_page_count = %1").arg(c.scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+    };
+    const QString large(100000, u'x');
+    const QString addLarge = QStringLiteral("INSERT INTO big (b) VALUES (?)");
+    const auto loseSession = [&] { test::endSession(t, test::sessionOf(c)); };
+
+    enum Engines { Both, FileOnly, ServerOnly };
+    struct Case
+    {
+        const char *name;
+        Engines engines;
+        std::function<void()> run;
+        int stands; ///< rows of the sequence's writes (n = 1) standing after it
+        int ran;    ///< what waited for its commits and ran, by the end of the next write
+    };
+    const Case cases[] = {
+        {"nested levels commit", Both,
+         [&] {
+             c.begin();
+             c.begin();
+             write(1);
+             waitForCommit();
+             c.commit();
+             EXPECT_TRUE(c.inTransaction());
+             c.commit();
+         },
+         1, 1},
+        {"an inner level rolls back, the outer commit refuses", Both,
+         [&] {
+             c.begin();
+             write(1);
+             waitForCommit();
+             c.begin();
+             write(1);
+             c.rollback();
+             EXPECT_TRUE(c.inTransaction());
+             EXPECT_THROW(c.commit(), db::DbError);
+         },
+         0, 0},
+        {"an inner level rolls back, then a close", Both,
+         [&] {
+             c.begin();
+             c.begin();
+             write(1);
+             waitForCommit();
+             c.rollback();
+             c.close();
+         },
+         0, 0},
+        {"a rollback drops what waited", Both,
+         [&] {
+             c.begin();
+             write(1);
+             waitForCommit();
+             c.rollback();
+         },
+         0, 0},
+        {"every level rolled back at once", Both,
+         [&] {
+             for (int level = 0; level < 3; ++level)
+                 c.begin();
+             write(1);
+             waitForCommit();
+             c.rollbackAll();
+         },
+         0, 0},
+        {"reopened inside a transaction", Both,
+         [&] {
+             c.begin();
+             write(1);
+             waitForCommit();
+             c.reopen();
+         },
+         0, 0},
+        {"opened again inside a transaction", Both,
+         [&] {
+             c.begin();
+             write(1);
+             waitForCommit();
+             c.open(through);
+         },
+         0, 0},
+        {"a commit and rollbacks with none open", Both,
+         [&] {
+             EXPECT_THROW(c.commit(), db::DbError);
+             c.rollback();
+             c.rollbackAll();
+         },
+         0, 0},
+        {"calls on a closed connection", Both,
+         [&] {
+             c.close();
+             EXPECT_THROW(c.begin(), db::DbError);
+             EXPECT_THROW(write(1), db::DbError);
+             EXPECT_THROW(c.commit(), db::DbError);
+             c.rollback();
+             c.close();
+         },
+         0, 0},
+        {"a statement prepared before a close", Both,
+         [&] {
+             db::PreparedStatement stale = c.prepare(QStringLiteral("INSERT INTO counter (n) VALUES (?)"));
+             c.close();
+             c.open(through);
+             c.begin();
+             EXPECT_THROW(stale.execute({1}), db::DbError);
+             c.rollback();
+         },
+         0, 0},
+        {"the busy wait set inside a transaction", Both,
+         [&] {
+             c.begin();
+             c.setBusyWait(std::chrono::milliseconds(5000));
+             write(1);
+             waitForCommit();
+             c.commit();
+             c.setBusyWait(db::Connection::DefaultBusyWait);
+         },
+         1, 1},
+        {"what waited for a commit writes in a transaction of its own", Both,
+         [&] {
+             c.begin();
+             write(1);
+             c.afterCommit([&] {
+                 ++ran;
+                 db::Transaction tx(c);
+                 write(1);
+                 waitForCommit();
+                 tx.commit();
+             });
+             c.commit();
+         },
+         2, 2},
+        {"what waited for a commit fails", Both,
+         [&] {
+             c.begin();
+             write(1);
+             c.afterCommit([] { throw db::DbError(QStringLiteral("what waited failed"), {}); });
+             EXPECT_THROW(c.commit(), db::DbError);
+         },
+         1, 0},
+        {"a deferred constraint fails the commit", Both,
+         [&] {
+             if (!server)
+                 c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+             c.begin();
+             write(1);
+             c.execute(QStringLiteral("INSERT INTO child (p) VALUES (5)"));
+             waitForCommit();
+             EXPECT_THROW(c.commit(), db::DbError);
+         },
+         0, 0},
+        {"a full database at a kept statement, then the rest of the write", FileOnly,
+         [&] {
+             fillDatabase();
+             c.begin();
+             write(1);
+             waitForCommit();
+             EXPECT_THROW(c.prepared(addLarge).execute({large}), db::DbError);
+             EXPECT_THROW(write(1), db::DbError);
+             EXPECT_THROW(c.commit(), db::DbError);
+         },
+         0, 0},
+        {"a full database, then an inner begin and a close", FileOnly,
+         [&] {
+             fillDatabase();
+             c.begin();
+             write(1);
+             EXPECT_THROW(c.execute(addLarge, {large}), db::DbError);
+             EXPECT_THROW(c.begin(), db::DbError);
+             c.rollback();
+             c.close();
+         },
+         0, 0},
+        {"a full database, then reopened", FileOnly,
+         [&] {
+             fillDatabase();
+             c.begin();
+             write(1);
+             waitForCommit();
+             EXPECT_THROW(c.execute(addLarge, {large}), db::DbError);
+             c.reopen();
+         },
+         0, 0},
+        {"a full database outside a transaction", FileOnly,
+         [&] {
+             fillDatabase();
+             EXPECT_THROW(c.execute(addLarge, {large}), db::DbError);
+             c.scalar(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+         },
+         0, 0},
+        {"a disk error at the commit", FileOnly,
+         [&] {
+             c.begin();
+             write(1);
+             waitForCommit();
+             test::FileLimit limit(1); // the WAL's first write fails
+             EXPECT_THROW(c.commit(), db::DbError);
+         },
+         0, 0},
+        {"the connection goes inside a transaction, then the commit", ServerOnly,
+         [&] {
+             c.begin();
+             write(1);
+             waitForCommit();
+             loseSession();
+             EXPECT_TRUE(fails([&] { write(1); }));
+             EXPECT_TRUE(c.isLost());
+             EXPECT_THROW(c.commit(), db::DbError);
+         },
+         0, 0},
+        {"the connection goes inside a transaction, then an inner level and every level rolled back", ServerOnly,
+         [&] {
+             c.begin();
+             write(1);
+             loseSession();
+             EXPECT_TRUE(fails([&] { write(1); }));
+             c.begin();
+             c.commit();
+             c.rollbackAll();
+         },
+         0, 0},
+        {"the connection goes inside a transaction, then a close", ServerOnly,
+         [&] {
+             c.begin();
+             write(1);
+             waitForCommit();
+             loseSession();
+             EXPECT_TRUE(fails([&] { write(1); }));
+             c.close();
+         },
+         0, 0},
+        {"the connection goes inside a transaction, then reopened", ServerOnly,
+         [&] {
+             c.begin();
+             write(1);
+             waitForCommit();
+             loseSession();
+             EXPECT_TRUE(fails([&] { write(1); }));
+             c.reopen();
+         },
+         0, 0},
+        {"the connection goes before the commit", ServerOnly,
+         [&] {
+             c.begin();
+             write(1);
+             waitForCommit();
+             loseSession();
+             EXPECT_THROW(c.commit(), db::DbError);
+         },
+         0, 0},
+        {"the connection goes inside a read", ServerOnly,
+         [&] {
+             c.begin(db::Connection::Access::ReadOnly);
+             c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter"));
+             loseSession();
+             EXPECT_TRUE(fails([&] { c.scalar(QStringLiteral("SELECT COUNT(*) FROM counter")); }));
+             c.rollback();
+         },
+         0, 0},
+        {"the connection goes outside a transaction, then a write", ServerOnly,
+         [&] {
+             loseSession();
+             EXPECT_TRUE(fails([&] { c.scalar(QStringLiteral("SELECT 1")); }));
+             db::Transaction tx(c);
+             write(1);
+             waitForCommit();
+             tx.commit();
+         },
+         1, 1},
+        {"the connection goes outside a transaction, then a close", ServerOnly,
+         [&] {
+             loseSession();
+             EXPECT_TRUE(fails([&] { c.scalar(QStringLiteral("SELECT 1")); }));
+             c.close();
+         },
+         0, 0},
+        {"a commit's answer lost and looked up at once", ServerOnly,
+         [&] {
+             c.begin();
+             write(1);
+             waitForCommit();
+             relay->dropCommitReply = true;
+             c.commit();
+         },
+         1, 1},
+        {"a commit's answer lost while the server cannot be reached", ServerOnly,
+         [&] {
+             c.begin();
+             write(1);
+             waitForCommit();
+             relay->dropCommitReply = true;
+             relay->refuse = true;
+             EXPECT_THROW(c.commit(), db::DbError);
+             EXPECT_TRUE(c.isLost());
+             EXPECT_THROW(c.begin(), db::DbError);
+             relay->refuse = false;
+         },
+         1, 1},
+    };
+    for (const Case &k : cases) {
+        if ((k.engines == FileOnly && server) || (k.engines == ServerOnly && !server))
+            continue;
+        SCOPED_TRACE(k.name);
+        ran = 0;
+        k.run();
+        // Closed: opened again the way it was (a lost one opens at the next call by itself).
+        if (!c.isOpen() && !c.isLost())
+            c.reopen();
+        EXPECT_FALSE(c.inTransaction());
+        try {
+            db::Transaction tx(c);
+            write(2);
+            waitForCommit();
+            tx.commit();
+        } catch (const db::DbError &e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_FALSE(c.isLost());
+        EXPECT_EQ(count(1), k.stands);
+        EXPECT_EQ(count(2), 1);
+        EXPECT_EQ(ran, k.ran + 1);
+        check.execute(QStringLiteral("DELETE FROM counter"));
+    }
+}

@@ -20,6 +20,7 @@
 #include "programtest.h"
 #include "publicvariables.h"
 #include "relay.h"
+#include "schema.h"
 #include "testdb.h"
 #include "transaction.h"
 #include "windowdriver.h"
@@ -28,6 +29,7 @@
 #include <QThread>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -824,4 +826,68 @@ TEST_F(LookupTest, AScrollGoesOnFromTheRowsShownWhateverAnotherDeskAdds)
         ASSERT_LT(forward[i - 1], forward[i]) << "forward at " << i;
     for (qsizetype i = 1; i < backward.size(); ++i)
         ASSERT_GT(backward[i - 1], backward[i]) << "backward at " << i;
+}
+
+// Each block a taxpayer grid reads comes from an index in the grid's order, in every order
+// of either kind: no part of the union has its table sorted whole for a block (a server
+// may still sort the rows of one key alike by the columns after it).
+TEST(LookupOrders, EveryGridOrderIsReadFromAnIndex)
+{
+    test::TestDatabase t;
+    db::Connection &c = t.connection();
+    const bool server = data::isServerEngine(c);
+    using lookup::TaxpayerSearch;
+    struct Case
+    {
+        BillKind kind;
+        TaxpayerSearch type;
+    };
+    const Case cases[] = {{BillKind::RealEstate, TaxpayerSearch::Name}, {BillKind::RealEstate, TaxpayerSearch::Situs},
+                          {BillKind::RealEstate, TaxpayerSearch::Bill}, {BillKind::RealEstate, TaxpayerSearch::Control},
+                          {BillKind::RealEstate, TaxpayerSearch::Map},  {BillKind::PerCapita, TaxpayerSearch::Name},
+                          {BillKind::PerCapita, TaxpayerSearch::Bill},  {BillKind::PerCapita, TaxpayerSearch::Control}};
+    // A plan line of a sort of every row that reaches it (an incremental sort is not).
+    static const QRegularExpression wholeSort(s("^\\s*(->\\s*)?Sort\\s+\\(cost"));
+    for (const Case &k : cases) {
+        const lookup::SearchPlan plan = lookup::taxpayerSearch(k.kind, k.type, s("M"));
+        for (qsizetype a = 0; a < plan.arms.size(); ++a) {
+            const db::ResultSet::Arm &arm = plan.arms[a];
+            SCOPED_TRACE(
+                QStringLiteral("%1 by %2, part %3")
+                    .arg(k.kind == BillKind::RealEstate ? s("real estate") : s("per capita"), plan.order.join(u' '))
+                    .arg(a)
+                    .toStdString());
+            // The block at the place typed, as the grid reads it.
+            QStringList keys;
+            for (qsizetype i = 0; i < plan.order.size(); ++i)
+                if (!arm.keys[i].isEmpty())
+                    keys << (plan.order[i] == u"AddrID" ? arm.keys[i] : data::caseBlind(c, arm.keys[i])) +
+                                s(" NULLS FIRST");
+            QStringList where;
+            if (!arm.where.isEmpty())
+                where << u'(' + arm.where + u')';
+            where << data::caseBlind(c, arm.keys.front()) + s(" >= ?");
+            const QString block =
+                s("SELECT * FROM (%1 FROM %2 %3 WHERE %4 ORDER BY %5 LIMIT 250) a")
+                    .arg(arm.select, arm.tables, arm.joins, where.join(s(" AND ")), keys.join(s(", ")));
+            QStringList steps;
+            bool sorted = false;
+            if (server) {
+                // However few the rows, a sort is the plan's last resort.
+                db::Transaction tx(c);
+                c.execute(s("SET LOCAL enable_sort = off"));
+                for (db::Recordset r = c.query(s("EXPLAIN ") + block, {s("m")}); !r.eof(); r.moveNext()) {
+                    steps << r.field(0).toString();
+                    sorted = sorted || wholeSort.match(steps.last()).hasMatch();
+                }
+                tx.commit();
+            } else {
+                for (db::Recordset r = c.query(s("EXPLAIN QUERY PLAN ") + block, {s("m")}); !r.eof(); r.moveNext()) {
+                    steps << r.field(u"detail").toString();
+                    sorted = sorted || steps.last() == u"USE TEMP B-TREE FOR ORDER BY";
+                }
+            }
+            EXPECT_FALSE(sorted) << steps.join(u'\n').toStdString();
+        }
+    }
 }

@@ -33,7 +33,7 @@ struct Members
 Boxes frameBoxes(const std::array<Members, 10> &m, int stateWidth)
 {
     using W = REAddress;
-    constexpr int both = Boxes::Fill | Boxes::Stored;
+    // clang-format off
     return Boxes{
         {"Name", m[0].label, u"Name:", {lx, row(0), lw}, m[0].box, {bx, row(0), bw}, 50, &W::name},
         {"CoOwner", m[1].label, u"Co Owner:", {lx, row(1), lw}, m[1].box, {bx, row(1), bw}, 50, &W::coOwner},
@@ -43,30 +43,10 @@ Boxes frameBoxes(const std::array<Members, 10> &m, int stateWidth)
         {"Addr3", m[5].label, u"Address 3:", {lx, row(5), lw}, m[5].box, {bx, row(5), bw}, 50, &W::addr3},
         {"City", m[6].label, u"City:", {lx, row(6), lw}, m[6].box, {bx, row(6), bw}, 35, &W::city},
         {"State", m[7].label, u"State:", {lx, row(7), lw}, m[7].box, {bx, row(7), 800}, stateWidth, &W::state},
-        {"ZipCode",
-         m[8].label,
-         u"Zipcode:",
-         {2150, row(7), 800},
-         m[8].box,
-         {3000, row(7), 700},
-         5,
-         &W::zipCode,
-         both,
-         nullptr,
-         nullptr,
-         true},
-        {"ZipCode2",
-         m[9].label,
-         u"-",
-         {3730, row(7), 120},
-         m[9].box,
-         {3880, row(7), 600},
-         4,
-         &W::zipCode2,
-         both,
-         "lblZipDash",
-         u"Zipcode:"},
+        {"ZipCode", m[8].label, u"Zipcode:", {2150, row(7), 800}, m[8].box, {3000, row(7), 700}, 5, &W::zipCode, {.rightAligned = true}},
+        {"ZipCode2", m[9].label, u"-", {3730, row(7), 120}, m[9].box, {3880, row(7), 600}, 4, &W::zipCode2, {.labelName = "lblZipDash", .knownAs = u"Zipcode:"}},
     };
+    // clang-format on
 }
 
 // The Old frame shows the bill; its state list takes any text.

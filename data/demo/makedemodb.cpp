@@ -54,11 +54,23 @@ int main(int argc, char **argv)
                                                  "database (default %1).")
                                       .arg(defaults.seed),
                                   QStringLiteral("N"), QString::number(defaults.seed));
+    const QCommandLineOption serverIndexes(
+        QStringLiteral("server-search-indexes"),
+        QStringLiteral("Prints the statements that make the grids' search indexes on a PostgreSQL server, each "
+                       "ending in \";\" on a line of its own, and creates no file."));
     parser.addOption(parcels);
     parser.addOption(perCapita);
     parser.addOption(seed);
+    parser.addOption(serverIndexes);
     parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("The database file to create."));
     parser.process(app);
+
+    if (parser.isSet(serverIndexes)) {
+        QTextStream out(stdout);
+        for (const QString &statement : data::searchIndexStatements(true))
+            out << statement << ";\n";
+        return 0;
+    }
 
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1 || args.first().isEmpty())

@@ -40,13 +40,20 @@ using B = receipts::ReceiptBoxes;
 /// assessed total, and those after it.
 BoxFields<F, B> propertyBoxes()
 {
+    // clang-format off
     static const BoxField<F, B> boxes[] = {
-        {&F::txtCoOwner, &B::coOwner, u"CoOwner"}, {&F::txtMap, &B::map, u"Map"},
-        {&F::txtDesc1, &B::desc1, u"Desc1"},       {&F::txtDesc2, &B::desc2, u"Desc2"},
-        {&F::txtDesc3, &B::desc3, u"Desc3"},       {&F::txtDeedRef, nullptr, u"DeedRef"},
-        {&F::cboLandUse, nullptr, u"LandUse"},     {&F::txtAcreage, nullptr, u"Acreage"},
-        {&F::txtAssLand, &B::assLand, u"AssLand"}, {&F::txtAssImpr, &B::assImpr, u"AssImpr"},
+        {&F::txtCoOwner, &B::coOwner, u"CoOwner"},
+        {&F::txtMap, &B::map, u"Map"},
+        {&F::txtDesc1, &B::desc1, u"Desc1"},
+        {&F::txtDesc2, &B::desc2, u"Desc2"},
+        {&F::txtDesc3, &B::desc3, u"Desc3"},
+        {&F::txtDeedRef, nullptr, u"DeedRef"},
+        {&F::cboLandUse, nullptr, u"LandUse"},
+        {&F::txtAcreage, nullptr, u"Acreage"},
+        {&F::txtAssLand, &B::assLand, u"AssLand"},
+        {&F::txtAssImpr, &B::assImpr, u"AssImpr"},
     };
+    // clang-format on
     return boxes;
 }
 BoxFields<F, B> exclusionBoxes()

@@ -61,11 +61,16 @@ template <class Window> BoxFields<Window, ReceiptBoxes> realEstateBoxes()
 {
     using W = Window;
     using B = ReceiptBoxes;
+    // clang-format off
     static const BoxField<W, B> boxes[] = {
-        {&W::txtCoOwner, &B::coOwner, u"CoOwner"}, {&W::txtDesc1, &B::desc1, u"Desc1"},
-        {&W::txtDesc2, &B::desc2, u"Desc2"},       {&W::txtDesc3, &B::desc3, u"Desc3"},
-        {&W::txtAssLand, &B::assLand, u"AssLand"}, {&W::txtAssImpr, &B::assImpr, u"AssImpr"},
+        {&W::txtCoOwner, &B::coOwner, u"CoOwner"},
+        {&W::txtDesc1, &B::desc1, u"Desc1"},
+        {&W::txtDesc2, &B::desc2, u"Desc2"},
+        {&W::txtDesc3, &B::desc3, u"Desc3"},
+        {&W::txtAssLand, &B::assLand, u"AssLand"},
+        {&W::txtAssImpr, &B::assImpr, u"AssImpr"},
     };
+    // clang-format on
     return boxes;
 }
 

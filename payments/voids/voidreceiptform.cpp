@@ -30,12 +30,21 @@ using D = voids::Display;
 /// The boxes of the receipt looked up, with what each shows, before its levy lines.
 BoxFields<F, D> receiptBoxes()
 {
+    // clang-format off
     static const BoxField<F, D> boxes[] = {
-        {&F::txtControl, &D::control},   {&F::txtBillNo, &D::billNo},     {&F::txtAdjNo, &D::adjNo},
-        {&F::txtName, &D::name},         {&F::txtDate, &D::dateReceived}, {&F::txtCDisbnum, &D::cDisbnum},
-        {&F::txtTDisbnum, &D::tDisbnum}, {&F::txtSDisbnum, &D::sDisbnum}, {&F::txtPayor, &D::payor},
-        {&F::txtChecknum, &D::checknum}, {&F::txtAmount, &D::amount},
+        {&F::txtControl, &D::control},
+        {&F::txtBillNo, &D::billNo},
+        {&F::txtAdjNo, &D::adjNo},
+        {&F::txtName, &D::name},
+        {&F::txtDate, &D::dateReceived},
+        {&F::txtCDisbnum, &D::cDisbnum},
+        {&F::txtTDisbnum, &D::tDisbnum},
+        {&F::txtSDisbnum, &D::sDisbnum},
+        {&F::txtPayor, &D::payor},
+        {&F::txtChecknum, &D::checknum},
+        {&F::txtAmount, &D::amount},
     };
+    // clang-format on
     return boxes;
 }
 

@@ -89,7 +89,7 @@ struct Connection::State
     bool lockWaitRanOut = false;
 
     // The transaction and loss state, and the combinations that may hold between calls
-    // (checkRules() asserts them):
+    // (checkRules() checks them as each public call ends):
     //
     //   depth          0: no transaction (autocommit on). n > 0: n begins not yet ended;
     //                  only the outermost reaches the engine. depth > 0 needs a handle.
@@ -141,18 +141,38 @@ struct Connection::State
     };
     std::vector<UnknownCommit> unknownCommits;
 
-    /// Asserts the rules above (debug builds).
+    /// Checks the rules above: asserted in a debug build, and in a build with
+    /// TAX_CHECK_RULES (the sanitizer build) a broken one ends the program naming it.
     void checkRules() const
     {
-        Q_ASSERT(depth >= 0);
-        Q_ASSERT(depth > 0 ||
-                 (!rollbackOnly && !engineEnded && !endedBy && xid.isNull() && !waitCounted && afterCommit.empty()));
-        Q_ASSERT(depth == 0 || dbc);
-        Q_ASSERT(!engineEnded || rollbackOnly);
-        Q_ASSERT(!endedBy || engineEnded);
-        Q_ASSERT((xid.isNull() && !waitCounted) || engine == Connection::Engine::PostgreSQL);
-        Q_ASSERT(!lost || depth == 0 || rollbackOnly);
+        keep(depth >= 0, "depth >= 0");
+        keep(depth > 0 ||
+                 (!rollbackOnly && !engineEnded && !endedBy && xid.isNull() && !waitCounted && afterCommit.empty()),
+             "nothing of a transaction at depth 0");
+        keep(depth == 0 || dbc, "a transaction has a handle");
+        keep(!engineEnded || rollbackOnly, "engineEnded only with rollbackOnly");
+        keep(!endedBy || engineEnded, "endedBy only with engineEnded");
+        keep((xid.isNull() && !waitCounted) || engine == Connection::Engine::PostgreSQL,
+             "xid and waitCounted only on PostgreSQL");
+        keep(!lost || depth == 0 || rollbackOnly, "lost inside a transaction only with rollbackOnly");
     }
+    static void keep(bool holds, const char *rule)
+    {
+#ifdef TAX_CHECK_RULES
+        if (!holds)
+            qFatal("The connection's state broke a rule: %s", rule);
+#else
+        Q_ASSERT_X(holds, "Connection::State::checkRules", rule);
+        Q_UNUSED(holds);
+        Q_UNUSED(rule);
+#endif
+    }
+    /// Checks the rules when a public call returns or throws.
+    struct RulesKept
+    {
+        const State &s;
+        ~RulesKept() { s.checkRules(); }
+    };
     /// prepared(): the statements by their text.
     std::unique_ptr<KeptStatements> kept;
     /// The widths of the text columns, checked before a statement writes (textwidths.h).

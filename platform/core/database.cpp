@@ -290,6 +290,7 @@ bool Connection::inTransaction() const
 
 void Connection::open(const QString &connectionString)
 {
+    const State::RulesKept rules{*d};
     close();
     d->unknownCommits.clear(); // another database's commits cannot be looked up here
     SQLHDBC dbc = SQL_NULL_HDBC;
@@ -319,6 +320,7 @@ void Connection::openDataSource(const QString &dsn, const QString &password)
 
 void Connection::openDataSource(const QString &dsn, const QString &user, const QString &password)
 {
+    const State::RulesKept rules{*d};
     close();
     d->unknownCommits.clear(); // another database's commits cannot be looked up here
     SQLHDBC dbc = SQL_NULL_HDBC;
@@ -409,6 +411,7 @@ int Connection::textWidth(const QString &table, const QString &column) const
 
 void Connection::setBusyWait(std::chrono::milliseconds wait)
 {
+    const State::RulesKept rules{*d};
     d->busyWait = wait;
     if (d->dbc)
         d->applyBusyWait();
@@ -444,6 +447,7 @@ QString Connection::engineName() const
 
 void Connection::close() noexcept
 {
+    const State::RulesKept rules{*d};
     if (!d->dbc)
         return;
     if (d->depth > 0) {
@@ -464,11 +468,11 @@ void Connection::close() noexcept
     d->dbc = nullptr;
     d->engine = Engine::None;
     d->lost = false;
-    d->checkRules();
 }
 
 void Connection::reopen()
 {
+    const State::RulesKept rules{*d};
     const QString cs = d->connectionString, dsn = d->dsn, user = d->user, password = d->password;
     // The same database again: its commits of unknown outcome can be looked up there.
     auto unknown = std::exchange(d->unknownCommits, {});
@@ -770,6 +774,7 @@ void Connection::State::setWaitLeft()
 
 long long Connection::execute(const QString &sql, const Params &params)
 {
+    const State::RulesKept rules{*d};
     return d->guarded([&] {
         const State::WaitClock clock(*d);
         d->textWidths->check(sql, params);
@@ -782,6 +787,7 @@ long long Connection::execute(const QString &sql, const Params &params)
 
 Recordset Connection::query(const QString &sql, const Params &params)
 {
+    const State::RulesKept rules{*d};
     return d->guarded([&] {
         const State::WaitClock clock(*d);
         d->textWidths->check(sql, params);
@@ -817,6 +823,7 @@ long long Connection::insert(const QString &table, const Row &row)
 
 PreparedStatement Connection::prepare(const QString &sql)
 {
+    const State::RulesKept rules{*d};
     return d->guarded([&] {
         SQLHSTMT h = allocStmt(d->dbc);
         QByteArray text = sql.toUtf8();
@@ -832,6 +839,7 @@ PreparedStatement Connection::prepare(const QString &sql)
 
 KeptStatement Connection::prepared(const QString &sql)
 {
+    const State::RulesKept rules{*d};
     // A lost connection is opened again first, which drops the statements it took.
     d->guarded([] {});
     if (!d->kept)
@@ -850,6 +858,7 @@ KeptStatement Connection::prepared(const QString &sql)
 
 void Connection::begin(Access access)
 {
+    const State::RulesKept rules{*d};
     d->guarded([&] {
         if (!d->dbc)
             throw DbError(QStringLiteral("The database connection is not open."), {});
@@ -893,11 +902,11 @@ void Connection::begin(Access access)
     }
     d->waitLeft = d->waitSet = d->busyWait;
     d->waitCounted = true;
-    d->checkRules();
 }
 
 void Connection::commit()
 {
+    const State::RulesKept rules{*d};
     if (d->depth == 0)
         throw DbError(QStringLiteral("No transaction is open."), {});
     if (d->depth > 1) {
@@ -946,6 +955,7 @@ void Connection::commit()
 
 void Connection::afterCommit(std::function<void()> f, std::function<void()> ifNotCommitted)
 {
+    const State::RulesKept rules{*d};
     if (d->depth == 0)
         f();
     else
@@ -954,6 +964,7 @@ void Connection::afterCommit(std::function<void()> f, std::function<void()> ifNo
 
 void Connection::rollback() noexcept
 {
+    const State::RulesKept rules{*d};
     if (d->depth == 0 || !d->dbc)
         return;
     if (d->depth > 1) {
@@ -982,11 +993,11 @@ void Connection::rollback() noexcept
             d->lost = true; // the next call tries again, and says why it cannot
         }
     }
-    d->checkRules();
 }
 
 void Connection::rollbackAll() noexcept
 {
+    const State::RulesKept rules{*d};
     if (d->depth == 0 || !d->dbc)
         return;
     d->depth = 1;
@@ -1061,6 +1072,7 @@ PreparedStatement::~PreparedStatement()
 
 long long PreparedStatement::execute(const Params &params)
 {
+    const Connection::State::RulesKept rules{*m_connection->d};
     checkCurrent();
     m_connection->d->refuseEnded();
     m_connection->d->textWidths->check(m_sql, params);
@@ -1078,6 +1090,7 @@ long long PreparedStatement::execute(const Params &params)
 
 Recordset PreparedStatement::query(const Params &params)
 {
+    const Connection::State::RulesKept rules{*m_connection->d};
     checkCurrent();
     m_connection->d->refuseEnded();
     m_connection->d->textWidths->check(m_sql, params);

@@ -6,9 +6,16 @@
 // labels and boxes in its order, which is their tab order, reads the boxes into the
 // record, fills them from a row, empties them, and lists them for the storable-text check:
 //
+//     // clang-format off
 //     static const BoxTable<frmX, XWrite> boxes{
 //         {"Name", &frmX::lblName, u"Name:", {120, 300, 1150}, &frmX::txtName, {1300, 300, 2750}, 50, &XWrite::name},
+//         {"State", &frmX::lblState, u"State:", {120, 640, 620}, &frmX::cboState, {760, 640, 700}, 2, &XWrite::state,
+//          {.rightAligned = true}},
 //     };
+//     // clang-format on
+//
+// A table keeps a row a line (the formatter is told to leave it whole), and names what a
+// row sets otherwise than most (Row::Options).
 //
 // Where a window fills or checks its boxes in another order than it builds them (a
 // box's change rule rewrites another box), it names that order by the rows' columns.
@@ -138,13 +145,17 @@ public:
         At boxAt;
         int maxLength;
         QString Record::*field = nullptr; ///< none: the window reads the box itself
-        int use = Fill | Stored;
-        /// A label beside the box named otherwise than lbl<stem>, and the caption the check
-        /// names the box by instead of its own label's.
-        const char *labelName = nullptr;
-        const char16_t *knownAs = nullptr;
-        bool rightAligned = false; ///< a caption that ends at its box
-        bool bold = false;         ///< the box in bold whatever its frame's boxes are
+        /// What a row sets otherwise than most, by name: {.use = Stored, .bold = true}.
+        struct Options
+        {
+            int use = Fill | Stored;
+            /// A label beside the box named otherwise than lbl<stem>, and the caption the
+            /// check names the box by instead of its own label's.
+            const char *labelName = nullptr;
+            const char16_t *knownAs = nullptr;
+            bool rightAligned = false; ///< a caption that ends at its box
+            bool bold = false;         ///< the box in bold whatever its frame's boxes are
+        } options = {};
     };
 
     /// Columns in the order a window fills or checks their boxes.
@@ -161,16 +172,16 @@ public:
     {
         for (size_t i = first; i < std::min(last, m_rows.size()); ++i) {
             const Row &r = m_rows[i];
-            QByteArray labelName = r.labelName ? QByteArray(r.labelName) : QByteArray("lbl") + r.stem;
+            QByteArray labelName = r.options.labelName ? QByteArray(r.options.labelName) : QByteArray("lbl") + r.stem;
             labelName.insert(3, prefix);
             auto label = make<Label>(parent, labelName).caption(QStringView(r.caption));
-            if (r.rightAligned)
+            if (r.options.rightAligned)
                 label.right();
             label.at(r.labelAt.left, r.labelAt.top, r.labelAt.width, 285);
             if (r.label)
                 f.*r.label = label;
             r.box.build(f, parent, prefix, r.stem, r.boxAt.left, r.boxAt.top, r.boxAt.width, r.maxLength,
-                        r.bold ? std::optional<bool>(true) : bold);
+                        r.options.bold ? std::optional<bool>(true) : bold);
         }
     }
 
@@ -203,7 +214,7 @@ public:
         for (const Row *r : ordered(order, Fill | AsStored)) {
             const QLatin1StringView column(r->stem);
             const QString value = row.hasField(column) ? row.field(column).toString() : QString();
-            r->box.setText(f, (r->use & AsStored) ? value : value.trimmed());
+            r->box.setText(f, (r->options.use & AsStored) ? value : value.trimmed());
         }
     }
 
@@ -220,8 +231,9 @@ public:
     {
         std::vector<StoredBox> out;
         for (const Row *r : ordered(order, Stored)) {
-            if (r->knownAs || !r->label)
-                out.emplace_back(r->box.widget(f), QString::fromUtf16(r->knownAs ? r->knownAs : r->caption));
+            if (r->options.knownAs || !r->label)
+                out.emplace_back(r->box.widget(f),
+                                 QString::fromUtf16(r->options.knownAs ? r->options.knownAs : r->caption));
             else
                 out.emplace_back(r->box.widget(f), f.*r->label);
         }
@@ -235,7 +247,7 @@ private:
         std::vector<const Row *> out;
         if (order.size() == 0) {
             for (const Row &r : m_rows)
-                if (r.use & use)
+                if (r.options.use & use)
                     out.push_back(&r);
             return out;
         }
