@@ -58,16 +58,28 @@ int main(int argc, char **argv)
         QStringLiteral("server-search-indexes"),
         QStringLiteral("Prints the statements that make the grids' search indexes on a PostgreSQL server, each "
                        "ending in \";\" on a line of its own, and creates no file."));
+    const QCommandLineOption programTables(
+        QStringLiteral("program-tables"),
+        QStringLiteral("Prints the statements that make the program's own tables, each ending in \";\" on a line "
+                       "of its own, and creates no file."));
     parser.addOption(parcels);
     parser.addOption(perCapita);
     parser.addOption(seed);
     parser.addOption(serverIndexes);
+    parser.addOption(programTables);
     parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("The database file to create."));
     parser.process(app);
 
     if (parser.isSet(serverIndexes)) {
         QTextStream out(stdout);
         for (const QString &statement : data::searchIndexStatements(true))
+            out << statement << ";\n";
+        return 0;
+    }
+
+    if (parser.isSet(programTables)) {
+        QTextStream out(stdout);
+        for (const QString &statement : data::programTableStatements())
             out << statement << ";\n";
         return 0;
     }
