@@ -1664,7 +1664,10 @@ TEST_F(StoppedRunTest, LinesOfARunWhoseLostCommitDidNotStandAreRemovedOnceThatIs
     dialogs.answer(mb::OK);
     f.cmdDistribute_Click();
     EXPECT_EQ(relay.commitsCut, 1);
-    EXPECT_EQ(dialogs.texts(), QStringList{unknownOutcomeMessage(TaxingBody::County, 2)});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{unknownOutcomeMessage(TaxingBody::County, 2) +
+                          s("\n\nThe last distributions could not be read again, so this window closes: open it "
+                            "again once the database can be reached.")});
     ASSERT_EQ(leftovers().size(), 1);
     c().execute(s("DROP TRIGGER refuse_commit ON tbl_DisbDates"));
 
