@@ -1122,10 +1122,11 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
         const QString notSent =
             s(" The payment was saved as receipt %1, but its receipt was not printed. Print it from Reprint Receipt.")
                 .arg(recnum);
-        if (!row.sent)
+        if (!row.sent) {
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString &text) {
                 return text.contains(row.why) && text.endsWith(notSent);
             })) << texts.join(u'|').toStdString();
+        }
         dialogs.clear();
         pay.Unload();
         if (row.reprint) {
@@ -1548,19 +1549,29 @@ TEST_F(CupsTest, AJobTheProgramStopsFollowingIsToldWithWhereToPrintItAgain)
     struct TableRow
     {
         QString what, document, server, said;
+        qint64 gap = 0; ///< the longest the window's thread went without an event, ms
     };
     QList<TableRow> table;
+    // Each case's gaps are timed from its start; the window's thread is never held.
+    std::optional<WindowTicks> ticks;
+    const auto gap = [&] {
+        const qint64 g = ticks->gap();
+        EXPECT_LT(g, 1000) << "the window's thread went without an event";
+        return g;
+    };
     const auto check = [&](const char *what, BillKind kind, const Printed &p, const QString &expected,
                            const QString &server) {
         SCOPED_TRACE(what);
         const QString text = toldOfJob(p.job);
         EXPECT_EQ(text, expected) << (told.join(u'|')).toStdString();
-        table << TableRow{s(what), document(kind), server, p.said + (p.said.isEmpty() ? s("") : s(" | ")) + text};
+        table << TableRow{s(what), document(kind), server, p.said + (p.said.isEmpty() ? s("") : s(" | ")) + text,
+                          gap()};
     };
 
     // Cancelled at the server: the per-capita receipt while it waits behind the real-estate
     // one, which the printer has already taken.
     assign(queues[s("letter")], slow);
+    ticks.emplace();
     const Printed taken = reprint(BillKind::RealEstate);
     ASSERT_GT(taken.job, 0);
     ASSERT_TRUE(pump([&] { return !records(slowRecords, document(BillKind::RealEstate)).isEmpty(); }, 60000));
@@ -1603,6 +1614,8 @@ TEST_F(CupsTest, AJobTheProgramStopsFollowingIsToldWithWhereToPrintItAgain)
         const Printed p = reprint(kind);
         print::setJobWaiter(programWaiter);
         ASSERT_GT(p.job, 0);
+        // From the hand-over on (the kill and the wait for its port are the test's own).
+        ticks.emplace();
         EXPECT_TRUE(pump([&] { return toldJobs.contains(p.job); }, 60000));
         const QString text = toldOfJob(p.job);
         SCOPED_TRACE(text.toStdString());
@@ -1612,13 +1625,14 @@ TEST_F(CupsTest, AJobTheProgramStopsFollowingIsToldWithWhereToPrintItAgain)
                 .arg(document(kind), queue)));
         EXPECT_TRUE(text.endsWith(again.mid(1)));
         table << TableRow{s("printer gone before the job"), document(kind), serverJobState(p.job),
-                          p.said + s(" | ") + text};
+                          p.said + s(" | ") + text, gap()};
         run(s("cancel"), {s("-a"), queue});
     }
     print::setUnreachableJobLimit(3 * 60 * 1000);
 
     // Closing while both are followed: each named, with its printer.
     assign(queues[s("letter")], slow);
+    ticks.emplace();
     const Printed first = reprint(BillKind::RealEstate), second = reprint(BillKind::PerCapita);
     const QString atClose = print::stillPrintingText();
     EXPECT_EQ(atClose, s("The document \"%1\" is still printing on %2. If it does not come out, print it again from "
@@ -1627,17 +1641,20 @@ TEST_F(CupsTest, AJobTheProgramStopsFollowingIsToldWithWhereToPrintItAgain)
                            .arg(document(BillKind::RealEstate), slow, document(BillKind::PerCapita)));
     table << TableRow{
         s("close while following"), document(BillKind::RealEstate) + s(", ") + document(BillKind::PerCapita),
-        serverJobState(first.job) + s(", ") + serverJobState(second.job), QString(atClose).replace(u'\n', u' ')};
+        serverJobState(first.job) + s(", ") + serverJobState(second.job), QString(atClose).replace(u'\n', u' '), gap()};
     run(s("cancel"), {s("-a"), slow});
     EXPECT_TRUE(pump([&] { return print::followedJobs() == 0; }, 30000));
 
     // The server restarted under a job the printer has: followed to the limit, then told.
     print::setJobFollowTimes(45000, 100);
+    ticks.emplace();
     const Printed before = reprint(BillKind::RealEstate), behind = reprint(BillKind::PerCapita);
     ASSERT_TRUE(pump([&] { return serverJobState(before.job) == u"processing"; }, 60000));
     QProcess restart;
     restart.start(restartServer, {});
+    // The test's own wait for the restart holds the thread: timed from its end.
     ASSERT_TRUE(restart.waitForFinished(60000));
+    ticks.emplace();
     EXPECT_EQ(restart.exitCode(), 0);
     // The server's word on both once it answers again.
     QString afterRestart;
@@ -1652,17 +1669,18 @@ TEST_F(CupsTest, AJobTheProgramStopsFollowingIsToldWithWhereToPrintItAgain)
         const BillKind kind = p == &before ? BillKind::RealEstate : BillKind::PerCapita;
         const QString text = toldOfJob(p->job);
         // Printed after all (told so), or let go at the limit as not known.
-        if (text != u"Receipt Printed")
+        if (text != u"Receipt Printed") {
             EXPECT_EQ(text, s("Whether the document \"%1\" printed on %2 is not known: the program stopped following "
                               "it after 45 seconds.%3")
                                 .arg(document(kind), slow, again));
-        table << TableRow{s("pending after a restart"), document(kind), afterRestart, p->said + s(" | ") + text};
+        }
+        table << TableRow{s("pending after a restart"), document(kind), afterRestart, p->said + s(" | ") + text, gap()};
     }
     run(s("cancel"), {s("-a"), slow});
 
-    std::printf("\n%-28s %-58s %-22s %s\n", "case", "document", "at the server", "the program said");
+    std::printf("\n%-28s %-58s %-22s %-7s %s\n", "case", "document", "at the server", "gap ms", "the program said");
     for (const TableRow &r : table)
-        std::printf("%-28s %-58s %-22s %s\n", qPrintable(r.what), qPrintable(r.document), qPrintable(r.server),
-                    qPrintable(r.said));
+        std::printf("%-28s %-58s %-22s %-7lld %s\n", qPrintable(r.what), qPrintable(r.document), qPrintable(r.server),
+                    static_cast<long long>(r.gap), qPrintable(r.said));
     std::fflush(stdout);
 }
