@@ -781,7 +781,33 @@ QString wordsOf(const QStringList &reasons)
     return out.join(QStringLiteral(", "));
 }
 
+/// Why a printer cannot be reached, in its own words or else its keywords'; empty when
+/// neither says so.
+QString unreachableWhy(const QStringList &reasons, const QString &message)
+{
+    const QString words = withoutFullStop(message);
+    if (saysUnreachable(words))
+        return words;
+    QStringList away;
+    for (const QString &r : reasons)
+        if (isUnreachableReason(r))
+            away << r;
+    return wordsOf(away);
+}
+
 } // namespace
+
+QString QueueState::unreachable() const
+{
+    return unreachableWhy(reasons, message);
+}
+
+QString unreachableText(const QString &who, const QString &why)
+{
+    return QStringLiteral("%1 cannot be reached: %2. Nothing was sent to it. Switch it on and connect it, then print "
+                          "again, or choose another in Select Printer.")
+        .arg(who, why);
+}
 
 JobEnd judgeJob(const JobStatus &status, bool printerStopped, const QString &printerReason)
 {
@@ -835,15 +861,10 @@ JobEnd judgeJob(const JobStatus &status, bool printerStopped, const QString &pri
     // A job waiting on a printer that has stopped prints once it is started.
     if (printerStopped)
         return {JobEnd::Kind::Waiting, printerReason};
-    QStringList away;
-    for (const QString &r : status.printerReasons)
-        if (isUnreachableReason(r))
-            away << r;
-    const QString words = withoutFullStop(status.printerMessage.isEmpty() ? status.message : status.printerMessage);
-    if (saysUnreachable(words))
-        return {JobEnd::Kind::Unreachable, words};
-    if (!away.isEmpty())
-        return {JobEnd::Kind::Unreachable, wordsOf(away)};
+    if (const QString away = unreachableWhy(status.printerReasons,
+                                            status.printerMessage.isEmpty() ? status.message : status.printerMessage);
+        !away.isEmpty())
+        return {JobEnd::Kind::Unreachable, away};
     return {JobEnd::Kind::Going, {}};
 }
 

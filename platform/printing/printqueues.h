@@ -44,7 +44,16 @@ struct QueueState
     QStringList conditions() const;
     /// Whether the printer says it has no paper (media-empty or media-needed).
     bool outOfPaper() const;
+    /// Why the print server cannot reach the printer, by its words ("may not be
+    /// connected", "may not exist or is unavailable") or its keywords (connecting-to-device,
+    /// offline, timed-out, shutdown), as a followed job's printer is judged; empty when
+    /// neither says so.
+    QString unreachable() const;
 };
+
+/// "<who> cannot be reached: <why>. Nothing was sent to it. Switch it on and connect it,
+/// then print again, or choose another in Select Printer."
+QString unreachableText(const QString &who, const QString &why);
 
 /// A queue's state; a queue the print system does not describe is taken as ready.
 QueueState queueState(const QString &queue);
