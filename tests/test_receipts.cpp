@@ -7,6 +7,8 @@
 #include "frmPCReprintReceipt.h"
 #include "frmREReprintReceipt.h"
 #include "printers.h"
+#include "printhooks.h"
+#include "printjobs.h"
 #include "printqueues.h"
 #include "paymentinfoprintform.h"
 #include "printpaymentinfo.h"
@@ -1092,7 +1094,12 @@ TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
         {"out of reach", std::nullopt,
          "The receipt printer Receipt 80mm cannot be reached: the print server cannot reach the printer. Nothing was "
          "sent to it. Switch it on and connect it, then print again, or choose another in Select Printer.",
-         "", print::QueueState{.reasons = {s(u"connecting-to-device")}}},
+         "",
+         [] {
+             print::QueueState away;
+             away.reasons = {s(u"connecting-to-device")};
+             return away;
+         }()},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
