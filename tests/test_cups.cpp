@@ -420,9 +420,8 @@ struct CupsTest : test::DocumentsTest
         ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/admin/"));
         run(s("cupsenable"), {queue});
     }
-    /// A bill of the kind not yet paid, billNo, shown in its payment window with an
-    /// overpayment to be accepted with its receipt printed: the boxes the payment asks are
-    /// answered (one copy, the refund applied).
+    /// A bill of the kind not yet paid, billNo, shown in its payment window, filled to be
+    /// accepted (fillPaymentWithReceipt).
     ReceivePaymentForm &paymentWithReceipt(data::BillKind kind, const QString &billNo)
     {
         const data::KindInfo &k = data::info(kind);
@@ -448,6 +447,13 @@ struct CupsTest : test::DocumentsTest
         EXPECT_TRUE(windows::showBill(windows::BillWindow::Payment, kind, billNo));
         ReceivePaymentForm &pay = re ? static_cast<ReceivePaymentForm &>(instance<frmREReceivePayment>())
                                      : static_cast<ReceivePaymentForm &>(instance<frmPCReceivePayment>());
+        fillPaymentWithReceipt(pay);
+        return pay;
+    }
+    /// The payment window's bill paid over its due with its receipt printed: the boxes the
+    /// payment asks are answered (one copy, the refund applied).
+    void fillPaymentWithReceipt(ReceivePaymentForm &pay)
+    {
         pay.chkPrintReceipt->setValue(1);
         pay.chkTwp->setValue(0);
         pay.chkSchool->setValue(0);
@@ -459,7 +465,7 @@ struct CupsTest : test::DocumentsTest
         pay.txtAmount->setText((due + *core::Money::parse(s("16.55"))).toString(2));
         pay.txtAmount_LostFocus();
         dialogs.answer(mb::Yes).answer(mb::Yes);
-        dialogs.type(s("1"));
+        dialogs.type(s("1")); // the payment window asks the copies first, whatever the printer
         dialogs.answer(mb::OK);
         dialogs.drive([](Form &w) {
             auto &r = static_cast<RefundForm &>(w);
@@ -467,7 +473,6 @@ struct CupsTest : test::DocumentsTest
             r.cmdApplyRefund_Click();
         });
         dialogs.answer(mb::OK).answer(mb::OK);
-        return pay;
     }
 };
 
@@ -1135,25 +1140,7 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
         ASSERT_TRUE(windows::showBill(windows::BillWindow::Payment, data::BillKind::RealEstate, billNo));
         auto &pay = instance<frmREReceivePayment>();
         ASSERT_TRUE(pay.billShown()) << billNo.toStdString() << dialogs.texts().join(u'|').toStdString();
-        pay.chkPrintReceipt->setValue(1);
-        pay.chkTwp->setValue(0);
-        pay.chkSchool->setValue(0);
-        const core::Money due = *core::Money::parse(pay.txtCTotal->Text().remove(u'$').remove(u','));
-        pay.txtPayor->setText(s("o"));
-        pay.txtPayor_LostFocus();
-        pay.txtChecknum->setText(s("c"));
-        pay.txtChecknum_LostFocus();
-        pay.txtAmount->setText((due + *core::Money::parse(s("16.55"))).toString(2));
-        pay.txtAmount_LostFocus();
-        dialogs.answer(mb::Yes).answer(mb::Yes);
-        dialogs.type(s("1")); // the payment window asks the copies first, whatever the printer
-        dialogs.answer(mb::OK);
-        dialogs.drive([](Form &w) {
-            auto &r = static_cast<RefundForm &>(w);
-            r.txtDesc1->setText(s("OVERPAID"));
-            r.cmdApplyRefund_Click();
-        });
-        dialogs.answer(mb::OK).answer(mb::OK);
+        fillPaymentWithReceipt(pay);
         pay.cmdAccept_Click();
         const QStringList texts = dialogs.texts();
         EXPECT_EQ(texts.value(texts.size() - 1), s("Payment Received"));
@@ -1384,6 +1371,14 @@ QString serverJobState(int job)
 
 } // namespace
 
+/// The payment windows' kinds, each with its receipt.
+constexpr struct
+{
+    const char *name;
+    data::BillKind kind;
+} paymentKinds[] = {{"real estate receipt", data::BillKind::RealEstate},
+                    {"per capita receipt", data::BillKind::PerCapita}};
+
 TEST_F(CupsTest, AFrozenPrintServerHoldsNotTheWindowAndSendsNothing)
 {
     QFile pidFile(queues[s("cupsdpid")]);
@@ -1406,13 +1401,7 @@ TEST_F(CupsTest, AFrozenPrintServerHoldsNotTheWindowAndSendsNothing)
                              "Printer.")
                                .arg(queue);
     std::printf("\n%-22s %-9s %-9s %s\n", "frozen during", "held ms", "gap ms", "said");
-    const struct
-    {
-        const char *name;
-        data::BillKind kind;
-    } payments[] = {{"real estate receipt", data::BillKind::RealEstate},
-                    {"per capita receipt", data::BillKind::PerCapita}};
-    for (const auto &row : payments) {
+    for (const auto &row : paymentKinds) {
         SCOPED_TRACE(row.name);
         assign(queue, queue);
         const data::KindInfo &k = data::info(row.kind);
@@ -1697,13 +1686,7 @@ TEST_F(CupsTest, APrinterSwitchedOffBeforeItIsCheckedIsToldOutOfReach)
     const QString how = s(". Nothing was sent to it. Switch it on and connect it, then print again, or choose "
                           "another in Select Printer.");
     std::printf("\n%-22s %s\n", "switched off before", "said");
-    const struct
-    {
-        const char *name;
-        data::BillKind kind;
-    } payments[] = {{"real estate receipt", data::BillKind::RealEstate},
-                    {"per capita receipt", data::BillKind::PerCapita}};
-    for (const auto &row : payments) {
+    for (const auto &row : paymentKinds) {
         SCOPED_TRACE(row.name);
         assign(queues[s("letter")], queue);
         const QString billNo = QStringLiteral(" 9980%1").arg(int(row.kind));
