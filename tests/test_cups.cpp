@@ -30,6 +30,8 @@
 #include "painter_surface.h"
 #include "previewpicture.h"
 #include "printers.h"
+#include "printhooks.h"
+#include "printjobs.h"
 #include "printqueues.h"
 #include "publicvariables.h"
 #include "refundform.h"

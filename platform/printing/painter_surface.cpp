@@ -5,6 +5,7 @@
 #include "pagefarm.h"
 #include "pdfdeflate.h"
 #include "pdfjoin.h"
+#include "printjobs.h"
 #include "printqueues.h"
 #include "settings.h"
 
