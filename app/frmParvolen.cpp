@@ -7,7 +7,7 @@
 #include "frmBackupData.h"
 #include "frmKDV.h"
 #include "mainmenu.h"
-#include "printqueues.h"
+#include "printjobs.h"
 #include "publicvariables.h"
 #include "session.h"
 #include "settings.h"

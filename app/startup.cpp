@@ -7,7 +7,8 @@
 #include "frmMessage.h"
 #include "painter_surface.h"
 #include "printers.h"
-#include "printqueues.h"
+#include "printhooks.h"
+#include "printjobs.h"
 #include "publicvariables.h"
 #include "session.h"
 

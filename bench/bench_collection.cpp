@@ -37,6 +37,7 @@
 #include "frmPrintPreview.h"
 #include "frmREPrintLeftForCollectionReport.h"
 #include "printers.h"
+#include "printhooks.h"
 #include "printqueues.h"
 #include "publicvariables.h"
 #include "session.h"

@@ -30,6 +30,8 @@
 #include "painter_surface.h"
 #include "previewpicture.h"
 #include "printers.h"
+#include "printhooks.h"
+#include "printjobs.h"
 #include "printqueues.h"
 #include "publicvariables.h"
 #include "refundform.h"
@@ -419,6 +421,60 @@ struct CupsTest : test::DocumentsTest
         ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", nullptr, "none");
         ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/admin/"));
         run(s("cupsenable"), {queue});
+    }
+    /// A bill of the kind not yet paid, billNo, shown in its payment window, filled to be
+    /// accepted (fillPaymentWithReceipt).
+    ReceivePaymentForm &paymentWithReceipt(data::BillKind kind, const QString &billNo)
+    {
+        const data::KindInfo &k = data::info(kind);
+        {
+            const db::Recordset like = MainConnection.query(s("SELECT District, Ward FROM %1").arg(k.master));
+            db::Row r;
+            r.set(s("District"), like.field(u"District")).set(s("Ward"), like.field(u"Ward"));
+            r.set(s("Control"), s("9") + billNo.trimmed()).set(s("BillNo"), billNo);
+            r.set(s("Name"), s("SMITH JOHN")).set(s("Addr1"), s("1 MAIN ST")).set(s("City"), s("TOWN"));
+            r.set(s("State"), s("PA")).set(s("ZipCode"), s("15000")).set(s("TaxYear"), s("2022"));
+            for (const char *f : {"AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "CAddrFlag"})
+                r.set(s(f), s(" "));
+            if (kind == data::BillKind::RealEstate)
+                for (const char *f : {"Pay1Flag", "Pay2Flag", "Pay3Flag"})
+                    r.set(s(f), s(" "));
+            for (const auto &line : k.levyLines)
+                r.set(line.face, core::Money::fromDouble(10))
+                    .set(line.discount, core::Money::fromDouble(9.8))
+                    .set(line.penalty, core::Money::fromDouble(11));
+            t.connection().insert(k.master, r);
+        }
+        const bool re = kind == data::BillKind::RealEstate;
+        EXPECT_TRUE(windows::showBill(windows::BillWindow::Payment, kind, billNo));
+        ReceivePaymentForm &pay = re ? static_cast<ReceivePaymentForm &>(instance<frmREReceivePayment>())
+                                     : static_cast<ReceivePaymentForm &>(instance<frmPCReceivePayment>());
+        fillPaymentWithReceipt(pay);
+        return pay;
+    }
+    /// The payment window's bill paid over its due with its receipt printed: the boxes the
+    /// payment asks are answered (one copy, the refund applied).
+    void fillPaymentWithReceipt(ReceivePaymentForm &pay)
+    {
+        pay.chkPrintReceipt->setValue(1);
+        pay.chkTwp->setValue(0);
+        pay.chkSchool->setValue(0);
+        const core::Money due = *core::Money::parse(pay.txtCTotal->Text().remove(u'$').remove(u','));
+        pay.txtPayor->setText(s("o"));
+        pay.txtPayor_LostFocus();
+        pay.txtChecknum->setText(s("c"));
+        pay.txtChecknum_LostFocus();
+        pay.txtAmount->setText((due + *core::Money::parse(s("16.55"))).toString(2));
+        pay.txtAmount_LostFocus();
+        dialogs.answer(mb::Yes).answer(mb::Yes);
+        dialogs.type(s("1")); // the payment window asks the copies first, whatever the printer
+        dialogs.answer(mb::OK);
+        dialogs.drive([](Form &w) {
+            auto &r = static_cast<RefundForm &>(w);
+            r.txtDesc1->setText(s("OVERPAID"));
+            r.cmdApplyRefund_Click();
+        });
+        dialogs.answer(mb::OK).answer(mb::OK);
     }
 };
 
@@ -1086,25 +1142,7 @@ TEST_F(CupsTest, AReceiptQueueThatCannotPrintCostsThePaymentNothing)
         ASSERT_TRUE(windows::showBill(windows::BillWindow::Payment, data::BillKind::RealEstate, billNo));
         auto &pay = instance<frmREReceivePayment>();
         ASSERT_TRUE(pay.billShown()) << billNo.toStdString() << dialogs.texts().join(u'|').toStdString();
-        pay.chkPrintReceipt->setValue(1);
-        pay.chkTwp->setValue(0);
-        pay.chkSchool->setValue(0);
-        const core::Money due = *core::Money::parse(pay.txtCTotal->Text().remove(u'$').remove(u','));
-        pay.txtPayor->setText(s("o"));
-        pay.txtPayor_LostFocus();
-        pay.txtChecknum->setText(s("c"));
-        pay.txtChecknum_LostFocus();
-        pay.txtAmount->setText((due + *core::Money::parse(s("16.55"))).toString(2));
-        pay.txtAmount_LostFocus();
-        dialogs.answer(mb::Yes).answer(mb::Yes);
-        dialogs.type(s("1")); // the payment window asks the copies first, whatever the printer
-        dialogs.answer(mb::OK);
-        dialogs.drive([](Form &w) {
-            auto &r = static_cast<RefundForm &>(w);
-            r.txtDesc1->setText(s("OVERPAID"));
-            r.cmdApplyRefund_Click();
-        });
-        dialogs.answer(mb::OK).answer(mb::OK);
+        fillPaymentWithReceipt(pay);
         pay.cmdAccept_Click();
         const QStringList texts = dialogs.texts();
         EXPECT_EQ(texts.value(texts.size() - 1), s("Payment Received"));
@@ -1336,6 +1374,14 @@ QString serverJobState(int job)
 
 } // namespace
 
+/// The payment windows' kinds, each with its receipt.
+constexpr struct
+{
+    const char *name;
+    data::BillKind kind;
+} paymentKinds[] = {{"real estate receipt", data::BillKind::RealEstate},
+                    {"per capita receipt", data::BillKind::PerCapita}};
+
 TEST_F(CupsTest, AFrozenPrintServerHoldsNotTheWindowAndSendsNothing)
 {
     QFile pidFile(queues[s("cupsdpid")]);
@@ -1358,60 +1404,14 @@ TEST_F(CupsTest, AFrozenPrintServerHoldsNotTheWindowAndSendsNothing)
                              "Printer.")
                                .arg(queue);
     std::printf("\n%-22s %-9s %-9s %s\n", "frozen during", "held ms", "gap ms", "said");
-    const struct
-    {
-        const char *name;
-        data::BillKind kind;
-    } payments[] = {{"real estate receipt", data::BillKind::RealEstate},
-                    {"per capita receipt", data::BillKind::PerCapita}};
-    for (const auto &row : payments) {
+    for (const auto &row : paymentKinds) {
         SCOPED_TRACE(row.name);
         assign(queue, queue);
         const data::KindInfo &k = data::info(row.kind);
         // A bill of the kind not yet paid (the documents' receipts paid every per capita one).
         const QString billNo = QStringLiteral(" 9990%1").arg(int(row.kind));
-        {
-            const db::Recordset like = MainConnection.query(s("SELECT District, Ward FROM %1").arg(k.master));
-            db::Row r;
-            r.set(s("District"), like.field(u"District")).set(s("Ward"), like.field(u"Ward"));
-            r.set(s("Control"), QStringLiteral("99990%1").arg(int(row.kind))).set(s("BillNo"), billNo);
-            r.set(s("Name"), s("SMITH JOHN")).set(s("Addr1"), s("1 MAIN ST")).set(s("City"), s("TOWN"));
-            r.set(s("State"), s("PA")).set(s("ZipCode"), s("15000")).set(s("TaxYear"), s("2022"));
-            for (const char *f : {"AdjFlag", "CPayFlag", "TPayFlag", "SPayFlag", "CAddrFlag"})
-                r.set(s(f), s(" "));
-            if (row.kind == data::BillKind::RealEstate)
-                for (const char *f : {"Pay1Flag", "Pay2Flag", "Pay3Flag"})
-                    r.set(s(f), s(" "));
-            for (const auto &line : k.levyLines)
-                r.set(line.face, core::Money::fromDouble(10))
-                    .set(line.discount, core::Money::fromDouble(9.8))
-                    .set(line.penalty, core::Money::fromDouble(11));
-            t.connection().insert(k.master, r);
-        }
-        const bool re = row.kind == data::BillKind::RealEstate;
-        ASSERT_TRUE(windows::showBill(windows::BillWindow::Payment, row.kind, billNo));
-        ReceivePaymentForm &pay = re ? static_cast<ReceivePaymentForm &>(instance<frmREReceivePayment>())
-                                     : static_cast<ReceivePaymentForm &>(instance<frmPCReceivePayment>());
+        ReceivePaymentForm &pay = paymentWithReceipt(row.kind, billNo);
         ASSERT_TRUE(pay.billShown());
-        pay.chkPrintReceipt->setValue(1);
-        pay.chkTwp->setValue(0);
-        pay.chkSchool->setValue(0);
-        const core::Money due = *core::Money::parse(pay.txtCTotal->Text().remove(u'$').remove(u','));
-        pay.txtPayor->setText(s("o"));
-        pay.txtPayor_LostFocus();
-        pay.txtChecknum->setText(s("c"));
-        pay.txtChecknum_LostFocus();
-        pay.txtAmount->setText((due + *core::Money::parse(s("16.55"))).toString(2));
-        pay.txtAmount_LostFocus();
-        dialogs.answer(mb::Yes).answer(mb::Yes);
-        dialogs.type(s("1"));
-        dialogs.answer(mb::OK);
-        dialogs.drive([](Form &w) {
-            auto &r = static_cast<RefundForm &>(w);
-            r.txtDesc1->setText(s("OVERPAID"));
-            r.cmdApplyRefund_Click();
-        });
-        dialogs.answer(mb::OK).answer(mb::OK);
         const int jobsBefore = jobsOf(queue);
         waits.clear();
         WindowTicks ticks;
@@ -1683,4 +1683,68 @@ TEST_F(CupsTest, AJobTheProgramStopsFollowingIsToldWithWhereToPrintItAgain)
         std::printf("%-28s %-58s %-22s %-7lld %s\n", qPrintable(r.what), qPrintable(r.document), qPrintable(r.server),
                     static_cast<long long>(r.gap), qPrintable(r.said));
     std::fflush(stdout);
+}
+
+// A receipt printer switched off before the desk checks it, once the print server has
+// tried it (a job of another program's waits on it): the server says it cannot reach it,
+// and the desk tells so, never that it lacks paper, and sends nothing. Each kind's
+// payment stands and its receipt is named for Reprint Receipt; a document printed on it
+// straight away is refused the same way.
+TEST_F(CupsTest, APrinterSwitchedOffBeforeItIsCheckedIsToldOutOfReach)
+{
+    const QString queue = queues[s("offline")];
+    const int pid = queues[s("offlinepid")].toInt();
+    ASSERT_FALSE(queue.isEmpty());
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGKILL);
+    QThread::msleep(300); // its port closed with it
+    run(s("lp"), {s("-d"), queue, s("-t"), s("another program's"), s("/etc/hostname")});
+    const auto serverSays = [&] { return print::queueState(queue).message; };
+    ASSERT_TRUE(pump([&] { return !serverSays().isEmpty(); }, 30000)) << "the server tried the printer";
+    const QString why = serverSays().remove(QRegularExpression(s("\\.$")));
+    const int jobsBefore = jobsOf(queue);
+    const QString how = s(". Nothing was sent to it. Switch it on and connect it, then print again, or choose "
+                          "another in Select Printer.");
+    std::printf("\n%-22s %s\n", "switched off before", "said");
+    for (const auto &row : paymentKinds) {
+        SCOPED_TRACE(row.name);
+        assign(queues[s("letter")], queue);
+        const QString billNo = QStringLiteral(" 9980%1").arg(int(row.kind));
+        ReceivePaymentForm &pay = paymentWithReceipt(row.kind, billNo);
+        ASSERT_TRUE(pay.billShown());
+        pay.cmdAccept_Click();
+        const QStringList texts = dialogs.texts();
+        std::printf("%-22s %s\n", row.name, said(texts).toUtf8().constData());
+        EXPECT_EQ(texts.value(texts.size() - 1), s("Payment Received"));
+        const QString recnum =
+            MainConnection
+                .scalar(s("SELECT Recnum FROM %1 WHERE BillNo = ?").arg(data::info(row.kind).receipt), {billNo})
+                .toString();
+        ASSERT_FALSE(recnum.isEmpty()) << "the payment stands";
+        EXPECT_TRUE(texts.contains(s("The receipt printer %1 cannot be reached: %2%3 The payment was saved as receipt "
+                                     "%4, but its receipt was not printed. Print it from Reprint Receipt.")
+                                       .arg(queue, why, how, recnum)))
+            << texts.join(u'|').toStdString();
+        dialogs.clear();
+        pay.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        SCOPED_TRACE("a document printed on it");
+        ASSERT_TRUE(print::selectPrinter(queue));
+        QString refused;
+        try {
+            print::beginDocument(s("Straight Away"), PageOrientation::Portrait, Paper::Letter);
+            printer().PrintLine(s("Straight Away"));
+            printer().EndDoc();
+        } catch (const print::PrintError &e) {
+            refused = QString::fromUtf8(e.what());
+            printer().KillDoc();
+        }
+        std::printf("%-22s %s\n", "a document", refused.toUtf8().constData());
+        EXPECT_EQ(refused, s("The printer %1 cannot be reached: %2%3").arg(queue, why, how));
+    }
+    std::fflush(stdout);
+    EXPECT_EQ(jobsOf(queue), jobsBefore) << "nothing sent";
+    run(s("cancel"), {s("-a"), queue});
 }

@@ -9,6 +9,8 @@
 #include "previewpicture.h"
 #include "printers.h"
 #include "printjustified.h"
+#include "printhooks.h"
+#include "printjobs.h"
 #include "printqueues.h"
 #include "programtest.h"
 #include "recordingsurface.h"

@@ -7,6 +7,8 @@
 #include "frmPCReprintReceipt.h"
 #include "frmREReprintReceipt.h"
 #include "printers.h"
+#include "printhooks.h"
+#include "printjobs.h"
 #include "printqueues.h"
 #include "paymentinfoprintform.h"
 #include "printpaymentinfo.h"
@@ -1072,12 +1074,14 @@ TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
     EXPECT_LE(ink.height(), receiptLayoutSize().height());
 
     // A printer with no letter paper is named and prints nothing; one whose letter
-    // paper prints less than the receipt prints it fitted, as Select Printer says.
+    // paper prints less than the receipt prints it fitted, as Select Printer says. One the
+    // print server cannot reach describes no paper, and is named as out of reach.
     const struct
     {
         const char *name;
         std::optional<QMarginsF> edges;
         const char *refusal, *note;
+        print::QueueState state = {};
     } rows[] = {
         {"roll", std::nullopt,
          "The receipt printer Receipt 80mm cannot print the receipt: it has no letter paper. "
@@ -1087,12 +1091,22 @@ TEST_F(ReceiptDumpTest, TheReceiptPrinterMustHoldTheReceiptsLayout)
          "The receipt printer Receipt 80mm prints the receipt at 97 % of its size: its letter paper prints 8.00 x "
          "10.50 in, and the receipt needs 7.34 x 10.80 in."},
         {"no edges", QMarginsF(), "", ""},
+        {"out of reach", std::nullopt,
+         "The receipt printer Receipt 80mm cannot be reached: the print server cannot reach the printer. Nothing was "
+         "sent to it. Switch it on and connect it, then print again, or choose another in Select Printer.",
+         "",
+         [] {
+             print::QueueState away;
+             away.reasons = {s(u"connecting-to-device")};
+             return away;
+         }()},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         const std::optional<QMarginsF> edges = r.edges;
-        print::setQueueSystemForTesting(
-            print::QueueSystem{[edges](const QString &, Paper) { return edges; }, {}, {}, {}});
+        const print::QueueState state = r.state;
+        print::setQueueSystemForTesting(print::QueueSystem{
+            [edges](const QString &, Paper) { return edges; }, {}, [state](const QString &) { return state; }, {}});
         page.Cls();
         dialogs.clear();
         const bool prints = !*r.refusal;

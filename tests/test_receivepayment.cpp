@@ -10,6 +10,8 @@
 #include "publicvariables.h"
 #include "painter_surface.h"
 #include "printers.h"
+#include "printhooks.h"
+#include "printjobs.h"
 #include "printqueues.h"
 #include "receivepayment.h"
 #include "recordingsurface.h"

@@ -5,6 +5,8 @@
 #include "frmSelectPrinter.h"
 #include "previewpicture.h"
 #include "printers.h"
+#include "printhooks.h"
+#include "printjobs.h"
 #include "printqueues.h"
 #include "publicvariables.h"
 #include "qttexts.h"

@@ -17,6 +17,8 @@
 #include "frmImportComments.h"
 #include "publicvariables.h"
 #include "startup.h"
+#include "printhooks.h"
+#include "printjobs.h"
 #include "printqueues.h"
 #include "printers.h"
 #include "receivepaymentform.h"

@@ -104,6 +104,10 @@ QString queueRefusal(const QString &printerType, const QString &deviceName)
         return printerWho(printerType, deviceName) +
                QStringLiteral(" has no paper (%1). Load paper in it, or choose another in Select Printer.")
                    .arg(state.reasons.join(QStringLiteral(", ")));
+    // A printer the print server cannot reach prints nothing, whatever paper its
+    // description offers (it may offer none).
+    if (const QString away = state.unreachable(); !away.isEmpty())
+        return print::unreachableText(printerWho(printerType, deviceName), away);
     return isReceiptType(printerType) ? receiptPaperRefusal(deviceName) : letterPaperRefusal(deviceName);
 }
 

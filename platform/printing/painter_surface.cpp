@@ -5,6 +5,7 @@
 #include "pagefarm.h"
 #include "pdfdeflate.h"
 #include "pdfjoin.h"
+#include "printjobs.h"
 #include "printqueues.h"
 #include "settings.h"
 
@@ -297,7 +298,7 @@ void PrinterSurface::startDocument()
     const PageOrientation orientation = Orientation();
     waitForQueue([&] {
         state = queueState(m_deviceName);
-        if (!state.stopped && state.accepting && !state.outOfPaper())
+        if (!state.stopped && state.accepting && !state.outOfPaper() && state.unreachable().isEmpty())
             area = printableArea(m_deviceName, paper, orientation);
     });
     if (state.stopped)
@@ -311,6 +312,10 @@ void PrinterSurface::startDocument()
                                         "Select Printer.")
                              .arg(m_deviceName, state.reasons.join(QStringLiteral(", ")))
                              .toStdString());
+    // A printer the print server cannot reach prints nothing, whatever paper its
+    // description offers (it may offer none).
+    if (const QString away = state.unreachable(); !away.isEmpty())
+        throw PrintError(unreachableText(QStringLiteral("The printer ") + m_deviceName, away).toStdString());
     if (!area)
         throw PrintError(QStringLiteral("The printer %1 has no %2 paper, which the document \"%3\" is laid out for. "
                                         "Choose one in Select Printer.")

@@ -3,6 +3,8 @@
 #include "dates.h"
 #include "form.h"
 #include "printers.h"
+#include "printhooks.h"
+#include "printjobs.h"
 #include "printqueues.h"
 #include "publicvariables.h"
 #include "session.h"

@@ -8,7 +8,7 @@
 // system itself stays out of reach: every queue prints the whole paper and refuses
 // every job, unless the test stands in for it otherwise.
 
-#include "printqueues.h"
+#include "printjobs.h"
 #include "scripteddialogs.h"
 #include "testdb.h"
 
