@@ -1154,6 +1154,71 @@ TEST_F(PrintersTest, AJoinOfPartsItCannotMakeWholeIsRefused)
     }
 }
 
+/// A PDF of the shape Qt's writer makes: one page, and objects small objects beside it,
+/// each referring to the next.
+QByteArray manyObjectPdf(int objects)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    std::vector<qsizetype> places;
+    const auto add = [&](const QByteArray &body) {
+        places.push_back(pdf.size());
+        pdf += QByteArray::number(qsizetype(places.size())) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add("<<\n/Type /Catalog\n/Pages 2 0 R\n>>");
+    add("<<\n/Type /Pages\n/Kids \n[\n3 0 R\n]\n/Count 1\n>>");
+    add("<<\n/Type /Page\n/Parent 2 0 R\n/MediaBox [0 0 612 792]\n>>");
+    const int last = 3 + objects;
+    for (int n = 4; n <= last; ++n)
+        add("<< /Next " + QByteArray::number(n < last ? n + 1 : 3) + " 0 R >>");
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(qsizetype(places.size()) + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype at : places)
+        pdf += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<<\n/Size " + QByteArray::number(qsizetype(places.size()) + 1) + "\n/Root 1 0 R\n>>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+/// Where a join writes: nothing kept, the most the heap held above its start noted at
+/// each write.
+class HeapWatchingDevice : public QIODevice
+{
+public:
+    HeapWatchingDevice() : m_start(test::heapInUse()) { open(QIODevice::WriteOnly); }
+    long long peak() const { return m_peak; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override
+    {
+        m_peak = std::max(m_peak, test::heapInUse() - m_start);
+        return size;
+    }
+
+private:
+    long long m_start;
+    long long m_peak = 0;
+};
+
+// The join holds little per object of its parts: a long run's parts have hundreds of
+// thousands. The joined table needs 8 bytes an object.
+TEST_F(PrintersTest, AJoinHoldsFewBytesPerObjectOfItsParts)
+{
+    constexpr int Objects = 200000;
+    QTemporaryDir dir;
+    const auto writeFile = [&](const char *name, const QByteArray &content) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    };
+    const QString big = writeFile("big.pdf", manyObjectPdf(Objects));
+    const QString small = writeFile("small.pdf", manyObjectPdf(10));
+    HeapWatchingDevice out;
+    ASSERT_EQ(print::joinPdfParts({big, small}, {{0, 0}, {1, 0}}, out), QString());
+    EXPECT_LT(double(out.peak()) / Objects, 16.0) << out.peak() << " bytes held at most for " << Objects << " objects";
+}
+
 // A long document is painted on several writers and joined: every page in its place,
 // the file whole, and nothing of the parts left in the folder.
 TEST_F(PrintersTest, ALongDocumentIsPaintedInPartsAndJoinedInItsOrder)
