@@ -1092,7 +1092,10 @@ TEST_F(PrintersTest, JoinedPdfPartsGiveEveryPageInTheOrderAsked)
     writeTextPdf(c, QStringLiteral("Other"), {QStringLiteral("Bill C1")});
     QFile out(dir.filePath(QStringLiteral("joined.pdf")));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    const QString refusal = print::joinPdfParts({a, b, c}, {{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}}, out);
+    QBuffer table;
+    table.open(QIODevice::ReadWrite);
+    const QString refusal =
+        print::joinPdfParts({a, b, c}, {{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}}, out, table);
     out.close();
     ASSERT_EQ(refusal, QString());
 
@@ -1148,9 +1151,10 @@ TEST_F(PrintersTest, AJoinOfPartsItCannotMakeWholeIsRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QBuffer out;
+        QBuffer out, table;
         out.open(QIODevice::WriteOnly);
-        EXPECT_NE(print::joinPdfParts(c.parts, c.pages, out), QString());
+        table.open(QIODevice::ReadWrite);
+        EXPECT_NE(print::joinPdfParts(c.parts, c.pages, out, table), QString());
     }
 }
 
@@ -1200,23 +1204,41 @@ private:
     long long m_peak = 0;
 };
 
-// The join holds little per object of its parts: a long run's parts have hundreds of
-// thousands. The joined table needs 8 bytes an object.
+// The join holds little per object of its parts (a long run's parts have hundreds of
+// thousands): for the part it copies, 8 bytes an object where it went; for the whole
+// file, nothing an object.
 TEST_F(PrintersTest, AJoinHoldsFewBytesPerObjectOfItsParts)
 {
-    constexpr int Objects = 200000;
-    QTemporaryDir dir;
-    const auto writeFile = [&](const char *name, const QByteArray &content) {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return f.fileName();
+    const struct
+    {
+        const char *name;
+        std::vector<int> objects; ///< of each part
+        double mostPerObject;     ///< bytes
+    } cases[] = {
+        {"oneLongPart", {200000, 10}, 16.0},
+        {"manyParts", std::vector<int>(50, 4000), 2.0},
     };
-    const QString big = writeFile("big.pdf", manyObjectPdf(Objects));
-    const QString small = writeFile("small.pdf", manyObjectPdf(10));
-    HeapWatchingDevice out;
-    ASSERT_EQ(print::joinPdfParts({big, small}, {{0, 0}, {1, 0}}, out), QString());
-    EXPECT_LT(double(out.peak()) / Objects, 16.0) << out.peak() << " bytes held at most for " << Objects << " objects";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QStringList parts;
+        QList<print::PartPage> pages;
+        long long objects = 0;
+        for (const int count : c.objects) {
+            QFile f(dir.filePath(QStringLiteral("%1.pdf").arg(parts.size())));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(manyObjectPdf(count));
+            pages.append({int(parts.size()), 0});
+            parts << f.fileName();
+            objects += count;
+        }
+        QTemporaryFile table;
+        ASSERT_TRUE(table.open());
+        HeapWatchingDevice out;
+        ASSERT_EQ(print::joinPdfParts(parts, pages, out, table), QString());
+        EXPECT_LT(double(out.peak()) / double(objects), c.mostPerObject)
+            << out.peak() << " bytes held at most for " << objects << " objects";
+    }
 }
 
 // A long document is painted on several writers and joined: every page in its place,

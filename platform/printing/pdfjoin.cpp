@@ -435,7 +435,7 @@ private:
 
 } // namespace
 
-QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIODevice &out)
+QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIODevice &out, QIODevice &table)
 {
     try {
         if (paths.isEmpty())
@@ -451,6 +451,7 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
             part.path = paths[k];
             readPageTree(part);
             part.used = {};
+            part.file.close(); // and its buffer goes
             part.base = next - 1;
             next += part.size - 1;
         }
@@ -480,29 +481,43 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
         used = {};
 
         Output file(out);
-        // By joined number, where each object was written (0: a free number). A part's
-        // numbers follow the one before's: its share holds its places in file order
-        // while it is copied, each then overwritten by where the object went and its
-        // number, and is put in number order once the part is whole.
+        // The joined table's entries from number 2 on, 20 bytes each, gathered part by
+        // part on table and copied in after the page tree.
+        QByteArray entries;
+        const auto gather = [&](qint64 offset) {
+            char entry[32];
+            if (offset > 0)
+                std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offset));
+            else
+                std::snprintf(entry, sizeof entry, "0000000000 65535 f \n");
+            entries.append(entry, 20);
+            if (entries.size() >= 20 * 4096) {
+                if (table.write(entries) != entries.size())
+                    refuse(QStringLiteral("the joined file's table cannot be written: %1").arg(table.errorString()));
+                entries.clear();
+            }
+        };
+        // A part's places in file order while it is copied, each then overwritten by
+        // where the object went and its number, and put in number order once it is whole.
         constexpr int NumberBits = 27; // the numbers a table can give run below 2^27
         constexpr qint64 Numbers = (qint64(1) << NumberBits) - 1;
         constexpr qint64 LongestFile = 9999999999; // ten digits in the table
-        std::vector<qint64> offsets(size_t(next), 0);
         file.write(first.versionLine + "\n%\xE2\xE3\xCF\xD3\n");
         for (size_t k = 0; k < parts.size(); ++k) {
             Part &part = parts[k];
             const int size = part.size;
-            qint64 *const share = offsets.data() + part.base + 1; // room for size - 1 objects
-            qint64 *filled = share;
+            std::vector<qint64> share(size_t(size - 1)); // room for every number but 0
+            qint64 *const places = share.data();
+            qint64 *filled = places;
             readTable(part, [&](int, qint64 at) {
-                if (filled - share >= size - 1)
+                if (filled - places >= size - 1)
                     refuse(QStringLiteral("%1 changed while it was joined").arg(part.path));
                 *filled++ = at;
             });
             if (part.size != size)
                 refuse(QStringLiteral("%1 changed while it was joined").arg(part.path));
-            const qsizetype count = filled - share;
-            sortPlaces(part, share, filled);
+            const qsizetype count = filled - places;
+            sortPlaces(part, places, filled);
             const auto left = [&](int number) {
                 return number == part.pages || (k > 0 && (number == part.catalog || number == part.info));
             };
@@ -513,16 +528,16 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
                     refuse(QStringLiteral("%1 refers to an object it does not have (%2)").arg(part.path).arg(number));
                 return part.base + number;
             };
-            quint64 places = 0;
+            quint64 marks = 0;
             QByteArray object;
             for (qsizetype at = 0; at < count; ++at) {
-                const qint64 offset = share[at];
-                const qint64 end = at + 1 < count ? share[at + 1] : part.xref;
+                const qint64 offset = places[at];
+                const qint64 end = at + 1 < count ? places[at + 1] : part.xref;
                 const QByteArray text = part.read(offset, end - offset);
                 const auto [number, start] = objectHead(part, text);
-                places += placeMark(number, offset);
+                marks += placeMark(number, offset);
                 if (left(number)) {
-                    share[at] = number; // its number stays free
+                    places[at] = number; // its number stays free
                     continue;
                 }
                 object = QByteArray::number(part.base + number) + " 0 obj";
@@ -541,29 +556,25 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
                 object.append('\n');
                 if (file.at() > LongestFile)
                     refuse(QStringLiteral("the joined file is too long for its table"));
-                share[at] = file.at() << NumberBits | number;
+                places[at] = file.at() << NumberBits | number;
                 file.write(object);
             }
-            if (places != part.places)
+            if (marks != part.places)
                 refuse(QStringLiteral("%1: an object is not where its table says").arg(part.path));
-            // Each object to its number, from the last: none lands below where it stands.
-            std::sort(share, filled, [](qint64 a, qint64 b) { return (a & Numbers) < (b & Numbers); });
-            qint64 *top = share + (size - 1);
-            for (qsizetype at = count - 1; at >= 0; --at) {
-                const qint64 value = share[at];
-                qint64 *const slot = offsets.data() + part.base + (value & Numbers);
-                std::fill(slot + 1, top, 0);
-                *slot = value >> NumberBits;
-                top = slot;
-            }
-            std::fill(share, top, 0);
+            std::sort(places, filled, [](qint64 a, qint64 b) { return (a & Numbers) < (b & Numbers); });
+            const qint64 *written = places;
+            for (int n = 1; n < size; ++n)
+                gather(written < filled && (*written & Numbers) == n ? *written++ >> NumberBits : 0);
             part.used = {};
             part.file.close();
         }
+        if (!entries.isEmpty() && table.write(entries) != entries.size())
+            refuse(QStringLiteral("the joined file's table cannot be written: %1").arg(table.errorString()));
+        entries = {};
 
         if (file.at() > LongestFile)
             refuse(QStringLiteral("the joined file is too long for its table"));
-        offsets[Tree] = file.at();
+        const qint64 treeAt = file.at();
         QByteArray tree = "1 0 obj\n<<\n/Type /Pages\n/Kids \n[\n";
         for (const PartPage &page : pages) {
             const Part &part = parts[size_t(page.part)];
@@ -581,27 +592,27 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
             part.kids = {};
 
         const qint64 xref = file.at();
-        file.write("xref\n0 " + QByteArray::number(next) + "\n0000000000 65535 f \n");
-        QByteArray table;
-        table.reserve(20 * 4096);
-        char entry[32];
-        for (int n = 1; n < next; ++n) {
-            if (offsets[size_t(n)] > 0)
-                std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offsets[size_t(n)]));
-            else
-                std::snprintf(entry, sizeof entry, "0000000000 65535 f \n");
-            table.append(entry, 20);
-            if (table.size() >= 20 * 4096) {
-                file.write(table);
-                table.clear();
-            }
+        char treeEntry[32];
+        std::snprintf(treeEntry, sizeof treeEntry, "%010lld 00000 n \n", static_cast<long long>(treeAt));
+        file.write("xref\n0 " + QByteArray::number(next) + "\n0000000000 65535 f \n" + QByteArray(treeEntry, 20));
+        // The gathered entries, copied in.
+        const qint64 gathered = 20 * qint64(next - 2);
+        if (!table.seek(0))
+            refuse(QStringLiteral("the joined file's table cannot be read: %1").arg(table.errorString()));
+        QByteArray piece;
+        for (qint64 copied = 0; copied < gathered; copied += piece.size()) {
+            piece = table.read(std::min<qint64>(64 * 1024, gathered - copied));
+            if (piece.isEmpty())
+                refuse(QStringLiteral("the joined file's table cannot be read: %1").arg(table.errorString()));
+            file.write(piece);
         }
-        table += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n";
+        QByteArray trailer;
+        trailer += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n";
         if (info)
-            table += "/Info " + QByteArray::number(info) + " 0 R\n";
-        table +=
+            trailer += "/Info " + QByteArray::number(info) + " 0 R\n";
+        trailer +=
             "/Root " + QByteArray::number(catalog) + " 0 R\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-        file.write(table);
+        file.write(trailer);
         return QString();
     } catch (const Refusal &r) {
         return r.why;
