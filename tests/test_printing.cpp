@@ -1094,7 +1094,10 @@ TEST_F(PrintersTest, JoinedPdfPartsGiveEveryPageInTheOrderAsked)
     writeTextPdf(c, QStringLiteral("Other"), {QStringLiteral("Bill C1")});
     QFile out(dir.filePath(QStringLiteral("joined.pdf")));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    const QString refusal = print::joinPdfParts({a, b, c}, {{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}}, out);
+    QBuffer table;
+    table.open(QIODevice::ReadWrite);
+    const QString refusal =
+        print::joinPdfParts({a, b, c}, {{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}}, out, table);
     out.close();
     ASSERT_EQ(refusal, QString());
 
@@ -1150,9 +1153,93 @@ TEST_F(PrintersTest, AJoinOfPartsItCannotMakeWholeIsRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QBuffer out;
+        QBuffer out, table;
         out.open(QIODevice::WriteOnly);
-        EXPECT_NE(print::joinPdfParts(c.parts, c.pages, out), QString());
+        table.open(QIODevice::ReadWrite);
+        EXPECT_NE(print::joinPdfParts(c.parts, c.pages, out, table), QString());
+    }
+}
+
+/// A PDF of the shape Qt's writer makes: one page, and objects small objects beside it,
+/// each referring to the next.
+QByteArray manyObjectPdf(int objects)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    std::vector<qsizetype> places;
+    const auto add = [&](const QByteArray &body) {
+        places.push_back(pdf.size());
+        pdf += QByteArray::number(qsizetype(places.size())) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add("<<\n/Type /Catalog\n/Pages 2 0 R\n>>");
+    add("<<\n/Type /Pages\n/Kids \n[\n3 0 R\n]\n/Count 1\n>>");
+    add("<<\n/Type /Page\n/Parent 2 0 R\n/MediaBox [0 0 612 792]\n>>");
+    const int last = 3 + objects;
+    for (int n = 4; n <= last; ++n)
+        add("<< /Next " + QByteArray::number(n < last ? n + 1 : 3) + " 0 R >>");
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(qsizetype(places.size()) + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype at : places)
+        pdf += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<<\n/Size " + QByteArray::number(qsizetype(places.size()) + 1) + "\n/Root 1 0 R\n>>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+/// Where a join writes: nothing kept, the most the heap held above its start noted at
+/// each write.
+class HeapWatchingDevice : public QIODevice
+{
+public:
+    HeapWatchingDevice() : m_start(test::heapInUse()) { open(QIODevice::WriteOnly); }
+    long long peak() const { return m_peak; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override
+    {
+        m_peak = std::max(m_peak, test::heapInUse() - m_start);
+        return size;
+    }
+
+private:
+    long long m_start;
+    long long m_peak = 0;
+};
+
+// The join holds little per object of its parts (a long run's parts have hundreds of
+// thousands): for the part it copies, 8 bytes an object where it went; for the whole
+// file, nothing an object.
+TEST_F(PrintersTest, AJoinHoldsFewBytesPerObjectOfItsParts)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<int> objects; ///< of each part
+        double mostPerObject;     ///< bytes
+    } cases[] = {
+        {"oneLongPart", {200000, 10}, 16.0},
+        {"manyParts", std::vector<int>(50, 4000), 2.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QStringList parts;
+        QList<print::PartPage> pages;
+        long long objects = 0;
+        for (const int count : c.objects) {
+            QFile f(dir.filePath(QStringLiteral("%1.pdf").arg(parts.size())));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(manyObjectPdf(count));
+            pages.append({int(parts.size()), 0});
+            parts << f.fileName();
+            objects += count;
+        }
+        QTemporaryFile table;
+        ASSERT_TRUE(table.open());
+        HeapWatchingDevice out;
+        ASSERT_EQ(print::joinPdfParts(parts, pages, out, table), QString());
+        EXPECT_LT(double(out.peak()) / double(objects), c.mostPerObject)
+            << out.peak() << " bytes held at most for " << objects << " objects";
     }
 }
 

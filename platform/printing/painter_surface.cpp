@@ -569,10 +569,18 @@ std::unique_ptr<core::OwnTemporary> PrinterSurface::finishFarm()
         throwUnfinished(parts.failure);
     if (parts.files.size() == 1)
         return std::move(parts.files.front());
-    // The parts go once joined, or when the join fails: no half file is left.
+    // The parts go once joined, or when the join fails: no half file is left. The joined
+    // file's table is gathered in a file of its own beside it, gone with the parts.
+    const DocumentFiles files = documentFiles(isPdfPrinter());
     auto whole = std::make_unique<core::OwnTemporary>();
-    if (const QString reason = documentFiles(isPdfPrinter()).create(*whole); !reason.isEmpty())
+    if (const QString reason = files.create(*whole); !reason.isEmpty())
         throwUnfinished(reason);
+    core::OwnTemporary tableFile;
+    QFile table;
+    if (const QString reason = files.create(tableFile); !reason.isEmpty())
+        throwUnfinished(reason);
+    if (!table.open(tableFile.handle(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle))
+        throwUnfinished(table.errorString());
     QStringList paths;
     for (const auto &file : parts.files)
         paths << file->path();
@@ -580,7 +588,7 @@ std::unique_ptr<core::OwnTemporary> PrinterSurface::finishFarm()
     QString reason;
     {
         PdfFileDevice device(whole->handle());
-        refusal = joinPdfParts(paths, parts.order, device);
+        refusal = joinPdfParts(paths, parts.order, device, table);
         reason = device.finish();
     }
     if (!reason.isEmpty())

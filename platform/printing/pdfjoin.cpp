@@ -174,22 +174,34 @@ int referenceAfter(QByteArrayView dict, QByteArrayView key)
     return 0;
 }
 
-/// One part being joined: its file, where its objects are and the page tree's pages.
-/// Its table of objects is held only while the part is read; a long run's parts have
-/// hundreds of thousands of objects.
+/// A mix of an object's number and place: the sum over a part's objects tells whether
+/// each object stands where its table says without a table by number held.
+quint64 placeMark(int number, qint64 offset)
+{
+    quint64 x = (quint64(number) << 40) ^ quint64(offset);
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+/// One part being joined: its file, which of its numbers are in use and the page tree's
+/// pages. Where its objects are is read from its table each time it is wanted, never
+/// held by number: a long run's parts have hundreds of thousands of objects.
 struct Part
 {
     QString path;
     QFile file;
     QByteArray versionLine;
+    qint64 fileSize = 0;
     qint64 xref = 0;
     int size = 0; ///< its object numbers run below this
     int catalog = 0, info = 0, pages = 0;
-    int base = 0;                                    ///< its object n is the joined file's base + n
-    std::vector<int> kids;                           ///< its pages' numbers, in order
-    std::vector<std::pair<qint64, int>> inFileOrder; ///< offset and number of each object
-    std::vector<qint64> offsets;                     ///< by number; 0: not in use
-    qint64 readAt = -1;                              ///< where the file stands
+    int base = 0;           ///< its object n is the joined file's base + n
+    std::vector<int> kids;  ///< its pages' numbers, in order
+    std::vector<bool> used; ///< by number
+    quint64 places = 0;     ///< the sum of placeMark over its table
+    qint64 readAt = -1;     ///< where the file stands
 
     QByteArray read(qint64 offset, qint64 bytes)
     {
@@ -202,62 +214,72 @@ struct Part
         return data;
     }
 
-    bool inUse(int number) const { return number > 0 && number < int(offsets.size()) && offsets[size_t(number)] > 0; }
-
-    /// The text of an object: from its offset to the next object's (or the table's).
-    QByteArray objectText(int number)
-    {
-        if (!inUse(number))
-            refuse(QStringLiteral("%1 has no object %2").arg(path).arg(number));
-        const qint64 offset = offsets[size_t(number)];
-        const auto at = std::lower_bound(inFileOrder.begin(), inFileOrder.end(), std::make_pair(offset, 0));
-        const auto next = std::next(at);
-        return read(offset, (next == inFileOrder.end() ? xref : next->first) - offset);
-    }
-
-    void forgetTable()
-    {
-        inFileOrder = {};
-        offsets = {};
-    }
+    bool inUse(int number) const { return number > 0 && number < int(used.size()) && used[size_t(number)]; }
 };
 
-/// Where an object's body starts in its text ("n g obj" read and checked).
-qsizetype bodyStart(const Part &part, QByteArrayView text, int number)
+/// The tokens of a part's cross-reference table, read a piece at a time.
+class TableTokens
 {
-    qsizetype i = skipWhite(text, 0);
-    qsizetype end = tokenEnd(text, i);
-    const bool numbered = text.sliced(i, end - i).toByteArray().toInt() == number;
-    i = skipWhite(text, end);
-    end = tokenEnd(text, i);
-    const bool firstGeneration = text.sliced(i, end - i) == "0";
-    i = skipWhite(text, end);
-    end = tokenEnd(text, i);
-    if (!numbered || !firstGeneration || text.sliced(i, end - i) != "obj")
-        refuse(QStringLiteral("%1: object %2 is not where its table says").arg(part.path).arg(number));
-    return end;
-}
+public:
+    TableTokens(Part &part, qint64 from) : m_part(part), m_at(from) {}
 
-/// An object's body, up to its keyword "endobj" (a dictionary or array, no stream).
-QByteArray plainBody(Part &part, int number)
-{
-    const QByteArray text = part.objectText(number);
-    const qsizetype start = bodyStart(part, text, number);
-    const Scan scan = scanObject(text, start, nullptr, {}, nullptr);
-    if (scan.keyword != "endobj")
-        refuse(QStringLiteral("%1: object %2 is not a dictionary").arg(part.path).arg(number));
-    return text.mid(start, scan.stop - start);
-}
+    /// The next token (valid until the next call), empty at the end or at a delimiter.
+    QByteArrayView next()
+    {
+        while (true) {
+            while (m_i < m_buffer.size() && isWhite(m_buffer[m_i]))
+                ++m_i;
+            if (m_i < m_buffer.size() || !fill())
+                break;
+        }
+        qsizetype end = m_i;
+        while (true) {
+            while (end < m_buffer.size() && isRegular(m_buffer[end]))
+                ++end;
+            if (end < m_buffer.size())
+                break;
+            const qsizetype length = end - m_i;
+            if (!fill())
+                break;
+            end = m_i + length;
+        }
+        const QByteArrayView token = QByteArrayView(m_buffer).sliced(m_i, end - m_i);
+        m_i = end;
+        return token;
+    }
+    /// Where the next token is looked for in the file.
+    qint64 at() const { return m_at - (m_buffer.size() - m_i); }
 
-/// Reads a part's cross-reference table and trailer (its catalog and information).
-void readTable(Part &part)
+private:
+    bool fill()
+    {
+        const qint64 bytes = std::min<qint64>(64 * 1024, m_part.fileSize - m_at);
+        if (bytes <= 0)
+            return false;
+        m_buffer.remove(0, m_i);
+        m_i = 0;
+        m_buffer += m_part.read(m_at, bytes);
+        m_at += bytes;
+        return true;
+    }
+
+    Part &m_part;
+    qint64 m_at;
+    QByteArray m_buffer;
+    qsizetype m_i = 0;
+};
+
+/// Reads a part's cross-reference table, giving each object in use its number and
+/// place, and its trailer (its catalog and information).
+void readTable(Part &part, const std::function<void(int, qint64)> &each)
 {
     if (!part.file.isOpen()) {
         part.file.setFileName(part.path);
         if (!part.file.open(QIODevice::ReadOnly))
             refuse(QStringLiteral("%1 cannot be read: %2").arg(part.path, part.file.errorString()));
+        part.readAt = -1;
     }
-    const qint64 size = part.file.size();
+    const qint64 size = part.fileSize = part.file.size();
     const QByteArray head = part.read(0, std::min<qint64>(size, 16));
     if (!head.startsWith("%PDF-"))
         refuse(QStringLiteral("%1 is no PDF").arg(part.path));
@@ -267,55 +289,49 @@ void readTable(Part &part)
     const qsizetype startxref = tail.lastIndexOf("startxref");
     if (startxref < 0)
         refuse(QStringLiteral("%1 has no end (startxref)").arg(part.path));
-    qsizetype i = skipWhite(tail, startxref + 9);
+    const qsizetype i = skipWhite(tail, startxref + 9);
     part.xref = tail.mid(i, tokenEnd(tail, i) - i).toLongLong();
     if (part.xref <= 0 || part.xref >= size)
         refuse(QStringLiteral("%1 has no cross-reference table").arg(part.path));
 
-    const QByteArray table = part.read(part.xref, size - part.xref);
-    if (!table.startsWith("xref"))
+    TableTokens table(part, part.xref);
+    if (table.next() != "xref")
         refuse(QStringLiteral("%1 has no cross-reference table where it says").arg(part.path));
-    i = 4;
-    const auto token = [&]() {
-        i = skipWhite(table, i);
-        const qsizetype end = tokenEnd(table, i);
-        const QByteArrayView t = QByteArrayView(table).sliced(i, end - i);
-        i = end;
-        return t;
-    };
-    part.inFileOrder.clear();
-    part.offsets.clear();
-    for (QByteArrayView t = token(); t != "trailer"; t = token()) {
+    part.used.clear();
+    part.places = 0;
+    for (QByteArrayView t = table.next(); t != "trailer"; t = table.next()) {
         if (!allDigits(t))
             refuse(QStringLiteral("%1: its cross-reference table cannot be read").arg(part.path));
         const int first = t.toInt();
-        const int count = token().toInt();
+        const int count = table.next().toInt();
         if (first < 0 || count < 0 || first > (1 << 26) || count > (1 << 26))
             refuse(QStringLiteral("%1: its cross-reference table cannot be read").arg(part.path));
-        if (part.offsets.size() < size_t(first + count))
-            part.offsets.resize(size_t(first + count), 0);
+        if (part.used.size() < size_t(first + count))
+            part.used.resize(size_t(first + count), false);
         for (int n = first; n < first + count; ++n) {
-            const QByteArrayView offset = token(), generation = token(), use = token();
+            const qint64 at = table.next().toLongLong();
+            const int generation = table.next().toInt();
+            const QByteArrayView use = table.next();
             if (use == "n") {
-                if (generation.toInt() != 0)
+                if (generation != 0)
                     refuse(QStringLiteral("%1: object %2 has a later generation").arg(part.path).arg(n));
-                const qint64 at = offset.toLongLong();
                 if (n == 0 || at <= 0 || at >= part.xref)
                     refuse(QStringLiteral("%1: object %2 has no place of its own").arg(part.path).arg(n));
-                part.offsets[size_t(n)] = at;
-                part.inFileOrder.emplace_back(at, n);
+                if (part.used[size_t(n)])
+                    refuse(QStringLiteral("%1: its cross-reference table cannot be read").arg(part.path));
+                part.used[size_t(n)] = true;
+                part.places += placeMark(n, at);
+                if (each)
+                    each(n, at);
             } else if (use != "f") {
                 refuse(QStringLiteral("%1: its cross-reference table cannot be read").arg(part.path));
             }
         }
     }
-    std::sort(part.inFileOrder.begin(), part.inFileOrder.end());
-    if (std::adjacent_find(part.inFileOrder.begin(), part.inFileOrder.end(),
-                           [](const auto &a, const auto &b) { return a.first == b.first; }) != part.inFileOrder.end())
-        refuse(QStringLiteral("%1: two objects have one place").arg(part.path));
-    part.size = int(part.offsets.size());
+    part.size = int(part.used.size());
 
-    const QByteArrayView trailer = QByteArrayView(table).sliced(i);
+    const qint64 trailerAt = table.at();
+    const QByteArray trailer = part.read(trailerAt, size - trailerAt);
     if (trailer.contains("/Prev") || trailer.contains("/Encrypt"))
         refuse(QStringLiteral("%1 was updated or encrypted").arg(part.path));
     part.catalog = referenceAfter(trailer, "/Root");
@@ -324,11 +340,63 @@ void readTable(Part &part)
         refuse(QStringLiteral("%1 has no catalog").arg(part.path));
 }
 
-/// Reads a part's page tree: one flat tree that gives its pages nothing to inherit.
+/// Sorts a part's places into file order; two objects in one place end the join.
+void sortPlaces(const Part &part, qint64 *first, qint64 *last)
+{
+    std::sort(first, last);
+    if (std::adjacent_find(first, last) != last)
+        refuse(QStringLiteral("%1: two objects have one place").arg(part.path));
+}
+
+/// The number an object's text gives itself, and where its body starts ("n g obj" read
+/// and checked).
+std::pair<int, qsizetype> objectHead(const Part &part, QByteArrayView text)
+{
+    qsizetype i = skipWhite(text, 0);
+    qsizetype end = tokenEnd(text, i);
+    const QByteArrayView number = text.sliced(i, end - i);
+    i = skipWhite(text, end);
+    end = tokenEnd(text, i);
+    const bool firstGeneration = text.sliced(i, end - i) == "0";
+    i = skipWhite(text, end);
+    end = tokenEnd(text, i);
+    const int n = allDigits(number) && number.size() < 10 ? number.toInt() : 0;
+    if (!part.inUse(n) || !firstGeneration || text.sliced(i, end - i) != "obj")
+        refuse(QStringLiteral("%1: an object is not where its table says").arg(part.path));
+    return {n, end};
+}
+
+/// An object's body, up to its keyword "endobj" (a dictionary or array, no stream).
+/// places: the part's places in file order.
+QByteArray plainBody(Part &part, int number, const std::vector<qint64> &places)
+{
+    if (!part.inUse(number))
+        refuse(QStringLiteral("%1 has no object %2").arg(part.path).arg(number));
+    qint64 offset = 0;
+    readTable(part, [&](int n, qint64 at) {
+        if (n == number)
+            offset = at;
+    });
+    const auto next = std::upper_bound(places.begin(), places.end(), offset);
+    const QByteArray text = part.read(offset, (next == places.end() ? part.xref : *next) - offset);
+    const auto [n, start] = objectHead(part, text);
+    if (n != number)
+        refuse(QStringLiteral("%1: object %2 is not where its table says").arg(part.path).arg(number));
+    const Scan scan = scanObject(text, start, nullptr, {}, nullptr);
+    if (scan.keyword != "endobj")
+        refuse(QStringLiteral("%1: object %2 is not a dictionary").arg(part.path).arg(number));
+    return text.mid(start, scan.stop - start);
+}
+
+/// Reads a part's table and page tree: one flat tree that gives its pages nothing to
+/// inherit.
 void readPageTree(Part &part)
 {
-    part.pages = referenceAfter(plainBody(part, part.catalog), "/Pages");
-    const QByteArray pages = plainBody(part, part.pages);
+    std::vector<qint64> places;
+    readTable(part, [&](int, qint64 at) { places.push_back(at); });
+    sortPlaces(part, places.data(), places.data() + places.size());
+    part.pages = referenceAfter(plainBody(part, part.catalog, places), "/Pages");
+    const QByteArray pages = plainBody(part, part.pages, places);
     for (qsizetype at = pages.indexOf('/'); at >= 0; at = pages.indexOf('/', at + 1)) {
         const QByteArrayView name = QByteArrayView(pages).sliced(at + 1, tokenEnd(pages, at + 1) - at - 1);
         static const QByteArrayView known[] = {"Type", "Pages", "Kids",   "Count", "ProcSet",
@@ -367,7 +435,7 @@ private:
 
 } // namespace
 
-QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIODevice &out)
+QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIODevice &out, QIODevice &table)
 {
     try {
         if (paths.isEmpty())
@@ -381,9 +449,9 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
         for (qsizetype k = 0; k < paths.size(); ++k) {
             Part &part = parts[size_t(k)];
             part.path = paths[k];
-            readTable(part);
             readPageTree(part);
-            part.forgetTable();
+            part.used = {};
+            part.file.close(); // and its buffer goes
             part.base = next - 1;
             next += part.size - 1;
         }
@@ -392,8 +460,7 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
         const int info = first.info ? first.base + first.info : 0;
 
         // The joined order, each page of every part once.
-        std::vector<int> kids;
-        kids.reserve(size_t(pages.size()));
+        size_t joined = 0;
         std::vector<std::vector<bool>> used(parts.size());
         size_t total = 0;
         for (size_t k = 0; k < parts.size(); ++k) {
@@ -407,18 +474,50 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
                 refuse(
                     QStringLiteral("page %1 of part %2 is not there to join").arg(page.index + 1).arg(page.part + 1));
             used[size_t(page.part)][size_t(page.index)] = true;
-            const Part &part = parts[size_t(page.part)];
-            kids.push_back(part.base + part.kids[size_t(page.index)]);
+            ++joined;
         }
-        if (kids.size() != total)
-            refuse(QStringLiteral("the parts have %1 pages, not the %2 to join").arg(total).arg(kids.size()));
+        if (joined != total)
+            refuse(QStringLiteral("the parts have %1 pages, not the %2 to join").arg(total).arg(joined));
+        used = {};
 
         Output file(out);
-        std::vector<qint64> offsets(size_t(next), 0); // 0: a free number
+        // The joined table's entries from number 2 on, 20 bytes each, gathered part by
+        // part on table and copied in after the page tree.
+        QByteArray entries;
+        const auto gather = [&](qint64 offset) {
+            char entry[32];
+            if (offset > 0)
+                std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offset));
+            else
+                std::snprintf(entry, sizeof entry, "0000000000 65535 f \n");
+            entries.append(entry, 20);
+            if (entries.size() >= 20 * 4096) {
+                if (table.write(entries) != entries.size())
+                    refuse(QStringLiteral("the joined file's table cannot be written: %1").arg(table.errorString()));
+                entries.clear();
+            }
+        };
+        // A part's places in file order while it is copied, each then overwritten by
+        // where the object went and its number, and put in number order once it is whole.
+        constexpr int NumberBits = 27; // the numbers a table can give run below 2^27
+        constexpr qint64 Numbers = (qint64(1) << NumberBits) - 1;
+        constexpr qint64 LongestFile = 9999999999; // ten digits in the table
         file.write(first.versionLine + "\n%\xE2\xE3\xCF\xD3\n");
         for (size_t k = 0; k < parts.size(); ++k) {
             Part &part = parts[k];
-            readTable(part);
+            const int size = part.size;
+            std::vector<qint64> share(size_t(size - 1)); // room for every number but 0
+            qint64 *const places = share.data();
+            qint64 *filled = places;
+            readTable(part, [&](int, qint64 at) {
+                if (filled - places >= size - 1)
+                    refuse(QStringLiteral("%1 changed while it was joined").arg(part.path));
+                *filled++ = at;
+            });
+            if (part.size != size)
+                refuse(QStringLiteral("%1 changed while it was joined").arg(part.path));
+            const qsizetype count = filled - places;
+            sortPlaces(part, places, filled);
             const auto left = [&](int number) {
                 return number == part.pages || (k > 0 && (number == part.catalog || number == part.info));
             };
@@ -429,14 +528,19 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
                     refuse(QStringLiteral("%1 refers to an object it does not have (%2)").arg(part.path).arg(number));
                 return part.base + number;
             };
-            for (size_t at = 0; at < part.inFileOrder.size(); ++at) {
-                const auto [offset, number] = part.inFileOrder[at];
-                if (left(number))
-                    continue;
-                const qint64 end = at + 1 < part.inFileOrder.size() ? part.inFileOrder[at + 1].first : part.xref;
+            quint64 marks = 0;
+            QByteArray object;
+            for (qsizetype at = 0; at < count; ++at) {
+                const qint64 offset = places[at];
+                const qint64 end = at + 1 < count ? places[at + 1] : part.xref;
                 const QByteArray text = part.read(offset, end - offset);
-                const qsizetype start = bodyStart(part, text, number);
-                QByteArray object = QByteArray::number(part.base + number) + " 0 obj";
+                const auto [number, start] = objectHead(part, text);
+                marks += placeMark(number, offset);
+                if (left(number)) {
+                    places[at] = number; // its number stays free
+                    continue;
+                }
+                object = QByteArray::number(part.base + number) + " 0 obj";
                 const Scan scan = scanObject(text, start, &object, renumber, nullptr);
                 if (scan.keyword == "stream") {
                     // The stream as it is, to the end of the object.
@@ -450,45 +554,65 @@ QString joinPdfParts(const QStringList &paths, const QList<PartPage> &pages, QIO
                     refuse(QStringLiteral("%1: object %2 has no end").arg(part.path).arg(number));
                 }
                 object.append('\n');
-                offsets[size_t(part.base + number)] = file.at();
+                if (file.at() > LongestFile)
+                    refuse(QStringLiteral("the joined file is too long for its table"));
+                places[at] = file.at() << NumberBits | number;
                 file.write(object);
             }
-            part.forgetTable();
-            part.kids = {};
+            if (marks != part.places)
+                refuse(QStringLiteral("%1: an object is not where its table says").arg(part.path));
+            std::sort(places, filled, [](qint64 a, qint64 b) { return (a & Numbers) < (b & Numbers); });
+            const qint64 *written = places;
+            for (int n = 1; n < size; ++n)
+                gather(written < filled && (*written & Numbers) == n ? *written++ >> NumberBits : 0);
+            part.used = {};
             part.file.close();
         }
+        if (!entries.isEmpty() && table.write(entries) != entries.size())
+            refuse(QStringLiteral("the joined file's table cannot be written: %1").arg(table.errorString()));
+        entries = {};
 
-        offsets[Tree] = file.at();
+        if (file.at() > LongestFile)
+            refuse(QStringLiteral("the joined file is too long for its table"));
+        const qint64 treeAt = file.at();
         QByteArray tree = "1 0 obj\n<<\n/Type /Pages\n/Kids \n[\n";
-        for (int kid : kids)
-            tree += QByteArray::number(kid) + " 0 R\n";
-        tree += "]\n/Count " + QByteArray::number(qsizetype(kids.size())) +
-                "\n/ProcSet [/PDF /Text /ImageB /ImageC]\n>>\nendobj\n";
-        file.write(tree);
-        kids = {};
-
-        const qint64 xref = file.at();
-        file.write("xref\n0 " + QByteArray::number(next) + "\n0000000000 65535 f \n");
-        QByteArray table;
-        table.reserve(20 * 4096);
-        char entry[32];
-        for (int n = 1; n < next; ++n) {
-            if (offsets[size_t(n)] > 0)
-                std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offsets[size_t(n)]));
-            else
-                std::snprintf(entry, sizeof entry, "0000000000 65535 f \n");
-            table.append(entry, 20);
-            if (table.size() >= 20 * 4096) {
-                file.write(table);
-                table.clear();
+        for (const PartPage &page : pages) {
+            const Part &part = parts[size_t(page.part)];
+            tree += QByteArray::number(part.base + part.kids[size_t(page.index)]) + " 0 R\n";
+            if (tree.size() >= 64 * 1024) {
+                file.write(tree);
+                tree.clear();
             }
         }
-        table += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n";
+        tree +=
+            "]\n/Count " + QByteArray::number(pages.size()) + "\n/ProcSet [/PDF /Text /ImageB /ImageC]\n>>\nendobj\n";
+        file.write(tree);
+        tree = {};
+        for (Part &part : parts)
+            part.kids = {};
+
+        const qint64 xref = file.at();
+        char treeEntry[32];
+        std::snprintf(treeEntry, sizeof treeEntry, "%010lld 00000 n \n", static_cast<long long>(treeAt));
+        file.write("xref\n0 " + QByteArray::number(next) + "\n0000000000 65535 f \n" + QByteArray(treeEntry, 20));
+        // The gathered entries, copied in.
+        const qint64 gathered = 20 * qint64(next - 2);
+        if (!table.seek(0))
+            refuse(QStringLiteral("the joined file's table cannot be read: %1").arg(table.errorString()));
+        QByteArray piece;
+        for (qint64 copied = 0; copied < gathered; copied += piece.size()) {
+            piece = table.read(std::min<qint64>(64 * 1024, gathered - copied));
+            if (piece.isEmpty())
+                refuse(QStringLiteral("the joined file's table cannot be read: %1").arg(table.errorString()));
+            file.write(piece);
+        }
+        QByteArray trailer;
+        trailer += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n";
         if (info)
-            table += "/Info " + QByteArray::number(info) + " 0 R\n";
-        table +=
+            trailer += "/Info " + QByteArray::number(info) + " 0 R\n";
+        trailer +=
             "/Root " + QByteArray::number(catalog) + " 0 R\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-        file.write(table);
+        file.write(trailer);
         return QString();
     } catch (const Refusal &r) {
         return r.why;

@@ -24,8 +24,10 @@ struct PartPage
 /// page tree, the first part's catalog and document information kept; page contents,
 /// fonts and pictures are copied as they are. Returns why it could not (a part that
 /// cannot be read, is not of that shape, or whose pages do not match pages, or a write
-/// to out that failed), empty text once the whole file is written. Reads a part an
-/// object at a time.
-QString joinPdfParts(const QStringList &parts, const QList<PartPage> &pages, QIODevice &out);
+/// to out or table that failed), empty text once the whole file is written. Reads a part
+/// an object at a time; table, empty and open for reading and writing, gathers the joined
+/// cross-reference table until it is copied onto out, so that the join holds only the
+/// part it copies' places.
+QString joinPdfParts(const QStringList &parts, const QList<PartPage> &pages, QIODevice &out, QIODevice &table);
 
 } // namespace print
