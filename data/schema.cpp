@@ -87,19 +87,17 @@ QStringList searchIndexStatements(const db::Connection &c)
     return searchIndexStatements(isServerEngine(c));
 }
 
-bool ensureSearchIndexes(db::Connection &c)
+namespace {
+
+/// Runs those of statements ("CREATE <kind> IF NOT EXISTS <name> ...") whose object the
+/// engine's catalogue (found, asked by the name) does not hold, in one transaction.
+/// False when the database refuses; a lost connection is thrown.
+bool makeMissing(db::Connection &c, const QStringList &statements, const QString &found)
 {
     try {
-        // Looked up first: making an index, even one that exists, waits on a server for
-        // the writes of other workstations to the table.
-        const QStringList statements = searchIndexStatements(c);
         QStringList missing;
         for (const QString &s : statements) {
             const QString name = s.section(u' ', 5, 5);
-            const QString found =
-                isServerEngine(c)
-                    ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?")
-                    : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
             if (c.scalar(found, {isServerEngine(c) ? name.toLower() : name}).toInt() == 0)
                 missing << s;
         }
@@ -115,6 +113,18 @@ bool ensureSearchIndexes(db::Connection &c)
             throw;
         return false;
     }
+}
+
+} // namespace
+
+bool ensureSearchIndexes(db::Connection &c)
+{
+    // Looked up first: making an index, even one that exists, waits on a server for the
+    // writes of other workstations to the table.
+    return makeMissing(c, searchIndexStatements(c),
+                       isServerEngine(c)
+                           ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?")
+                           : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"));
 }
 
 QStringList programTableStatements()
@@ -125,30 +135,10 @@ QStringList programTableStatements()
 
 bool ensureProgramTables(db::Connection &c)
 {
-    try {
-        const QStringList statements = programTableStatements();
-        QStringList missing;
-        for (const QString &s : statements) {
-            const QString name = s.section(u' ', 5, 5);
-            const QString found =
-                isServerEngine(c)
-                    ? QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = ?")
-                    : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
-            if (c.scalar(found, {isServerEngine(c) ? name.toLower() : name}).toInt() == 0)
-                missing << s;
-        }
-        if (missing.isEmpty())
-            return true;
-        db::Transaction tx(c);
-        for (const QString &s : missing)
-            c.execute(s);
-        tx.commit();
-        return true;
-    } catch (const db::DbError &e) {
-        if (e.isConnectionLost())
-            throw;
-        return false;
-    }
+    return makeMissing(c, programTableStatements(),
+                       isServerEngine(c)
+                           ? QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = ?")
+                           : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
 }
 
 QString caseBlind(const db::Connection &c, const QString &expression)
