@@ -86,11 +86,7 @@ QString makeServerDemo(int parcels)
     }
     db::Connection c;
     c.open(connectionOf(name));
-    data::createSchema(c);
-    data::DemoOptions o;
-    o.parcels = parcels;
-    o.perCapita = 1000;
-    data::makeDemoDatabase(c, o);
+    bench::fillDemo(c, parcels);
     return name;
 }
 

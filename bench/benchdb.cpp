@@ -54,12 +54,17 @@ QString makeDemo(const QTemporaryDir &folder, int parcels)
     std::printf("making a demo database of %d parcels ...\n", parcels);
     db::Connection c;
     c.open(connectionString(path));
+    fillDemo(c, parcels);
+    return path;
+}
+
+void fillDemo(db::Connection &c, int parcels)
+{
     data::createSchema(c);
     data::DemoOptions o;
     o.parcels = parcels;
     o.perCapita = 1000;
     data::makeDemoDatabase(c, o);
-    return path;
 }
 
 int intOption(const QStringList &args, const char *name, int defaultValue)

@@ -37,6 +37,9 @@ QString connectionString(const QString &path);
 /// A demo database of the given parcels (and 1,000 per-capita bills) in folder;
 /// returns its path.
 QString makeDemo(const QTemporaryDir &folder, int parcels);
+/// Makes the schema and a demo of the given parcels (and 1,000 per-capita bills) in the
+/// empty database of c.
+void fillDemo(db::Connection &c, int parcels);
 
 /// The database to measure: the path given on the command line when it exists, else a
 /// new demo database. Options "--name N" the caller reads are taken out of args first.
