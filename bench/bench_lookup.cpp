@@ -1,10 +1,12 @@
 // Times the real-estate taxpayer query on demo databases of 1,000 and 100,000 parcels:
-// Search (the rows counted and the typed name placed by the engine, the rows the grid
-// shows read from the engine by key in its order, and painted) and Query_ReQuery (the
-// same statements run again, the grid painted), each as a median of --reps runs, beside
-// the same statements run through bare ODBC on the driver the program uses, every field
-// of the rows read as text, and the rows painted in a plain Qt table of the grid's size
-// and columns; then how each grows from the small database to the large. Then the peak
+// Search (the rows the grid shows read from the engine by key from the typed name, in
+// its order, and painted; then the rows counted with the place of the name, on the
+// result's own connection, and the grid painted again) and Query_ReQuery (the same
+// statements run again), each as a median of --reps runs, beside the same statements
+// run through bare ODBC on the driver the program uses, every field of the rows read as
+// text, and the rows painted in a plain Qt table of the grid's size and columns; then
+// how each grows from the small database to the large, to the rows painted and to the
+// count in. Then the peak
 // memory of a Search, each side in a process of its own: the program's window beside the
 // bare statements with the rows they read shown in a plain Qt table.
 //
@@ -399,15 +401,9 @@ struct Shown
     QSize size;
 };
 
-/// A Search made in the window, its grid painted; what it painted.
-Shown searchAndPaint(frmREQueryZR &f)
+/// The grid's first and last lines painted, its columns and size.
+Shown shownBy(frmREQueryZR &f)
 {
-    f.cmdClearScreen_Click();
-    f.selectSearchType(Typed.option);
-    f.criteriaBox(Typed.option)->setText(Typed.text);
-    f.cmdSearch_Click();
-    // The grid stands on the first row at or after the name typed; the search steps on
-    // from there only past names that sort below it in character order.
     QTableView *view = f.dtgMasterList->view();
     (void)view->grab();
     Shown shown;
@@ -420,6 +416,28 @@ Shown searchAndPaint(frmREQueryZR &f)
     return shown;
 }
 
+/// Once the rows shown are painted, the count comes in on its own: the grid painted
+/// again over the whole result.
+Shown countedAndPainted(frmREQueryZR &f)
+{
+    while (!f.result().counted())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return shownBy(f);
+}
+
+/// A Search made in the window, its grid painted (the rows from the place, before the
+/// count is in, where it is not).
+void searchAndPaint(frmREQueryZR &f)
+{
+    f.cmdClearScreen_Click();
+    f.selectSearchType(Typed.option);
+    f.criteriaBox(Typed.option)->setText(Typed.text);
+    f.cmdSearch_Click();
+    // The grid stands on the first row at or after the name typed; the search steps on
+    // from there only past names that sort below it in character order.
+    (void)shownBy(f);
+}
+
 /// One side of the memory figure, in this process: the peak after a Search.
 int memoryChild(const QString &side, const QString &path, const Shown &shown)
 {
@@ -428,7 +446,8 @@ int memoryChild(const QString &side, const QString &path, const Shown &shown)
         ScriptedDialogs dialogs;
         auto &f = instance<frmREQueryZR>();
         f.Show();
-        (void)searchAndPaint(f);
+        searchAndPaint(f);
+        (void)countedAndPainted(f);
     } else {
         // The rows the program's grid paints, read bare and shown in a plain table of
         // the same size.
@@ -456,7 +475,17 @@ double childPeak(const QString &side, const QString &path, const Shown &shown)
 struct Figures
 {
     double search = 0, requery = 0, bare = 0;
+    double searchCounted = 0, requeryCounted = 0; ///< the count in and painted too
 };
+
+void printTimes(const std::vector<double> &searches, const std::vector<double> &searchesCounted,
+                const std::vector<double> &requeries, const std::vector<double> &requeriesCounted)
+{
+    std::printf("  Search -> grid positioned and painted: %.4f s\n", median(searches));
+    std::printf("    and the count in, painted again:     %.4f s\n", median(searchesCounted));
+    std::printf("  Query_ReQuery, painted:                %.4f s\n", median(requeries));
+    std::printf("    and the count in, painted again:     %.4f s\n", median(requeriesCounted));
+}
 
 Figures measure(const QString &path, int reps, bool memory, const std::string &suffix)
 {
@@ -492,23 +521,30 @@ Figures measure(const QString &path, int reps, bool memory, const std::string &s
     ScriptedDialogs dialogs;
     auto &f = instance<frmREQueryZR>();
     f.Show();
-    std::vector<double> searches, requeries, bares;
+    std::vector<double> searches, requeries, bares, searchesCounted, requeriesCounted;
     QElapsedTimer t;
     int rows = 0;
     Shown shown;
     for (int r = 0; r < reps; ++r) {
+        // As between a collector's actions: what the last one left to do is done.
+        QCoreApplication::processEvents();
         t.start();
-        shown = searchAndPaint(f);
+        searchAndPaint(f);
         searches.push_back(seconds(t));
+        shown = countedAndPainted(f);
+        searchesCounted.push_back(seconds(t));
         rows = f.result().recordCount();
         if (!f.dtgMasterList->isBound() || f.dtgMasterList->cursorRow() != f.result().position()) {
             std::printf("the grid was not filled and positioned\n");
             std::exit(2);
         }
+        QCoreApplication::processEvents();
         t.start();
         f.Query_ReQuery();
         (void)f.dtgMasterList->view()->grab();
         requeries.push_back(seconds(t));
+        (void)countedAndPainted(f);
+        requeriesCounted.push_back(seconds(t));
     }
     const QString billShown = f.dtgMasterList->text(QStringLiteral("Bill #"));
     QStringList programNames;
@@ -521,9 +557,8 @@ Figures measure(const QString &path, int reps, bool memory, const std::string &s
         MainConnection.close();
         std::printf("real-estate taxpayer query for \"%s\" on the server, %d grid rows, on bill %s, median of %d:\n",
                     qPrintable(Typed.text), rows, qPrintable(billShown), reps);
-        std::printf("  Search -> grid positioned and painted: %.3f s\n", median(searches));
-        std::printf("  Query_ReQuery, painted:                %.3f s\n", median(requeries));
-        return {median(searches), median(requeries), 0};
+        printTimes(searches, searchesCounted, requeries, requeriesCounted);
+        return {median(searches), median(requeries), 0, median(searchesCounted), median(requeriesCounted)};
     }
     const BareSearch bareSearch(path);
     const int bareBill = int(bareSearch.fieldNames().indexOf(QStringLiteral("BillNo")));
@@ -555,13 +590,14 @@ Figures measure(const QString &path, int reps, bool memory, const std::string &s
 
     std::printf("real-estate taxpayer query for \"%s\", %d grid rows, on bill %s, median of %d:\n",
                 qPrintable(Typed.text), rows, qPrintable(billShown), reps);
-    std::printf("  Search -> grid positioned and painted: %.3f s\n", median(searches));
-    std::printf("  Query_ReQuery, painted:                %.3f s\n", median(requeries));
+    printTimes(searches, searchesCounted, requeries, requeriesCounted);
     std::printf("  the same statements bare, the %zu rows shown painted: %.3f s\n", bareRows, median(bares));
     std::printf("  the whole statement read bare:          %.3f s\n", median(wholes));
-    const Figures out{median(searches), median(requeries), median(bares)};
-    bench::ratioLine(("lookup_search" + suffix).c_str(), out.search, out.bare);
-    bench::ratioLine(("lookup_requery" + suffix).c_str(), out.requery, out.bare);
+    // The bare side counts too: the program's figure beside it is that of the count in.
+    const Figures out{median(searches), median(requeries), median(bares), median(searchesCounted),
+                      median(requeriesCounted)};
+    bench::ratioLine(("lookup_search" + suffix).c_str(), out.searchCounted, out.bare);
+    bench::ratioLine(("lookup_requery" + suffix).c_str(), out.requeryCounted, out.bare);
     if (memory) {
         const double programPeak = childPeak(QStringLiteral("program"), path, shown);
         const double barePeak = childPeak(QStringLiteral("bare"), path, shown);
@@ -617,10 +653,15 @@ int main(int argc, char **argv)
         figures[parcels] =
             measure(path, reps, parcels == 100000 && Server.isEmpty(), kind + "_" + std::to_string(parcels));
     }
-    // How each grows from the small database to the large (within 1.5 the goal).
-    std::printf("lookup_search_growth%s: 100000 parcels %.6f s, 1000 parcels %.6f s, ratio %.2f\n", kind.c_str(),
-                figures[100000].search, figures[1000].search, figures[100000].search / figures[1000].search);
-    std::printf("lookup_requery_growth%s: 100000 parcels %.6f s, 1000 parcels %.6f s, ratio %.2f\n", kind.c_str(),
-                figures[100000].requery, figures[1000].requery, figures[100000].requery / figures[1000].requery);
+    // How each grows from the small database to the large: the rows shown, then the
+    // count in too.
+    const auto growth = [&](const char *name, double Figures::*figure) {
+        std::printf("%s%s: 100000 parcels %.6f s, 1000 parcels %.6f s, ratio %.2f\n", name, kind.c_str(),
+                    figures[100000].*figure, figures[1000].*figure, figures[100000].*figure / figures[1000].*figure);
+    };
+    growth("lookup_search_growth", &Figures::search);
+    growth("lookup_requery_growth", &Figures::requery);
+    growth("lookup_search_counted_growth", &Figures::searchCounted);
+    growth("lookup_requery_counted_growth", &Figures::requeryCounted);
     return 0;
 }

@@ -34,7 +34,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 using data::BillKind;
@@ -163,7 +167,6 @@ struct LookupTest : test::ProgramTest
             return false;
         });
         const db::Recordset whole = db::Recordset::fromParts(rs.fieldNames(), sorted);
-        ASSERT_EQ(rs.recordCount(), whole.recordCount());
         ASSERT_GT(whole.recordCount(), 2 * db::ResultSet::BlockRows);
         // It stands on the first row at or above the criterion, as a search of the rows
         // read whole finds it.
@@ -174,6 +177,26 @@ struct LookupTest : test::ProgramTest
                 db::compareFields(whole.rows()[size_t(i)][size_t(k)], plan.criterion.value) >= 0)
                 first = i;
         EXPECT_EQ(found, first < whole.recordCount());
+        // The driver hands a sum back as text or as a number, as the statement's rows go.
+        const auto same = [](const db::Value &a, const db::Value &b) {
+            return a.kind() == b.kind() ? a == b : a.toMoney() == b.toMoney();
+        };
+        const QStringList names = rs.fieldNames();
+        // Before the count comes in, the rows known are those from the place, from row 0.
+        const int shift = rs.counted() ? 0 : first;
+        if (!rs.counted()) {
+            EXPECT_TRUE(found);
+            EXPECT_LE(rs.recordCount(), db::ResultSet::BlockRows);
+            for (int i = 0; i < rs.recordCount(); ++i)
+                for (int f = 0; f < names.size(); ++f)
+                    if (!same(rs.value(i, f), whole.rows()[size_t(first + i)][size_t(whole.indexOf(names[f]))]))
+                        FAIL() << "row " << i << " before the count, " << qPrintable(names[f]) << ": "
+                               << qPrintable(rs.value(i, f).toString());
+        }
+        const int before = rs.position();
+        rs.settle();
+        ASSERT_EQ(rs.recordCount(), whole.recordCount());
+        EXPECT_EQ(rs.position(), before + shift);
         EXPECT_EQ(rs.position(), found ? first : whole.recordCount() - 1);
         // Every row in its place, walked back from there to the first and on to the last,
         // then by jumps that leave the kept blocks behind.
@@ -184,11 +207,6 @@ struct LookupTest : test::ProgramTest
             walk.push_back(i);
         for (int i = 0; i < 40; ++i)
             walk.push_back((i * 7919) % whole.recordCount());
-        // The driver hands a sum back as text or as a number, as the statement's rows go.
-        const auto same = [](const db::Value &a, const db::Value &b) {
-            return a.kind() == b.kind() ? a == b : a.toMoney() == b.toMoney();
-        };
-        const QStringList names = rs.fieldNames();
         for (int i : walk)
             for (int f = 0; f < names.size(); ++f)
                 if (!same(rs.value(i, f), whole.rows()[size_t(i)][size_t(whole.indexOf(names[f]))]))
@@ -397,9 +415,10 @@ TEST_F(LookupTest, PagingMovesTwoHundredFiftyRowsAndStopsPastEitherEnd)
     auto &f = instance<frmPCQueryZR>();
     EXPECT_FALSE(f.cmdForward->isEnabled()); // no result shown yet
     search(f, 1, QString());
-    ASSERT_EQ(f.result().recordCount(), 300);
     EXPECT_TRUE(f.cmdForward->isEnabled());
+    // Forward goes its 250 rows whether or not the count has come in.
     f.cmdForward_Click();
+    ASSERT_EQ(f.result().recordCount(), 300);
     EXPECT_EQ(f.result().position(), 250);
     EXPECT_EQ(f.dtgMasterList->cursorRow(), 250);
     f.dtgMasterList->clickRow(270); // 30 rows before the end
@@ -481,6 +500,7 @@ TEST_F(LookupTest, ABlockThatCannotBeReadLeavesTheGridsCellsEmpty)
     auto &f = instance<frmPCQueryZR>();
     f.Show();
     search(f, 0, QString());
+    f.result().settle();
     ASSERT_EQ(f.dtgMasterList->cellText(0, 1), s("     1"));
     // The rows at the end were never read, and now cannot be: painting them shows no text.
     MainConnection.close();
@@ -787,6 +807,95 @@ TEST_F(LookupTest, ASearchReadsByKeyOverNamesThatRepeatAcrossBlocks)
     }
 }
 
+// A Search shows the rows from the name found while they are counted on a connection of
+// the window's own; the count moves no row off its line, a move past the rows known waits
+// for it, and a count that fails apart is made on the window's connection.
+TEST_F(LookupTest, ASearchShowsItsRowsBeforeTheCountAndTheCountMovesNoRowOffItsLine)
+{
+    {
+        db::Transaction tx(t.connection());
+        for (int i = 1; i <= 800; ++i) {
+            const QString n = QString::number(i).rightJustified(4, u'0');
+            reBill(n.rightJustified(6).toLatin1().constData(), n.rightJustified(6, u'0').toLatin1().constData(),
+                   (s("N") + n).toLatin1().constData());
+        }
+        tx.commit();
+    }
+    // The counts wait here until the test lets them go (20 s at most).
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = true, failing = false;
+    db::ResultSet::setBeforeCountForTests([&] {
+        std::unique_lock lock(m);
+        cv.wait_for(lock, std::chrono::seconds(20), [&] { return !held; });
+        if (failing)
+            throw db::DbError(QStringLiteral("Opening the data source"), {});
+    });
+    struct Unhooked
+    {
+        ~Unhooked() { db::ResultSet::setBeforeCountForTests({}); }
+    } unhooked;
+    const auto hold = [&](bool h) {
+        {
+            const std::lock_guard lock(m);
+            held = h;
+        }
+        cv.notify_all();
+    };
+    auto &f = instance<frmREQueryZR>();
+    f.Show();
+    QTableView *view = f.dtgMasterList->view();
+    const auto countIn = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        while (!f.result().counted() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return f.result().counted();
+    };
+
+    search(f, 0, s("N0400"));
+    ASSERT_FALSE(f.result().counted());
+    EXPECT_EQ(f.dtgMasterList->text(s("Name")), s("N0400"));
+    EXPECT_EQ(f.dtgMasterList->cursorRow(), 0);
+    EXPECT_EQ(view->rowAt(0), 0);
+    EXPECT_EQ(f.dtgMasterList->rowCount(), db::ResultSet::BlockRows);
+    hold(false);
+    ASSERT_TRUE(countIn());
+    EXPECT_EQ(f.dtgMasterList->rowCount(), 800);
+    EXPECT_EQ(f.dtgMasterList->cursorRow(), 399);
+    EXPECT_EQ(view->rowAt(0), 399);
+    EXPECT_EQ(f.dtgMasterList->text(s("Name")), s("N0400"));
+    EXPECT_EQ(f.dtgMasterList->cellText(398, 2), s("N0399"));
+
+    // Backward, and Forward past the rows known, before the count is in: each waits for
+    // it, then goes its 250 rows.
+    for (const bool forward : {false, true}) {
+        SCOPED_TRACE(forward ? "Forward" : "Backward");
+        hold(true);
+        search(f, 0, s("N0400"));
+        ASSERT_FALSE(f.result().counted());
+        f.dtgMasterList->clickRow(100);
+        ASSERT_EQ(f.dtgMasterList->text(s("Name")), s("N0500"));
+        hold(false);
+        forward ? f.cmdForward_Click() : f.cmdBackward_Click();
+        EXPECT_TRUE(f.result().counted());
+        EXPECT_EQ(f.dtgMasterList->rowCount(), 800);
+        EXPECT_EQ(f.dtgMasterList->text(s("Name")), forward ? s("N0750") : s("N0250"));
+    }
+
+    // Its own connection cannot count: the window's counts.
+    {
+        const std::lock_guard lock(m);
+        failing = true;
+    }
+    hold(true);
+    search(f, 0, s("N0400"));
+    hold(false);
+    ASSERT_TRUE(countIn());
+    EXPECT_EQ(f.dtgMasterList->rowCount(), 800);
+    EXPECT_EQ(f.dtgMasterList->cursorRow(), 399);
+}
+
 // Rows another workstation adds after a block was read: the next block goes on from the
 // last row read, forward and backward, and shows no row twice.
 TEST_F(LookupTest, AScrollGoesOnFromTheRowsShownWhateverAnotherDeskAdds)
@@ -805,6 +914,7 @@ TEST_F(LookupTest, AScrollGoesOnFromTheRowsShownWhateverAnotherDeskAdds)
     db::ResultSet rs;
     ASSERT_TRUE(lookup::open(rs, MainConnection, plan));
     lookup::position(rs, plan);
+    rs.settle();
     ASSERT_EQ(rs.position(), 399);
     const int name = rs.indexOf(u"Name");
     const auto nameAt = [&](int row) { return rs.value(row, name).toString(); };

@@ -361,8 +361,7 @@ void stepForward(db::ResultSet &result, const SearchPlan &plan)
         const QString v = result.value(result.position(), k).toString();
         return plan.stepUpper ? v.toUpper() : v;
     };
-    while (result.position() + 1 < result.recordCount() &&
-           QString::compare(key(), plan.stepValue, Qt::CaseSensitive) < 0)
+    while (QString::compare(key(), plan.stepValue, Qt::CaseSensitive) < 0 && result.hasNext())
         result.moveNext();
 }
 

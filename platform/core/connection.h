@@ -39,6 +39,19 @@ public:
     void close() noexcept;
     /// Closes and opens again the way it was last opened.
     void reopen();
+    /// How a connection was last opened: another opens the same database with it
+    /// (openLike). The password is held as the connection holds it, never shown.
+    struct Opening
+    {
+        QString connectionString, dsn, user, password;
+        std::chrono::milliseconds busyWait{DefaultBusyWait};
+        unsigned opens = 0; ///< the source's opens so far: a later open is another
+        bool operator==(const Opening &) const = default;
+    };
+    Opening opening() const;
+    /// Opens the database another connection opened, as it was opened (its busy wait
+    /// too); throws DbError.
+    void openLike(const Opening &how);
     /// Whether the connection was lost (DbError::isConnectionLost). The next statement,
     /// begin or prepare outside a transaction opens it again first, once: when that
     /// fails it throws the reason, and the one after tries again. On a server a commit

@@ -489,6 +489,20 @@ void Connection::reopen()
     d->unknownCommits = std::move(unknown);
 }
 
+Connection::Opening Connection::opening() const
+{
+    return {d->connectionString, d->dsn, d->user, d->password, d->busyWait, d->generation};
+}
+
+void Connection::openLike(const Opening &how)
+{
+    setBusyWait(how.busyWait);
+    if (!how.dsn.isEmpty())
+        openDataSource(how.dsn, how.user, how.password);
+    else
+        open(how.connectionString);
+}
+
 void Connection::State::reopenIfLost()
 {
     // Inside a transaction the loss took its earlier statements: the next one fails with

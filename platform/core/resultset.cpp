@@ -5,7 +5,10 @@
 #include "readtransaction.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace db {
 
@@ -22,6 +25,121 @@ template <class T> int order(const T &a, const T &b)
 }
 
 } // namespace
+
+namespace {
+
+std::mutex BeforeCountGuard;
+std::function<void()> BeforeCount;
+
+} // namespace
+
+void ResultSet::setBeforeCountForTests(std::function<void()> f)
+{
+    const std::lock_guard lock(BeforeCountGuard);
+    BeforeCount = std::move(f);
+}
+
+/// Counts a paged result's rows on a thread and a connection of its own (opened like
+/// the result's, again when that one opened again), one count at a time, the last asked
+/// for next; the owner hears of each answer on its own thread.
+class ResultSet::Counter
+{
+public:
+    explicit Counter(ResultSet *owner) : m_owner(owner), m_thread([this] { run(); }) {}
+    ~Counter()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_next.reset();
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    Counter(const Counter &) = delete;
+    Counter &operator=(const Counter &) = delete;
+
+    void start(unsigned number, const Connection::Opening &how, CountJob job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_next = Request{number, how, std::move(job)};
+        }
+        m_wake.notify_all();
+    }
+    /// The answer of count number, once it is in; nothing when it failed. Only the count
+    /// last started is waited for.
+    std::optional<Counts> wait(unsigned number)
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_doneNumber == number; });
+        return m_done;
+    }
+
+private:
+    struct Request
+    {
+        unsigned number = 0;
+        Connection::Opening how;
+        CountJob job;
+    };
+
+    void run()
+    {
+        Connection line;
+        Connection::Opening openedAs;
+        for (;;) {
+            Request r;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stopping || m_next.has_value(); });
+                if (m_stopping)
+                    return;
+                r = std::move(*m_next);
+                m_next.reset();
+            }
+            std::optional<Counts> counts;
+            try {
+                std::function<void()> before;
+                {
+                    const std::lock_guard lock(BeforeCountGuard);
+                    before = BeforeCount;
+                }
+                if (before)
+                    before();
+                if (!line.isOpen() || !(openedAs == r.how)) {
+                    line.openLike(r.how);
+                    openedAs = r.how;
+                }
+                counts = r.job(line);
+            } catch (const std::exception &e) {
+                // The window's connection counts instead, when the count is needed.
+                qWarning("The rows were not counted apart: %s", e.what());
+                line.close();
+            } catch (...) {
+                line.close();
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_doneNumber = r.number;
+                m_done = counts;
+                if (!m_stopping)
+                    QMetaObject::invokeMethod(
+                        m_owner, [owner = m_owner, n = r.number] { owner->countCameIn(n); }, Qt::QueuedConnection);
+            }
+            m_wake.notify_all();
+        }
+    }
+
+    ResultSet *m_owner;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<Request> m_next;
+    bool m_stopping = false;
+    unsigned m_doneNumber = 0;
+    std::optional<Counts> m_done;
+    std::thread m_thread; ///< last: it starts once the rest stands
+};
 
 int compareFields(const Value &a, const Value &b)
 {
@@ -49,6 +167,7 @@ void ResultSet::open(Connection &c, const QString &sql, const Params &params)
     m_params = params;
     m_paged = false;
     m_order.clear();
+    m_counted = true;
     read();
 }
 
@@ -208,17 +327,49 @@ AtOrAbove ResultSet::atOrAbove() const
 
 void ResultSet::place()
 {
-    if (!m_arms.isEmpty()) {
-        placeByArms();
+    readTexts();
+    CountJob job = m_arms.isEmpty() ? countRows() : countByArms();
+    // Nothing on its way until the count starts: a read that fails leaves no rows and
+    // no count to wait for.
+    m_counted = true;
+    m_countJob = {};
+    // The block from the place, read at once: until the count comes, the place is row 0
+    // and the rows known are that block's.
+    m_blocks.clear();
+    m_anchor = 0;
+    m_count = BlockRows;
+    try {
+        m_count = int(blockOf(0)->rows.recordCount());
+    } catch (...) {
+        m_blocks.clear();
+        m_count = 0;
+        throw;
+    }
+    if (m_count == 0) {
+        // No row at or above the place: the result stands past its last row, which the
+        // count alone can say where it is.
+        const Counts counts = job(*m_connection);
+        m_blocks.clear();
+        m_count = int(counts.first);
+        m_anchor = int(counts.second);
         return;
     }
-    readTexts();
+    if (!m_counter)
+        m_counter = std::make_unique<Counter>(this);
+    m_countJob = std::move(job);
+    m_counted = false;
+    m_counter->start(++m_countNumber, m_connection->opening(), m_countJob);
+}
+
+ResultSet::CountJob ResultSet::countRows() const
+{
     const AtOrAbove at = atOrAbove();
-    const Recordset found = m_connection->query(
-        QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN %1 THEN 1 ELSE 0 END) FROM %2").arg(at.below, source()),
-        joined(at.params, m_params));
-    m_count = int(found.field(0).toInt());
-    m_anchor = int(found.field(1).toInt());
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN %1 THEN 1 ELSE 0 END) FROM %2").arg(at.below, source());
+    return [sql, params = joined(at.params, m_params)](Connection &c) {
+        const Recordset found = c.query(sql, params);
+        return Counts{found.field(0).toInt(), found.field(1).toInt()};
+    };
 }
 
 QString ResultSet::armKey(const Arm &arm, int i) const
@@ -277,15 +428,20 @@ Condition both(const Condition &a, const Condition &b)
 
 } // namespace
 
-void ResultSet::placeByArms()
+ResultSet::CountJob ResultSet::countByArms() const
 {
-    readTexts();
     // The count and the place of one moment, each arm counted apart: its rows, then
     // those at or above the place, as many as half its rows at most; where there are
     // more, those below it (its names' nulls apart, so that each count reads an index
     // range). Either way no count reads more than half an arm's rows, and the whole
     // count is the table's own where an arm has no condition.
-    const ReadTransaction moment(*m_connection);
+    struct ArmCount
+    {
+        QString total;
+        bool nullKey = false; ///< the arm's column is null: below every value
+        QString above, below;
+        Params aboveParams, belowParams;
+    };
     const auto from = [](const Arm &a, const QString &condition) {
         QStringList where;
         if (!a.where.isEmpty())
@@ -295,72 +451,83 @@ void ResultSet::placeByArms()
         return a.tables +
                (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
     };
-    const auto counts = [&](const QStringList &terms, const Params &params) {
-        const Recordset row = m_connection->query(QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")), params);
-        std::vector<long long> out;
-        for (int i = 0; i < row.fieldCount(); ++i)
-            out.push_back(row.field(i).toInt());
-        return out;
-    };
-    QStringList totalTerms;
-    for (const Arm &a : m_arms)
-        totalTerms << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(from(a, QString()));
-    const std::vector<long long> totals = counts(totalTerms, {});
-    std::vector<long long> below(totals.size(), 0);
-    QStringList aboveTerms;
-    Params aboveParams;
-    std::vector<size_t> counted; // the arms whose rows at or above are counted
-    for (qsizetype i = 0; i < m_arms.size(); ++i) {
-        const Arm &a = m_arms[i];
+    std::vector<ArmCount> arms;
+    for (const Arm &a : m_arms) {
+        ArmCount n;
+        n.total = QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(from(a, QString()));
         const QString k = armKey(a, 0);
-        if (k.isEmpty()) {
-            // The arm's column is null: below every value, and not below a null.
-            below[size_t(i)] = m_at.isNull() ? 0 : totals[size_t(i)];
-            continue;
+        n.nullKey = k.isEmpty();
+        if (!n.nullKey) {
+            const QString above =
+                m_at.isNull() ? nullTest(a, 0) + QStringLiteral(" IS NOT NULL") : k + QStringLiteral(" >= ?");
+            n.above = QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 AS One FROM %1 LIMIT ?) c)").arg(from(a, above));
+            n.below =
+                QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(from(a, nullTest(a, 0) + QStringLiteral(" IS NULL")));
+            if (!m_at.isNull()) {
+                n.aboveParams.push_back(keyValue(m_at));
+                n.below += QStringLiteral(" + (SELECT COUNT(*) FROM %1)").arg(from(a, k + QStringLiteral(" < ?")));
+                n.belowParams.push_back(keyValue(m_at));
+            }
         }
-        const QString above =
-            m_at.isNull() ? nullTest(a, 0) + QStringLiteral(" IS NOT NULL") : k + QStringLiteral(" >= ?");
-        aboveTerms << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 AS One FROM %1 LIMIT ?) c)").arg(from(a, above));
-        if (!m_at.isNull())
-            aboveParams.push_back(keyValue(m_at));
-        aboveParams.emplace_back(totals[size_t(i)] / 2 + 1);
-        counted.push_back(size_t(i));
+        arms.push_back(std::move(n));
     }
-    QStringList belowTerms;
-    Params belowParams;
-    if (!aboveTerms.isEmpty()) {
-        const std::vector<long long> above = counts(aboveTerms, aboveParams);
-        for (size_t j = 0; j < counted.size(); ++j) {
-            const size_t i = counted[j];
-            if (above[j] <= totals[i] / 2) {
-                below[i] = totals[i] - above[j];
+    return [arms = std::move(arms), atNull = m_at.isNull()](Connection &c) {
+        const ReadTransaction moment(c);
+        const auto counts = [&](const QStringList &terms, const Params &params) {
+            const Recordset row = c.query(QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")), params);
+            std::vector<long long> out;
+            for (int i = 0; i < row.fieldCount(); ++i)
+                out.push_back(row.field(i).toInt());
+            return out;
+        };
+        QStringList totalTerms;
+        for (const ArmCount &a : arms)
+            totalTerms << a.total;
+        const std::vector<long long> totals = counts(totalTerms, {});
+        std::vector<long long> below(totals.size(), 0);
+        QStringList aboveTerms;
+        Params aboveParams;
+        std::vector<size_t> counted; // the arms whose rows at or above are counted
+        for (size_t i = 0; i < arms.size(); ++i) {
+            if (arms[i].nullKey) {
+                // Below every value, and not below a null.
+                below[i] = atNull ? 0 : totals[i];
                 continue;
             }
-            const Arm &a = m_arms[qsizetype(i)];
-            belowTerms << QStringLiteral("(SELECT COUNT(*) FROM %1)")
-                              .arg(from(a, nullTest(a, 0) + QStringLiteral(" IS NULL")));
-            if (!m_at.isNull()) {
-                belowTerms.last() +=
-                    QStringLiteral(" + (SELECT COUNT(*) FROM %1)").arg(from(a, armKey(a, 0) + QStringLiteral(" < ?")));
-                belowParams.push_back(keyValue(m_at));
-            }
-            below[i] = -1;
+            aboveTerms << arms[i].above;
+            aboveParams = joined(aboveParams, arms[i].aboveParams);
+            aboveParams.emplace_back(totals[i] / 2 + 1);
+            counted.push_back(i);
         }
-    }
-    if (!belowTerms.isEmpty()) {
-        const std::vector<long long> counted2 = counts(belowTerms, belowParams);
-        size_t j = 0;
-        for (long long &b : below)
-            if (b < 0)
-                b = counted2[j++];
-    }
-    long long count = 0, anchor = 0;
-    for (size_t i = 0; i < totals.size(); ++i) {
-        count += totals[i];
-        anchor += below[i];
-    }
-    m_count = int(count);
-    m_anchor = int(anchor);
+        QStringList belowTerms;
+        Params belowParams;
+        if (!aboveTerms.isEmpty()) {
+            const std::vector<long long> above = counts(aboveTerms, aboveParams);
+            for (size_t j = 0; j < counted.size(); ++j) {
+                const size_t i = counted[j];
+                if (above[j] <= totals[i] / 2) {
+                    below[i] = totals[i] - above[j];
+                    continue;
+                }
+                belowTerms << arms[i].below;
+                belowParams = joined(belowParams, arms[i].belowParams);
+                below[i] = -1;
+            }
+        }
+        if (!belowTerms.isEmpty()) {
+            const std::vector<long long> counted2 = counts(belowTerms, belowParams);
+            size_t j = 0;
+            for (long long &b : below)
+                if (b < 0)
+                    b = counted2[j++];
+        }
+        Counts out{0, 0};
+        for (size_t i = 0; i < totals.size(); ++i) {
+            out.first += totals[i];
+            out.second += below[i];
+        }
+        return out;
+    };
 }
 
 QString ResultSet::nullTest(const Arm &arm, int i) const
@@ -639,8 +806,89 @@ bool ResultSet::findFirst(const QString &column, const Value &value)
     return false;
 }
 
+ResultSet::ResultSet() = default;
+
+ResultSet::~ResultSet()
+{
+    // The count on its way ends first: its answer is for this object.
+    m_counter.reset();
+}
+
+void ResultSet::settle()
+{
+    if (m_counted)
+        return;
+    const std::optional<Counts> counts = m_counter ? m_counter->wait(m_countNumber) : std::nullopt;
+    takeCount(counts ? *counts : m_countJob(*m_connection));
+}
+
+void ResultSet::takeCount(const Counts &counts)
+{
+    const int shift = int(counts.second) - m_anchor;
+    m_count = int(counts.first);
+    m_anchor = int(counts.second);
+    for (Block &b : m_blocks)
+        b.first += shift;
+    m_pos = std::clamp(m_pos + shift, -1, m_count);
+    m_counted = true;
+    m_countJob = {};
+    emit recounted(shift);
+}
+
+void ResultSet::countCameIn(unsigned number)
+{
+    if (m_counted || number != m_countNumber)
+        return;
+    try {
+        settle();
+    } catch (const DbError &e) {
+        // Still the rows known; the next move past them counts again.
+        qWarning("%s", e.what());
+    }
+}
+
+bool ResultSet::hasNext()
+{
+    if (!m_counted && m_pos >= m_count - 1)
+        settle();
+    return m_pos + 1 < recordCount();
+}
+
+void ResultSet::moveFirst()
+{
+    settle();
+    setPosition(0);
+}
+
+void ResultSet::moveLast()
+{
+    settle();
+    setPosition(recordCount() - 1);
+}
+
+void ResultSet::moveNext()
+{
+    if (!m_counted && m_pos >= m_count - 1)
+        settle();
+    if (m_pos < recordCount())
+        setPosition(m_pos + 1);
+}
+
+void ResultSet::movePrevious()
+{
+    if (!m_counted && m_pos <= 0)
+        settle();
+    if (m_pos >= 0)
+        setPosition(m_pos - 1);
+}
+
 void ResultSet::move(int row)
 {
+    if (!m_counted && (row < 0 || row >= m_count)) {
+        const int from = m_anchor;
+        settle();
+        row += m_anchor - from;
+    }
     setPosition(std::clamp(row, -1, recordCount()));
 }
 

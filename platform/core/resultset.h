@@ -2,9 +2,11 @@
 
 // A result a window keeps while it shows its rows, read one of two ways:
 // - open: the statement's rows fetched once (shared, never copied);
-// - openPaged: the rows counted, then read from the engine a block at a time in an
-//   order the engine gives them, as they are asked for; only the last few blocks are
-//   kept, so a result of any size costs a few blocks of memory.
+// - openPaged: the rows read from the engine a block at a time in an order the engine
+//   gives them, as they are asked for; only the last few blocks are kept, so a result
+//   of any size costs a few blocks of memory. The rows from the place opened at come
+//   first; they are counted, with those below the place, on a connection and a thread
+//   of the result's own, so the rows shown do not wait for a count of the whole.
 // Either way it has a current row that moves, a forward search and a re-run of the
 // statement.
 //
@@ -19,6 +21,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -34,7 +39,8 @@ class ResultSet : public QObject
 {
     Q_OBJECT
 public:
-    ResultSet() = default;
+    ResultSet();
+    ~ResultSet() override;
 
     /// Rows a block of a paged result holds.
     static constexpr int BlockRows = 250;
@@ -49,9 +55,10 @@ public:
     /// folded to lower case (as compareFields compares them) on every engine; those
     /// columns tell every two rows apart, so blocks read at different times fit
     /// together. It stands
-    /// where findFirst(column, at) would (column is the first of the order): the count of
-    /// rows and that place are read together, and the blocks are read from there, so the
-    /// rows about it come without the engine ordering all those before it.
+    /// where findFirst(column, at) would (column is the first of the order): the block
+    /// from that place is read at once, so the rows about it come without the engine
+    /// ordering all those before it; the rows and those below the place are counted
+    /// meanwhile (counted()).
     void openPaged(Connection &c, const QString &sql, const QStringList &order, const QString &column, const Value &at,
                    const Params &params = {});
 
@@ -85,27 +92,32 @@ public:
     /// (compareFields; a null field never is). When none is, the result stands past its
     /// last row and false comes back. A paged result asks the engine, which compares the
     /// same way (column is then the first of its order), unless it is
-    /// standing by that column and value since it was last read; the count of rows is
-    /// read again with the place.
+    /// standing by that column and value since it was last read; the rows are then
+    /// counted again, as at openPaged.
     bool findFirst(const QString &column, const Value &value);
 
+    /// The rows; for a paged result not yet counted, those known so far: the place
+    /// opened at is then row 0 and the rows from it on, up to a block, follow.
     int recordCount() const { return m_paged ? m_count : m_rows.recordCount(); }
+    /// Whether recordCount() and the places are the whole result's. A paged result is
+    /// counted once its count comes in (recounted()), or when a move, or settle(), needs
+    /// the count: every place then moves by the rows found below the place opened at.
+    bool counted() const { return m_counted; }
+    /// Waits for the count (counting on this connection when the result's own could not)
+    /// and takes it in; throws DbError when that count fails.
+    void settle();
     int position() const { return m_pos; }
     bool bof() const { return m_pos < 0 || recordCount() == 0; }
     bool eof() const { return m_pos >= recordCount(); }
-    void moveFirst() { setPosition(0); }
-    void moveLast() { setPosition(recordCount() - 1); }
-    void moveNext()
-    {
-        if (m_pos < recordCount())
-            setPosition(m_pos + 1);
-    }
-    void movePrevious()
-    {
-        if (m_pos >= 0)
-            setPosition(m_pos - 1);
-    }
-    /// Moves to the row at that place (clamped to -1 .. recordCount()).
+    /// Whether a row follows the current one; may wait for the count.
+    bool hasNext();
+    // The moves past the rows known wait for the count first.
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    /// Moves to the row at that place (clamped to -1 .. recordCount()); a place beyond
+    /// the rows known waits for the count, and counts from where row 0 stood.
     void move(int row);
 
     int indexOf(QStringView name) const { return m_rows.indexOf(name); }
@@ -119,13 +131,23 @@ public:
     /// read a bill row; it stands past its end when no row is current.
     Recordset current() const;
 
+    /// The rows of a paged result, and those below the place it was opened at.
+    using Counts = std::pair<long long, long long>;
+    /// A count's statements, run on a connection to the result's database.
+    using CountJob = std::function<Counts(Connection &)>;
+    /// For tests: runs on the counting thread before each count (nothing: counts at once).
+    static void setBeforeCountForTests(std::function<void()> f);
+
 signals:
     /// The current row changed.
     void moved();
     /// The rows changed (open, re-run).
     void reset();
+    /// The count came in: every place moved by shift rows, the rows the same.
+    void recounted(int shift);
 
 private:
+    class Counter;
     /// Block k of a paged result: the rows m_anchor + k * BlockRows to the next block's,
     /// read in the order, or against it for the rows before the anchor (k < 0).
     struct Block
@@ -154,8 +176,14 @@ private:
     AtOrAbove atOrAbove() const;
     /// "(statement) q": the statement as a table the paged reads select from.
     QString source() const;
-    /// The count and the place of m_at, read from the arms' tables.
-    void placeByArms();
+    /// The statements that count the rows and those below m_at, read from the arms'
+    /// tables, or from the statement's rows where it has no arms.
+    CountJob countByArms() const;
+    CountJob countRows() const;
+    /// Takes a count in: the places move to where it puts the place opened at.
+    void takeCount(const Counts &counts);
+    /// The answer of count number came in from the counting thread.
+    void countCameIn(unsigned number);
     /// A block read by key from the rows next to it; false when no block next to it
     /// is kept (nor the place found).
     bool readByKey(Block &b) const;
@@ -192,6 +220,10 @@ private:
     int m_anchor = 0;
     mutable std::vector<Block> m_blocks; ///< the last read first
     int m_pos = 0;
+    bool m_counted = true;
+    CountJob m_countJob;        ///< the count on its way, run here when its own fails
+    unsigned m_countNumber = 0; ///< the count the places wait for
+    std::unique_ptr<Counter> m_counter;
 };
 
 } // namespace db

@@ -148,6 +148,7 @@ void DataGrid::bind(db::ResultSet *result)
         return;
     m_moved = connect(result, &db::ResultSet::moved, this, [this] { followResult(); });
     m_reset = connect(result, &db::ResultSet::reset, this, [this] { redisplay(); });
+    m_recounted = connect(result, &db::ResultSet::recounted, this, [this](int shift) { recount(shift); });
     redisplay();
 }
 
@@ -155,6 +156,7 @@ void DataGrid::unbind()
 {
     disconnect(m_moved);
     disconnect(m_reset);
+    disconnect(m_recounted);
     m_result = nullptr;
     m_model->setSource(nullptr);
     m_view->viewport()->update();
@@ -168,6 +170,20 @@ void DataGrid::redisplay()
     // The current row at the top, the rows after it below: a paged result reads no
     // block before it until the collector goes there.
     followResult(QAbstractItemView::PositionAtTop);
+}
+
+void DataGrid::recount(int shift)
+{
+    // The same rows on the same lines, the scroll bar now over the whole result.
+    const int top = m_view->rowAt(0);
+    m_model->setSource(m_result);
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_view->setColumnWidth(int(i), px(m_columns[i].width));
+    // The scroll bar over the new rows first, or the scroll would stop at the old end.
+    m_view->doItemsLayout();
+    if (top >= 0)
+        m_view->scrollTo(m_model->index(top + shift, 0), QAbstractItemView::PositionAtTop);
+    followResult();
 }
 
 void DataGrid::followResult(QAbstractItemView::ScrollHint hint)

@@ -80,12 +80,14 @@ public:
 
 private:
     void followResult(QAbstractItemView::ScrollHint hint = QAbstractItemView::EnsureVisible);
+    /// The result's places moved by shift rows once it was counted.
+    void recount(int shift);
 
     std::vector<GridColumn> m_columns;
     QLabel *m_caption = nullptr;
     QTableView *m_view = nullptr;
     DataGridModel *m_model = nullptr;
     QPointer<db::ResultSet> m_result;
-    QMetaObject::Connection m_moved, m_reset;
+    QMetaObject::Connection m_moved, m_reset, m_recounted;
     bool m_following = false;
 };
