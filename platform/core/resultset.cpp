@@ -224,8 +224,16 @@ void ResultSet::read()
         m_rows = m_connection->query(m_sql, m_params);
         m_pos = 0;
     } else {
-        // The names from a read of no rows: the engine plans the statement and stops.
-        m_rows = m_connection->query(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(source()), m_params);
+        // The names from a read of no rows (the engine plans the statement and stops),
+        // once for a statement on the connection as it is open.
+        const Shape shape{m_sql, m_connection, m_connection->opening().opens};
+        if (!(m_shape == shape)) {
+            m_shape = {};
+            m_names = m_connection->query(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(source()), m_params);
+            m_shape = shape;
+            m_textsRead = false;
+        }
+        m_rows = m_names;
         for (const QString &name : std::as_const(m_order))
             if (m_rows.indexOf(name) < 0)
                 throwUnknownName(name);
@@ -300,6 +308,9 @@ QString ResultSet::key(const QString &name) const
 
 void ResultSet::readTexts()
 {
+    // Known once a row has told them, for the statement's shape and order.
+    if (m_textsRead && m_textsOrder == m_order)
+        return;
     m_texts.assign(size_t(m_rows.fieldCount()), false);
     if (m_connection->engine() != Connection::Engine::PostgreSQL)
         return;
@@ -317,6 +328,8 @@ void ResultSet::readTexts()
         m_texts[size_t(m_rows.indexOf(m_order[i]))] =
             type == u"text" || type == u"character varying" || type == u"character";
     }
+    m_textsRead = true;
+    m_textsOrder = m_order;
 }
 
 AtOrAbove ResultSet::atOrAbove() const

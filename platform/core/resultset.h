@@ -212,6 +212,19 @@ private:
     QStringList m_order;
     QList<Arm> m_arms;         ///< empty: blocks read by their place alone
     std::vector<bool> m_texts; ///< per column: a text the order folds (PostgreSQL)
+    /// The statement and the connection (as opened) whose column names m_names holds.
+    struct Shape
+    {
+        QString sql;
+        const Connection *connection = nullptr;
+        unsigned opens = 0;
+        bool operator==(const Shape &) const = default;
+    };
+    Shape m_shape;
+    Recordset m_names;
+    /// m_texts was read from a row of the shape's statement, in that order.
+    bool m_textsRead = false;
+    QStringList m_textsOrder;
     int m_count = 0;
     /// The place of the first row at or above m_at in m_order's first column: block k
     /// holds the rows from m_anchor + k * BlockRows on (k < 0: those before it).
