@@ -73,6 +73,17 @@ struct LookupTest : test::ProgramTest
         Form::setDocumentArea(nullptr);
     }
 
+    /// 800 real-estate bills, bill and control 1 to 800, named N0001 to N0800.
+    void eightHundredNames()
+    {
+        db::Transaction tx(t.connection());
+        for (int i = 1; i <= 800; ++i) {
+            const QString n = QString::number(i).rightJustified(4, u'0');
+            reBill(n.rightJustified(6).toLatin1().constData(), n.rightJustified(6, u'0').toLatin1().constData(),
+                   (s("N") + n).toLatin1().constData());
+        }
+        tx.commit();
+    }
     void reBill(const char *billNo, const char *control, const char *name,
                 std::initializer_list<std::pair<const char *, db::Value>> extra = {})
     {
@@ -812,15 +823,7 @@ TEST_F(LookupTest, ASearchReadsByKeyOverNamesThatRepeatAcrossBlocks)
 // for it, and a count that fails apart is made on the window's connection.
 TEST_F(LookupTest, ASearchShowsItsRowsBeforeTheCountAndTheCountMovesNoRowOffItsLine)
 {
-    {
-        db::Transaction tx(t.connection());
-        for (int i = 1; i <= 800; ++i) {
-            const QString n = QString::number(i).rightJustified(4, u'0');
-            reBill(n.rightJustified(6).toLatin1().constData(), n.rightJustified(6, u'0').toLatin1().constData(),
-                   (s("N") + n).toLatin1().constData());
-        }
-        tx.commit();
-    }
+    eightHundredNames();
     // The counts wait here until the test lets them go (20 s at most).
     std::mutex m;
     std::condition_variable cv;
@@ -900,15 +903,7 @@ TEST_F(LookupTest, ASearchShowsItsRowsBeforeTheCountAndTheCountMovesNoRowOffItsL
 // last row read, forward and backward, and shows no row twice.
 TEST_F(LookupTest, AScrollGoesOnFromTheRowsShownWhateverAnotherDeskAdds)
 {
-    {
-        db::Transaction tx(t.connection());
-        for (int i = 1; i <= 800; ++i) {
-            const QString n = QString::number(i).rightJustified(4, u'0');
-            reBill(n.rightJustified(6).toLatin1().constData(), n.rightJustified(6, u'0').toLatin1().constData(),
-                   (s("N") + n).toLatin1().constData());
-        }
-        tx.commit();
-    }
+    eightHundredNames();
     const lookup::SearchPlan plan =
         lookup::taxpayerSearch(BillKind::RealEstate, lookup::TaxpayerSearch::Name, s("N0400"));
     db::ResultSet rs;
