@@ -38,6 +38,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -824,27 +826,39 @@ TEST_F(LookupTest, ASearchReadsByKeyOverNamesThatRepeatAcrossBlocks)
 TEST_F(LookupTest, ASearchShowsItsRowsBeforeTheCountAndTheCountMovesNoRowOffItsLine)
 {
     eightHundredNames();
-    // The counts wait here until the test lets them go (20 s at most).
-    std::mutex m;
-    std::condition_variable cv;
-    bool held = true, failing = false;
-    db::ResultSet::setBeforeCountForTests([&] {
-        std::unique_lock lock(m);
-        cv.wait_for(lock, std::chrono::seconds(20), [&] { return !held; });
-        if (failing)
+    // The counts wait here until the test lets them go (20 s at most); the gate outlives
+    // the test for a count still on its way when it ends.
+    struct Gate
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        bool held = true, failing = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    db::ResultSet::setBeforeCountForTests([gate] {
+        std::unique_lock lock(gate->m);
+        gate->cv.wait_for(lock, std::chrono::seconds(20), [&] { return !gate->held; });
+        if (gate->failing)
             throw db::DbError(QStringLiteral("Opening the data source"), {});
     });
+    const auto set = [gate](bool held, bool failing) {
+        {
+            const std::lock_guard lock(gate->m);
+            gate->held = held;
+            gate->failing = failing;
+        }
+        gate->cv.notify_all();
+    };
+    const auto hold = [&](bool h) { set(h, gate->failing); };
     struct Unhooked
     {
-        ~Unhooked() { db::ResultSet::setBeforeCountForTests({}); }
-    } unhooked;
-    const auto hold = [&](bool h) {
+        std::function<void(bool, bool)> set;
+        ~Unhooked()
         {
-            const std::lock_guard lock(m);
-            held = h;
+            set(false, false);
+            db::ResultSet::setBeforeCountForTests({});
         }
-        cv.notify_all();
-    };
+    } unhooked{set};
     auto &f = instance<frmREQueryZR>();
     f.Show();
     QTableView *view = f.dtgMasterList->view();
@@ -887,11 +901,7 @@ TEST_F(LookupTest, ASearchShowsItsRowsBeforeTheCountAndTheCountMovesNoRowOffItsL
     }
 
     // Its own connection cannot count: the window's counts.
-    {
-        const std::lock_guard lock(m);
-        failing = true;
-    }
-    hold(true);
+    set(true, true);
     search(f, 0, s("N0400"));
     hold(false);
     ASSERT_TRUE(countIn());
