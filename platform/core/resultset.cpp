@@ -113,7 +113,7 @@ private:
                 }
                 counts = r.job(line);
             } catch (const std::exception &e) {
-                // The window's connection counts instead, when the count is needed.
+                // The window's connection counts instead.
                 qWarning("The rows were not counted apart: %s", e.what());
                 line.close();
             } catch (...) {
