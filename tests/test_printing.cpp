@@ -1547,6 +1547,8 @@ TEST(PrintJobs, AJobCountsAsPrintedOnlyWhenNeitherItsNorItsPrintersReasonsSayOth
         {"on a stopped printer", State::Pending, none, none, "", true, Kind::Waiting, "Paused"},
         {"stopped with its printer", State::Stopped, none, none, "", true, Kind::Waiting, "Paused"},
         {"stopped alone", State::Stopped, none, none, "Job stopped.", false, Kind::Failed, "Job stopped"},
+        // The server stops the job before its printer shows it stopped: looked at again.
+        {"on its way to a stop", State::Stopped, {u"processing-to-stop-point"_s}, none, "", false, Kind::Going, ""},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -144,6 +144,10 @@ JobEnd judgeJob(const JobStatus &status, bool printerStopped, const QString &pri
         // Stopped with its printer: it goes on once the printer is started again.
         if (printerStopped)
             return {JobEnd::Kind::Waiting, printerReason};
+        // On its way to the stop, its printer not yet showing why: not ended yet.
+        if (status.reasons.contains(u"processing-to-stop-point") ||
+            status.printerReasons.contains(u"processing-to-stop-point"))
+            break;
         [[fallthrough]];
     case JobStatus::State::Aborted:
         return {JobEnd::Kind::Failed,
