@@ -1134,6 +1134,23 @@ struct StoppedRunTest : DistributionTest
         return told;
     }
     void atDesk(const QTemporaryDir &desk) { setEnv("TAXCOLLECTOR_DATAFOLDER", desk.path().toUtf8()); }
+    /// A county run through relay whose commit answer is lost, the server then out of
+    /// reach: the window tells the outcome not known and closes.
+    void distributeLosingTheCommitAnswer(test::Relay &relay)
+    {
+        MainConnection.open(test::connectionThrough(*t, relay.port()));
+        auto &f = instance<frmREDistributeReceipts>();
+        f.chkCounty->setValue(1);
+        relay.dropCommitReply = true;
+        relay.refuse = true;
+        dialogs.answer(mb::OK);
+        f.cmdDistribute_Click();
+        EXPECT_EQ(relay.commitsCut, 1);
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{unknownOutcomeMessage(TaxingBody::County, 2) +
+                              s("\n\nThe last distributions could not be read again, so this window closes: open it "
+                                "again once the database can be reached.")});
+    }
 };
 
 // Killed after its commit: the distribution stands, its lines wait beside its name for
@@ -1616,19 +1633,8 @@ TEST_F(StoppedRunTest, ADistributionWhoseCommitAnswerIsLostKeepsItsFileUntilItIs
         GTEST_SKIP() << "a SQLite file has no connection to lose";
     seedRealEstate();
     test::Relay relay(test::serverPort(*t));
-    MainConnection.open(test::connectionThrough(*t, relay.port()));
-    auto &f = instance<frmREDistributeReceipts>();
-    f.chkCounty->setValue(1);
-    relay.dropCommitReply = true;
-    relay.refuse = true;
-    dialogs.answer(mb::OK);
-    f.cmdDistribute_Click();
-    EXPECT_EQ(relay.commitsCut, 1);
     // The window cannot show what stands either, and closes.
-    EXPECT_EQ(dialogs.texts(),
-              QStringList{unknownOutcomeMessage(TaxingBody::County, 2) +
-                          s("\n\nThe last distributions could not be read again, so this window closes: open it "
-                            "again once the database can be reached.")});
+    distributeLosingTheCommitAnswer(relay);
     EXPECT_FALSE(isLoaded<frmREDistributeReceipts>());
     const QString named = path(BillKind::RealEstate, TaxingBody::County, "202202");
     EXPECT_FALSE(QFile::exists(named));
@@ -1656,18 +1662,7 @@ TEST_F(StoppedRunTest, LinesOfARunWhoseLostCommitDidNotStandAreRemovedOnceThatIs
     c().execute(s("CREATE CONSTRAINT TRIGGER refuse_commit AFTER INSERT ON tbl_DisbDates DEFERRABLE INITIALLY "
                   "DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_commit()"));
     test::Relay relay(test::serverPort(*t));
-    MainConnection.open(test::connectionThrough(*t, relay.port()));
-    auto &f = instance<frmREDistributeReceipts>();
-    f.chkCounty->setValue(1);
-    relay.dropCommitReply = true;
-    relay.refuse = true;
-    dialogs.answer(mb::OK);
-    f.cmdDistribute_Click();
-    EXPECT_EQ(relay.commitsCut, 1);
-    EXPECT_EQ(dialogs.texts(),
-              QStringList{unknownOutcomeMessage(TaxingBody::County, 2) +
-                          s("\n\nThe last distributions could not be read again, so this window closes: open it "
-                            "again once the database can be reached.")});
+    distributeLosingTheCommitAnswer(relay);
     ASSERT_EQ(leftovers().size(), 1);
     c().execute(s("DROP TRIGGER refuse_commit ON tbl_DisbDates"));
 

@@ -376,6 +376,25 @@ protected:
         ProgramTest::TearDown();
     }
     QStringList pdfFiles() const { return QDir(m_pdfDir.path()).entryList({QStringLiteral("*.pdf")}); }
+    /// Prints a letter-size document of one line a page on the printer selected; what it
+    /// refused with, or nothing.
+    static QString printLines(const QString &title, const QString &line, int pages = 1)
+    {
+        DrawingSurface &printer = print::currentPrinter();
+        try {
+            print::beginDocument(title, PageOrientation::Portrait, Paper::Letter);
+            for (int page = 1; page <= pages; ++page) {
+                if (page > 1)
+                    printer.NewPage();
+                printer.PrintLine(line);
+            }
+            printer.EndDoc();
+        } catch (const print::PrintError &e) {
+            printer.KillDoc();
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    }
 
     QTemporaryDir m_pdfDir;
 };
@@ -807,20 +826,7 @@ TEST_F(PrintersTest, AJobThePrintServerPrintedNoneOfThePagesOfIsNotPrinted)
         };
         print::setQueueSystemForTesting(system);
         ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
-        DrawingSurface &printer = print::currentPrinter();
-        QString refused;
-        try {
-            print::beginDocument(QStringLiteral("Receipt"), PageOrientation::Portrait, Paper::Letter);
-            for (int page = 1; page <= row.pages; ++page) {
-                if (page > 1)
-                    printer.NewPage();
-                printer.PrintLine(QStringLiteral("Receipt"));
-            }
-            printer.EndDoc();
-        } catch (const print::PrintError &e) {
-            refused = QString::fromUtf8(e.what());
-            printer.KillDoc();
-        }
+        const QString refused = printLines(QStringLiteral("Receipt"), QStringLiteral("Receipt"), row.pages);
         QElapsedTimer clock;
         clock.start();
         while (print::followedJobs() > 0 && clock.elapsed() < 10000)
@@ -867,16 +873,7 @@ TEST_F(PrintersTest, AQueueWithoutPaperIsNamedBeforeAnyJobIsSent)
         };
         print::setQueueSystemForTesting(system);
         ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
-        DrawingSurface &printer = print::currentPrinter();
-        QString refused;
-        try {
-            print::beginDocument(QStringLiteral("Receipt"), PageOrientation::Portrait, Paper::Letter);
-            printer.PrintLine(QStringLiteral("Receipt"));
-            printer.EndDoc();
-        } catch (const print::PrintError &e) {
-            refused = QString::fromUtf8(e.what());
-            printer.KillDoc();
-        }
+        const QString refused = printLines(QStringLiteral("Receipt"), QStringLiteral("Receipt"));
         EXPECT_EQ(refused, QString::fromUtf8(row.refusal));
         EXPECT_EQ(queue.jobs.size(), *row.refusal ? 0 : 1);
     }
@@ -2360,19 +2357,10 @@ TEST_F(PrintersTest, APrintToAServerThatDoesNotAnswerWaitsUnderTheJobWaiterSends
         wait();
     });
     ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
-    DrawingSurface &printer = print::currentPrinter();
     EventGaps gaps;
     QElapsedTimer clock;
     clock.start();
-    QString said;
-    try {
-        print::beginDocument(QStringLiteral("Receipt"), PageOrientation::Portrait, Paper::Letter);
-        printer.PrintLine(QStringLiteral("Receipt"));
-        printer.EndDoc();
-    } catch (const print::PrintError &e) {
-        said = QString::fromUtf8(e.what());
-        printer.KillDoc();
-    }
+    const QString said = printLines(QStringLiteral("Receipt"), QStringLiteral("Receipt"));
     const qint64 took = clock.elapsed();
     gaps.longest = std::max(gaps.longest, gaps.sinceLast());
     server.answer();
@@ -2391,16 +2379,7 @@ TEST_F(PrintersTest, APrintWithNoPrintServerRunningSaysTheServerDoesNotAnswer)
     setEnv("CUPS_SERVER", QDir(m_pdfDir.path()).filePath(QStringLiteral("gone.sock")).toUtf8());
     print::setQueueSystemForTesting(std::nullopt);
     ASSERT_TRUE(print::selectPrinter(QStringLiteral("Office Laser")));
-    DrawingSurface &printer = print::currentPrinter();
-    QString said;
-    try {
-        print::beginDocument(QStringLiteral("Certification"), PageOrientation::Portrait, Paper::Letter);
-        printer.PrintLine(QStringLiteral("Letter"));
-        printer.EndDoc();
-    } catch (const print::PrintError &e) {
-        said = QString::fromUtf8(e.what());
-        printer.KillDoc();
-    }
+    const QString said = printLines(QStringLiteral("Certification"), QStringLiteral("Letter"));
     EXPECT_EQ(said.toStdString(), "The print server on this computer does not answer: it takes no connections. "
                                   "Nothing was sent to Office Laser. Try again in a moment, or choose another "
                                   "printer in Select Printer.");

@@ -103,10 +103,9 @@ struct WindowKeysTest : test::ProgramTest
         settle(20);
     }
 
-    /// Opens a command of the menu with its access keys: Alt with the menu's letter on
-    /// the menu bar, then each item's letter (pressed again for a letter items share,
-    /// then Enter).
-    void menuKeys(const QString &item)
+    /// The menus down to the command of that name, then the command; empty when the
+    /// menu bar has none.
+    QList<QAction *> menuPath(const QString &item) const
     {
         QList<QAction *> path;
         const std::function<bool(const QList<QAction *> &)> find = [&](const QList<QAction *> &actions) {
@@ -118,7 +117,17 @@ struct WindowKeysTest : test::ProgramTest
             }
             return false;
         };
-        ASSERT_TRUE(find(main->menuBar()->actions())) << item.toStdString();
+        find(main->menuBar()->actions());
+        return path;
+    }
+
+    /// Opens a command of the menu with its access keys: Alt with the menu's letter on
+    /// the menu bar, then each item's letter (pressed again for a letter items share,
+    /// then Enter).
+    void menuKeys(const QString &item)
+    {
+        const QList<QAction *> path = menuPath(item);
+        ASSERT_FALSE(path.isEmpty()) << item.toStdString();
         QList<QAction *> level = main->menuBar()->actions();
         for (qsizetype d = 0; d < path.size(); ++d) {
             QAction *a = path[d];
@@ -153,17 +162,8 @@ struct WindowKeysTest : test::ProgramTest
     /// on each item down to the command.
     void menuClicks(const QString &item)
     {
-        QList<QAction *> path;
-        const std::function<bool(const QList<QAction *> &)> find = [&](const QList<QAction *> &actions) {
-            for (QAction *a : actions) {
-                path << a;
-                if (a->objectName() == item || (a->menu() && find(a->menu()->actions())))
-                    return true;
-                path.removeLast();
-            }
-            return false;
-        };
-        ASSERT_TRUE(find(main->menuBar()->actions())) << item.toStdString();
+        const QList<QAction *> path = menuPath(item);
+        ASSERT_FALSE(path.isEmpty()) << item.toStdString();
         QMenuBar *bar = main->menuBar();
         const QPoint top = bar->mapTo(main.get(), bar->actionGeometry(path.first()).center());
         QTest::mouseMove(main->windowHandle(), top);
